@@ -1,0 +1,1 @@
+# threads, pool, time, conversions, RAID and size tests

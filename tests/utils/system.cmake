@@ -1,0 +1,1 @@
+# Linux system layer tests

@@ -1,0 +1,3 @@
+target_sources(Utility PRIVATE
+  Exceptions.cpp
+)
