@@ -1,0 +1,66 @@
+#pragma once
+
+// A JSON object: named members in insertion order. Names are unique within an
+// object and compared byte for byte. Members live in a linked list, so the
+// position of a member stays valid while others are added.
+
+#include "json/UnknownElement.h"
+
+#include "json_export.h"
+
+#include <cstddef>
+#include <list>
+#include <string>
+
+namespace json {
+
+class JSON_EXPORT Object {
+public:
+    struct JSON_EXPORT Member {
+        Member(const std::string& nameIn = std::string(), const UnknownElement& elementIn = UnknownElement());
+
+        bool operator==(const Member& other) const;
+        bool operator!=(const Member& other) const { return !(*this == other); }
+
+        std::string name;
+        UnknownElement element;
+    };
+
+    using Members = std::list<Member>;
+    using iterator = Members::iterator;
+    using const_iterator = Members::const_iterator;
+
+    iterator begin() { return m_members.begin(); }
+    iterator end() { return m_members.end(); }
+    const_iterator begin() const { return m_members.begin(); }
+    const_iterator end() const { return m_members.end(); }
+
+    std::size_t Size() const { return m_members.size(); }
+    bool Empty() const { return m_members.empty(); }
+
+    // The first member of that name, or end().
+    iterator Find(const std::string& name);
+    const_iterator Find(const std::string& name) const;
+
+    // Inserts a copy of the member before `where` and returns its position.
+    // Throws json::Exception "Object member already exists: <name>" (object
+    // unchanged) when a member of that name exists.
+    iterator Insert(const Member& member);
+    iterator Insert(const Member& member, iterator where);
+    // The same, taking the member's content instead of copying it.
+    iterator Insert(Member&& member, iterator where);
+
+    // Appends a Null member when the name is missing.
+    UnknownElement& operator[](const std::string& name);
+    // Throws json::Exception "Object member not found: <name>".
+    const UnknownElement& operator[](const std::string& name) const;
+
+    // Same members with equal elements, in the same order.
+    bool operator==(const Object& other) const;
+    bool operator!=(const Object& other) const { return !(*this == other); }
+
+private:
+    Members m_members;
+};
+
+} // namespace json

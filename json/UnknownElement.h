@@ -1,0 +1,106 @@
+#pragma once
+
+// A JSON value of any kind. An element owns exactly one implementation object
+// (never null; a default element is Null); copying an element copies its whole
+// subtree.
+//
+// Two ways to reach the value inside:
+//   - strict access, on a const element: `const json::Object& o = element;`
+//     throws json::Exception "Bad cast" when the element is of another kind;
+//   - converting access, on a non-const element: `json::Object& o = element;`
+//     first replaces an element of another kind by the empty value of the
+//     wanted kind (its old content is lost), and never throws.
+//
+//     json::UnknownElement doc;            // Null
+//     doc["status"][0]["code"] = json::UInt64(0);   // now an object
+//     const json::UnknownElement& view = doc;
+//     const json::Array& status = view["status"];   // strict
+
+#include "json/TrivialType.h"
+
+#include "json_export.h"
+
+#include <cstddef>
+#include <string>
+
+namespace json {
+
+class Object;
+class Array;
+class Visitor;
+class ConstVisitor;
+
+class JSON_EXPORT UnknownElement {
+public:
+    class Imp;
+    class CastVisitor;
+    class ConstCastVisitor;
+    template <typename ElementTypeT> class CastVisitor_T;
+    template <typename ElementTypeT> class ConstCastVisitor_T;
+
+    UnknownElement();
+    UnknownElement(const Object& object);
+    UnknownElement(const Array& array);
+    UnknownElement(const Number& number);
+    UnknownElement(const UInt64& number);
+    UnknownElement(const Boolean& boolean);
+    UnknownElement(const String& string);
+    UnknownElement(const Null& null);
+    UnknownElement(const UnknownElement& other);
+    UnknownElement(UnknownElement&& other);
+    ~UnknownElement();
+
+    // The clone is taken before the old value is destroyed, so an element can
+    // be assigned one of its own descendants.
+    UnknownElement& operator=(const UnknownElement& other);
+    UnknownElement& operator=(UnknownElement&& other) noexcept;
+
+    void Swap(UnknownElement& other) noexcept;
+
+    // Strict access ("Bad cast" on a kind mismatch).
+    operator const Object&() const;
+    operator const Array&() const;
+    operator const Number&() const;
+    operator const UInt64&() const;
+    operator const Boolean&() const;
+    operator const String&() const;
+    operator const Null&() const;
+
+    // Converting access (replaces a mismatching value by the kind's default).
+    operator Object&();
+    operator Array&();
+    operator Number&();
+    operator UInt64&();
+    operator Boolean&();
+    operator String&();
+    operator Null&();
+
+    // Non-const: converting access as an Object, then Object::operator[].
+    UnknownElement& operator[](const std::string& name);
+    // Const: strict access as an Object, then Object::operator[] const.
+    const UnknownElement& operator[](const std::string& name) const;
+    // Non-const: converting access as an Array, then Array::operator[].
+    UnknownElement& operator[](std::size_t index);
+    // Const: strict access as an Array, then Array::operator[] const.
+    const UnknownElement& operator[](std::size_t index) const;
+
+    // Instantiated for the seven kinds: Null, Boolean, String, UInt64, Number,
+    // Object and Array.
+    template <typename ElementTypeT> bool Is() const;
+    template <typename ElementTypeT> const ElementTypeT& CastTo() const;
+    template <typename ElementTypeT> ElementTypeT& ConvertTo();
+
+    void Accept(Visitor& visitor);
+    void Accept(ConstVisitor& visitor) const;
+
+    // Same kind and equal value; a Number never equals a UInt64.
+    bool operator==(const UnknownElement& other) const;
+    bool operator!=(const UnknownElement& other) const { return !(*this == other); }
+
+private:
+    explicit UnknownElement(Imp* imp);
+
+    Imp* m_pImp;
+};
+
+} // namespace json
