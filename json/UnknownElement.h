@@ -37,6 +37,7 @@ public:
     class ConstCastVisitor;
     template <typename ElementTypeT> class CastVisitor_T;
     template <typename ElementTypeT> class ConstCastVisitor_T;
+    template <typename ElementTypeT> class Imp_T;
 
     UnknownElement();
     UnknownElement(const Object& object);

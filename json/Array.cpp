@@ -1,0 +1,38 @@
+#include "json/Array.h"
+
+#include "json/Exception.h"
+
+namespace json {
+
+Array::iterator Array::Insert(const UnknownElement& element)
+{
+    return Insert(element, end());
+}
+
+Array::iterator Array::Insert(const UnknownElement& element, iterator where)
+{
+    return m_elements.insert(where, element);
+}
+
+UnknownElement& Array::operator[](std::size_t index)
+{
+    if (index >= m_elements.size()) {
+        m_elements.resize(index + 1);
+    }
+    return m_elements[index];
+}
+
+const UnknownElement& Array::operator[](std::size_t index) const
+{
+    if (index >= m_elements.size()) {
+        throw Exception("Array out of bounds");
+    }
+    return m_elements[index];
+}
+
+bool Array::operator==(const Array& other) const
+{
+    return m_elements == other.m_elements;
+}
+
+} // namespace json

@@ -1,0 +1,78 @@
+#include "json/Object.h"
+
+#include "json/Exception.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace json {
+
+Object::Member::Member(const std::string& nameIn, const UnknownElement& elementIn)
+    : name(nameIn), element(elementIn)
+{
+}
+
+bool Object::Member::operator==(const Member& other) const
+{
+    return name == other.name && element == other.element;
+}
+
+Object::iterator Object::Find(const std::string& name)
+{
+    return std::find_if(m_members.begin(), m_members.end(),
+                        [&name](const Member& member) { return member.name == name; });
+}
+
+Object::const_iterator Object::Find(const std::string& name) const
+{
+    return std::find_if(m_members.begin(), m_members.end(),
+                        [&name](const Member& member) { return member.name == name; });
+}
+
+Object::iterator Object::Insert(const Member& member)
+{
+    return Insert(member, end());
+}
+
+Object::iterator Object::Insert(const Member& member, iterator where)
+{
+    if (Find(member.name) != end()) {
+        throw Exception("Object member already exists: " + member.name);
+    }
+    return m_members.insert(where, member);
+}
+
+Object::iterator Object::Insert(Member&& member, iterator where)
+{
+    if (Find(member.name) != end()) {
+        throw Exception("Object member already exists: " + member.name);
+    }
+    iterator inserted = m_members.insert(where, Member(std::move(member.name)));
+    inserted->element.Swap(member.element);
+    return inserted;
+}
+
+UnknownElement& Object::operator[](const std::string& name)
+{
+    iterator found = Find(name);
+    if (found == end()) {
+        found = m_members.insert(end(), Member(name));
+    }
+    return found->element;
+}
+
+const UnknownElement& Object::operator[](const std::string& name) const
+{
+    const_iterator found = Find(name);
+    if (found == end()) {
+        throw Exception("Object member not found: " + name);
+    }
+    return found->element;
+}
+
+bool Object::operator==(const Object& other) const
+{
+    return m_members == other.m_members;
+}
+
+} // namespace json
