@@ -1,0 +1,84 @@
+#pragma once
+
+// Logical-drive records: the list, the information record, progress and the
+// 32-byte properties record.
+
+#include "controllerlib/RecordAccess.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace drovex {
+
+enum LdState : std::uint8_t {
+    kLdOffline = 0,
+    kLdPartiallyDegraded = 1,
+    kLdDegraded = 2,
+    kLdOptimal = 3,
+};
+
+// Progress bits of a logical drive (LDInfo / LDProgress active and pause words).
+enum LdProgressBit : std::uint32_t {
+    kLdProgCc = 1,
+    kLdProgBgi = 2,
+    kLdProgInit = 4,
+    kLdProgRecon = 8,
+    kLdProgErase = 16, // reports in the CC block
+};
+
+// A logical-drive reference: target id and sequence number (the first 4 bytes of LDInfo).
+namespace ldref {
+constexpr std::size_t kSize = 4;
+constexpr Field kTargetId{0, 1};
+constexpr Field kSequence{2, 2};
+} // namespace ldref
+
+// Logical drive list (0x03010000 / 1/13, 4104 bytes).
+namespace ldlist {
+constexpr std::size_t kSize = 4104;
+constexpr Field kCount{0x00, 4};
+constexpr std::size_t kEntries = 0x08;
+constexpr std::size_t kEntrySize = 16;
+constexpr std::size_t kMaxEntries = 256;
+constexpr Field kTargetId{0x00, 1}; // relative to the entry; entry bytes 0-3 are the reference
+} // namespace ldlist
+
+// Logical drive information (0x03020000 / 3/0, 384 bytes).
+namespace ldinfo {
+constexpr std::size_t kSize = 384;
+constexpr Field kTargetId{0, 1};
+constexpr Field kSequence{2, 2};
+constexpr Field kState{0x26, 1};
+constexpr Field kIsSscd{47, 1};
+constexpr BitField kIsEpd{0x34, 1, 2, 1};
+constexpr Field kProgActive{264, 4};
+constexpr Field kProgCc{268, 4};    // also erase
+constexpr Field kProgBgi{272, 4};
+constexpr Field kProgInit{276, 4};
+constexpr Field kProgRecon{280, 4};
+constexpr Field kProgPause{288, 4};
+constexpr Field kAllowedOps{368, 4};
+constexpr BitField kAllowDelete{368, 4, 5, 1};
+} // namespace ldinfo
+
+static_assert(ldlist::kEntries + ldlist::kEntrySize * ldlist::kMaxEntries == ldlist::kSize, "LD list size");
+
+// Logical drive progress (0x03080000 / 3/8, 36 bytes).
+namespace ldprogress {
+constexpr std::size_t kSize = 36;
+constexpr Field kActive{0, 4};
+constexpr Field kCc{4, 4};     // also erase
+constexpr Field kBgi{8, 4};
+constexpr Field kInit{12, 4};
+constexpr Field kRecon{16, 4};
+constexpr Field kPause{24, 4};
+} // namespace ldprogress
+
+// Logical drive properties (0x03040000 / 3/2, 32 bytes).
+namespace ldproperties {
+constexpr std::size_t kSize = 32;
+constexpr Field kTargetId{0, 1};
+constexpr Field kSequence{2, 2};
+} // namespace ldproperties
+
+} // namespace drovex

@@ -1,0 +1,120 @@
+#pragma once
+
+// Physical-drive records: the drive list, drive information, drive progress,
+// and the records the spare and drive-state commands carry.
+
+#include "controllerlib/RecordAccess.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace drovex {
+
+// Firmware states of a drive (PDInfo fwState).
+enum PdFirmwareState : std::uint16_t {
+    kPdUnconfiguredGood = 0,
+    kPdUnconfiguredBad = 1,
+    kPdHotSpare = 2,
+    kPdOffline = 16,
+    kPdFailed = 17,
+    kPdRebuild = 20,
+    kPdOnline = 24,
+    kPdCopyback = 32,
+    kPdSystem = 64, // JBOD
+};
+
+// Progress bits of a drive (PDInfo progInfo.active / pause, PDProgress active / pause).
+enum PdProgressBit : std::uint32_t {
+    kPdProgRebuild = 1,
+    kPdProgPatrol = 2,
+    kPdProgClear = 4,
+    kPdProgCopyback = 8, // reports in the rebuild block
+    kPdProgErase = 16,   // reports in the clear block
+};
+
+// A drive reference: device id and sequence number (the first 4 bytes of PDInfo).
+namespace pdref {
+constexpr std::size_t kSize = 4;
+constexpr Field kDeviceId{0, 2};
+constexpr Field kSequence{2, 2};
+} // namespace pdref
+
+// Physical device list (0x02010000 / 1/4): allocated to the size in its first word.
+namespace pdlist {
+constexpr Field kSize{0x00, 4};
+constexpr Field kCount{0x04, 4};
+constexpr std::size_t kEntries = 0x08;
+constexpr std::size_t kEntrySize = 24;
+constexpr Field kDeviceId{0x00, 2};     // relative to the entry
+constexpr Field kEnclDeviceId{0x02, 2}; // equal to kDeviceId for an enclosure's own entry
+constexpr Field kScsiDevType{0x06, 1};  // 0 disk, 13 enclosure services
+constexpr std::uint8_t kScsiTypeDisk = 0;
+constexpr std::uint8_t kScsiTypeEnclosure = 13;
+constexpr std::size_t kLegacyFirstReadSize = 32;
+} // namespace pdlist
+
+// Physical drive information (0x02020000 / 2/0, 512 bytes).
+namespace pdinfo {
+constexpr std::size_t kSize = 512;
+constexpr Field kDeviceId{0, 2};
+constexpr Field kSequence{2, 2};
+constexpr Field kUnusable{164, 1};
+constexpr Field kFwState{0xB8, 2};
+constexpr Field kPdType{0xBC, 2};
+constexpr BitField kIsForeign{0xBC, 2, 4, 1};
+constexpr Field kConnectorIndex0{194, 1}; // 0xFF: none
+constexpr Field kConnectorIndex1{195, 1};
+constexpr Field kCoercedSize{0xF8, 8};
+constexpr Field kEnclDeviceId{256, 2};
+constexpr Field kProgActive{260, 4};
+constexpr Field kProgRebuild{264, 4};    // block: u16 progress, u16 elapsed seconds (also copyback)
+constexpr Field kProgPatrol{268, 4};
+constexpr Field kProgClear{272, 4};      // also erase
+constexpr Field kProgPause{276, 4};
+constexpr Field kAllowedOps{360, 4};
+constexpr Field kEnclPartnerDeviceId{366, 2};
+constexpr Field kSecurity{0x170, 2};
+constexpr BitField kFdeCapable{0x170, 2, 0, 1};
+constexpr BitField kFdeEnabled{0x170, 2, 1, 1};
+constexpr BitField kSecurityLocked{0x170, 2, 3, 1};
+constexpr BitField kSecurityForeign{0x170, 2, 4, 1};
+constexpr Field kMediaType{370, 1}; // 0 rotating, 1 SSD
+constexpr Field kUserDataBlockSize{0x194, 2};
+constexpr Field kProperties{0x198, 4};
+constexpr BitField kIsEpd{0x198, 4, 15, 1};
+} // namespace pdinfo
+
+// Physical drive progress (0x02060000 / 2/7, 32 bytes).
+namespace pdprogress {
+constexpr std::size_t kSize = 32;
+constexpr Field kActive{0, 4};
+constexpr Field kRebuild{4, 4};  // also copyback
+constexpr Field kPatrol{8, 4};
+constexpr Field kClear{12, 4};   // also erase
+constexpr Field kPause{16, 4};
+} // namespace pdprogress
+
+// Spare record (0x04040000, 40 bytes).
+namespace sparerecord {
+constexpr std::size_t kSize = 40;
+constexpr Field kDeviceId{0, 2};
+constexpr Field kSequence{2, 2};
+constexpr BitField kDedicated{4, 1, 0, 1};
+constexpr Field kArrayCount{7, 1};
+constexpr std::size_t kArrayRefs = 8; // u16 each
+constexpr std::size_t kMaxArrays = 16;
+} // namespace sparerecord
+
+// Data of the legacy dedicated-spare command (2/11, 33 bytes).
+namespace legacydedicatedspare {
+constexpr std::size_t kSize = 33;
+constexpr Field kArrayCount{0, 1};
+constexpr std::size_t kArrayRefs = 1; // u16 each
+} // namespace legacydedicatedspare
+
+static_assert(pdinfo::kFwState.offset == 184 && pdinfo::kCoercedSize.offset == 248 &&
+                  pdinfo::kUserDataBlockSize.offset == 404 && pdinfo::kProperties.offset == 408,
+              "PDInfo offsets");
+static_assert(sparerecord::kArrayRefs + 2 * sparerecord::kMaxArrays == sparerecord::kSize, "spare record size");
+
+} // namespace drovex
