@@ -51,7 +51,9 @@ public:
     template <class T>
     formatted_log_t& operator%(const T& value)
     {
-        m_format % value;
+        if (m_active) {
+            m_format % value;
+        }
         return *this;
     }
 
@@ -62,6 +64,9 @@ public:
 
 private:
     log_level_t m_level;
+    // False when the started logger would filter the message out: it is then
+    // neither rendered nor written.
+    bool m_active;
     boost::format m_format;
     static std::atomic<int> m_log_level;
 };

@@ -24,6 +24,8 @@ class KeyValueParser;
 
 namespace launcher {
 
+enum class PreferenceId : int;
+
 class UTILITY_EXPORT Preferences {
 public:
     static const char* const SERVER_CONFIG_FILE_NAME;   // "../conf/Orvik.conf"
@@ -115,7 +117,7 @@ public:
     std::string get_firmware_file_loc() const;
     // Replaces FW_DIR in memory (not in the file). Throws utils::AppException
     // "Cann't find value for key FW_DIR" when the file has no FW_DIR.
-    void set_firmware_file_loc(std::string& path) const;
+    void set_firmware_file_loc(std::string& folder) const;
 
     // Rewrites the configuration file (install home + `relativePath`, or ".."
     // + `relativePath` when the home is unknown) from the values in effect:
@@ -134,6 +136,17 @@ protected:
     virtual ~Preferences();
 
 private:
+    void logEntry(PreferenceId id) const;
+    // The stored value; false when the file has no such key.
+    bool lookup(PreferenceId id, std::string& value) const;
+    std::string text(PreferenceId id) const;
+    unsigned int number(PreferenceId id) const;
+    bool flag(PreferenceId id) const;
+    std::string path(PreferenceId id) const;
+    std::string localePath(PreferenceId id, const std::string& locale) const;
+    // The value a generated line carries.
+    std::string fileValue(PreferenceId id) const;
+
     std::unique_ptr<utils::KeyValueParser> m_parser;
     mutable std::mutex m_firmwareMutex;
 };

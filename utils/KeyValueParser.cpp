@@ -1,0 +1,120 @@
+#include "utils/KeyValueParser.h"
+
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+
+#include <fstream>
+
+namespace utils {
+
+namespace {
+
+const char* const WHITE_SPACE = " \t\n\v\f\r";
+
+std::string trim(const std::string& text)
+{
+    std::string::size_type first = text.find_first_not_of(WHITE_SPACE);
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    std::string::size_type last = text.find_last_not_of(WHITE_SPACE);
+    return text.substr(first, last - first + 1);
+}
+
+std::string missingKeyMessage(const std::string& key)
+{
+    return "Cann't find value for key " + key;
+}
+
+} // namespace
+
+const char* const KeyValueParser::DEFAULT_COMMENT_START = "#";
+const unsigned int KeyValueParser::CONFIG_FILE_MAX_LINE_LENGTH = 255;
+
+std::string KeyValueParser::getDefaultKeyValueSeperator()
+{
+    return "=";
+}
+
+KeyValueParser::KeyValueParser(std::string fileName, std::string separator)
+    : m_fileName(std::move(fileName)), m_separator(std::move(separator))
+{
+    if (m_separator == DEFAULT_COMMENT_START) {
+        m_separator = getDefaultKeyValueSeperator();
+    }
+    read_file();
+}
+
+void KeyValueParser::read_file()
+{
+    std::ifstream in(m_fileName);
+    if (!in) {
+        formatted_log_t(WARNING, "Cann't open config file %1%; using the server default") % m_fileName;
+        return;
+    }
+    std::string line;
+    while (std::getline(in, line)) {
+        parse_line(line);
+    }
+}
+
+void KeyValueParser::parse_line(const std::string& rawLine)
+{
+    std::string line = trim(rawLine);
+    if (line.empty() || line.compare(0, 1, DEFAULT_COMMENT_START) == 0) {
+        return;
+    }
+    // The key is the text before the first separator character, the value
+    // the text up to the next one; anything after a second separator is dropped.
+    std::string::size_type first = line.find_first_of(m_separator);
+    std::string key = trim(line.substr(0, first));
+    std::string value;
+    if (first != std::string::npos) {
+        std::string::size_type second = line.find_first_of(m_separator, first + 1);
+        std::string::size_type length = second == std::string::npos ? std::string::npos : second - first - 1;
+        value = trim(line.substr(first + 1, length));
+    }
+    if (m_values.emplace(key, value).second) {
+        m_order.push_back(key);
+    }
+}
+
+const std::string& KeyValueParser::get_config_key_value(const std::string& key) const
+{
+    auto found = m_values.find(key);
+    if (found == m_values.end()) {
+        throw AppException(__FILE__, __LINE__, missingKeyMessage(key));
+    }
+    return found->second;
+}
+
+void KeyValueParser::set_config_key_value(const std::string& key, const std::string& value)
+{
+    auto found = m_values.find(key);
+    if (found == m_values.end()) {
+        throw AppException(__FILE__, __LINE__, missingKeyMessage(key));
+    }
+    found->second = value;
+}
+
+std::string KeyValueParser::get_resource_key_value(const std::string& key) const
+{
+    auto found = m_values.find(key);
+    if (found == m_values.end()) {
+        formatted_log_t(WARNING, "Cann't find value for key: %1%") % key;
+        return key;
+    }
+    return found->second;
+}
+
+std::string KeyValueParser::get_config_file_name() const
+{
+    return m_fileName;
+}
+
+bool KeyValueParser::has_key(const std::string& key) const
+{
+    return m_values.count(key) != 0;
+}
+
+} // namespace utils

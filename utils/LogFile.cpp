@@ -1,0 +1,89 @@
+#include "utils/LogFile.h"
+
+#include "utils/LogText.h"
+
+#include <utility>
+
+namespace utils {
+
+namespace {
+
+constexpr long BYTES_PER_MB = 1048576L;
+
+} // namespace
+
+LogFile::LogFile(LogSettings settings, Clock clock)
+    : m_settings(std::move(settings)),
+      m_clock(clock ? std::move(clock) : Clock([] { return std::time(nullptr); })),
+      m_rotation(m_settings.path),
+      m_writeThrough(m_settings.cacheMode == 0)
+{
+}
+
+LogFile::~LogFile()
+{
+    if (m_file != nullptr) {
+        std::fclose(m_file);
+    }
+}
+
+bool LogFile::open()
+{
+    m_rotation.trimAtStart(m_settings.fileCount);
+    m_file = std::fopen(m_settings.path.c_str(), "ab");
+    return m_file != nullptr;
+}
+
+const std::string& LogFile::header(int level)
+{
+    std::time_t now = m_clock();
+    if (now != m_dateTime || m_datePart.empty()) {
+        m_datePart = logtext::datePart(logtext::localTime(now));
+        m_dateTime = now;
+    }
+    m_header = m_datePart;
+    m_header += logtext::threadId();
+    m_header += logtext::levelText(level);
+    return m_header;
+}
+
+bool LogFile::write(int level, const std::string& text)
+{
+    if (m_file == nullptr) {
+        return false;
+    }
+    const std::string& line = header(level);
+    std::fwrite(line.data(), 1, line.size(), m_file);
+    std::fwrite(text.data(), 1, text.size(), m_file);
+    if (m_writeThrough) {
+        std::fflush(m_file);
+    }
+    long position = std::ftell(m_file);
+    if (position > static_cast<long>(m_settings.fileSizeMb) * BYTES_PER_MB) {
+        return rotate();
+    }
+    return true;
+}
+
+bool LogFile::rotate()
+{
+    std::fclose(m_file);
+    m_file = nullptr;
+    // A failed rename leaves the file as it is: nothing new to trim, and the
+    // rotation is tried again after the next write.
+    if (m_rotation.rotate(logtext::localTime(m_clock()))) {
+        m_rotation.trimAfterRotation(m_settings.fileCount);
+    }
+    m_file = std::fopen(m_settings.path.c_str(), "ab");
+    return m_file != nullptr;
+}
+
+void LogFile::flushAndWriteThrough()
+{
+    if (m_file != nullptr) {
+        std::fflush(m_file);
+    }
+    m_writeThrough = true;
+}
+
+} // namespace utils

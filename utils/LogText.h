@@ -1,0 +1,35 @@
+#pragma once
+
+// The pieces of a log line: the date part, the thread identifier, the level
+// text, and the message made safe to write.
+
+#include "utility_export.h"
+
+#include <ctime>
+#include <string>
+
+namespace utils {
+namespace logtext {
+
+// The longest message text, in bytes, a line carries.
+constexpr std::size_t MAX_MESSAGE_BYTES = 511;
+
+// " | Critical: ", " | Error: ", ... for the single-bit levels; "" otherwise.
+UTILITY_EXPORT const char* levelText(int level);
+
+// "%02d/%02d %02d:%02d:%02d " from the local day, month, hour, minute, second.
+UTILITY_EXPORT std::string datePart(const std::tm& local);
+
+// The calling thread's Linux thread id in lower-case hexadecimal.
+UTILITY_EXPORT const std::string& threadId();
+
+// Cuts the text after MAX_MESSAGE_BYTES and replaces control characters by
+// visible escapes ("\n", "\r", "\xNN"), so that a message cannot start a line
+// of its own. A line end that closes the (cut) text is kept.
+UTILITY_EXPORT std::string prepareMessage(const std::string& text);
+
+// The local time of a moment, thread-safe.
+UTILITY_EXPORT std::tm localTime(std::time_t moment);
+
+} // namespace logtext
+} // namespace utils

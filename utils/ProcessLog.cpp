@@ -1,0 +1,144 @@
+#include "utils/ProcessLog.h"
+
+#include "utils/LogDeferral.h"
+#include "utils/LogText.h"
+#include "utils/Preferences.h"
+
+#include <utility>
+#include <vector>
+
+namespace utils {
+
+namespace {
+
+constexpr std::size_t MAX_HELD_BACK = 16;
+
+struct HeldBack {
+    int level;
+    std::string text;
+};
+
+struct ThreadLogState {
+    int deferralDepth = 0;
+    std::vector<HeldBack> heldBack;
+};
+
+ThreadLogState& threadState()
+{
+    thread_local ThreadLogState state;
+    return state;
+}
+
+LogSettings settingsFromConfiguration()
+{
+    // The configuration may be built right now; its own messages are held back.
+    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    LogSettings settings;
+    settings.level = static_cast<unsigned char>(preferences->get_log_level());
+    settings.cacheMode = static_cast<unsigned char>(preferences->get_log_file_cache_mode());
+    settings.path = preferences->get_log_file_loc();
+    settings.fileCount = static_cast<unsigned char>(preferences->get_log_file_count());
+    settings.fileSizeMb = static_cast<unsigned char>(preferences->get_log_file_size_in_mb());
+    return settings;
+}
+
+} // namespace
+
+LogDeferral::LogDeferral()
+{
+    ++threadState().deferralDepth;
+}
+
+LogDeferral::~LogDeferral()
+{
+    --threadState().deferralDepth;
+}
+
+bool LogDeferral::active()
+{
+    return threadState().deferralDepth > 0;
+}
+
+ProcessLog& ProcessLog::instance()
+{
+    // Never destroyed: static objects of other libraries log while they are
+    // destroyed at exit. The C library flushes the open file at exit.
+    static ProcessLog* log = new ProcessLog();
+    return *log;
+}
+
+bool ProcessLog::start()
+{
+    LogDeferral deferral;
+    // Read the settings before taking the mutex: another thread that builds
+    // the configuration right now must not wait on it.
+    LogSettings settings = settingsFromConfiguration();
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_started.load(std::memory_order_acquire)) {
+        return true;
+    }
+    auto file = std::make_unique<LogFile>(std::move(settings));
+    if (!file->open()) {
+        return false;
+    }
+    m_file = std::move(file);
+    m_level.store(m_file->settings().level, std::memory_order_relaxed);
+    m_started.store(true, std::memory_order_release);
+    return true;
+}
+
+int ProcessLog::log(int level, const std::string& text)
+{
+    ThreadLogState& state = threadState();
+    if (state.deferralDepth > 0) {
+        if (state.heldBack.size() < MAX_HELD_BACK) {
+            state.heldBack.push_back({level, text});
+        }
+        return 2;
+    }
+    if (!m_started.load(std::memory_order_acquire) && !start()) {
+        return 2;
+    }
+    if (!state.heldBack.empty()) {
+        writeHeldBack();
+    }
+    return writeNow(level, text);
+}
+
+void ProcessLog::writeHeldBack()
+{
+    std::vector<HeldBack> messages;
+    messages.swap(threadState().heldBack);
+    for (const HeldBack& message : messages) {
+        writeNow(message.level, message.text);
+    }
+}
+
+int ProcessLog::writeNow(int level, const std::string& text)
+{
+    if (level > static_cast<int>(m_level.load(std::memory_order_relaxed))) {
+        return 1;
+    }
+    std::string safe = logtext::prepareMessage(text);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_started.load(std::memory_order_relaxed) || !m_file) {
+        return 2;
+    }
+    if (!m_file->write(level, safe)) {
+        // The file could not be reopened after a rotation: the next message
+        // starts the log again.
+        m_file.reset();
+        m_started.store(false, std::memory_order_release);
+    }
+    return 2;
+}
+
+void ProcessLog::flush()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_file && m_file->settings().cacheMode != 0) {
+        m_file->flushAndWriteThrough();
+    }
+}
+
+} // namespace utils

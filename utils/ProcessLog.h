@@ -1,0 +1,46 @@
+#pragma once
+
+// The process's one log: started by the first message from the settings of
+// launcher::Preferences, serialised by a process-local mutex.
+
+#include "utils/LogFile.h"
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace utils {
+
+class ProcessLog {
+public:
+    static ProcessLog& instance();
+
+    // Writes a message (already rendered, not yet cut or made safe).
+    // Returns 1 when the level filters it out, 2 otherwise.
+    int log(int level, const std::string& text);
+
+    // True once started when the configured level filters `level` out.
+    bool filtersOut(int level) const
+    {
+        return m_started.load(std::memory_order_acquire) &&
+               level > static_cast<int>(m_level.load(std::memory_order_relaxed));
+    }
+    // The configured level; 0 until started.
+    unsigned char level() const { return m_level.load(std::memory_order_relaxed); }
+    // Flushes a buffered file and writes every later line through.
+    void flush();
+
+private:
+    ProcessLog() = default;
+    bool start();
+    void writeHeldBack();
+    int writeNow(int level, const std::string& text);
+
+    mutable std::mutex m_mutex;
+    std::atomic<bool> m_started{false};
+    std::atomic<unsigned char> m_level{0};
+    std::unique_ptr<LogFile> m_file;
+};
+
+} // namespace utils
