@@ -1,0 +1,249 @@
+// The element model: kinds, strict and converting access, copies, comparison.
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using namespace json;
+
+std::string failureOf(void (*operation)())
+{
+    try {
+        operation();
+    } catch (const Exception& e) {
+        return e.what();
+    }
+    return "(no exception)";
+}
+
+TEST(ElementModelTest, DefaultElementIsNullAndNamedIndexMakesAnObject)
+{
+    UnknownElement element;
+    EXPECT_TRUE(element.Is<Null>());
+
+    UnknownElement& member = element["a"];
+    EXPECT_TRUE(member.Is<Null>());
+    const Object& object = element.CastTo<Object>();
+    ASSERT_EQ(object.Size(), 1u);
+    EXPECT_EQ(object.begin()->name, "a");
+    EXPECT_EQ(&object.begin()->element, &member);
+}
+
+TEST(ElementModelTest, ConvertingAccessReplacesOtherKindsWithTheirDefault)
+{
+    UnknownElement element = Number(5);
+    String& text = element;
+    EXPECT_EQ(text.Value(), "");
+    const UnknownElement& view = element;
+    EXPECT_THROW((void)static_cast<const Number&>(view), Exception);
+
+    struct Case {
+        UnknownElement start;
+        UnknownElement expected;
+        void (*convert)(UnknownElement&);
+    };
+    const Case cases[] = {
+        {String("x"), Boolean(false), [](UnknownElement& e) { (void)static_cast<Boolean&>(e); }},
+        {Boolean(true), UInt64(0), [](UnknownElement& e) { (void)static_cast<UInt64&>(e); }},
+        {UInt64(3), Number(0.0), [](UnknownElement& e) { (void)static_cast<Number&>(e); }},
+        {Number(1), Object(), [](UnknownElement& e) { (void)static_cast<Object&>(e); }},
+        {Object(), Array(), [](UnknownElement& e) { (void)static_cast<Array&>(e); }},
+        {Array(), Null(), [](UnknownElement& e) { (void)static_cast<Null&>(e); }},
+        {Number(7), Number(7), [](UnknownElement& e) { (void)static_cast<Number&>(e); }},
+    };
+    for (const Case& c : cases) {
+        UnknownElement e = c.start;
+        c.convert(e);
+        EXPECT_EQ(e, c.expected);
+    }
+}
+
+TEST(ElementModelTest, StrictAccessFailures)
+{
+    struct Case {
+        void (*operation)();
+        const char* message;
+    };
+    const Case cases[] = {
+        {[] { (void)static_cast<const Object&>(static_cast<const UnknownElement&>(UnknownElement())); },
+         "Bad cast"},
+        {[] { (void)static_cast<const String&>(static_cast<const UnknownElement&>(UnknownElement(Number(1)))); },
+         "Bad cast"},
+        {[] { (void)static_cast<const Number&>(static_cast<const UnknownElement&>(UnknownElement(UInt64(1)))); },
+         "Bad cast"},
+        {[] {
+             const UnknownElement element = Object();
+             (void)element["missing"];
+         },
+         "Object member not found: missing"},
+        {[] {
+             const UnknownElement element = Array();
+             (void)element[0];
+         },
+         "Array out of bounds"},
+        {[] {
+             const UnknownElement element = Array();
+             (void)element["name"];
+         },
+         "Bad cast"},
+        {[] {
+             Object object;
+             object["a"] = Number(1);
+             object.Insert(Object::Member("a", Number(2)));
+         },
+         "Object member already exists: a"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(failureOf(c.operation), c.message);
+    }
+}
+
+TEST(ElementModelTest, DuplicateInsertLeavesTheObjectUnchanged)
+{
+    Object object;
+    object.Insert(Object::Member("a", Number(1)));
+    EXPECT_THROW(object.Insert(Object::Member("a", Number(2)), object.begin()), Exception);
+    ASSERT_EQ(object.Size(), 1u);
+    EXPECT_EQ(object["a"], UnknownElement(Number(1)));
+}
+
+TEST(ElementModelTest, InsertBeforeAPositionKeepsOtherPositionsValid)
+{
+    Object object;
+    Object::iterator b = object.Insert(Object::Member("b", Number(2)));
+    Object::iterator a = object.Insert(Object::Member("a", Number(1)), b);
+    object.Insert(Object::Member("c", Number(3)));
+    EXPECT_EQ(a->name, "a");
+    EXPECT_EQ(b->name, "b");
+    std::string order;
+    for (const Object::Member& member : object) {
+        order += member.name;
+    }
+    EXPECT_EQ(order, "abc");
+    EXPECT_EQ(object.Find("c")->name, "c");
+    EXPECT_TRUE(object.Find("C") == object.end());
+}
+
+TEST(ElementModelTest, ArrayIndexGrowsWithNulls)
+{
+    Array array;
+    array[3] = String("x");
+    ASSERT_EQ(array.Size(), 4u);
+    EXPECT_TRUE(array[0] == UnknownElement());
+    EXPECT_TRUE(array[2] == UnknownElement());
+    EXPECT_EQ(array[3], UnknownElement(String("x")));
+
+    Array::iterator second = array.Insert(Number(9), array.begin() + 1);
+    EXPECT_EQ(*second, UnknownElement(Number(9)));
+    EXPECT_EQ(array.Size(), 5u);
+}
+
+TEST(ElementModelTest, Equality)
+{
+    Object ab;
+    ab["a"] = Number(1);
+    ab["b"] = Number(2);
+    Object ba;
+    ba["b"] = Number(2);
+    ba["a"] = Number(1);
+    Object numberFive;
+    numberFive["n"] = Number(5);
+    Object uintFive;
+    uintFive["n"] = UInt64(5);
+    Object upper;
+    upper["Status"] = Null();
+    Object lower;
+    lower["status"] = Null();
+    Array oneTwo;
+    oneTwo.Insert(Number(1));
+    oneTwo.Insert(Number(2));
+    Array twoOne;
+    twoOne.Insert(Number(2));
+    twoOne.Insert(Number(1));
+
+    EXPECT_FALSE(ab == ba) << "member order matters";
+    EXPECT_TRUE(ab == Object(ab));
+    EXPECT_FALSE(numberFive == uintFive);
+    EXPECT_FALSE(upper == lower);
+    EXPECT_FALSE(oneTwo == twoOne);
+    EXPECT_TRUE(UnknownElement(Null()) == UnknownElement());
+    EXPECT_FALSE(UnknownElement(Number(NAN)) == UnknownElement(Number(NAN)));
+    EXPECT_FALSE(UnknownElement(Boolean(false)) == UnknownElement());
+    EXPECT_FALSE(UnknownElement(String("")) == UnknownElement());
+}
+
+TEST(ElementModelTest, CopiesAreDeep)
+{
+    UnknownElement original;
+    original["list"][0]["name"] = String("a");
+    UnknownElement copy = original;
+    copy["list"][0]["name"] = String("b");
+    EXPECT_EQ(original["list"][0]["name"], UnknownElement(String("a")));
+
+    UnknownElement assigned;
+    assigned = original;
+    original["list"] = Null();
+    EXPECT_EQ(assigned["list"][0]["name"], UnknownElement(String("a")));
+}
+
+TEST(ElementModelTest, AssignmentFromItselfAndFromItsOwnMember)
+{
+    UnknownElement element;
+    element["a"]["b"] = String("deep");
+    const UnknownElement before = element;
+    UnknownElement& alias = element;
+    element = alias;
+    EXPECT_EQ(element, before);
+
+    element = element["a"];
+    UnknownElement expected;
+    expected["b"] = String("deep");
+    EXPECT_EQ(element, expected);
+
+    UnknownElement moved = std::move(element);
+    EXPECT_EQ(moved, expected);
+    EXPECT_TRUE(element.Is<Null>()); // NOLINT(bugprone-use-after-move): a moved-from element is Null
+}
+
+TEST(ElementModelTest, VisitorsSeeTheKind)
+{
+    struct KindNamer : ConstVisitor {
+        std::string kind;
+        void Visit(const Null&) override { kind = "null"; }
+        void Visit(const Boolean&) override { kind = "boolean"; }
+        void Visit(const String&) override { kind = "string"; }
+        void Visit(const UInt64&) override { kind = "uint64"; }
+        void Visit(const Number&) override { kind = "number"; }
+        void Visit(const Object&) override { kind = "object"; }
+        void Visit(const Array&) override { kind = "array"; }
+    };
+    struct Doubler : Visitor {
+        void Visit(Null&) override {}
+        void Visit(Boolean&) override {}
+        void Visit(String& s) override { s.Value() += s.Value(); }
+        void Visit(UInt64& u) override { u.Value() *= 2; }
+        void Visit(Number& n) override { n.Value() *= 2; }
+        void Visit(Object&) override {}
+        void Visit(Array&) override {}
+    };
+    const std::pair<UnknownElement, const char*> cases[] = {
+        {Null(), "null"},     {Boolean(true), "boolean"}, {String("s"), "string"}, {UInt64(1), "uint64"},
+        {Number(1), "number"}, {Object(), "object"},      {Array(), "array"},
+    };
+    for (const auto& c : cases) {
+        KindNamer namer;
+        c.first.Accept(namer);
+        EXPECT_EQ(namer.kind, c.second);
+    }
+    UnknownElement text = String("ab");
+    Doubler doubler;
+    text.Accept(doubler);
+    EXPECT_EQ(text, UnknownElement(String("abab")));
+}
+
+} // namespace

@@ -1,0 +1,144 @@
+// The writer's exact layout, string escapes and number formats.
+
+#include "json/Elements.h"
+#include "json/Writer.h"
+
+#include "CommaLocale.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using namespace json;
+
+std::string write(const Object& object)
+{
+    std::ostringstream output;
+    Writer::Write(object, output);
+    return output.str();
+}
+
+// The text of {"v": <element>}.
+std::string writeValue(const UnknownElement& element)
+{
+    Object object;
+    object["v"] = element;
+    const std::string text = write(object);
+    const std::string prefix = "{\n\t\"v\" : ";
+    const std::string suffix = "\n}";
+    EXPECT_EQ(text.compare(0, prefix.size(), prefix), 0) << text;
+    return text.substr(prefix.size(), text.size() - prefix.size() - suffix.size());
+}
+
+TEST(WriterTest, Layout)
+{
+    Object empty;
+    EXPECT_EQ(write(empty), "{}");
+
+    Object emptyList;
+    emptyList["list"] = Array();
+    EXPECT_EQ(write(emptyList), "{\n\t\"list\" : []\n}");
+
+    Object document;
+    document["name"] = String("a");
+    document["list"][0] = Number(1);
+    document["list"][1]["x"] = Boolean(true);
+    document["list"][2] = Object();
+    document["none"] = Null();
+    EXPECT_EQ(write(document), "{\n"
+                               "\t\"name\" : \"a\",\n"
+                               "\t\"list\" : [\n"
+                               "\t\t1,\n"
+                               "\t\t{\n"
+                               "\t\t\t\"x\" : true\n"
+                               "\t\t},\n"
+                               "\t\t{}\n"
+                               "\t],\n"
+                               "\t\"none\" : null\n"
+                               "}");
+}
+
+TEST(WriterTest, Numbers)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        UnknownElement value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Number(3), "3"},
+        {Number(200), "200"},
+        {Number(0.5), "0.5"},
+        {Number(-0.25), "-0.25"},
+        {Number(0.1), "0.10000000000000000555"},
+        {Number(1e21), "1e+21"},
+        {Number(1e19), "10000000000000000000"},
+        {Number(0.0001), "0.00010000000000000000479"},
+        {Number(0.00001), "1.0000000000000000818e-05"},
+        {Number(std::nan("")), "null"},
+        {Number(inf), "null"},
+        {Number(-inf), "null"},
+        {UInt64(18446744073709551615ULL), "18446744073709551615"},
+        {UInt64(0), "0"},
+        {Boolean(false), "false"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(writeValue(c.value), c.text);
+    }
+}
+
+TEST(WriterTest, StringEscapes)
+{
+    struct Case {
+        std::string value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"plain", "\"plain\""},
+        {"\"q\" \\", "\"\\\"q\\\" \\\\\""},
+        {"\b\t\n\f\r", "\"\\b\\t\\n\\f\\r\""},
+        {"\x01\x0B\x1F", "\"\\u0001\\u000B\\u001F\""},
+        {std::string("a\0b", 3), "\"a\\u0000b\""},
+        {"/ \x7F \xC3\xA9 \xE2\x80\x99", "\"/ \x7F \xC3\xA9 \xE2\x80\x99\""},
+        {"", "\"\""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(writeValue(String(c.value)), c.text);
+    }
+
+    Object named;
+    named["a\nb"] = Null();
+    EXPECT_EQ(write(named), "{\n\t\"a\\nb\" : null\n}");
+}
+
+TEST(WriterTest, StreamLocaleAndFormatAreKept)
+{
+    Object object;
+    object["v"] = Number(1234.5);
+    std::ostringstream output;
+    output.imbue(jsontest::commaLocale());
+    output.setf(std::ios_base::fixed, std::ios_base::floatfield);
+    Writer::Write(object, output);
+    EXPECT_EQ(output.str(), "{\n\t\"v\" : 1234.5\n}");
+    EXPECT_EQ(std::use_facet<std::numpunct<char>>(output.getloc()).decimal_point(), ',');
+    EXPECT_TRUE(output.flags() & std::ios_base::fixed);
+    EXPECT_EQ(output.precision(), 20);
+}
+
+using WriterLocaleTest = jsontest::CommaGlobalLocale;
+
+TEST_F(WriterLocaleTest, NumbersIgnoreTheGlobalLocale)
+{
+    Object object;
+    object["v"] = Number(0.5);
+    object["n"] = UInt64(1234567);
+    object["d"] = Number(1234567);
+    EXPECT_EQ(write(object), "{\n\t\"v\" : 0.5,\n\t\"n\" : 1234567,\n\t\"d\" : 1234567\n}");
+}
+
+} // namespace
