@@ -1,1 +1,24 @@
-target_sources(Utility PRIVATE)
+# The Linux system layer: system facts, addresses, system log, service
+# control, logons (PAM) and LDAP, disks, sockets, library loading.
+target_sources(Utility PRIVATE
+  CacheHelper.cpp
+  DiskProperty.cpp
+  DiskPropertyLayout.cpp
+  LdapDn.cpp
+  LdapLogon.cpp
+  LdapServer.cpp
+  LibraryHandler.cpp
+  LogonPam.cpp
+  Socket.cpp
+  SystemCommandRunner.cpp
+  SystemEventLog.cpp
+  SystemFacts.cpp
+  SystemHostResolver.cpp
+  SystemLinux.cpp
+  SystemLinuxLogon.cpp
+  SystemLinuxService.cpp
+  SystemNetwork.cpp
+  SystemServiceRunner.cpp
+  SystemServiceUnit.cpp
+)
+target_link_libraries(Utility PRIVATE pam ldap lber)

@@ -1,0 +1,35 @@
+#include "utils/CacheHelper.h"
+
+#include "utils/Logger.h"
+#include "utils/System.h"
+
+namespace utils {
+
+CacheHelper* CacheHelper::get_instance()
+{
+    formatted_log_t(FUNCTION_ENTRY, "utils::CacheHelper::get_instance");
+    static CacheHelper helper;
+    return &helper;
+}
+
+CacheHelper::~CacheHelper() = default;
+
+const _COMMAND_HELPER_INFO* CacheHelper::getCommandHelperInstance(void* repositoryHandle) const
+{
+    formatted_log_t(FUNCTION_ENTRY, "utils::CacheHelper::getCommandHelperInstance");
+    void* address = System::get_instance()->getLibraryProcessAddress(repositoryHandle, "getHelperInstance");
+    formatted_log_t(DEBUG, "getHelperInstance object :'%1%'") % address;
+    if (address == nullptr) {
+        return nullptr;
+    }
+    // dlsym gives an object pointer; POSIX guarantees the conversion.
+    auto getHelperInstance = reinterpret_cast<GetHelperInstanceFn>(address);
+    try {
+        return getHelperInstance();
+    } catch (...) {
+        formatted_log_t(ERROR, "Library failed to get the getHelperInstance");
+        return nullptr;
+    }
+}
+
+} // namespace utils

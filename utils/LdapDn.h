@@ -1,0 +1,27 @@
+#pragma once
+
+// Distinguished names (RFC 4514): escaping a value into a DN, comparing two
+// DNs, and the administrators group DN of a bind DN.
+
+#include "utility_export.h"
+
+#include <string>
+
+namespace utils {
+namespace ldapdn {
+
+// The value with the characters RFC 4514 reserves escaped: '"', '+', ',',
+// ';', '<', '>', '\\', a leading blank or '#', a trailing blank, NUL.
+UTILITY_EXPORT std::string escapeValue(const std::string& value);
+
+// True when both texts are valid DNs naming the same entry: the same
+// attribute types and values in the same order, compared without regard to
+// ASCII case after the escapes have been undone.
+UTILITY_EXPORT bool equal(const std::string& a, const std::string& b);
+
+// "CN=Administrators,CN=Builtin" followed by the DC parts of the bind DN
+// (",DC=corp,DC=local"); without DC parts just the first two RDNs.
+UTILITY_EXPORT std::string defaultAdminGroup(const std::string& bindDn);
+
+} // namespace ldapdn
+} // namespace utils

@@ -1,0 +1,43 @@
+#include "utils/LibraryHandler.h"
+
+#include "utils/Logger.h"
+
+#include <dlfcn.h>
+
+namespace utils {
+
+LibraryHandler* LibraryHandler::get_instance()
+{
+    formatted_log_t(FUNCTION_ENTRY, "utils::LibraryHandler::get_instance");
+    return DlLibraryHandler::get_instance();
+}
+
+DlLibraryHandler* DlLibraryHandler::get_instance()
+{
+    formatted_log_t(FUNCTION_ENTRY, "utils::DlLibraryHandler::get_instance");
+    static DlLibraryHandler handler;
+    return &handler;
+}
+
+void* DlLibraryHandler::loadLibrary(const std::string& path)
+{
+    formatted_log_t(FUNCTION_ENTRY, "utils::DlLibraryHandler::loadLibrary");
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* error = ::dlerror();
+        formatted_log_t(ERROR, "cannot load library %1%: %2%") % path % (error ? error : "");
+    }
+    return handle;
+}
+
+void* DlLibraryHandler::getProcessAddress(void* handle, const char* name)
+{
+    formatted_log_t(FUNCTION_ENTRY, "utils::DlLibraryHandler::getProcessAddress");
+    if (handle == nullptr || name == nullptr) {
+        return nullptr;
+    }
+    ::dlerror();
+    return ::dlsym(handle, name);
+}
+
+} // namespace utils

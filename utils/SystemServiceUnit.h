@@ -1,0 +1,50 @@
+#pragma once
+
+// Installs and removes the server as a systemd unit: the unit file
+// "<name>.service" in the unit folder, then systemctl (run without a shell)
+// reloads the manager and enables or disables the unit.
+
+#include "utils/SystemCommandRunner.h"
+
+#include <string>
+
+namespace utils {
+
+class UTILITY_EXPORT ServiceUnit {
+public:
+    static const char* const DEFAULT_UNIT_FOLDER;  // "/etc/systemd/system"
+    static const char* const DEFAULT_SYSTEMCTL;    // "/usr/bin/systemctl"
+    static const std::size_t MAX_NAME_LENGTH = 35;
+
+    // name is cut to its first 35 characters.
+    ServiceUnit(const std::string& name, std::string unitFolder, CommandRunner& runner,
+                std::string systemctl = DEFAULT_SYSTEMCTL);
+
+    const std::string& name() const { return m_name; }
+    std::string unitFile() const;
+    // The errno (or exit status of systemctl) of the last failed step; 0 at first.
+    int lastError() const { return m_lastError; }
+
+    bool IsInstalled() const;
+    // Writes the unit for the executable, running with ORVIKHOME=home in
+    // <home>/bin, and enables it. True at once when already installed.
+    bool Install(const std::string& executable, const std::string& home);
+    // Disables the unit and deletes its file; a running service is not
+    // stopped. True at once when not installed.
+    bool UnInstall();
+
+    // The unit text; empty when a path cannot be written into a unit (a line
+    // break or another control character in it).
+    std::string unitText(const std::string& executable, const std::string& home) const;
+
+private:
+    int systemctl(const std::string& verb, bool withUnit);
+
+    std::string m_name;
+    std::string m_unitFolder;
+    CommandRunner& m_runner;
+    std::string m_systemctl;
+    int m_lastError = 0;
+};
+
+} // namespace utils
