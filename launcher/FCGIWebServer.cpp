@@ -1,0 +1,255 @@
+#include "launcher/FCGIWebServer.h"
+
+#include "http/FCGIHTTPCommand.h"
+#include "launcher/AcceptErrors.h"
+#include "launcher/FCGIWebServerJob.h"
+#include "launcher/RESTHTTPCommandHandler.h"
+#include "launcher/SessionManager.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/Thread.h"
+#include "utils/ThreadPool.h"
+
+#include <fcgiapp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace http {
+
+WebServer::~WebServer() = default;
+
+WebServer* WebServer::get_instance()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "http::WebServer::get_instance");
+    return launcher::FCGIWebServer::get_instance();
+}
+
+} // namespace http
+
+namespace launcher {
+
+namespace {
+
+const char* const WEB_SERVER_ADDRESSES_VARIABLE = "FCGI_WEB_SERVER_ADDRS";
+const char* const LOOPBACK_ONLY = "127.0.0.1";
+// Pause before accepting again after a transient failure (no descriptors left).
+const std::chrono::milliseconds ACCEPT_RETRY_PAUSE(200);
+
+// Answers a request that never became a command, so that the front web
+// server sees a status rather than a dropped connection.
+void rejectRequest(FCGX_Request* request)
+{
+    FCGX_PutS("Status:400\r\nContent-Type:application/json\r\n\r\n{}", request->out);
+    FCGX_Finish_r(request);
+    delete request;
+}
+
+void waitForJobs(utils::ThreadPool& pool, int exitType)
+{
+    if (exitType == FCGIWebServer::STOP) {
+        for (int pending = pool.getPendingJobCount(); pending != 0; pending = pool.getPendingJobCount()) {
+            utils::formatted_log_t(DEBUG, "waiting for pending job to finish. pending job count %1%") % pending;
+            utils::Thread::sleep(1);
+        }
+    } else {
+        utils::formatted_log_t(WARNING, "exiting main webserver with pending job count %1%") %
+            pool.getPendingJobCount();
+    }
+    // No job may be inside a plugin when the plugins are stopped and unloaded.
+    while (pool.getRunningJobCount() != 0) {
+        utils::Thread::sleep(1);
+    }
+}
+
+} // namespace
+
+FCGIWebServer* FCGIWebServer::get_instance()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::get_instance");
+    static FCGIWebServer instance;
+    return &instance;
+}
+
+FCGIWebServer::FCGIWebServer() : m_handler(nullptr), m_listeningSocket(-1), m_ExitType(RUNNING)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::FCGIWebServer");
+}
+
+FCGIWebServer::~FCGIWebServer()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::~FCGIWebServer");
+}
+
+int FCGIWebServer::poolSize(unsigned int maxThreadCount, unsigned int maxUserCount)
+{
+    const int configured = static_cast<int>(maxThreadCount);
+    const int computed = static_cast<int>(5 * maxUserCount);
+    utils::formatted_log_t(DEBUG, "Our calculated thread count is %1%") % computed;
+    if (configured > computed) {
+        utils::formatted_log_t(DEBUG, "Preferences thread count is more than our calculated thread count ");
+        return configured;
+    }
+    return computed;
+}
+
+void FCGIWebServer::bind_to_port()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::bind_to_port");
+    // libfcgi reads the accepted peers once, in FCGX_Init: without a setting
+    // only the local front web server may connect.
+    ::setenv(WEB_SERVER_ADDRESSES_VARIABLE, LOOPBACK_ONLY, 0);
+    const int initialised = FCGX_Init();
+    if (initialised != 0) {
+        throw utils::AppException(__FILE__, __LINE__,
+                                  "FCGX_Init fails with error ret_val " + std::to_string(initialised));
+    }
+    const Preferences* preferences = Preferences::get_instance();
+    const std::string address = ":" + preferences->get_listening_port();
+    utils::formatted_log_t(DEBUG, "opening FCGI socket at port %1%") % address;
+    const int socket = FCGX_OpenSocket(address.c_str(), static_cast<int>(preferences->get_listening_port_backlog()));
+    if (socket < 0) {
+        throw utils::AppException(__FILE__, __LINE__, "FCGX_OpenSocket fails");
+    }
+    std::lock_guard<std::mutex> guard(m_socketMutex);
+    m_listeningSocket = socket;
+}
+
+void FCGIWebServer::closeSocket()
+{
+    std::lock_guard<std::mutex> guard(m_socketMutex);
+    if (m_listeningSocket >= 0) {
+        ::close(m_listeningSocket);
+        m_listeningSocket = -1;
+    }
+}
+
+void FCGIWebServer::start()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::start");
+    bind_to_port();
+    try {
+        m_handler = new RESTHTTPCommandHandler();
+    } catch (...) {
+        closeSocket();
+        throw;
+    }
+
+    const Preferences* preferences = Preferences::get_instance();
+    const unsigned int maxThreads = preferences->get_max_processing_threads_count();
+    const unsigned int maxUsers = preferences->get_max_user_count();
+    utils::formatted_log_t(DEBUG, "Preferences max thread count %1%") % maxThreads;
+    utils::formatted_log_t(DEBUG, "Preferences max User count %1%") % maxUsers;
+    std::unique_ptr<utils::ThreadPool> pool(new utils::ThreadPool(poolSize(maxThreads, maxUsers)));
+    const std::string uriPrefix = preferences->get_uri_prefix();
+
+    const bool acceptFailed = acceptLoop(*pool, uriPrefix);
+    closeSocket();
+
+    utils::formatted_log_t(DEBUG, "exiting fcgi web server with exit type %1%") % m_ExitType.load();
+    waitForJobs(*pool, m_ExitType.load());
+    SessionManager::get_instance()->shutdown();
+    utils::formatted_log_t(DEBUG, "deleting command handler");
+    delete m_handler;
+    m_handler = nullptr;
+    utils::formatted_log_t(DEBUG, "deleting thread pool");
+    pool.reset();
+
+    if (acceptFailed) {
+        throw utils::AppException(__FILE__, __LINE__, "FCGX_Accept_r failed; the web server has stopped");
+    }
+}
+
+// True when accepting failed for good.
+bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPrefix)
+{
+    while (m_ExitType.load() == RUNNING) {
+        auto* request = new FCGX_Request;
+        {
+            std::lock_guard<std::mutex> guard(m_socketMutex);
+            FCGX_InitRequest(request, m_listeningSocket, 0);
+        }
+        utils::formatted_log_t(DEBUG, "waiting for FCGI request...");
+        const int rc = FCGX_Accept_r(request);
+        utils::formatted_log_t(DEBUG, "after FCGX_Accept_r rc=%1% m_ExitType=%2%") % rc % m_ExitType.load();
+        if (m_ExitType.load() != RUNNING) {
+            utils::formatted_log_t(DEBUG, "exiting from fcgi web server loop");
+            FCGX_Finish_r(request);
+            delete request;
+            break;
+        }
+        utils::formatted_log_t(DEBUG, "received FCGI request");
+        if (rc < 0) {
+            delete request;
+            const char* reason = std::strerror(-rc);
+            if (classifyAcceptFailure(rc) == AcceptFailure::Transient) {
+                utils::formatted_log_t(WARNING, "FCGX_Accept_r failed with %1% (%2%); accepting again") % rc % reason;
+                std::this_thread::sleep_for(ACCEPT_RETRY_PAUSE);
+                continue;
+            }
+            utils::formatted_log_t(CRITICAL, "FCGX_Accept_r failed with %1% (%2%); stopping the web server") % rc %
+                reason;
+            m_ExitType.store(ABORT);
+            return true;
+        }
+
+        http::HTTPCommand* command = nullptr;
+        try {
+            command = http::FCGIHTTPCommand::create(request, uriPrefix);
+        } catch (const std::exception& error) {
+            utils::formatted_log_t(ERROR, "rejecting FCGI request: %1%") % error.what();
+            rejectRequest(request);
+            continue;
+        }
+        try {
+            utils::formatted_log_t(DEBUG, "creating a FCGI WebServerJob");
+            std::unique_ptr<FCGIWebServerJob> job(new FCGIWebServerJob(m_handler, command));
+            command = nullptr;
+            utils::formatted_log_t(DEBUG, "adding FCGI WebServerJob to job queue");
+            pool.addJob(job.get());
+            job.release();
+        } catch (const std::exception& error) {
+            // The job (or the command) and with it the request are freed here.
+            utils::formatted_log_t(ERROR, "rejecting FCGI request: %1%") % error.what();
+            delete command;
+        }
+    }
+    return false;
+}
+
+void FCGIWebServer::requestExit(ExitType_ exitType)
+{
+    m_ExitType.store(exitType);
+    utils::formatted_log_t(DEBUG, "shutdown FCGI communication channel");
+    FCGX_ShutdownPending();
+    // FCGX_ShutdownPending only sets a flag: shutting the listening socket
+    // down wakes an accept that is blocked on it (and any later one fails at once).
+    std::lock_guard<std::mutex> guard(m_socketMutex);
+    if (m_listeningSocket >= 0) {
+        ::shutdown(m_listeningSocket, SHUT_RDWR);
+    }
+}
+
+void FCGIWebServer::stop()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::stop");
+    utils::formatted_log_t(DEBUG, "stopping fcgi webserver");
+    requestExit(STOP);
+}
+
+void FCGIWebServer::abort()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::abort");
+    utils::formatted_log_t(DEBUG, "aborting fcgi webserver");
+    requestExit(ABORT);
+}
+
+} // namespace launcher

@@ -1,0 +1,64 @@
+#pragma once
+
+// The FastCGI web front. `start` binds the FastCGI socket, creates the command
+// handler (which starts the plugins) and the pool, then accepts requests until
+// `stop`, turning each into a command and a job on a thread of its own. After
+// the loop it waits for running jobs, shuts the sessions down, deletes the
+// handler (which stops and unloads the plugins) and the pool.
+//
+// The socket takes connections only from the front web server's addresses
+// (FCGI_WEB_SERVER_ADDRS; 127.0.0.1 unless the environment says otherwise).
+
+#include "launcher/HTTPCommandHandler.h"
+#include "launcher/WebServer.h"
+
+#include "hubrex_export.h"
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+namespace utils {
+class ThreadPool;
+}
+
+namespace launcher {
+
+class HUBREX_EXPORT FCGIWebServer : public http::WebServer {
+public:
+    enum ExitType_ { RUNNING = 0, STOP = 1, ABORT = 2 };
+
+    static FCGIWebServer* get_instance();
+    ~FCGIWebServer() override;
+    FCGIWebServer(const FCGIWebServer&) = delete;
+    FCGIWebServer& operator=(const FCGIWebServer&) = delete;
+
+    // Returns when the accept loop has ended and the server is shut down.
+    // Throws utils::AppException when the socket cannot be opened, the plugins
+    // fail to start, or accepting fails for good (after the orderly stop).
+    void start() override;
+    // Ends the accept loop (also one blocked in accept) and lets the running
+    // jobs finish. Any thread may call it, at any time.
+    void stop() override;
+    // As stop, without waiting for queued jobs.
+    void abort();
+
+    // The pool size the configuration asks for (at least 5 per user).
+    static int poolSize(unsigned int maxThreadCount, unsigned int maxUserCount);
+
+protected:
+    FCGIWebServer();
+
+private:
+    void bind_to_port();
+    void requestExit(ExitType_ exitType);
+    void closeSocket();
+    bool acceptLoop(utils::ThreadPool& pool, const std::string& uriPrefix);
+
+    http::HTTPCommandHandler* m_handler;
+    std::mutex m_socketMutex;
+    int m_listeningSocket;
+    std::atomic<int> m_ExitType;
+};
+
+} // namespace launcher

@@ -1,0 +1,17 @@
+#pragma once
+
+// Whatever processes a command: decides its response status and body.
+
+#include "http/HTTPCommand.h"
+
+#include "hubrex_export.h"
+
+namespace http {
+
+class HUBREX_EXPORT HTTPCommandHandler {
+public:
+    virtual ~HTTPCommandHandler();
+    virtual void process(HTTPCommand* command) = 0;
+};
+
+} // namespace http

@@ -1,0 +1,119 @@
+#pragma once
+
+// The plugin manager: the REST API map (which proxy serves which API), the
+// plugin libraries of the plugins folder, start-up and shut-down of their
+// proxies, dispatch of every command to its plugin, the statistics and the
+// two special sessions.
+//
+// Life of the one object: built when libHubrex loads (the built-in plugins
+// register into it), `startup` when the web front starts (loads the plugin
+// libraries, which register while they load, and starts their proxies),
+// serving (the maps are only read, without locks), `shutdown` when the front
+// stops (stops the proxies, unloads the libraries and empties the maps).
+
+#include "http/HTTPCommand.h"
+#include "http/RestApi.h"
+#include "http/SessionID.h"
+#include "http/RestApiMap.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <map>
+#include <functional>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace plugins {
+class BasePluginProxy;
+struct RestApiStatistics;
+} // namespace plugins
+
+namespace launcher {
+
+class IGatewayManager;
+
+class HUBREX_EXPORT Hubrex {
+public:
+    using RestApiMap = http::RestApiMap<plugins::RestApiStatistics*>;
+    using ProxyMap = std::map<std::string, plugins::BasePluginProxy*>;
+    using LibraryMap = std::map<std::uint32_t, void*>;
+
+    static Hubrex* get_instance();
+    virtual ~Hubrex();
+    Hubrex(const Hubrex&) = delete;
+    Hubrex& operator=(const Hubrex&) = delete;
+
+    // loadPlugins, createProxyMap, pluginStartup, displayPluginMatrix.
+    void startup();
+    // pluginShutdown, displayPluginMatrix, unloadPlugins.
+    void shutdown();
+
+    // Registers one proxy for one REST API; the manager owns the proxy from
+    // this call on, kept or not. Among equal versions the first one stays.
+    void registerPluginProxys(const http::RestApi& restApi, plugins::BasePluginProxy* proxy);
+
+    // The handle of the loaded plugin library with that identifier, or null.
+    void* getLibPtr(std::uint32_t libraryId) const;
+    // The Gateway library's manager, or null when that library is not loaded.
+    IGatewayManager* getGatewayManagerInstance() const;
+    std::string getVersion() const;
+    const RestApiMap& getApiList() const;
+
+    // Registries of libHubrex that keep functors or objects a plugin library
+    // registered add a step here that empties them: shut-down runs every
+    // step after the proxies are stopped and before any library is unloaded.
+    void addBeforeUnloadStep(const std::function<void()>& step);
+
+    // Dispatch (HubrexDispatch.cpp): 405 when no REST API matches, the
+    // authentication status when it refuses, else 200 with the plugin's
+    // status on the command.
+    http::HTTPCommand::HTTPStatus_ execute(http::HTTPCommand* command) const;
+    void keepStatistics(bool keep);
+    void displayPluginMatrix() const;
+    std::string getSpecialSessionID() const;
+    std::string getSpecialSessionID2() const;
+    // A request-less command in the "monitor" session; the caller deletes it.
+    http::HTTPCommand* getDummyHTTPCommand() const;
+
+    static http::SessionID m_specialSessionID;
+    static http::SessionID m_specialSessionID2;
+
+protected:
+    Hubrex();
+
+private:
+    // Loading and unloading (HubrexPlugins.cpp).
+    void loadPlugins();
+    void getPluginList(std::string& folder, std::set<std::string>& names) const;
+    void loadPlugin(const std::string& name, const std::string& folder);
+    void addLibPtrToList(std::uint32_t libraryId, void* handle);
+    void addPluginProxys(const http::RestApi& restApi, plugins::BasePluginProxy* proxy);
+    void createProxyMap();
+    void verifyDependencies() const {}
+    void pluginStartup();
+    void pluginShutdown();
+    void unloadPlugins();
+    void deleteAllProxies();
+
+    // Dispatch.
+    http::HTTPCommand::HTTPStatus_ authenticate(http::HTTPCommand* command) const;
+    plugins::BasePluginProxy* getAuthenticationPluginProxy() const { return m_authenticationProxy; }
+    void createSpecialSession();
+    void deleteSpecialSession();
+    bool bypassesAuthentication() const;
+
+    const std::string m_version;
+    bool m_statisticsOn;
+    mutable IGatewayManager* m_gatewayManager;
+    mutable std::mutex m_gatewayMutex;
+    plugins::BasePluginProxy* m_authenticationProxy;
+    RestApiMap m_restApis;
+    ProxyMap m_proxies;
+    LibraryMap m_libraries;
+    std::vector<std::function<void()>> m_beforeUnloadSteps;
+};
+
+} // namespace launcher

@@ -1,0 +1,167 @@
+// Dispatch of one command to its plugin, authentication and the special sessions.
+#include "launcher/Hubrex.h"
+
+#include "http/SessionCookie.h"
+#include "http/FCGIHTTPCommand.h"
+#include "launcher/SessionManager.h"
+#include "launcher/SessionUpdate.h"
+#include "plugins/framework/Authenticating.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/RestApiStatistics.h"
+#include "utils/DateTime.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/System.h"
+
+#include <exception>
+#include <memory>
+
+namespace launcher {
+
+namespace {
+const unsigned int STAND_ALONE_INSTALLATION = 1;
+const char* const MONITOR_USER = "monitor";
+const char* const BYPASS_USER = "bypass";
+} // namespace
+
+bool Hubrex::bypassesAuthentication() const
+{
+    const Preferences* preferences = Preferences::get_instance();
+    return static_cast<std::uint16_t>(preferences->getInstallationType()) == STAND_ALONE_INSTALLATION &&
+           preferences->get_bypass_authentication();
+}
+
+http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::execute");
+    const utils::DateTime started;
+    const http::RestApi* key = command->getRestApi();
+    if (key == nullptr) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
+    }
+    utils::formatted_log_t(DEBUG, "processing REST command='%1%'") % key->to_string();
+
+    auto found = m_restApis.find(*key);
+    if (found == m_restApis.end()) {
+        utils::formatted_log_t(DEBUG, "couldn't find any plugin which supports in Hubrex%1%") % key->to_string();
+        utils::formatted_log_t(DEBUG, "returning the error code:%1%") %
+            http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
+    }
+
+    if (bypassesAuthentication()) {
+        command->addRequestCookie(http::SessionCookie::create(m_specialSessionID2, http::Cookie::getCookieDefaultPath()));
+    } else if (found->first.isAuthenticationRequired() && !command->isCloned()) {
+        const http::HTTPCommand::HTTPStatus_ verdict = authenticate(command);
+        if (verdict != http::HTTPCommand::HTTP_SUCCESS_OK) {
+            return verdict;
+        }
+    }
+
+    plugins::RestApiStatistics* record = found->second;
+    {
+        const SessionUpdate busy(command);
+        std::unique_ptr<plugins::BasePlugin> plugin(record->proxy->createPlugin(command));
+        try {
+            switch (key->get_verb()) {
+            case http::RestApi::GET:
+                plugin->doGET();
+                break;
+            case http::RestApi::POST:
+                plugin->doPOST();
+                break;
+            case http::RestApi::PUT:
+                plugin->doPUT();
+                break;
+            case http::RestApi::DELETE:
+                plugin->doDELETE();
+                break;
+            default:
+                break;
+            }
+        } catch (const std::exception& error) {
+            utils::formatted_log_t(ERROR, "error while processing REST command='%1%' error:%2%") %
+                key->to_string() % error.what();
+        }
+        plugin.reset();
+
+        if (m_statisticsOn) {
+            {
+                utils::Lock lock(&record->mutex, false);
+                ++record->count;
+            }
+            const utils::DateTime now;
+            const utils::Duration elapsed = started.get_diff(now);
+            utils::Lock lock(&record->mutex, false);
+            record->totalTime += elapsed;
+        }
+    }
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+http::HTTPCommand::HTTPStatus_ Hubrex::authenticate(http::HTTPCommand* command) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::authenticate");
+    plugins::BasePluginProxy* proxy = getAuthenticationPluginProxy();
+    if (proxy == nullptr) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_FORBIDDEN;
+    }
+    std::unique_ptr<plugins::BasePlugin> plugin(proxy->createPlugin(command));
+    auto* authenticating = dynamic_cast<plugins::Authenticating*>(plugin.get());
+    if (authenticating == nullptr) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_FORBIDDEN;
+    }
+    return authenticating->authenticate();
+}
+
+void Hubrex::keepStatistics(bool keep)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::keepStatistics");
+    m_statisticsOn = keep;
+}
+
+void Hubrex::createSpecialSession()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::createSpecialSession");
+    SessionManager* sessions = SessionManager::get_instance();
+    m_specialSessionID = sessions->createSession(MONITOR_USER, utils::System::UnKnown);
+    if (bypassesAuthentication()) {
+        m_specialSessionID2 = sessions->createSession(BYPASS_USER, utils::System::UnKnown);
+    }
+}
+
+void Hubrex::deleteSpecialSession()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::deleteSpecialSession");
+    try {
+        SessionManager* sessions = SessionManager::get_instance();
+        sessions->deleteSession(m_specialSessionID);
+        if (bypassesAuthentication()) {
+            sessions->deleteSession(m_specialSessionID2);
+        }
+    } catch (const std::exception&) {
+        utils::formatted_log_t(CRITICAL, "internal error while delete Monitor session");
+    }
+}
+
+std::string Hubrex::getSpecialSessionID() const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::getSpecialSessionID");
+    return m_specialSessionID;
+}
+
+std::string Hubrex::getSpecialSessionID2() const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::getSpecialSessionID2");
+    return m_specialSessionID2;
+}
+
+http::HTTPCommand* Hubrex::getDummyHTTPCommand() const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::getDummyHTTPCommand");
+    http::Cookie* cookie = http::SessionCookie::create(m_specialSessionID, http::Cookie::getCookieDefaultPath());
+    return http::FCGIHTTPCommand::create(cookie, Preferences::get_instance()->get_uri_prefix());
+}
+
+} // namespace launcher

@@ -1,0 +1,79 @@
+#include "launcher/RESTHTTPCommandHandler.h"
+
+#include "launcher/Hubrex.h"
+#include "launcher/IGatewayManager.h"
+#include "plugins/support/StatusAnswers.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+#include <cstdint>
+#include <exception>
+
+namespace http {
+HTTPCommandHandler::~HTTPCommandHandler() = default;
+}
+
+namespace launcher {
+
+namespace {
+const std::uint16_t GATEWAY_INSTALLATION = 0;
+const unsigned int GATEWAY_ERROR_CODE = 5069;
+} // namespace
+
+RESTHTTPCommandHandler::RESTHTTPCommandHandler()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::RESTHTTPCommandHandler");
+    Hubrex::get_instance()->startup();
+}
+
+RESTHTTPCommandHandler::~RESTHTTPCommandHandler()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::~RESTHTTPCommandHandler");
+    shutdown();
+}
+
+void RESTHTTPCommandHandler::shutdown()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::shutdown");
+    Hubrex::get_instance()->shutdown();
+}
+
+void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::process");
+    try {
+        utils::formatted_log_t(DEBUG, "%1%") % command->to_string();
+
+        // A body the command could not take never reaches a plugin.
+        switch (command->getRequestBodyState()) {
+        case http::HTTPCommand::REQUEST_BODY_INVALID:
+            plugins::support::answerInvalidInput(*command);
+            return;
+        case http::HTTPCommand::REQUEST_BODY_TOO_LARGE:
+            plugins::support::answerBodyTooLarge(*command);
+            return;
+        default:
+            break;
+        }
+
+        http::HTTPCommand::HTTPStatus_ status;
+        if (static_cast<std::uint16_t>(Preferences::get_instance()->getInstallationType()) != GATEWAY_INSTALLATION) {
+            status = Hubrex::get_instance()->execute(command);
+        } else {
+            IGatewayManager* gateway = Hubrex::get_instance()->getGatewayManagerInstance();
+            if (gateway == nullptr) {
+                throw utils::PluginException(__FILE__, __LINE__, "Gateway error", GATEWAY_ERROR_CODE);
+            }
+            status = gateway->execute(command);
+        }
+        if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+            command->setResponseStatus(status);
+        }
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(ERROR, "error while processing HTTP command='%1%' error:%2%") %
+            command->getRequestURI() % error.what();
+    }
+}
+
+} // namespace launcher

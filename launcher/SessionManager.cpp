@@ -1,0 +1,503 @@
+#include "launcher/SessionManager.h"
+
+#include "http/SessionCookie.h"
+#include "http/FCGIHTTPCommand.h"
+#include "http/RestApi.h"
+#include "launcher/Hubrex.h"
+#include "launcher/SessionTimeout.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+
+namespace launcher {
+
+namespace {
+const char* const AUTHENTICATION_TYPE_NOTSPECIFIED = "Malformed json - authentication type not specified";
+const unsigned int STAND_ALONE_INSTALLATION = 1;
+const char* const USER_RESOURCE = "/user_";
+} // namespace
+
+std::int32_t SessionManager::nIndirectSessionCount = 0;
+
+SessionManager* SessionManager::get_instance()
+{
+    static SessionManager instance;
+    return &instance;
+}
+
+SessionManager::SessionManager() : m_stop(false)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::SessionManager");
+    // Sessions are deleted through the plugin manager (DELETE "/user_"), up to
+    // this object's destruction at exit: build the manager first so that it
+    // is destroyed after this one.
+    Hubrex::get_instance();
+    m_cleanupThread = std::make_unique<utils::Thread>("session-cleanup-thread-for-timed-out-sessions",
+                                                      &SessionManager::cleanupUnusedSessions, this);
+}
+
+SessionManager::~SessionManager()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::~SessionManager");
+    shutdown();
+}
+
+SessionDetails* SessionManager::find(const http::SessionID& sessionId)
+{
+    auto found = m_Sessions.find(sessionId);
+    return found == m_Sessions.end() ? nullptr : found->second;
+}
+
+void SessionManager::eraseSession(std::map<http::SessionID, SessionDetails*>::iterator entry)
+{
+    delete entry->second;
+    m_Sessions.erase(entry);
+}
+
+http::SessionID SessionManager::createSession(const std::string& userId, utils::System::AccessLevel_ level)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createSession");
+    auto* session = new SessionDetails();
+    session->userId = userId;
+    session->accessLevel = level;
+    session->sessionType = SPECIAL_SESSION;
+    const http::SessionID id = session->sessionId;
+    utils::Lock lock(&m_mutex, false);
+    m_Sessions[id] = session;
+    utils::formatted_log_t(DEBUG, "creating session '%1%'") % id.to_log_string();
+    return id;
+}
+
+http::SessionID SessionManager::createExternalSession(const std::string& userId, const std::string& userName,
+                                                      utils::System::AccessLevel_ level, std::string& authType,
+                                                      const std::string& serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createExternalSession");
+    auto* session = new SessionDetails();
+    session->userId = userId;
+    session->userName = userName;
+    session->accessLevel = level;
+    session->authType = authType;
+    session->sessionType = EXTERNAL_SESSION;
+    session->serverIds.push_back(serverId);
+    session->serverUserNames.push_back(userName);
+    session->sessionCount = 1;
+    const http::SessionID id = session->sessionId;
+    utils::Lock lock(&m_mutex, false);
+    m_Sessions[id] = session;
+    utils::formatted_log_t(DEBUG, "creating session '%1%'") % id.to_log_string();
+    return id;
+}
+
+http::SessionID SessionManager::createExternalSession(const std::string& userId, const std::string& userName,
+                                                      utils::System::AccessLevel_ level, std::string& authType,
+                                                      const http::SessionID& sessionId, const std::string& serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createExternalSession");
+    utils::Lock lock(&m_mutex, false);
+    utils::formatted_log_t(DEBUG, "verifying if session is already present'%1%'") % sessionId.to_log_string();
+    if (SessionDetails* known = find(sessionId)) {
+        known->serverIds.push_back(serverId);
+        known->serverUserNames.push_back(userName);
+        known->parentSessionID = sessionId;
+        ++known->sessionCount;
+        return sessionId;
+    }
+    auto* session = new SessionDetails();
+    session->sessionId = sessionId;
+    session->userId = userId;
+    session->userName = userName;
+    session->accessLevel = level;
+    session->authType = authType;
+    session->sessionType = EXTERNAL_SESSION;
+    session->serverIds.push_back(serverId);
+    session->serverUserNames.push_back(userName);
+    session->sessionCount = 1;
+    m_Sessions[sessionId] = session;
+    utils::formatted_log_t(DEBUG, "creating session '%1%'") % sessionId.to_log_string();
+    return sessionId;
+}
+
+http::SessionID SessionManager::createIndirectAgentSession(const std::string& userId, const std::string& userName,
+                                                           utils::System::AccessLevel_ level, std::string& authType,
+                                                           const std::string& serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createIndirectAgentSession");
+    auto* session = new SessionDetails();
+    session->userId = userId;
+    session->userName = userName;
+    session->accessLevel = level;
+    session->authType = authType;
+    session->sessionType = INDIRECT_AGENT_SESSION;
+    session->serverIds.push_back(serverId);
+    session->serverUserNames.push_back(userName);
+    session->indirectCount = 1;
+    session->sessionCount = 1;
+    const http::SessionID id = session->sessionId;
+    utils::Lock lock(&m_mutex, false);
+    m_Sessions[id] = session;
+    utils::formatted_log_t(DEBUG, "creating session '%1%'") % id.to_log_string();
+    return id;
+}
+
+http::SessionID SessionManager::createIndirectAgentSession(const std::string& userId, const std::string& userName,
+                                                           utils::System::AccessLevel_ level, std::string& authType,
+                                                           const http::SessionID& parentSessionId,
+                                                           const std::string& serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createIndirectAgentSession");
+    utils::Lock lock(&m_mutex, false);
+    utils::formatted_log_t(DEBUG, "verifying if session is already present'%1%'") % parentSessionId.to_log_string();
+    if (SessionDetails* known = find(parentSessionId)) {
+        known->serverIds.push_back(serverId);
+        known->serverUserNames.push_back(userName);
+        known->parentSessionID = parentSessionId;
+        ++known->indirectCount;
+        ++known->sessionCount;
+        return parentSessionId;
+    }
+    auto* session = new SessionDetails();
+    session->userId = userId;
+    session->userName = userName;
+    session->accessLevel = level;
+    session->authType = authType;
+    session->sessionType = INDIRECT_AGENT_SESSION;
+    session->serverIds.push_back(serverId);
+    session->serverUserNames.push_back(userName);
+    session->parentSessionID = parentSessionId;
+    session->indirectCount = 1;
+    session->sessionCount = 1;
+    const http::SessionID id = session->sessionId;
+    m_Sessions[id] = session;
+    utils::formatted_log_t(DEBUG, "parentSessionID during the createIndirectAgentSession:%1%") %
+        parentSessionId.to_log_string();
+    utils::formatted_log_t(DEBUG, "sessionID during the createIndirectAgentSession:'%1%'") % id.to_log_string();
+    return id;
+}
+
+http::HTTPCommand::HTTPStatus_ SessionManager::verifySession(const http::SessionID& sessionId,
+                                                             const std::string& serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::verifySession");
+    utils::Lock lock(&m_mutex, false);
+    utils::formatted_log_t(DEBUG, "verifying session '%1%'") % sessionId.to_log_string();
+    SessionDetails* session = find(sessionId);
+    if (session == nullptr) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
+    }
+    if (!serverId.empty() &&
+        std::find(session->serverIds.begin(), session->serverIds.end(), serverId) == session->serverIds.end()) {
+        utils::formatted_log_t(ERROR, "Invalid session id sent for the requested server");
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
+    }
+    if (session->callCount > 0) {
+        utils::formatted_log_t(DEBUG, "session '%1%' is active with pending call count %2%") %
+            sessionId.to_log_string() % session->callCount;
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+    const utils::DateTime now;
+    const std::uint64_t idle = session->lastAccessTime.get_diff(now).get_in_seconds();
+    utils::formatted_log_t(DEBUG, "last access time '%1%', current time '%2%', duration (in seconds)'%3%'") %
+        session->lastAccessTime.to_string() % now.to_string() % idle;
+    if (idle >= effectiveSessionTimeout()) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
+    }
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+http::HTTPCommand::HTTPStatus_ SessionManager::deleteSession(const http::SessionID& sessionId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::deleteSession");
+    utils::Lock lock(&m_mutex, false);
+    utils::formatted_log_t(DEBUG, "deleting session '%1%'") % sessionId.to_log_string();
+    auto found = m_Sessions.find(sessionId);
+    if (found == m_Sessions.end()) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+    }
+    eraseSession(found);
+    utils::formatted_log_t(DEBUG, "m_Sessions.size() after the deleting the session is:%1%") % m_Sessions.size();
+    for (const auto& entry : m_Sessions) {
+        utils::formatted_log_t(DEBUG, "After deleting the sessions the left out :%1%") % entry.first.to_log_string();
+    }
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+http::HTTPCommand::HTTPStatus_ SessionManager::deleteAllSessions()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::deleteAllSessions");
+    utils::Lock lock(&m_mutex, false);
+    utils::formatted_log_t(DEBUG, "deleting session(s) - session count %1%...") % m_Sessions.size();
+    while (!m_Sessions.empty()) {
+        auto entry = m_Sessions.begin();
+        const http::SessionID id = entry->first;
+        notifyTimedoutUserToEventHandler(id);
+        utils::formatted_log_t(DEBUG, "deleting session '%1%") % id.to_log_string();
+        // The notification may have changed the table; look the entry up again.
+        auto again = m_Sessions.find(id);
+        if (again != m_Sessions.end()) {
+            eraseSession(again);
+        }
+    }
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+unsigned int SessionManager::removeServerFromSession(const http::SessionID& sessionId, const std::string& serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::removeServerFromSession");
+    utils::Lock lock(&m_mutex, false);
+    utils::formatted_log_t(DEBUG, "deleting server '%2%' from session '%1%'") % sessionId.to_log_string() % serverId;
+    SessionDetails* session = find(sessionId);
+    if (session == nullptr) {
+        return 0;
+    }
+    for (std::size_t i = 0; i < session->serverIds.size(); ++i) {
+        if (session->serverIds[i] == serverId) {
+            session->serverIds.erase(session->serverIds.begin() + static_cast<std::ptrdiff_t>(i));
+            if (i < session->serverUserNames.size()) {
+                session->serverUserNames.erase(session->serverUserNames.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+            --session->sessionCount;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::string SessionManager::getUserId(const http::SessionID& sessionId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getUserId");
+    utils::Lock lock(&m_mutex, false);
+    SessionDetails* session = find(sessionId);
+    if (session == nullptr) {
+        return std::string();
+    }
+    utils::formatted_log_t(DEBUG, "session '%1%' user id '%2%'") % sessionId.to_log_string() % session->userId;
+    return session->userId;
+}
+
+std::string SessionManager::getUserName(const http::SessionID& sessionId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getUserName");
+    utils::Lock lock(&m_mutex, false);
+    SessionDetails* session = find(sessionId);
+    if (session == nullptr) {
+        return std::string();
+    }
+    utils::formatted_log_t(DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() % session->userName;
+    return session->userName;
+}
+
+std::string SessionManager::getUserNameByServerID(const http::SessionID& sessionId, const std::string& serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getUserNameByServerID");
+    utils::Lock lock(&m_mutex, false);
+    SessionDetails* session = find(sessionId);
+    if (session == nullptr) {
+        return std::string();
+    }
+    utils::formatted_log_t(DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() % session->userName;
+    for (std::size_t i = 0; i < session->serverIds.size() && i < session->serverUserNames.size(); ++i) {
+        if (session->serverIds[i] == serverId) {
+            return session->serverUserNames[i];
+        }
+    }
+    return std::string();
+}
+
+utils::System::AccessLevel_ SessionManager::getAccessLevel(const http::SessionID& sessionId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getAccessLevel");
+    const Preferences* preferences = Preferences::get_instance();
+    if (static_cast<std::uint16_t>(preferences->getInstallationType()) == STAND_ALONE_INSTALLATION &&
+        preferences->get_bypass_authentication()) {
+        return utils::System::FULLACCESS;
+    }
+    utils::Lock lock(&m_mutex, false);
+    SessionDetails* session = find(sessionId);
+    if (session == nullptr) {
+        return utils::System::UnKnown;
+    }
+    utils::formatted_log_t(DEBUG, "session '%1%' access-level '%2%'") % sessionId.to_log_string() %
+        static_cast<int>(session->accessLevel);
+    return session->accessLevel;
+}
+
+std::string SessionManager::getAuthType(const http::SessionID& sessionId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getAuthType");
+    utils::Lock lock(&m_mutex, false);
+    SessionDetails* session = find(sessionId);
+    if (session == nullptr) {
+        return AUTHENTICATION_TYPE_NOTSPECIFIED;
+    }
+    utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() % session->authType;
+    return session->authType;
+}
+
+SessionType_ SessionManager::getSessionType(const http::SessionID& sessionId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getSessionType");
+    utils::Lock lock(&m_mutex, false);
+    SessionDetails* session = find(sessionId);
+    if (session == nullptr) {
+        return SPECIAL_SESSION;
+    }
+    utils::formatted_log_t(DEBUG, "session '%1%' sessionType '%2%'") % sessionId.to_log_string() %
+        static_cast<int>(session->sessionType);
+    return session->sessionType;
+}
+
+http::SessionID SessionManager::getParentSessionID(const http::SessionID& sessionId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getParentSessionID");
+    utils::Lock lock(&m_mutex, false);
+    SessionDetails* session = find(sessionId);
+    if (session == nullptr) {
+        return http::SessionID();
+    }
+    utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() % session->authType;
+    return session->parentSessionID;
+}
+
+bool SessionManager::updateSessionDetails(const std::string& userId, const std::string& userName,
+                                          utils::System::AccessLevel_ level, std::string& authType,
+                                          const http::SessionID& sessionId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::updateSessionDetails");
+    utils::Lock lock(&m_mutex, false);
+    SessionDetails* session = find(sessionId);
+    if (session == nullptr) {
+        return false;
+    }
+    utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() % session->authType;
+    session->userId = userId;
+    session->userName = userName;
+    session->accessLevel = level;
+    session->authType = authType;
+    return true;
+}
+
+unsigned int SessionManager::getSessionCount()
+{
+    utils::Lock lock(&m_mutex, false);
+    return static_cast<unsigned int>(m_Sessions.size());
+}
+
+unsigned int SessionManager::getSessionCount(const http::SessionID& sessionId)
+{
+    utils::Lock lock(&m_mutex, false);
+    SessionDetails* session = find(sessionId);
+    return session == nullptr ? 0 : static_cast<unsigned int>(session->sessionCount);
+}
+
+unsigned int SessionManager::getExternalSessionCount()
+{
+    utils::Lock lock(&m_mutex, false);
+    return static_cast<unsigned int>(std::count_if(m_Sessions.begin(), m_Sessions.end(), [](const auto& entry) {
+        return entry.second->sessionType == EXTERNAL_SESSION;
+    }));
+}
+
+unsigned int SessionManager::getInDirectSessionCount()
+{
+    utils::Lock lock(&m_mutex, false);
+    return static_cast<unsigned int>(nIndirectSessionCount);
+}
+
+unsigned int SessionManager::getInDirectSessionCount(const http::SessionID& sessionId)
+{
+    utils::Lock lock(&m_mutex, false);
+    SessionDetails* session = find(sessionId);
+    return session == nullptr ? 0 : static_cast<unsigned int>(session->indirectCount);
+}
+
+void SessionManager::decrementInDirectSessionCount()
+{
+    utils::Lock lock(&m_mutex, false);
+    --nIndirectSessionCount;
+}
+
+void SessionManager::decrementInDirectSessionCount(const http::SessionID& sessionId)
+{
+    utils::Lock lock(&m_mutex, false);
+    if (SessionDetails* session = find(sessionId)) {
+        --session->indirectCount;
+    }
+}
+
+void SessionManager::shutdown()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::shutdown");
+    if (!m_cleanupThread) {
+        return;
+    }
+    {
+        utils::Lock lock(&m_mutex, false);
+        m_stop = true;
+        m_condition.notifyAll();
+    }
+    m_cleanupThread->join();
+    m_cleanupThread.reset();
+    deleteAllSessions();
+}
+
+void SessionManager::cleanupUnusedSessions(void* manager)
+{
+    if (manager == nullptr) {
+        return;
+    }
+    auto* self = static_cast<SessionManager*>(manager);
+    bool stopping = false;
+    while (!stopping) {
+        utils::Lock lock(&self->m_mutex, false);
+        if (!self->m_stop) {
+            const unsigned int timeout = effectiveSessionTimeout();
+            self->m_condition.timed_wait(&lock, static_cast<int>(std::min<unsigned int>(timeout, INT_MAX)));
+        }
+        stopping = self->m_stop;
+        self->cleanupPass();
+    }
+}
+
+void SessionManager::cleanupPass()
+{
+    utils::Lock lock(&m_mutex, false);
+    utils::formatted_log_t(DEBUG, "time to cleanup unused sessions");
+    for (auto entry = m_Sessions.begin(); entry != m_Sessions.end();) {
+        const http::SessionID id = entry->first;
+        if (verifySession(id, std::string()) != http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE) {
+            ++entry;
+            continue;
+        }
+        utils::formatted_log_t(DEBUG, "deleting timed-out session '%1%'") % id.to_log_string();
+        notifyTimedoutUserToEventHandler(id);
+        // The notification runs a plugin call on this thread; find the entry again.
+        auto again = m_Sessions.find(id);
+        if (again != m_Sessions.end()) {
+            entry = std::next(again);
+            eraseSession(again);
+        } else {
+            entry = m_Sessions.upper_bound(id);
+        }
+    }
+}
+
+void SessionManager::notifyTimedoutUserToEventHandler(const http::SessionID& sessionId)
+{
+    http::Cookie* cookie = http::SessionCookie::create(sessionId, http::Cookie::getCookieDefaultPath());
+    std::unique_ptr<http::HTTPCommand> command(
+        http::FCGIHTTPCommand::create(cookie, Preferences::get_instance()->get_uri_prefix()));
+    const http::RestApi userResource(http::RestApi::DELETE, USER_RESOURCE, true);
+    std::unique_ptr<http::HTTPCommand> child(command->clone(userResource));
+    Hubrex::get_instance()->execute(child.get());
+    const http::HTTPCommand::HTTPStatus_ status = child->getResponseStatus();
+    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        utils::formatted_log_t(CRITICAL, "internal error (code:%1%) while notifying timedout user to eventhandler") %
+            status;
+    }
+}
+
+} // namespace launcher

@@ -1,0 +1,106 @@
+#pragma once
+
+// Every login session of the server, in one table keyed by session id.
+// Logins create sessions, the plugin manager marks them busy around each
+// plugin call (SessionUpdate) and a clean-up thread deletes the ones idle for
+// the session time-out, telling the event handler (DELETE "/user_") of each.
+
+#include "http/HTTPCommand.h"
+#include "http/SessionID.h"
+#include "launcher/SessionDetails.h"
+#include "utils/Condition.h"
+#include "utils/Mutex.h"
+#include "utils/System.h"
+#include "utils/Thread.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace launcher {
+
+class HUBREX_EXPORT SessionManager {
+public:
+    static SessionManager* get_instance();
+    virtual ~SessionManager();
+    SessionManager(const SessionManager&) = delete;
+    SessionManager& operator=(const SessionManager&) = delete;
+
+    http::SessionID createSession(const std::string& userId, utils::System::AccessLevel_ level);
+    http::SessionID createExternalSession(const std::string& userId, const std::string& userName,
+                                          utils::System::AccessLevel_ level, std::string& authType,
+                                          const std::string& serverId);
+    http::SessionID createExternalSession(const std::string& userId, const std::string& userName,
+                                          utils::System::AccessLevel_ level, std::string& authType,
+                                          const http::SessionID& sessionId, const std::string& serverId);
+    http::SessionID createIndirectAgentSession(const std::string& userId, const std::string& userName,
+                                               utils::System::AccessLevel_ level, std::string& authType,
+                                               const std::string& serverId);
+    http::SessionID createIndirectAgentSession(const std::string& userId, const std::string& userName,
+                                               utils::System::AccessLevel_ level, std::string& authType,
+                                               const http::SessionID& parentSessionId, const std::string& serverId);
+
+    // 200, or 410 for an unknown session, another server's session or an
+    // idle one; a session with a call in progress never expires.
+    http::HTTPCommand::HTTPStatus_ verifySession(const http::SessionID& sessionId, const std::string& serverId);
+    // 200, or 401 for an unknown session.
+    http::HTTPCommand::HTTPStatus_ deleteSession(const http::SessionID& sessionId);
+    unsigned int removeServerFromSession(const http::SessionID& sessionId, const std::string& serverId);
+
+    std::string getUserId(const http::SessionID& sessionId);
+    std::string getUserName(const http::SessionID& sessionId);
+    std::string getUserNameByServerID(const http::SessionID& sessionId, const std::string& serverId);
+    utils::System::AccessLevel_ getAccessLevel(const http::SessionID& sessionId);
+    std::string getAuthType(const http::SessionID& sessionId);
+    SessionType_ getSessionType(const http::SessionID& sessionId);
+    http::SessionID getParentSessionID(const http::SessionID& sessionId);
+    bool updateSessionDetails(const std::string& userId, const std::string& userName,
+                              utils::System::AccessLevel_ level, std::string& authType,
+                              const http::SessionID& sessionId);
+
+    unsigned int getSessionCount();
+    unsigned int getSessionCount(const http::SessionID& sessionId);
+    unsigned int getExternalSessionCount();
+    unsigned int getInDirectSessionCount();
+    unsigned int getInDirectSessionCount(const http::SessionID& sessionId);
+    void decrementInDirectSessionCount();
+    void decrementInDirectSessionCount(const http::SessionID& sessionId);
+
+    // Stops the clean-up thread and deletes every session; later calls do nothing.
+    void shutdown();
+
+protected:
+    SessionManager();
+
+private:
+    friend class SessionUpdate;
+
+    static void cleanupUnusedSessions(void* manager);
+    void cleanupPass();
+    http::HTTPCommand::HTTPStatus_ deleteAllSessions();
+    void notifyTimedoutUserToEventHandler(const http::SessionID& sessionId);
+    SessionDetails* find(const http::SessionID& sessionId);
+    void eraseSession(std::map<http::SessionID, SessionDetails*>::iterator entry);
+
+    std::map<http::SessionID, SessionDetails*> m_Sessions;
+
+    // Guards m_Sessions, every record and nIndirectSessionCount. Recursive:
+    // the clean-up pass holds it while it sends DELETE "/user_" through the
+    // plugin manager on the same thread, which takes it again in
+    // SessionUpdate.
+    //
+    // Lock order: m_mutex comes before any lock of a "/user_" handler (the
+    // event handler's queue and client locks). No code may call the session
+    // manager while it holds a lock that the "/user_" handler takes, or it
+    // deadlocks against the clean-up pass.
+    utils::Mutex m_mutex;
+    utils::Condition m_condition;
+    std::unique_ptr<utils::Thread> m_cleanupThread;
+    bool m_stop;
+    static std::int32_t nIndirectSessionCount;
+};
+
+} // namespace launcher

@@ -1,0 +1,7 @@
+#include "plugins/framework/Authenticating.h"
+
+namespace plugins {
+
+Authenticating::~Authenticating() = default;
+
+} // namespace plugins

@@ -1,0 +1,164 @@
+#include "plugins/framework/BasePlugin.h"
+
+#include "launcher/Hubrex.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "utils/Logger.h"
+
+#include <exception>
+#include <memory>
+
+namespace plugins {
+
+BasePlugin::BasePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy) : m_command(command), m_proxy(proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::BasePlugin");
+}
+
+BasePlugin::~BasePlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::~BasePlugin");
+}
+
+http::HTTPCommand* BasePlugin::getHTTPCommand() const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::getHTTPCommand");
+    return m_command;
+}
+
+const BasePluginProxy* BasePlugin::getProxy() const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::getProxy");
+    return m_proxy;
+}
+
+RegisteredRestApis& BasePlugin::getRegisteredRestApis()
+{
+    static RegisteredRestApis registered;
+    return registered;
+}
+
+void BasePlugin::registerPluginProxys(const http::RestApi& restApi, BasePluginProxy* proxy)
+{
+    try {
+        getRegisteredRestApis().insert({restApi, proxy});
+    } catch (const std::exception&) {
+        utils::formatted_log_t(ERROR, "BasePlugin failed to register the '%1%'") %
+            (proxy ? proxy->getPluginName() : std::string());
+    }
+}
+
+void BasePlugin::addPluginApi(std::size_t index, const RestHandler& handler)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::addPluginApi");
+    const std::vector<http::RestApi>& supported = m_proxy->getSupportedRestApis();
+    if (index >= supported.size()) {
+        return;
+    }
+    m_handlers.insert({supported[index], handler});
+}
+
+http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& request, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executeRestApi");
+    const http::RestApi* key = m_command->getRestApi();
+    if (key == nullptr) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+    }
+    auto found = m_handlers.find(*key);
+    if (found == m_handlers.end()) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+    }
+    ParameterMap parameters;
+    found->first.get_parameter_values(*key, parameters);
+    return found->second(parameters, request, response);
+}
+
+void BasePlugin::executeHttpcommand()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executeHttpcommand");
+    const http::HTTPCommand::HTTPStatus_ status =
+        executeRestApi(m_command->getRequestBody(), m_command->getResponseBody());
+    const json::Object body = m_command->getResponseBody();
+    m_command->setResponseBody(body);
+    m_command->setResponseStatus(status);
+}
+
+void BasePlugin::doGET()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::doGET");
+    executeHttpcommand();
+}
+
+void BasePlugin::doPOST()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::doPOST");
+    executeHttpcommand();
+}
+
+void BasePlugin::doPUT()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::doPUT");
+    executeHttpcommand();
+}
+
+void BasePlugin::doDELETE()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::doDELETE");
+    executeHttpcommand();
+}
+
+http::HTTPCommand::HTTPStatus_ BasePlugin::runChild(http::HTTPCommand* child, json::Object* response,
+                                                    const char* logText) const
+{
+    m_proxy->getHubrex()->execute(child);
+    const http::HTTPCommand::HTTPStatus_ status = child->getResponseStatus();
+    utils::formatted_log_t(DEBUG, logText) % status;
+    if (response != nullptr) {
+        *response = child->getResponseBody();
+    }
+    return status;
+}
+
+http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
+    std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi));
+    return runChild(child.get(), nullptr, "httpStatus in BasePlugin::executePlugin11111:%1%");
+}
+
+http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi, json::Object& response) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
+    std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi));
+    return runChild(child.get(), &response, "httpStatus in BasePlugin::executePlugin22222:%1%");
+}
+
+http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi, json::Object& response,
+                                                         http::HTTPCommand*& child) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
+    std::unique_ptr<http::HTTPCommand> made(m_command->clone(*restApi));
+    const http::HTTPCommand::HTTPStatus_ status =
+        runChild(made.get(), &response, "httpStatus in BasePlugin::executePlugin33333333:%1%");
+    child = made.release();
+    return status;
+}
+
+http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi, const json::Object& request,
+                                                         json::Object& response) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
+    std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi, request));
+    return runChild(child.get(), &response, "httpStatus in BasePlugin::executePlugin44444:%1%");
+}
+
+http::HTTPCommand::HTTPStatus_ BasePlugin::executePluginWithResponse(const http::RestApi* restApi,
+                                                                     const json::Object& request,
+                                                                     json::Object& response) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePluginWithResponse");
+    std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi, request, response));
+    return runChild(child.get(), &response, "httpStatus in BasePlugin::executePlugin5555:%1%");
+}
+
+} // namespace plugins

@@ -1,0 +1,75 @@
+#pragma once
+
+// The long-lived description of a plugin: name, type, version, load order and
+// the REST APIs it serves, and the factory of its per-command plugin objects.
+// The plugin manager holds one proxy per registered REST API and deletes it
+// through this class.
+//
+// A derived proxy lists its REST APIs in its constructor; the position of an
+// API in that list is the index its plugin binds a handler to:
+//
+//     AlarmPluginProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
+//     {
+//         addSupportedRestApi(http::RestApi(http::RestApi::GET, "/servers/{server_id}/alarm", true));
+//     }
+
+#include "http/HTTPCommand.h"
+#include "http/RestApi.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace launcher {
+class Hubrex;
+class Preferences;
+} // namespace launcher
+
+namespace plugins {
+
+class BasePlugin;
+
+class HUBREX_EXPORT BasePluginProxy {
+public:
+    explicit BasePluginProxy(const launcher::Hubrex* hubrex);
+    virtual ~BasePluginProxy();
+    BasePluginProxy(const BasePluginProxy&) = delete;
+    BasePluginProxy& operator=(const BasePluginProxy&) = delete;
+
+    // A new plugin object for one command; the caller deletes it.
+    virtual BasePlugin* createPlugin(http::HTTPCommand* command) const = 0;
+    // The proxy's class name without namespace, cut at its last "Proxy".
+    virtual std::string getPluginName() const;
+    virtual int getPluginType() const;
+    virtual std::string getPluginVersion() const;
+    virtual std::string getRequiredHubrexVersion() const;
+    virtual int getPluginID() const;
+    virtual std::uint32_t getPluginLoadOrder() const;
+    // Called once by the plugin manager when the library of this load order
+    // is started; the base only keeps the manager.
+    virtual void startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex);
+    // Called once at shut-down, before the library is unloaded: a proxy that
+    // started threads joins them here.
+    virtual void shutdown();
+
+    const std::vector<http::RestApi>& getSupportedRestApis() const { return m_supportedRestApis; }
+    const std::vector<http::RestApi>& getRequiredRestApis() const { return m_requiredRestApis; }
+    const launcher::Hubrex* getHubrex() const { return m_hubrex; }
+    void setHubrex(const launcher::Hubrex* hubrex) { m_hubrex = hubrex; }
+
+    // "AlarmPlugin" for "plugins::AlarmPluginProxy"; the whole name without
+    // namespace when it holds no "Proxy".
+    static std::string pluginNameOf(const std::string& qualifiedClassName);
+
+protected:
+    void addSupportedRestApi(const http::RestApi& restApi) { m_supportedRestApis.push_back(restApi); }
+
+private:
+    const launcher::Hubrex* m_hubrex;
+    std::vector<http::RestApi> m_supportedRestApis;
+    std::vector<http::RestApi> m_requiredRestApis;
+};
+
+} // namespace plugins

@@ -1,0 +1,36 @@
+#include "plugins/framework/PluginRegistration.h"
+
+#include "launcher/Hubrex.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "utils/Logger.h"
+
+#include <memory>
+
+namespace plugins {
+namespace detail {
+
+void registerProxies(const std::string& registrationName,
+                     const std::function<BasePluginProxy*(launcher::Hubrex*)>& make)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, (registrationName + "::PluginRegistration").c_str());
+    launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+    std::unique_ptr<BasePluginProxy> probe(make(hubrex));
+    if (probe->getRequiredHubrexVersion() > hubrex->getVersion()) {
+        utils::formatted_log_t(WARNING, "plugin %1%-%2% could not be loaded since it requires plugin manager "
+                                        "version %3%. currect plugin manager is with version %4%") %
+            probe->getPluginName() % probe->getPluginVersion() % probe->getRequiredHubrexVersion() %
+            hubrex->getVersion();
+        return;
+    }
+    for (const http::RestApi& restApi : probe->getSupportedRestApis()) {
+        hubrex->registerPluginProxys(restApi, make(hubrex));
+    }
+}
+
+void logRegistrationEnd(const std::string& registrationName)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, (registrationName + "::~PluginRegistration").c_str());
+}
+
+} // namespace detail
+} // namespace plugins

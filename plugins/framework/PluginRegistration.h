@@ -1,0 +1,53 @@
+#pragma once
+
+// The static object that registers a plugin while its library loads: one
+// new proxy of class P per REST API that P lists, each handed to the plugin
+// manager (which owns it from then on).
+//
+//     static plugins::PluginRegistration<plugins::AlarmPluginProxy> registration;
+//
+// Built-in plugins of libHubrex are registered in one fixed order by
+// registerBuiltinPlugins (BuiltinPlugins.cpp), never by file-scope objects.
+
+#include "plugins/framework/TypeName.h"
+
+#include "hubrex_export.h"
+
+#include <functional>
+#include <string>
+
+namespace launcher {
+class Hubrex;
+}
+
+namespace plugins {
+
+class BasePluginProxy;
+
+namespace detail {
+// Checks the required plugin-manager version on a probe proxy, then
+// registers one proxy from `make` per REST API the probe lists.
+HUBREX_EXPORT void registerProxies(const std::string& registrationName,
+                                   const std::function<BasePluginProxy*(launcher::Hubrex*)>& make);
+HUBREX_EXPORT void logRegistrationEnd(const std::string& registrationName);
+} // namespace detail
+
+template <class P>
+class PluginRegistration {
+public:
+    PluginRegistration()
+    {
+        detail::registerProxies(name(), [](launcher::Hubrex* hubrex) -> BasePluginProxy* { return new P(hubrex); });
+    }
+    ~PluginRegistration() { detail::logRegistrationEnd(name()); }
+    PluginRegistration(const PluginRegistration&) = delete;
+    PluginRegistration& operator=(const PluginRegistration&) = delete;
+
+private:
+    static std::string name()
+    {
+        return "plugins::PluginRegistration<class " + demangledTypeName(typeid(P)) + ">";
+    }
+};
+
+} // namespace plugins
