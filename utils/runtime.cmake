@@ -1,1 +1,21 @@
-target_sources(Utility PRIVATE)
+# Threads, pool, time, conversions, RAID and sizes.
+target_sources(Utility PRIVATE
+  Base64.cpp
+  Condition.cpp
+  ControllerTime.cpp
+  ConversionNumbers.cpp
+  ConversionText.cpp
+  DateTime.cpp
+  Duration.cpp
+  MathHelper.cpp
+  Mutex.cpp
+  Raid.cpp
+  RaidCapacity.cpp
+  RandomGenerator.cpp
+  SharedMutex.cpp
+  SizeConversion.cpp
+  SpanHolder.cpp
+  StringHelper.cpp
+  Thread.cpp
+  ThreadPool.cpp
+)

@@ -1,0 +1,148 @@
+#include "utils/StringHelper.h"
+#include "utils/RandomGenerator.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using utils::StringHelper;
+
+TEST(StringHelperTest, CaseAndTrim)
+{
+    std::string text = " MiXed 1-a\t";
+    StringHelper::to_upper(text);
+    EXPECT_EQ(" MIXED 1-A\t", text);
+    StringHelper::to_lower(text);
+    EXPECT_EQ(" mixed 1-a\t", text);
+    StringHelper::trim(text);
+    EXPECT_EQ("mixed 1-a", text);
+
+    EXPECT_TRUE(StringHelper::compare_ignore_case("FullAccess", "FULLACCESS"));
+    EXPECT_FALSE(StringHelper::compare_ignore_case("abc", "abcd"));
+    EXPECT_FALSE(StringHelper::compare_ignore_case("abc", "abd"));
+    EXPECT_TRUE(StringHelper::starts_with("/servers/1", "/servers"));
+    EXPECT_TRUE(StringHelper::starts_with("abc", ""));
+    EXPECT_FALSE(StringHelper::starts_with("/serv", "/servers"));
+}
+
+TEST(StringHelperTest, SplitKeepsEmptyElements)
+{
+    struct Case {
+        const char* text;
+        const char* separators;
+        std::vector<std::string> parts;
+    };
+    for (const Case& c :
+         {Case{"a,,b", ",", {"a", "", "b"}}, Case{",a", ",", {"", "a"}}, Case{"a,", ",", {"a", ""}},
+          Case{"", ",", {""}}, Case{"a;b,c", ",;", {"a", "b", "c"}}, Case{"abc", ",", {"abc"}}}) {
+        std::vector<std::string> parts{"stale"};
+        StringHelper::split(parts, c.text, c.separators);
+        EXPECT_EQ(c.parts, parts) << c.text;
+    }
+}
+
+TEST(StringHelperTest, ReplaceAllDoesNotRescanReplacements)
+{
+    struct Case {
+        const char* text;
+        const char* search;
+        const char* replacement;
+        const char* expected;
+    };
+    for (const Case& c :
+         {Case{"aaa", "a", "aa", "aaaaaa"}, Case{"a.b.c", ".", "", "abc"}, Case{"abab", "ab", "b", "bb"},
+          Case{"xyz", "q", "r", "xyz"}, Case{"xyz", "", "r", "xyz"}}) {
+        std::string text = c.text;
+        StringHelper::replace(text, c.search, c.replacement);
+        EXPECT_EQ(c.expected, text) << c.text;
+    }
+}
+
+TEST(StringHelperTest, ReplacePrintableCharReplacesControlAndHighBytes)
+{
+    std::string text = "line1\r\nline2\t\x01\xe9!";
+    StringHelper::replacePrintableChar(text, "_");
+    EXPECT_EQ("line1__line2___!", text);
+    std::string removed = "a\nb";
+    StringHelper::replacePrintableChar(removed, "");
+    EXPECT_EQ("ab", removed);
+}
+
+TEST(StringHelperTest, HashFoldsSignedCharacters)
+{
+    EXPECT_EQ(0, StringHelper::getStringArrayHashCode(""));
+    EXPECT_EQ(static_cast<std::int32_t>(0x9E377A1Au), StringHelper::getStringArrayHashCode("a"));
+    // Second step by hand: seed ^= 'b' + 0x9E3779B9 + (seed << 6) + (seed >> 2).
+    const std::uint32_t a = 0x9E377A1Au;
+    const std::uint32_t ab = a ^ (0x62u + 0x9E3779B9u + (a << 6) + (a >> 2));
+    EXPECT_EQ(static_cast<std::int32_t>(ab), StringHelper::getStringArrayHashCode("ab"));
+    // 0xE9 counts as 0xFFFFFFE9.
+    EXPECT_EQ(static_cast<std::int32_t>(0xFFFFFFE9u + 0x9E3779B9u),
+              StringHelper::getStringArrayHashCode("\xe9"));
+}
+
+TEST(StringHelperTest, ValidatesIpAddresses)
+{
+    struct Case {
+        const char* text;
+        bool valid;
+        bool v4;
+        bool v6;
+    };
+    for (const Case& c : {Case{"192.168.1.30", true, true, false}, Case{"192.168.1.300", false, false, false},
+                          Case{"fe80::1", true, false, true}, Case{"::ffff:10.0.0.1", true, false, true},
+                          Case{"2001:db8:0:0:0:0:0:1", true, false, true}, Case{"", false, false, false},
+                          Case{"host.example", false, false, false}, Case{"1.2.3", false, false, false},
+                          Case{"1.2.3.4 ", false, false, false}, Case{"fe80:::1", false, false, false}}) {
+        bool v4 = false;
+        bool v6 = false;
+        EXPECT_EQ(c.valid, StringHelper::validateIPAddtess(c.text, v4, v6)) << c.text;
+        EXPECT_EQ(c.v4, v4) << c.text;
+        EXPECT_EQ(c.v6, v6) << c.text;
+    }
+    // Flags stay as they were on failure.
+    bool v4 = true;
+    bool v6 = true;
+    EXPECT_FALSE(StringHelper::validateIPAddtess("nope", v4, v6));
+    EXPECT_TRUE(v4);
+    EXPECT_TRUE(v6);
+}
+
+TEST(RandomGeneratorTest, RandomUuidsAreVersion4AndUnique)
+{
+    const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+    std::set<std::string> seen;
+    for (int i = 0; i < 2000; ++i) {
+        const std::string id = utils::RandomGenerator::generate();
+        ASSERT_TRUE(std::regex_match(id, form)) << id;
+        seen.insert(id);
+    }
+    EXPECT_EQ(2000u, seen.size());
+}
+
+TEST(RandomGeneratorTest, ParsesAcceptedFormsToCanonicalText)
+{
+    const std::string canonical = "0123abcd-4567-89ef-0123-456789abcdef";
+    for (const char* text : {"0123abcd-4567-89ef-0123-456789abcdef", "0123ABCD-4567-89EF-0123-456789ABCDEF",
+                             "{0123abcd-4567-89ef-0123-456789abcdef}", "0123abcd456789ef0123456789abcdef"}) {
+        EXPECT_EQ(canonical, utils::RandomGenerator::generate(std::string(text))) << text;
+    }
+}
+
+TEST(RandomGeneratorTest, UnparsableTextGivesTheNilUuidAndAMessage)
+{
+    for (const char* text : {"", "not-a-uuid", "0123abcd-4567-89ef-0123-456789abcdeg", "0123abcd-4567"}) {
+        testing::internal::CaptureStdout();
+        EXPECT_EQ("00000000-0000-0000-0000-000000000000", utils::RandomGenerator::generate(std::string(text)))
+            << text;
+        EXPECT_EQ("Exception generated during the Unique id generation in RandomGenerator::generate()1111\n ",
+                  testing::internal::GetCapturedStdout());
+    }
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#include "utils/Raid.h"
+
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+
+namespace utils {
+
+namespace {
+
+struct LevelText {
+    std::uint8_t code;
+    const char* text;
+};
+
+// The texts a constructor accepts, with their codes.
+const LevelText kAccepted[] = {
+    {0, "0"},   {0, "00"},       {1, "1"},     {5, "5"},   {6, "6"},   {10, "10"},
+    {17, "1E"}, {18, "1E_RLQ)"}, {23, "1-EC"}, {50, "50"}, {60, "60"},
+};
+
+// The text each known code shows.
+const LevelText kShown[] = {
+    {0, "0"},  {1, "1"},  {5, "5"},     {6, "6"},   {10, "10"},
+    {17, "1"}, {18, "1"}, {23, "1-EC"}, {50, "50"}, {60, "60"},
+};
+
+} // namespace
+
+Raid::Raid(std::string levelText) : m_level(0)
+{
+    for (const LevelText& entry : kAccepted) {
+        if (levelText == entry.text) {
+            m_level = entry.code;
+            return;
+        }
+    }
+}
+
+std::uint8_t Raid::getRaidLevel() const
+{
+    return m_level;
+}
+
+std::string Raid::getRaidLevelStr() const
+{
+    for (const LevelText& entry : kShown) {
+        if (m_level == entry.code) {
+            return entry.text;
+        }
+    }
+    return "UNKNOWN";
+}
+
+std::int32_t Raid::setRaidLevel(std::uint8_t primary, std::uint8_t qualifier)
+{
+    switch (primary) {
+    case 0:
+    case 1:
+    case 5:
+    case 6:
+    case 23:
+        m_level = primary;
+        break;
+    case 17:
+        if (qualifier == 0) {
+            m_level = 18;
+        } else if (qualifier == 1) {
+            m_level = 17;
+        }
+        break;
+    default: {
+        const unsigned int level = primary;
+        formatted_log_t(DEBUG, "Unsupported or invalid Raidlevel %1%") % level;
+        throw PluginException(__FILE__, __LINE__,
+                              "Unsupported or invalid Raidlevel = " + std::to_string(level), 1);
+    }
+    }
+    return 0;
+}
+
+bool Raid::isSpan() const
+{
+    return false;
+}
+
+} // namespace utils

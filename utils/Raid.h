@@ -1,0 +1,33 @@
+#pragma once
+
+// A RAID level code, its REST text and its derivation from the firmware's
+// primary level and qualifier.
+
+#include "utility_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace utils {
+
+class UTILITY_EXPORT Raid {
+public:
+    // The code of a level text ("0", "00", "1", "1E", "5", ...); 0 for a text
+    // outside the table.
+    explicit Raid(std::string levelText);
+
+    std::uint8_t getRaidLevel() const;
+    // The REST text of the code; "UNKNOWN" outside the table.
+    std::string getRaidLevelStr() const;
+    // Sets the code from the firmware's primary level and qualifier and
+    // returns 0. Primary 17 with a qualifier other than 0 and 1 keeps the
+    // code. Throws utils::PluginException (status 1) for an unsupported
+    // primary level.
+    std::int32_t setRaidLevel(std::uint8_t primary, std::uint8_t qualifier);
+    bool isSpan() const;
+
+private:
+    std::uint8_t m_level;
+};
+
+} // namespace utils

@@ -1,0 +1,106 @@
+#include "utils/StringHelper.h"
+
+#include <boost/algorithm/string/case_conv.hpp>
+#include <boost/algorithm/string/classification.hpp>
+#include <boost/algorithm/string/predicate.hpp>
+#include <boost/algorithm/string/replace.hpp>
+#include <boost/algorithm/string/split.hpp>
+#include <boost/algorithm/string/trim.hpp>
+#include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/ip/address_v6.hpp>
+
+#include <cctype>
+
+namespace utils {
+
+StringHelper::StringHelper() = default;
+
+StringHelper::~StringHelper() = default;
+
+void StringHelper::to_upper(std::string& text)
+{
+    boost::algorithm::to_upper(text);
+}
+
+void StringHelper::to_lower(std::string& text)
+{
+    boost::algorithm::to_lower(text);
+}
+
+void StringHelper::trim(std::string& text)
+{
+    boost::algorithm::trim(text);
+}
+
+void StringHelper::split(std::vector<std::string>& parts, const std::string& text,
+                         const std::string& separators)
+{
+    boost::algorithm::split(parts, text, boost::algorithm::is_any_of(separators),
+                            boost::algorithm::token_compress_off);
+}
+
+void StringHelper::replace(std::string& text, const std::string& search, const std::string& replacement)
+{
+    if (!search.empty()) {
+        boost::algorithm::replace_all(text, search, replacement);
+    }
+}
+
+void StringHelper::replacePrintableChar(std::string& text, const std::string& replacement)
+{
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        if (std::isprint(static_cast<unsigned char>(c))) {
+            result += c;
+        } else {
+            result += replacement;
+        }
+    }
+    text.swap(result);
+}
+
+bool StringHelper::compare_ignore_case(const std::string& left, const std::string& right)
+{
+    return boost::algorithm::iequals(left, right);
+}
+
+bool StringHelper::starts_with(const std::string& text, const std::string& prefix)
+{
+    return boost::algorithm::starts_with(text, prefix);
+}
+
+std::int32_t StringHelper::getStringArrayHashCode(std::string text)
+{
+    std::uint32_t seed = 0;
+    for (char c : text) {
+        const std::uint32_t value =
+            static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(c)));
+        seed ^= value + 0x9E3779B9u + (seed << 6) + (seed >> 2);
+    }
+    return static_cast<std::int32_t>(seed);
+}
+
+bool StringHelper::validateIPAddtess(std::string address, bool& isIPv4, bool& isIPv6)
+{
+    try {
+        boost::system::error_code error;
+        boost::asio::ip::make_address_v4(address, error);
+        if (!error) {
+            isIPv4 = true;
+            isIPv6 = false;
+            return true;
+        }
+        boost::asio::ip::make_address_v6(address, error);
+        if (!error) {
+            isIPv4 = false;
+            isIPv6 = true;
+            return true;
+        }
+    } catch (...) {
+        // Any parser error means "not an address".
+    }
+    return false;
+}
+
+} // namespace utils
