@@ -1,0 +1,84 @@
+#include "repository/CacheNode.h"
+
+#include "repository/CachedOpcodes.h"
+
+namespace repository {
+
+uint16_t mailboxId(const uint8_t* mailbox)
+{
+    return static_cast<uint16_t>(mailbox[0] | (mailbox[1] << 8));
+}
+
+CacheNode CacheNode::placeholder(uint16_t id, uint32_t size)
+{
+    CacheNode node;
+    node.key[0] = static_cast<uint8_t>(id & 0xFF);
+    node.key[1] = static_cast<uint8_t>(id >> 8);
+    node.dirty = true;
+    node.data.assign(size, 0);
+    return node;
+}
+
+ControllerCache ControllerCache::preloaded()
+{
+    ControllerCache cache;
+    for (const CachedOpcodeEntry& entry : cachedOpcodes()) {
+        if (entry.preload) {
+            cache.listOrCreate(entry.opcode).push_front(CacheNode::placeholder(0, entry.recordSize));
+        }
+    }
+    return cache;
+}
+
+CacheNodeList* ControllerCache::list(uint32_t opcode)
+{
+    return m_map.find(opcodeKey(opcode));
+}
+
+CacheNodeList& ControllerCache::listOrCreate(uint32_t opcode)
+{
+    const std::string key = opcodeKey(opcode);
+    if (CacheNodeList* existing = m_map.find(key)) {
+        return *existing;
+    }
+    m_map.insert(key, CacheNodeList{});
+    return *m_map.find(key);
+}
+
+CacheNode* ControllerCache::find(uint32_t opcode, uint16_t id)
+{
+    CacheNodeList* nodes = list(opcode);
+    if (nodes == nullptr) {
+        return nullptr;
+    }
+    for (CacheNode& node : *nodes) {
+        if (node.id() == id) {
+            return &node;
+        }
+    }
+    return nullptr;
+}
+
+void ControllerCache::drop(uint32_t opcode)
+{
+    m_map.remove(opcodeKey(opcode));
+}
+
+void ControllerCache::remove(uint32_t opcode, uint16_t id)
+{
+    CacheNodeList* nodes = list(opcode);
+    if (nodes == nullptr) {
+        return;
+    }
+    for (auto it = nodes->begin(); it != nodes->end(); ++it) {
+        if (it->id() == id) {
+            nodes->erase(it);
+            break;
+        }
+    }
+    if (nodes->empty()) {
+        drop(opcode);
+    }
+}
+
+} // namespace repository

@@ -1,0 +1,53 @@
+#pragma once
+
+// One cached answer of one operation code of one controller, and the map of
+// a controller's cached answers by operation code.
+
+#include "repository/StringKeyedMap.h"
+
+#include "controllerlib/LibCommand.h"
+
+#include <array>
+#include <cstdint>
+#include <list>
+#include <vector>
+
+namespace repository {
+
+// The part of a 12-byte mailbox that tells entries of one operation code
+// apart: its first two bytes (a device id or a target id), little-endian.
+uint16_t mailboxId(const uint8_t* mailbox);
+
+struct CacheNode {
+    std::array<uint8_t, drovex::kMboxSize> key{};
+    bool dirty = false;
+    uint32_t length = 0;         // bytes of valid data; 0 for a placeholder
+    int32_t updateCounter = 0;
+    std::vector<uint8_t> data;   // its size is the allocation; never shrinks
+
+    uint16_t id() const { return mailboxId(key.data()); }
+    // A dirty entry with no data, its buffer allocated at `size` bytes.
+    static CacheNode placeholder(uint16_t id, uint32_t size);
+};
+
+using CacheNodeList = std::list<CacheNode>;  // newest first
+
+// The opcode map of one controller.
+class ControllerCache {
+public:
+    // A map that starts with a dirty placeholder (key 0) for each preloaded opcode.
+    static ControllerCache preloaded();
+
+    CacheNodeList* list(uint32_t opcode);
+    CacheNodeList& listOrCreate(uint32_t opcode);
+    CacheNode* find(uint32_t opcode, uint16_t id);
+    // Frees every entry of an opcode and removes it from the map.
+    void drop(uint32_t opcode);
+    // Frees the entry with that id; the opcode leaves the map with its last entry.
+    void remove(uint32_t opcode, uint16_t id);
+
+private:
+    StringKeyedMap<CacheNodeList> m_map;
+};
+
+} // namespace repository

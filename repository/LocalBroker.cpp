@@ -1,0 +1,382 @@
+#include "repository/LocalBroker.h"
+
+#include "repository/RepositoryStatus.h"
+#include "utils/Logger.h"
+#include "utils/System.h"
+
+#include "controllerlib/RecordAccess.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+
+namespace repository {
+
+namespace {
+
+constexpr uint32_t kControllerInfoSize = 2384;
+constexpr std::size_t kProductNameOffset = 1344;
+constexpr std::size_t kProductNameWidth = 80;
+constexpr uint32_t kPciInfoSize = 112;
+
+// Both live for the whole process: an edition's thread may deliver an event
+// while the repository is being torn down.
+std::atomic<RepositoryEventEntry> g_eventEntry{nullptr};
+
+std::mutex& identityMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+std::string& identity()
+{
+    static auto* id = new std::string;
+    return *id;
+}
+
+struct PciLocation {
+    bool known = false;
+    uint32_t bus = 0;
+    uint8_t device = 0;
+    uint8_t function = 0;
+
+    bool sameAs(const PciLocation& other) const
+    {
+        return known && other.known && bus == other.bus && device == other.device && function == other.function;
+    }
+};
+
+struct WorkEntry {
+    ControllerIndexEntry entry;
+    PciLocation pci;
+};
+
+drovex::LibCommandParam libraryCommand(uint8_t type, uint8_t cmd, uint32_t ctrlId, void* data, uint32_t size)
+{
+    drovex::LibCommandParam param{};
+    param.cmdType = type;
+    param.cmd = cmd;
+    param.ctrlId = ctrlId;
+    param.dataSize = size;
+    param.pData = data;
+    return param;
+}
+
+} // namespace
+
+bool isSoftRaidProductName(const std::string& name)
+{
+    // Two groups: the embedded software-RAID stacks and the driver-based ones.
+    static const char* const kNames[] = {
+        "YGV Embedded RAID 100", "YGV Embedded RAID 200",  "YGV Embedded RAID 300",  "YGV Embedded RAID 400",
+        "YGV Embedded RAID 500", "YGV Embedded RAID 600",  "YGV Host RAID 1000",     "YGV Host RAID 2000",
+        "YGV Host RAID 3000",    "YGV Host RAID 4000",     "YGV Host RAID 5000",
+    };
+    return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return name == n; });
+}
+
+LocalBroker::~LocalBroker()
+{
+    unloadAllLibrary();
+}
+
+std::string LocalBroker::localServerId()
+{
+    std::lock_guard<std::mutex> guard(identityMutex());
+    return identity();
+}
+
+void LocalBroker::setLocalServerId(const std::string& id)
+{
+    std::lock_guard<std::mutex> guard(identityMutex());
+    identity() = id.substr(0, 128);
+}
+
+int LocalBroker::qdbAENCallBack(const drovex::EventNotice* notice)
+{
+    RepositoryEventEntry entry = g_eventEntry.load();
+    if (entry != nullptr && notice != nullptr) {
+        entry(notice, localServerId().c_str());
+    }
+    return 0;
+}
+
+int LocalBroker::startup()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "repository::LocalBroker::startupQDLibrary");
+    if (localServerId().empty()) {
+        const std::string mac = utils::System::get_instance()->getMACAddress();
+        if (mac != "0") {
+            setLocalServerId(mac);
+        }
+    }
+    const int status = m_editions.load();
+    if (status != STATUS_SUCCESS) {
+        return status;
+    }
+    buildControllerIndexTable();
+    return STATUS_SUCCESS;
+}
+
+void LocalBroker::unloadAllLibrary()
+{
+    m_editions.unloadAll();
+}
+
+int LocalBroker::initialiseEdition(uint8_t libraryType, drovex::ControllerIdList& ids)
+{
+    std::memset(&ids, 0, sizeof(ids));
+    drovex::LibCommandParam param =
+        libraryCommand(drovex::kTypeLibrary, 0, 0, &ids, static_cast<uint32_t>(sizeof(ids)));
+    param.cmdFlag = 1;
+    const int status = lowStatus(m_editions.entry(libraryType)(&param));
+    if (status != 0) {
+        utils::formatted_log_t(ERROR, " [%1%] Initializing library failed for libType=%2%: retVal 0x%3$X ") %
+            "getQDBControllerIndexTable" % static_cast<int>(libraryType) % status;
+        ids.count = 0;
+    }
+    ids.count = std::min<uint16_t>(ids.count, drovex::kMaxControllers);
+    return status;
+}
+
+uint8_t LocalBroker::softRaidLibraryType(uint32_t ctrlId)
+{
+    std::vector<uint8_t> info(kControllerInfoSize, 0);
+    drovex::LibCommandParam param =
+        libraryCommand(drovex::kTypeController, 0, ctrlId, info.data(), kControllerInfoSize);
+    if (lowStatus(m_editions.entry(drovex::kLibMain)(&param)) != 0) {
+        return drovex::kLibMain;
+    }
+    const std::string product = drovex::ConstRecord(info.data(), info.size()).text(kProductNameOffset, kProductNameWidth);
+    return isSoftRaidProductName(product) ? drovex::kLibSoftRaid : drovex::kLibMain;
+}
+
+bool LocalBroker::readPciLocation(uint32_t ctrlId, uint32_t& bus, uint8_t& device, uint8_t& function)
+{
+    drovex::ProcessLibCommandFn entry = m_editions.entry(drovex::libraryTypeOfId(ctrlId));
+    if (entry == nullptr) {
+        return false;
+    }
+    uint8_t pci[kPciInfoSize] = {};
+    drovex::LibCommandParam param = libraryCommand(drovex::kTypeController, 11, ctrlId, pci, kPciInfoSize);
+    if (lowStatus(entry(&param)) != 0) {
+        return false;
+    }
+    drovex::ConstRecord record(pci, sizeof(pci));
+    bus = record.u32(0);
+    device = record.u8(4);
+    function = record.u8(5);
+    return true;
+}
+
+void LocalBroker::buildControllerIndexTable()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "repository::LocalBroker::getQDBControllerIndexTable");
+    m_table.reset();
+    std::vector<WorkEntry> work;
+    bool full = false;
+    auto add = [&](uint8_t type, uint32_t ctrlId, const PciLocation& pci) {
+        if (work.size() == drovex::kMaxControllers) {
+            if (!full) {
+                utils::formatted_log_t(ERROR, " [%1%] More than %2% controllers: the rest are not listed ") %
+                    "getQDBControllerIndexTable" % drovex::kMaxControllers;
+            }
+            full = true;
+            return;
+        }
+        const uint16_t index = static_cast<uint16_t>(work.size());
+        work.push_back(WorkEntry{ControllerIndexEntry{index, type, ctrlId}, pci});
+    };
+    auto pciOf = [&](uint32_t ctrlId) {
+        PciLocation pci;
+        pci.known = readPciLocation(ctrlId, pci.bus, pci.device, pci.function);
+        return pci;
+    };
+
+    drovex::ControllerIdList ids{};
+    if (m_editions.entry(drovex::kLibMain) != nullptr && initialiseEdition(drovex::kLibMain, ids) == 0) {
+        for (uint16_t i = 0; i < ids.count; ++i) {
+            const uint32_t id = ids.ctrlId[i];
+            const uint8_t top = drovex::libraryTypeOfId(id);
+            add(top != 0 ? top : softRaidLibraryType(id), id, PciLocation{});
+        }
+    }
+    if (m_editions.entry(drovex::kLibZQ) != nullptr && initialiseEdition(drovex::kLibZQ, ids) == 0) {
+        for (uint16_t i = 0; i < ids.count; ++i) {
+            add(drovex::kLibZQ, ids.ctrlId[i], pciOf(ids.ctrlId[i]));
+        }
+    }
+    for (uint8_t type : {drovex::kLibGX3, drovex::kLibGX2}) {
+        if (m_editions.entry(type) == nullptr || initialiseEdition(type, ids) != 0) {
+            continue;
+        }
+        for (uint16_t i = 0; i < ids.count; ++i) {
+            const uint32_t id = ids.ctrlId[i];
+            const PciLocation pci = pciOf(id);
+            const bool servedByZQ = std::any_of(work.begin(), work.end(), [&](const WorkEntry& w) {
+                return w.entry.libraryType == drovex::kLibZQ && w.pci.sameAs(pci);
+            });
+            if (servedByZQ) {
+                utils::formatted_log_t(DEBUG, " ctrlId=%1% libType=%2% shares its PCI location with a ZQ controller: not listed ") %
+                    id % static_cast<int>(type);
+                continue;
+            }
+            add(drovex::libraryTypeOfId(id), id, pci);
+        }
+    }
+
+    for (std::size_t i = 0; i < work.size(); ++i) {
+        m_table.entries[i] = work[i].entry;
+    }
+    m_table.count = static_cast<uint8_t>(work.size());
+    utils::formatted_log_t(DEBUG, " #controllers listed in QD Broker is=%1% ") % static_cast<int>(m_table.count);
+    for (uint8_t i = 0; i < m_table.count; ++i) {
+        const ControllerIndexEntry& e = m_table.entries[i];
+        utils::formatted_log_t(DEBUG, " ctrlId=%1% ctrlIndex=%2% libType=%3% ") % e.ctrlId % e.index %
+            static_cast<int>(e.libraryType);
+    }
+}
+
+int LocalBroker::registerForEvents(RepositoryEventEntry entry)
+{
+    g_eventEntry.store(entry);
+    for (uint8_t i = 0; i < m_table.count; ++i) {
+        const ControllerIndexEntry& controller = m_table.entries[i];
+        drovex::ProcessLibCommandFn edition = m_editions.entry(controller.libraryType);
+        if (edition == nullptr) {
+            continue;
+        }
+        drovex::EventSequenceInfo sequence{};
+        drovex::LibCommandParam query = libraryCommand(drovex::kTypeEvents, 0, controller.ctrlId, &sequence,
+                                                       static_cast<uint32_t>(sizeof(sequence)));
+        const int queryStatus = lowStatus(edition(&query));
+        if (queryStatus != 0) {
+            utils::formatted_log_t(ERROR, " [%1%] Event sequence info failed: retVal=%2% ") % "registerForAEN" %
+                queryStatus;
+            sequence = drovex::EventSequenceInfo{};
+        }
+        auto registration = std::make_unique<drovex::AenRegistration>();
+        std::memset(registration.get(), 0, sizeof(drovex::AenRegistration));
+        registration->count = 1;
+        registration->entries[0].ctrlId = controller.ctrlId;
+        registration->entries[0].filter.locale = 0xFFFF;
+        registration->entries[0].filter.reserved = 0;
+        registration->entries[0].filter.eventClass = -1;
+        registration->entries[0].firstSequence = sequence.newest + 1;
+        registration->callback = &LocalBroker::qdbAENCallBack;
+
+        uint8_t answer[drovex::kAenRegisterDataSize] = {};
+        drovex::LibCommandParam command =
+            libraryCommand(drovex::kTypeLibrary, 1, 0, answer, drovex::kAenRegisterDataSize);
+        drovex::setAenRegistration(command, registration.get());
+        const int status = lowStatus(edition(&command));
+        if (status != 0) {
+            utils::formatted_log_t(ERROR, " RegisterAENCall failed for libType=%1%: retVal=%2% ") %
+                static_cast<int>(controller.libraryType) % status;
+        } else {
+            utils::formatted_log_t(DEBUG, " RegisterAENCall Successful for libType=%1%... ") %
+                static_cast<int>(controller.libraryType);
+        }
+        m_registrations.push_back(std::move(registration));
+    }
+    return STATUS_SUCCESS;
+}
+
+int LocalBroker::runCommand(drovex::LibCommandParam* param)
+{
+    const uint16_t index = static_cast<uint16_t>(param->ctrlId & 0xFFFF);
+    const ControllerIndexEntry* controller = m_table.find(index);
+    if (controller == nullptr) {
+        return STATUS_INVALID_CONTROLLER;
+    }
+    const uint8_t type = controller->libraryType == drovex::kLibSoftRaid ? static_cast<uint8_t>(drovex::kLibMain)
+                                                                         : controller->libraryType;
+    if (!EditionSet::isKnownType(type)) {
+        return STATUS_UNKNOWN_LIBRARY_TYPE;
+    }
+    drovex::ProcessLibCommandFn edition = m_editions.entry(type);
+    if (edition == nullptr) {
+        return STATUS_NO_ENTRY_POINT;
+    }
+    param->ctrlId = controller->ctrlId;
+    const auto start = std::chrono::steady_clock::now();
+    const int status = lowStatus(edition(param));
+    if ((utils::formatted_log_t::get_log_level() & WARNING) != 0) {
+        const long long elapsedMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        if (param->cmdType == drovex::kTypePassthrough && param->cmd == drovex::kPassthroughDcmd &&
+            param->pData != nullptr) {
+            drovex::DcmdFrame frame;
+            std::memcpy(&frame, param->pData, sizeof(frame));
+            utils::formatted_log_t(WARNING, " DCMD_FW_call_Info: ctrl=%1% DCMD=0x%2$x  status=0x%3$x by FW=%4% ms ") %
+                index % frame.opcode % status % elapsedMs;
+        } else {
+            utils::formatted_log_t(WARNING,
+                                   " QD_FW_call_Info: ctrl=%1% QD_CMD_TYPE = %2% QD_CMD = %3% status = 0x%4$x by FW = %5% ms ") %
+                index % static_cast<int>(param->cmdType) % static_cast<int>(param->cmd) % status % elapsedMs;
+        }
+    }
+    return status;
+}
+
+int LocalBroker::process(void* arg, int /*serverKey*/, const char* /*token*/, int opcode)
+{
+    auto indexArg = [arg]() {
+        uint16_t index = 0;
+        std::memcpy(&index, arg, sizeof(index));
+        return index;
+    };
+    switch (opcode) {
+    case BROKER_REGISTER_EVENTS: {
+        RepositoryEventEntry entry = nullptr;
+        std::memcpy(&entry, &arg, sizeof(entry));
+        return registerForEvents(entry);
+    }
+    case BROKER_CONTROLLER_LIST:
+        *static_cast<ControllerIndexTable*>(arg) = m_table;
+        return STATUS_SUCCESS;
+    case BROKER_CONTROLLER_COUNT:
+        return m_table.count;
+    case BROKER_CONTROLLER_INDEX: {
+        uint32_t ctrlId = 0;
+        std::memcpy(&ctrlId, arg, sizeof(ctrlId));
+        for (uint8_t i = 0; i < m_table.count; ++i) {
+            if (m_table.entries[i].ctrlId == ctrlId) {
+                return i;
+            }
+        }
+        return STATUS_INVALID_CONTROLLER;
+    }
+    case BROKER_LIBRARY_TYPE_TEXT: {
+        auto* request = static_cast<LibraryTypeTextRequest*>(arg);
+        const ControllerIndexEntry* controller = m_table.find(request->controllerIndex);
+        const char* text = controller != nullptr ? libraryTypeText(controller->libraryType) : nullptr;
+        if (text != nullptr && request->text != nullptr) {
+            std::strcpy(request->text, text);
+        }
+        return STATUS_SUCCESS;
+    }
+    case BROKER_DCMD_SUPPORT: {
+        const ControllerIndexEntry* controller = m_table.find(indexArg());
+        return controller != nullptr &&
+               (controller->libraryType == drovex::kLibMain || controller->libraryType == drovex::kLibSoftRaid);
+    }
+    case BROKER_PD_EVENT_SUPPORT: {
+        const ControllerIndexEntry* controller = m_table.find(indexArg());
+        return !(controller != nullptr &&
+                 (controller->libraryType == drovex::kLibGX2 || controller->libraryType == drovex::kLibGX3 ||
+                  controller->libraryType == drovex::kLibZQ));
+    }
+    case BROKER_VALID_INDEX:
+        return m_table.find(indexArg()) != nullptr;
+    case BROKER_RUN_COMMAND:
+        return runCommand(static_cast<drovex::LibCommandParam*>(arg));
+    default:
+        return STATUS_SUCCESS;
+    }
+}
+
+} // namespace repository

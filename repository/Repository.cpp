@@ -1,0 +1,298 @@
+#include "repository/Repository.h"
+
+#include "repository/EventHandlers.h"
+#include "repository/LocalBroker.h"
+#include "repository/RepositoryStatus.h"
+#include "utils/Logger.h"
+
+#include "controllerlib/RecordAccess.h"
+
+#include <cstring>
+
+namespace repository {
+
+Repository& Repository::instance()
+{
+    // Never destroyed: late events from an edition's thread must find the
+    // lock alive and the repository not initialised.
+    static Repository* repository = new Repository;
+    return *repository;
+}
+
+bool isRegisteredServerId(const char* serverId)
+{
+    return Repository::instance().servers().getServerKeyFromId(serverId) != STATUS_UNKNOWN_SERVER;
+}
+
+std::shared_ptr<Communicator> Repository::communicator() const
+{
+    return std::atomic_load(&m_communicator);
+}
+
+void Repository::setCommunicator(std::shared_ptr<Communicator> communicator)
+{
+    std::atomic_store(&m_communicator, std::move(communicator));
+}
+
+void Repository::setInstallationType(uint8_t installationType)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::setInstallationTypeInRepository");
+    std::lock_guard<std::mutex> guard(m_lock);
+    m_installationType = installationType;
+}
+
+bool Repository::isInitialised()
+{
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_initialised;
+}
+
+int Repository::initialise()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::initialise");
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (m_initialised) {
+        return STATUS_SUCCESS;
+    }
+    auto created = std::make_shared<Communicator>();
+    const int status = created->init(m_installationType);
+    if (status != STATUS_SUCCESS) {
+        return status;
+    }
+    setCommunicator(created);
+    const int result = initRepository(LocalBroker::localServerId());
+    if (result != STATUS_SUCCESS) {
+        return result;
+    }
+    utils::formatted_log_t(DEBUG, "repository initialization successful");
+    m_initialised = true;
+    return STATUS_SUCCESS;
+}
+
+void Repository::fillControllerSlots(ServerNode& node, int serverKey, const char* token)
+{
+    ControllerIndexTable table;
+    table.reset();
+    if (communicator()->getControllerList(table, serverKey, token) != STATUS_SUCCESS) {
+        table.count = 0;
+    }
+    for (uint8_t i = 0; i < table.count && i < drovex::kMaxControllers; ++i) {
+        const uint16_t index = table.entries[i].index;
+        if (index < drovex::kMaxControllers) {
+            node.slots[index] = std::make_unique<ControllerCache>(ControllerCache::preloaded());
+        }
+    }
+}
+
+int Repository::initRepository(const std::string& serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::initRepository");
+    int serverKey = m_servers.getServerKeyFromId(serverId);
+    if (serverKey == STATUS_UNKNOWN_SERVER) {
+        serverKey = m_servers.getNextServerKey();
+        m_servers.addServerKey(serverKey, serverId);
+    }
+    utils::formatted_log_t(DEBUG, " Creating repository cache... ");
+    auto node = std::make_unique<ServerNode>();
+    node->serverKey = serverKey;
+    node->remote = false;
+    fillControllerSlots(*node, serverKey, "");
+    communicator()->registerForAEN(&Repository::AENCallBack, serverKey);
+    if (m_servers.empty()) {
+        m_servers.appendNode(std::move(node));
+    }
+    utils::formatted_log_t(DEBUG, " Repository cache creation completed... ");
+    return STATUS_SUCCESS;
+}
+
+int Repository::memoryCleanUp(int serverKey)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::memoryCleanUp");
+    std::shared_ptr<Communicator> ending;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (!m_initialised) {
+            return STATUS_SUCCESS;
+        }
+        m_servers.clear();
+        utils::formatted_log_t(DEBUG, " Repository memory cleanUp done successfully... ");
+        ending = communicator();
+        ending->executeUnloadLibraries(serverKey);
+        m_initialised = false;
+        setCommunicator(nullptr);
+    }
+    // Without the lock: an edition's event thread may be waiting for it, and
+    // uninitialising the edition waits for that thread.
+    ending->communicatorMemoryCleanUp();
+    return STATUS_SUCCESS;
+}
+
+int Repository::validate(uint16_t index, int serverKey, const char* token)
+{
+    if (!m_servers.hasNode(serverKey)) {
+        return STATUS_NO_SERVER_NODE;
+    }
+    std::shared_ptr<Communicator> comm = communicator();
+    if (!comm) {
+        return STATUS_NOT_INITIALISED;
+    }
+    if (index >= drovex::kMaxControllers || comm->checkForValidCtrlId(index, serverKey, token) != 1) {
+        return STATUS_INVALID_CONTROLLER;
+    }
+    return STATUS_SUCCESS;
+}
+
+int Repository::runUncached(drovex::LibCommandParam* param, int serverKey, const char* token, const char* operation)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, operation);
+    int status = STATUS_NOT_INITIALISED;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        if (m_initialised) {
+            status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
+        }
+    }
+    utils::formatted_log_t(DEBUG, " [%1%] retVal=%2% ") % operation % status;
+    return status;
+}
+
+int Repository::isDcmdPassThruSupported(uint16_t index, int serverKey, const char* token)
+{
+    std::shared_ptr<Communicator> comm = communicator();
+    return comm ? comm->getDcmdPassthruSupport(index, serverKey, token) : 0;
+}
+
+int Repository::getControllerIndexList(uint16_t* indexes, uint8_t* count, int serverKey, const char* token)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::getControllerIndexList");
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_initialised) {
+        return STATUS_NOT_INITIALISED;
+    }
+    ControllerIndexTable table;
+    table.reset();
+    const int status = communicator()->getControllerList(table, serverKey, token);
+    if (status == STATUS_SUCCESS) {
+        *count = table.count;
+        for (uint8_t i = 0; i < table.count; ++i) {
+            indexes[i] = table.entries[i].index;
+        }
+    }
+    return status;
+}
+
+int Repository::getControllerType(uint16_t index, char* text, int serverKey, const char* token)
+{
+    std::shared_ptr<Communicator> comm = communicator();
+    if (!comm) {
+        return STATUS_NOT_INITIALISED;
+    }
+    if (comm->checkForValidCtrlId(index, serverKey, token) != 1) {
+        return STATUS_INVALID_CONTROLLER;
+    }
+    return comm->getControllerLibType(index, text, serverKey, token);
+}
+
+int Repository::registerForEventCallBack(ClientEventCallback callback, int serverKey)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::registerForEventCallBack");
+    if (callback == nullptr) {
+        return STATUS_NULL_CALLBACK;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_callbacks.registerCallback(callback, serverKey);
+}
+
+int Repository::unRegisterForEventCallBack(uint16_t registrationId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::unRegisterForEventCallBack");
+    std::shared_ptr<ClientCallbacks::Registration> removed;
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        removed = m_callbacks.unlist(registrationId);
+    }
+    if (!removed) {
+        return STATUS_CLIENT_NOT_REGISTERED;
+    }
+    ClientCallbacks::waitUntilIdle(removed);
+    return STATUS_SUCCESS;
+}
+
+int Repository::createRemoteServerCache(drovex::RemoteServerRecord& record, int serverKey, const char* token)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::createRemoteServerCache");
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_initialised) {
+        return STATUS_NOT_INITIALISED;
+    }
+    uint16_t sessionNumber = 0;
+    const int status = communicator()->addRemoteServer(record, serverKey, sessionNumber);
+    if (status != STATUS_SUCCESS) {
+        return status;
+    }
+    auto node = std::make_unique<ServerNode>();
+    node->serverKey = serverKey;
+    node->remote = true;
+    node->sessionNumber = sessionNumber;
+    fillControllerSlots(*node, serverKey, token);
+    // Published only once complete: validations read the list without the lock.
+    m_servers.appendNode(std::move(node));
+    communicator()->registerForAEN(&Repository::AENCallBack, serverKey);
+    return STATUS_SUCCESS;
+}
+
+int Repository::logoutIndirectServerUser(drovex::RemoteServerRecord& record, int serverKey, const char* /*token*/)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::logoutIndirectServerUser");
+    std::lock_guard<std::mutex> guard(m_lock);
+    if (!m_initialised) {
+        return STATUS_NOT_INITIALISED;
+    }
+    uint16_t sessionNumber = 0;
+    const int status = communicator()->removeRemoteServer(record, serverKey, sessionNumber);
+    if (status != STATUS_SUCCESS) {
+        return status;
+    }
+    m_servers.deleteVMNode(serverKey, sessionNumber);
+    return STATUS_SUCCESS;
+}
+
+int Repository::AENCallBack(const drovex::EventNotice* notice, const char* serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "AENCallBack");
+    if (notice == nullptr || serverId == nullptr) {
+        return STATUS_SUCCESS;
+    }
+    Repository& repository = instance();
+    auto copy = std::make_unique<drovex::EventNotice>();
+    std::memcpy(copy.get(), notice, sizeof(drovex::EventNotice));
+    int result = STATUS_UNKNOWN_SERVER;
+    ClientCallbacks::Snapshot clients;
+    {
+        std::lock_guard<std::mutex> guard(repository.m_lock);
+        if (!repository.m_initialised) {
+            return STATUS_NOT_INITIALISED;
+        }
+        const int serverKey = repository.m_servers.getServerKeyFromId(serverId);
+        if (serverKey != STATUS_UNKNOWN_SERVER) {
+            const int index = repository.communicator()->getControllerIndex(copy->ctrlId, serverKey, "");
+            if (index >= 0 && index < static_cast<int>(drovex::kMaxControllers)) {
+                copy->ctrlId = static_cast<uint32_t>(index);
+                result = repository.updateRepository(reinterpret_cast<const uint8_t*>(&copy->detail),
+                                                     static_cast<uint16_t>(index), serverKey);
+            } else {
+                result = index;
+            }
+        }
+        utils::formatted_log_t(DEBUG, " Cache updation %1%: retVal=%2% ") % (result == 0 ? "Complete" : "Failed") %
+            result;
+        clients = repository.m_callbacks.snapshot();
+    }
+    if (!clients.empty()) {
+        ClientCallbacks::callAll(clients, copy.get(), serverId, refreshFlag(copy->detail.code));
+        utils::formatted_log_t(DEBUG, " Event notifed to registered client ");
+    }
+    return result;
+}
+
+} // namespace repository

@@ -1,0 +1,97 @@
+#pragma once
+
+// The repository: one process-wide object that owns the repository lock,
+// the communicator, the servers and their caches, and the registered event
+// clients. Every controller command, cache access, event update and
+// registration runs under the one lock, so at most one controller command
+// runs at a time in the whole process.
+//
+// The object (and its lock) lives for the whole process: an edition's event
+// thread may still call in while the repository is being cleaned up, and
+// then finds it not initialised.
+
+#include "repository/ClientCallbacks.h"
+#include "repository/Communicator.h"
+#include "repository/ServerDirectory.h"
+
+#include "controllerlib/EventRecords.h"
+#include "controllerlib/LibCommand.h"
+#include "controllerlib/RemoteServerRecord.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace repository {
+
+class Repository {
+public:
+    static Repository& instance();
+
+    // Installation type 0 (gateway) also starts the CIM broker.
+    void setInstallationType(uint8_t installationType);
+    // Starts the communicator (loading the editions) and creates the local
+    // server's cache, which registers the event entry with every edition.
+    // 0 (also when already initialised), or the communicator's status.
+    int initialise();
+    bool isInitialised();
+    // Frees every server's cache, then (without the lock) ends the remote
+    // sessions and uninitialises and unloads the editions. 0.
+    int memoryCleanUp(int serverKey);
+
+    // Uncached commands (setQDDPassthruCmd, setQDCmd, getQDCmd).
+    int runUncached(drovex::LibCommandParam* param, int serverKey, const char* token, const char* operation);
+    // Cached read of a DCMD frame or a library command, keyed by (opcode, mailbox id).
+    int getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcode, const uint8_t* key, int serverKey,
+                          const char* token);
+    // Cached read of a SCSI pass-through; the returned data goes to `out`.
+    int getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t keyCode, const uint8_t* key, uint8_t* out,
+                             int serverKey, const char* token);
+    // Length of a clean entry, else 255.
+    int getDataSizeFromCache(uint16_t index, uint32_t opcode, const uint8_t* key, int serverKey, const char* token);
+    int getCounterFromRepository(uint16_t index, uint32_t opcode, const uint8_t* key, uint32_t* counter,
+                                 int serverKey, const char* token);
+    int isDcmdPassThruSupported(uint16_t index, int serverKey, const char* token);
+    int getControllerIndexList(uint16_t* indexes, uint8_t* count, int serverKey, const char* token);
+    int getControllerType(uint16_t index, char* text, int serverKey, const char* token);
+    int markVolatileDataDirty(uint16_t index, int serverKey, const char* token);
+
+    // Event clients.
+    int registerForEventCallBack(ClientEventCallback callback, int serverKey);
+    int unRegisterForEventCallBack(uint16_t registrationId);
+
+    // Remote servers.
+    int createRemoteServerCache(drovex::RemoteServerRecord& record, int serverKey, const char* token);
+    int logoutIndirectServerUser(drovex::RemoteServerRecord& record, int serverKey, const char* token);
+
+    ServerDirectory& servers() { return m_servers; }
+
+    // The repository's event entry, registered with every broker.
+    static int AENCallBack(const drovex::EventNotice* notice, const char* serverId);
+
+private:
+    Repository() = default;
+
+    std::shared_ptr<Communicator> communicator() const;
+    void setCommunicator(std::shared_ptr<Communicator> communicator);
+    // Server node with slots and a controller index valid for the server.
+    int validate(uint16_t index, int serverKey, const char* token);
+    // The opcode map of a controller, or null; call with the lock held.
+    ControllerCache* controllerCache(int serverKey, uint16_t index);
+    int initRepository(const std::string& serverId);
+    void fillControllerSlots(ServerNode& node, int serverKey, const char* token);
+    int updateRepository(const uint8_t* detail, uint16_t index, int serverKey);
+
+    std::mutex m_lock;
+    bool m_initialised = false;
+    uint8_t m_installationType = 1;
+    std::shared_ptr<Communicator> m_communicator;   // read with atomic_load
+    ServerDirectory m_servers;
+    ClientCallbacks m_callbacks;
+};
+
+// True when a server identifier is registered in the repository.
+bool isRegisteredServerId(const char* serverId);
+
+} // namespace repository

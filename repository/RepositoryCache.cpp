@@ -1,0 +1,245 @@
+// The cached reads and cache queries of the repository.
+#include "repository/Repository.h"
+
+#include "repository/CachedOpcodes.h"
+#include "repository/RepositoryStatus.h"
+#include "utils/Logger.h"
+
+#include "controllerlib/RecordAccess.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace repository {
+
+namespace {
+
+// Where the caller's data lives: a DCMD frame carries its own length and
+// buffer; any other record uses its data size and data block.
+struct RequestBuffer {
+    uint32_t length = 0;
+    uint8_t* data = nullptr;
+};
+
+RequestBuffer requestBuffer(const drovex::LibCommandParam& param)
+{
+    RequestBuffer buffer;
+    if (param.cmdType == drovex::kTypePassthrough && param.cmd == drovex::kPassthroughDcmd) {
+        if (param.pData != nullptr && param.dataSize >= sizeof(drovex::DcmdFrame)) {
+            drovex::DcmdFrame frame;
+            std::memcpy(&frame, param.pData, sizeof(frame));
+            buffer.length = frame.length;
+            buffer.data = static_cast<uint8_t*>(frame.pData);
+        }
+    } else {
+        buffer.length = param.dataSize;
+        buffer.data = static_cast<uint8_t*>(param.pData);
+    }
+    if (buffer.data == nullptr) {
+        buffer.length = 0;
+    }
+    return buffer;
+}
+
+// Stores the caller's buffer in a node: the allocation grows, never shrinks.
+void store(CacheNode& node, const RequestBuffer& buffer)
+{
+    if (node.data.size() < buffer.length) {
+        node.data.resize(buffer.length, 0);
+    }
+    if (buffer.length != 0) {
+        std::memcpy(node.data.data(), buffer.data, buffer.length);
+    }
+    node.length = buffer.length;
+    node.dirty = false;
+}
+
+bool debugOn()
+{
+    return (utils::formatted_log_t::get_log_level() & DEBUG) != 0;
+}
+
+} // namespace
+
+ControllerCache* Repository::controllerCache(int serverKey, uint16_t index)
+{
+    ServerNode* server = m_initialised ? m_servers.findNode(serverKey) : nullptr;
+    return server != nullptr && index < drovex::kMaxControllers ? server->slots[index].get() : nullptr;
+}
+
+int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcode, const uint8_t* key, int serverKey,
+                                  const char* token)
+{
+    if (param == nullptr || key == nullptr) {
+        return STATUS_FAILED;
+    }
+    const uint16_t index = static_cast<uint16_t>(param->ctrlId & 0xFFFF);
+    const int valid = validate(index, serverKey, token);
+    if (valid != STATUS_SUCCESS) {
+        return valid;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    ControllerCache* cache = controllerCache(serverKey, index);
+    if (cache == nullptr) {
+        return STATUS_UNKNOWN_LIBRARY_TYPE;
+    }
+    const RequestBuffer buffer = requestBuffer(*param);
+    const uint16_t id = mailboxId(key);
+    if (debugOn()) {
+        utils::formatted_log_t(DEBUG, " [%1%] ctrlIndex=%2% Mbox=%3% Check DCMD=%4$x in cache ") % "getQDDPassthruCmd" %
+            index % id % opcode;
+    }
+    CacheNode* node = cache->find(opcode, id);
+    if (node == nullptr) {
+        utils::formatted_log_t(ERROR, " Requested data not found in cache, trying to get it from Drovex ");
+        const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
+        if (status == STATUS_SUCCESS) {
+            CacheNode fresh;
+            std::copy(key, key + drovex::kMboxSize, fresh.key.begin());
+            store(fresh, buffer);
+            cache->listOrCreate(opcode).push_front(std::move(fresh));
+        }
+        return status;
+    }
+    if (node->dirty || node->length < buffer.length) {
+        utils::formatted_log_t(DEBUG, " [%1%] Existing Data length =%2%  pNode->dataLength = %3% Requested Data length =%4%") %
+            "getQDDPassthruCmd" % node->data.size() % node->length % buffer.length;
+        const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
+        if (status != STATUS_SUCCESS) {
+            return status;
+        }
+        store(*node, buffer);
+        return STATUS_SUCCESS;
+    }
+    if (buffer.length != 0) {
+        std::memcpy(buffer.data, node->data.data(), buffer.length);
+    }
+    return STATUS_SUCCESS;
+}
+
+int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t keyCode, const uint8_t* key, uint8_t* out,
+                                     int serverKey, const char* token)
+{
+    if (param == nullptr || key == nullptr || out == nullptr) {
+        return STATUS_FAILED;
+    }
+    const uint16_t index = static_cast<uint16_t>(param->ctrlId & 0xFFFF);
+    const int valid = validate(index, serverKey, token);
+    if (valid != STATUS_SUCCESS) {
+        return valid;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    ControllerCache* cache = controllerCache(serverKey, index);
+    if (cache == nullptr) {
+        return STATUS_NO_SERVER_NODE;
+    }
+    if (param->pData == nullptr || param->dataSize < drovex::kScsiFrameHeaderSize) {
+        return STATUS_FAILED;
+    }
+    auto* frame = static_cast<uint8_t*>(param->pData);
+    const uint32_t room = param->dataSize - static_cast<uint32_t>(drovex::kScsiFrameHeaderSize);
+    const uint32_t dataLength =
+        std::min(room, drovex::ConstRecord(frame, drovex::kScsiFrameHeaderSize).u32(offsetof(drovex::ScsiPassthruFrame, dataLength)));
+    const uint16_t id = mailboxId(key);
+    if (debugOn()) {
+        utils::formatted_log_t(DEBUG, " [%1%] Mbox=%2% APP_DCMD=%3$x ") % "getQDScsiPassthruCmd" % id % keyCode;
+    }
+    const RequestBuffer returned{dataLength, frame + drovex::kScsiFrameHeaderSize};
+    CacheNode* node = cache->find(keyCode, id);
+    if (node == nullptr) {
+        utils::formatted_log_t(ERROR, " Requested data not found in cache, trying to get it from Drovex ");
+        const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
+        if (status == STATUS_SUCCESS) {
+            CacheNode fresh;
+            std::copy(key, key + drovex::kMboxSize, fresh.key.begin());
+            store(fresh, returned);
+            std::memcpy(out, returned.data, dataLength);
+            cache->listOrCreate(keyCode).push_front(std::move(fresh));
+        }
+        return status;
+    }
+    if (node->dirty) {
+        const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
+        if (status != STATUS_SUCCESS) {
+            return status;
+        }
+        utils::formatted_log_t(DEBUG, "[%1%]: Existing Data length =%2%  Requested Data length =%3%") %
+            "getQDScsiPassthruCmd" % node->length % dataLength;
+        store(*node, returned);
+        std::memcpy(out, returned.data, dataLength);
+        utils::formatted_log_t(DEBUG, " Cache is dirty: updating cache by issuing DCMD retVal=%1% ") % status;
+        return STATUS_SUCCESS;
+    }
+    std::memcpy(out, node->data.data(), std::min(node->length, dataLength));
+    return STATUS_SUCCESS;
+}
+
+int Repository::getDataSizeFromCache(uint16_t index, uint32_t opcode, const uint8_t* key, int serverKey,
+                                     const char* token)
+{
+    const int valid = validate(index, serverKey, token);
+    if (valid != STATUS_SUCCESS) {
+        return valid;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    ControllerCache* cache = controllerCache(serverKey, index);
+    if (cache == nullptr || key == nullptr) {
+        return STATUS_NO_CLEAN_ENTRY;
+    }
+    const CacheNode* node = cache->find(opcode, mailboxId(key));
+    return node != nullptr && !node->dirty ? static_cast<int>(node->length) : STATUS_NO_CLEAN_ENTRY;
+}
+
+int Repository::getCounterFromRepository(uint16_t index, uint32_t opcode, const uint8_t* key, uint32_t* counter,
+                                         int serverKey, const char* token)
+{
+    const int valid = validate(index, serverKey, token);
+    if (valid != STATUS_SUCCESS) {
+        return valid;
+    }
+    if (key == nullptr || counter == nullptr) {
+        return STATUS_FAILED;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    ControllerCache* cache = controllerCache(serverKey, index);
+    if (cache == nullptr) {
+        return STATUS_SUCCESS;
+    }
+    CacheNodeList* nodes = cache->list(opcode);
+    if (nodes == nullptr || nodes->empty()) {
+        *counter = 0;
+        return STATUS_NO_OPCODE_ENTRIES;
+    }
+    // 0xFF in the first key byte asks for the opcode's first entry.
+    const CacheNode* node = key[0] == 0xFF ? &nodes->front() : cache->find(opcode, mailboxId(key));
+    if (node == nullptr) {
+        *counter = 0;
+        return STATUS_NO_MATCHING_ENTRY;
+    }
+    *counter = static_cast<uint32_t>(node->updateCounter);
+    return node->updateCounter;
+}
+
+int Repository::markVolatileDataDirty(uint16_t index, int serverKey, const char* token)
+{
+    const int valid = validate(index, serverKey, token);
+    if (valid != STATUS_SUCCESS) {
+        return valid;
+    }
+    std::lock_guard<std::mutex> guard(m_lock);
+    ControllerCache* cache = controllerCache(serverKey, index);
+    if (cache != nullptr) {
+        for (uint32_t opcode : {0x02010000u, 0xBEBC234Fu, 0x01010000u, 0x01080101u, 0x05050100u, 0x05010000u,
+                                0x05030000u}) {
+            if (CacheNodeList* nodes = cache->list(opcode)) {
+                for (CacheNode& node : *nodes) {
+                    node.dirty = true;
+                }
+            }
+        }
+    }
+    utils::formatted_log_t(DEBUG, "Volatile data: dirty bit updated.");
+    return STATUS_SUCCESS;
+}
+
+} // namespace repository
