@@ -88,6 +88,20 @@ TEST(DateTimeTest, TextsOfAnInstant)
     EXPECT_EQ(9, parts.tm_hour);
 }
 
+TEST(DateTimeTest, ParsesTheWrittenFormWithOrWithoutAZone)
+{
+    struct Case {
+        const char* text;
+        const char* utc;
+    };
+    for (const Case& c : {Case{"2015-Mar-07 09:05:03 UTC", "2015-Mar-07 09:05:03.000000 UTC"},
+                          Case{"2015-Mar-07 09:05:03", "2015-Mar-07 09:05:03.000000 UTC"},
+                          Case{"2015-Mar-07 09:05:03.5 UTC", "2015-Mar-07 09:05:03.500000 UTC"},
+                          Case{"2015-Mar-07 09:05:03 EST-05", "2015-Mar-07 14:05:03.000000 UTC"}}) {
+        EXPECT_EQ(c.utc, utils::DateTime(c.text).to_string_fractional_seconds()) << c.text;
+    }
+}
+
 TEST(DateTimeTest, TextWrittenByToStringReadsBackToTheSecond)
 {
     const utils::DateTime now;
