@@ -69,12 +69,15 @@ void KeyValueParser::parse_line(const std::string& rawLine)
     std::string::size_type first = line.find_first_of(m_separator);
     std::string key = trim(line.substr(0, first));
     std::string value;
+    std::string lineValue;
     if (first != std::string::npos) {
         std::string::size_type second = line.find_first_of(m_separator, first + 1);
         std::string::size_type length = second == std::string::npos ? std::string::npos : second - first - 1;
         value = trim(line.substr(first + 1, length));
+        lineValue = trim(line.substr(first + 1));
     }
     if (m_values.emplace(key, value).second) {
+        m_lineValues.emplace(key, lineValue);
         m_order.push_back(key);
     }
 }
@@ -88,6 +91,15 @@ const std::string& KeyValueParser::get_config_key_value(const std::string& key) 
     return found->second;
 }
 
+const std::string& KeyValueParser::get_config_line_value(const std::string& key) const
+{
+    auto found = m_lineValues.find(key);
+    if (found == m_lineValues.end()) {
+        throw AppException(__FILE__, __LINE__, missingKeyMessage(key));
+    }
+    return found->second;
+}
+
 void KeyValueParser::set_config_key_value(const std::string& key, const std::string& value)
 {
     auto found = m_values.find(key);
@@ -95,6 +107,7 @@ void KeyValueParser::set_config_key_value(const std::string& key, const std::str
         throw AppException(__FILE__, __LINE__, missingKeyMessage(key));
     }
     found->second = value;
+    m_lineValues[key] = value;
 }
 
 std::string KeyValueParser::get_resource_key_value(const std::string& key) const

@@ -31,6 +31,11 @@ public:
     std::string get_resource_key_value(const std::string& key) const;
     std::string get_config_file_name() const;
 
+    // Everything after the first separator, trimmed ("a = b = c" gives
+    // "b = c"), for values that hold the separator themselves (LDAP DNs);
+    // throws as get_config_key_value.
+    const std::string& get_config_line_value(const std::string& key) const;
+
     bool has_key(const std::string& key) const;
     // The keys in the order of their first line in the file.
     const std::vector<std::string>& keys_in_file_order() const { return m_order; }
@@ -44,6 +49,7 @@ private:
     std::string m_fileName;
     std::string m_separator;
     std::map<std::string, std::string> m_values;
+    std::map<std::string, std::string> m_lineValues;
     std::vector<std::string> m_order;
 };
 

@@ -55,7 +55,7 @@ constexpr PreferenceSpec TABLE[] = {
     {I::IpPollingInterval, "ip_polling_interval", K::Number, "60", nullptr, nullptr, nullptr, nullptr, nullptr},
     // Linux logons and LDAP.
     {I::AdminGroup, "admin_group", K::Text, "sudo", ENTRY("getAdminGroup"), nullptr, nullptr, nullptr, nullptr},
-    {I::LdapAdminGroupDn, "ldap_admin_group_dn", K::Text, "", ENTRY("getLDAPAdminGroupDN"), nullptr, nullptr, nullptr, nullptr},
+    {I::LdapAdminGroupDn, "ldap_admin_group_dn", K::LineText, "", ENTRY("getLDAPAdminGroupDN"), nullptr, nullptr, nullptr, nullptr},
     {I::LdapAllowCleartext, "ldap_allow_cleartext", K::Flag, "false", ENTRY("getLDAPAllowCleartext"), nullptr, nullptr, nullptr, nullptr},
     // Logging: the logger reads these while it starts, so they log no entry.
     {I::LogLevel, "log_level", K::Number, "2", nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -72,6 +72,7 @@ enum class PreferenceId : int {
 enum class PreferenceKind {
     Text,       // returned as stored
     LowerText,  // returned lower-cased
+    LineText,   // everything after the first "=" (values that hold "=", such as DNs)
     Number,     // atoi, as unsigned
     Flag,       // "true" or "1", any case
     Path        // install home + sub-path, else the key, else the default

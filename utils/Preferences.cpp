@@ -98,9 +98,14 @@ void Preferences::logEntry(PreferenceId id) const
 
 bool Preferences::lookup(PreferenceId id, std::string& value) const
 {
-    const char* key = preferenceSpec(id).key;
+    const PreferenceSpec& spec = preferenceSpec(id);
+    const char* key = spec.key;
     if (key == nullptr || !m_parser->has_key(key)) {
         return false;
+    }
+    if (spec.kind == PreferenceKind::LineText) {
+        value = m_parser->get_config_line_value(key);
+        return true;
     }
     if (id == Id::FirmwareDir) {
         std::lock_guard<std::mutex> lock(m_firmwareMutex);

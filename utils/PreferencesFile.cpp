@@ -127,6 +127,7 @@ std::string Preferences::fileValue(PreferenceId id) const
         return path(id);
     case PreferenceKind::Text:
     case PreferenceKind::LowerText:
+    case PreferenceKind::LineText:
         break;
     }
     return text(id);
@@ -160,10 +161,10 @@ void Preferences::generate_config_file(std::string relativePath) const
         contents += '\n';
     }
     // Keys no block writes (settings of later versions, for one) stay, in
-    // the order the file had them.
+    // the order the file had them, with their whole value.
     for (const std::string& key : m_parser->keys_in_file_order()) {
         if (written.count(key) == 0) {
-            contents += key + " = " + m_parser->get_config_key_value(key) + '\n';
+            contents += key + " = " + m_parser->get_config_line_value(key) + '\n';
         }
     }
 

@@ -1,4 +1,19 @@
 orvik_test(UtilityFoundationTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ExceptionsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/KeyValueParserTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogTextTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InstallHomeTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FileHelperTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AtomicFileTest.cpp
+  LIBS Utility)
+
+orvik_test(UtilityPreferencesTests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreferencesTest.cpp
+  LIBS Utility)
+
+# The process log reads the configuration once per process: a program of its own.
+orvik_test(UtilityProcessLogTests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProcessLogTest.cpp
   LIBS Utility)

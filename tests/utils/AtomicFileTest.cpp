@@ -1,0 +1,58 @@
+#include "utils/AtomicFile.h"
+
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <string>
+#include <sys/stat.h>
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+TEST(AtomicFile, ReplacesContentsAndKeepsPermissionBits)
+{
+    testsupport::TempHome& home = testsupport::processHome();
+    home.write("atomic/conf.txt", "old contents\n");
+    const std::string path = home.file("atomic/conf.txt");
+    ASSERT_EQ(0, ::chmod(path.c_str(), 0640));
+
+    std::string error;
+    ASSERT_TRUE(utils::replaceFileContents(path, "new contents\n", error)) << error;
+    EXPECT_EQ("new contents\n", home.read("atomic/conf.txt"));
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(path.c_str(), &info));
+    EXPECT_EQ(0640u, info.st_mode & 07777);
+    // Nothing is left beside it.
+    int entries = 0;
+    for (fs::directory_iterator it(home.file("atomic")), end; it != end; ++it) {
+        ++entries;
+    }
+    EXPECT_EQ(1, entries);
+
+    ASSERT_TRUE(utils::replaceFileContents(home.file("atomic/fresh.txt"), "fresh", error)) << error;
+    EXPECT_EQ("fresh", home.read("atomic/fresh.txt"));
+}
+
+TEST(AtomicFile, FailureLeavesTheOldFile)
+{
+    testsupport::TempHome& home = testsupport::processHome();
+    std::string error;
+    EXPECT_FALSE(utils::replaceFileContents(home.file("atomic-missing/folder/x"), "x", error));
+    EXPECT_FALSE(error.empty());
+
+    // A folder in the way of the rename.
+    fs::create_directories(home.file("atomic2/target/inside"));
+    EXPECT_FALSE(utils::replaceFileContents(home.file("atomic2/target"), "x", error));
+    EXPECT_TRUE(fs::is_directory(home.file("atomic2/target/inside")));
+    int entries = 0;
+    for (fs::directory_iterator it(home.file("atomic2")), end; it != end; ++it) {
+        ++entries;
+    }
+    EXPECT_EQ(1, entries);
+}
+
+} // namespace

@@ -1,0 +1,95 @@
+#include "utils/LogText.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+TEST(LogText, LevelTextsOnlyForSingleBitLevels)
+{
+    const std::vector<std::pair<int, std::string>> cases = {
+        {0, ""},
+        {1, " | Critical: "},
+        {2, " | Error: "},
+        {3, ""},
+        {4, " | Warning: "},
+        {8, " | Info: "},
+        {16, " | Debug: "},
+        {32, " | Fn Entry: "},
+        {64, ""},
+        {-1, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.second, utils::logtext::levelText(c.first)) << c.first;
+    }
+}
+
+TEST(LogText, DatePartIsDayMonthAndTime)
+{
+    std::tm moment{};
+    moment.tm_mday = 15;
+    moment.tm_mon = 2;
+    moment.tm_hour = 10;
+    moment.tm_min = 16;
+    moment.tm_sec = 34;
+    EXPECT_EQ("15/03 10:16:34 ", utils::logtext::datePart(moment));
+    moment = std::tm{};
+    moment.tm_mday = 1;
+    EXPECT_EQ("01/01 00:00:00 ", utils::logtext::datePart(moment));
+}
+
+TEST(LogText, ThreadIdIsTheLinuxThreadIdInLowerHex)
+{
+    auto expected = [] {
+        char text[32];
+        std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(::gettid()));
+        return std::string(text);
+    };
+    EXPECT_EQ(expected(), utils::logtext::threadId());
+    std::string other;
+    std::string otherExpected;
+    std::thread([&] {
+        other = utils::logtext::threadId();
+        otherExpected = expected();
+    }).join();
+    EXPECT_EQ(otherExpected, other);
+    EXPECT_NE(utils::logtext::threadId(), other);
+    EXPECT_EQ(std::string::npos, other.find_first_not_of("0123456789abcdef"));
+}
+
+TEST(LogText, MessagesCannotForgeLines)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain text\n", "plain text\n"},
+        {"no line end", "no line end"},
+        {"user\n12/01 00:00:00 1 | Error: forged\n", "user\\n12/01 00:00:00 1 | Error: forged\n"},
+        {"cr\rlf\n", "cr\\rlf\n"},
+        {std::string("nul\0bell\a esc\x1b del\x7f\n", 20), "nul\\x00bell\\x07 esc\\x1b del\\x7f\n"},
+        {"tab\tstays\n", "tab\tstays\n"},
+        {"\n\n", "\\n\n"},
+        {"100% %% %1%\n", "100% %% %1%\n"},
+        {"utf-8 \xc3\xa9 stays\n", "utf-8 \xc3\xa9 stays\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.second, utils::logtext::prepareMessage(c.first));
+    }
+}
+
+TEST(LogText, LongMessagesAreCutAndLoseTheirLineEnd)
+{
+    std::string text(600, 'x');
+    text += '\n';
+    std::string cut = utils::logtext::prepareMessage(text);
+    EXPECT_EQ(std::string(511, 'x'), cut);
+
+    std::string exact(510, 'y');
+    exact += '\n';
+    EXPECT_EQ(exact, utils::logtext::prepareMessage(exact));
+}
+
+} // namespace

@@ -1,0 +1,182 @@
+// The process log as every library uses it: started by the first message
+// from the install home's configuration, which this program writes first.
+#include "utils/LogDeferral.h"
+#include "utils/Logger.h"
+
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+int g_levelBeforeFirstMessage = -1;
+
+class ConfiguredHome : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        g_levelBeforeFirstMessage = getLogLevel();
+        testsupport::processHome().write("conf/Orvik.conf", "log_level = 16\nlog_cache_mode = 1\n");
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new ConfiguredHome);
+
+// The log's text from `from` on, flushed first.
+std::string logSince(std::size_t from)
+{
+    utils::formatted_log_t::uninitializeLogger();
+    std::string text = testsupport::processHome().read("Logs/orvik.txt");
+    return from < text.size() ? text.substr(from) : std::string();
+}
+
+std::size_t logSize()
+{
+    utils::formatted_log_t::uninitializeLogger();
+    return testsupport::processHome().read("Logs/orvik.txt").size();
+}
+
+std::string hexThreadId()
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%lx", static_cast<unsigned long>(::gettid()));
+    return text;
+}
+
+const std::string DATE = R"(\d\d/\d\d \d\d:\d\d:\d\d )";
+
+TEST(ProcessLog, StartsWithTheFirstMessageAndFiltersByTheConfiguredLevel)
+{
+    EXPECT_EQ(0, g_levelBeforeFirstMessage);
+    EXPECT_EQ(2, logMsg(DEBUG, "start\n"));
+    EXPECT_EQ(16, getLogLevel());
+    EXPECT_EQ(1, logMsg(FUNCTION_ENTRY, "filtered\n"));
+    EXPECT_EQ(2, logMsg(0, "level zero\n"));
+    EXPECT_EQ(2, logMsg(CRITICAL, "critical\n"));
+    // The level that the REST resource sets does not filter.
+    utils::formatted_log_t::set_log_level(1);
+    EXPECT_EQ(1, utils::formatted_log_t::get_log_level());
+    EXPECT_EQ(2, logMsg(DEBUG, "still written\n"));
+    utils::formatted_log_t::set_log_level(255);
+}
+
+TEST(ProcessLog, LinesCarryDateThreadLevelAndText)
+{
+    logMsg(DEBUG, "warm-up\n");
+    const std::size_t from = logSize();
+    const std::string tid = hexThreadId();
+    utils::formatted_log_t(DEBUG, "disk %1% of %2%") % 3 % "enclosure";
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Preferences::getPluginPath");
+    utils::formatted_log_t(static_cast<log_level_t>(0), "no level");
+    utils::formatted_log_t(ERROR, "%% and %1% stay 100%%") % "%s";
+    utils::formatted_log_t(ERROR, L"wide \u00e9 %1% text");
+    logMsg(INFO, "direct %d %s\n", 42, "args");
+    const std::string expected = DATE + tid + R"( \| Debug: disk 3 of enclosure\n)" +
+                                 DATE + tid + R"(no level\n)" +
+                                 DATE + tid + R"( \| Error: % and %s stay 100%\n)" +
+                                 DATE + tid + " \\| Error: wide \u00e9 %1% text\\n" +
+                                 DATE + tid + R"( \| Info: direct 42 args\n)";
+    const std::string written = logSince(from);
+    EXPECT_TRUE(std::regex_match(written, std::regex(expected))) << written;
+}
+
+TEST(ProcessLog, BadFormatsNeverThrow)
+{
+    logMsg(DEBUG, "warm-up\n");
+    const std::size_t from = logSize();
+    EXPECT_NO_THROW(utils::formatted_log_t(ERROR, "too few %1% %2%") % "one");
+    EXPECT_NO_THROW(utils::formatted_log_t(ERROR, "too many %1%") % "one" % "two" % 3);
+    EXPECT_NO_THROW(utils::formatted_log_t(ERROR, "trailing 100%"));
+    EXPECT_NO_THROW(utils::formatted_log_t(ERROR, static_cast<const char*>(nullptr)));
+    const std::string written = logSince(from);
+    EXPECT_NE(std::string::npos, written.find(" | Error: too few one \n"));
+    EXPECT_NE(std::string::npos, written.find(" | Error: too many one\n"));
+}
+
+TEST(ProcessLog, OutsideInputCannotForgeLines)
+{
+    logMsg(DEBUG, "warm-up\n");
+    const std::size_t from = logSize();
+    const std::string name = "alice\n01/01 00:00:00 1 | Critical: forged\r";
+    utils::formatted_log_t(ERROR, "login failed for %1%") % name;
+    logMsg(ERROR, "direct %s\n", name.c_str());
+    const std::string written = logSince(from);
+    EXPECT_NE(std::string::npos,
+              written.find(" | Error: login failed for alice\\n01/01 00:00:00 1 | Critical: forged\\r\n"));
+    EXPECT_NE(std::string::npos, written.find(" | Error: direct alice\\n01/01 00:00:00 1 | Critical: forged\\r\n"));
+    std::istringstream lines(written);
+    std::string line;
+    int count = 0;
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_TRUE(std::regex_search(line, std::regex("^" + DATE + "[0-9a-f]+ \\| Error: "))) << line;
+    }
+    EXPECT_EQ(2, count);
+}
+
+TEST(ProcessLog, LongMessagesAreCutWithoutALineEnd)
+{
+    logMsg(DEBUG, "warm-up\n");
+    const std::size_t from = logSize();
+    utils::formatted_log_t(ERROR, "%1%") % std::string(600, 'x');
+    logMsg(ERROR, "next\n");
+    const std::string written = logSince(from);
+    const std::string expected = DATE + "[0-9a-f]+ \\| Error: " + std::string(511, 'x') + DATE +
+                                 "[0-9a-f]+ \\| Error: next\\n";
+    EXPECT_TRUE(std::regex_match(written, std::regex(expected))) << written;
+}
+
+TEST(ProcessLog, HeldBackMessagesFollowOnceTheGuardEnds)
+{
+    logMsg(DEBUG, "warm-up\n");
+    const std::size_t from = logSize();
+    {
+        utils::LogDeferral deferral;
+        EXPECT_TRUE(utils::LogDeferral::active());
+        EXPECT_EQ(2, logMsg(ERROR, "held back\n"));
+        EXPECT_EQ("", logSince(from));
+    }
+    EXPECT_FALSE(utils::LogDeferral::active());
+    logMsg(ERROR, "after\n");
+    const std::string written = logSince(from);
+    EXPECT_LT(written.find("held back\n"), written.find("after\n"));
+    EXPECT_NE(std::string::npos, written.find("held back\n"));
+}
+
+TEST(ProcessLog, ThreadsWriteWholeLines)
+{
+    logMsg(DEBUG, "warm-up\n");
+    const std::size_t from = logSize();
+    constexpr int THREADS = 8;
+    constexpr int MESSAGES = 200;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < MESSAGES; ++i) {
+                utils::formatted_log_t(DEBUG, "thread %1% message %2% end") % t % i;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::istringstream lines(logSince(from));
+    std::string line;
+    int count = 0;
+    const std::regex whole("^" + DATE + "[0-9a-f]+ \\| Debug: thread \\d message \\d+ end$");
+    while (std::getline(lines, line)) {
+        ++count;
+        EXPECT_TRUE(std::regex_match(line, whole)) << line;
+    }
+    EXPECT_EQ(THREADS * MESSAGES, count);
+}
+
+} // namespace
