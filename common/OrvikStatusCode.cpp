@@ -19,7 +19,8 @@ const StatusText STATUS_TEXTS[] = {
     {0x11004, "Current state of the target element does not support the operation."},
     {0x11005, "Operation is either not allowed or not supported."},
     {0x11006, "Operation already in progress"},
-    {0x11007, "Element does not contain the expected parameters, so the requested operation cannot be performed"},
+    {0x11007,
+     "Element does not contain the expected parameters, so the requested operation cannot be performed"},
     {0x11008, "Another operation is in progress. The system cannot perform the requested operation now"},
     {0x11009, "Maximum limit is reached, can\xE2\x80\x99t perform the requested operation"},
     {0x1100A, "User action may require to complete the performed operation"},
@@ -37,7 +38,7 @@ const char* textOf(unsigned int code)
 
 } // namespace
 
-std::string OrvikStatusCode::getOrvikStatusDesc(unsigned int code, std::string details)
+std::string OrvikStatusCode::getOrvikStatusDesc(unsigned int code, const std::string& details)
 {
     std::string element = details;
     const std::size_t operations = element.find("/operations");

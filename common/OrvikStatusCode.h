@@ -15,7 +15,7 @@ public:
     // "\n Operation Details : " details and "\n Element Details : " the
     // details cut before their first "/operations". Details are typically the
     // request URI.
-    static std::string getOrvikStatusDesc(unsigned int code, std::string details);
+    static std::string getOrvikStatusDesc(unsigned int code, const std::string& details);
 
     OrvikStatusCode() = delete;
 };

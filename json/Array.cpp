@@ -9,7 +9,7 @@ Array::iterator Array::Insert(const UnknownElement& element)
     return Insert(element, end());
 }
 
-Array::iterator Array::Insert(const UnknownElement& element, iterator where)
+Array::iterator Array::Insert(const UnknownElement& element, const iterator& where)
 {
     return m_elements.insert(where, element);
 }

@@ -28,7 +28,7 @@ public:
     // Inserts a copy before `where` and returns its position; without a
     // position the element is appended.
     iterator Insert(const UnknownElement& element);
-    iterator Insert(const UnknownElement& element, iterator where);
+    iterator Insert(const UnknownElement& element, const iterator& where);
 
     // Grows the array with Null elements up to the index when needed.
     UnknownElement& operator[](std::size_t index);

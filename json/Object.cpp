@@ -7,8 +7,8 @@
 
 namespace json {
 
-Object::Member::Member(const std::string& nameIn, const UnknownElement& elementIn)
-    : name(nameIn), element(elementIn)
+Object::Member::Member(std::string nameIn, const UnknownElement& elementIn)
+    : name(std::move(nameIn)), element(elementIn)
 {
 }
 

@@ -17,7 +17,7 @@ namespace json {
 class JSON_EXPORT Object {
 public:
     struct JSON_EXPORT Member {
-        Member(const std::string& nameIn = std::string(), const UnknownElement& elementIn = UnknownElement());
+        Member(std::string nameIn = std::string(), const UnknownElement& elementIn = UnknownElement());
 
         bool operator==(const Member& other) const;
         bool operator!=(const Member& other) const { return !(*this == other); }

@@ -154,7 +154,8 @@ Number Parser::parseNumber(const Token& token)
         if (std::fabs(value) == std::numeric_limits<double>::max()) {
             throw Reader::ParseException("Number out of range: " + token.value, token.begin, token.end);
         }
-        throw Reader::ParseException(std::string("Unexpected character in NUMBER token: ") + token.value.back(),
+        throw Reader::ParseException(std::string("Unexpected character in NUMBER token: ") +
+                                         token.value.back(),
                                      token.begin, token.end);
     }
     const int leftOver = m_numberStream.get();

@@ -18,7 +18,9 @@ UnknownElement::UnknownElement(const Null& null) : m_pImp(new Imp_T<Null>(null))
 UnknownElement::UnknownElement(const UnknownElement& other) : m_pImp(other.m_pImp->Clone()) {}
 UnknownElement::UnknownElement(Imp* imp) : m_pImp(imp) {}
 
-// The moved-from element is left Null: the implementation pointer is never null.
+// The moved-from element is left Null: the implementation pointer is never
+// null, so this takes an allocation and may throw.
+// NOLINTNEXTLINE(performance-noexcept-move-constructor)
 UnknownElement::UnknownElement(UnknownElement&& other) : UnknownElement()
 {
     Swap(other);
@@ -78,9 +80,9 @@ template <typename ElementTypeT> ElementTypeT& UnknownElement::ConvertTo()
     return *castVisitor.element;
 }
 
-#define JSON_INSTANTIATE_ACCESS(ElementTypeT)                                                              \
-    template JSON_EXPORT bool UnknownElement::Is<ElementTypeT>() const;                                    \
-    template JSON_EXPORT const ElementTypeT& UnknownElement::CastTo<ElementTypeT>() const;                 \
+#define JSON_INSTANTIATE_ACCESS(ElementTypeT)                                                                \
+    template JSON_EXPORT bool UnknownElement::Is<ElementTypeT>() const;                                      \
+    template JSON_EXPORT const ElementTypeT& UnknownElement::CastTo<ElementTypeT>() const;                   \
     template JSON_EXPORT ElementTypeT& UnknownElement::ConvertTo<ElementTypeT>();
 
 JSON_INSTANTIATE_ACCESS(Null)
@@ -93,21 +95,63 @@ JSON_INSTANTIATE_ACCESS(Array)
 
 #undef JSON_INSTANTIATE_ACCESS
 
-UnknownElement::operator const Object&() const { return CastTo<Object>(); }
-UnknownElement::operator const Array&() const { return CastTo<Array>(); }
-UnknownElement::operator const Number&() const { return CastTo<Number>(); }
-UnknownElement::operator const UInt64&() const { return CastTo<UInt64>(); }
-UnknownElement::operator const Boolean&() const { return CastTo<Boolean>(); }
-UnknownElement::operator const String&() const { return CastTo<String>(); }
-UnknownElement::operator const Null&() const { return CastTo<Null>(); }
+UnknownElement::operator const Object&() const
+{
+    return CastTo<Object>();
+}
+UnknownElement::operator const Array&() const
+{
+    return CastTo<Array>();
+}
+UnknownElement::operator const Number&() const
+{
+    return CastTo<Number>();
+}
+UnknownElement::operator const UInt64&() const
+{
+    return CastTo<UInt64>();
+}
+UnknownElement::operator const Boolean&() const
+{
+    return CastTo<Boolean>();
+}
+UnknownElement::operator const String&() const
+{
+    return CastTo<String>();
+}
+UnknownElement::operator const Null&() const
+{
+    return CastTo<Null>();
+}
 
-UnknownElement::operator Object&() { return ConvertTo<Object>(); }
-UnknownElement::operator Array&() { return ConvertTo<Array>(); }
-UnknownElement::operator Number&() { return ConvertTo<Number>(); }
-UnknownElement::operator UInt64&() { return ConvertTo<UInt64>(); }
-UnknownElement::operator Boolean&() { return ConvertTo<Boolean>(); }
-UnknownElement::operator String&() { return ConvertTo<String>(); }
-UnknownElement::operator Null&() { return ConvertTo<Null>(); }
+UnknownElement::operator Object&()
+{
+    return ConvertTo<Object>();
+}
+UnknownElement::operator Array&()
+{
+    return ConvertTo<Array>();
+}
+UnknownElement::operator Number&()
+{
+    return ConvertTo<Number>();
+}
+UnknownElement::operator UInt64&()
+{
+    return ConvertTo<UInt64>();
+}
+UnknownElement::operator Boolean&()
+{
+    return ConvertTo<Boolean>();
+}
+UnknownElement::operator String&()
+{
+    return ConvertTo<String>();
+}
+UnknownElement::operator Null&()
+{
+    return ConvertTo<Null>();
+}
 
 UnknownElement& UnknownElement::operator[](const std::string& name)
 {

@@ -26,7 +26,7 @@ namespace {
 using Input = std::vector<std::uint8_t>;
 
 // Bytes that steer a parser into its interesting paths.
-const std::string INTERESTING = "{}[],:\"\\/ubfnrt0123456789.eE+-\t\n\r \x00\x1F\x7F\x80\xC3\xE2\xF0\xFF";
+const char INTERESTING[] = "{}[],:\"\\/ubfnrt0123456789.eE+-\t\n\r \x00\x1F\x7F\x80\xC3\xE2\xF0\xFF";
 
 Input readFile(const std::filesystem::path& path)
 {
@@ -79,7 +79,10 @@ private:
         return n == 0 ? 0 : std::uniform_int_distribution<std::size_t>(0, n - 1)(m_random);
     }
     const Input& pick() { return m_seeds[below(m_seeds.size())]; }
-    std::uint8_t interestingByte() { return static_cast<std::uint8_t>(INTERESTING[below(INTERESTING.size())]); }
+    std::uint8_t interestingByte()
+    {
+        return static_cast<std::uint8_t>(INTERESTING[below(sizeof INTERESTING - 1)]);
+    }
 
     void mutate(Input& input)
     {
@@ -111,10 +114,11 @@ private:
                               input.begin() + static_cast<std::ptrdiff_t>(start + length));
             Input repeated;
             const std::size_t times = 1 + below(600);
-            for (std::size_t i = 0; i < times && repeated.size() < 64 * 1024; ++i) {
+            for (std::size_t i = 0; i < times && repeated.size() < std::size_t{64} * 1024; ++i) {
                 repeated.insert(repeated.end(), piece.begin(), piece.end());
             }
-            input.insert(input.begin() + static_cast<std::ptrdiff_t>(start), repeated.begin(), repeated.end());
+            input.insert(input.begin() + static_cast<std::ptrdiff_t>(start), repeated.begin(),
+                         repeated.end());
             break;
         }
         case 4: { // splice in a piece of another seed

@@ -72,9 +72,13 @@ TEST(ElementModelTest, StrictAccessFailures)
     const Case cases[] = {
         {[] { (void)static_cast<const Object&>(static_cast<const UnknownElement&>(UnknownElement())); },
          "Bad cast"},
-        {[] { (void)static_cast<const String&>(static_cast<const UnknownElement&>(UnknownElement(Number(1)))); },
+        {[] {
+             (void)static_cast<const String&>(static_cast<const UnknownElement&>(UnknownElement(Number(1))));
+         },
          "Bad cast"},
-        {[] { (void)static_cast<const Number&>(static_cast<const UnknownElement&>(UnknownElement(UInt64(1)))); },
+        {[] {
+             (void)static_cast<const Number&>(static_cast<const UnknownElement&>(UnknownElement(UInt64(1))));
+         },
          "Bad cast"},
         {[] {
              const UnknownElement element = Object();
@@ -232,8 +236,8 @@ TEST(ElementModelTest, VisitorsSeeTheKind)
         void Visit(Array&) override {}
     };
     const std::pair<UnknownElement, const char*> cases[] = {
-        {Null(), "null"},     {Boolean(true), "boolean"}, {String("s"), "string"}, {UInt64(1), "uint64"},
-        {Number(1), "number"}, {Object(), "object"},      {Array(), "array"},
+        {Null(), "null"},      {Boolean(true), "boolean"}, {String("s"), "string"}, {UInt64(1), "uint64"},
+        {Number(1), "number"}, {Object(), "object"},       {Array(), "array"},
     };
     for (const auto& c : cases) {
         KindNamer namer;

@@ -1,7 +1,7 @@
 // The reader: documents it builds, and every error with its message and place.
 
-#include "json/Elements.h"
 #include "json/Reader.h"
+#include "json/Elements.h"
 #include "json/Writer.h"
 
 #include "CommaLocale.h"
@@ -215,18 +215,15 @@ TEST(ReaderTest, ExceptionsAreJsonExceptions)
 std::string nested(std::size_t levels)
 {
     // {"a":[{"a":[ ... ]}]} with `levels` objects and arrays together.
-    std::string open;
+    std::string text;
     std::string close;
     for (std::size_t i = 0; i < levels; ++i) {
-        if (i % 2 == 0) {
-            open += "{\"a\":";
-            close = "}" + close;
-        } else {
-            open += "[";
-            close = "]" + close;
-        }
+        text += i % 2 == 0 ? "{\"a\":" : "[";
+        close += i % 2 == 0 ? '}' : ']';
     }
-    return open + "1" + close;
+    text += '1';
+    text.append(close.rbegin(), close.rend());
+    return text;
 }
 
 TEST(ReaderTest, NestingUpToTheLimitIsRead)
@@ -256,7 +253,7 @@ TEST(ReaderTest, NestingBeyondTheLimitFailsAtTheOpeningToken)
 // A 64 KB body of brackets alone must fail cleanly, not exhaust the stack.
 TEST(ReaderTest, BodyOfBracketsFailsWithoutExhaustingTheStack)
 {
-    const std::string text = "{\"a\":" + std::string(64 * 1024, '[');
+    const std::string text = "{\"a\":" + std::string(std::size_t{64} * 1024, '[');
     Object object;
     std::istringstream input(text);
     EXPECT_THROW(Reader::Read(object, input), Reader::ParseException);

@@ -1,7 +1,7 @@
 // The writer's exact layout, string escapes and number formats.
 
-#include "json/Elements.h"
 #include "json/Writer.h"
+#include "json/Elements.h"
 
 #include "CommaLocale.h"
 
