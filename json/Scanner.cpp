@@ -116,6 +116,7 @@ void Scanner::skipWhiteSpace()
 Tokens Scanner::scan()
 {
     Tokens tokens;
+    tokens.reserve(m_text.size() / 8);
     for (;;) {
         skipWhiteSpace();
         if (atEnd()) {
@@ -180,6 +181,10 @@ std::string Scanner::scanString()
     match("\"");
     std::string value;
     while (!atEnd() && peek() != '"') {
+        appendPlainRun(value);
+        if (atEnd() || peek() == '"') {
+            break;
+        }
         const Reader::Location escapeBegin = m_location;
         const char c = get();
         if (c == '\\' && !atEnd()) {
@@ -195,6 +200,21 @@ std::string Scanner::scanString()
     }
     match("\"");
     return value;
+}
+
+// Characters up to the next quote, backslash or line feed are taken in one
+// piece; none of them moves to a new line.
+void Scanner::appendPlainRun(std::string& value)
+{
+    std::string::size_type runEnd = m_text.find_first_of("\"\\\n", m_position);
+    if (runEnd == std::string::npos) {
+        runEnd = m_text.size();
+    }
+    const std::string::size_type length = runEnd - m_position;
+    value.append(m_text, m_position, length);
+    m_position = runEnd;
+    m_location.offset += static_cast<unsigned int>(length);
+    m_location.column += static_cast<unsigned int>(length);
 }
 
 void Scanner::appendEscape(std::string& value)

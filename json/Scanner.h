@@ -24,6 +24,7 @@ private:
     void skipWhiteSpace();
     std::string scanString();
     std::string scanNumber();
+    void appendPlainRun(std::string& value);
     void appendEscape(std::string& value);
     void appendUnicodeEscape(std::string& value, const Reader::Location& escapeBegin);
     unsigned int readHexQuad(const Reader::Location& escapeBegin);
