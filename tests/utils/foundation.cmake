@@ -17,3 +17,8 @@ orvik_test(UtilityPreferencesTests
 orvik_test(UtilityProcessLogTests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProcessLogTest.cpp
   LIBS Utility)
+
+# The log's start in a process without a configuration file.
+orvik_test(UtilityLogStartTests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/LogStartTest.cpp
+  LIBS Utility)
