@@ -302,9 +302,11 @@ int LocalBroker::runCommand(drovex::LibCommandParam* param)
         return STATUS_NO_ENTRY_POINT;
     }
     param->ctrlId = controller->ctrlId;
+    // Timing lines are written while the configured level takes warnings.
+    const bool timed = getLogLevel() >= WARNING;
     const auto start = std::chrono::steady_clock::now();
     const int status = lowStatus(edition(param));
-    if ((utils::formatted_log_t::get_log_level() & WARNING) != 0) {
+    if (timed) {
         const long long elapsedMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
         if (param->cmdType == drovex::kTypePassthrough && param->cmd == drovex::kPassthroughDcmd &&

@@ -54,11 +54,6 @@ void store(CacheNode& node, const RequestBuffer& buffer)
     node.dirty = false;
 }
 
-bool debugOn()
-{
-    return (utils::formatted_log_t::get_log_level() & DEBUG) != 0;
-}
-
 } // namespace
 
 ControllerCache* Repository::controllerCache(int serverKey, uint16_t index)
@@ -85,10 +80,8 @@ int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcod
     }
     const RequestBuffer buffer = requestBuffer(*param);
     const uint16_t id = mailboxId(key);
-    if (debugOn()) {
-        utils::formatted_log_t(DEBUG, " [%1%] ctrlIndex=%2% Mbox=%3% Check DCMD=%4$x in cache ") % "getQDDPassthruCmd" %
-            index % id % opcode;
-    }
+    utils::formatted_log_t(DEBUG, " [%1%] ctrlIndex=%2% Mbox=%3% Check DCMD=%4$x in cache ") % "getQDDPassthruCmd" %
+        index % id % opcode;
     CacheNode* node = cache->find(opcode, id);
     if (node == nullptr) {
         utils::formatted_log_t(ERROR, " Requested data not found in cache, trying to get it from Drovex ");
@@ -141,9 +134,7 @@ int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t ke
     const uint32_t dataLength =
         std::min(room, drovex::ConstRecord(frame, drovex::kScsiFrameHeaderSize).u32(offsetof(drovex::ScsiPassthruFrame, dataLength)));
     const uint16_t id = mailboxId(key);
-    if (debugOn()) {
-        utils::formatted_log_t(DEBUG, " [%1%] Mbox=%2% APP_DCMD=%3$x ") % "getQDScsiPassthruCmd" % id % keyCode;
-    }
+    utils::formatted_log_t(DEBUG, " [%1%] Mbox=%2% APP_DCMD=%3$x ") % "getQDScsiPassthruCmd" % id % keyCode;
     const RequestBuffer returned{dataLength, frame + drovex::kScsiFrameHeaderSize};
     CacheNode* node = cache->find(keyCode, id);
     if (node == nullptr) {

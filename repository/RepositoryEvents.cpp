@@ -269,17 +269,15 @@ int Repository::updateRepository(const uint8_t* detailBytes, uint16_t index, int
     }
     utils::formatted_log_t(FUNCTION_ENTRY, "updateRepository");
     const EventHandler* handler = findEventHandler(code);
-    if ((utils::formatted_log_t::get_log_level() & DEBUG) != 0) {
-        uint32_t shown[5] = {};
-        for (std::size_t i = 0; handler != nullptr && i < 5 && i < handler->actions.size(); ++i) {
-            shown[i] = handler->actions[i].opcode;
-        }
-        utils::formatted_log_t(DEBUG,
-                               " CtrlId=%1% EvtCode=%2$x argType=%3$x DCMD[0]=%4$x DCMD[1]=%5$x DCMD[2]=%6$x "
-                               "DCMD[3]=%7$x DCMD[4]=%8$x ") %
-            index % code % static_cast<int>(detail.u8(kDetailArgKind)) % shown[0] % shown[1] % shown[2] % shown[3] %
-            shown[4];
+    uint32_t shown[5] = {};
+    for (std::size_t i = 0; handler != nullptr && i < 5 && i < handler->actions.size(); ++i) {
+        shown[i] = handler->actions[i].opcode;
     }
+    utils::formatted_log_t(DEBUG,
+                           " CtrlId=%1% EvtCode=%2$x argType=%3$x DCMD[0]=%4$x DCMD[1]=%5$x DCMD[2]=%6$x "
+                           "DCMD[3]=%7$x DCMD[4]=%8$x ") %
+        index % code % static_cast<int>(detail.u8(kDetailArgKind)) % shown[0] % shown[1] % shown[2] % shown[3] %
+        shown[4];
     ControllerCache* cache = index < drovex::kMaxControllers ? server->slots[index].get() : nullptr;
     if (cache == nullptr) {
         return STATUS_SUCCESS;

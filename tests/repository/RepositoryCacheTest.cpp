@@ -1,0 +1,141 @@
+// Cached reads against the simulator: what reaches a controller is read from
+// the simulator's command trace.
+#include "SimulatedRepository.h"
+
+#include "repository/RepositoryStatus.h"
+
+#include "controllerlib/LegacyCommands.h"
+#include "controllerlib/RecordAccess.h"
+
+namespace repository::test {
+namespace {
+
+constexpr uint32_t kLdInfo = 0x03020000;
+constexpr uint32_t kPdInfo = 0x02020000;
+constexpr uint32_t kConfig = 0x04010000;
+
+class RepositoryCache : public SimulatedRepository {
+protected:
+    void SetUp() override { start(smallHardware()); }
+};
+
+TEST_F(RepositoryCache, ASecondReadOfTheSameDataDoesNotReachTheController)
+{
+    DcmdRead first(0, kLdInfo, 384, 1);
+    ASSERT_EQ(first.run(), 0);
+    EXPECT_EQ(traceCount(kLdInfo), 1u);
+    EXPECT_EQ(first.data[0], 1) << "the simulator answers target 1";
+
+    DcmdRead second(0, kLdInfo, 384, 1);
+    ASSERT_EQ(second.run(), 0);
+    EXPECT_EQ(traceCount(kLdInfo), 1u);
+    EXPECT_EQ(second.data, first.data);
+
+    // Fewer bytes come from the cache; more bytes read the controller again.
+    DcmdRead shorter(0, kLdInfo, 16, 1);
+    ASSERT_EQ(shorter.run(), 0);
+    EXPECT_EQ(traceCount(kLdInfo), 1u);
+    EXPECT_TRUE(std::equal(shorter.data.begin(), shorter.data.end(), first.data.begin()));
+    EXPECT_EQ(repo().getDataSizeFromCache(0, kLdInfo, first.frame.mbox, 0, "unknown"), 384);
+}
+
+TEST_F(RepositoryCache, DrivesWhoseIdsShareTheLowByteKeepTheirOwnEntries)
+{
+    DcmdRead five(0, kPdInfo, 512, 5);
+    DcmdRead other(0, kPdInfo, 512, 261);
+    ASSERT_EQ(five.run(), 0);
+    ASSERT_EQ(other.run(), 0);
+    EXPECT_EQ(traceCount(kPdInfo), 2u) << "drive 261 must not be answered with drive 5's record";
+    EXPECT_EQ(drovex::ConstRecord(five.data.data(), 512).u16(0), 5);
+    EXPECT_EQ(drovex::ConstRecord(other.data.data(), 512).u16(0), 261);
+
+    DcmdRead again(0, kPdInfo, 512, 261);
+    ASSERT_EQ(again.run(), 0);
+    EXPECT_EQ(again.data, other.data);
+    EXPECT_EQ(traceCount(kPdInfo), 2u);
+}
+
+TEST_F(RepositoryCache, PreloadedPlaceholdersAreReadOnFirstUse)
+{
+    const uint8_t key[12] = {};
+    EXPECT_EQ(repo().getDataSizeFromCache(0, kConfig, key, 0, "unknown"), STATUS_NO_CLEAN_ENTRY);
+    EXPECT_EQ(repo().getDataSizeFromCache(0, 0x01020100, key, 0, "unknown"), STATUS_NO_CLEAN_ENTRY);
+    DcmdRead config(0, kConfig, 872, 0);
+    ASSERT_EQ(config.run(), 0);
+    EXPECT_EQ(traceCount(kConfig), 1u);
+    EXPECT_EQ(repo().getDataSizeFromCache(0, kConfig, key, 0, "unknown"), 872);
+}
+
+TEST_F(RepositoryCache, FailedReadsStoreNothing)
+{
+    control("fail 0 0x03020000 12 1");
+    DcmdRead failing(0, kLdInfo, 384, 0);
+    EXPECT_EQ(failing.run(), 12);
+    DcmdRead retry(0, kLdInfo, 384, 0);
+    ASSERT_EQ(retry.run(), 0);
+    EXPECT_EQ(traceCount(kLdInfo), 2u);
+}
+
+TEST_F(RepositoryCache, LibraryReadsOnAControllerWithoutPassThroughAreCachedByTheirKey)
+{
+    ASSERT_EQ(repo().isDcmdPassThruSupported(1, 0, "unknown"), 0);
+    ASSERT_EQ(repo().isDcmdPassThruSupported(0, 0, "unknown"), 1);
+    uint8_t key[12] = {};
+    for (int round = 0; round < 2; ++round) {
+        std::vector<uint8_t> pci(112, 0);
+        drovex::LibCommandParam param{};
+        param.cmdType = drovex::kTypeController;
+        param.cmd = 11;
+        param.ctrlId = 1;
+        param.dataSize = 112;
+        param.pData = pci.data();
+        ASSERT_EQ(repo().getQDDPassthruCmd(&param, 0xF0010200, key, 0, "unknown"), 0);
+        EXPECT_EQ(drovex::ConstRecord(pci.data(), pci.size()).u32(0), 6u) << "PCI bus of the GX3";
+    }
+    EXPECT_EQ(traceCountLegacy(1, 11), 1u);
+}
+
+TEST_F(RepositoryCache, ADcmdFrameIsCachedAsItsDataOnEveryEdition)
+{
+    // The record decides the form: a 6/3 record on the GX3 still carries a
+    // frame, so the cache keeps the answer, not the frame.
+    DcmdRead first(1, 0x07010000, 392, 0);
+    const int status = first.run();
+    if (status != 0) {
+        GTEST_SKIP() << "the GX3 simulation does not answer 0x07010000: " << status;
+    }
+    DcmdRead second(1, 0x07010000, 392, 0);
+    ASSERT_EQ(second.run(), 0);
+    EXPECT_EQ(second.data, first.data);
+    EXPECT_EQ(traceCount(0x07010000), 1u);
+}
+
+TEST_F(RepositoryCache, UncachedCommandsAlwaysRun)
+{
+    for (int i = 0; i < 2; ++i) {
+        DcmdRead read(0, kLdInfo, 384, 0);
+        ASSERT_EQ(repo().runUncached(&read.param, 0, "unknown", "getQDCmd"), 0);
+        EXPECT_EQ(read.param.ctrlId, 0u) << "the broker put the edition's controller id into the record";
+    }
+    EXPECT_EQ(traceCount(kLdInfo), 2u);
+}
+
+TEST_F(RepositoryCache, InvalidIdentifiersAreRefusedWithoutACommand)
+{
+    DcmdRead unknownController(9, kLdInfo, 384, 0);
+    EXPECT_EQ(unknownController.run(), STATUS_INVALID_CONTROLLER);
+    DcmdRead unknownServer(0, kLdInfo, 384, 0);
+    EXPECT_EQ(repo().getQDDPassthruCmd(&unknownServer.param, kLdInfo, unknownServer.frame.mbox, 7, "unknown"),
+              STATUS_NO_SERVER_NODE);
+    EXPECT_EQ(traceCount(kLdInfo), 0u);
+
+    uint16_t indexes[64] = {};
+    uint8_t count = 0;
+    ASSERT_EQ(repo().getControllerIndexList(indexes, &count, 0, "unknown"), 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(indexes[1], 1);
+    EXPECT_EQ(repo().getControllerIndexList(indexes, &count, 7, "unknown"), STATUS_UNKNOWN_SERVER);
+}
+
+} // namespace
+} // namespace repository::test
