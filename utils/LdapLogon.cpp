@@ -42,11 +42,31 @@ void setTimeout(LDAP* ld, int option, int seconds)
     ::ldap_set_option(ld, option, &value);
 }
 
+// A session does not inherit the trusted certificates of the library's
+// defaults (ldap.conf TLS_CACERT, LDAPTLS_CACERT): copy them over.
+int inheritTrustedCertificates(LDAP* ld)
+{
+    int rc = LDAP_OPT_SUCCESS;
+    for (int option : {LDAP_OPT_X_TLS_CACERTFILE, LDAP_OPT_X_TLS_CACERTDIR}) {
+        char* value = nullptr;
+        if (::ldap_get_option(nullptr, option, &value) == LDAP_OPT_SUCCESS && value != nullptr) {
+            if (rc == LDAP_OPT_SUCCESS) {
+                rc = ::ldap_set_option(ld, option, value);
+            }
+            ::ldap_memfree(value);
+        }
+    }
+    return rc;
+}
+
 // Certificate verification on, then a fresh TLS context with that setting.
 int requireVerifiedTls(LDAP* ld)
 {
     int demand = LDAP_OPT_X_TLS_DEMAND;
-    int rc = ::ldap_set_option(ld, LDAP_OPT_X_TLS_REQUIRE_CERT, &demand);
+    int rc = inheritTrustedCertificates(ld);
+    if (rc == LDAP_OPT_SUCCESS) {
+        rc = ::ldap_set_option(ld, LDAP_OPT_X_TLS_REQUIRE_CERT, &demand);
+    }
     if (rc == LDAP_OPT_SUCCESS) {
         int server = 0;
         rc = ::ldap_set_option(ld, LDAP_OPT_X_TLS_NEWCTX, &server);

@@ -22,3 +22,9 @@ target_sources(Utility PRIVATE
   SystemServiceUnit.cpp
 )
 target_link_libraries(Utility PRIVATE pam ldap lber)
+if(ORVIK_SANITIZE)
+  # PAM modules call crypt() from libcrypt, which PAM loads with them. The
+  # sanitizer's crypt interceptor finds the real function only at start-up,
+  # so libcrypt must already be loaded with the program.
+  target_link_libraries(Utility PRIVATE -Wl,--push-state,--no-as-needed crypt -Wl,--pop-state)
+endif()

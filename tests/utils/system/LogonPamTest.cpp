@@ -1,0 +1,170 @@
+// PAM logons of a throw-away local account that the tests create (root only).
+#include "utils/LogonPam.h"
+#include "utils/SystemLinux.h"
+
+#include "TestCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <security/pam_appl.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+namespace {
+
+std::string copyOf(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Account tools fail while another process holds the account files' lock.
+int runAccountTool(const std::vector<std::string>& argv, const std::string& input = std::string())
+{
+    int status = -1;
+    for (int attempt = 0; attempt < 10 && status != 0; ++attempt) {
+        if (attempt > 0) {
+            ::usleep(200000);
+        }
+        status = systemtest::runWithInput(argv, input);
+    }
+    return status;
+}
+
+class PamAccount : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (::geteuid() != 0) {
+            return;
+        }
+        std::random_device random;
+        const std::string suffix = std::to_string(random() % 1000000);
+        s_user = "orvt" + suffix;
+        s_group = "orvtg" + suffix;
+        s_created = runAccountTool({"useradd", "-M", "-N", "-s", "/usr/sbin/nologin", s_user}) == 0;
+        s_created = s_created && runAccountTool({"chpasswd"}, s_user + ":" + PASSWORD + "\n") == 0;
+        s_groupCreated = runAccountTool({"groupadd", s_group}) == 0;
+    }
+
+    static void TearDownTestSuite()
+    {
+        if (!s_user.empty()) {
+            runAccountTool({"userdel", s_user});
+        }
+        if (s_groupCreated) {
+            runAccountTool({"groupdel", s_group});
+        }
+    }
+
+    void SetUp() override
+    {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "PAM logons of a local account need root to create the account";
+        }
+        ASSERT_TRUE(s_created) << "could not create the test account " << s_user;
+        // The shipped service files, with the common stacks they include.
+        for (const char* name : {"orvik", "orvik-domain"}) {
+            pam.write(name, copyOf(std::string(ORVIK_PAM_SERVICE_FOLDER) + "/" + name));
+        }
+        for (const char* name : {"common-auth", "common-account"}) {
+            pam.write(name, copyOf(std::string("/etc/pam.d/") + name));
+        }
+    }
+
+    utils::LinuxSystem system(const std::string& folder)
+    {
+        utils::LinuxSystemParts parts;
+        parts.pamConfigFolder = folder;
+        return utils::LinuxSystem(parts);
+    }
+
+    static const char* const PASSWORD;
+    static std::string s_user;
+    static std::string s_group;
+    static bool s_created;
+    static bool s_groupCreated;
+    systemtest::TempFolder pam;
+};
+
+const char* const PamAccount::PASSWORD = "Orvik-test-9f3!";
+std::string PamAccount::s_user;
+std::string PamAccount::s_group;
+bool PamAccount::s_created = false;
+bool PamAccount::s_groupCreated = false;
+
+} // namespace
+
+TEST_F(PamAccount, HostLogonAcceptsThePasswordAndRefusesOthers)
+{
+    utils::LinuxSystem host = system(pam.path());
+    std::string userId;
+    utils::System::AccessLevel_ level = utils::System::UnKnown;
+    int code = -5;
+    std::string text = "before";
+    ASSERT_TRUE(host.authenticate(s_user, PASSWORD, userId, level, code, text));
+    EXPECT_EQ(utils::System::READACCESS, level);
+    EXPECT_EQ("", userId);
+
+    EXPECT_FALSE(host.authenticate(s_user, "wrong", userId, level, code, text));
+    EXPECT_EQ(PAM_AUTH_ERR, code);
+    EXPECT_EQ("Authentication failure", text);
+
+    code = -5;
+    text = "before";
+    EXPECT_FALSE(host.authenticate(s_user, "", userId, level, code, text));   // refused before PAM
+    EXPECT_EQ(-5, code);
+    EXPECT_EQ("before", text);
+
+    EXPECT_FALSE(host.authenticate(s_user + "x", PASSWORD, userId, level, code, text));
+    EXPECT_NE(0, code);
+}
+
+TEST_F(PamAccount, AdministratorsAreRootAndMembersOfTheAdminGroup)
+{
+    ASSERT_TRUE(s_groupCreated);
+    EXPECT_TRUE(utils::isAdministratorAccount("root", ""));
+    EXPECT_FALSE(utils::isAdministratorAccount(s_user, s_group));
+    EXPECT_FALSE(utils::isAdministratorAccount(s_user, ""));
+    EXPECT_FALSE(utils::isAdministratorAccount(s_user, "no-such-group-orvik"));
+    EXPECT_FALSE(utils::isAdministratorAccount("no-such-user-orvik", s_group));
+    ASSERT_EQ(0, runAccountTool({"usermod", "-a", "-G", s_group, s_user}));
+    EXPECT_TRUE(utils::isAdministratorAccount(s_user, s_group));
+}
+
+TEST_F(PamAccount, HostLogonOfAMemberOfTheDefaultAdminGroupGivesFullAccess)
+{
+    ASSERT_EQ(0, runAccountTool({"usermod", "-a", "-G", "sudo", s_user}));
+    utils::LinuxSystem host = system(pam.path());
+    std::string userId, text;
+    utils::System::AccessLevel_ level = utils::System::UnKnown;
+    int code = 0;
+    ASSERT_TRUE(host.authenticate(s_user, PASSWORD, userId, level, code, text)) << text;
+    EXPECT_EQ(utils::System::FULLACCESS, level);
+}
+
+TEST_F(PamAccount, DomainLogonGivesPamTheQualifiedName)
+{
+    // A domain stack that admits exactly <user>@corp.local.
+    systemtest::TempFolder domainPam;
+    domainPam.write("orvik-domain", "auth required pam_succeed_if.so quiet user = " + s_user +
+                                        "@corp.local\naccount required pam_permit.so\n");
+    utils::LinuxSystem domain = system(domainPam.path());
+    std::string userId, text;
+    utils::System::AccessLevel_ level = utils::System::UnKnown;
+    int code = 0;
+    EXPECT_TRUE(domain.authenticate(s_user, "any", "corp.local", userId, level, code, text)) << text;
+    EXPECT_EQ(utils::System::READACCESS, level);
+    EXPECT_FALSE(domain.authenticate(s_user, "any", "other.local", userId, level, code, text));
+    EXPECT_EQ(PAM_AUTH_ERR, code);
+
+    // The shipped domain service on a host without a directory: no such account.
+    EXPECT_FALSE(system(pam.path()).authenticate(s_user, PASSWORD, "corp.local", userId, level, code, text));
+    EXPECT_NE(0, code);
+}
