@@ -98,12 +98,9 @@ std::string DateTime::getRFC3339Time(std::int64_t controllerSeconds)
     if (local == nullptr) {
         return std::string();
     }
-    return Conversion::to_string(static_cast<std::uint64_t>(local->tm_year + 1900)) + "-" +
-           Conversion::to_string(static_cast<std::uint64_t>(local->tm_mon + 1)) + "-" +
-           Conversion::to_string(static_cast<std::uint64_t>(local->tm_mday)) + "T" +
-           Conversion::to_string(static_cast<std::uint64_t>(local->tm_hour)) + ":" +
-           Conversion::to_string(static_cast<std::uint64_t>(local->tm_min)) + ":" +
-           Conversion::to_string(static_cast<std::uint64_t>(local->tm_sec));
+    const auto field = [](int value) { return Conversion::to_string(static_cast<std::uint64_t>(value)); };
+    return field(local->tm_year + 1900) + "-" + field(local->tm_mon + 1) + "-" + field(local->tm_mday) + "T" +
+           field(local->tm_hour) + ":" + field(local->tm_min) + ":" + field(local->tm_sec);
 }
 
 std::string DateTime::get_utc_offset_string()

@@ -25,7 +25,7 @@ public:
     // Base from the prefix: "0x" hexadecimal, "0" octal, else decimal.
     static std::int32_t hexStringto_int(const char* text);
     // The text read as a decimal integer is not 0 ("1" true, "true" false).
-    static bool to_bool(std::string text);
+    static bool to_bool(const std::string& text);
     static std::string U16ToHexString(std::uint16_t value); // 0x00ff
     static std::string U64ToHexString(std::uint64_t value); // 0xff
     // Upper-case hex pairs up to the length or the first zero byte.
@@ -44,9 +44,10 @@ public:
 
     // Texts (ConversionText.cpp).
     // Replaces the first occurrence in `text` itself and returns a copy.
-    static std::string replaceString(std::string& text, const std::string& search, std::string replacement);
+    static std::string replaceString(std::string& text, const std::string& search,
+                                     const std::string& replacement);
     // The path without as many leading characters as the configured uri_prefix has.
-    static std::string trimPrefixURI(std::string path);
+    static std::string trimPrefixURI(const std::string& path);
     // "Mar  7 2015", "09:05:03", "03" -> "2015-03-07T09:05:03"; double quotes
     // are removed from the date and time texts in place. A date shorter than
     // 7 characters gives an empty text.
@@ -79,11 +80,11 @@ public:
     static void convertSizeFromMB(double megabytes, double& value, std::string& unit);
     // Leaves `megabytes` unchanged for an unknown unit and for a value that is
     // negative, not a number or not below 2^32.
-    static void convertSizeInMB(double value, std::string unit, double& megabytes);
+    static void convertSizeInMB(double value, const std::string& unit, double& megabytes);
     // Leaves `blocks` unchanged for an unknown unit ("B" included), a block
     // size below 1024 other than 0 and 512, and a size that is negative, not
     // a number or gives more blocks than 64 bits hold.
-    static void convertSizeToBlocks(std::uint64_t& blocks, double size, std::string unit,
+    static void convertSizeToBlocks(std::uint64_t& blocks, double size, const std::string& unit,
                                     std::uint16_t blockSize);
     // Upper-cases and trims `unit` in place, then expresses the value in KB
     // (or in B when below 1 KB). An unknown unit leaves `result` unchanged.

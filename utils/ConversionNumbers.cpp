@@ -34,7 +34,7 @@ std::int32_t Conversion::hexStringto_int(const char* text)
     return static_cast<std::int32_t>(std::strtol(text, nullptr, 0));
 }
 
-bool Conversion::to_bool(std::string text)
+bool Conversion::to_bool(const std::string& text)
 {
     return std::strtoll(text.c_str(), nullptr, 10) != 0;
 }

@@ -6,7 +6,8 @@
 
 namespace utils {
 
-std::string Conversion::replaceString(std::string& text, const std::string& search, std::string replacement)
+std::string Conversion::replaceString(std::string& text, const std::string& search,
+                                      const std::string& replacement)
 {
     if (!search.empty()) {
         const std::string::size_type at = text.find(search);
@@ -17,7 +18,7 @@ std::string Conversion::replaceString(std::string& text, const std::string& sear
     return text;
 }
 
-std::string Conversion::trimPrefixURI(std::string path)
+std::string Conversion::trimPrefixURI(const std::string& path)
 {
     const std::string::size_type length = launcher::Preferences::get_instance()->get_uri_prefix().size();
     return length < path.size() ? path.substr(length) : std::string();

@@ -26,7 +26,7 @@ const LevelText kShown[] = {
 
 } // namespace
 
-Raid::Raid(std::string levelText) : m_level(0)
+Raid::Raid(const std::string& levelText) : m_level(0)
 {
     for (const LevelText& entry : kAccepted) {
         if (levelText == entry.text) {

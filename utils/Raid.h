@@ -14,7 +14,7 @@ class UTILITY_EXPORT Raid {
 public:
     // The code of a level text ("0", "00", "1", "1E", "5", ...); 0 for a text
     // outside the table.
-    explicit Raid(std::string levelText);
+    explicit Raid(const std::string& levelText);
 
     std::uint8_t getRaidLevel() const;
     // The REST text of the code; "UNKNOWN" outside the table.

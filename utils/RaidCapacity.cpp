@@ -28,8 +28,10 @@ double Conversion::processSizeForRaidLevel(double driveSize, std::uint8_t raidLe
     case 60:
         return driveSize * dataDrives(driveCount, 2);
     case 17:
-    case 18:
-        return driveSize * (driveCount / 2);
+    case 18: {
+        const unsigned int mirroredPairs = driveCount / 2u; // whole-number half
+        return driveSize * mirroredPairs;
+    }
     default:
         return driveSize;
     }

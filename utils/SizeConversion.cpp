@@ -105,7 +105,7 @@ void Conversion::convertSizeFromMB(double megabytes, double& value, std::string&
     toLargestUnit(megabytes, 2, value, unit);
 }
 
-void Conversion::convertSizeInMB(double value, std::string unit, double& megabytes)
+void Conversion::convertSizeInMB(double value, const std::string& unit, double& megabytes)
 {
     const int index = unitIndex(unit);
     // The integer part must fit 32 bits; anything else (NaN included) is refused.
@@ -127,7 +127,7 @@ void Conversion::convertSizeInMB(double value, std::string unit, double& megabyt
     }
 }
 
-void Conversion::convertSizeToBlocks(std::uint64_t& blocks, double size, std::string unit,
+void Conversion::convertSizeToBlocks(std::uint64_t& blocks, double size, const std::string& unit,
                                      std::uint16_t blockSize)
 {
     const int index = unitIndex(unit);

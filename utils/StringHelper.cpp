@@ -70,7 +70,7 @@ bool StringHelper::starts_with(const std::string& text, const std::string& prefi
     return boost::algorithm::starts_with(text, prefix);
 }
 
-std::int32_t StringHelper::getStringArrayHashCode(std::string text)
+std::int32_t StringHelper::getStringArrayHashCode(const std::string& text)
 {
     std::uint32_t seed = 0;
     for (char c : text) {
@@ -81,7 +81,7 @@ std::int32_t StringHelper::getStringArrayHashCode(std::string text)
     return static_cast<std::int32_t>(seed);
 }
 
-bool StringHelper::validateIPAddtess(std::string address, bool& isIPv4, bool& isIPv6)
+bool StringHelper::validateIPAddtess(const std::string& address, bool& isIPv4, bool& isIPv6)
 {
     try {
         boost::system::error_code error;

@@ -30,10 +30,10 @@ public:
     static bool compare_ignore_case(const std::string& left, const std::string& right);
     static bool starts_with(const std::string& text, const std::string& prefix);
     // The hash_combine fold of the characters (each widened as a signed byte).
-    static std::int32_t getStringArrayHashCode(std::string text);
+    static std::int32_t getStringArrayHashCode(const std::string& text);
     // True for a dotted IPv4 address (isIPv4 set) or an IPv6 address (isIPv6
     // set); false for anything else, with the flags unchanged.
-    static bool validateIPAddtess(std::string address, bool& isIPv4, bool& isIPv6);
+    static bool validateIPAddtess(const std::string& address, bool& isIPv4, bool& isIPv6);
 };
 
 } // namespace utils
