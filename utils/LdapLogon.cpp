@@ -184,6 +184,20 @@ bool LdapLogon::authenticate(const std::string& user, const std::string& passwor
                              int binding, System::AccessLevel_& level, int& errorCode, std::string& errorText) const
 {
     formatted_log_t(FUNCTION_ENTRY, "utils::LdapLogon::authenticate");
+    // The session is released on every path, exceptions included.
+    try {
+        return logon(user, password, server, directoryName, port, protocolVersion, binding, level, errorCode,
+                     errorText);
+    } catch (const std::exception& e) {
+        formatted_log_t(ERROR, "LDAP logon of '%1%' failed: %2%") % user % e.what();
+        return false;
+    }
+}
+
+bool LdapLogon::logon(const std::string& user, const std::string& password, const std::string& server,
+                      const std::string& directoryName, unsigned long port, unsigned int protocolVersion, int binding,
+                      System::AccessLevel_& level, int& errorCode, std::string& errorText) const
+{
     const bool secure = binding == 1;
     formatted_log_t(DEBUG, secure ? "LDAP is proceeding with the SECURE MODE" : "LDAP is proceeding with the BASIC MODE");
     // A simple bind without a password is an unauthenticated bind (RFC 4513
