@@ -8,16 +8,14 @@
 
 namespace drovex {
 
-enum LibStatus : std::uint16_t {
-    kStatusOk = 0,
-    kStatusInvalidParameter = 3,
-    kStatusNotSupported = 5,
-    kStatusNotFound = 12,
-    kStatusAlreadyInProgress = 15,
-    kStatusOtherOperationRunning = 23,
-    kStatusLimitReached = 26,
-    kStatusWrongState = 27,
-    kStatusDoneAfterReboot = 116, // success: the change takes effect after a reboot
-};
+constexpr std::uint16_t kStatusOk = 0;
+constexpr std::uint16_t kStatusInvalidParameter = 3;
+constexpr std::uint16_t kStatusNotSupported = 5;
+constexpr std::uint16_t kStatusNotFound = 12;
+constexpr std::uint16_t kStatusAlreadyInProgress = 15;
+constexpr std::uint16_t kStatusOtherOperationRunning = 23;
+constexpr std::uint16_t kStatusLimitReached = 26;
+constexpr std::uint16_t kStatusWrongState = 27;
+constexpr std::uint16_t kStatusDoneAfterReboot = 116; // success: the change takes effect after a reboot
 
 } // namespace drovex

@@ -40,6 +40,7 @@ constexpr std::uint16_t kEmptyMember = 0xFFFF;
 // Logical-drive record.
 constexpr std::size_t kLdRecordSize = 256;
 constexpr Field kLdTargetId{0x00, 1};
+constexpr Field kLdPrimaryRaidLevel{0x20, 1};
 constexpr Field kLdSpanDepth{0x25, 1};
 constexpr std::size_t kLdSpans = 0x50;         // span entries; span[0].arrayRef at 0x50
 constexpr Field kLdSpan0ArrayRef{0x50, 2};

@@ -48,6 +48,10 @@ namespace ldinfo {
 constexpr std::size_t kSize = 384;
 constexpr Field kTargetId{0, 1};
 constexpr Field kSequence{2, 2};
+// LDInfo starts with the logical drive's 256-byte configuration record
+// (the same layout as a ConfigData logical-drive record).
+constexpr Field kPrimaryRaidLevel{32, 1};
+constexpr Field kSpanDepth{37, 1};
 constexpr Field kState{0x26, 1};
 constexpr Field kIsSscd{47, 1};
 constexpr BitField kIsEpd{0x34, 1, 2, 1};
@@ -58,6 +62,10 @@ constexpr Field kProgInit{276, 4};
 constexpr Field kProgRecon{280, 4};
 constexpr Field kProgPause{288, 4};
 constexpr Field kAllowedOps{368, 4};
+constexpr BitField kAllowStartFgi{368, 4, 0, 1};
+constexpr BitField kAllowStartCc{368, 4, 2, 1};
+constexpr BitField kAllowStopCc{368, 4, 3, 1};
+constexpr BitField kAllowStartRecon{368, 4, 4, 1};
 constexpr BitField kAllowDelete{368, 4, 5, 1};
 } // namespace ldinfo
 

@@ -58,19 +58,30 @@ namespace pdinfo {
 constexpr std::size_t kSize = 512;
 constexpr Field kDeviceId{0, 2};
 constexpr Field kSequence{2, 2};
+constexpr std::size_t kInquiryData = 4; // 96 bytes of standard INQUIRY data
+constexpr TextField kInquiryVendor{4 + 8, 8};
+constexpr TextField kInquiryProduct{4 + 16, 16};
+constexpr TextField kInquiryRevision{4 + 32, 4};
 constexpr Field kUnusable{164, 1};
+constexpr Field kConnectedPorts{166, 1};
 constexpr Field kFwState{0xB8, 2};
 constexpr Field kPdType{0xBC, 2};
 constexpr BitField kIsForeign{0xBC, 2, 4, 1};
 constexpr Field kConnectorIndex0{194, 1}; // 0xFF: none
 constexpr Field kConnectorIndex1{195, 1};
+constexpr Field kPathPort0{196, 1};
+constexpr Field kPathPort1{197, 1};
+constexpr Field kSasAddress0{200, 8};
+constexpr Field kSasAddress1{208, 8};
 constexpr Field kCoercedSize{0xF8, 8};
 constexpr Field kEnclDeviceId{256, 2};
+constexpr Field kEnclosureSlotCount{259, 1}; // an enclosure's own record
 constexpr Field kProgActive{260, 4};
 constexpr Field kProgRebuild{264, 4};    // block: u16 progress, u16 elapsed seconds (also copyback)
 constexpr Field kProgPatrol{268, 4};
 constexpr Field kProgClear{272, 4};      // also erase
 constexpr Field kProgPause{276, 4};
+constexpr Field kEnclosurePosition{359, 1}; // an enclosure's own record
 constexpr Field kAllowedOps{360, 4};
 constexpr Field kEnclPartnerDeviceId{366, 2};
 constexpr Field kSecurity{0x170, 2};

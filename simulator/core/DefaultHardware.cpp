@@ -1,0 +1,124 @@
+#include "simulator/core/DefaultHardware.h"
+
+namespace drovexsim {
+
+// Shape of a hardware description (every member optional):
+//   tickMs      period of the background-operation ticker (0: only the "tick" control command)
+//   opTicks     ticks a background operation takes from 0 to 100 %
+//   trace       file that receives one line per command
+//   controllers list of:
+//     family "BK"|"YGV"|"ZQ"|"GX3"|"GX2", id (the ZQ/GX3/GX2 type byte is added),
+//     pci [bus, device, function], pciVendorId, pciDeviceId, productName, serial,
+//     sasAddress (hex text), packageVersion, firmwareVersion, driverVersion, memoryMB,
+//     alarmPresent, alarm,
+//     enclosures [{deviceId, type, position, connector, slots}],
+//     drives [{deviceId, enclosure, slot, sizeGB, media "HDD"|"SSD", interface "SAS"|"SATA",
+//              state "online"|"ugood"|"ubad"|"hotspare"|"offline"|"failed"|"rebuild"|"jbod",
+//              foreign, fde, dedicatedTo [array refs], vendor, product, revision, serial, temperature}],
+//     arrays [{ref, drives [device ids]}],
+//     virtualDrives [{targetId, raid, arrays [refs], sizeGB, name, state, stripeCode}],
+//     energyPack {type, voltage, temperature, chargePercent, designCapacity, cycleCount},
+//     events {newest, log [{code, class, locale, kind, id, desc}]},
+//     blobs {"0x010E0201": "hex bytes", "1/19": "..."}: raw answers of reads not modelled
+const std::string& defaultHardwareJson()
+{
+    static const std::string text = R"JSON({
+  "tickMs": 1000,
+  "opTicks": 30,
+  "controllers": [
+    {
+      "family": "BK", "id": 0, "pci": [3, 0, 0],
+      "productName": "Brimlok SAS 3508 8i", "serial": "SKA1234567",
+      "sasAddress": "500605B00D3A6C10", "memoryMB": 4096,
+      "enclosures": [
+        {"deviceId": 252, "type": 3, "position": 1, "connector": 0, "slots": 12},
+        {"deviceId": 253, "type": 2, "position": 2, "connector": 1, "slots": 8}
+      ],
+      "drives": [
+        {"deviceId": 8,  "enclosure": 252, "slot": 0,  "sizeGB": 600,  "media": "HDD", "interface": "SAS"},
+        {"deviceId": 9,  "enclosure": 252, "slot": 1,  "sizeGB": 600,  "media": "HDD", "interface": "SAS"},
+        {"deviceId": 10, "enclosure": 252, "slot": 2,  "sizeGB": 1200, "media": "HDD", "interface": "SAS"},
+        {"deviceId": 11, "enclosure": 252, "slot": 3,  "sizeGB": 1200, "media": "HDD", "interface": "SAS"},
+        {"deviceId": 12, "enclosure": 252, "slot": 4,  "sizeGB": 1200, "media": "HDD", "interface": "SAS"},
+        {"deviceId": 13, "enclosure": 252, "slot": 5,  "sizeGB": 1200, "media": "HDD", "interface": "SAS"},
+        {"deviceId": 14, "enclosure": 252, "slot": 6,  "sizeGB": 2000, "media": "HDD", "interface": "SATA"},
+        {"deviceId": 15, "enclosure": 252, "slot": 7,  "sizeGB": 2000, "media": "HDD", "interface": "SATA"},
+        {"deviceId": 16, "enclosure": 252, "slot": 8,  "sizeGB": 2000, "media": "HDD", "interface": "SATA"},
+        {"deviceId": 17, "enclosure": 252, "slot": 9,  "sizeGB": 2000, "media": "HDD", "interface": "SATA"},
+        {"deviceId": 18, "enclosure": 252, "slot": 10, "sizeGB": 800,  "media": "SSD", "interface": "SAS", "fde": true},
+        {"deviceId": 19, "enclosure": 252, "slot": 11, "sizeGB": 1200, "media": "HDD", "interface": "SAS", "state": "hotspare"},
+        {"deviceId": 20, "enclosure": 253, "slot": 0,  "sizeGB": 480,  "media": "SSD", "interface": "SATA"},
+        {"deviceId": 21, "enclosure": 253, "slot": 1,  "sizeGB": 480,  "media": "SSD", "interface": "SATA"},
+        {"deviceId": 22, "enclosure": 253, "slot": 2,  "sizeGB": 1000, "media": "HDD", "interface": "SATA", "foreign": true},
+        {"deviceId": 23, "enclosure": 253, "slot": 3,  "sizeGB": 1000, "media": "HDD", "interface": "SATA", "foreign": true}
+      ],
+      "arrays": [
+        {"ref": 0, "drives": [8, 9]},
+        {"ref": 1, "drives": [10, 11, 12, 13]},
+        {"ref": 2, "drives": [14, 15, 16, 17]},
+        {"ref": 3, "drives": [18]}
+      ],
+      "virtualDrives": [
+        {"targetId": 0, "raid": 1, "arrays": [0], "name": "system"},
+        {"targetId": 1, "raid": 5, "arrays": [1], "name": "data"},
+        {"targetId": 2, "raid": 6, "arrays": [2], "name": "archive"},
+        {"targetId": 3, "raid": 0, "arrays": [3], "name": "scratch"}
+      ],
+      "energyPack": {"type": 6, "voltage": 9480, "temperature": 29, "chargePercent": 100, "designCapacity": 288},
+      "events": {
+        "newest": 1000,
+        "log": [
+          {"code": 44, "desc": "Time established since power on"},
+          {"code": 15, "desc": "Controller firmware initialised"},
+          {"code": 91, "locale": 2, "kind": 10, "id": 22, "desc": "Inserted: PD 22"},
+          {"code": 91, "locale": 2, "kind": 10, "id": 23, "desc": "Inserted: PD 23"},
+          {"code": 153, "locale": 8, "desc": "Energy pack present"}
+        ]
+      }
+    },
+    {
+      "family": "ZQ", "id": 0, "pci": [5, 0, 0], "pciDeviceId": "0097",
+      "productName": "Skerrow ZQ 9400-8i", "serial": "SKZ7654321",
+      "enclosures": [{"deviceId": 8, "type": 3, "position": 1, "slots": 8}],
+      "drives": [
+        {"deviceId": 0, "enclosure": 8, "slot": 0, "sizeGB": 960, "media": "SSD", "interface": "SATA"},
+        {"deviceId": 1, "enclosure": 8, "slot": 1, "sizeGB": 960, "media": "SSD", "interface": "SATA"},
+        {"deviceId": 2, "enclosure": 8, "slot": 2, "sizeGB": 4000, "media": "HDD", "interface": "SAS", "state": "jbod"},
+        {"deviceId": 3, "enclosure": 8, "slot": 3, "sizeGB": 4000, "media": "HDD", "interface": "SAS", "state": "jbod"}
+      ],
+      "arrays": [{"ref": 0, "drives": [0, 1]}],
+      "virtualDrives": [{"targetId": 0, "raid": 1, "arrays": [0], "name": "boot"}],
+      "events": {"newest": 200, "log": [{"code": 15, "desc": "Controller firmware initialised"}]}
+    },
+    {
+      "family": "GX3", "id": 0, "pci": [6, 0, 0], "pciDeviceId": "0014",
+      "productName": "GX-3 16i", "serial": "GX3A000111", "alarmPresent": false,
+      "enclosures": [{"deviceId": 62, "type": 3, "position": 1, "slots": 8}],
+      "drives": [
+        {"deviceId": 0, "enclosure": 62, "slot": 0, "sizeGB": 1800, "media": "HDD", "interface": "SAS"},
+        {"deviceId": 1, "enclosure": 62, "slot": 1, "sizeGB": 1800, "media": "HDD", "interface": "SAS"},
+        {"deviceId": 2, "enclosure": 62, "slot": 2, "sizeGB": 1800, "media": "HDD", "interface": "SAS"},
+        {"deviceId": 3, "enclosure": 62, "slot": 3, "sizeGB": 1800, "media": "HDD", "interface": "SAS"}
+      ],
+      "arrays": [{"ref": 0, "drives": [0, 1, 2]}],
+      "virtualDrives": [{"targetId": 0, "raid": 5, "arrays": [0], "name": "vol0"}],
+      "events": {"newest": 50}
+    },
+    {
+      "family": "GX2", "id": 0, "pci": [7, 0, 0], "pciDeviceId": "0073",
+      "productName": "GX-2 8e", "serial": "GX2B000222", "alarmPresent": false,
+      "enclosures": [{"deviceId": 30, "type": 2, "position": 1, "slots": 12}],
+      "drives": [
+        {"deviceId": 0, "enclosure": 30, "slot": 0, "sizeGB": 600, "media": "HDD", "interface": "SAS"},
+        {"deviceId": 1, "enclosure": 30, "slot": 1, "sizeGB": 600, "media": "HDD", "interface": "SAS"}
+      ],
+      "arrays": [{"ref": 0, "drives": [0, 1]}],
+      "virtualDrives": [{"targetId": 0, "raid": 1, "arrays": [0], "name": "mirror"}],
+      "events": {"newest": 10}
+    }
+  ]
+})JSON";
+    return text;
+}
+
+} // namespace drovexsim

@@ -1,0 +1,40 @@
+#pragma once
+
+// Builds controller event details (the 256-byte records of the event log)
+// from a short description of the event.
+
+#include "simulator/core/Model.h"
+
+#include "controllerlib/EventRecords.h"
+
+#include <cstdint>
+#include <string>
+
+namespace drovexsim {
+
+struct EventSpec {
+    std::uint32_t code = 0;
+    std::int8_t eventClass = 0; // 0 information, 1 warning, 2 critical, -1 progress
+    std::uint16_t locale = drovex::kLocaleController;
+    std::uint8_t argKind = drovex::kArgNone;
+    std::uint16_t id = 0;    // U+0: device id or target id
+    std::uint32_t word4 = 0; // U+4: progress word or previous state
+    std::uint32_t word8 = 0; // U+8: new state
+    std::string description;
+};
+
+// Seconds since 2000-01-01 00:00 on the controller's clock.
+std::uint32_t controllerSeconds(const Controller& c);
+
+drovex::EventDetail makeEventDetail(const Controller& c, const EventSpec& spec, std::uint32_t sequence);
+
+// Common shapes of events.
+EventSpec controllerEvent(std::uint32_t code, const std::string& description, std::int8_t eventClass = 0);
+EventSpec configEvent(std::uint32_t code, const std::string& description);
+EventSpec pdEvent(std::uint32_t code, std::uint16_t deviceId, const std::string& description, std::int8_t eventClass = 0);
+EventSpec pdStateEvent(std::uint16_t deviceId, std::uint16_t previous, std::uint16_t next);
+EventSpec pdProgressEvent(std::uint32_t code, std::uint16_t deviceId, const Operation& op, const std::string& description);
+EventSpec ldEvent(std::uint32_t code, std::uint8_t targetId, const std::string& description, std::int8_t eventClass = 0);
+EventSpec ldProgressEvent(std::uint32_t code, std::uint8_t targetId, const Operation& op, const std::string& description);
+
+} // namespace drovexsim

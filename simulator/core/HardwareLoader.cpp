@@ -1,0 +1,489 @@
+#include "simulator/core/HardwareLoader.h"
+
+#include "simulator/core/DefaultHardware.h"
+#include "simulator/core/EventFactory.h"
+
+#include "controllerlib/records/PhysicalDrive.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace drovexsim {
+
+namespace {
+
+const json::UnknownElement* member(const json::Object& obj, const char* name)
+{
+    auto it = obj.Find(name);
+    return it == obj.end() ? nullptr : &it->element;
+}
+
+double number(const json::Object& obj, const char* name, double fallback)
+{
+    const json::UnknownElement* e = member(obj, name);
+    if (!e) {
+        return fallback;
+    }
+    if (e->Is<json::Number>()) {
+        return e->CastTo<json::Number>().Value();
+    }
+    if (e->Is<json::UInt64>()) {
+        return static_cast<double>(e->CastTo<json::UInt64>().Value());
+    }
+    if (e->Is<json::String>()) { // hexadecimal or decimal text
+        const std::string& s = e->CastTo<json::String>().Value();
+        char* end = nullptr;
+        unsigned long long v = std::strtoull(s.c_str(), &end, 0);
+        if (end && *end == '\0' && !s.empty()) {
+            return static_cast<double>(v);
+        }
+    }
+    throw HardwareError(std::string("\"") + name + "\" must be a number");
+}
+
+std::uint64_t integer(const json::Object& obj, const char* name, std::uint64_t fallback)
+{
+    double v = number(obj, name, static_cast<double>(fallback));
+    if (v < 0) {
+        throw HardwareError(std::string("\"") + name + "\" must not be negative");
+    }
+    return static_cast<std::uint64_t>(v);
+}
+
+std::uint64_t hexInteger(const json::Object& obj, const char* name, std::uint64_t fallback)
+{
+    const json::UnknownElement* e = member(obj, name);
+    if (e && e->Is<json::String>()) {
+        const std::string& s = e->CastTo<json::String>().Value();
+        char* end = nullptr;
+        std::uint64_t v = std::strtoull(s.c_str(), &end, 16);
+        if (s.empty() || !end || *end != '\0') {
+            throw HardwareError(std::string("\"") + name + "\" must be hexadecimal text");
+        }
+        return v;
+    }
+    return integer(obj, name, fallback);
+}
+
+std::string text(const json::Object& obj, const char* name, const std::string& fallback)
+{
+    const json::UnknownElement* e = member(obj, name);
+    if (!e) {
+        return fallback;
+    }
+    if (!e->Is<json::String>()) {
+        throw HardwareError(std::string("\"") + name + "\" must be text");
+    }
+    return e->CastTo<json::String>().Value();
+}
+
+bool flag(const json::Object& obj, const char* name, bool fallback)
+{
+    const json::UnknownElement* e = member(obj, name);
+    if (!e) {
+        return fallback;
+    }
+    if (!e->Is<json::Boolean>()) {
+        throw HardwareError(std::string("\"") + name + "\" must be true or false");
+    }
+    return e->CastTo<json::Boolean>().Value();
+}
+
+const json::Array* array(const json::Object& obj, const char* name)
+{
+    const json::UnknownElement* e = member(obj, name);
+    if (!e) {
+        return nullptr;
+    }
+    if (!e->Is<json::Array>()) {
+        throw HardwareError(std::string("\"") + name + "\" must be an array");
+    }
+    return &e->CastTo<json::Array>();
+}
+
+const json::Object& objectOf(const json::UnknownElement& e, const char* what)
+{
+    if (!e.Is<json::Object>()) {
+        throw HardwareError(std::string(what) + " entries must be objects");
+    }
+    return e.CastTo<json::Object>();
+}
+
+std::vector<std::uint16_t> idList(const json::Object& obj, const char* name)
+{
+    std::vector<std::uint16_t> ids;
+    if (const json::Array* a = array(obj, name)) {
+        for (const auto& e : *a) {
+            if (!e.Is<json::Number>()) {
+                throw HardwareError(std::string("\"") + name + "\" must list numbers");
+            }
+            ids.push_back(static_cast<std::uint16_t>(e.CastTo<json::Number>().Value()));
+        }
+    }
+    return ids;
+}
+
+Family familyOf(const std::string& name)
+{
+    if (name == "BK") {
+        return Family::BK;
+    }
+    if (name == "YGV") {
+        return Family::YGV;
+    }
+    if (name == "ZQ") {
+        return Family::ZQ;
+    }
+    if (name == "GX3") {
+        return Family::GX3;
+    }
+    if (name == "GX2") {
+        return Family::GX2;
+    }
+    throw HardwareError("unknown controller family \"" + name + "\"");
+}
+
+std::uint16_t driveState(const json::Object& obj)
+{
+    const json::UnknownElement* e = member(obj, "state");
+    if (!e) {
+        return drovex::kPdUnconfiguredGood;
+    }
+    if (e->Is<json::Number>()) {
+        return static_cast<std::uint16_t>(e->CastTo<json::Number>().Value());
+    }
+    static const std::map<std::string, std::uint16_t> names = {
+        {"ugood", drovex::kPdUnconfiguredGood}, {"ubad", drovex::kPdUnconfiguredBad},
+        {"hotspare", drovex::kPdHotSpare},      {"offline", drovex::kPdOffline},
+        {"failed", drovex::kPdFailed},          {"rebuild", drovex::kPdRebuild},
+        {"online", drovex::kPdOnline},          {"copyback", drovex::kPdCopyback},
+        {"jbod", drovex::kPdSystem},
+    };
+    std::string s = e->Is<json::String>() ? e->CastTo<json::String>().Value() : std::string();
+    auto it = names.find(s);
+    if (it == names.end()) {
+        throw HardwareError("unknown drive state \"" + s + "\"");
+    }
+    return it->second;
+}
+
+std::uint8_t vdState(const json::Object& obj)
+{
+    std::string s = text(obj, "state", "optimal");
+    if (s == "offline") {
+        return 0;
+    }
+    if (s == "partiallyDegraded") {
+        return 1;
+    }
+    if (s == "degraded") {
+        return 2;
+    }
+    if (s == "optimal") {
+        return 3;
+    }
+    throw HardwareError("unknown virtual drive state \"" + s + "\"");
+}
+
+constexpr std::uint64_t kBlocksPerGB = 1000ull * 1000 * 1000 / 512;
+
+void loadDrive(Controller& c, const json::Object& o)
+{
+    Drive d;
+    d.deviceId = static_cast<std::uint16_t>(integer(o, "deviceId", 0));
+    if (c.findDrive(d.deviceId) || c.findEnclosure(d.deviceId)) {
+        throw HardwareError("device id " + std::to_string(d.deviceId) + " used twice");
+    }
+    d.sequence = static_cast<std::uint16_t>(integer(o, "sequence", 1));
+    d.enclDeviceId = static_cast<std::uint16_t>(integer(o, "enclosure", c.enclosures.empty() ? 0xFFFF : c.enclosures[0].deviceId));
+    d.slot = static_cast<std::uint8_t>(integer(o, "slot", 0));
+    d.fwState = driveState(o);
+    d.blockSize = static_cast<std::uint16_t>(integer(o, "blockSize", 512));
+    std::uint64_t bytes = static_cast<std::uint64_t>(number(o, "sizeGB", 600) * 1e9);
+    d.coercedBlocks = bytes / d.blockSize;
+    d.ssd = text(o, "media", "HDD") == "SSD";
+    d.sata = text(o, "interface", "SAS") == "SATA";
+    d.foreign = flag(o, "foreign", false);
+    d.securityCapable = flag(o, "fde", false);
+    d.connector = static_cast<std::uint8_t>(integer(o, "connector", 0));
+    d.temperature = static_cast<std::uint8_t>(integer(o, "temperature", d.ssd ? 30 : 34));
+    d.vendor = text(o, "vendor", d.sata ? "ATA" : "SIMVEND");
+    d.product = text(o, "product", d.ssd ? "SIM-SSD" : "SIM-HDD");
+    d.revision = text(o, "revision", "A100");
+    d.serial = text(o, "serial", "SIM" + std::to_string(1000 + d.deviceId));
+    d.dedicatedArrays = idList(o, "dedicatedTo");
+    c.drives.push_back(d);
+}
+
+void loadController(Hardware& hw, const json::Object& o)
+{
+    auto c = std::make_unique<Controller>();
+    c->family = familyOf(text(o, "family", "BK"));
+    std::uint32_t id = static_cast<std::uint32_t>(integer(o, "id", 0));
+    // ZQ, GX3 and GX2 ids carry their library type in the top byte.
+    switch (c->family) {
+    case Family::ZQ:
+        id = (id & 0x00FFFFFF) | 0x05000000;
+        break;
+    case Family::GX3:
+        id = (id & 0x00FFFFFF) | 0x04000000;
+        break;
+    case Family::GX2:
+        id = (id & 0x00FFFFFF) | 0x02000000;
+        break;
+    default:
+        break;
+    }
+    c->editionId = id;
+    for (const auto& other : hw.controllers) {
+        if (other->editionId == id) {
+            throw HardwareError("controller id " + std::to_string(id) + " used twice");
+        }
+    }
+    if (const json::Array* pci = array(o, "pci")) {
+        if (pci->Size() != 3) {
+            throw HardwareError("\"pci\" must be [bus, device, function]");
+        }
+        c->pciBus = static_cast<std::uint32_t>((*pci)[0].CastTo<json::Number>().Value());
+        c->pciDevice = static_cast<std::uint8_t>((*pci)[1].CastTo<json::Number>().Value());
+        c->pciFunction = static_cast<std::uint8_t>((*pci)[2].CastTo<json::Number>().Value());
+    }
+    c->pciVendorId = static_cast<std::uint16_t>(hexInteger(o, "pciVendorId", 0x1000));
+    c->pciDeviceId = static_cast<std::uint16_t>(hexInteger(o, "pciDeviceId", 0x0016));
+    c->productName = text(o, "productName", "Simulated Controller");
+    c->serial = text(o, "serial", "SIMCTRL" + std::to_string(hw.controllers.size()));
+    c->sasAddress = hexInteger(o, "sasAddress", 0x500605B000000000ull + hw.controllers.size() * 0x100);
+    c->packageVersion = text(o, "packageVersion", "24.21.0-0100");
+    c->firmwareVersion = text(o, "firmwareVersion", "4.740.00-8452");
+    c->driverVersion = text(o, "driverVersion", "07.725.01.00");
+    c->memoryMB = static_cast<std::uint16_t>(integer(o, "memoryMB", 4096));
+    c->alarmPresent = flag(o, "alarmPresent", true);
+    c->alarmEnabled = flag(o, "alarm", true);
+    c->ctrlProp.assign(64, 0);
+    c->ctrlProp[0x08] = 30; // rebuild rate
+    c->ctrlProp[0x09] = 30; // patrol read rate
+    c->ctrlProp[0x0A] = 30; // background initialisation rate
+    c->ctrlProp[0x0B] = 30; // consistency check rate
+    c->ctrlProp[0x0C] = 30; // reconstruction rate
+    c->ctrlProp[0x12] = c->alarmEnabled ? 1 : 0;
+
+    if (const json::Array* list = array(o, "enclosures")) {
+        for (const auto& e : *list) {
+            const json::Object& eo = objectOf(e, "enclosure");
+            Enclosure encl;
+            encl.deviceId = static_cast<std::uint16_t>(integer(eo, "deviceId", 252));
+            encl.type = static_cast<std::uint8_t>(integer(eo, "type", 3));
+            encl.position = static_cast<std::uint8_t>(integer(eo, "position", 1));
+            encl.connector = static_cast<std::uint8_t>(integer(eo, "connector", 0));
+            encl.slots = static_cast<std::uint8_t>(integer(eo, "slots", 8));
+            if (c->findEnclosure(encl.deviceId)) {
+                throw HardwareError("enclosure " + std::to_string(encl.deviceId) + " listed twice");
+            }
+            c->enclosures.push_back(encl);
+        }
+    }
+    if (const json::Array* list = array(o, "drives")) {
+        for (const auto& e : *list) {
+            loadDrive(*c, objectOf(e, "drive"));
+        }
+    }
+    if (const json::Array* list = array(o, "arrays")) {
+        for (const auto& e : *list) {
+            const json::Object& ao = objectOf(e, "array");
+            DriveGroup g;
+            g.ref = static_cast<std::uint16_t>(integer(ao, "ref", c->arrays.size()));
+            g.members = idList(ao, "drives");
+            if (g.members.empty()) {
+                throw HardwareError("array " + std::to_string(g.ref) + " has no drives");
+            }
+            g.blocksPerDrive = ~std::uint64_t{0};
+            for (std::uint16_t dev : g.members) {
+                Drive* d = c->findDrive(dev);
+                if (!d) {
+                    throw HardwareError("array " + std::to_string(g.ref) + " names unknown drive " + std::to_string(dev));
+                }
+                if (d->fwState == drovex::kPdUnconfiguredGood) {
+                    d->fwState = drovex::kPdOnline;
+                }
+                g.blocksPerDrive = std::min(g.blocksPerDrive, d->coercedBlocks);
+            }
+            c->arrays.push_back(g);
+        }
+    }
+    if (const json::Array* list = array(o, "virtualDrives")) {
+        for (const auto& e : *list) {
+            const json::Object& vo = objectOf(e, "virtual drive");
+            VirtualDrive v;
+            v.targetId = static_cast<std::uint8_t>(integer(vo, "targetId", c->virtualDrives.size()));
+            if (c->findVd(v.targetId)) {
+                throw HardwareError("virtual drive " + std::to_string(v.targetId) + " listed twice");
+            }
+            v.raidLevel = static_cast<std::uint8_t>(integer(vo, "raid", 0));
+            v.arrays = idList(vo, "arrays");
+            if (v.arrays.empty()) {
+                throw HardwareError("virtual drive " + std::to_string(v.targetId) + " has no arrays");
+            }
+            std::uint64_t capacity = 0;
+            for (std::uint16_t ref : v.arrays) {
+                DriveGroup* g = c->findArray(ref);
+                if (!g) {
+                    throw HardwareError("virtual drive " + std::to_string(v.targetId) + " names unknown array " + std::to_string(ref));
+                }
+                capacity += raidCapacity(v.raidLevel, g->members.size(), g->blocksPerDrive);
+            }
+            v.blocks = member(vo, "sizeGB") ? static_cast<std::uint64_t>(number(vo, "sizeGB", 0) * kBlocksPerGB) : capacity;
+            v.stripeCode = static_cast<std::uint8_t>(integer(vo, "stripeCode", 7));
+            v.state = vdState(vo);
+            v.name = text(vo, "name", "");
+            c->virtualDrives.push_back(v);
+        }
+    }
+    if (const json::UnknownElement* ep = member(o, "energyPack")) {
+        const json::Object& eo = objectOf(*ep, "energy pack");
+        c->energyPack.present = flag(eo, "present", true);
+        c->energyPack.type = static_cast<std::uint8_t>(integer(eo, "type", 2));
+        c->energyPack.voltage = static_cast<std::uint16_t>(integer(eo, "voltage", 4050));
+        c->energyPack.temperature = static_cast<std::uint16_t>(integer(eo, "temperature", 30));
+        c->energyPack.chargePercent = static_cast<std::uint8_t>(integer(eo, "chargePercent", 100));
+        c->energyPack.designCapacity = static_cast<std::uint16_t>(integer(eo, "designCapacity", 1215));
+        c->energyPack.cycleCount = static_cast<std::uint16_t>(integer(eo, "cycleCount", 12));
+        c->energyPack.properties.assign(32, 0);
+        std::uint32_t interval = 28 * 24 * 3600;
+        for (int i = 0; i < 4; ++i) {
+            c->energyPack.properties[i] = static_cast<std::uint8_t>(interval >> (8 * i));
+        }
+    }
+    if (const json::UnknownElement* ev = member(o, "events")) {
+        const json::Object& eo = objectOf(*ev, "events");
+        std::uint32_t newest = static_cast<std::uint32_t>(integer(eo, "newest", 1000));
+        std::vector<drovex::EventDetail> initial;
+        if (const json::Array* log = array(eo, "log")) {
+            for (const auto& e : *log) {
+                const json::Object& lo = objectOf(e, "event log");
+                EventSpec spec;
+                spec.code = static_cast<std::uint32_t>(integer(lo, "code", 0));
+                spec.eventClass = static_cast<std::int8_t>(number(lo, "class", 0));
+                spec.locale = static_cast<std::uint16_t>(integer(lo, "locale", drovex::kLocaleController));
+                spec.argKind = static_cast<std::uint8_t>(integer(lo, "kind", 0));
+                spec.id = static_cast<std::uint16_t>(integer(lo, "id", 0));
+                spec.description = text(lo, "desc", "");
+                initial.push_back(makeEventDetail(*c, spec, 0));
+            }
+        }
+        std::uint32_t first = newest + 1 - static_cast<std::uint32_t>(initial.size());
+        for (std::size_t i = 0; i < initial.size(); ++i) {
+            initial[i].sequence = first + static_cast<std::uint32_t>(i);
+            c->events.entries.push_back(initial[i]);
+        }
+        c->events.newest = newest;
+        c->events.oldest = initial.empty() ? newest + 1 : first;
+        c->events.boot = first;
+    }
+    if (const json::UnknownElement* blobs = member(o, "blobs")) {
+        const json::Object& bo = objectOf(*blobs, "blobs");
+        for (const auto& m : bo) {
+            if (!m.element.Is<json::String>()) {
+                throw HardwareError("blob \"" + m.name + "\" must be hexadecimal text");
+            }
+            const std::string& hex = m.element.CastTo<json::String>().Value();
+            if (hex.size() % 2 != 0) {
+                throw HardwareError("blob \"" + m.name + "\" has an odd number of digits");
+            }
+            std::vector<std::uint8_t> bytes;
+            for (std::size_t i = 0; i < hex.size(); i += 2) {
+                char* end = nullptr;
+                std::string pair = hex.substr(i, 2);
+                unsigned long v = std::strtoul(pair.c_str(), &end, 16);
+                if (!end || *end != '\0') {
+                    throw HardwareError("blob \"" + m.name + "\" is not hexadecimal");
+                }
+                bytes.push_back(static_cast<std::uint8_t>(v));
+            }
+            c->blobs[m.name] = bytes;
+        }
+    }
+    hw.controllers.push_back(std::move(c));
+}
+
+} // namespace
+
+std::uint64_t raidCapacity(std::uint8_t level, std::size_t drives, std::uint64_t blocksPerDrive)
+{
+    std::uint64_t n = drives;
+    switch (level) {
+    case 1:
+    case 10:
+    case 0x11:
+        return n / 2 * blocksPerDrive;
+    case 5:
+        return n > 1 ? (n - 1) * blocksPerDrive : 0;
+    case 6:
+        return n > 2 ? (n - 2) * blocksPerDrive : 0;
+    default:
+        return n * blocksPerDrive;
+    }
+}
+
+Hardware loadHardware(const std::string& jsonText)
+{
+    json::Object root;
+    std::istringstream in(jsonText);
+    try {
+        json::Reader::Read(root, in);
+    } catch (const json::Exception& e) {
+        throw HardwareError(std::string("hardware description is not valid JSON: ") + e.what());
+    }
+    Hardware hw;
+    try {
+        hw.tickMs = static_cast<unsigned>(integer(root, "tickMs", 1000));
+        hw.opTicks = static_cast<unsigned>(integer(root, "opTicks", 30));
+        if (hw.opTicks == 0) {
+            hw.opTicks = 1;
+        }
+        hw.tracePath = text(root, "trace", "");
+        if (const json::Array* list = array(root, "controllers")) {
+            for (const auto& e : *list) {
+                loadController(hw, objectOf(e, "controller"));
+            }
+        }
+    } catch (const json::Exception& e) {
+        throw HardwareError(std::string("hardware description: ") + e.what());
+    }
+    if (hw.controllers.size() > drovex::kMaxControllers) {
+        throw HardwareError("more than 64 controllers");
+    }
+    return hw;
+}
+
+Hardware loadHardwareFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        throw HardwareError("cannot read " + path);
+    }
+    std::ostringstream textStream;
+    textStream << in.rdbuf();
+    return loadHardware(textStream.str());
+}
+
+Hardware loadConfiguredHardware(std::string& source)
+{
+    if (const char* path = std::getenv("DROVEX_SIM_CONFIG"); path && *path) {
+        source = path;
+        return loadHardwareFile(path);
+    }
+    if (const char* home = std::getenv("ORVIKHOME"); home && *home) {
+        std::string path = std::string(home) + "/conf/drovexsim.json";
+        if (std::ifstream(path).good()) {
+            source = path;
+            return loadHardwareFile(path);
+        }
+    }
+    source = "built-in";
+    return loadHardware(defaultHardwareJson());
+}
+
+} // namespace drovexsim

@@ -1,0 +1,172 @@
+#pragma once
+
+// The simulated hardware: controllers with their enclosures, drives, drive
+// groups (arrays), virtual drives, energy pack and event log. Plain data,
+// guarded by the simulator's mutex.
+
+#include "controllerlib/EventRecords.h"
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace drovexsim {
+
+// The four editions (entry points) of the library.
+enum class Edition : std::uint8_t { Main = 0, ZQ = 1, GX3 = 2, GX2 = 3 };
+constexpr int kEditionCount = 4;
+
+// Controller families; BK and YGV controllers are served by the main edition.
+enum class Family : std::uint8_t { BK, YGV, ZQ, GX3, GX2 };
+
+Edition editionOf(Family family);
+const char* familyName(Family family);
+const char* editionName(Edition edition);
+
+// One background operation on a drive or a virtual drive.
+struct Operation {
+    bool active = false;
+    bool paused = false;
+    std::uint16_t progress = 0; // 0..65535
+    std::uint16_t elapsed = 0;  // seconds
+
+    // The 32-bit progress word of records and events: progress, then elapsed seconds.
+    std::uint32_t word() const { return progress | (std::uint32_t{elapsed} << 16); }
+};
+
+struct Enclosure {
+    std::uint16_t deviceId = 0;
+    std::uint8_t type = 3; // backplane
+    std::uint8_t position = 1;
+    std::uint8_t connector = 0;
+    std::uint8_t slots = 8;
+    std::uint8_t temperature = 28;
+};
+
+struct Drive {
+    std::uint16_t deviceId = 0;
+    std::uint16_t sequence = 1;
+    std::uint16_t enclDeviceId = 0xFFFF;
+    std::uint8_t slot = 0;
+    std::uint16_t fwState = 0;
+    std::uint64_t coercedBlocks = 0;
+    std::uint16_t blockSize = 512;
+    bool ssd = false;
+    bool sata = false;
+    bool foreign = false;
+    bool epd = false;
+    bool locating = false;
+    bool spunDown = false;
+    bool securityCapable = false;
+    bool secured = false;
+    std::uint8_t connector = 0;
+    std::uint8_t temperature = 32;
+    std::string vendor;
+    std::string product;
+    std::string revision;
+    std::string serial;
+    std::vector<std::uint16_t> dedicatedArrays; // for a dedicated hot spare
+    Operation rebuild, patrol, clear, copyback, erase;
+};
+
+struct DriveGroup {
+    std::uint16_t ref = 0;
+    std::uint64_t blocksPerDrive = 0;
+    std::vector<std::uint16_t> members; // device ids
+};
+
+struct VirtualDrive {
+    std::uint8_t targetId = 0;
+    std::uint16_t sequence = 1;
+    std::uint8_t raidLevel = 0;
+    std::vector<std::uint16_t> arrays; // spans: drive group refs
+    std::uint64_t blocks = 0;
+    std::uint8_t stripeCode = 7; // 64 KiB
+    std::uint8_t state = 3;      // drovex::LdState
+    std::string name;
+    bool locating = false;
+    bool hidden = false;
+    bool transportReady = false;
+    bool sscd = false;
+    Operation cc, bgi, init, recon, erase;
+};
+
+struct EnergyPack {
+    bool present = false;
+    std::uint8_t type = 2;
+    std::uint16_t voltage = 4050;
+    std::uint16_t temperature = 30;
+    std::uint8_t chargePercent = 100;
+    std::uint16_t designCapacity = 1215;
+    std::uint16_t cycleCount = 12;
+    std::vector<std::uint8_t> properties; // 32-byte record as last written
+    Operation learn;
+};
+
+struct EventLog {
+    std::uint32_t newest = 0;
+    std::uint32_t oldest = 1;
+    std::uint32_t clear = 0;
+    std::uint32_t shutdown = 0;
+    std::uint32_t boot = 0;
+    std::deque<drovex::EventDetail> entries; // oldest first
+};
+
+struct FlashStaging {
+    bool open = false;
+    std::uint32_t announced = 0;
+    std::vector<std::uint8_t> image;
+};
+
+struct Controller {
+    Family family = Family::BK;
+    std::uint32_t editionId = 0;
+    std::uint32_t pciBus = 0;
+    std::uint8_t pciDevice = 0;
+    std::uint8_t pciFunction = 0;
+    std::uint16_t pciVendorId = 0x1000;
+    std::uint16_t pciDeviceId = 0x0016;
+    std::string productName;
+    std::string serial;
+    std::uint64_t sasAddress = 0;
+    std::string packageVersion;
+    std::string firmwareVersion;
+    std::string driverName = "drovexsim";
+    std::string driverVersion = "1.0.0";
+    std::uint16_t memoryMB = 0;
+    bool alarmPresent = true;
+    bool alarmEnabled = true;
+    bool alarmSilenced = false;
+    std::int64_t clockOffset = 0; // seconds added to the host clock
+    std::uint8_t temperatureRoc = 55;
+    std::vector<std::uint8_t> ctrlProp; // 64-byte properties record
+
+    std::vector<Enclosure> enclosures;
+    std::vector<Drive> drives;
+    std::vector<DriveGroup> arrays;
+    std::vector<VirtualDrive> virtualDrives;
+    EnergyPack energyPack;
+    EventLog events;
+    FlashStaging flash;
+    // Raw records for reads the simulator does not model, keyed by
+    // "0x%08X" opcode or "t/c", optionally followed by ":<mbox byte 0>".
+    std::map<std::string, std::vector<std::uint8_t>> blobs;
+
+    Drive* findDrive(std::uint16_t deviceId);
+    Enclosure* findEnclosure(std::uint16_t deviceId);
+    VirtualDrive* findVd(std::uint8_t targetId);
+    DriveGroup* findArray(std::uint16_t ref);
+    bool reportsDriveEvents() const { return family == Family::BK || family == Family::YGV; }
+};
+
+struct Hardware {
+    unsigned tickMs = 1000;
+    unsigned opTicks = 30; // ticks a background operation takes
+    std::string tracePath;
+    std::vector<std::unique_ptr<Controller>> controllers;
+};
+
+} // namespace drovexsim

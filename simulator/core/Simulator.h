@@ -1,0 +1,110 @@
+#pragma once
+
+// The simulator: one instance per process behind the four edition entry
+// points. It owns the simulated hardware, dispatches every command through the
+// command table, appends events to the controllers' logs and hands them to the
+// delivery thread, advances background operations on a ticker, and offers a
+// control interface and a command trace for tests.
+
+#include "simulator/core/CommandTable.h"
+#include "simulator/core/EventDelivery.h"
+#include "simulator/core/Model.h"
+#include "simulator/core/Ticker.h"
+#include "simulator/core/Trace.h"
+
+#include "controllerlib/LibCommand.h"
+
+#include "drovexsim_export.h"
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace drovexsim {
+
+class DROVEXSIM_EXPORT Simulator : public EventSink {
+public:
+    static Simulator& instance();
+
+    // Runs one command for an edition; the status in the low 16 bits.
+    int process(Edition edition, drovex::LibCommandParam* param);
+
+    // Text control interface (see SimulatorControl.cpp); returns false and a
+    // reason in `answer` for a bad line.
+    bool control(const std::string& line, std::string& answer);
+
+    // Replaces the hardware (a JSON description); clears trace and faults.
+    void loadHardwareText(const std::string& jsonText);
+    // Reloads the configured hardware (file or built-in default).
+    void reset();
+
+    // Waits until every queued event has been delivered.
+    bool waitEventsDelivered(unsigned timeoutMs = 5000);
+    // Advances background operations by n ticks.
+    void tick(unsigned n = 1);
+
+    std::vector<TraceEntry> trace() const;
+    std::size_t traceCount(std::uint32_t opcode) const;
+    std::size_t traceCountLegacy(std::uint8_t type, std::uint8_t cmd) const;
+    void clearTrace();
+
+    // EventSink: appends to the controller's log and queues for delivery.
+    void raise(Controller& c, const EventSpec& spec) override;
+
+private:
+    struct Fault {
+        bool anyController;
+        std::uint32_t ctrlId;
+        bool dcmd;
+        std::uint32_t opcode;
+        std::uint16_t legacy;
+        std::uint16_t status;
+        int remaining; // < 0: always
+    };
+
+    Simulator();
+    ~Simulator() override;
+
+    void ensureLoaded();
+    void applyHardware(Hardware hw, const std::string& source);
+    Controller* controllerFor(Edition edition, std::uint32_t ctrlId);
+    Controller* controllerByIndex(std::size_t index);
+    std::uint16_t dispatch(Request& req);
+    std::uint16_t libraryCommand(Request& req);
+    std::uint16_t initialise(Request& req);
+    std::uint16_t registerEvents(Request& req);
+    std::uint16_t uninitialise(Request& req);
+    std::uint16_t scsiPassthrough(Controller& c, Request& req);
+    bool takeFault(const Request& req, std::uint16_t& status);
+    void tickLocked();
+    void startThreads();
+    void stopThreads();
+
+    // control commands
+    std::string ctlEvent(const std::vector<std::string>& args);
+    std::string ctlDrive(const std::vector<std::string>& args);
+    std::string ctlFail(const std::vector<std::string>& args);
+    std::string ctlDump();
+
+    mutable std::mutex m_mutex;
+    Hardware m_hw;
+    std::string m_source;
+    bool m_loaded = false;
+    std::array<bool, kEditionCount> m_initialised{};
+    std::vector<Fault> m_faults;
+    Trace m_trace;
+    EventDelivery m_delivery;
+    Ticker m_ticker;
+};
+
+} // namespace drovexsim
+
+extern "C" {
+// The entry of the four edition libraries: edition 0 main, 1 ZQ, 2 GX3, 3 GX2.
+DROVEXSIM_EXPORT int DrovexSimProcess(int edition, drovex::LibCommandParam* param);
+// One control line; the answer text (or the reason of a failure) goes to out.
+// 0 on success, 1 for a bad line.
+DROVEXSIM_EXPORT int DrovexSimControl(const char* line, char* out, std::size_t outLen);
+}

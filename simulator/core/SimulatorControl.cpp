@@ -1,0 +1,300 @@
+// The text control interface for tests and for exploring by hand:
+//
+//   reset                         reload the configured hardware
+//   load <json text>              replace the hardware by a description
+//   tick [n]                      advance background operations n ticks
+//   sync [ms]                     wait until queued events are delivered
+//   event <ctrl> <code> [kind=K] [id=N] [prog=P] [prev=S] [new=S] [class=C] [locale=L] [desc=text...]
+//   pd <ctrl> <dev> insert|remove|fail|state <n>
+//   fail <ctrl|*> <0xOPCODE|t/c> <status> [count]
+//   clearfaults
+//   trace count <0xOPCODE|t/c> | trace clear | trace dump
+//   dump                          controllers, drives and virtual drives in short
+//
+// <ctrl> is the controller's position in the hardware description.
+#include "simulator/core/Simulator.h"
+
+#include "simulator/core/Operations.h"
+
+#include "controllerlib/LegacyCommands.h"
+#include "controllerlib/records/PhysicalDrive.h"
+
+#include <cstdlib>
+#include <sstream>
+#include <stdexcept>
+
+namespace drovexsim {
+
+using namespace drovex;
+
+namespace {
+
+class BadLine : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::vector<std::string> split(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    for (std::string w; in >> w;) {
+        words.push_back(w);
+    }
+    return words;
+}
+
+unsigned long toNumber(const std::string& text, const char* what)
+{
+    char* end = nullptr;
+    unsigned long v = std::strtoul(text.c_str(), &end, 0);
+    if (text.empty() || end == nullptr || *end != '\0') {
+        throw BadLine(std::string("bad ") + what + ": " + text);
+    }
+    return v;
+}
+
+// "0x01010000" → DCMD; "t/c" → legacy command.
+void parseCommand(const std::string& text, bool& dcmd, std::uint32_t& opcode, std::uint16_t& legacy)
+{
+    auto slash = text.find('/');
+    if (slash != std::string::npos) {
+        dcmd = false;
+        legacy = legacyKey(static_cast<std::uint8_t>(toNumber(text.substr(0, slash), "type")),
+                           static_cast<std::uint8_t>(toNumber(text.substr(slash + 1), "command")));
+        opcode = 0;
+    } else {
+        dcmd = true;
+        opcode = static_cast<std::uint32_t>(toNumber(text, "opcode"));
+        legacy = 0;
+    }
+}
+
+} // namespace
+
+bool Simulator::control(const std::string& line, std::string& answer)
+{
+    std::vector<std::string> words = split(line);
+    try {
+        if (words.empty()) {
+            throw BadLine("empty control line");
+        }
+        const std::string& verb = words[0];
+        if (verb == "reset") {
+            reset();
+            answer = "ok";
+        } else if (verb == "load") {
+            std::string text = line.substr(line.find("load") + 4);
+            try {
+                loadHardwareText(text);
+            } catch (const std::exception& e) {
+                throw BadLine(e.what());
+            }
+            answer = "ok";
+        } else if (verb == "tick") {
+            tick(words.size() > 1 ? static_cast<unsigned>(toNumber(words[1], "count")) : 1);
+            answer = "ok";
+        } else if (verb == "sync") {
+            unsigned ms = words.size() > 1 ? static_cast<unsigned>(toNumber(words[1], "time-out")) : 5000;
+            if (!waitEventsDelivered(ms)) {
+                throw BadLine("events still pending");
+            }
+            answer = "ok";
+        } else if (verb == "event") {
+            answer = ctlEvent(words);
+        } else if (verb == "pd") {
+            answer = ctlDrive(words);
+        } else if (verb == "fail") {
+            answer = ctlFail(words);
+        } else if (verb == "clearfaults") {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_faults.clear();
+            answer = "ok";
+        } else if (verb == "trace" && words.size() >= 2) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (words[1] == "clear") {
+                m_trace.clear();
+                answer = "ok";
+            } else if (words[1] == "count" && words.size() == 3) {
+                bool dcmd;
+                std::uint32_t opcode;
+                std::uint16_t legacy;
+                parseCommand(words[2], dcmd, opcode, legacy);
+                answer = std::to_string(dcmd ? m_trace.count(opcode)
+                                             : m_trace.countLegacy(static_cast<std::uint8_t>(legacy >> 8),
+                                                                   static_cast<std::uint8_t>(legacy & 0xFF)));
+            } else if (words[1] == "dump") {
+                answer.clear();
+                for (const auto& e : m_trace.entries()) {
+                    answer += e.line() + "\n";
+                }
+            } else {
+                throw BadLine("trace count <command> | trace clear | trace dump");
+            }
+        } else if (verb == "dump") {
+            answer = ctlDump();
+        } else {
+            throw BadLine("unknown control command: " + verb);
+        }
+        return true;
+    } catch (const BadLine& e) {
+        answer = e.what();
+        return false;
+    }
+}
+
+std::string Simulator::ctlEvent(const std::vector<std::string>& args)
+{
+    if (args.size() < 3) {
+        throw BadLine("event <ctrl> <code> [kind= id= prog= prev= new= class= locale= desc=]");
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureLoaded();
+    Controller* c = controllerByIndex(toNumber(args[1], "controller"));
+    if (c == nullptr) {
+        throw BadLine("no controller " + args[1]);
+    }
+    EventSpec spec;
+    spec.code = static_cast<std::uint32_t>(toNumber(args[2], "code"));
+    spec.description = "Injected event " + args[2];
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        auto eq = args[i].find('=');
+        if (eq == std::string::npos) {
+            throw BadLine("expected name=value: " + args[i]);
+        }
+        std::string name = args[i].substr(0, eq);
+        std::string value = args[i].substr(eq + 1);
+        if (name == "desc") {
+            for (std::size_t j = i + 1; j < args.size(); ++j) {
+                value += " " + args[j];
+            }
+            spec.description = value;
+            break;
+        }
+        unsigned long v = name == "class" ? static_cast<unsigned long>(std::strtol(value.c_str(), nullptr, 0))
+                                          : toNumber(value, name.c_str());
+        if (name == "kind") {
+            spec.argKind = static_cast<std::uint8_t>(v);
+        } else if (name == "id" || name == "dev" || name == "tid") {
+            spec.id = static_cast<std::uint16_t>(v);
+        } else if (name == "prog" || name == "prev") {
+            spec.word4 = static_cast<std::uint32_t>(v);
+        } else if (name == "new") {
+            spec.word8 = static_cast<std::uint32_t>(v);
+        } else if (name == "class") {
+            spec.eventClass = static_cast<std::int8_t>(v);
+        } else if (name == "locale") {
+            spec.locale = static_cast<std::uint16_t>(v);
+        } else {
+            throw BadLine("unknown event field: " + name);
+        }
+    }
+    raise(*c, spec);
+    return std::to_string(c->events.newest);
+}
+
+std::string Simulator::ctlDrive(const std::vector<std::string>& args)
+{
+    if (args.size() < 4) {
+        throw BadLine("pd <ctrl> <dev> insert|remove|fail|state <n>");
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureLoaded();
+    Controller* c = controllerByIndex(toNumber(args[1], "controller"));
+    if (c == nullptr) {
+        throw BadLine("no controller " + args[1]);
+    }
+    std::uint16_t dev = static_cast<std::uint16_t>(toNumber(args[2], "device id"));
+    const std::string& action = args[3];
+    Context ctx{*c, *this, m_hw};
+    if (action == "insert") {
+        if (c->findDrive(dev) || c->findEnclosure(dev)) {
+            throw BadLine("device " + args[2] + " is present");
+        }
+        Drive d;
+        d.deviceId = dev;
+        d.enclDeviceId = c->enclosures.empty() ? 0xFFFF : c->enclosures[0].deviceId;
+        d.coercedBlocks = 1172123568; // 600 GB
+        d.vendor = "SIMVEND";
+        d.product = "SIM-HDD";
+        d.revision = "A100";
+        d.serial = "SIM" + std::to_string(1000 + dev);
+        c->drives.push_back(d);
+        ctx.raise(pdEvent(91, dev, "Inserted: PD " + std::to_string(dev)));
+        ctx.raise(pdEvent(247, dev, "Device inserted: PD " + std::to_string(dev)));
+        return "ok";
+    }
+    Drive* d = c->findDrive(dev);
+    if (d == nullptr) {
+        throw BadLine("no drive " + args[2]);
+    }
+    if (action == "remove") {
+        std::uint16_t prev = d->fwState;
+        c->drives.erase(c->drives.begin() + (d - c->drives.data()));
+        ctx.raise(pdEvent(112, dev, "Removed: PD " + std::to_string(dev), 1));
+        ctx.raise(pdEvent(248, dev, "Device removed: PD " + std::to_string(dev)));
+        if (prev == kPdOnline || prev == kPdRebuild) {
+            refreshVdStates(ctx);
+        }
+        return "ok";
+    }
+    if (action == "fail") {
+        setDriveState(ctx, *d, kPdFailed);
+        return "ok";
+    }
+    if (action == "state" && args.size() == 5) {
+        setDriveState(ctx, *d, static_cast<std::uint16_t>(toNumber(args[4], "state")));
+        return "ok";
+    }
+    throw BadLine("pd <ctrl> <dev> insert|remove|fail|state <n>");
+}
+
+std::string Simulator::ctlFail(const std::vector<std::string>& args)
+{
+    if (args.size() < 4) {
+        throw BadLine("fail <ctrl|*> <0xOPCODE|t/c> <status> [count]");
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureLoaded();
+    Fault f{};
+    f.anyController = args[1] == "*";
+    if (!f.anyController) {
+        Controller* c = controllerByIndex(toNumber(args[1], "controller"));
+        if (c == nullptr) {
+            throw BadLine("no controller " + args[1]);
+        }
+        f.ctrlId = c->editionId;
+    }
+    parseCommand(args[2], f.dcmd, f.opcode, f.legacy);
+    f.status = static_cast<std::uint16_t>(toNumber(args[3], "status"));
+    f.remaining = args.size() > 4 ? static_cast<int>(toNumber(args[4], "count")) : -1;
+    if (f.remaining == 0) {
+        throw BadLine("count must be at least 1");
+    }
+    m_faults.push_back(f);
+    return "ok";
+}
+
+std::string Simulator::ctlDump()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureLoaded();
+    std::ostringstream out;
+    out << "source " << m_source << "\n";
+    for (std::size_t i = 0; i < m_hw.controllers.size(); ++i) {
+        const Controller& c = *m_hw.controllers[i];
+        out << i << " " << familyName(c.family) << " id=0x" << std::hex << c.editionId << std::dec << " \""
+            << c.productName << "\" events=" << c.events.newest << "\n";
+        for (const auto& d : c.drives) {
+            out << "  pd " << d.deviceId << " encl=" << d.enclDeviceId << " slot=" << unsigned(d.slot)
+                << " state=" << d.fwState << (d.foreign ? " foreign" : "") << "\n";
+        }
+        for (const auto& v : c.virtualDrives) {
+            out << "  vd " << unsigned(v.targetId) << " raid=" << unsigned(v.raidLevel)
+                << " state=" << unsigned(v.state) << " \"" << v.name << "\"\n";
+        }
+    }
+    return out.str();
+}
+
+} // namespace drovexsim

@@ -1,0 +1,235 @@
+// Physical drives: list, information, progress, state, operations, locate
+// and hot spares.
+#include "simulator/core/handlers/HandlerSupport.h"
+
+#include "simulator/core/Operations.h"
+
+#include "controllerlib/DcmdOpcodes.h"
+#include "controllerlib/records/PhysicalDrive.h"
+
+namespace drovexsim {
+
+using namespace drovex;
+
+namespace {
+
+// The drive a command names; checks the sequence number when `checkSequence`.
+Drive* driveOf(Context& ctx, const Request& req, std::uint16_t& status, bool checkSequence = true)
+{
+    Drive* d = ctx.ctrl.findDrive(req.pdDevice());
+    if (d == nullptr) {
+        status = kStatusNotFound;
+        return nullptr;
+    }
+    if (checkSequence && req.pdSequence() != d->sequence) {
+        status = kStatusInvalidParameter;
+        return nullptr;
+    }
+    return d;
+}
+
+std::uint16_t getList(Context& ctx, const Request& req)
+{
+    return answerRecord(req, buildPdList(ctx.ctrl));
+}
+
+std::uint16_t getInfo(Context& ctx, const Request& req)
+{
+    std::uint16_t dev = req.pdDevice();
+    if (const Drive* d = ctx.ctrl.findDrive(dev)) {
+        return answerRecord(req, buildPdInfo(ctx.ctrl, *d));
+    }
+    if (const Enclosure* e = ctx.ctrl.findEnclosure(dev)) {
+        return answerRecord(req, buildEnclosurePdInfo(ctx.ctrl, *e));
+    }
+    return kStatusNotFound;
+}
+
+std::uint16_t getProgress(Context& ctx, const Request& req)
+{
+    std::uint16_t dev = req.pdDevice();
+    if (const Drive* d = ctx.ctrl.findDrive(dev)) {
+        return answerRecord(req, buildPdProgress(*d));
+    }
+    return ctx.ctrl.findEnclosure(dev) ? answerRecord(req, Bytes(pdprogress::kSize, 0)) : kStatusNotFound;
+}
+
+std::uint16_t setState(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status);
+    if (d == nullptr) {
+        return status;
+    }
+    std::uint16_t state = req.dcmd() ? req.mboxView().u16(4) : req.params[8];
+    switch (state) {
+    case kPdUnconfiguredGood:
+    case kPdUnconfiguredBad:
+    case kPdOffline:
+    case kPdFailed:
+    case kPdOnline:
+    case kPdSystem:
+        break;
+    default:
+        return kStatusInvalidParameter;
+    }
+    setDriveState(ctx, *d, state);
+    return kStatusOk;
+}
+
+template <PdOp Op> std::uint16_t start(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status);
+    return d ? startOperation(ctx, *d, Op) : status;
+}
+
+template <PdOp Op> std::uint16_t stop(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status);
+    return d ? stopOperation(ctx, *d, Op) : status;
+}
+
+// mbox[4]: 0 pause, 1 resume.
+template <PdOp Op> std::uint16_t pauseResume(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status);
+    return d ? pauseOperation(ctx, *d, Op, req.mbox[4] == 0) : status;
+}
+
+std::uint16_t locate(Context& ctx, const Request& req, bool on)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status, false);
+    if (d == nullptr) {
+        return status;
+    }
+    d->locating = on;
+    return kStatusOk;
+}
+
+std::uint16_t startLocate(Context& ctx, const Request& req)
+{
+    return locate(ctx, req, true);
+}
+
+std::uint16_t stopLocate(Context& ctx, const Request& req)
+{
+    return locate(ctx, req, false);
+}
+
+std::uint16_t makeSpare(Context& ctx, Drive& d, const std::vector<std::uint16_t>& arrays)
+{
+    if (d.fwState != kPdUnconfiguredGood) {
+        return kStatusWrongState;
+    }
+    for (std::uint16_t ref : arrays) {
+        if (ctx.ctrl.findArray(ref) == nullptr) {
+            return kStatusNotFound;
+        }
+    }
+    d.dedicatedArrays = arrays;
+    d.fwState = kPdHotSpare;
+    ctx.raise(pdEvent(arrays.empty() ? 135 : 136, d.deviceId,
+                      (arrays.empty() ? "Global hot spare created on PD " : "Dedicated hot spare created on PD ") +
+                          std::to_string(d.deviceId)));
+    return kStatusOk;
+}
+
+// DCMD 0x04040000 (the spare record) and legacy 2/10 (global).
+std::uint16_t makeSpareCommand(Context& ctx, const Request& req)
+{
+    if (!req.dcmd()) {
+        std::uint16_t status = kStatusOk;
+        Drive* d = driveOf(ctx, req, status);
+        return d ? makeSpare(ctx, *d, {}) : status;
+    }
+    if (!hasInput(req, sparerecord::kSize)) {
+        return kStatusInvalidParameter;
+    }
+    ConstRecord in = req.in();
+    Drive* d = ctx.ctrl.findDrive(static_cast<std::uint16_t>(in.get(sparerecord::kDeviceId)));
+    if (d == nullptr) {
+        return kStatusNotFound;
+    }
+    if (in.get(sparerecord::kSequence) != d->sequence) {
+        return kStatusInvalidParameter;
+    }
+    std::vector<std::uint16_t> arrays;
+    if (in.flag(sparerecord::kDedicated)) {
+        std::size_t count = in.get(sparerecord::kArrayCount);
+        if (count == 0 || count > sparerecord::kMaxArrays) {
+            return kStatusInvalidParameter;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            arrays.push_back(in.u16(sparerecord::kArrayRefs + 2 * i));
+        }
+    }
+    return makeSpare(ctx, *d, arrays);
+}
+
+// Legacy 2/11: data {u8 count, u16 refs from 1}.
+std::uint16_t makeDedicatedSpareLegacy(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status);
+    if (d == nullptr) {
+        return status;
+    }
+    if (!hasInput(req, legacydedicatedspare::kSize)) {
+        return kStatusInvalidParameter;
+    }
+    ConstRecord in = req.in();
+    std::size_t count = in.get(legacydedicatedspare::kArrayCount);
+    if (count == 0 || count > sparerecord::kMaxArrays) {
+        return kStatusInvalidParameter;
+    }
+    std::vector<std::uint16_t> arrays;
+    for (std::size_t i = 0; i < count; ++i) {
+        arrays.push_back(in.u16(legacydedicatedspare::kArrayRefs + 2 * i));
+    }
+    return makeSpare(ctx, *d, arrays);
+}
+
+std::uint16_t removeSpare(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status);
+    if (d == nullptr) {
+        return status;
+    }
+    if (d->fwState != kPdHotSpare) {
+        return kStatusWrongState;
+    }
+    d->fwState = kPdUnconfiguredGood;
+    d->dedicatedArrays.clear();
+    ctx.raise(pdEvent(136, d->deviceId, "Hot spare removed from PD " + std::to_string(d->deviceId)));
+    return kStatusOk;
+}
+
+} // namespace
+
+const std::vector<Command>& driveCommands()
+{
+    static const std::vector<Command> commands = {
+        {"getPhysicalDevicesList", dcmd::kPdGetList, legacyOf(legacy::kPdList), getList},
+        {"getPhysicalDeviceInfo", dcmd::kPdGetInfo, legacyOf(legacy::kPdInfo), getInfo},
+        {"getPhysicalDeviceProgress", dcmd::kPdGetProgress, legacyOf(legacy::kPdProgress), getProgress},
+        {"setPDState", dcmd::kPdSetState, legacyOf(legacy::kPdSetState), setState},
+        {"startRebuild", dcmd::kPdRebuildStart, legacyOf(legacy::kPdRebuildStart), start<PdOp::Rebuild>},
+        {"stopRebuild", dcmd::kPdRebuildStop, legacyOf(legacy::kPdRebuildStop), stop<PdOp::Rebuild>},
+        {"pauseResumeRebuild", dcmd::kPdRebuildPauseResume, kNoLegacy, pauseResume<PdOp::Rebuild>},
+        {"startPDClear", dcmd::kPdClearStart, legacyOf(legacy::kPdClearStart), start<PdOp::Clear>},
+        {"stopPDClear", dcmd::kPdClearStop, legacyOf(legacy::kPdClearStop), stop<PdOp::Clear>},
+        {"startPhysicalDeviceLocate", dcmd::kPdLocateStart, legacyOf(legacy::kPdLocateStart), startLocate},
+        {"stopPhysicalDeviceLocate", dcmd::kPdLocateStop, legacyOf(legacy::kPdLocateStop), stopLocate},
+        {"makeHotSpare", dcmd::kCfgMakeSpare, legacyOf(legacy::kPdMakeGlobalSpare), makeSpareCommand},
+        {"makeDedicatedHotSpare", 0, legacyOf(legacy::kPdMakeDedicatedSpare), makeDedicatedSpareLegacy},
+        {"removeHotSpare", dcmd::kCfgRemoveSpare, legacyOf(legacy::kPdRemoveSpare), removeSpare},
+    };
+    return commands;
+}
+
+} // namespace drovexsim

@@ -1,0 +1,37 @@
+#pragma once
+
+// Small helpers shared by the handler files.
+
+#include "simulator/core/CommandTable.h"
+#include "simulator/core/records/RecordBuilders.h"
+
+#include "controllerlib/LegacyCommands.h"
+#include "controllerlib/LibStatus.h"
+
+#include <string>
+
+namespace drovexsim {
+
+// The key of a blob for the request: "0x%08X" (DCMD) or "t/c" (legacy).
+std::string blobKey(const Request& req);
+
+// Answers the configured blob for the request (also looked up with
+// ":<mbox byte 0>" appended), else zeros; always status 0.
+std::uint16_t answerBlobOrZeros(Context& ctx, const Request& req);
+
+// Answers a record; status 0.
+inline std::uint16_t answerRecord(const Request& req, const Bytes& record)
+{
+    req.answer(record);
+    return drovex::kStatusOk;
+}
+
+// A command that needs data from the caller: its length must cover `size`.
+inline bool hasInput(const Request& req, std::size_t size)
+{
+    return req.data != nullptr && req.length >= size;
+}
+
+constexpr int legacyOf(drovex::LegacyCommand c) { return drovex::legacyKey(c); }
+
+} // namespace drovexsim

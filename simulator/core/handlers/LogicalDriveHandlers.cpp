@@ -1,0 +1,170 @@
+// Logical (virtual) drives: list, information, progress, delete, locate,
+// consistency check, initialisation and properties.
+#include "simulator/core/handlers/HandlerSupport.h"
+
+#include "simulator/core/Operations.h"
+
+#include "controllerlib/DcmdOpcodes.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "controllerlib/records/PhysicalDrive.h"
+
+#include <algorithm>
+
+namespace drovexsim {
+
+using namespace drovex;
+
+namespace {
+
+VirtualDrive* vdOf(Context& ctx, const Request& req, std::uint16_t& status, bool checkSequence)
+{
+    VirtualDrive* v = ctx.ctrl.findVd(req.ldTarget());
+    if (v == nullptr) {
+        status = kStatusNotFound;
+        return nullptr;
+    }
+    if (checkSequence && req.ldSequence() != v->sequence) {
+        status = kStatusInvalidParameter;
+        return nullptr;
+    }
+    return v;
+}
+
+std::uint16_t getList(Context& ctx, const Request& req)
+{
+    return answerRecord(req, buildLdList(ctx.ctrl));
+}
+
+std::uint16_t getInfo(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    const VirtualDrive* v = vdOf(ctx, req, status, false);
+    return v ? answerRecord(req, buildLdInfo(ctx.ctrl, *v)) : status;
+}
+
+std::uint16_t getProgress(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    const VirtualDrive* v = vdOf(ctx, req, status, false);
+    return v ? answerRecord(req, buildLdProgress(*v)) : status;
+}
+
+std::uint16_t deleteVd(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    VirtualDrive* v = vdOf(ctx, req, status, true);
+    if (v == nullptr) {
+        return status;
+    }
+    std::uint8_t tid = v->targetId;
+    std::vector<std::uint16_t> arrays = v->arrays;
+    auto& vds = ctx.ctrl.virtualDrives;
+    vds.erase(std::remove_if(vds.begin(), vds.end(), [tid](const VirtualDrive& x) { return x.targetId == tid; }),
+              vds.end());
+    ctx.raise(ldEvent(139, tid, "Deleted VD " + std::to_string(tid)));
+    // A drive group that no virtual drive uses any more goes too; its drives
+    // become unconfigured.
+    for (std::uint16_t ref : arrays) {
+        bool used = std::any_of(vds.begin(), vds.end(), [ref](const VirtualDrive& x) {
+            return std::find(x.arrays.begin(), x.arrays.end(), ref) != x.arrays.end();
+        });
+        if (used) {
+            continue;
+        }
+        DriveGroup* g = ctx.ctrl.findArray(ref);
+        std::vector<std::uint16_t> members = g ? g->members : std::vector<std::uint16_t>();
+        auto& groups = ctx.ctrl.arrays;
+        groups.erase(std::remove_if(groups.begin(), groups.end(), [ref](const DriveGroup& x) { return x.ref == ref; }),
+                     groups.end());
+        for (std::uint16_t dev : members) {
+            if (Drive* d = ctx.ctrl.findDrive(dev)) {
+                setDriveState(ctx, *d, kPdUnconfiguredGood);
+            }
+        }
+        for (auto& d : ctx.ctrl.drives) {
+            d.dedicatedArrays.erase(std::remove(d.dedicatedArrays.begin(), d.dedicatedArrays.end(), ref),
+                                    d.dedicatedArrays.end());
+        }
+    }
+    return kStatusOk;
+}
+
+std::uint16_t locate(Context& ctx, const Request& req, bool on)
+{
+    std::uint16_t status = kStatusOk;
+    VirtualDrive* v = vdOf(ctx, req, status, false);
+    if (v == nullptr) {
+        return status;
+    }
+    v->locating = on;
+    return kStatusOk;
+}
+
+std::uint16_t startLocate(Context& ctx, const Request& req)
+{
+    return locate(ctx, req, true);
+}
+
+std::uint16_t stopLocate(Context& ctx, const Request& req)
+{
+    return locate(ctx, req, false);
+}
+
+template <LdOp Op> std::uint16_t start(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    VirtualDrive* v = vdOf(ctx, req, status, true);
+    return v ? startOperation(ctx, *v, Op) : status;
+}
+
+template <LdOp Op> std::uint16_t stop(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    VirtualDrive* v = vdOf(ctx, req, status, true);
+    return v ? stopOperation(ctx, *v, Op) : status;
+}
+
+// mbox[0-3] reference, mbox[4]: 0 pause, 1 resume.
+template <LdOp Op> std::uint16_t pauseResume(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    VirtualDrive* v = vdOf(ctx, req, status, true);
+    return v ? pauseOperation(ctx, *v, Op, req.mbox[4] == 0) : status;
+}
+
+std::uint16_t setProperties(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    VirtualDrive* v = vdOf(ctx, req, status, true);
+    if (v == nullptr) {
+        return status;
+    }
+    if (!hasInput(req, ldproperties::kSize)) {
+        return kStatusInvalidParameter;
+    }
+    ctx.raise(ldEvent(54, v->targetId, "Policy change on VD " + std::to_string(v->targetId)));
+    return kStatusOk;
+}
+
+} // namespace
+
+const std::vector<Command>& logicalDriveCommands()
+{
+    static const std::vector<Command> commands = {
+        {"getLogicalDriveList", dcmd::kLdGetList, legacyOf(legacy::kLdList), getList},
+        {"getLogicalDriveInfo", dcmd::kLdGetInfo, legacyOf(legacy::kLdInfo), getInfo},
+        {"getLogicalDriveProgress", dcmd::kLdGetProgress, legacyOf(legacy::kLdProgress), getProgress},
+        {"deleteLogicalDrive", dcmd::kLdDelete, legacyOf(legacy::kLdDelete), deleteVd},
+        {"startLogicalDriveLocate", dcmd::kLdLocateStart, legacyOf(legacy::kLdLocateStart), startLocate},
+        {"stopLogicalDriveLocate", dcmd::kLdLocateStop, legacyOf(legacy::kLdLocateStop), stopLocate},
+        {"startConsistencyCheck", dcmd::kLdCcStart, legacyOf(legacy::kLdCcStart), start<LdOp::Cc>},
+        {"stopConsistencyCheck", dcmd::kLdCcStop, legacyOf(legacy::kLdCcStop), stop<LdOp::Cc>},
+        {"pauseResumeConsistencyCheck", dcmd::kLdCcPauseResume, kNoLegacy, pauseResume<LdOp::Cc>},
+        {"startInitialization", dcmd::kLdInitStart, legacyOf(legacy::kLdInitStart), start<LdOp::Init>},
+        {"stopInitialization", dcmd::kLdInitStop, legacyOf(legacy::kLdInitStop), stop<LdOp::Init>},
+        {"modifyLogicalDriveSettings", dcmd::kLdSetProperties, legacyOf(legacy::kLdSetProperties), setProperties},
+    };
+    return commands;
+}
+
+} // namespace drovexsim

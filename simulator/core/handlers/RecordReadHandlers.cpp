@@ -1,0 +1,57 @@
+// Reads of the command table whose records the simulator does not model yet:
+// they answer the controller's configured blob, else zeros, with status 0.
+// Moving a read from here to a handler of its own is how a record gets modelled.
+#include "simulator/core/handlers/HandlerSupport.h"
+
+#include "controllerlib/DcmdOpcodes.h"
+
+namespace drovexsim {
+
+using namespace drovex;
+
+const std::vector<Command>& recordReadCommands()
+{
+    static const std::vector<Command> commands = {
+        {"getControllerPCIOEMInfo", dcmd::kCtrlGetPciOemInfo, kNoLegacy, answerBlobOrZeros},
+        {"getControllerBIOSData", dcmd::kCtrlGetBiosData, kNoLegacy, answerBlobOrZeros},
+        {"getMfcDefaults", dcmd::kMfcGetDefaults, kNoLegacy, answerBlobOrZeros},
+        {"getMfcMfg2", dcmd::kMfcGetMfg2, kNoLegacy, answerBlobOrZeros},
+        {"getControllerMFCMFG", dcmd::kMfcGetMfg, kNoLegacy, answerBlobOrZeros},
+        {"getControllerPersonalityInfo", dcmd::kPersonalityGet, kNoLegacy, answerBlobOrZeros},
+        {"getControllerLockKey", dcmd::kSecurityGetKeyId, kNoLegacy, answerBlobOrZeros},
+        {"getControllerSuggestedScurityKey", dcmd::kSecurityGetSuggestedKey, kNoLegacy, answerBlobOrZeros},
+        {"getPinnedCacheList", dcmd::kPinnedCacheGetList, kNoLegacy, answerBlobOrZeros},
+        {"getControllerProfileInfo", dcmd::kProfileGetList, kNoLegacy, answerBlobOrZeros},
+        {"getCacheDetails", dcmd::kCacheGetDetails, kNoLegacy, answerBlobOrZeros},
+        {"readTTYLogInfo", dcmd::kTtyLogRead, kNoLegacy, answerBlobOrZeros},
+        {"getSASConnectors", dcmd::kSasGetConnectors, kNoLegacy, answerBlobOrZeros},
+        {"getSasPhyList", dcmd::kSasGetPhyList, kNoLegacy, answerBlobOrZeros},
+        {"getSasConfigMuxModeList", dcmd::kSasGetMuxModes, kNoLegacy, answerBlobOrZeros},
+        {"getPatrolReadProperties", dcmd::kPatrolReadGetProperties, legacyOf(legacy::kPatrolReadProperties), answerBlobOrZeros},
+        {"getPatrolReadStatus", dcmd::kPatrolReadGetStatus, legacyOf(legacy::kPatrolReadStatus), answerBlobOrZeros},
+        {"getCCScheduleProperties", dcmd::kCcScheduleGetProperties, kNoLegacy, answerBlobOrZeros},
+        {"getCCScheduleStatus", dcmd::kCcScheduleGetStatus, kNoLegacy, answerBlobOrZeros},
+        {"getLaneConnections", dcmd::kLaneGetConnections, kNoLegacy, answerBlobOrZeros},
+        {"getLinkConfig", dcmd::kLaneGetLinkConfig, kNoLegacy, answerBlobOrZeros},
+        {"getPdSMARTInfo", dcmd::kPdGetSmart, kNoLegacy, answerBlobOrZeros},
+        {"getLDQueryList", dcmd::kLdGetQueryList, kNoLegacy, answerBlobOrZeros},
+        {"getLdAllVfMap", dcmd::kLdGetAllVfMap, kNoLegacy, answerBlobOrZeros},
+        {"getSSCDLDs", dcmd::kSscdGetLds, kNoLegacy, answerBlobOrZeros},
+        {"scanForeignConfig", dcmd::kCfgForeignScan, legacyOf(legacy::kCfgForeignScan), answerBlobOrZeros},
+        {"readConfigAfterImport", dcmd::kCfgForeignPreview, legacyOf(legacy::kCfgForeignPreview), answerBlobOrZeros},
+        {"getBBUModes", dcmd::kBbuGetModes, kNoLegacy, answerBlobOrZeros},
+        {"getBBUVpdInfo", dcmd::kBbuGetVpd, kNoLegacy, answerBlobOrZeros},
+        {"getBBUTtyState", dcmd::kEnergyPackTtyState, kNoLegacy, answerBlobOrZeros},
+        {"gxAccepted010E0101", dcmd::kGxAccepted010E0101, kNoLegacy, answerBlobOrZeros},
+        {"gxAccepted01130000", dcmd::kGxAccepted01130000, kNoLegacy, answerBlobOrZeros},
+        {"gxAccepted07040000", dcmd::kGxAccepted07040000, kNoLegacy, answerBlobOrZeros},
+        {"getPDDistributionForPD", 0, legacyOf(legacy::kPdDistribution), answerBlobOrZeros},
+        {"getLDsofPD", 0, legacyOf(legacy::kPdLdsOfPd), answerBlobOrZeros},
+        {"getLDDistribution", 0, legacyOf(legacy::kLdDistribution), answerBlobOrZeros},
+        {"getDDInfo", 0, legacyOf(legacy::kDdInfo), answerBlobOrZeros},
+        {"getSSDInfo", 0, legacyOf(legacy::kSsdInfo), answerBlobOrZeros},
+    };
+    return commands;
+}
+
+} // namespace drovexsim

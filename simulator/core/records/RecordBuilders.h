@@ -1,0 +1,57 @@
+#pragma once
+
+// Builders of the controller records the simulator answers, each from the
+// model. Every builder returns the whole record; the request copies as much
+// as the caller's buffer holds.
+
+#include "simulator/core/Model.h"
+
+#include "controllerlib/EventRecords.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace drovexsim {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Controller
+Bytes buildCtrlInfo(const Controller& c);
+Bytes buildCtrlProp(const Controller& c);
+Bytes buildPciInfo(const Controller& c);
+Bytes buildCtrlTime(const Controller& c);
+Bytes buildDriverVersion(const Controller& c);
+Bytes buildAlarmState(const Controller& c);
+
+// Physical drives (an enclosure's own entry answers like a drive)
+Bytes buildPdList(const Controller& c);
+Bytes buildPdInfo(const Controller& c, const Drive& d);
+Bytes buildEnclosurePdInfo(const Controller& c, const Enclosure& e);
+Bytes buildPdProgress(const Drive& d);
+
+// Logical drives
+Bytes buildLdList(const Controller& c);
+Bytes buildLdInfo(const Controller& c, const VirtualDrive& v);
+Bytes buildLdProgress(const VirtualDrive& v);
+
+// Configuration: `extended` selects the 544-byte array records.
+Bytes buildConfigData(const Controller& c, bool extended);
+Bytes buildConfigAllowedOps(const Controller& c);
+
+// Enclosures
+Bytes buildEnclosureList(const Controller& c);
+Bytes buildEnclosureListExt(const Controller& c);
+
+// Energy pack
+Bytes buildBbuStatus(const Controller& c);
+Bytes buildBbuCapacity(const Controller& c);
+Bytes buildBbuDesignInfo(const Controller& c);
+Bytes buildBbuProperties(const Controller& c);
+
+// Event log
+Bytes buildEventSequenceInfo(const Controller& c);
+// Up to maxCount details from `start` on that pass the filter.
+Bytes buildEventList(const Controller& c, std::uint32_t start, const drovex::EventFilter& filter, std::uint32_t maxCount);
+bool eventPassesFilter(const drovex::EventDetail& d, const drovex::EventFilter& filter);
+
+} // namespace drovexsim

@@ -1,0 +1,260 @@
+// Events: registration per controller, asynchronous delivery from the
+// simulator's own thread, the event log, and background operations on the ticker.
+#include "SimFixture.h"
+
+#include "controllerlib/EventRecords.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+namespace simtest {
+namespace {
+
+using drovex::loadLE;
+
+// What the event function received.
+struct Received {
+    std::vector<std::uint8_t> notice;
+    std::thread::id thread;
+};
+
+std::mutex g_mutex;
+std::condition_variable g_arrived;
+std::deque<Received> g_received;
+std::function<void()> g_onEvent; // runs inside the callback
+
+int onEvent(const drovex::EventNotice* notice)
+{
+    Received r;
+    r.notice.assign(reinterpret_cast<const std::uint8_t*>(notice), reinterpret_cast<const std::uint8_t*>(notice) + 268);
+    r.thread = std::this_thread::get_id();
+    if (g_onEvent) {
+        g_onEvent();
+    }
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_received.push_back(std::move(r));
+    g_arrived.notify_all();
+    return 0;
+}
+
+class EventDeliveryTest : public SimFixture {
+protected:
+    void SetUp() override
+    {
+        SimFixture::SetUp();
+        std::lock_guard<std::mutex> lock(g_mutex);
+        g_received.clear();
+        g_onEvent = nullptr;
+    }
+
+    void TearDown() override
+    {
+        SimFixture::TearDown();
+        g_onEvent = nullptr;
+    }
+
+    // Newest sequence number (7/0), as the repository reads it before registering.
+    std::uint32_t newest(EditionIndex edition, std::uint32_t ctrlId)
+    {
+        std::uint8_t info[20] = {};
+        RawCommand cmd = RawCommand::legacy(7, 0, ctrlId, info, sizeof(info));
+        EXPECT_EQ(run(edition, cmd), 0);
+        return static_cast<std::uint32_t>(loadLE(info, 4));
+    }
+
+    // The registration as the repository sends it (0/1), built by hand:
+    // count, then {ctrl id, 0xFFFF, 0, class, first sequence}, then the function.
+    int registerFor(EditionIndex edition, std::uint32_t ctrlId, std::uint32_t first, std::uint8_t eventClass = 0xFF)
+    {
+        alignas(8) std::uint8_t reg[sizeof(drovex::AenRegistration)] = {};
+        drovex::storeLE(reg, 4, 1);
+        drovex::storeLE(reg + 4, 4, ctrlId);
+        drovex::storeLE(reg + 8, 2, 0xFFFF);
+        reg[11] = eventClass;
+        drovex::storeLE(reg + 12, 4, first);
+        drovex::AenEventFunction fn = &onEvent;
+        std::memcpy(reg + 4 + 64 * 12, &fn, sizeof(fn));
+        std::uint8_t data[264] = {};
+        RawCommand cmd = RawCommand::legacy(0, 1, ctrlId, data, sizeof(data));
+        cmd.setPointerParam(reg);
+        return run(edition, cmd);
+    }
+
+    std::vector<Received> waitFor(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(g_mutex);
+        g_arrived.wait_for(lock, std::chrono::seconds(5), [&] { return g_received.size() >= count; });
+        return std::vector<Received>(g_received.begin(), g_received.end());
+    }
+
+    std::vector<Received> receivedNow()
+    {
+        EXPECT_TRUE(sim().waitEventsDelivered());
+        std::lock_guard<std::mutex> lock(g_mutex);
+        return std::vector<Received>(g_received.begin(), g_received.end());
+    }
+
+    static std::uint32_t code(const Received& r) { return static_cast<std::uint32_t>(loadLE(r.notice.data() + 20, 4)); }
+};
+
+TEST_F(EventDeliveryTest, DriveStateChangeArrivesOnTheSimulatorsThreadAndIsInTheLog)
+{
+    initialise(kMain);
+    std::uint32_t first = newest(kMain, kBkId) + 1;
+    ASSERT_EQ(registerFor(kMain, kBkId, first), 0);
+
+    // Drive 20: unconfigured good -> unconfigured bad (mbox dev, seq, state).
+    RawCommand cmd = RawCommand::dcmd(kBkId, 0x02030100, 0, nullptr, 0, {20, 0, 1, 0, 1, 0});
+    ASSERT_EQ(run(kMain, cmd), 0);
+
+    auto got = waitFor(1);
+    ASSERT_EQ(got.size(), 1u);
+    const std::uint8_t* n = got[0].notice.data();
+    EXPECT_NE(got[0].thread, std::this_thread::get_id());
+    EXPECT_EQ(loadLE(n + 4, 4), kBkId);
+    EXPECT_EQ(loadLE(n + 12, 4), first); // sequence
+    EXPECT_EQ(loadLE(n + 20, 4), 114u);
+    EXPECT_EQ(n[28], 15);                // PD state argument
+    EXPECT_EQ(loadLE(n + 44, 2), 20u);
+    EXPECT_EQ(loadLE(n + 48, 4), 0u);    // previous state
+    EXPECT_EQ(loadLE(n + 52, 4), 1u);    // new state
+
+    // The same detail, with the same sequence number, is in the event log.
+    std::vector<std::uint8_t> list(8 + 4 * 256);
+    RawCommand read = RawCommand::dcmd(kBkId, 0x01040300, 2, list.data(), static_cast<std::uint32_t>(list.size()),
+                                       {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first >> 8), 0, 0,
+                                        0xFF, 0xFF, 0, 0xFF});
+    ASSERT_EQ(run(kMain, read), 0);
+    ASSERT_EQ(loadLE(list.data(), 4), 1u);
+    EXPECT_EQ(std::memcmp(list.data() + 8, n + 12, 256), 0);
+    EXPECT_EQ(newest(kMain, kBkId), first);
+}
+
+TEST_F(EventDeliveryTest, ACallbackMayRunCommandsWhileTheCommandThatRaisedItIsStillRunning)
+{
+    // The repository's callback takes the lock held around every command; here
+    // it sends a command itself, which must not deadlock with the entry point.
+    initialise(kMain);
+    ASSERT_EQ(registerFor(kMain, kBkId, newest(kMain, kBkId) + 1), 0);
+    int nestedStatus = -1;
+    g_onEvent = [&] {
+        std::vector<std::uint8_t> info(2384);
+        RawCommand cmd = RawCommand::dcmd(kBkId, 0x01010000, 2, info.data(), 2384);
+        nestedStatus = run(kMain, cmd);
+    };
+    RawCommand disable = RawCommand::dcmd(kBkId, 0x01030300, 0, nullptr, 0);
+    ASSERT_EQ(run(kMain, disable), 0);
+    auto got = waitFor(1);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(code(got[0]), 7u);
+    EXPECT_EQ(nestedStatus, 0);
+}
+
+TEST_F(EventDeliveryTest, RegistrationFiltersBySequenceAndClassAndIsPerController)
+{
+    initialise(kMain);
+    initialise(kGX2);
+    std::uint32_t first = newest(kMain, kBkId) + 3;
+    ASSERT_EQ(registerFor(kMain, kBkId, first, 0), 0); // class 0 and above: no progress events
+    control("event 0 500");
+    control("event 0 501");
+    control("event 0 502");
+    control("event 0 503 class=-1");
+    control("event 3 504"); // the GX2 controller: nobody registered
+    auto got = receivedNow();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(code(got[0]), 502u);
+
+    // A registration naming a controller of another edition is refused.
+    EXPECT_EQ(registerFor(kMain, kGx2Id, 1), 12);
+    EXPECT_EQ(registerFor(kGX2, kGx2Id, 1), 0);
+    control("event 3 505");
+    got = receivedNow();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(code(got[1]), 505u);
+    EXPECT_EQ(loadLE(got[1].notice.data() + 4, 4), kGx2Id);
+}
+
+TEST_F(EventDeliveryTest, UninitialiseStopsDeliveryAndInitialiseStartsAgain)
+{
+    initialise(kMain);
+    ASSERT_EQ(registerFor(kMain, kBkId, 1), 0);
+    control("event 0 600");
+    EXPECT_EQ(receivedNow().size(), 1u);
+
+    RawCommand unInit = RawCommand::legacy(0, 9, 0, nullptr, 0);
+    ASSERT_EQ(run(kMain, unInit), 0);
+    control("event 0 601");
+    EXPECT_EQ(receivedNow().size(), 1u);
+
+    initialise(kMain);
+    ASSERT_EQ(registerFor(kMain, kBkId, 1), 0);
+    control("event 0 602");
+    auto got = receivedNow();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(code(got[1]), 602u);
+}
+
+TEST_F(EventDeliveryTest, ConsistencyCheckAdvancesOnTheTickerWithProgressEvents)
+{
+    initialise(kMain);
+    ASSERT_EQ(registerFor(kMain, kBkId, newest(kMain, kBkId) + 1), 0);
+    // Legacy 3/6: sequence in parameter bytes 0-1, target id in byte 2.
+    RawCommand start = RawCommand::legacy(3, 6, kBkId, nullptr, 0, {{0, 1}, {1, 0}, {2, 1}});
+    ASSERT_EQ(run(kMain, start), 0);
+    EXPECT_EQ(run(kMain, start), 15); // already running
+
+    sim().tick(2);
+    std::vector<std::uint8_t> progress(36);
+    RawCommand read = RawCommand::dcmd(kBkId, 0x03080000, 2, progress.data(), 36, {1, 0});
+    ASSERT_EQ(run(kMain, read), 0);
+    EXPECT_EQ(loadLE(progress.data(), 4), 1u); // CC active
+    EXPECT_EQ(loadLE(progress.data() + 4, 2), 2u * 16384u);
+    EXPECT_EQ(loadLE(progress.data() + 6, 2), 2u);
+
+    sim().tick(2);
+    ASSERT_EQ(run(kMain, read), 0);
+    EXPECT_EQ(loadLE(progress.data(), 4), 0u);
+
+    auto got = receivedNow();
+    std::vector<std::uint32_t> codes;
+    for (const auto& r : got) {
+        codes.push_back(code(r));
+    }
+    EXPECT_EQ(codes, (std::vector<std::uint32_t>{66, 65, 65, 65, 58}));
+    const std::uint8_t* secondProgress = got[2].notice.data();
+    EXPECT_EQ(loadLE(secondProgress + 44, 2), 1u);
+    EXPECT_EQ(loadLE(secondProgress + 48, 2), 2u * 16384u);
+    EXPECT_EQ(loadLE(secondProgress + 50, 2), 2u);
+}
+
+TEST_F(EventDeliveryTest, FailedMirrorMemberDegradesTheVirtualDriveAndRebuildRestoresIt)
+{
+    initialise(kMain);
+    ASSERT_EQ(registerFor(kMain, kBkId, newest(kMain, kBkId) + 1), 0);
+    control("pd 0 8 fail");
+    std::vector<std::uint8_t> info(384);
+    RawCommand ld = RawCommand::dcmd(kBkId, 0x03020000, 2, info.data(), 384, {0});
+    ASSERT_EQ(run(kMain, ld), 0);
+    EXPECT_EQ(info[0x26], 2); // degraded
+
+    RawCommand rebuild = RawCommand::dcmd(kBkId, 0x02040100, 0, nullptr, 0, {8, 0, 1, 0});
+    ASSERT_EQ(run(kMain, rebuild), 0);
+    sim().tick(4);
+    ASSERT_EQ(run(kMain, ld), 0);
+    EXPECT_EQ(info[0x26], 3); // optimal again
+
+    std::vector<std::uint32_t> codes;
+    for (const auto& r : receivedNow()) {
+        codes.push_back(code(r));
+    }
+    // failed (114), VD degraded (81), rebuild state (114), start, 3 x progress, done,
+    // online (114), VD optimal (81)
+    EXPECT_EQ(codes, (std::vector<std::uint32_t>{114, 81, 114, 106, 103, 103, 103, 99, 114, 81}));
+}
+
+} // namespace
+} // namespace simtest
