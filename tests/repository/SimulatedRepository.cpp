@@ -67,9 +67,9 @@ DcmdRead::DcmdRead(uint16_t index, uint32_t opcodeValue, uint32_t length, uint16
     param.pData = &frame;
 }
 
-int DcmdRead::run()
+int DcmdRead::run(int serverKey, const char* token)
 {
-    return Repository::instance().getQDDPassthruCmd(&param, opcode, frame.mbox, 0, "unknown");
+    return Repository::instance().getQDDPassthruCmd(&param, opcode, frame.mbox, serverKey, token);
 }
 
 uint32_t DcmdRead::u32(std::size_t offset) const

@@ -32,8 +32,8 @@ struct DcmdRead {
     drovex::DcmdFrame frame{};
     std::vector<uint8_t> data;
     uint32_t opcode;
-    // Runs it through the cache of the local server.
-    int run();
+    // Runs it through the cache of a server (the local one by default).
+    int run(int serverKey = 0, const char* token = "unknown");
     uint32_t u32(std::size_t offset) const;
 };
 
