@@ -96,6 +96,18 @@ std::uint8_t stateFor(std::uint8_t raid, unsigned missing, unsigned members)
     }
 }
 
+// Pauses a running or resumes a paused operation, then reports it.
+template <typename Report> std::uint16_t pauseOrResume(Operation& o, bool pause, Report report)
+{
+    if (pause ? !o.active : !o.paused) {
+        return kStatusWrongState;
+    }
+    o.active = !pause;
+    o.paused = pause;
+    report(o);
+    return kStatusOk;
+}
+
 void finishDriveOp(Controller& c, EventSink& events, Drive& d, PdOp op)
 {
     if (op == PdOp::Rebuild && d.fwState == kPdRebuild) {
@@ -221,18 +233,13 @@ std::uint16_t stopOperation(Context& ctx, Drive& d, PdOp op)
 
 std::uint16_t pauseOperation(Context& ctx, Drive& d, PdOp op, bool pause)
 {
-    Operation& o = operationOf(d, op);
-    if (pause ? !o.active : !o.paused) {
-        return kStatusWrongState;
-    }
-    o.active = !pause;
-    o.paused = pause;
     const OpEvents& ev = eventsOf(op);
-    std::uint32_t code = pause ? ev.paused : ev.resumed;
-    if (code != 0) {
-        ctx.raise(pdProgressEvent(code, d.deviceId, o, pdText(ev.name, pause ? "paused" : "resumed", d.deviceId)));
-    }
-    return kStatusOk;
+    return pauseOrResume(operationOf(d, op), pause, [&](const Operation& o) {
+        std::uint32_t code = pause ? ev.paused : ev.resumed;
+        if (code != 0) {
+            ctx.raise(pdProgressEvent(code, d.deviceId, o, pdText(ev.name, pause ? "paused" : "resumed", d.deviceId)));
+        }
+    });
 }
 
 std::uint16_t startOperation(Context& ctx, VirtualDrive& v, LdOp op)
@@ -270,18 +277,13 @@ std::uint16_t stopOperation(Context& ctx, VirtualDrive& v, LdOp op)
 
 std::uint16_t pauseOperation(Context& ctx, VirtualDrive& v, LdOp op, bool pause)
 {
-    Operation& o = operationOf(v, op);
-    if (pause ? !o.active : !o.paused) {
-        return kStatusWrongState;
-    }
-    o.active = !pause;
-    o.paused = pause;
     const OpEvents& ev = eventsOf(op);
-    std::uint32_t code = pause ? ev.paused : ev.resumed;
-    if (code != 0) {
-        ctx.raise(ldProgressEvent(code, v.targetId, o, ldText(ev.name, pause ? "paused" : "resumed", v.targetId)));
-    }
-    return kStatusOk;
+    return pauseOrResume(operationOf(v, op), pause, [&](const Operation& o) {
+        std::uint32_t code = pause ? ev.paused : ev.resumed;
+        if (code != 0) {
+            ctx.raise(ldProgressEvent(code, v.targetId, o, ldText(ev.name, pause ? "paused" : "resumed", v.targetId)));
+        }
+    });
 }
 
 namespace {

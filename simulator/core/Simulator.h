@@ -73,6 +73,7 @@ private:
     Controller* controllerByIndex(std::size_t index);
     std::uint16_t dispatch(Request& req);
     std::uint16_t libraryCommand(Request& req);
+    std::vector<std::uint8_t> controllerIds(Edition edition) const;
     std::uint16_t initialise(Request& req);
     std::uint16_t registerEvents(Request& req);
     std::uint16_t uninitialise(Request& req);

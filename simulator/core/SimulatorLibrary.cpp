@@ -16,24 +16,29 @@ const char kLibraryVersion[] = "7.1705.0.0";
 constexpr std::uint32_t kPartitionInfoSize = 14344;
 } // namespace
 
+// The answer of initialise and of the controller list: the edition's controller ids.
+std::vector<std::uint8_t> Simulator::controllerIds(Edition edition) const
+{
+    ControllerIdList list;
+    std::memset(&list, 0, sizeof(list));
+    for (const auto& c : m_hw.controllers) {
+        if (editionOf(c->family) == edition && list.count < kMaxControllers) {
+            list.ctrlId[list.count++] = c->editionId;
+        }
+    }
+    std::vector<std::uint8_t> bytes(sizeof(list));
+    std::memcpy(bytes.data(), &list, sizeof(list));
+    return bytes;
+}
+
 std::uint16_t Simulator::libraryCommand(Request& req)
 {
     switch (req.cmd) {
     case legacy::kInitialise.cmd:
         return initialise(req);
-    case legacy::kControllerList.cmd: {
-        ControllerIdList list;
-        std::memset(&list, 0, sizeof(list));
-        for (const auto& c : m_hw.controllers) {
-            if (editionOf(c->family) == req.edition && list.count < kMaxControllers) {
-                list.ctrlId[list.count++] = c->editionId;
-            }
-        }
-        std::vector<std::uint8_t> bytes(sizeof(list));
-        std::memcpy(bytes.data(), &list, sizeof(list));
-        req.answer(bytes);
+    case legacy::kControllerList.cmd:
+        req.answer(controllerIds(req.edition));
         return kStatusOk;
-    }
     case legacy::kRegisterEvents.cmd:
         return registerEvents(req);
     case legacy::kLibraryVersion.cmd:
@@ -52,16 +57,7 @@ std::uint16_t Simulator::libraryCommand(Request& req)
 
 std::uint16_t Simulator::initialise(Request& req)
 {
-    ControllerIdList list;
-    std::memset(&list, 0, sizeof(list));
-    for (const auto& c : m_hw.controllers) {
-        if (editionOf(c->family) == req.edition && list.count < kMaxControllers) {
-            list.ctrlId[list.count++] = c->editionId;
-        }
-    }
-    std::vector<std::uint8_t> bytes(sizeof(list));
-    std::memcpy(bytes.data(), &list, sizeof(list));
-    req.answer(bytes);
+    req.answer(controllerIds(req.edition));
     m_initialised[static_cast<std::size_t>(req.edition)] = true;
     startThreads();
     return kStatusOk;

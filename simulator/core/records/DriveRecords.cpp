@@ -1,5 +1,7 @@
 #include "simulator/core/records/RecordBuilders.h"
 
+#include "simulator/core/records/ProgressBlock.h"
+
 #include "controllerlib/records/PhysicalDrive.h"
 
 namespace drovexsim {
@@ -7,16 +9,6 @@ namespace drovexsim {
 using namespace drovex;
 
 namespace {
-
-void writeProgress(const MutableRecord& r, Field active, Field pause, Field block, std::uint32_t bit, const Operation& op)
-{
-    if (!op.active && !op.paused) {
-        return;
-    }
-    r.set(active, r.get(active) | (op.active ? bit : 0));
-    r.set(pause, r.get(pause) | (op.paused ? bit : 0));
-    r.set(block, op.word());
-}
 
 // Operations the firmware allows on a drive in its state.
 std::uint32_t allowedOps(const Drive& d)
