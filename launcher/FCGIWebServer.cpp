@@ -3,6 +3,7 @@
 #include "http/FCGIHTTPCommand.h"
 #include "launcher/AcceptErrors.h"
 #include "launcher/FCGIWebServerJob.h"
+#include "launcher/ListeningSocket.h"
 #include "launcher/RESTHTTPCommandHandler.h"
 #include "launcher/SessionManager.h"
 #include "utils/Exceptions.h"
@@ -115,8 +116,11 @@ void FCGIWebServer::bind_to_port()
     const Preferences* preferences = Preferences::get_instance();
     const std::string address = ":" + preferences->get_listening_port();
     utils::formatted_log_t(DEBUG, "opening FCGI socket at port %1%") % address;
-    const int socket = FCGX_OpenSocket(address.c_str(), static_cast<int>(preferences->get_listening_port_backlog()));
+    std::string reason;
+    const int socket = openListeningSocket(preferences->get_listening_port(),
+                                           static_cast<int>(preferences->get_listening_port_backlog()), reason);
     if (socket < 0) {
+        utils::formatted_log_t(CRITICAL, "cannot listen at port %1%: %2%") % address % reason;
         throw utils::AppException(__FILE__, __LINE__, "FCGX_OpenSocket fails");
     }
     std::lock_guard<std::mutex> guard(m_socketMutex);

@@ -14,8 +14,8 @@ namespace launcher {
 
 IGatewayManager::~IGatewayManager() = default;
 
-http::SessionID Hubrex::m_specialSessionID;
-http::SessionID Hubrex::m_specialSessionID2;
+std::string Hubrex::m_specialSessionID;
+std::string Hubrex::m_specialSessionID2;
 
 Hubrex* Hubrex::get_instance()
 {

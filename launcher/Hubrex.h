@@ -78,8 +78,11 @@ public:
     // A request-less command in the "monitor" session; the caller deletes it.
     http::HTTPCommand* getDummyHTTPCommand() const;
 
-    static http::SessionID m_specialSessionID;
-    static http::SessionID m_specialSessionID2;
+    // The special sessions' identifiers ("monitor", "bypass"), empty while
+    // they do not exist. Kept as text: nothing may log while libHubrex loads,
+    // or the log would read the configuration before the program chose it.
+    static std::string m_specialSessionID;
+    static std::string m_specialSessionID2;
 
 protected:
     Hubrex();

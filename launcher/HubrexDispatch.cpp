@@ -51,7 +51,7 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
     }
 
     if (bypassesAuthentication()) {
-        command->addRequestCookie(http::SessionCookie::create(m_specialSessionID2, http::Cookie::getCookieDefaultPath()));
+        command->addRequestCookie(http::SessionCookie::create(http::SessionID(m_specialSessionID2), http::Cookie::getCookieDefaultPath()));
     } else if (found->first.isAuthenticationRequired() && !command->isCloned()) {
         const http::HTTPCommand::HTTPStatus_ verdict = authenticate(command);
         if (verdict != http::HTTPCommand::HTTP_SUCCESS_OK) {
@@ -125,9 +125,9 @@ void Hubrex::createSpecialSession()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::createSpecialSession");
     SessionManager* sessions = SessionManager::get_instance();
-    m_specialSessionID = sessions->createSession(MONITOR_USER, utils::System::UnKnown);
+    m_specialSessionID = sessions->createSession(MONITOR_USER, utils::System::UnKnown).to_string();
     if (bypassesAuthentication()) {
-        m_specialSessionID2 = sessions->createSession(BYPASS_USER, utils::System::UnKnown);
+        m_specialSessionID2 = sessions->createSession(BYPASS_USER, utils::System::UnKnown).to_string();
     }
 }
 
@@ -136,9 +136,9 @@ void Hubrex::deleteSpecialSession()
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::deleteSpecialSession");
     try {
         SessionManager* sessions = SessionManager::get_instance();
-        sessions->deleteSession(m_specialSessionID);
+        sessions->deleteSession(http::SessionID(m_specialSessionID));
         if (bypassesAuthentication()) {
-            sessions->deleteSession(m_specialSessionID2);
+            sessions->deleteSession(http::SessionID(m_specialSessionID2));
         }
     } catch (const std::exception&) {
         utils::formatted_log_t(CRITICAL, "internal error while delete Monitor session");
@@ -160,7 +160,7 @@ std::string Hubrex::getSpecialSessionID2() const
 http::HTTPCommand* Hubrex::getDummyHTTPCommand() const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::getDummyHTTPCommand");
-    http::Cookie* cookie = http::SessionCookie::create(m_specialSessionID, http::Cookie::getCookieDefaultPath());
+    http::Cookie* cookie = http::SessionCookie::create(http::SessionID(m_specialSessionID), http::Cookie::getCookieDefaultPath());
     return http::FCGIHTTPCommand::create(cookie, Preferences::get_instance()->get_uri_prefix());
 }
 

@@ -1,6 +1,8 @@
 // Loading, starting, stopping and unloading the plugin libraries.
 #include "launcher/Hubrex.h"
 
+#include "launcher/PluginLibraryPath.h"
+
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/PluginTypes.h"
@@ -24,15 +26,15 @@ namespace {
 using GetRegisteredRestApis = plugins::RegisteredRestApis (*)();
 using GetID = std::uint32_t (*)();
 
-std::string joinPath(const std::string& folder, const std::string& name)
+} // namespace
+
+std::string pluginLibraryPath(const std::string& folder, const std::string& name)
 {
     if (folder.empty() || folder.back() == '/') {
         return folder + name;
     }
     return folder + "/" + name;
 }
-
-} // namespace
 
 void Hubrex::startup()
 {
@@ -82,7 +84,7 @@ void Hubrex::loadPlugin(const std::string& name, const std::string& folder)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::loadPlugin");
     utils::System* system = utils::System::get_instance();
-    const std::string path = joinPath(folder, name);
+    const std::string path = pluginLibraryPath(folder, name);
     // The library's registration objects register its proxies while it loads.
     void* handle = system->getLibraryHandler(path);
     utils::formatted_log_t(DEBUG, "libPtr object :'%1%'") % handle;

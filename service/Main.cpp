@@ -1,0 +1,6 @@
+#include "service/ServiceHost.h"
+
+int main(int argc, char** argv)
+{
+    return service::runHost(argc, argv);
+}

@@ -1,0 +1,129 @@
+#include "service/ServiceHost.h"
+
+#include "launcher/WebServer.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/System.h"
+#include "utils/SystemServiceRunner.h"
+#include "utils/Thread.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <exception>
+#include <iostream>
+#include <memory>
+
+namespace service {
+
+namespace {
+
+const char* const CONFIGURATION_FILE = "/conf/Orvik.conf";
+const char* const USAGE = "Given command is not supported. Please use any one of the following commands:\n"
+                          "Orvik start - to install the Orvik service\n"
+                          "Orvik stop - to un-install the Orvik service\n";
+const char* const UNIT_FOLDER_VARIABLE = "ORVIK_SYSTEMD_UNIT_DIR";
+const char* const DEFAULT_UNIT_FOLDER = "/etc/systemd/system";
+const char* const UNIT_FILE = "/OrvikService.service";
+
+std::atomic<bool> g_runSucceeded(false);
+
+void regenerateConfiguration()
+{
+    try {
+        launcher::Preferences::get_instance()->generate_config_file(CONFIGURATION_FILE);
+    } catch (const std::exception& error) {
+        // The values in memory still serve; the file is rewritten at the next start.
+        utils::formatted_log_t(CRITICAL, "%1%") % error.what();
+        std::cerr << error.what() << std::endl;
+    }
+}
+
+void stopStep()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "stop");
+    http::WebServer::get_instance()->stop();
+}
+
+int serve()
+{
+    // The stop signals go to the service runner's wait, never to another thread.
+    utils::ServiceRunner::blockStopSignals();
+    utils::Thread runThread("run thread", []() {
+        g_runSucceeded.store(run());
+        // Wake the main thread's wait, whether the server stopped on request
+        // or failed: the process must not stay up serving nothing.
+        ::kill(::getpid(), SIGTERM);
+    });
+    utils::System::get_instance()->runService();
+    stopStep();
+    // Returning while "run thread" still runs would race static destructors.
+    runThread.join();
+    return g_runSucceeded.load() ? EXIT_OK : EXIT_FAILED;
+}
+
+} // namespace
+
+bool serviceUnitInstalled()
+{
+    const char* folder = std::getenv(UNIT_FOLDER_VARIABLE);
+    const std::string path = std::string(folder && *folder ? folder : DEFAULT_UNIT_FOLDER) + UNIT_FILE;
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+bool run()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "run");
+    try {
+        http::WebServer::get_instance()->start();
+        return true;
+    } catch (const utils::AppException& error) {
+        utils::formatted_log_t(CRITICAL, "%1%") % error.what();
+        std::cerr << error.what() << std::endl;
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(CRITICAL, "%1%") % error.what();
+        std::cerr << error.what() << std::endl;
+    }
+    return false;
+}
+
+int runHost(int argc, char** argv)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "main");
+    regenerateConfiguration();
+
+    int result = EXIT_OK;
+    if (argc >= 3) {
+        utils::formatted_log_t(CRITICAL, "Invalid number of arguments :'%1%'") % argc;
+        std::cerr << USAGE;
+        result = EXIT_USAGE;
+    } else if (argc == 2) {
+        utils::formatted_log_t(DEBUG, "binaryPath :'%1%'") % argv[0];
+        const std::string command = argv[1];
+        if (command == "start") {
+            utils::formatted_log_t(DEBUG, "In the Main Start option");
+            utils::System::get_instance()->executeService(argv[0]);
+            result = serviceUnitInstalled() ? EXIT_OK : EXIT_FAILED;
+        } else if (command == "stop") {
+            utils::formatted_log_t(DEBUG, "In the Main Stop option");
+            stopStep();
+            utils::System::get_instance()->uninstallService();
+            result = serviceUnitInstalled() ? EXIT_FAILED : EXIT_OK;
+        } else {
+            utils::formatted_log_t(DEBUG, USAGE);
+            std::cerr << USAGE;
+            result = EXIT_USAGE;
+        }
+    } else {
+        result = serve();
+    }
+    utils::formatted_log_t::uninitializeLogger();
+    return result;
+}
+
+} // namespace service

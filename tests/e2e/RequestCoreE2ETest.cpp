@@ -1,0 +1,180 @@
+// The server end to end: the real program behind nginx, real HTTP requests.
+#include "e2e/support/E2EServer.h"
+#include "support/TempHome.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using e2e::E2EServer;
+using e2e::HttpResponse;
+
+e2e::ServerOptions withAlphaPlugin(const std::string& eventsFile)
+{
+    e2e::ServerOptions options;
+    options.plugins["libTestPluginAlpha.so"] = e2e::testPluginPath("TestPluginAlpha");
+    options.environment["ORVIK_TEST_PLUGIN_EVENTS"] = eventsFile;
+    return options;
+}
+
+// The statistics row of a REST API in the last table of the log.
+std::string lastRowOf(const std::string& log, const std::string& uri)
+{
+    const std::string::size_type at = log.rfind("| " + uri);
+    if (at == std::string::npos) {
+        return std::string();
+    }
+    return log.substr(at, log.find('\n', at) - at);
+}
+
+TEST(RequestCoreE2E, UnknownPathsAnswer405AndTheServerStopsInOrder)
+{
+    E2EServer server;
+    server.start();
+
+    EXPECT_EQ(405, server.get("/servers/0/nothing-here").status);
+    EXPECT_EQ(405, server.request("DELETE", "/servers/0").status);
+    // Slashes are not merged on the way: the path reaches the application as sent.
+    EXPECT_EQ(405, server.get("/servers//login").status);
+
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+    EXPECT_NE(std::string::npos, server.logText().find("**COUNT = Number of times the API is being invoked"));
+}
+
+TEST(RequestCoreE2E, PluginLibraryIsLoadedStartedDispatchedAndStopped)
+{
+    const std::string events = testsupport::processHome().file("plugin-events.txt");
+    E2EServer server(withAlphaPlugin(events));
+    server.start();
+
+    HttpResponse described = server.get("/servers/0/testplugin/alpha");
+    ASSERT_EQ(200, described.status) << described.body;
+    EXPECT_NE(std::string::npos, described.body.find("\"plugin\" : \"alpha\"")) << described.body;
+    EXPECT_NE(std::string::npos, described.body.find("\"started\" : true")) << described.body;
+    EXPECT_NE(std::string::npos, described.body.find("\"server\" : \"0\"")) << described.body;
+    EXPECT_EQ("application/json", described.header("Content-Type"));
+
+    // The handler's own status reaches the client.
+    HttpResponse echoed = server.request("POST", "/servers/7/testplugin/alpha/echo", "{\"name\": \"x\", \"n\": 5}");
+    EXPECT_EQ(201, echoed.status);
+    EXPECT_NE(std::string::npos, echoed.body.find("\"name\" : \"x\"")) << echoed.body;
+
+    // An in-process call through a clone of the command.
+    HttpResponse nested = server.get("/servers/3/testplugin/alpha/nested");
+    EXPECT_EQ(200, nested.status);
+    EXPECT_NE(std::string::npos, nested.body.find("\"childStatus\" : 200")) << nested.body;
+
+    // No authentication plugin is installed: a protected API is refused.
+    EXPECT_EQ(403, server.get("/servers/0/testplugin/alpha/protected").status);
+
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+    EXPECT_EQ("alpha start\nalpha stop\nalpha unload\n", e2e::readFile(events));
+    const std::string log = server.logText();
+    EXPECT_NE(std::string::npos, log.find("test plugin alpha started"));
+    EXPECT_NE(std::string::npos, log.find("test plugin alpha stopped"));
+    // The statistics logged at shut-down count the GET and the nested call's child.
+    const std::string row = lastRowOf(log, "/servers/{server_id}/testplugin/alpha ");
+    EXPECT_NE(std::string::npos, row.find("|       2 |")) << row;
+}
+
+TEST(RequestCoreE2E, BodiesThatCannotBeReadAreRefusedBeforeAnyPlugin)
+{
+    e2e::ServerOptions options;
+    options.plugins["libTestPluginAlpha.so"] = e2e::testPluginPath("TestPluginAlpha");
+    E2EServer server(options);
+    server.start();
+
+    HttpResponse invalid = server.request("POST", "/servers/0/testplugin/alpha/echo", "{\"name\": ");
+    EXPECT_EQ(400, invalid.status);
+    EXPECT_NE(std::string::npos, invalid.body.find("\"code\" : 2")) << invalid.body;
+    EXPECT_NE(std::string::npos, invalid.body.find("\"description\" : \"Invalid Input\"")) << invalid.body;
+
+    const std::string large = "{\"data\": \"" + std::string(70000, 'a') + "\"}";
+    EXPECT_EQ(413, server.request("POST", "/servers/0/testplugin/alpha/echo", large).status);
+
+    EXPECT_EQ(0, server.stopServer());
+    // Neither body reached the plugin.
+    EXPECT_NE(std::string::npos,
+              lastRowOf(server.logText(), "/servers/{server_id}/testplugin/alpha/echo ").find("|       0 |"));
+}
+
+// A peer outside FCGI_WEB_SERVER_ADDRS (127.0.0.1 by default) is disconnected
+// at once; the front web server's connection is kept open for its request.
+bool fastcgiPeerKept(int port, const char* from)
+{
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    ::inet_pton(AF_INET, from, &local.sin_addr);
+    ::bind(client, reinterpret_cast<sockaddr*>(&local), sizeof(local));
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+    timeval wait{2, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
+    bool kept = false;
+    if (::connect(client, reinterpret_cast<sockaddr*>(&server), sizeof(server)) == 0) {
+        char byte = 0;
+        kept = ::recv(client, &byte, 1, 0) < 0;  // timed out: the connection is still open
+    }
+    ::close(client);
+    return kept;
+}
+
+TEST(RequestCoreE2E, FastcgiSocketTakesOnlyTheFrontWebServer)
+{
+    E2EServer server;
+    server.start();
+    EXPECT_FALSE(fastcgiPeerKept(server.fastcgiPort(), "127.0.0.2"));
+    EXPECT_TRUE(fastcgiPeerKept(server.fastcgiPort(), "127.0.0.1"));
+    EXPECT_EQ(0, server.stopServer());
+}
+
+TEST(RequestCoreE2E, ServerThatCannotStartExitsWithFailure)
+{
+    E2EServer server;
+    // Another listener holds the FastCGI port.
+    const int holder = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server.fastcgiPort()));
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(0, ::bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof(address)));
+    ASSERT_EQ(0, ::listen(holder, 1));
+
+    EXPECT_EQ(1, server.runProgram({}));
+    EXPECT_NE(std::string::npos, server.serverOutput().find("FCGX_OpenSocket fails")) << server.serverOutput();
+    ::close(holder);
+}
+
+TEST(RequestCoreE2E, CommandLineWordsAndExitCodes)
+{
+    const std::string units = testsupport::processHome().file("units");
+    boost::filesystem::create_directories(units);
+    e2e::ServerOptions options;
+    options.environment["ORVIK_SYSTEMCTL"] = "/bin/true";
+    options.environment["ORVIK_SYSTEMD_UNIT_DIR"] = units;
+    E2EServer server(options);
+
+    // Wrong words and counts: usage, exit code 2.
+    EXPECT_EQ(2, server.runProgram({"START"}));
+    EXPECT_EQ(2, server.runProgram({"start", "now"}));
+
+    // start writes the unit, stop removes it.
+    EXPECT_EQ(0, server.runProgram({"start"})) << server.serverOutput();
+    EXPECT_TRUE(boost::filesystem::exists(units + "/OrvikService.service"));
+    EXPECT_EQ(0, server.runProgram({"stop"})) << server.serverOutput();
+    EXPECT_FALSE(boost::filesystem::exists(units + "/OrvikService.service"));
+}
+
+} // namespace

@@ -1,0 +1,232 @@
+#include "e2e/support/E2EServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <boost/filesystem.hpp>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+
+namespace fs = boost::filesystem;
+
+namespace e2e {
+
+namespace {
+
+const char* const NGINX = "/usr/sbin/nginx";
+const std::chrono::seconds READY_LIMIT(60);
+const std::chrono::seconds STOP_LIMIT(60);
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        throw std::runtime_error("cannot write " + path);
+    }
+    out << text;
+}
+
+void replaceAll(std::string& text, const std::string& from, const std::string& to)
+{
+    for (std::string::size_type at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+}
+
+} // namespace
+
+const char* const E2EServer::URI_PREFIX = "/veltrax/storage/bk/api/1.0";
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string testPluginPath(const std::string& target)
+{
+    return std::string(ORVIK_E2E_TEST_PLUGIN_DIR) + "/lib" + target + ".so";
+}
+
+int freeLoopbackPort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof(address);
+    if (probe < 0 || ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        if (probe >= 0) {
+            ::close(probe);
+        }
+        throw std::runtime_error("no free loopback port");
+    }
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+E2EServer::E2EServer(ServerOptions options)
+    : m_options(std::move(options)), m_httpPort(freeLoopbackPort()), m_fcgiPort(freeLoopbackPort())
+{
+    m_root = (fs::temp_directory_path() / fs::unique_path("orvik-e2e-%%%%-%%%%-%%%%")).string();
+    fs::create_directories(m_root);
+    // nginx workers run unprivileged: they must reach the temp paths below.
+    ::chmod(m_root.c_str(), 0755);
+    m_home = m_root + "/home";
+    m_runDir = m_root + "/run";
+    layOutHome();
+}
+
+E2EServer::~E2EServer()
+{
+    stopNginx();
+    m_server.stop(SIGKILL, std::chrono::seconds(10));
+    boost::system::error_code ignored;
+    fs::remove_all(m_root, ignored);
+}
+
+void E2EServer::layOutHome()
+{
+    for (const char* folder : {"bin", "lib", "plugins", "conf", "Logs", "conf/languages"}) {
+        fs::create_directories(m_home + "/" + folder);
+    }
+    for (const char* folder : {"client_body", "fastcgi", "proxy", "uwsgi", "scgi"}) {
+        fs::create_directories(m_runDir + "/" + folder);
+    }
+    ::chmod(m_runDir.c_str(), 0755);
+    for (const auto& plugin : m_options.plugins) {
+        fs::copy_file(plugin.second, m_home + "/plugins/" + plugin.first, fs::copy_option::overwrite_if_exists);
+    }
+}
+
+void E2EServer::writeConfiguration()
+{
+    std::map<std::string, std::string> settings = {
+        {"installation_type", "1"},
+        {"listening_port", std::to_string(m_fcgiPort)},
+        {"log_level", "8"},
+        {"bypassAuthentication", "0"},
+    };
+    for (const auto& setting : m_options.settings) {
+        settings[setting.first] = setting.second;
+    }
+    std::string text;
+    for (const auto& setting : settings) {
+        text += setting.first + " = " + setting.second + "\n";
+    }
+    writeFile(m_home + "/conf/Orvik.conf", text);
+}
+
+void E2EServer::writeNginxConfiguration()
+{
+    std::string text = readFile(ORVIK_E2E_NGINX_TEMPLATE);
+    replaceAll(text, "@RUN_DIR@", m_runDir);
+    replaceAll(text, "@HTTP_PORT@", std::to_string(m_httpPort));
+    replaceAll(text, "@FCGI_PORT@", std::to_string(m_fcgiPort));
+    replaceAll(text, "@URI_PREFIX@", URI_PREFIX);
+    writeFile(m_runDir + "/nginx.conf", text);
+}
+
+void E2EServer::startNginx()
+{
+    writeNginxConfiguration();
+    m_nginx.start({NGINX, "-p", m_runDir, "-e", m_runDir + "/nginx-error.log", "-c", m_runDir + "/nginx.conf"}, {},
+                  m_runDir + "/nginx-output.log");
+}
+
+void E2EServer::start()
+{
+    writeConfiguration();
+    std::map<std::string, std::string> environment = m_options.environment;
+    environment["ORVIKHOME"] = m_home;
+    m_server.start({ORVIK_E2E_PROGRAM}, environment, m_root + "/server-output.log");
+    startNginx();
+
+    const auto deadline = std::chrono::steady_clock::now() + READY_LIMIT;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (!m_server.running()) {
+            throw std::runtime_error("the server ended while starting:\n" + serverOutput());
+        }
+        HttpRequest probe;
+        probe.url = url("/e2e/readiness");
+        probe.timeoutSeconds = 5;
+        const HttpResponse answer = send(probe);
+        // nginx answers 502 or 504 itself until the application takes requests.
+        if (answer.status == 405) {
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    throw std::runtime_error("the server did not answer in time:\n" + serverOutput());
+}
+
+std::string E2EServer::url(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(m_httpPort) + URI_PREFIX + path;
+}
+
+HttpResponse E2EServer::request(const std::string& method, const std::string& path, const std::string& body,
+                                const std::vector<std::string>& headers)
+{
+    HttpRequest request;
+    request.method = method;
+    request.url = url(path);
+    request.body = body;
+    request.headers = headers;
+    if (!body.empty()) {
+        request.headers.push_back("Content-Type: application/json");
+    }
+    return send(request);
+}
+
+int E2EServer::stopServer()
+{
+    return m_server.stop(SIGTERM, STOP_LIMIT);
+}
+
+void E2EServer::stopNginx()
+{
+    m_nginx.stop(SIGTERM, std::chrono::seconds(20));
+}
+
+int E2EServer::runProgram(const std::vector<std::string>& arguments)
+{
+    writeConfiguration();
+    std::vector<std::string> argv = {ORVIK_E2E_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::map<std::string, std::string> environment = m_options.environment;
+    environment["ORVIKHOME"] = m_home;
+    ChildProcess program;
+    program.start(argv, environment, m_root + "/program-output.log");
+    // The child ends by itself; the signal is only sent after the limit.
+    const auto deadline = std::chrono::steady_clock::now() + STOP_LIMIT;
+    while (program.running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return program.stop(SIGKILL, std::chrono::seconds(5));
+}
+
+std::string E2EServer::logText() const
+{
+    return readFile(m_home + "/Logs/orvik.txt");
+}
+
+std::string E2EServer::serverOutput() const
+{
+    return readFile(m_root + "/server-output.log") + readFile(m_root + "/program-output.log");
+}
+
+} // namespace e2e

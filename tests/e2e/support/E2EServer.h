@@ -1,0 +1,91 @@
+#pragma once
+
+// The end-to-end harness: a temporary install home, free loopback ports, the
+// real Orvik program and nginx in front of it, real HTTP requests.
+//
+//     e2e::ServerOptions options;
+//     options.plugins = {e2e::testPluginPath("TestPluginAlpha")};
+//     e2e::E2EServer server(options);
+//     server.start();                                   // waits until the application answers
+//     e2e::HttpResponse answer = server.get("/servers/0/testplugin/alpha");
+//     int exitCode = server.stopServer();               // SIGTERM, orderly stop
+//
+// Paths in requests are below the URI prefix. Everything is stopped and the
+// temporary folder removed when the object goes away.
+
+#include "e2e/support/ChildProcess.h"
+#include "e2e/support/HttpClient.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct ServerOptions {
+    // Configuration settings written over the harness defaults
+    // (installation_type 1, the FastCGI port, log_level 8).
+    std::map<std::string, std::string> settings;
+    // Plugin libraries copied into <home>/plugins, under the names given
+    // (file name -> source path); they load in name order.
+    std::map<std::string, std::string> plugins;
+    // Extra environment of the server process.
+    std::map<std::string, std::string> environment;
+};
+
+// A test plugin library of the build (e.g. "TestPluginAlpha").
+std::string testPluginPath(const std::string& target);
+
+// A loopback TCP port that was free a moment ago.
+int freeLoopbackPort();
+
+class E2EServer {
+public:
+    static const char* const URI_PREFIX;
+
+    explicit E2EServer(ServerOptions options = ServerOptions());
+    ~E2EServer();
+    E2EServer(const E2EServer&) = delete;
+    E2EServer& operator=(const E2EServer&) = delete;
+
+    // Starts the server and nginx and waits until a request reaches the
+    // application (an unknown path answers 405). Throws with the server's
+    // output when it does not come up.
+    void start();
+
+    HttpResponse request(const std::string& method, const std::string& path, const std::string& body = "",
+                         const std::vector<std::string>& headers = {});
+    HttpResponse get(const std::string& path) { return request("GET", path); }
+
+    // SIGTERM to the server; its exit code (-1 when it did not stop in time).
+    int stopServer();
+    void stopNginx();
+    // Starts only the server program with the given arguments and waits for
+    // it to end; its exit code.
+    int runProgram(const std::vector<std::string>& arguments);
+
+    const std::string& home() const { return m_home; }
+    std::string url(const std::string& path) const;
+    std::string logText() const;
+    std::string serverOutput() const;
+    int fastcgiPort() const { return m_fcgiPort; }
+
+private:
+    void layOutHome();
+    void writeConfiguration();
+    void writeNginxConfiguration();
+    void startNginx();
+
+    ServerOptions m_options;
+    std::string m_root;
+    std::string m_home;
+    std::string m_runDir;
+    int m_httpPort;
+    int m_fcgiPort;
+    ChildProcess m_server;
+    ChildProcess m_nginx;
+};
+
+std::string readFile(const std::string& path);
+
+} // namespace e2e

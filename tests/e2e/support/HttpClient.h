@@ -1,0 +1,30 @@
+#pragma once
+
+// Plain HTTP requests to the server through nginx (libcurl, loopback only).
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct HttpResponse {
+    long status = 0;            // 0 when no answer came
+    std::string body;
+    std::vector<std::string> headers;
+    std::string error;          // curl's text when the request failed
+
+    // The value of the first header of that name (case-insensitive), or "".
+    std::string header(const std::string& name) const;
+};
+
+struct HttpRequest {
+    std::string method = "GET";
+    std::string url;
+    std::string body;
+    std::vector<std::string> headers;  // "Name: value"
+    long timeoutSeconds = 30;
+};
+
+HttpResponse send(const HttpRequest& request);
+
+} // namespace e2e

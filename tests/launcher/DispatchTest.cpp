@@ -1,0 +1,205 @@
+// Registration and dispatch through the plugin manager, with probe plugins
+// registered by the test and in-process (cloned) commands.
+#include "http/FCGIHTTPCommand.h"
+#include "http/RestApi.h"
+#include "http/SessionCookie.h"
+#include "json/Elements.h"
+#include "launcher/Hubrex.h"
+#include "launcher/SessionManager.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/RestApiStatistics.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using http::HTTPCommand;
+using http::RestApi;
+
+class ProbePlugin : public plugins::BasePlugin {
+public:
+    ProbePlugin(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
+    {
+        addPluginApi(0, http::makeFunctor(this, &ProbePlugin::read));
+        addPluginApi(1, http::makeFunctor(this, &ProbePlugin::fail));
+        addPluginApi(2, http::makeFunctor(this, &ProbePlugin::busy));
+        addPluginApi(3, http::makeFunctor(this, &ProbePlugin::nested));
+        // Index 4 is not listed by the proxy: ignored. Index 5 (listed) stays unbound.
+        addPluginApi(9, http::makeFunctor(this, &ProbePlugin::read));
+    }
+
+private:
+    HTTPCommand::HTTPStatus_ read(const plugins::ParameterMap& parameters, const json::Object&, json::Object& response)
+    {
+        response["id"] = json::String(parameters.at("{probe_id}"));
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+    HTTPCommand::HTTPStatus_ fail(const plugins::ParameterMap&, const json::Object&, json::Object&)
+    {
+        throw std::runtime_error("probe failure");
+    }
+    // Reports whether the caller's session counts as active during the call.
+    HTTPCommand::HTTPStatus_ busy(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        const http::SessionID session = getHTTPCommand()->getSessionCookie()->getSessionId();
+        response["verdict"] = json::Number(launcher::SessionManager::get_instance()->verifySession(session, ""));
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+    HTTPCommand::HTTPStatus_ nested(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    {
+        const RestApi unknown(RestApi::GET, "/nowhere", true);
+        response["unknown"] = json::Number(executePlugin(&unknown));
+        const RestApi known(RestApi::GET, "/probe/inner", true);
+        json::Object inner;
+        response["known"] = json::Number(executePlugin(&known, inner));
+        response["inner"] = inner;
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+class ProbePluginProxy : public plugins::BasePluginProxy {
+public:
+    explicit ProbePluginProxy(const launcher::Hubrex* hubrex, std::string version = "1.00.00",
+                              std::string name = "")
+        : BasePluginProxy(hubrex), m_version(std::move(version)), m_name(std::move(name))
+    {
+        addSupportedRestApi(RestApi(RestApi::GET, "/probe/{probe_id}", true));
+        addSupportedRestApi(RestApi(RestApi::POST, "/probe/{probe_id}/fail", true));
+        addSupportedRestApi(RestApi(RestApi::GET, "/probe/{probe_id}/busy", true));
+        addSupportedRestApi(RestApi(RestApi::GET, "/probe/{probe_id}/nested", true));
+        addSupportedRestApi(RestApi(RestApi::GET, "/probe/{probe_id}/unbound", true));
+    }
+    plugins::BasePlugin* createPlugin(HTTPCommand* command) const override { return new ProbePlugin(command, this); }
+    std::string getPluginVersion() const override { return m_version; }
+    std::string getPluginName() const override { return m_name.empty() ? BasePluginProxy::getPluginName() : m_name; }
+
+private:
+    std::string m_version;
+    std::string m_name;
+};
+
+class Dispatch : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+        ProbePluginProxy probe(hubrex);
+        for (const RestApi& api : probe.getSupportedRestApis()) {
+            hubrex->registerPluginProxys(api, new ProbePluginProxy(hubrex));
+        }
+        m_session = launcher::SessionManager::get_instance()->createSession("probe", utils::System::READACCESS);
+        m_parent.reset(http::FCGIHTTPCommand::create(
+            http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/prefix"));
+    }
+    void TearDown() override { launcher::SessionManager::get_instance()->deleteSession(m_session); }
+
+    // Dispatches a clone of the parent command; the dispatch result and the child.
+    std::pair<HTTPCommand::HTTPStatus_, std::unique_ptr<HTTPCommand>> run(RestApi::RestVerb_ verb,
+                                                                          const std::string& uri)
+    {
+        std::unique_ptr<HTTPCommand> child(m_parent->clone(RestApi(verb, uri, true)));
+        const HTTPCommand::HTTPStatus_ result = launcher::Hubrex::get_instance()->execute(child.get());
+        return {result, std::move(child)};
+    }
+
+    static std::uint32_t countOf(const RestApi& key)
+    {
+        const launcher::Hubrex::RestApiMap& apis = launcher::Hubrex::get_instance()->getApiList();
+        auto found = apis.find(key);
+        return found == apis.end() ? 0 : found->second->count;
+    }
+
+    http::SessionID m_session;
+    std::unique_ptr<HTTPCommand> m_parent;
+};
+
+TEST_F(Dispatch, MatchingTemplateRunsItsHandlerWithTheTemplateValues)
+{
+    const std::uint32_t before = countOf(RestApi(RestApi::GET, "/probe/x", true));
+    auto outcome = run(RestApi::GET, "/probe/42");
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.first);
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.second->getResponseStatus());
+    EXPECT_EQ("42", static_cast<const json::String&>(outcome.second->getResponseBody()["id"]).Value());
+    EXPECT_EQ(before + 1, countOf(RestApi(RestApi::GET, "/probe/x", true)));
+}
+
+TEST_F(Dispatch, VerbIsPartOfTheKey)
+{
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED, run(RestApi::PUT, "/probe/42").first);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED, run(RestApi::GET, "/probe/42/fail").first);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED, run(RestApi::GET, "/probe").first);
+}
+
+TEST_F(Dispatch, HandlerExceptionLeavesTheInitialStatusAndIsCounted)
+{
+    const std::uint32_t before = countOf(RestApi(RestApi::POST, "/probe/x/fail", true));
+    auto outcome = run(RestApi::POST, "/probe/1/fail");
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.first);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, outcome.second->getResponseStatus());
+    EXPECT_EQ(before + 1, countOf(RestApi(RestApi::POST, "/probe/x/fail", true)));
+}
+
+TEST_F(Dispatch, ApiWithoutHandlerAnswers404)
+{
+    auto outcome = run(RestApi::GET, "/probe/1/unbound");
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.first);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, outcome.second->getResponseStatus());
+}
+
+TEST_F(Dispatch, InProcessCallsReturnTheChildStatus)
+{
+    auto outcome = run(RestApi::GET, "/probe/1/nested");
+    json::Object& body = outcome.second->getResponseBody();
+    // No plugin serves the key: the child keeps its initial 400.
+    EXPECT_EQ(400, static_cast<const json::Number&>(body["unknown"]).Value());
+    EXPECT_EQ(200, static_cast<const json::Number&>(body["known"]).Value());
+    EXPECT_EQ("inner", static_cast<const json::String&>(static_cast<json::Object&>(body["inner"])["id"]).Value());
+}
+
+TEST_F(Dispatch, SessionIsBusyForTheWholeCall)
+{
+    // Idle longer than the one-second time-out during the call, yet active.
+    auto outcome = run(RestApi::GET, "/probe/1/busy");
+    EXPECT_EQ(200, static_cast<const json::Number&>(outcome.second->getResponseBody()["verdict"]).Value());
+    // The call's end refreshed the last access.
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, launcher::SessionManager::get_instance()->verifySession(m_session, ""));
+}
+
+TEST(Registration, EqualVersionsKeepTheFirstNewerVersionReplaces)
+{
+    launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+    const RestApi key(RestApi::GET, "/versions/{v}", true);
+    const RestApi request(RestApi::GET, "/versions/1", true);
+    auto servingName = [&]() { return hubrex->getApiList().find(request)->second->proxy->getPluginName(); };
+
+    hubrex->registerPluginProxys(key, new ProbePluginProxy(hubrex, "1.00.00", "First"));
+    hubrex->registerPluginProxys(RestApi(RestApi::GET, "/versions/{other}", true),
+                                 new ProbePluginProxy(hubrex, "1.00.00", "Second"));
+    EXPECT_EQ("First", servingName());
+    hubrex->registerPluginProxys(key, new ProbePluginProxy(hubrex, "1.00.00", "First"));
+    EXPECT_EQ("First", servingName());
+    // Versions compare as text: "1.9.00" is newer than "1.10.00".
+    hubrex->registerPluginProxys(key, new ProbePluginProxy(hubrex, "1.10.00", "Ten"));
+    EXPECT_EQ("Ten", servingName());
+    hubrex->registerPluginProxys(key, new ProbePluginProxy(hubrex, "1.9.00", "Nine"));
+    EXPECT_EQ("Nine", servingName());
+    hubrex->registerPluginProxys(key, new ProbePluginProxy(hubrex, "1.00.00", "Older"));
+    EXPECT_EQ("Nine", servingName());
+}
+
+TEST(Registration, PluginNameIsTheClassNameWithoutProxy)
+{
+    EXPECT_EQ("VersionsPlugin", plugins::BasePluginProxy::pluginNameOf("plugins::VersionsPluginProxy"));
+    EXPECT_EQ("DriveGroupHelper", plugins::BasePluginProxy::pluginNameOf("plugins::DriveGroupHelperProxy"));
+    EXPECT_EQ("Plain", plugins::BasePluginProxy::pluginNameOf("plugins::Plain"));
+    EXPECT_EQ("ProbePlugin", ProbePluginProxy(launcher::Hubrex::get_instance()).getPluginName());
+}
+
+} // namespace

@@ -1,0 +1,80 @@
+// Sessions with a one-second time-out (LauncherTestConfiguration.cpp).
+#include "launcher/SessionManager.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using launcher::SessionManager;
+
+const auto OK = http::HTTPCommand::HTTP_SUCCESS_OK;
+const auto GONE = http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
+
+TEST(SessionManager, ExternalSessionIsCheckedAgainstItsServersExactly)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    std::string auth = "HOST";
+    const http::SessionID id = sessions->createExternalSession("uid", "alice", utils::System::FULLACCESS, auth, "0");
+
+    EXPECT_EQ(OK, sessions->verifySession(id, ""));
+    EXPECT_EQ(OK, sessions->verifySession(id, "0"));
+    EXPECT_EQ(GONE, sessions->verifySession(id, "AA:BB"));
+    EXPECT_EQ(GONE, sessions->verifySession(http::SessionID(), ""));
+    EXPECT_EQ(utils::System::FULLACCESS, sessions->getAccessLevel(id));
+    EXPECT_EQ("alice", sessions->getUserName(id));
+    EXPECT_EQ("HOST", sessions->getAuthType(id));
+    EXPECT_EQ(launcher::EXTERNAL_SESSION, sessions->getSessionType(id));
+
+    EXPECT_EQ(OK, sessions->deleteSession(id));
+    EXPECT_EQ(http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, sessions->deleteSession(id));
+}
+
+TEST(SessionManager, UnknownSessionsAnswerNeutralValues)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    const http::SessionID unknown;
+    EXPECT_EQ("", sessions->getUserId(unknown));
+    EXPECT_EQ("", sessions->getUserNameByServerID(unknown, "0"));
+    EXPECT_EQ(utils::System::UnKnown, sessions->getAccessLevel(unknown));
+    EXPECT_EQ("Malformed json - authentication type not specified", sessions->getAuthType(unknown));
+    EXPECT_EQ(0u, sessions->getSessionCount(unknown));
+    EXPECT_EQ(0u, sessions->removeServerFromSession(unknown, "0"));
+    std::string auth;
+    EXPECT_FALSE(sessions->updateSessionDetails("u", "n", utils::System::READACCESS, auth, unknown));
+}
+
+TEST(SessionManager, SecondLoginWithTheSameCookieListsTheServerTwice)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    std::string auth = "HOST";
+    const http::SessionID id = sessions->createExternalSession("u", "bob", utils::System::READACCESS, auth, "0");
+    EXPECT_EQ(id, sessions->createExternalSession("u", "bob2", utils::System::READACCESS, auth, id, "0"));
+    EXPECT_EQ(2u, sessions->getSessionCount(id));
+    EXPECT_EQ("bob", sessions->getUserNameByServerID(id, "0"));
+
+    EXPECT_EQ(1u, sessions->removeServerFromSession(id, "0"));
+    EXPECT_EQ(1u, sessions->getSessionCount(id));
+    EXPECT_EQ("bob2", sessions->getUserNameByServerID(id, "0"));
+    EXPECT_EQ(0u, sessions->removeServerFromSession(id, "9"));
+    sessions->deleteSession(id);
+}
+
+TEST(SessionManager, IdleSessionsExpireAndAreCleanedUp)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    const http::SessionID id = sessions->createSession("monitor", utils::System::UnKnown);
+    EXPECT_EQ(OK, sessions->verifySession(id, ""));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    EXPECT_EQ(GONE, sessions->verifySession(id, ""));
+    // The clean-up thread runs every second and removes it.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (sessions->getUserId(id) == "monitor" && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ("", sessions->getUserId(id));
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// A plugin library for tests of loading, start-up, dispatch and shut-down.
+// Built several times with a different library identifier and name
+// (TEST_PLUGIN_ID, TEST_PLUGIN_NAME). It records what happens to it, one line
+// per event, in the file named by ORVIK_TEST_PLUGIN_EVENTS when that is set:
+// "<name> start", "<name> stop", "<name> unload".
+//
+// REST APIs (no session needed, apart from the last):
+//   GET  /servers/{server_id}/testplugin/<name>          {"plugin", "server", "started", "ticks"}
+//   POST /servers/{server_id}/testplugin/<name>/echo     the request body back
+//   GET  /servers/{server_id}/testplugin/<name>/nested   the answer of the first API for server 0, in-process
+//   GET  /servers/{server_id}/testplugin/<name>/protected  needs a session
+//
+// Start-up starts a thread that ticks until shut-down joins it: the library
+// must not be unloaded before its thread has ended.
+
+#include "http/RestApi.h"
+#include "json/Elements.h"
+#include "launcher/Hubrex.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/PluginRegistration.h"
+#include "utils/Logger.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#ifndef TEST_PLUGIN_ID
+#define TEST_PLUGIN_ID 300
+#endif
+#ifndef TEST_PLUGIN_NAME
+#define TEST_PLUGIN_NAME "alpha"
+#endif
+
+namespace testplugin {
+
+namespace {
+
+const std::string NAME = TEST_PLUGIN_NAME;
+const std::string BASE = "/servers/{server_id}/testplugin/" + NAME;
+
+void recordEvent(const std::string& event)
+{
+    const char* file = std::getenv("ORVIK_TEST_PLUGIN_EVENTS");
+    if (file != nullptr && *file != '\0') {
+        std::ofstream out(file, std::ios::app);
+        out << NAME << " " << event << "\n";
+    }
+}
+
+// What start-up made: the ticking thread and its stop flag.
+struct Ticker {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stop = false;
+    std::atomic<int> ticks{0};
+    std::thread thread;
+    std::atomic<bool> started{false};
+
+    void start()
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            stop = false;
+        }
+        thread = std::thread([this]() {
+            std::unique_lock<std::mutex> lock(mutex);
+            while (!stop) {
+                ++ticks;
+                wake.wait_for(lock, std::chrono::milliseconds(50));
+            }
+        });
+        started = true;
+    }
+
+    void join()
+    {
+        {
+            std::lock_guard<std::mutex> guard(mutex);
+            stop = true;
+        }
+        wake.notify_all();
+        if (thread.joinable()) {
+            thread.join();
+        }
+        started = false;
+    }
+};
+
+Ticker& ticker()
+{
+    static Ticker instance;
+    return instance;
+}
+
+struct UnloadRecorder {
+    ~UnloadRecorder() { recordEvent("unload"); }
+};
+const UnloadRecorder unloadRecorder;
+
+} // namespace
+
+class TestPlugin : public plugins::BasePlugin {
+public:
+    TestPlugin(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
+    {
+        addPluginApi(0, http::makeFunctor(this, &TestPlugin::describe));
+        addPluginApi(1, http::makeFunctor(this, &TestPlugin::echo));
+        addPluginApi(2, http::makeFunctor(this, &TestPlugin::nested));
+        addPluginApi(3, http::makeFunctor(this, &TestPlugin::describe));
+    }
+
+private:
+    http::HTTPCommand::HTTPStatus_ describe(const plugins::ParameterMap& parameters, const json::Object&,
+                                            json::Object& response)
+    {
+        auto server = parameters.find("{server_id}");
+        response["plugin"] = json::String(NAME);
+        response["server"] = json::String(server == parameters.end() ? std::string() : server->second);
+        response["started"] = json::Boolean(ticker().started.load());
+        response["ticks"] = json::Number(ticker().ticks.load());
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+
+    http::HTTPCommand::HTTPStatus_ echo(const plugins::ParameterMap&, const json::Object& request,
+                                        json::Object& response)
+    {
+        response = request;
+        return http::HTTPCommand::HTTP_SUCCESS_CREATED;
+    }
+
+    http::HTTPCommand::HTTPStatus_ nested(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    {
+        const http::RestApi child(http::RestApi::GET, "/servers/0/testplugin/" + NAME, true);
+        json::Object answer;
+        const http::HTTPCommand::HTTPStatus_ status = executePlugin(&child, answer);
+        response["child"] = answer;
+        response["childStatus"] = json::Number(status);
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+class TestPluginProxy : public plugins::BasePluginProxy {
+public:
+    explicit TestPluginProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
+    {
+        addSupportedRestApi(http::RestApi(http::RestApi::GET, BASE, false));
+        addSupportedRestApi(http::RestApi(http::RestApi::POST, BASE + "/echo", false));
+        addSupportedRestApi(http::RestApi(http::RestApi::GET, BASE + "/nested", false));
+        addSupportedRestApi(http::RestApi(http::RestApi::GET, BASE + "/protected", true));
+    }
+
+    plugins::BasePlugin* createPlugin(http::HTTPCommand* command) const override
+    {
+        return new TestPlugin(command, this);
+    }
+    std::string getPluginName() const override { return "TestPlugin-" + NAME; }
+    std::uint32_t getPluginLoadOrder() const override { return TEST_PLUGIN_ID; }
+
+    void startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex) override
+    {
+        BasePluginProxy::startup(preferences, hubrex);
+        ticker().start();
+        recordEvent("start");
+        utils::formatted_log_t(INFO, "test plugin %1% started") % NAME;
+    }
+
+    void shutdown() override
+    {
+        ticker().join();
+        recordEvent("stop");
+        utils::formatted_log_t(INFO, "test plugin %1% stopped") % NAME;
+    }
+};
+
+namespace {
+const plugins::PluginRegistration<TestPluginProxy> registration;
+}
+
+} // namespace testplugin
+
+extern "C" {
+
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
+
+__attribute__((visibility("default"))) plugins::RegisteredRestApis getRegisteredRestApis()
+{
+    return plugins::BasePlugin::getRegisteredRestApis();
+}
+
+__attribute__((visibility("default"))) std::uint32_t getID()
+{
+    return TEST_PLUGIN_ID;
+}
+}
