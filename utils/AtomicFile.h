@@ -12,6 +12,7 @@
 namespace utils {
 
 // False (and the old file as it was) when any step fails; `error` then says why.
-UTILITY_EXPORT bool replaceFileContents(const std::string& path, const std::string& contents, std::string& error);
+UTILITY_EXPORT bool replaceFileContents(const std::string& path, const std::string& contents,
+                                        std::string& error);
 
 } // namespace utils

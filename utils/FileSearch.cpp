@@ -12,8 +12,7 @@ namespace {
 
 // Calls `add` with each entry and whether it is a folder (links followed);
 // false when the folder does not exist. File-system errors are thrown.
-template <class Add>
-bool walk(const std::string& folder, Add add)
+template <class Add> bool walk(const std::string& folder, Add add)
 {
     if (!fs::exists(folder)) {
         return false;

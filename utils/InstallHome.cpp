@@ -76,7 +76,8 @@ bool FixedInstallHome::find(std::string& home) const
     return true;
 }
 
-std::shared_ptr<const InstallHomeSource> InstallHome::setSource(std::shared_ptr<const InstallHomeSource> source)
+std::shared_ptr<const InstallHomeSource>
+InstallHome::setSource(std::shared_ptr<const InstallHomeSource> source)
 {
     if (!source) {
         source = std::make_shared<ProcessInstallHome>();

@@ -38,8 +38,8 @@ public:
 
 class UTILITY_EXPORT InstallHome {
 public:
-    static const char* const HOME_VARIABLE;       // "ORVIKHOME"
-    static const char* const CONFIGURATION_FILE;  // "/conf/Orvik.conf"
+    static const char* const HOME_VARIABLE;      // "ORVIKHOME"
+    static const char* const CONFIGURATION_FILE; // "/conf/Orvik.conf"
 
     // 0 and the home in `home`, or 1 with `home` unchanged. Looked up anew on
     // every call.
@@ -49,7 +49,8 @@ public:
 
     // Replaces the lookup for the whole process (nullptr restores the process
     // default) and returns the one it replaces. Thread-safe.
-    static std::shared_ptr<const InstallHomeSource> setSource(std::shared_ptr<const InstallHomeSource> source);
+    static std::shared_ptr<const InstallHomeSource>
+    setSource(std::shared_ptr<const InstallHomeSource> source);
     static std::shared_ptr<const InstallHomeSource> source();
 };
 

@@ -14,9 +14,9 @@ namespace utils {
 
 class UTILITY_EXPORT KeyValueParser {
 public:
-    static const char* const DEFAULT_COMMENT_START;          // "#"
-    static const unsigned int CONFIG_FILE_MAX_LINE_LENGTH;   // 255, kept for callers; lines are not cut
-    static std::string getDefaultKeyValueSeperator();        // "="
+    static const char* const DEFAULT_COMMENT_START;        // "#"
+    static const unsigned int CONFIG_FILE_MAX_LINE_LENGTH; // 255, kept for callers; lines are not cut
+    static std::string getDefaultKeyValueSeperator();      // "="
 
     // Reads the whole file. A separator equal to "#" selects "="; the line is
     // split at every character of the separator. A missing file logs a

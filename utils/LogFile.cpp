@@ -15,8 +15,7 @@ constexpr long BYTES_PER_MB = 1048576L;
 LogFile::LogFile(LogSettings settings, Clock clock)
     : m_settings(std::move(settings)),
       m_clock(clock ? std::move(clock) : Clock([] { return std::time(nullptr); })),
-      m_rotation(m_settings.path),
-      m_writeThrough(m_settings.cacheMode == 0)
+      m_rotation(m_settings.path), m_writeThrough(m_settings.cacheMode == 0)
 {
 }
 

@@ -15,10 +15,10 @@
 namespace utils {
 
 struct LogSettings {
-    unsigned char level = 2;        // threshold: messages above it are not written
-    unsigned char cacheMode = 1;    // 0 writes every line through, else buffered
-    unsigned char fileCount = 4;    // files kept, the live one included
-    unsigned char fileSizeMb = 25;  // rotation size in MiB
+    unsigned char level = 2;       // threshold: messages above it are not written
+    unsigned char cacheMode = 1;   // 0 writes every line through, else buffered
+    unsigned char fileCount = 4;   // files kept, the live one included
+    unsigned char fileSizeMb = 25; // rotation size in MiB
     std::string path;
 
     bool writes(int messageLevel) const { return messageLevel <= static_cast<int>(level); }

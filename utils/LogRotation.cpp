@@ -68,8 +68,8 @@ LogRotation::LogRotation(const std::string& path) : m_path(path)
 std::string LogRotation::rotatedPath(const std::tm& local) const
 {
     char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "_%02d%02d_%02d%02d%02d", local.tm_mday, local.tm_mon + 1, local.tm_hour,
-                  local.tm_min, local.tm_sec);
+    std::snprintf(stamp, sizeof stamp, "_%02d%02d_%02d%02d%02d", local.tm_mday, local.tm_mon + 1,
+                  local.tm_hour, local.tm_min, local.tm_sec);
     std::string base = m_path.size() >= 4 ? m_path.substr(0, m_path.size() - 4) : std::string();
     return base + stamp + ROTATED_SUFFIX;
 }
@@ -77,8 +77,9 @@ std::string LogRotation::rotatedPath(const std::tm& local) const
 bool LogRotation::isRotatedName(const std::string& name) const
 {
     const std::size_t p = m_pattern.size();
-    return name.size() == p + 16 && name.compare(0, p, m_pattern) == 0 && name[p] == '_' && digitsAt(name, p + 1, 4) &&
-           name[p + 5] == '_' && digitsAt(name, p + 6, 6) && name.compare(p + 12, 4, ROTATED_SUFFIX) == 0;
+    return name.size() == p + 16 && name.compare(0, p, m_pattern) == 0 && name[p] == '_' &&
+           digitsAt(name, p + 1, 4) && name[p + 5] == '_' && digitsAt(name, p + 6, 6) &&
+           name.compare(p + 12, 4, ROTATED_SUFFIX) == 0;
 }
 
 bool LogRotation::rotate(const std::tm& local) const

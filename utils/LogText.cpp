@@ -29,8 +29,8 @@ const char* levelText(int level)
 std::string datePart(const std::tm& local)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%02d/%02d %02d:%02d:%02d ", local.tm_mday, local.tm_mon + 1, local.tm_hour,
-                  local.tm_min, local.tm_sec);
+    std::snprintf(text, sizeof text, "%02d/%02d %02d:%02d:%02d ", local.tm_mday, local.tm_mon + 1,
+                  local.tm_hour, local.tm_min, local.tm_sec);
     return text;
 }
 

@@ -11,6 +11,7 @@ using I = PreferenceId;
 
 constexpr const char* HOME_UNKNOWN = "Invalid ORVIK Home Path, read from conf file";
 
+// clang-format off
 constexpr PreferenceSpec TABLE[] = {
     // Server, REST and sessions.
     {I::ListeningPort, "listening_port", K::Text, "9000", ENTRY("get_listening_port"), nullptr, nullptr, nullptr, nullptr},
@@ -95,6 +96,7 @@ constexpr PreferenceSpec TABLE[] = {
      "Exception @ get_alert_spec_file returning default file "},
     {I::FirmwareDir, "FW_DIR", K::Text, "/temp", ENTRY("get_firmware_file_loc"), nullptr, nullptr, nullptr, nullptr},
 };
+// clang-format on
 
 #undef ENTRY
 

@@ -70,25 +70,25 @@ enum class PreferenceId : int {
 };
 
 enum class PreferenceKind {
-    Text,       // returned as stored
-    LowerText,  // returned lower-cased
-    LineText,   // everything after the first "=" (values that hold "=", such as DNs)
-    Number,     // atoi, as unsigned
-    Flag,       // "true" or "1", any case
-    Path        // install home + sub-path, else the key, else the default
+    Text,      // returned as stored
+    LowerText, // returned lower-cased
+    LineText,  // everything after the first "=" (values that hold "=", such as DNs)
+    Number,    // atoi, as unsigned
+    Flag,      // "true" or "1", any case
+    Path       // install home + sub-path, else the key, else the default
 };
 
 struct PreferenceSpec {
     PreferenceId id;
-    const char* key;            // nullptr: no key of its own
+    const char* key; // nullptr: no key of its own
     PreferenceKind kind;
     const char* defaultValue;
-    const char* entryName;      // logged at function entry; nullptr: none
+    const char* entryName; // logged at function entry; nullptr: none
     // Paths only.
-    const char* homeSubPath;    // appended to the install home
-    const char* localeFile;     // locale form: "/conf/languages/" + locale + this
-    const char* homeMessage;    // logged when the home is unknown; nullptr: none
-    const char* fallbackMessage;  // logged when the key is missing too; nullptr: none
+    const char* homeSubPath;     // appended to the install home
+    const char* localeFile;      // locale form: "/conf/languages/" + locale + this
+    const char* homeMessage;     // logged when the home is unknown; nullptr: none
+    const char* fallbackMessage; // logged when the key is missing too; nullptr: none
 };
 
 const PreferenceSpec& preferenceSpec(PreferenceId id);

@@ -43,7 +43,8 @@ bool parseFlag(const std::string& value)
 // A locale names one folder under the languages folder, nothing else.
 bool isLocaleFolderName(const std::string& locale)
 {
-    return !locale.empty() && locale != "." && locale != ".." && locale.find_first_of("/\\") == std::string::npos;
+    return !locale.empty() && locale != "." && locale != ".." &&
+           locale.find_first_of("/\\") == std::string::npos;
 }
 
 } // namespace
@@ -71,7 +72,8 @@ Preferences::Preferences()
     if (utils::InstallHome::getConfigurationPath(file) != 0) {
         file = SERVER_CONFIG_FILE_NAME;
     }
-    m_parser = std::make_unique<utils::KeyValueParser>(file, utils::KeyValueParser::getDefaultKeyValueSeperator());
+    m_parser =
+        std::make_unique<utils::KeyValueParser>(file, utils::KeyValueParser::getDefaultKeyValueSeperator());
 }
 
 Preferences::Preferences(const std::string& configurationFile)
@@ -178,6 +180,7 @@ std::string Preferences::localePath(PreferenceId id, const std::string& locale) 
     return home + LANGUAGES_FOLDER + folder + spec.localeFile;
 }
 
+// clang-format off
 // Server, REST and sessions.
 std::string Preferences::get_listening_port() const { return text(Id::ListeningPort); }
 unsigned int Preferences::get_listening_port_backlog() const { return number(Id::ListeningPortBacklog); }
@@ -250,6 +253,7 @@ std::string Preferences::getHealthSpecFile() const { return path(Id::HealthSpec)
 std::string Preferences::getHealthSpecFile(const std::string& locale) const { return localePath(Id::HealthSpec, locale); }
 std::string Preferences::get_alert_spec_file() const { return path(Id::AlertSpec); }
 std::string Preferences::get_alert_spec_file(const std::string& locale) const { return localePath(Id::AlertSpec, locale); }
+// clang-format on
 
 std::string Preferences::get_firmware_file_loc() const
 {

@@ -28,11 +28,11 @@ enum class PreferenceId : int;
 
 class UTILITY_EXPORT Preferences {
 public:
-    static const char* const SERVER_CONFIG_FILE_NAME;   // "../conf/Orvik.conf"
-    static const char* const LISTENING_PORT_KEY;        // "listening_port"
-    static const char* const DEFAULT_LISTENING_PORT;    // "9000"
-    static const char* const FW_FLASH_DIR_KEY;          // "FW_DIR"
-    static const char* const DEFAULT_FW_FLASH_DIR;      // "/temp"
+    static const char* const SERVER_CONFIG_FILE_NAME; // "../conf/Orvik.conf"
+    static const char* const LISTENING_PORT_KEY;      // "listening_port"
+    static const char* const DEFAULT_LISTENING_PORT;  // "9000"
+    static const char* const FW_FLASH_DIR_KEY;        // "FW_DIR"
+    static const char* const DEFAULT_FW_FLASH_DIR;    // "/temp"
 
     // The singleton, built on the first call (reads the file).
     static Preferences* get_instance();
@@ -41,76 +41,76 @@ public:
     Preferences& operator=(const Preferences&) = delete;
 
     // Server, REST and sessions.
-    std::string get_listening_port() const;                   // listening_port, "9000"
-    unsigned int get_listening_port_backlog() const;          // listening_port_backlog, 256
-    std::string get_server_port() const;                      // server_port, "81"
-    std::string get_client_port() const;                      // client_listening_port, "2463"
-    unsigned int get_max_processing_threads_count() const;    // request_max_thread_count, 15
-    std::string get_default_auth_mode() const;                // auth_mode, "HOST"
-    std::string get_domain() const;                           // domain, "VELTRAX"
-    std::string get_super_user() const;                       // super_user
-    std::string get_uri_prefix() const;                       // uri_prefix, lower-cased
-    unsigned int get_session_timeout() const;                 // session_timeout, 180
-    bool get_statistics_mode() const;                         // statistics_mode, true
-    unsigned int get_max_user_count() const;                  // max_user_count, 9
-    bool get_bypass_authentication() const;                   // bypassAuthentication, false
-    unsigned int getInstallationType() const;                 // installation_type, 0
-    unsigned int getRepositoryCacheMode() const;              // repository_cache_mode, 0
+    std::string get_listening_port() const;                // listening_port, "9000"
+    unsigned int get_listening_port_backlog() const;       // listening_port_backlog, 256
+    std::string get_server_port() const;                   // server_port, "81"
+    std::string get_client_port() const;                   // client_listening_port, "2463"
+    unsigned int get_max_processing_threads_count() const; // request_max_thread_count, 15
+    std::string get_default_auth_mode() const;             // auth_mode, "HOST"
+    std::string get_domain() const;                        // domain, "VELTRAX"
+    std::string get_super_user() const;                    // super_user
+    std::string get_uri_prefix() const;                    // uri_prefix, lower-cased
+    unsigned int get_session_timeout() const;              // session_timeout, 180
+    bool get_statistics_mode() const;                      // statistics_mode, true
+    unsigned int get_max_user_count() const;               // max_user_count, 9
+    bool get_bypass_authentication() const;                // bypassAuthentication, false
+    unsigned int getInstallationType() const;              // installation_type, 0
+    unsigned int getRepositoryCacheMode() const;           // repository_cache_mode, 0
 
     // Events and monitor.
-    unsigned int get_event_max_response_time() const;         // max_event_response_time, 55
-    unsigned int get_event_grouping_time_gap() const;         // event_grouping_time_gap, 1
-    unsigned int get_event_queue_size_threshold() const;      // event_queue_size_threshold, 2048
-    unsigned int get_max_events_client_handle() const;        // max_events_client_handle, 30
-    unsigned int get_max_events_retrievable() const;          // max_events_retrieve_count, 30
-    unsigned int get_max_events_downloadable() const;         // max_events_download_count, 300
-    unsigned int get_monitorlog_level() const;                // monitor_log_level, 1
-    unsigned int getUserOptionToRetrieveEventList() const;    // retrieve_range_of_events_since, 0
-    unsigned int getVolatileDataUpdateTime() const;           // volatile_data_update_interval, 300
-    unsigned int get_perf_polling_duration() const;           // perf_duration, 15
-    unsigned int getDriveLocateTimeInterval() const;          // drives_locate_interval, 300
+    unsigned int get_event_max_response_time() const;      // max_event_response_time, 55
+    unsigned int get_event_grouping_time_gap() const;      // event_grouping_time_gap, 1
+    unsigned int get_event_queue_size_threshold() const;   // event_queue_size_threshold, 2048
+    unsigned int get_max_events_client_handle() const;     // max_events_client_handle, 30
+    unsigned int get_max_events_retrievable() const;       // max_events_retrieve_count, 30
+    unsigned int get_max_events_downloadable() const;      // max_events_download_count, 300
+    unsigned int get_monitorlog_level() const;             // monitor_log_level, 1
+    unsigned int getUserOptionToRetrieveEventList() const; // retrieve_range_of_events_since, 0
+    unsigned int getVolatileDataUpdateTime() const;        // volatile_data_update_interval, 300
+    unsigned int get_perf_polling_duration() const;        // perf_duration, 15
+    unsigned int getDriveLocateTimeInterval() const;       // drives_locate_interval, 300
 
     // LDAP, addresses, discovery.
-    bool getLDAPMode() const;                                 // ldap_mode, false
-    std::string getLDAPServer() const;                        // ldap_server, ""
-    std::string getLDAPProtocolVersion() const;               // ldap_protocol_version, "v3"
-    std::string getLDAPBindingMode() const;                   // ldap_binding, "BASIC"
-    std::string getLDAPDNDetails() const;                     // dn_details, ""
-    unsigned long getLDAPPortNumber() const;                  // ldap_port_number, 389
-    bool getLDAPAccessMode() const;                           // readOnly, true
-    std::string getNATDetails() const;                        // nat_ipv4_ipv6, ""
-    std::string getPrivateIPRangeDetails() const;             // private_ip_range, "10,169"
-    unsigned int get_enable_multicast() const;                // enable_multicast, 0
-    unsigned int get_slp_find_service_interval() const;       // slp_find_service_interval, 60
-    unsigned int getIPChangePollingInterval() const;          // ip_polling_interval, 60
+    bool getLDAPMode() const;                           // ldap_mode, false
+    std::string getLDAPServer() const;                  // ldap_server, ""
+    std::string getLDAPProtocolVersion() const;         // ldap_protocol_version, "v3"
+    std::string getLDAPBindingMode() const;             // ldap_binding, "BASIC"
+    std::string getLDAPDNDetails() const;               // dn_details, ""
+    unsigned long getLDAPPortNumber() const;            // ldap_port_number, 389
+    bool getLDAPAccessMode() const;                     // readOnly, true
+    std::string getNATDetails() const;                  // nat_ipv4_ipv6, ""
+    std::string getPrivateIPRangeDetails() const;       // private_ip_range, "10,169"
+    unsigned int get_enable_multicast() const;          // enable_multicast, 0
+    unsigned int get_slp_find_service_interval() const; // slp_find_service_interval, 60
+    unsigned int getIPChangePollingInterval() const;    // ip_polling_interval, 60
 
     // Linux logons and LDAP.
-    std::string getAdminGroup() const;                        // admin_group, "sudo"
-    std::string getLDAPAdminGroupDN() const;                  // ldap_admin_group_dn, "" (derived from the bind DN)
-    bool getLDAPAllowCleartext() const;                       // ldap_allow_cleartext, false
+    std::string getAdminGroup() const;       // admin_group, "sudo"
+    std::string getLDAPAdminGroupDN() const; // ldap_admin_group_dn, "" (derived from the bind DN)
+    bool getLDAPAllowCleartext() const;      // ldap_allow_cleartext, false
 
     // Logging (read by the logger; these log no entry).
-    unsigned int get_log_level() const;                       // log_level, 2
-    unsigned int get_log_file_cache_mode() const;             // log_cache_mode, 1
-    unsigned int get_log_file_count() const;                  // log_file_count, 4
-    unsigned int get_log_file_size_in_mb() const;             // log_file_size, 25
+    unsigned int get_log_level() const;           // log_level, 2
+    unsigned int get_log_file_cache_mode() const; // log_cache_mode, 1
+    unsigned int get_log_file_count() const;      // log_file_count, 4
+    unsigned int get_log_file_size_in_mb() const; // log_file_size, 25
 
     // Paths: home-based when the install home is known.
-    std::string get_log_file_loc() const;                     // <home>/Logs/orvik.txt
-    std::string getPluginPath() const;                        // <home>/plugins/
-    std::string getLocalePath() const;                        // <home>/conf/languages/
-    std::string get_monitorlog_filepath() const;              // <home>/conf/monitor/logs/
-    std::string getManagedServerPath() const;                 // <home>/bin/managedservers/
-    std::string get_alert_config_file() const;                // <home>/conf/monitor/config-current.json
-    std::string get_default_alert_config_file() const;        // <home>/conf/monitor/config-default.json
-    std::string get_event_code_loc() const;                   // <home>/conf/monitor/eventcode.ini
-    std::string get_event_spec_loc() const;                   // <home>/conf/languages/en-US/bk_events_spec.ini
+    std::string get_log_file_loc() const;              // <home>/Logs/orvik.txt
+    std::string getPluginPath() const;                 // <home>/plugins/
+    std::string getLocalePath() const;                 // <home>/conf/languages/
+    std::string get_monitorlog_filepath() const;       // <home>/conf/monitor/logs/
+    std::string getManagedServerPath() const;          // <home>/bin/managedservers/
+    std::string get_alert_config_file() const;         // <home>/conf/monitor/config-current.json
+    std::string get_default_alert_config_file() const; // <home>/conf/monitor/config-default.json
+    std::string get_event_code_loc() const;            // <home>/conf/monitor/eventcode.ini
+    std::string get_event_spec_loc() const;            // <home>/conf/languages/en-US/bk_events_spec.ini
     std::string get_event_spec_loc(const std::string& locale) const;
-    std::string get_alert_param_loc() const;                  // <home>/conf/languages/en-US/alertparam.ini
+    std::string get_alert_param_loc() const; // <home>/conf/languages/en-US/alertparam.ini
     std::string get_alert_param_loc(const std::string& locale) const;
-    std::string getHealthSpecFile() const;                    // <home>/conf/languages/en-US/healthspec.json
+    std::string getHealthSpecFile() const; // <home>/conf/languages/en-US/healthspec.json
     std::string getHealthSpecFile(const std::string& locale) const;
-    std::string get_alert_spec_file() const;                  // <home>/conf/languages/en-US/alertspec.json
+    std::string get_alert_spec_file() const; // <home>/conf/languages/en-US/alertspec.json
     std::string get_alert_spec_file(const std::string& locale) const;
 
     // FW_DIR as stored (default "/temp"); the install home is not used.

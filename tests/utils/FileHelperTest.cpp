@@ -76,12 +76,13 @@ TEST_F(FolderTest, SizesTimesAndRemoval)
     std::int64_t seconds = 0;
     utils::FileHelper::getLastModifiedTime(m_folder + "/b.so", seconds);
     EXPECT_EQ(1000000000, seconds);
-    EXPECT_THROW(utils::FileHelper::getLastModifiedTime(m_folder + "/missing", seconds), fs::filesystem_error);
+    EXPECT_THROW(utils::FileHelper::getLastModifiedTime(m_folder + "/missing", seconds),
+                 fs::filesystem_error);
 
     utils::FileHelper::removeFile(m_folder + "/b.so");
     EXPECT_FALSE(fs::exists(m_folder + "/b.so"));
     EXPECT_NO_THROW(utils::FileHelper::removeFile(m_folder + "/b.so"));
-    EXPECT_THROW(utils::FileHelper::removeFile(m_folder), fs::filesystem_error);  // not empty
+    EXPECT_THROW(utils::FileHelper::removeFile(m_folder), fs::filesystem_error); // not empty
 }
 
 TEST(FileHelper, AbsolutePathsAgainstABase)

@@ -41,8 +41,8 @@ TEST(InstallHome, ComesFromTheVariableElseFromTheProgramsFolder)
         std::string expected;
     };
     const Case cases[] = {
-        {"/srv/Orvik Home", "/srv/Orvik Home"},  // case and blanks kept
-        {"", executableHome()},                  // empty counts as unset
+        {"/srv/Orvik Home", "/srv/Orvik Home"}, // case and blanks kept
+        {"", executableHome()},                 // empty counts as unset
         {nullptr, executableHome()},
     };
     for (const Case& c : cases) {

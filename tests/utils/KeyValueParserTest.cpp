@@ -1,5 +1,5 @@
-#include "utils/Exceptions.h"
 #include "utils/KeyValueParser.h"
+#include "utils/Exceptions.h"
 
 #include "support/TempHome.h"
 
@@ -14,7 +14,8 @@ namespace {
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // Writes the text under the process home and parses it.
-utils::KeyValueParser parse(const std::string& name, const std::string& text, const std::string& separator = "=")
+utils::KeyValueParser parse(const std::string& name, const std::string& text,
+                            const std::string& separator = "=")
 {
     testsupport::processHome().write("kv/" + name, text);
     return utils::KeyValueParser(testsupport::processHome().file("kv/" + name), separator);
@@ -40,7 +41,9 @@ TEST(KeyValueParser, ParsesLinesByTheFileRules)
     const std::string longValue(1000, 'v');
     const std::vector<ParseCase> cases = {
         {"plain", "a = 1\nb=2\n", {{"a", "1"}, {"b", "2"}}},
-        {"first line of a key wins", "session_timeout = 300\nsession_timeout = 60\n", {{"session_timeout", "300"}}},
+        {"first line of a key wins",
+         "session_timeout = 300\nsession_timeout = 60\n",
+         {{"session_timeout", "300"}}},
         {"second separator ends the value", "ldap_server = host = 1\n", {{"ldap_server", "host"}}},
         {"no separator is an empty value", "lonely\n", {{"lonely", ""}}},
         {"leading separator is the empty key", "= x\n", {{"", "x"}}},
@@ -48,7 +51,8 @@ TEST(KeyValueParser, ParsesLinesByTheFileRules)
         {"hash inside a value", "listening_port = 1 # note\n", {{"listening_port", "1 # note"}}},
         {"blank lines and CRLF", "\n\r\na = 1\r\n  b  =  2  \r\n", {{"a", "1"}, {"b", "2"}}},
         {"no final line end", "a = 1", {{"a", "1"}}},
-        {"long line read whole, later keys kept", "before = 1\nlong = " + longValue + "\nafter = 2\n",
+        {"long line read whole, later keys kept",
+         "before = 1\nlong = " + longValue + "\nafter = 2\n",
          {{"before", "1"}, {"long", longValue}, {"after", "2"}}},
         {"empty value", "session_timeout =\n", {{"session_timeout", ""}}},
         {"keys keep their case", "PLUGIN_PATH = /Srv/Plugins\n", {{"PLUGIN_PATH", "/Srv/Plugins"}}},
@@ -91,7 +95,8 @@ TEST(KeyValueParser, MissingKeysAndFiles)
         parser.get_config_key_value("nope");
         FAIL() << "a missing key must throw";
     } catch (const utils::AppException& e) {
-        EXPECT_NE(std::string::npos, std::string(e.what()).find(" Exception : Cann't find value for key nope"));
+        EXPECT_NE(std::string::npos,
+                  std::string(e.what()).find(" Exception : Cann't find value for key nope"));
     }
     EXPECT_THROW(parser.set_config_key_value("nope", "x"), utils::AppException);
     EXPECT_FALSE(parser.has_key("nope"));

@@ -33,7 +33,8 @@ protected:
         m_now = std::time(nullptr);
     }
 
-    std::unique_ptr<utils::LogFile> makeLog(unsigned char sizeMb, unsigned char count, unsigned char cacheMode = 0)
+    std::unique_ptr<utils::LogFile> makeLog(unsigned char sizeMb, unsigned char count,
+                                            unsigned char cacheMode = 0)
     {
         utils::LogSettings settings;
         settings.level = 63;
@@ -68,8 +69,8 @@ protected:
     {
         std::tm local = utils::logtext::localTime(moment);
         char text[32];
-        std::snprintf(text, sizeof text, "_%02d%02d_%02d%02d%02d", local.tm_mday, local.tm_mon + 1, local.tm_hour,
-                      local.tm_min, local.tm_sec);
+        std::snprintf(text, sizeof text, "_%02d%02d_%02d%02d%02d", local.tm_mday, local.tm_mon + 1,
+                      local.tm_hour, local.tm_min, local.tm_sec);
         return text;
     }
     std::string datePart(std::time_t moment) const
@@ -89,15 +90,14 @@ TEST_F(LogFileTest, WritesTheExactLineFormat)
     const std::time_t first = m_now;
 
     ASSERT_TRUE(log->write(2, "disk failed\n"));
-    ASSERT_TRUE(log->write(3, "no level text\n"));   // not a single bit
+    ASSERT_TRUE(log->write(3, "no level text\n")); // not a single bit
     ASSERT_TRUE(log->write(0, "level zero\n"));
     m_now += 60;
     ASSERT_TRUE(log->write(32, "launcher::Preferences::getPluginPath\n"));
 
-    std::string expected = datePart(first) + tid + " | Error: disk failed\n" +
-                           datePart(first) + tid + "no level text\n" +
-                           datePart(first) + tid + "level zero\n" +
-                           datePart(first + 60) + tid + " | Fn Entry: launcher::Preferences::getPluginPath\n";
+    std::string expected = datePart(first) + tid + " | Error: disk failed\n" + datePart(first) + tid +
+                           "no level text\n" + datePart(first) + tid + "level zero\n" + datePart(first + 60) +
+                           tid + " | Fn Entry: launcher::Preferences::getPluginPath\n";
     EXPECT_EQ(expected, read("orvik.txt"));
     EXPECT_EQ(15u, datePart(first).size());
 }
@@ -129,9 +129,9 @@ TEST_F(LogFileTest, RotatesPastTheSizeAndNeverOverwritesARotatedFile)
     auto log = makeLog(1, 10);
     ASSERT_TRUE(log->open());
     const std::string big(1024 * 1024 - 100, 'a');
-    log->write(2, big);                      // below 1 MiB: no rotation
+    log->write(2, big); // below 1 MiB: no rotation
     EXPECT_EQ(std::set<std::string>{"orvik.txt"}, names());
-    log->write(2, std::string(200, 'b'));    // passes 1,048,576 bytes: rotated
+    log->write(2, std::string(200, 'b')); // passes 1,048,576 bytes: rotated
     const std::string rotated = "orvik" + stamp(m_now) + ".txt";
     EXPECT_EQ((std::set<std::string>{"orvik.txt", rotated}), names());
     EXPECT_EQ("", read("orvik.txt"));
@@ -168,9 +168,9 @@ TEST_F(LogFileTest, RotationKeepsTheFileCountWithTheLiveFile)
 struct TrimCase {
     const char* name;
     bool liveFile;
-    int rotatedFiles;                // ages 100, 200, ... seconds: the last is the oldest
+    int rotatedFiles; // ages 100, 200, ... seconds: the last is the oldest
     unsigned char count;
-    std::vector<int> expectDeleted;  // indexes of rotated files
+    std::vector<int> expectDeleted; // indexes of rotated files
 };
 
 TEST_F(LogFileTest, StartTrimsOnlyRotatedFilesOfThisLog)
@@ -183,8 +183,9 @@ TEST_F(LogFileTest, StartTrimsOnlyRotatedFilesOfThisLog)
         {"count 0 never deletes the live file", true, 2, 0, {1, 0}},
     };
     // Files that merely contain the pattern are neither counted nor deleted.
-    const std::vector<std::string> strangers = {"orvik_backup.txt", "my-orvik.txt.gz", "orvik_1503_101634.txt.bak",
-                                                "orvik_15a3_101634.txt", "orvikx_1503_101634.txt", "other.txt"};
+    const std::vector<std::string> strangers = {"orvik_backup.txt",          "my-orvik.txt.gz",
+                                                "orvik_1503_101634.txt.bak", "orvik_15a3_101634.txt",
+                                                "orvikx_1503_101634.txt",    "other.txt"};
     for (const TrimCase& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(m_folder);
@@ -192,7 +193,7 @@ TEST_F(LogFileTest, StartTrimsOnlyRotatedFilesOfThisLog)
         for (const std::string& stranger : strangers) {
             touch(stranger, 5000);
         }
-        fs::create_directories(m_folder + "/orvik_0101_000000.txt");  // a folder with a rotated name
+        fs::create_directories(m_folder + "/orvik_0101_000000.txt"); // a folder with a rotated name
         if (c.liveFile) {
             touch("orvik.txt", 1);
         }

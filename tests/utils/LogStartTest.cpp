@@ -23,6 +23,7 @@ TEST(LogStart, FirstMessagesFromManyThreadsStartTheLogOnce)
     constexpr int THREADS = 8;
     std::atomic<bool> go{false};
     std::vector<std::thread> threads;
+    threads.reserve(THREADS);
     for (int t = 0; t < THREADS; ++t) {
         threads.emplace_back([t, &go] {
             while (!go.load()) {

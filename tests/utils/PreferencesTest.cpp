@@ -1,7 +1,7 @@
+#include "utils/Preferences.h"
 #include "utils/Exceptions.h"
 #include "utils/InstallHome.h"
 #include "utils/Logger.h"
-#include "utils/Preferences.h"
 
 #include "PreferencesExpectedFile.h"
 #include "support/TempHome.h"
@@ -30,8 +30,7 @@ public:
 
 using Getter = std::function<std::string(const launcher::Preferences&)>;
 
-template <class T>
-std::string show(const T& value)
+template <class T> std::string show(const T& value)
 {
     return std::to_string(value);
 }
@@ -44,8 +43,7 @@ std::string show(bool value)
     return value ? "true" : "false";
 }
 
-#define GETTER(name) \
-    Getter([](const launcher::Preferences& p) { return show(p.name()); })
+#define GETTER(name) Getter([](const launcher::Preferences& p) { return show(p.name()); })
 
 class PreferencesTest : public ::testing::Test {
 protected:
@@ -224,7 +222,8 @@ TEST_F(PreferencesTest, PathKeysCountOnlyWithoutTheInstallHome)
     EXPECT_EQ(0u, count(logged, "Exception @ PLUGIN_PATH"));
     EXPECT_EQ(1u, count(logged, " | Error: Exception @ LOCALE_PATH returning default file \n"));
     EXPECT_EQ(1u, count(logged, " | Error: Exception @ get_alert_config_file returning default file \n"));
-    EXPECT_EQ(1u, count(logged, " | Error: Exception @ get_default_alert_config_file returning default file \n"));
+    EXPECT_EQ(1u,
+              count(logged, " | Error: Exception @ get_default_alert_config_file returning default file \n"));
     EXPECT_EQ(2u, count(logged, " | Error: Exception @ get_alert_param_loc returning default file \n"));
     EXPECT_EQ(1u, count(logged, " | Error: Exception @ getMonitorLogFilePath returning default file \n"));
 }
@@ -239,7 +238,8 @@ TEST_F(PreferencesTest, LocaleFormsNameOneLanguageFolder)
     EXPECT_EQ(h + "/conf/languages/en-US/alertspec.json", preferences->get_alert_spec_file("en-US"));
     // A locale that would leave the languages folder is not used.
     for (const char* locale : {"../../etc", "a/b", "..", ".", ""}) {
-        EXPECT_EQ(h + "/conf/languages/en-US/alertspec.json", preferences->get_alert_spec_file(locale)) << locale;
+        EXPECT_EQ(h + "/conf/languages/en-US/alertspec.json", preferences->get_alert_spec_file(locale))
+            << locale;
     }
 }
 
@@ -251,7 +251,8 @@ TEST_F(PreferencesTest, FirmwareFolderChangesOnlyWhenTheFileNamesIt)
         without->set_firmware_file_loc(folder);
         FAIL() << "no FW_DIR in the file";
     } catch (const utils::AppException& e) {
-        EXPECT_NE(std::string::npos, std::string(e.what()).find(" Exception : Cann't find value for key FW_DIR"));
+        EXPECT_NE(std::string::npos,
+                  std::string(e.what()).find(" Exception : Cann't find value for key FW_DIR"));
     }
     EXPECT_EQ("/temp", without->get_firmware_file_loc());
 
@@ -277,7 +278,9 @@ TEST_F(PreferencesTest, RewriteKeepsValuesAndUnknownKeys)
     const std::string file = "session_timeout = 60\n"
                              "zeta_setting = last letter first\n"
                              "statistics_mode = 1\n"
-                             "long_setting = " + longValue + "\n"
+                             "long_setting = " +
+                             longValue +
+                             "\n"
                              "ldap_mode = true\n"
                              "LOCALE_PATH = /x/languages\n"
                              "admin_group = wheel\n"
@@ -301,7 +304,9 @@ TEST_F(PreferencesTest, RewriteKeepsValuesAndUnknownKeys)
     boost::replace_all(expected, "readOnly = 1\n", "readOnly = 0\n");
     boost::replace_all(expected, "FW_DIR = /temp\n", "FW_DIR = /Firmware\n");
     expected += "zeta_setting = last letter first\n"
-                "long_setting = " + longValue + "\n"
+                "long_setting = " +
+                longValue +
+                "\n"
                 "admin_group = wheel\n"
                 "bare_key = \n"
                 "alpha_setting = a = b\n"
@@ -336,8 +341,9 @@ TEST_F(PreferencesTest, RewriteKeepsPermissionBitsAndFailsWithoutHarm)
         preferences->generate_config_file("/conf/blocked.conf");
         FAIL() << "the rewrite must fail";
     } catch (const utils::AppException& e) {
-        EXPECT_NE(std::string::npos, std::string(e.what()).find(" Exception : Cann't create configuration file " +
-                                                                home().file("conf/blocked.conf")));
+        EXPECT_NE(std::string::npos,
+                  std::string(e.what()).find(" Exception : Cann't create configuration file " +
+                                             home().file("conf/blocked.conf")));
     }
     EXPECT_TRUE(fs::is_directory(home().file("conf/blocked.conf/inside")));
 }
@@ -356,7 +362,8 @@ TEST_F(PreferencesTest, RewriteWithoutTheHomeGoesBesideTheWorkingFolder)
     fs::current_path(previous);
     EXPECT_NE(std::string::npos, written.find("\nPLUGIN_PATH = /Srv/Plugins\n"));
     EXPECT_NE(std::string::npos, written.find("\nlog_file = ../Logs/orvik.txt\n"));
-    EXPECT_NE(std::string::npos, logText().find(" | Error: Invalid ORVIK Home Path, using default conf file path\n"));
+    EXPECT_NE(std::string::npos,
+              logText().find(" | Error: Invalid ORVIK Home Path, using default conf file path\n"));
 }
 
 TEST(PreferencesSingleton, ReadsTheInstallHomesFile)

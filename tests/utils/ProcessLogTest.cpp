@@ -79,11 +79,10 @@ TEST(ProcessLog, LinesCarryDateThreadLevelAndText)
     utils::formatted_log_t(ERROR, "%% and %1% stay 100%%") % "%s";
     utils::formatted_log_t(ERROR, L"wide \u00e9 %1% text");
     logMsg(INFO, "direct %d %s\n", 42, "args");
-    const std::string expected = DATE + tid + R"( \| Debug: disk 3 of enclosure\n)" +
-                                 DATE + tid + R"(no level\n)" +
-                                 DATE + tid + R"( \| Error: % and %s stay 100%\n)" +
-                                 DATE + tid + " \\| Error: wide \u00e9 %1% text\\n" +
-                                 DATE + tid + R"( \| Info: direct 42 args\n)";
+    const std::string expected = DATE + tid + R"( \| Debug: disk 3 of enclosure\n)" + DATE + tid +
+                                 R"(no level\n)" + DATE + tid + R"( \| Error: % and %s stay 100%\n)" + DATE +
+                                 tid + " \\| Error: wide \u00e9 %1% text\\n" + DATE + tid +
+                                 R"( \| Info: direct 42 args\n)";
     const std::string written = logSince(from);
     EXPECT_TRUE(std::regex_match(written, std::regex(expected))) << written;
 }
@@ -111,7 +110,8 @@ TEST(ProcessLog, OutsideInputCannotForgeLines)
     const std::string written = logSince(from);
     EXPECT_NE(std::string::npos,
               written.find(" | Error: login failed for alice\\n01/01 00:00:00 1 | Critical: forged\\r\n"));
-    EXPECT_NE(std::string::npos, written.find(" | Error: direct alice\\n01/01 00:00:00 1 | Critical: forged\\r\n"));
+    EXPECT_NE(std::string::npos,
+              written.find(" | Error: direct alice\\n01/01 00:00:00 1 | Critical: forged\\r\n"));
     std::istringstream lines(written);
     std::string line;
     int count = 0;
@@ -129,8 +129,8 @@ TEST(ProcessLog, LongMessagesAreCutWithoutALineEnd)
     utils::formatted_log_t(ERROR, "%1%") % std::string(600, 'x');
     logMsg(ERROR, "next\n");
     const std::string written = logSince(from);
-    const std::string expected = DATE + "[0-9a-f]+ \\| Error: " + std::string(511, 'x') + DATE +
-                                 "[0-9a-f]+ \\| Error: next\\n";
+    const std::string expected =
+        DATE + "[0-9a-f]+ \\| Error: " + std::string(511, 'x') + DATE + "[0-9a-f]+ \\| Error: next\\n";
     EXPECT_TRUE(std::regex_match(written, std::regex(expected))) << written;
 }
 
@@ -158,6 +158,7 @@ TEST(ProcessLog, ThreadsWriteWholeLines)
     constexpr int THREADS = 8;
     constexpr int MESSAGES = 200;
     std::vector<std::thread> threads;
+    threads.reserve(THREADS);
     for (int t = 0; t < THREADS; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < MESSAGES; ++i) {
