@@ -16,7 +16,10 @@ constexpr Field kSize{0x00, 4};
 constexpr Field kArrayCount{0x04, 2};
 constexpr Field kArraySize{0x06, 2};
 constexpr Field kLogDrvCount{0x08, 2};
+constexpr Field kSpareCount{0x0C, 2};
 constexpr std::size_t kHeaderSize = 0x20;
+// After the header: the array records, the logical-drive records, then the
+// spare entries (40 bytes each, the layout of drovex::sparerecord).
 constexpr std::size_t kLegacyFirstReadSize = 872;
 
 // Array record, 288-byte form.
@@ -26,12 +29,14 @@ constexpr Field kArrayNumDrives{0x08, 1};
 constexpr Field kArrayRef{0x0A, 2};
 constexpr std::size_t kArrayMembers = 0x20;
 constexpr std::size_t kArrayMemberSize = 8;
+constexpr Field kMemberSlot{0x07, 1};           // relative to the member entry
 
 // Array record, 544-byte (extended) form.
 constexpr std::size_t kArraySizeExt = 544;
 constexpr Field kArrayExtNumDrives{0x08, 2};
 constexpr Field kArrayExtRef{0x0C, 2};
 constexpr std::size_t kArrayExtMemberSize = 16;
+constexpr Field kExtMemberSlot{0x08, 2};
 
 constexpr std::size_t kMaxArrayMembers = 32;
 constexpr Field kMemberDeviceId{0x00, 2};       // relative to the member entry; 0xFFFF: empty
@@ -40,12 +45,23 @@ constexpr std::uint16_t kEmptyMember = 0xFFFF;
 // Logical-drive record.
 constexpr std::size_t kLdRecordSize = 256;
 constexpr Field kLdTargetId{0x00, 1};
+constexpr TextField kLdName{0x04, 16};
 constexpr Field kLdPrimaryRaidLevel{0x20, 1};
+constexpr Field kLdRaidQualifier{0x21, 1};
+constexpr Field kLdNumDrives{0x24, 1};
 constexpr Field kLdSpanDepth{0x25, 1};
-constexpr std::size_t kLdSpans = 0x50;         // span entries; span[0].arrayRef at 0x50
+constexpr Field kLdState{0x26, 1};
+constexpr std::size_t kLdSpans = 0x40;         // eight span entries
+constexpr std::size_t kLdSpanSize = 24;
+constexpr std::size_t kMaxSpans = 8;
+constexpr Field kSpanStartBlock{0x00, 8};      // relative to the span: first block on each drive
+constexpr Field kSpanNumBlocks{0x08, 8};       // relative to the span: blocks on each drive of the array
+constexpr Field kSpanArrayRef{0x10, 2};        // 255: no array
 constexpr Field kLdSpan0ArrayRef{0x50, 2};
 
 static_assert(kArrayMembers + kMaxArrayMembers * kArrayMemberSize == kArraySizeLegacy, "288-byte array record");
+static_assert(kLdSpans + kMaxSpans * kLdSpanSize == kLdRecordSize, "logical-drive record spans");
+static_assert(kLdSpans + kSpanArrayRef.offset == kLdSpan0ArrayRef.offset, "first span's array reference");
 static_assert(kArrayMembers + kMaxArrayMembers * kArrayExtMemberSize == kArraySizeExt, "544-byte array record");
 
 } // namespace configdata

@@ -259,7 +259,7 @@ TEST_F(EditionCommandTest, ShortBuffersReceiveTheRecordsPrefixAndNothingMore)
         {"ctrl info", true, 0x01010000, 0, 0, 2384, 0},  {"ctrl info", false, 0, 1, 0, 2384, 0},
         {"pd list", true, 0x02010000, 0, 0, 440, 0},     {"pd info", true, 0x02020000, 0, 0, 512, 8},
         {"pd info", false, 0, 2, 0, 512, 8},             {"ld list", true, 0x03010000, 0, 0, 4104, 0},
-        {"ld info", true, 0x03020000, 0, 0, 384, 1},     {"config", true, 0x04010000, 0, 0, 2208, 0},
+        {"ld info", true, 0x03020000, 0, 0, 384, 1},     {"config", true, 0x04010000, 0, 0, 2248, 0},
         {"encl list", true, 0x09010000, 0, 0, 4616, 0},         {"event info", false, 0, 7, 0, 20, 0},
         {"bbu status", true, 0x05010000, 0, 0, 64, 0},   {"event list", true, 0x01040300, 0, 0, 520, 0},
         {"mfc defaults", true, 0x010E0201, 0, 0, 80, 0}, {"init", false, 0, 0, 0, 260, 0},

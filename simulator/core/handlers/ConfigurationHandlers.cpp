@@ -1,4 +1,4 @@
-// Configuration: read, allowed operations, clear, foreign configurations.
+// Configuration: read, add, allowed operations, clear, foreign configurations.
 #include "simulator/core/handlers/HandlerSupport.h"
 
 #include "simulator/core/HardwareLoader.h"
@@ -6,10 +6,10 @@
 
 #include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/records/ConfigData.h"
-#include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
 
 #include <algorithm>
+#include <set>
 
 namespace drovexsim {
 
@@ -33,6 +33,20 @@ std::uint16_t allowedOps(Context& ctx, const Request& req)
     return answerRecord(req, buildConfigAllowedOps(ctx.ctrl));
 }
 
+// Sets the drive's firmware state; controllers that report drive events
+// report every drive whose state a configuration change moved.
+void moveDrive(Context& ctx, Drive& d, std::uint16_t state)
+{
+    if (d.fwState == state) {
+        return;
+    }
+    std::uint16_t prev = d.fwState;
+    d.fwState = state;
+    if (ctx.ctrl.reportsDriveEvents()) {
+        ctx.raise(pdStateEvent(d.deviceId, prev, state));
+    }
+}
+
 std::uint16_t clear(Context& ctx, const Request&)
 {
     for (const auto& v : ctx.ctrl.virtualDrives) {
@@ -42,21 +56,158 @@ std::uint16_t clear(Context& ctx, const Request&)
     }
     ctx.ctrl.virtualDrives.clear();
     ctx.ctrl.arrays.clear();
-    std::vector<std::pair<std::uint16_t, std::uint16_t>> changed;
+    ctx.raise(configEvent(4, "Configuration cleared"));
     for (auto& d : ctx.ctrl.drives) {
         if (d.fwState == kPdOnline || d.fwState == kPdHotSpare || d.fwState == kPdOffline ||
             d.fwState == kPdRebuild || d.fwState == kPdCopyback) {
-            changed.emplace_back(d.deviceId, d.fwState);
-            d.fwState = kPdUnconfiguredGood;
             d.dedicatedArrays.clear();
             d.rebuild = d.copyback = Operation();
+            moveDrive(ctx, d, kPdUnconfiguredGood);
         }
     }
-    ctx.raise(configEvent(4, "Configuration cleared"));
-    if (ctx.ctrl.reportsDriveEvents()) {
-        for (const auto& c : changed) {
-            ctx.raise(pdStateEvent(c.first, c.second, kPdUnconfiguredGood));
+    return kStatusOk;
+}
+
+// What a configuration record asks for, checked against the controller.
+struct NewConfig {
+    std::vector<DriveGroup> arrays;
+    std::vector<VirtualDrive> vds;
+    std::vector<std::pair<std::uint16_t, std::vector<std::uint16_t>>> spares;
+};
+
+std::uint16_t parseConfig(Controller& c, const ConstRecord& in, NewConfig& out)
+{
+    if (in.size() < configdata::kHeaderSize || in.get(configdata::kSize) > in.size() ||
+        in.get(configdata::kSize) < configdata::kHeaderSize) {
+        return kStatusInvalidParameter;
+    }
+    std::size_t arrayCount = in.get(configdata::kArrayCount);
+    std::size_t arraySize = in.get(configdata::kArraySize);
+    std::size_t ldCount = in.get(configdata::kLogDrvCount);
+    std::size_t spareCount = in.get(configdata::kSpareCount);
+    bool extended = arraySize != configdata::kArraySizeLegacy;
+    if (extended && arraySize != configdata::kArraySizeExt) {
+        return kStatusInvalidParameter;
+    }
+    std::size_t need = configdata::kHeaderSize + arrayCount * arraySize + ldCount * configdata::kLdRecordSize +
+                       spareCount * sparerecord::kSize;
+    if (need > in.size()) {
+        return kStatusInvalidParameter;
+    }
+    std::set<std::uint16_t> used;
+    std::size_t at = configdata::kHeaderSize;
+    for (std::size_t i = 0; i < arrayCount; ++i, at += arraySize) {
+        DriveGroup g;
+        Field count = extended ? configdata::kArrayExtNumDrives : configdata::kArrayNumDrives;
+        Field ref = extended ? configdata::kArrayExtRef : configdata::kArrayRef;
+        std::size_t memberSize = extended ? configdata::kArrayExtMemberSize : configdata::kArrayMemberSize;
+        g.ref = static_cast<std::uint16_t>(in.get(at + ref.offset, ref.width));
+        std::size_t n = in.get(at + count.offset, count.width);
+        if (n == 0 || n > configdata::kMaxArrayMembers || c.findArray(g.ref) != nullptr) {
+            return kStatusInvalidParameter;
         }
+        g.blocksPerDrive = ~std::uint64_t{0};
+        for (std::size_t m = 0; m < n; ++m) {
+            auto dev = static_cast<std::uint16_t>(in.get(at + configdata::kArrayMembers + m * memberSize, 2));
+            Drive* d = c.findDrive(dev);
+            if (d == nullptr) {
+                return kStatusNotFound;
+            }
+            if (d->fwState != kPdUnconfiguredGood || d->foreign || !used.insert(dev).second) {
+                return kStatusWrongState;
+            }
+            g.members.push_back(dev);
+            g.blocksPerDrive = std::min(g.blocksPerDrive, d->coercedBlocks);
+        }
+        std::uint64_t asked = in.get(at + configdata::kArrayBlocks.offset, configdata::kArrayBlocks.width);
+        if (asked != 0 && asked < g.blocksPerDrive) {
+            g.blocksPerDrive = asked;
+        }
+        out.arrays.push_back(g);
+    }
+    auto arrayOf = [&](std::uint16_t ref) -> const DriveGroup* {
+        for (const auto& g : out.arrays) {
+            if (g.ref == ref) {
+                return &g;
+            }
+        }
+        return c.findArray(ref);
+    };
+    std::set<std::uint8_t> targets;
+    for (std::size_t i = 0; i < ldCount; ++i, at += configdata::kLdRecordSize) {
+        VirtualDrive v;
+        v.targetId = static_cast<std::uint8_t>(in.get(at + configdata::kLdTargetId.offset, 1));
+        v.raidLevel = static_cast<std::uint8_t>(in.get(at + configdata::kLdPrimaryRaidLevel.offset, 1));
+        v.name = in.text(at + configdata::kLdName.offset, configdata::kLdName.width);
+        std::size_t spans = in.get(at + configdata::kLdSpanDepth.offset, 1);
+        if (c.findVd(v.targetId) != nullptr || !targets.insert(v.targetId).second || spans == 0 ||
+            spans > configdata::kMaxSpans) {
+            return kStatusInvalidParameter;
+        }
+        for (std::size_t s = 0; s < spans; ++s) {
+            std::size_t span = at + configdata::kLdSpans + s * configdata::kLdSpanSize;
+            auto ref = static_cast<std::uint16_t>(in.get(span + configdata::kSpanArrayRef.offset, 2));
+            const DriveGroup* g = arrayOf(ref);
+            if (g == nullptr) {
+                return kStatusInvalidParameter;
+            }
+            std::uint64_t dataDrives = raidCapacity(v.raidLevel, g->members.size(), 1);
+            if (dataDrives == 0) {
+                return kStatusInvalidParameter;
+            }
+            std::uint64_t perDrive = in.get(span + configdata::kSpanNumBlocks.offset, 8);
+            if (perDrive == 0 || perDrive > g->blocksPerDrive) {
+                perDrive = g->blocksPerDrive;
+            }
+            v.arrays.push_back(ref);
+            v.blocks += perDrive * dataDrives;
+        }
+        out.vds.push_back(v);
+    }
+    for (std::size_t i = 0; i < spareCount; ++i, at += sparerecord::kSize) {
+        auto dev = static_cast<std::uint16_t>(in.get(at + sparerecord::kDeviceId.offset, 2));
+        Drive* d = c.findDrive(dev);
+        if (d == nullptr) {
+            return kStatusNotFound;
+        }
+        if (d->fwState != kPdUnconfiguredGood || !used.insert(dev).second) {
+            return kStatusWrongState;
+        }
+        std::vector<std::uint16_t> refs;
+        if (in.get(BitField{at + sparerecord::kDedicated.offset, 1, 0, 1}) != 0) {
+            std::size_t n = std::min<std::size_t>(in.get(at + sparerecord::kArrayCount.offset, 1), sparerecord::kMaxArrays);
+            for (std::size_t k = 0; k < n; ++k) {
+                refs.push_back(in.u16(at + sparerecord::kArrayRefs + 2 * k));
+            }
+        }
+        out.spares.emplace_back(dev, refs);
+    }
+    return kStatusOk;
+}
+
+std::uint16_t add(Context& ctx, const Request& req)
+{
+    NewConfig cfg;
+    std::uint16_t status = parseConfig(ctx.ctrl, req.in(), cfg);
+    if (status != kStatusOk) {
+        return status;
+    }
+    for (const auto& g : cfg.arrays) {
+        ctx.ctrl.arrays.push_back(g);
+        for (std::uint16_t dev : g.members) {
+            moveDrive(ctx, *ctx.ctrl.findDrive(dev), kPdOnline);
+        }
+    }
+    for (const auto& v : cfg.vds) {
+        ctx.ctrl.virtualDrives.push_back(v);
+        ctx.raise(ldEvent(138, v.targetId, "Created VD " + std::to_string(v.targetId)));
+    }
+    for (const auto& s : cfg.spares) {
+        Drive* d = ctx.ctrl.findDrive(s.first);
+        d->dedicatedArrays = s.second;
+        d->fwState = kPdHotSpare;
+        ctx.raise(pdEvent(s.second.empty() ? 135 : 136, d->deviceId,
+                          "Hot spare created on PD " + std::to_string(d->deviceId)));
     }
     return kStatusOk;
 }
@@ -73,32 +224,72 @@ std::vector<Drive*> foreignDrives(Controller& c)
 }
 
 // The foreign drives form one configuration: a mirror of two drives, else a stripe.
-std::uint16_t importForeign(Context& ctx, const Request& req)
+void planImport(Controller& c, DriveGroup& g, VirtualDrive& v)
 {
-    std::uint8_t index = req.dcmd() ? req.mbox[0] : req.params[0];
-    std::vector<Drive*> drives = foreignDrives(ctx.ctrl);
-    if (drives.empty() || (index != 0 && index != 0xFF)) {
-        return kStatusNotFound;
-    }
-    DriveGroup g;
-    while (ctx.ctrl.findArray(g.ref) != nullptr) {
+    g = DriveGroup();
+    while (c.findArray(g.ref) != nullptr) {
         ++g.ref;
     }
     g.blocksPerDrive = ~std::uint64_t{0};
-    for (Drive* d : drives) {
+    for (Drive* d : foreignDrives(c)) {
         g.members.push_back(d->deviceId);
         g.blocksPerDrive = std::min(g.blocksPerDrive, d->coercedBlocks);
-        d->foreign = false;
-        d->fwState = kPdOnline;
     }
-    VirtualDrive v;
-    while (ctx.ctrl.findVd(v.targetId) != nullptr) {
+    v = VirtualDrive();
+    while (c.findVd(v.targetId) != nullptr) {
         ++v.targetId;
     }
-    v.raidLevel = drives.size() == 2 ? 1 : 0;
+    v.raidLevel = g.members.size() == 2 ? 1 : 0;
     v.arrays.push_back(g.ref);
     v.blocks = raidCapacity(v.raidLevel, g.members.size(), g.blocksPerDrive);
     v.name = "imported";
+}
+
+// Foreign-configuration index: 0 (the only one) or 0xFF (all).
+bool validForeignIndex(const Request& req)
+{
+    std::uint8_t index = req.dcmd() ? req.mbox[0] : req.params[0];
+    return index == 0 || index == 0xFF;
+}
+
+std::uint16_t scanForeign(Context& ctx, const Request& req)
+{
+    constexpr std::size_t kScanSize = 196;
+    Bytes scan(kScanSize, 0);
+    MutableRecord(scan.data(), scan.size()).setU32(0, foreignDrives(ctx.ctrl).empty() ? 0 : 1);
+    return answerRecord(req, scan);
+}
+
+std::uint16_t previewImport(Context& ctx, const Request& req)
+{
+    if (foreignDrives(ctx.ctrl).empty() || !validForeignIndex(req)) {
+        return kStatusNotFound;
+    }
+    DriveGroup g;
+    VirtualDrive v;
+    planImport(ctx.ctrl, g, v);
+    std::vector<DriveGroup> arrays = ctx.ctrl.arrays;
+    std::vector<VirtualDrive> vds = ctx.ctrl.virtualDrives;
+    arrays.push_back(g);
+    vds.push_back(v);
+    // The spanned form is asked for with mbox[0] = 2, which replaces the index.
+    bool extended = req.dcmd() ? req.mbox[0] == 2 : req.params[8] == 2;
+    return answerRecord(req, buildConfigRecord(ctx.ctrl, arrays, vds, extended));
+}
+
+std::uint16_t importForeign(Context& ctx, const Request& req)
+{
+    if (foreignDrives(ctx.ctrl).empty() || !validForeignIndex(req)) {
+        return kStatusNotFound;
+    }
+    DriveGroup g;
+    VirtualDrive v;
+    planImport(ctx.ctrl, g, v);
+    for (std::uint16_t dev : g.members) {
+        Drive* d = ctx.ctrl.findDrive(dev);
+        d->foreign = false;
+        moveDrive(ctx, *d, kPdOnline);
+    }
     ctx.ctrl.arrays.push_back(g);
     ctx.ctrl.virtualDrives.push_back(v);
     ctx.raise(configEvent(219, "Foreign configuration imported"));
@@ -107,9 +298,8 @@ std::uint16_t importForeign(Context& ctx, const Request& req)
 
 std::uint16_t clearForeign(Context& ctx, const Request& req)
 {
-    std::uint8_t index = req.dcmd() ? req.mbox[0] : req.params[0];
     std::vector<Drive*> drives = foreignDrives(ctx.ctrl);
-    if (drives.empty() || (index != 0 && index != 0xFF)) {
+    if (drives.empty() || !validForeignIndex(req)) {
         return kStatusNotFound;
     }
     for (Drive* d : drives) {
@@ -125,8 +315,11 @@ const std::vector<Command>& configurationCommands()
 {
     static const std::vector<Command> commands = {
         {"getConfigurationData", dcmd::kCfgRead, legacyOf(legacy::kCfgRead), read},
+        {"addConfigurationData", dcmd::kCfgAdd, legacyOf(legacy::kCfgAdd), add},
         {"getConfigurationAllowedOptions", dcmd::kCfgAllowedOptions, legacyOf(legacy::kCfgAllowedOptions), allowedOps},
         {"clearConfiguration", dcmd::kCfgClear, legacyOf(legacy::kCfgClear), clear},
+        {"scanForeignConfig", dcmd::kCfgForeignScan, legacyOf(legacy::kCfgForeignScan), scanForeign},
+        {"readConfigAfterImport", dcmd::kCfgForeignPreview, legacyOf(legacy::kCfgForeignPreview), previewImport},
         {"importForeignConfiguration", dcmd::kCfgForeignImport, legacyOf(legacy::kCfgForeignImport), importForeign},
         {"clearForeignConfiguration", dcmd::kCfgForeignClear, legacyOf(legacy::kCfgForeignClear), clearForeign},
     };

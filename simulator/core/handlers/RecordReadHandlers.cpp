@@ -37,8 +37,6 @@ const std::vector<Command>& recordReadCommands()
         {"getLDQueryList", dcmd::kLdGetQueryList, kNoLegacy, answerBlobOrZeros},
         {"getLdAllVfMap", dcmd::kLdGetAllVfMap, kNoLegacy, answerBlobOrZeros},
         {"getSSCDLDs", dcmd::kSscdGetLds, kNoLegacy, answerBlobOrZeros},
-        {"scanForeignConfig", dcmd::kCfgForeignScan, legacyOf(legacy::kCfgForeignScan), answerBlobOrZeros},
-        {"readConfigAfterImport", dcmd::kCfgForeignPreview, legacyOf(legacy::kCfgForeignPreview), answerBlobOrZeros},
         {"getBBUModes", dcmd::kBbuGetModes, kNoLegacy, answerBlobOrZeros},
         {"getBBUVpdInfo", dcmd::kBbuGetVpd, kNoLegacy, answerBlobOrZeros},
         {"getBBUTtyState", dcmd::kEnergyPackTtyState, kNoLegacy, answerBlobOrZeros},

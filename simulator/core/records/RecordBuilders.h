@@ -36,6 +36,9 @@ Bytes buildLdProgress(const VirtualDrive& v);
 
 // Configuration: `extended` selects the 544-byte array records.
 Bytes buildConfigData(const Controller& c, bool extended);
+// A configuration of the given arrays and virtual drives (and the controller's spares).
+Bytes buildConfigRecord(const Controller& c, const std::vector<DriveGroup>& arrays,
+                        const std::vector<VirtualDrive>& vds, bool extended);
 Bytes buildConfigAllowedOps(const Controller& c);
 
 // Enclosures
