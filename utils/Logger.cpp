@@ -83,43 +83,43 @@ namespace utils {
 
 std::atomic<int> formatted_log_t::m_log_level{255};
 
-formatted_log_t::formatted_log_t(log_level_t level, const char* text)
-    : m_level(level), m_active(!ProcessLog::instance().filtersOut(level))
+formatted_log_t::formatted_log_t(log_level_t level, const char* text) : m_level(level)
 {
-    if (!m_active) {
+    if (ProcessLog::instance().filtersOut(level)) {
         return;
     }
-    // Wrong placeholders or argument counts must not throw from a log line.
-    m_format.exceptions(boost::io::no_error_bits);
     try {
-        m_format.parse(text != nullptr ? text : "");
+        m_format.emplace();
+        // Wrong placeholders or argument counts must not throw from a log line.
+        m_format->exceptions(boost::io::no_error_bits);
+        m_format->parse(text != nullptr ? text : "");
     } catch (...) {
-        m_active = false;
+        m_format.reset();
     }
 }
 
-formatted_log_t::formatted_log_t(log_level_t level, const wchar_t* text)
-    : m_level(level), m_active(!ProcessLog::instance().filtersOut(level))
+formatted_log_t::formatted_log_t(log_level_t level, const wchar_t* text) : m_level(level)
 {
-    if (!m_active) {
+    if (ProcessLog::instance().filtersOut(level)) {
         return;
     }
-    m_format.exceptions(boost::io::no_error_bits);
     try {
-        m_format.parse("%1%");
-        m_format % narrow(text);
+        m_format.emplace();
+        m_format->exceptions(boost::io::no_error_bits);
+        m_format->parse("%1%");
+        *m_format % narrow(text);
     } catch (...) {
-        m_active = false;
+        m_format.reset();
     }
 }
 
 formatted_log_t::~formatted_log_t()
 {
-    if (!m_active) {
+    if (!m_format) {
         return;
     }
     try {
-        ProcessLog::instance().log(m_level, m_format.str() + "\n");
+        ProcessLog::instance().log(m_level, m_format->str() + "\n");
     } catch (...) {
         // Nothing in the log may end the caller.
     }

@@ -15,6 +15,7 @@
 #include <boost/format.hpp>
 
 #include <atomic>
+#include <optional>
 
 // Log levels are single bits; the configuration holds a threshold.
 enum log_level_t {
@@ -31,8 +32,7 @@ extern "C" {
 // The C logger: filters by the configured level, prefixes the line header and
 // writes the file. Returns 1 when the level filters the message out, else 2.
 // Adds no line end: callers end their formats with "\n".
-UTILITY_EXPORT int logMsg(int level, const char* format, ...)
-    __attribute__((format(printf, 2, 3)));
+UTILITY_EXPORT int logMsg(int level, const char* format, ...) __attribute__((format(printf, 2, 3)));
 // The configured level; 0 until the first message initialised the logger.
 UTILITY_EXPORT unsigned char getLogLevel();
 }
@@ -48,11 +48,10 @@ public:
     virtual ~formatted_log_t();
 
     // Feeds the next "%N%" argument; arguments chain.
-    template <class T>
-    formatted_log_t& operator%(const T& value)
+    template <class T> formatted_log_t& operator%(const T& value)
     {
-        if (m_active) {
-            m_format % value;
+        if (m_format) {
+            *m_format % value;
         }
         return *this;
     }
@@ -64,10 +63,9 @@ public:
 
 private:
     log_level_t m_level;
-    // False when the started logger would filter the message out: it is then
+    // Empty when the started logger would filter the message out: it is then
     // neither rendered nor written.
-    bool m_active;
-    boost::format m_format;
+    std::optional<boost::format> m_format;
     static std::atomic<int> m_log_level;
 };
 
@@ -75,11 +73,7 @@ private:
 class UTILITY_EXPORT no_log_t {
 public:
     no_log_t() = default;
-    template <class T>
-    no_log_t& operator%(const T&)
-    {
-        return *this;
-    }
+    template <class T> no_log_t& operator%(const T&) { return *this; }
 };
 
 } // namespace utils
