@@ -46,6 +46,7 @@ const CommandTable& commandTable()
         t.add(enclosureCommands());
         t.add(eventLogCommands());
         t.add(recordReadCommands());
+        t.add(maintenanceCommands());
         return t;
     }();
     return table;

@@ -1,0 +1,141 @@
+// Firmware flash (the library command and the DCMD sequence) and link speeds.
+#include "simulator/core/handlers/HandlerSupport.h"
+
+#include "controllerlib/DcmdOpcodes.h"
+
+#include <cstring>
+
+namespace drovexsim {
+
+using namespace drovex;
+
+namespace {
+
+constexpr std::uint32_t kFlashChunk = 32768;
+constexpr std::uint32_t kMaxImage = 64u * 1024 * 1024;
+
+// An image that starts with this tag names its package version in the 32
+// bytes after it; any other image keeps the version.
+const char kVersionTag[] = "SIMFWPKG";
+constexpr std::size_t kVersionTagSize = sizeof(kVersionTag) - 1;
+constexpr std::size_t kVersionSize = 32;
+
+void commitImage(Context& ctx, const std::vector<std::uint8_t>& image)
+{
+    if (image.size() >= kVersionTagSize + kVersionSize &&
+        std::memcmp(image.data(), kVersionTag, kVersionTagSize) == 0) {
+        ConstRecord r(image.data(), image.size());
+        std::string version = r.text(kVersionTagSize, kVersionSize);
+        if (!version.empty()) {
+            ctx.ctrl.packageVersion = version;
+        }
+    }
+    ctx.raise(controllerEvent(37, "Flash of new firmware image(s) complete"));
+}
+
+// Legacy 1/3: the whole image in one command.
+std::uint16_t flashImage(Context& ctx, const Request& req)
+{
+    if (req.data == nullptr || req.length == 0 || req.length > kMaxImage) {
+        return kStatusInvalidParameter;
+    }
+    commitImage(ctx, std::vector<std::uint8_t>(req.data, req.data + req.length));
+    return kStatusOk;
+}
+
+// Open: mbox[0-3] = the size of the image that will follow.
+std::uint16_t flashOpen(Context& ctx, const Request& req)
+{
+    std::uint32_t size = req.mboxView().u32(0);
+    if (size == 0 || size > kMaxImage) {
+        return kStatusInvalidParameter;
+    }
+    ctx.ctrl.flash = FlashStaging();
+    ctx.ctrl.flash.open = true;
+    ctx.ctrl.flash.announced = size;
+    return kStatusOk;
+}
+
+// Download: one chunk at mbox[0-3] = its offset; chunks arrive in order.
+std::uint16_t flashDownload(Context& ctx, const Request& req)
+{
+    FlashStaging& f = ctx.ctrl.flash;
+    std::uint32_t offset = req.mboxView().u32(0);
+    if (!f.open) {
+        return kStatusWrongState;
+    }
+    if (req.data == nullptr || req.length == 0 || req.length > kFlashChunk || offset != f.image.size() ||
+        req.length > f.announced - f.image.size()) {
+        return kStatusInvalidParameter;
+    }
+    f.image.insert(f.image.end(), req.data, req.data + req.length);
+    return kStatusOk;
+}
+
+// Flash: commits only when every announced byte has arrived.
+std::uint16_t flashCommit(Context& ctx, const Request&)
+{
+    FlashStaging& f = ctx.ctrl.flash;
+    if (!f.open) {
+        return kStatusWrongState;
+    }
+    if (f.image.size() != f.announced) {
+        return kStatusInvalidParameter;
+    }
+    std::vector<std::uint8_t> image;
+    image.swap(f.image);
+    f = FlashStaging();
+    commitImage(ctx, image);
+    return kStatusOk;
+}
+
+std::uint16_t flashClose(Context& ctx, const Request&)
+{
+    ctx.ctrl.flash = FlashStaging();
+    return kStatusOk;
+}
+
+bool validSpeedCode(std::uint8_t code)
+{
+    return code == 0 || code == 1 || code == 2 || code == 4 || code == 8;
+}
+
+// mbox[0] = PHY, mbox[1] = link speed code.
+std::uint16_t setPhyLinkSpeed(Context& ctx, const Request& req)
+{
+    if (req.mbox[0] >= 24 || !validSpeedCode(req.mbox[1])) {
+        return kStatusInvalidParameter;
+    }
+    ctx.ctrl.phyLinkSpeed[req.mbox[0]] = req.mbox[1];
+    ctx.raise(controllerEvent(440, "PHY link speed changed"));
+    return kStatusOk;
+}
+
+// mbox[0] = lane, mbox[1] = lane speed code; takes effect after a reboot.
+std::uint16_t setLaneSpeed(Context& ctx, const Request& req)
+{
+    if (req.mbox[0] >= 24 || !validSpeedCode(req.mbox[1])) {
+        return kStatusInvalidParameter;
+    }
+    ctx.ctrl.laneSpeed[req.mbox[0]] = req.mbox[1];
+    ctx.raise(controllerEvent(440, "PCIe lane speed changed"));
+    return kStatusDoneAfterReboot;
+}
+
+} // namespace
+
+const std::vector<Command>& maintenanceCommands()
+{
+    static const std::vector<Command> commands = {
+        {"flashFirmware", 0, legacyOf(legacy::kFlashFirmware), flashImage},
+        {"flashOpen", dcmd::kFlashOpen, kNoLegacy, flashOpen},
+        {"flashDownload", dcmd::kFlashDownload, kNoLegacy, flashDownload},
+        {"flashCommit", dcmd::kFlashCommit, kNoLegacy, flashCommit},
+        {"flashClose", dcmd::kFlashClose, kNoLegacy, flashClose},
+        {"setControllerPhyLinkSpeed", dcmd::kSasSetPhyLinkSpeed, kNoLegacy, setPhyLinkSpeed},
+        {"setLaneSpeed", dcmd::kLaneSetSpeed, kNoLegacy, setLaneSpeed},
+    };
+    return commands;
+}
+
+} // namespace drovexsim
