@@ -1,0 +1,150 @@
+// FCGIHTTPCommand: the answer, the diagnostic dump and the end of a command.
+#include "http/FCGIHTTPCommand.h"
+
+#include "http/LogMask.h"
+#include "http/RequestParsing.h"
+#include "http/SessionCookie.h"
+#include "utils/Logger.h"
+#include "json/Writer.h"
+
+#include <fcgiapp.h>
+
+#include <sstream>
+
+namespace http {
+
+namespace {
+
+const char STATUS[] = "Status:";
+const char CONTENT_TYPE_JSON[] = "Content-Type:application/json";
+const char CONTENT_TYPE_TEXT[] = "Content-Type:text/plain";
+const char CACHE_CONTROL[] = "Cache-Control:";
+const char CACHE_CONTROL_VALUE[] = "no-cache, no-store, max-age=0, must-revalidate";
+const char EXPIRES[] = "expires:";
+const char EXPIRES_VALUE[] = "-1";
+const char PRAGMA[] = "pragma:";
+const char PRAGMA_VALUE[] = "no-cache";
+const char SET_COOKIE[] = "Set-Cookie";
+const char COOKIE_SEPARATOR[] = ": ";
+const char LOCATION_LINE[] = "Location:";
+const char LOCATION_HEADER[] = "Location";
+const char LINK_LINE[] = "Link:";
+const char LINK_HEADER[] = "Link";
+const char LINE_END[] = "\r\n";
+const char HEADER_END[] = "\r\n\r\n";
+
+} // namespace
+
+FCGIHTTPCommand::~FCGIHTTPCommand()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::~FCGIHTTPCommand");
+    if (m_request != nullptr) {
+        if (!m_responseSent) {
+            FCGX_Finish_r(m_request);
+        }
+        delete m_request;
+    }
+}
+
+void FCGIHTTPCommand::addResponseCookie(Cookie* cookie)
+{
+    if (cookie != nullptr) {
+        m_responseCookies.emplace_back(cookie);
+    }
+}
+
+void FCGIHTTPCommand::setResponseHeader(const std::string& name, const std::string& value)
+{
+    m_responseHeaders[name] = value;
+}
+
+void FCGIHTTPCommand::setResponseBody(const json::Object& body)
+{
+    m_responseBody = body;
+}
+
+void FCGIHTTPCommand::setResponseStatus(HTTPStatus_ status)
+{
+    m_responseStatus = status;
+}
+
+const std::string& FCGIHTTPCommand::getResponseBodyInString()
+{
+    std::ostringstream output;
+    json::Writer::Write(m_responseBody, output);
+    m_responseBodyText = output.str();
+    return m_responseBodyText;
+}
+
+void FCGIHTTPCommand::sendResponse()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::sendResponse");
+    if (m_responseSent || m_request == nullptr || !m_restApi) {
+        return;
+    }
+    utils::formatted_log_t(DEBUG, "completed %1%") % maskSessionIds(getRequestURI());
+
+    std::string contentType = std::string(CONTENT_TYPE_JSON) + LINE_END;
+    if (m_restApi->get_verb() == RestApi::POST) {
+        utils::formatted_log_t(DEBUG, "compare request  %1% with %2%") % maskSessionIds(getRequestURI()) %
+            parsing::UPLOAD_MARKER;
+        if (parsing::isUploadRequest(m_restApi->get_verb_str(), getRequestURI())) {
+            contentType = std::string(CONTENT_TYPE_TEXT) + LINE_END;
+        }
+    }
+
+    std::string answer = STATUS + std::to_string(static_cast<int>(m_responseStatus)) + LINE_END;
+    answer += contentType;
+    answer += std::string(CACHE_CONTROL) + CACHE_CONTROL_VALUE + LINE_END;
+    answer += std::string(EXPIRES) + EXPIRES_VALUE + LINE_END;
+    answer += std::string(PRAGMA) + PRAGMA_VALUE + LINE_END;
+    // A cookie without a name has an empty text and is not written.
+    for (const std::unique_ptr<Cookie>& cookie : m_responseCookies) {
+        std::string text = cookie->to_string();
+        if (!text.empty()) {
+            answer += std::string(SET_COOKIE) + COOKIE_SEPARATOR + text + LINE_END;
+        }
+    }
+    answer += LOCATION_LINE + getResponseHeader(LOCATION_HEADER) + LINE_END;
+    answer += LINK_LINE + getResponseHeader(LINK_HEADER) + LINE_END;
+    answer += HEADER_END;
+    answer += getResponseBodyInString();
+
+    utils::formatted_log_t(DEBUG, "HTTP Response:%1%") % maskSessionIds(answer);
+    FCGX_PutStr(answer.data(), static_cast<int>(answer.size()), m_request->out);
+    FCGX_Finish_r(m_request);
+    m_responseSent = true;
+}
+
+// The dump is meant for the log: session identifiers in it are shortened.
+std::string FCGIHTTPCommand::to_string() const
+{
+    std::ostringstream dump;
+    auto headers = [&dump](const TextMap& texts, const char* separator) {
+        const char* before = "";
+        for (const auto& header : texts) {
+            dump << before << header.first << "='" << header.second << "'";
+            before = separator;
+        }
+    };
+    auto cookies = [&dump](const CookieList& list, const std::string& label) {
+        for (const std::unique_ptr<Cookie>& cookie : list) {
+            dump << label << ": " << cookie->to_string() << "\n";
+        }
+    };
+    dump << "Request Header[";
+    headers(m_requestHeaders, ", ");
+    dump << "] Request Cookies[";
+    cookies(m_requestCookies, HTTP_COOKIE);
+    dump << "] Response Header[";
+    headers(m_responseHeaders, "\n");
+    dump << "] Response Cookies[";
+    cookies(m_responseCookies, SET_COOKIE);
+    std::ostringstream body;
+    json::Writer::Write(m_responseBody, body);
+    dump << "] Response Body[" << body.str() << "] Response Status[" << static_cast<int>(m_responseStatus)
+         << "]";
+    return maskSessionIds(dump.str());
+}
+
+} // namespace http

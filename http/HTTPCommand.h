@@ -1,0 +1,111 @@
+#pragma once
+
+// One REST request and its answer, carried along the whole road of a request:
+// the web front makes one per accepted FastCGI request, the plugin manager
+// authenticates and dispatches it, plugins read its request body and query and
+// fill its response body and status, plugins call each other through clones
+// of it, and the web front finally sends it. FCGIHTTPCommand is the only
+// implementation.
+//
+// Before dispatching, the request core checks getRequestBodyState: a body that
+// is not valid JSON is answered 400 and a body above MAX_REQUEST_BODY_SIZE 413,
+// before any plugin runs.
+
+#include "http_export.h"
+
+#include <cstddef>
+#include <string>
+
+namespace json {
+class Object;
+}
+
+namespace http {
+
+class Cookie;
+class RestApi;
+class SessionCookie;
+
+class HTTP_EXPORT HTTPCommand {
+public:
+    enum HTTPStatus_ {
+        HTTP_SUCCESS_OK = 200,
+        HTTP_SUCCESS_CREATED = 201,
+        HTTP_CLIENT_ERROR_BAD_REQUEST = 400,
+        HTTP_CLIENT_ERROR_UNAUTHORIZED = 401,
+        HTTP_CLIENT_ERROR_FORBIDDEN = 403,
+        HTTP_CLIENT_ERROR_NOT_FOUND = 404,
+        HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED = 405,
+        HTTP_CLIENT_ERROR_REQUEST_TIMEOUT = 408,
+        HTTP_CLIENT_ERROR_RESOURCE_GONE = 410,
+        HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE = 413,
+        HTTP_CLIENT_ERROR_UNPROCESSABLE_ENTITY = 422,
+        HTTP_SERVER_ERROR_INTERNAL = 500
+    };
+
+    // What became of the request body when the command was made.
+    enum RequestBodyState_ {
+        REQUEST_BODY_OK = 0,       // no body, a JSON object, or a body not meant as JSON (an upload)
+        REQUEST_BODY_INVALID = 1,  // meant as JSON but not a valid JSON object: answer 400
+        REQUEST_BODY_TOO_LARGE = 2 // CONTENT_LENGTH above MAX_REQUEST_BODY_SIZE, not read: answer 413
+    };
+
+    static constexpr std::size_t MAX_REQUEST_BODY_SIZE = 65536;
+
+    virtual ~HTTPCommand();
+
+    // The request's REST API key; null for request-less commands.
+    virtual const RestApi* getRestApi() const = 0;
+    virtual const std::string& getURI() const = 0;        // "DOCUMENT_URI"
+    virtual const std::string& getRequestURI() const = 0; // "REQUEST_URI"
+    virtual const std::string& getQuery() const = 0;      // "QUERY_STRING"
+    // out = the query value of key, empty when absent.
+    virtual void getQueryValue(const std::string& key, std::string& out) const = 0;
+    // Throws utils::AppException "Cann't find value for key <key>" when absent.
+    virtual const std::string getQueryValue(const std::string& key) const = 0;
+    // A CGI parameter; empty text when absent.
+    virtual const std::string& getRequestHeader(const std::string& name) const = 0;
+    virtual std::size_t getRequestCookieCount() const = 0;
+    // Null past the end.
+    virtual Cookie* getRequestCookie(std::size_t index) const = 0;
+    // The first session cookie among the response (request) cookies, or null.
+    virtual SessionCookie* getResponseSessionCookie() const = 0;
+    virtual SessionCookie* getSessionCookie() const = 0;
+    virtual const json::Object& getRequestBody() const = 0;
+    virtual const std::string& getResponseHeader(const std::string& name) const = 0;
+    // Appends a cookie; the command owns it from now on.
+    virtual void addRequestCookie(Cookie* cookie) = 0;
+    virtual void addResponseCookie(Cookie* cookie) = 0;
+    virtual json::Object& getResponseBody() = 0;
+    virtual HTTPStatus_ getResponseStatus() const = 0;
+    // True for a child command made by clone.
+    virtual bool isCloned() const = 0;
+    virtual void setResponseHeader(const std::string& name, const std::string& value) = 0;
+    virtual void setResponseBody(const json::Object& body) = 0;
+    virtual void setResponseStatus(HTTPStatus_ status) = 0;
+    // "REQUEST_URI" = URI prefix + uri.
+    virtual void setRequestURI(const std::string& uri) = 0;
+    // Writes the answer once; later calls do nothing.
+    virtual void sendResponse() = 0;
+    // A dump for the log (session identifiers shortened).
+    virtual operator std::string() const = 0;
+    virtual std::string to_string() const = 0;
+    // Child commands for in-process calls; the caller owns them.
+    virtual HTTPCommand* clone(const RestApi& key, const json::Object& request,
+                               const json::Object& response) const = 0;
+    virtual HTTPCommand* clone(const RestApi& key, const json::Object& request) const = 0;
+    virtual HTTPCommand* clone(const RestApi& key) const = 0;
+    virtual const std::string& getRequestBodyInString() const = 0;
+    // Adds query parameters from a query text (keys lower-cased).
+    virtual void setQuery(const std::string& query) = 0;
+    // Prints the response body and returns the text.
+    virtual const std::string& getResponseBodyInString() = 0;
+    virtual RequestBodyState_ getRequestBodyState() const = 0;
+
+protected:
+    HTTPCommand() = default;
+    HTTPCommand(const HTTPCommand&) = delete;
+    HTTPCommand& operator=(const HTTPCommand&) = delete;
+};
+
+} // namespace http

@@ -1,0 +1,117 @@
+#include "http/RequestParsing.h"
+
+#include "http/Text.h"
+
+#include <cctype>
+
+namespace http {
+namespace parsing {
+
+const char UPLOAD_MARKER[] = "operations/upload-file";
+
+namespace {
+const char MULTIPART_FORM[] = "multipart/form-data";
+} // namespace
+
+void addCgiParameters(char** entries, TextMap& parameters)
+{
+    if (entries == nullptr) {
+        return;
+    }
+    for (char** entry = entries; *entry != nullptr; ++entry) {
+        std::string text(*entry);
+        std::string::size_type equals = text.find('=');
+        if (equals == std::string::npos) {
+            parameters[text] = std::string();
+        } else {
+            parameters[text.substr(0, equals)] = text.substr(equals + 1);
+        }
+    }
+}
+
+void addCookies(const std::string& header, std::vector<std::unique_ptr<Cookie>>& cookies)
+{
+    for (const std::string& piece : text::split(header, ";")) {
+        std::string cookieText = text::trimmed(piece);
+        if (cookieText.empty()) {
+            continue;
+        }
+        if (Cookie* cookie = Cookie::create(cookieText)) {
+            cookies.emplace_back(cookie);
+        }
+    }
+}
+
+long contentLength(const std::string& text, long limit)
+{
+    size_t pos = 0;
+    while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) {
+        ++pos;
+    }
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    long value = 0;
+    for (; pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos])); ++pos) {
+        if (value <= limit) {
+            value = value * 10 + (text[pos] - '0');
+        }
+    }
+    if (value > limit) {
+        value = limit + 1;
+    }
+    return negative ? -value : value;
+}
+
+void addRequestQuery(const std::string& query, TextMap& parameters)
+{
+    if (query.empty()) {
+        return;
+    }
+    for (const std::string& piece : text::split(query, "&")) {
+        std::vector<std::string> pair = text::split(piece, "=");
+        if (pair.size() == 2) {
+            parameters.emplace(pair[0], pair[1]);
+        }
+    }
+}
+
+void addLowerCaseQuery(const std::string& query, TextMap& parameters)
+{
+    if (query.empty()) {
+        return;
+    }
+    for (const std::string& piece : text::split(query, "&")) {
+        std::vector<std::string> pair = text::split(piece, "=");
+        if (pair.size() >= 2) {
+            parameters.emplace(text::lowered(pair[0]), pair[1]);
+        }
+    }
+}
+
+bool isUploadRequest(const std::string& method, const std::string& requestUri)
+{
+    return method == "POST" && text::lowered(requestUri).find(UPLOAD_MARKER) != std::string::npos;
+}
+
+bool isJsonBody(const std::string& contentType, const std::string& method, const std::string& requestUri)
+{
+    if (text::startsWith(text::lowered(text::trimmed(contentType)), MULTIPART_FORM)) {
+        return false;
+    }
+    return !isUploadRequest(method, requestUri);
+}
+
+std::string restPath(const std::string& documentUri, const std::string& uriPrefix)
+{
+    std::string path = text::lowered(documentUri);
+    if (text::startsWith(path, uriPrefix)) {
+        path.erase(0, uriPrefix.size());
+    }
+    return path;
+}
+
+} // namespace parsing
+} // namespace http

@@ -1,0 +1,169 @@
+#include "http/RestApi.h"
+
+#include "http/Text.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+
+#include <algorithm>
+
+namespace http {
+
+const RestApi::RestVerbAsStrings_ RestApi::RestVerbStrings[REST_VERB_COUNT] = {
+    {"UNKNOWN", UNKNOWN}, {"GET", GET},       {"POST", POST},         {"PUT", PUT},
+    {"DELETE", DELETE},   {"HEAD", HEAD},     {"OPTIONS", OPTIONS},   {"PATCH", PATCH},
+    {"COPY", COPY},       {"LINK", LINK},     {"UNLINK", UNLINK},     {"PURGE", PURGE},
+    {"LOCK", LOCK},       {"UNLOCK", UNLOCK}, {"PROPFIND", PROPFIND}, {"VIEW", VIEW},
+};
+
+namespace {
+
+const char INVALID_PARAMETER[] = "invalid parameter in request uri";
+
+RestApi::RestVerb_ verbFromText(const std::string& text)
+{
+    for (const RestApi::RestVerbAsStrings_& row : RestApi::RestVerbStrings) {
+        if (text == row.text) {
+            return row.verb;
+        }
+    }
+    throw utils::AppException(__FILE__, __LINE__, "Invalid REST verb " + text);
+}
+
+} // namespace
+
+RestApi::RestApi() : m_verb(UNKNOWN), m_authenticationRequired(true) {}
+
+RestApi::RestApi(RestVerb_ verb, const std::string& uri, bool authenticationRequired)
+    : m_verb(verb), m_uri(uri), m_authenticationRequired(authenticationRequired),
+      m_segments(splitSegments(uri))
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::RestApi");
+}
+
+RestApi::RestApi(const std::string& verb, const std::string& uri, bool authenticationRequired)
+    : m_verb(verbFromText(verb)), m_uri(uri), m_authenticationRequired(authenticationRequired),
+      m_segments(splitSegments(uri))
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::RestApi");
+}
+
+RestApi::~RestApi() = default;
+
+std::string RestApi::to_string() const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::to_string");
+    return get_verb_str() + " " + m_uri;
+}
+
+std::string RestApi::get_verb_str() const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::get_verb_str");
+    for (const RestVerbAsStrings_& row : RestVerbStrings) {
+        if (row.verb == m_verb) {
+            return row.text;
+        }
+    }
+    return RestVerbStrings[UNKNOWN].text;
+}
+
+bool RestApi::isVariable(const std::string& segment)
+{
+    return segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
+}
+
+RestApi::Segments RestApi::splitSegments(const std::string& uri)
+{
+    Segments segments;
+    for (const std::string& piece : text::split(uri, "/")) {
+        Segment segment;
+        segment.text = text::trimmed(piece);
+        segment.folded = text::lowered(segment.text);
+        segment.variable = isVariable(segment.text);
+        segments.push_back(std::move(segment));
+    }
+    return segments;
+}
+
+RestApi::Match RestApi::matchSegments(const Segments& left, const Segments& right, ParameterMap* params)
+{
+    size_t count = std::min(left.size(), right.size());
+    for (size_t i = 0; i < count; ++i) {
+        const Segment& l = left[i];
+        const Segment& r = right[i];
+        if (l.text == r.text) {
+            continue;
+        }
+        if (l.variable && r.variable) {
+            return Match::CONFLICT;
+        }
+        if (l.variable || r.variable) {
+            if (params) {
+                params->emplace(l.variable ? l.text : r.text, l.variable ? r.text : l.text);
+            }
+            continue;
+        }
+        int order = l.folded.compare(r.folded);
+        if (order != 0) {
+            return order > 0 ? Match::GREATER : Match::LESS;
+        }
+    }
+    if (left.size() == right.size()) {
+        return Match::EQUAL;
+    }
+    return left.size() > right.size() ? Match::GREATER : Match::LESS;
+}
+
+int RestApi::compareURI(const std::string& other, ParameterMap& params) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::compareURI");
+    if (m_uri == other) {
+        return 0;
+    }
+    switch (matchSegments(m_segments, splitSegments(other), &params)) {
+    case Match::LESS:
+        return -1;
+    case Match::GREATER:
+        return 1;
+    case Match::EQUAL:
+        return 0;
+    case Match::CONFLICT:
+        break;
+    }
+    throw utils::InputException(__FILE__, __LINE__, INVALID_PARAMETER);
+}
+
+int RestApi::compareURI(const std::string& other) const
+{
+    ParameterMap scratch;
+    return compareURI(other, scratch);
+}
+
+bool RestApi::get_parameter_values(const RestApi& other, ParameterMap& params) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::get_parameter_values");
+    int order = compareURI(other.m_uri, params);
+    return m_verb == other.m_verb && order == 0 && m_authenticationRequired == other.m_authenticationRequired;
+}
+
+bool RestApi::operator==(const RestApi& other) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::operator==");
+    return m_verb == other.m_verb && compareURI(other.m_uri) == 0 &&
+           m_authenticationRequired == other.m_authenticationRequired;
+}
+
+bool RestApi::operator<(const RestApi& other) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::operator<");
+    if (m_verb != other.m_verb) {
+        return m_verb < other.m_verb;
+    }
+    try {
+        return compareURI(other.m_uri) < 0;
+    } catch (const utils::InputException& e) {
+        utils::formatted_log_t(ERROR, " inputException %1% ") % e.what();
+        return false;
+    }
+}
+
+} // namespace http

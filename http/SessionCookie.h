@@ -1,0 +1,39 @@
+#pragma once
+
+// The cookie "SESSIONID" that carries the identifier of a login session.
+
+#include "http/Cookie.h"
+#include "http/SessionID.h"
+
+#include "http_export.h"
+
+#include <string>
+
+namespace http {
+
+class HTTP_EXPORT SessionCookie : public Cookie {
+public:
+    static const std::string COOKIE_SESSION_ID_KEY; // "SESSIONID"
+    static constexpr CookieType_ Type = SESSION_COOKIE;
+
+    // Name "SESSIONID", path "/", a new random identifier.
+    SessionCookie();
+    SessionCookie(const SessionID& sessionId, const std::string& path);
+    // Parses the text as any cookie; the identifier is made from the value.
+    explicit SessionCookie(const std::string& text);
+    ~SessionCookie() override;
+
+    // Heap copies made with the constructors; the caller owns them. The form
+    // from text returns null unless the cookie's name is exactly "SESSIONID".
+    static Cookie* create(const SessionID& sessionId, const std::string& path);
+    static Cookie* create();
+    static Cookie* create(const std::string& text);
+
+    CookieType_ get_type() const override { return Type; }
+    const SessionID& getSessionId() const { return m_sessionId; }
+
+private:
+    SessionID m_sessionId;
+};
+
+} // namespace http
