@@ -13,20 +13,20 @@
 namespace repository {
 
 enum BrokerOpcode : int {
-    BROKER_REGISTER_EVENTS = 0,      // arg: RepositoryEventEntry
-    BROKER_STOP_ALERTS = 1,          // CIM broker only
-    BROKER_CONTROLLER_LIST = 2,      // arg: ControllerIndexTable (out)
+    BROKER_REGISTER_EVENTS = 0, // arg: RepositoryEventEntry
+    BROKER_STOP_ALERTS = 1,     // CIM broker only
+    BROKER_CONTROLLER_LIST = 2, // arg: ControllerIndexTable (out)
     BROKER_CONTROLLER_COUNT = 3,
-    BROKER_CONTROLLER_INDEX = 4,     // arg: uint32_t library controller id
-    BROKER_LIBRARY_TYPE_TEXT = 6,    // arg: LibraryTypeTextRequest
-    BROKER_DCMD_SUPPORT = 7,         // arg: uint16_t controller index
-    BROKER_PD_EVENT_SUPPORT = 8,     // arg: uint16_t controller index
-    BROKER_VALID_INDEX = 9,          // arg: uint16_t controller index
-    BROKER_RUN_COMMAND = 10,         // arg: drovex::LibCommandParam
-    BROKER_UNLOAD_LIBRARIES = 11,    // served by neither broker
-    BROKER_ADD_SESSION = 12,         // arg: drovex::RemoteServerRecord
+    BROKER_CONTROLLER_INDEX = 4,  // arg: uint32_t library controller id
+    BROKER_LIBRARY_TYPE_TEXT = 6, // arg: LibraryTypeTextRequest
+    BROKER_DCMD_SUPPORT = 7,      // arg: uint16_t controller index
+    BROKER_PD_EVENT_SUPPORT = 8,  // arg: uint16_t controller index
+    BROKER_VALID_INDEX = 9,       // arg: uint16_t controller index
+    BROKER_RUN_COMMAND = 10,      // arg: drovex::LibCommandParam
+    BROKER_UNLOAD_LIBRARIES = 11, // served by neither broker
+    BROKER_ADD_SESSION = 12,      // arg: drovex::RemoteServerRecord
     BROKER_CLEAN_UP = 13,
-    BROKER_REMOVE_SESSION = 14,      // arg: drovex::RemoteServerRecord
+    BROKER_REMOVE_SESSION = 14, // arg: drovex::RemoteServerRecord
 };
 
 enum BrokerType : int {

@@ -21,16 +21,16 @@ uint16_t mailboxId(const uint8_t* mailbox);
 struct CacheNode {
     std::array<uint8_t, drovex::kMboxSize> key{};
     bool dirty = false;
-    uint32_t length = 0;         // bytes of valid data; 0 for a placeholder
+    uint32_t length = 0; // bytes of valid data; 0 for a placeholder
     int32_t updateCounter = 0;
-    std::vector<uint8_t> data;   // its size is the allocation; never shrinks
+    std::vector<uint8_t> data; // its size is the allocation; never shrinks
 
     uint16_t id() const { return mailboxId(key.data()); }
     // A dirty entry with no data, its buffer allocated at `size` bytes.
     static CacheNode placeholder(uint16_t id, uint32_t size);
 };
 
-using CacheNodeList = std::list<CacheNode>;  // newest first
+using CacheNodeList = std::list<CacheNode>; // newest first
 
 // The opcode map of one controller.
 class ControllerCache {

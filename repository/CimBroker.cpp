@@ -43,7 +43,8 @@ CimConnectParams connectParams(const drovex::RemoteServerRecord& record)
     copyText(params.host, sizeof(params.host), record.ipAddress, sizeof(record.ipAddress));
     copyText(params.ipAddress, sizeof(params.ipAddress), record.ipAddress, sizeof(record.ipAddress));
     params.port = kCimPort;
-    copyText(params.cimNamespace, sizeof(params.cimNamespace), record.cimNamespace, sizeof(record.cimNamespace));
+    copyText(params.cimNamespace, sizeof(params.cimNamespace), record.cimNamespace,
+             sizeof(record.cimNamespace));
     copyText(params.cimInteropNamespace, sizeof(params.cimInteropNamespace), record.cimInteropNamespace,
              sizeof(record.cimInteropNamespace));
     copyText(params.userName, sizeof(params.userName), record.userName, sizeof(record.userName));
@@ -90,7 +91,8 @@ int CimBroker::startup()
             }
         }
     } else {
-        utils::formatted_log_t(ERROR, " [%1%] Install home unknown: CIM library not loaded. ") % "startupCIMLibrary";
+        utils::formatted_log_t(ERROR, " [%1%] Install home unknown: CIM library not loaded. ") %
+            "startupCIMLibrary";
     }
     if (m_processCIMCmd == nullptr) {
         utils::formatted_log_t(ERROR, " [%1%] Failed to load library for CIM Client. ") % "startupCIMLibrary";
@@ -103,8 +105,12 @@ int CimBroker::startup()
 int CimBroker::cimbAENCallBack(const drovex::EventNotice* notice, const char* serverId)
 {
     RepositoryEventEntry entry = g_cimEventEntry.load();
-    if (entry != nullptr && notice != nullptr && serverId != nullptr && isRegisteredServerId(serverId)) {
-        entry(notice, serverId);
+    try {
+        if (entry != nullptr && notice != nullptr && serverId != nullptr && isRegisteredServerId(serverId)) {
+            entry(notice, serverId);
+        }
+    } catch (...) {
+        // Nothing may escape into the CIM listener's thread.
     }
     return 0;
 }
@@ -178,7 +184,8 @@ int CimBroker::process(void* arg, int serverKey, const char* token, int opcode)
     }
     case BROKER_LIBRARY_TYPE_TEXT: {
         auto* request = static_cast<LibraryTypeTextRequest*>(arg);
-        const ControllerIndexEntry* entry = list != nullptr ? list->table.find(request->controllerIndex) : nullptr;
+        const ControllerIndexEntry* entry =
+            list != nullptr ? list->table.find(request->controllerIndex) : nullptr;
         const char* text = entry != nullptr && entry->libraryType != drovex::kLibSoftRaid
                                ? libraryTypeText(entry->libraryType)
                                : nullptr;
@@ -193,12 +200,13 @@ int CimBroker::process(void* arg, int serverKey, const char* token, int opcode)
     }
     case BROKER_PD_EVENT_SUPPORT: {
         const ControllerIndexEntry* entry = controller(serverKey, indexArg(arg));
-        return entry != nullptr && entry->libraryType != drovex::kLibGX2 && entry->libraryType != drovex::kLibGX3 &&
-               entry->libraryType != drovex::kLibZQ;
+        return entry != nullptr && entry->libraryType != drovex::kLibGX2 &&
+               entry->libraryType != drovex::kLibGX3 && entry->libraryType != drovex::kLibZQ;
     }
     case BROKER_VALID_INDEX:
         if (sessions(serverKey) == nullptr) {
-            utils::formatted_log_t(DEBUG, " [%1%] %2% ") % "getCIMBrokerProcessLibCommand" % "Count of user is is zero ";
+            utils::formatted_log_t(DEBUG, " [%1%] %2% ") % "getCIMBrokerProcessLibCommand" %
+                "Count of user is is zero ";
             return 0;
         }
         utils::formatted_log_t(DEBUG, " [%1%] %2% ") % "getCIMBrokerProcessLibCommand" %
@@ -264,7 +272,8 @@ int CimBroker::runCommand(drovex::LibCommandParam* param, int serverKey, const s
         if (user == nullptr) {
             return STATUS_UNKNOWN_SERVER;
         }
-        const ControllerIndexEntry* entry = controller(serverKey, static_cast<uint16_t>(param->ctrlId & 0xFFFF));
+        const ControllerIndexEntry* entry =
+            controller(serverKey, static_cast<uint16_t>(param->ctrlId & 0xFFFF));
         if (entry == nullptr) {
             return STATUS_INVALID_CONTROLLER;
         }
@@ -308,8 +317,8 @@ void CimBroker::fillControllerList(int serverKey, void* session)
         if (m_processCIMCmd(&param, &session, edition.opcode) != 0) {
             continue;
         }
-        for (uint16_t i = 0; i < ids.count && i < drovex::kMaxControllers && table.count < drovex::kMaxControllers;
-             ++i) {
+        for (uint16_t i = 0;
+             i < ids.count && i < drovex::kMaxControllers && table.count < drovex::kMaxControllers; ++i) {
             table.entries[table.count] = ControllerIndexEntry{table.count, edition.type, ids.ctrlId[i]};
             ++table.count;
         }
@@ -337,7 +346,8 @@ int CimBroker::addSession(const drovex::RemoteServerRecord& record, int serverKe
     }
     const int status = connect(*user, record);
     if (status != 0) {
-        utils::formatted_log_t(ERROR, " [%1%] Connecting to the CIM server failed: retVal=%2% ") % "addSession" % status;
+        utils::formatted_log_t(ERROR, " [%1%] Connecting to the CIM server failed: retVal=%2% ") %
+            "addSession" % status;
         if (first) {
             std::lock_guard<std::mutex> guard(m_mutex);
             if (sessions(serverKey) == nullptr) {

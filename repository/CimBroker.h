@@ -44,7 +44,7 @@ public:
 private:
     struct CimUserInfo {
         std::string token;
-        drovex::RemoteServerRecord record{};   // the password is cleared once connected
+        drovex::RemoteServerRecord record{}; // the password is cleared once connected
         void* session = nullptr;
         bool subscribed = false;
     };

@@ -12,15 +12,15 @@
 namespace repository {
 
 enum CimOpcode : int {
-    CIM_CONNECT = 1,           // arg: CimConnectParams; the session handle receives the session
-    CIM_DISCONNECT = 2,        // disconnects and frees the session
-    CIM_SUBSCRIBE = 3,         // arg: CimAlertFunction
+    CIM_CONNECT = 1,    // arg: CimConnectParams; the session handle receives the session
+    CIM_DISCONNECT = 2, // disconnects and frees the session
+    CIM_SUBSCRIBE = 3,  // arg: CimAlertFunction
     CIM_UNSUBSCRIBE = 4,
-    CIM_RUN_COMMAND = 5,       // arg: drovex::LibCommandParam, the remote side chooses the edition
-    CIM_RUN_MAIN = 6,          // the same with the remote library type fixed to 0
-    CIM_RUN_GX3 = 7,           // 4
-    CIM_RUN_ZQ = 8,            // 5
-    CIM_RUN_GX2 = 9,           // 2
+    CIM_RUN_COMMAND = 5, // arg: drovex::LibCommandParam, the remote side chooses the edition
+    CIM_RUN_MAIN = 6,    // the same with the remote library type fixed to 0
+    CIM_RUN_GX3 = 7,     // 4
+    CIM_RUN_ZQ = 8,      // 5
+    CIM_RUN_GX2 = 9,     // 2
 };
 
 // The CIM command library's entry point: (argument, session handle, opcode) -> status.

@@ -44,8 +44,10 @@ int ClientCallbacks::registerCallback(ClientEventCallback callback, int serverKe
 
 std::shared_ptr<ClientCallbacks::Registration> ClientCallbacks::unlist(uint16_t registrationId)
 {
-    auto it = std::find_if(m_list.begin(), m_list.end(),
-                           [registrationId](const std::shared_ptr<Registration>& r) { return r->id() == registrationId; });
+    auto it =
+        std::find_if(m_list.begin(), m_list.end(), [registrationId](const std::shared_ptr<Registration>& r) {
+            return r->id() == registrationId;
+        });
     if (it == m_list.end()) {
         utils::formatted_log_t(ERROR, " Requested Client not found in registration list ");
         return nullptr;

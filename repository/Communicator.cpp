@@ -69,7 +69,8 @@ Broker* Communicator::getBrokerHandleFromList(int serverKey) const
 int Communicator::getCOMProcessLibCommand(drovex::LibCommandParam* param, int serverKey, const char* token)
 {
     Broker* broker = getBrokerHandleFromList(serverKey);
-    return broker == nullptr ? STATUS_FAILED : lowStatus(broker->process(param, serverKey, token, BROKER_RUN_COMMAND));
+    return broker == nullptr ? STATUS_FAILED
+                             : lowStatus(broker->process(param, serverKey, token, BROKER_RUN_COMMAND));
 }
 
 int Communicator::checkForValidCtrlId(uint16_t index, int serverKey, const char* token)
@@ -93,13 +94,15 @@ int Communicator::getPDEventSupport(uint16_t index, int serverKey)
 int Communicator::getControllerCount(int serverKey)
 {
     Broker* broker = getBrokerHandleFromList(serverKey);
-    return broker == nullptr ? 1 : lowStatus(broker->process(nullptr, serverKey, "", BROKER_CONTROLLER_COUNT));
+    return broker == nullptr ? 1
+                             : lowStatus(broker->process(nullptr, serverKey, "", BROKER_CONTROLLER_COUNT));
 }
 
 int Communicator::getControllerIndex(uint32_t ctrlId, int serverKey, const char* token)
 {
     Broker* broker = getBrokerHandleFromList(serverKey);
-    return broker == nullptr ? 1 : lowStatus(broker->process(&ctrlId, serverKey, token, BROKER_CONTROLLER_INDEX));
+    return broker == nullptr ? 1
+                             : lowStatus(broker->process(&ctrlId, serverKey, token, BROKER_CONTROLLER_INDEX));
 }
 
 int Communicator::getControllerList(ControllerIndexTable& table, int serverKey, const char* token)
@@ -113,7 +116,9 @@ int Communicator::getControllerLibType(uint16_t index, char* text, int serverKey
 {
     Broker* broker = getBrokerHandleFromList(serverKey);
     LibraryTypeTextRequest request{index, text};
-    return broker == nullptr ? 1 : lowStatus(broker->process(&request, serverKey, token, BROKER_LIBRARY_TYPE_TEXT));
+    return broker == nullptr
+               ? 1
+               : lowStatus(broker->process(&request, serverKey, token, BROKER_LIBRARY_TYPE_TEXT));
 }
 
 int Communicator::registerForAEN(RepositoryEventEntry entry, int serverKey)
@@ -131,7 +136,8 @@ int Communicator::registerForAEN(RepositoryEventEntry entry, int serverKey)
 int Communicator::executeUnloadLibraries(int serverKey)
 {
     Broker* broker = getBrokerHandleFromList(serverKey);
-    return broker == nullptr ? 1 : lowStatus(broker->process(nullptr, serverKey, "", BROKER_UNLOAD_LIBRARIES));
+    return broker == nullptr ? 1
+                             : lowStatus(broker->process(nullptr, serverKey, "", BROKER_UNLOAD_LIBRARIES));
 }
 
 int Communicator::addRemoteServer(drovex::RemoteServerRecord& record, int serverKey, uint16_t& sessionNumber)
@@ -150,14 +156,15 @@ int Communicator::addRemoteServer(drovex::RemoteServerRecord& record, int server
     return STATUS_SUCCESS;
 }
 
-int Communicator::removeRemoteServer(drovex::RemoteServerRecord& record, int serverKey, uint16_t& sessionNumber)
+int Communicator::removeRemoteServer(drovex::RemoteServerRecord& record, int serverKey,
+                                     uint16_t& sessionNumber)
 {
     const BrokerRecord* brokerRecord = m_brokerMap.find(std::to_string(record.brokerType));
     if (brokerRecord == nullptr || brokerRecord->broker == nullptr) {
         return STATUS_FAILED;
     }
-    const int result =
-        lowStatus(brokerRecord->broker->process(&record, serverKey, record.sessionToken, BROKER_REMOVE_SESSION));
+    const int result = lowStatus(
+        brokerRecord->broker->process(&record, serverKey, record.sessionToken, BROKER_REMOVE_SESSION));
     if (result > STATUS_REMOTE_FAILURE_THRESHOLD) {
         return result;
     }

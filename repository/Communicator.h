@@ -24,7 +24,7 @@ class CimBroker;
 struct BrokerRecord {
     uint16_t brokerType = 0;
     uint16_t defaultServerKey = 0;
-    Broker* broker = nullptr;   // null when the broker could not be started
+    Broker* broker = nullptr; // null when the broker could not be started
 };
 
 class Communicator {
@@ -77,7 +77,7 @@ private:
     StringKeyedMap<BrokerRecord> m_brokerMap;
     // Read by validations without the repository lock.
     mutable std::shared_mutex m_listMutex;
-    std::list<BrokerListEntry> m_serverList;   // newest first
+    std::list<BrokerListEntry> m_serverList; // newest first
 };
 
 } // namespace repository

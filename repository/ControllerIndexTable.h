@@ -13,7 +13,7 @@ namespace repository {
 struct ControllerIndexEntry {
     uint16_t index;
     uint8_t libraryType;
-    uint32_t ctrlId;   // the controller's id inside its edition (or on the remote host)
+    uint32_t ctrlId; // the controller's id inside its edition (or on the remote host)
 };
 
 struct ControllerIndexTable {

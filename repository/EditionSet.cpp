@@ -30,13 +30,17 @@ const char* editionName(uint8_t type)
 
 EditionSet::~EditionSet()
 {
-    unloadAll();
+    try {
+        unloadAll();
+    } catch (...) {
+        // A destructor must not throw; the editions are unloaded by then.
+    }
 }
 
 bool EditionSet::isKnownType(uint8_t libraryType)
 {
-    return libraryType == drovex::kLibMain || libraryType == drovex::kLibGX2 || libraryType == drovex::kLibGX3 ||
-           libraryType == drovex::kLibZQ;
+    return libraryType == drovex::kLibMain || libraryType == drovex::kLibGX2 ||
+           libraryType == drovex::kLibGX3 || libraryType == drovex::kLibZQ;
 }
 
 int EditionSet::load()
@@ -45,7 +49,8 @@ int EditionSet::load()
     std::string home;
     if (utils::InstallHome::getHomePath(home) != 0) {
         // Never fall back to paths relative to the working folder.
-        utils::formatted_log_t(ERROR, " [%1%] Install home unknown: no library loaded. ") % "startupQDLibrary";
+        utils::formatted_log_t(ERROR, " [%1%] Install home unknown: no library loaded. ") %
+            "startupQDLibrary";
         return STATUS_NO_LIBRARY_LOADED;
     }
     bool anyLoaded = false;
@@ -59,7 +64,8 @@ int EditionSet::load()
             continue;
         }
         anyLoaded = true;
-        utils::formatted_log_t(DEBUG, " [%1%] Library loaded for %2%. ") % "startupQDLibrary" % editionName(info.type);
+        utils::formatted_log_t(DEBUG, " [%1%] Library loaded for %2%. ") % "startupQDLibrary" %
+            editionName(info.type);
         void* symbol = ::dlsym(handle, info.entryPoint);
         if (symbol == nullptr) {
             ::dlclose(handle);
@@ -102,7 +108,8 @@ void EditionSet::unload(uint8_t libraryType)
     param.cmd = 9;
     const int status = edition.entry(&param);
     if (status != 0) {
-        utils::formatted_log_t(ERROR, " [%1%] Uninitializing library failed for libType=%2%: retVal 0x%3$X ") %
+        utils::formatted_log_t(ERROR,
+                               " [%1%] Uninitializing library failed for libType=%2%: retVal 0x%3$X ") %
             "unloadLibrary" % static_cast<int>(libraryType) % status;
     }
     ::dlclose(edition.handle);

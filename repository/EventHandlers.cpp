@@ -28,12 +28,30 @@ EventAction make(uint32_t opcode, EventOp op, EventKey key)
     return a;
 }
 
-EventAction dirty(uint32_t opcode, EventKey key = EventKey::Zero) { return make(opcode, EventOp::Dirty, key); }
-EventAction dirtyPlus(uint32_t opcode, EventKey key) { return make(opcode, EventOp::DirtyPlus, key); }
-EventAction all(uint32_t opcode) { return make(opcode, EventOp::All, EventKey::Zero); }
-EventAction allPlus(uint32_t opcode, EventKey key = EventKey::Zero) { return make(opcode, EventOp::AllPlus, key); }
-EventAction drop(uint32_t opcode) { return make(opcode, EventOp::Drop, EventKey::Zero); }
-EventAction removeId(uint32_t opcode) { return make(opcode, EventOp::Remove, EventKey::Id); }
+EventAction dirty(uint32_t opcode, EventKey key = EventKey::Zero)
+{
+    return make(opcode, EventOp::Dirty, key);
+}
+EventAction dirtyPlus(uint32_t opcode, EventKey key)
+{
+    return make(opcode, EventOp::DirtyPlus, key);
+}
+EventAction all(uint32_t opcode)
+{
+    return make(opcode, EventOp::All, EventKey::Zero);
+}
+EventAction allPlus(uint32_t opcode, EventKey key = EventKey::Zero)
+{
+    return make(opcode, EventOp::AllPlus, key);
+}
+EventAction drop(uint32_t opcode)
+{
+    return make(opcode, EventOp::Drop, EventKey::Zero);
+}
+EventAction removeId(uint32_t opcode)
+{
+    return make(opcode, EventOp::Remove, EventKey::Id);
+}
 
 EventAction patch(ProgressRecord record, uint32_t bit, PatchKind kind)
 {
@@ -96,8 +114,8 @@ const std::vector<EventHandler>& handlers()
                             false, INFO, {" Controller reset requested by host, completed "}));
         t.push_back(handler({4},
                             {drop(CONFIG), drop(LD_LIST), drop(LD_INFO), all(PD_INFO),
-                             make(ALLOWED_OPTIONS, EventOp::DirtyNoPlaceholder, EventKey::Zero), all(LD_QUERY),
-                             dirty(CTRL_INFO), allPlus(CONFIG_IMPORT).counted()},
+                             make(ALLOWED_OPTIONS, EventOp::DirtyNoPlaceholder, EventKey::Zero),
+                             all(LD_QUERY), dirty(CTRL_INFO), allPlus(CONFIG_IMPORT).counted()},
                             false, DEBUG, {" Configuration cleared... "}));
         EventHandler alarm = handler({7, 8}, {}, true);
         alarm.special = EventSpecial::Alarm;
@@ -105,9 +123,8 @@ const std::vector<EventHandler>& handlers()
         t.push_back(handler({37}, {dirty(CTRL_INFO)}));
         t.push_back(handler({35}, {dirty(0x01070100), drop(PD_PROGRESS), all(PD_INFO)}));
         t.push_back(handler({36, 38, 39}, {dirty(0x01070100), all(PD_PROGRESS), all(PD_INFO)}));
-        t.push_back(handler({54, 73},
-                            {dirty(0x03030000, Id), dirty(LD_INFO, Id), dirty(CONFIG).counted(),
-                             allPlus(CONFIG_IMPORT).counted()}));
+        t.push_back(handler({54, 73}, {dirty(0x03030000, Id), dirty(LD_INFO, Id), dirty(CONFIG).counted(),
+                                       allPlus(CONFIG_IMPORT).counted()}));
         t.push_back(handler({74, 75, 76},
                             {dirty(ALLOWED_OPTIONS), dirty(CONFIG).counted(), dirty(LD_INFO, Id),
                              make(CONFIG_IMPORT, EventOp::DirtyCountAll, EventKey::Zero), all(PD_INFO)}));
@@ -115,18 +132,16 @@ const std::vector<EventHandler>& handlers()
                             {dirty(LD_INFO, Id), dirty(CTRL_INFO), dirty(CONFIG).counted(),
                              allPlus(CONFIG_IMPORT).counted(), all(PD_INFO).whenNoPdEvents()},
                             false, DEBUG, {" Logical drive state changed "}));
-        t.push_back(handler({105, 106},
-                            {dirty(CONFIG).counted(), patch(PD, RBLD, PatchKind::Start).creating(),
-                             allPlus(CONFIG_IMPORT).counted()}));
+        t.push_back(
+            handler({105, 106}, {dirty(CONFIG).counted(), patch(PD, RBLD, PatchKind::Start).creating(),
+                                 allPlus(CONFIG_IMPORT).counted()}));
         t.push_back(handler({132, 133, 231, 232, 250, 251, 252},
                             {dirty(CONFIG).counted(), allPlus(CONFIG_IMPORT).counted()}));
-        t.push_back(handler({135, 136},
-                            {dirty(CONFIG).counted(), dirtyPlus(PD_INFO, Id).whenPdEvents(),
-                             all(PD_INFO).whenNoPdEvents(), allPlus(CONFIG_IMPORT).counted()}));
-        t.push_back(handler({138},
-                            {dirty(CONFIG).counted(), dirty(CTRL_INFO), dirty(ALLOWED_OPTIONS),
-                             allPlus(LD_QUERY, EventKey::Two), dirty(LD_LIST), allPlus(CONFIG_IMPORT).counted(),
-                             all(PD_INFO).whenNoPdEvents()}));
+        t.push_back(handler({135, 136}, {dirty(CONFIG).counted(), dirtyPlus(PD_INFO, Id).whenPdEvents(),
+                                         all(PD_INFO).whenNoPdEvents(), allPlus(CONFIG_IMPORT).counted()}));
+        t.push_back(handler({138}, {dirty(CONFIG).counted(), dirty(CTRL_INFO), dirty(ALLOWED_OPTIONS),
+                                    allPlus(LD_QUERY, EventKey::Two), dirty(LD_LIST),
+                                    allPlus(CONFIG_IMPORT).counted(), all(PD_INFO).whenNoPdEvents()}));
         t.push_back(handler({139},
                             {removeId(LD_INFO), dirty(LD_LIST), dirty(CONFIG).counted(), dirty(CTRL_INFO),
                              dirty(ALLOWED_OPTIONS), allPlus(LD_QUERY, EventKey::Two),
@@ -134,23 +149,21 @@ const std::vector<EventHandler>& handlers()
                              all(PD_INFO).whenNoPdEvents()},
                             false, DEBUG, {" Logical drive deleted "}));
         t.push_back(handler(range(151, 156), {dirty(0x05050100), dirty(0x05010000)}));
-        t.push_back(handler({164, 166, 167},
-                            {allPlus(ENCLOSURE_LIST), dirty(CTRL_INFO), dirty(0x07030000), dirty(0x07010000)}));
-        t.push_back(handler({219, 264},
-                            {dirty(CONFIG).counted(), all(ALLOWED_OPTIONS).whenNoPdEvents(), dirty(CTRL_INFO)}, false,
-                            INFO, {" Foreign configuration imported "}));
-        t.push_back(handler({220},
-                            {all(PD_INFO), all(ALLOWED_OPTIONS), dirty(CONFIG), dirty(CONFIG_IMPORT).counted()},
-                            false, DEBUG, {" Foreign config: pdInfo updated ", " Foreign configuration Cleared "}));
-        t.push_back(handler({223, 224},
-                            {dirty(PD_LIST), all(PD_INFO).whenNoPdEvents(), dirty(CTRL_INFO),
-                             allPlus(ENCLOSURE_LIST), dirty(0x07030000), dirty(0x07010000)}));
-        t.push_back(handler({290},
-                            {dirty(PD_LIST), make(PD_INFO, EventOp::PlaceholderIfMissing, Id).whenPdEvents(),
-                             all(PD_INFO), dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST)}));
-        t.push_back(handler({291},
-                            {dirty(PD_LIST), removeId(PD_INFO).whenPdEvents(), all(PD_INFO), dirty(CTRL_INFO),
-                             allPlus(ENCLOSURE_LIST)}));
+        t.push_back(handler({164, 166, 167}, {allPlus(ENCLOSURE_LIST), dirty(CTRL_INFO), dirty(0x07030000),
+                                              dirty(0x07010000)}));
+        t.push_back(handler(
+            {219, 264}, {dirty(CONFIG).counted(), all(ALLOWED_OPTIONS).whenNoPdEvents(), dirty(CTRL_INFO)},
+            false, INFO, {" Foreign configuration imported "}));
+        t.push_back(handler(
+            {220}, {all(PD_INFO), all(ALLOWED_OPTIONS), dirty(CONFIG), dirty(CONFIG_IMPORT).counted()}, false,
+            DEBUG, {" Foreign config: pdInfo updated ", " Foreign configuration Cleared "}));
+        t.push_back(handler({223, 224}, {dirty(PD_LIST), all(PD_INFO).whenNoPdEvents(), dirty(CTRL_INFO),
+                                         allPlus(ENCLOSURE_LIST), dirty(0x07030000), dirty(0x07010000)}));
+        t.push_back(
+            handler({290}, {dirty(PD_LIST), make(PD_INFO, EventOp::PlaceholderIfMissing, Id).whenPdEvents(),
+                            all(PD_INFO), dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST)}));
+        t.push_back(handler({291}, {dirty(PD_LIST), removeId(PD_INFO).whenPdEvents(), all(PD_INFO),
+                                    dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST)}));
         t.push_back(handler(range(296, 303), {dirty(CTRL_PROPERTIES), dirty(CTRL_INFO)}, true));
         t.push_back(handler({304}, {dirty(0x01070200), dirty(0x01070100)}, true));
         t.push_back(handler({305}, {dirty(0x01140200), dirty(0x01140100)}, true));
@@ -158,48 +171,46 @@ const std::vector<EventHandler>& handlers()
         t.push_back(handler({308, 309, 310, 311, 314, 325, 379, 441}, {dirty(CTRL_INFO)}, true));
         t.push_back(handler({316, 317},
                             {dirty(CONFIG).counted(), removeId(LD_INFO), allPlus(CONFIG_IMPORT).counted()}));
-        t.push_back(handler({320},
-                            {all(PD_INFO).whenNoPdEvents(), dirtyPlus(PD_INFO, Id).whenPdEvents(),
-                             dirty(ALLOWED_OPTIONS), dirty(CONFIG).counted(), allPlus(CONFIG_IMPORT).counted()}));
-        t.push_back(handler({372, 373, 435, 436, 443, 444},
-                            {dirtyPlus(LD_INFO, Id), dirtyPlus(0x03030000, Id), dirty(ALLOWED_OPTIONS),
-                             dirty(0x03100200)}));
+        t.push_back(handler({320}, {all(PD_INFO).whenNoPdEvents(), dirtyPlus(PD_INFO, Id).whenPdEvents(),
+                                    dirty(ALLOWED_OPTIONS), dirty(CONFIG).counted(),
+                                    allPlus(CONFIG_IMPORT).counted()}));
+        t.push_back(
+            handler({372, 373, 435, 436, 443, 444}, {dirtyPlus(LD_INFO, Id), dirtyPlus(0x03030000, Id),
+                                                     dirty(ALLOWED_OPTIONS), dirty(0x03100200)}));
         t.push_back(handler({383, 384, 385}, {dirty(CTRL_INFO), allPlus(0x010E0301)}, true));
-        t.push_back(handler({399},
-                            {dirty(LD_INFO, Id), dirty(CONFIG).counted(), allPlus(CONFIG_IMPORT).counted()}));
+        t.push_back(
+            handler({399}, {dirty(LD_INFO, Id), dirty(CONFIG).counted(), allPlus(CONFIG_IMPORT).counted()}));
         t.push_back(handler({419}, {dirty(0x01070100)}));
         t.push_back(handler({440}, {dirty(0x07010000), dirty(0x07030000)}));
         t.push_back(handler({449}, {dirty(0x05070100)}, true));
-        t.push_back(handler({460, 461}, {dirty(CTRL_INFO), dirty(CTRL_PROPERTIES), dirty(PD_LIST), dirty(LD_LIST)}));
+        t.push_back(
+            handler({460, 461}, {dirty(CTRL_INFO), dirty(CTRL_PROPERTIES), dirty(PD_LIST), dirty(LD_LIST)}));
         t.push_back(handler({462}, {dirty(CTRL_INFO), dirty(PD_LIST), removeId(PD_INFO)}));
         t.push_back(handler({463}, {dirty(CTRL_INFO), dirty(PD_LIST), dirtyPlus(PD_INFO, Id)}));
-        t.push_back(handler({464},
-                            {dirty(CTRL_INFO), dirty(LD_LIST), removeId(LD_INFO), dirty(CONFIG).counted(),
-                             allPlus(CONFIG_IMPORT).counted()}));
-        t.push_back(handler({465},
-                            {dirty(CTRL_INFO), dirty(LD_LIST), dirtyPlus(LD_INFO, Id), dirty(CONFIG).counted()}));
+        t.push_back(handler({464}, {dirty(CTRL_INFO), dirty(LD_LIST), removeId(LD_INFO),
+                                    dirty(CONFIG).counted(), allPlus(CONFIG_IMPORT).counted()}));
+        t.push_back(handler(
+            {465}, {dirty(CTRL_INFO), dirty(LD_LIST), dirtyPlus(LD_INFO, Id), dirty(CONFIG).counted()}));
         t.push_back(handler(range(470, 474), {dirty(CTRL_INFO)}));
-        t.push_back(handler({492},
-                            {dirty(LD_INFO, Id), dirty(CONFIG).counted(), allPlus(CONFIG_IMPORT).counted(),
-                             dirty(0x010C0100)}));
-        t.push_back(handler({499},
-                            {allPlus(LD_INFO, Id), dirty(CONFIG).counted(), allPlus(CONFIG_IMPORT).counted(),
-                             dirty(0x010C0100)}));
+        t.push_back(handler({492}, {dirty(LD_INFO, Id), dirty(CONFIG).counted(),
+                                    allPlus(CONFIG_IMPORT).counted(), dirty(0x010C0100)}));
+        t.push_back(handler({499}, {allPlus(LD_INFO, Id), dirty(CONFIG).counted(),
+                                    allPlus(CONFIG_IMPORT).counted(), dirty(0x010C0100)}));
         t.push_back(handler({493}, {dirty(PD_INFO, Id), dirty(0x010C0100)}));
-        t.push_back(handler({519, 552, 553},
-                            {allPlus(0x04070100), dirty(CONFIG).counted(), allPlus(LD_QUERY, EventKey::Two)}));
+        t.push_back(handler({519, 552, 553}, {allPlus(0x04070100), dirty(CONFIG).counted(),
+                                              allPlus(LD_QUERY, EventKey::Two)}));
         t.push_back(handler({545}, {dirty(0x05050100), dirty(0x05010000), dirty(0x05030000)}));
         t.push_back(handler({546}, {dirty(0x011C0100)}));
 
         // Physical-drive events.
-        t.push_back(handler({85},
-                            {dirtyPlus(PD_INFO, Id).whenPdEvents(), all(PD_INFO).whenNoPdEvents(),
-                             patch(PD, CLEAR, PatchKind::Start).creating()}));
-        t.push_back(handler({91},
-                            {dirty(PD_LIST), dirtyPlus(PD_INFO, Id).whenPdEvents(), all(PD_INFO).whenNoPdEvents(),
-                             dirty(CTRL_INFO), allPlus(CONFIG_IMPORT).counted(), dirty(ALLOWED_OPTIONS),
-                             allPlus(ENCLOSURE_LIST).whenNoPdEvents()},
-                            false, DEBUG, {" Physical drive inserted "}));
+        t.push_back(handler({85}, {dirtyPlus(PD_INFO, Id).whenPdEvents(), all(PD_INFO).whenNoPdEvents(),
+                                   patch(PD, CLEAR, PatchKind::Start).creating()}));
+        t.push_back(
+            handler({91},
+                    {dirty(PD_LIST), dirtyPlus(PD_INFO, Id).whenPdEvents(), all(PD_INFO).whenNoPdEvents(),
+                     dirty(CTRL_INFO), allPlus(CONFIG_IMPORT).counted(), dirty(ALLOWED_OPTIONS),
+                     allPlus(ENCLOSURE_LIST).whenNoPdEvents()},
+                    false, DEBUG, {" Physical drive inserted "}));
         t.push_back(handler({112},
                             {removeId(PD_INFO).whenPdEvents(), all(PD_INFO).whenNoPdEvents(), dirty(PD_LIST),
                              dirty(CTRL_INFO), dirty(ALLOWED_OPTIONS), dirty(CONFIG).counted(),
@@ -211,86 +222,88 @@ const std::vector<EventHandler>& handlers()
                             {dirtyPlus(PD_INFO, Id), allPlus(CONFIG_IMPORT).counted().whenStateToggles(),
                              dirty(ALLOWED_OPTIONS)},
                             false, DEBUG, {" Physical drive state changed "}));
-        t.push_back(handler({247},
-                            {dirtyPlus(DRIVE_SERIAL, Id), dirtyPlus(DRIVE_TEMPERATURE, Id), dirty(CONFIG).counted()},
-                            true));
+        t.push_back(handler(
+            {247}, {dirtyPlus(DRIVE_SERIAL, Id), dirtyPlus(DRIVE_TEMPERATURE, Id), dirty(CONFIG).counted()},
+            true));
         t.push_back(handler({248}, {removeId(DRIVE_SERIAL), removeId(DRIVE_TEMPERATURE)}));
         t.push_back(handler({293, 294, 295}, {dirtyPlus(PD_PROGRESS, Id), dirty(PD_INFO, Id)}));
-        t.push_back(handler({318, 319}, {dirtyPlus(PD_INFO, Id).whenPdEvents(), all(PD_INFO).whenNoPdEvents()}));
+        t.push_back(
+            handler({318, 319}, {dirtyPlus(PD_INFO, Id).whenPdEvents(), all(PD_INFO).whenNoPdEvents()}));
         t.push_back(handler(join({range(321, 324), range(326, 331)}), {dirtyPlus(PD_INFO, Id)}, true, DEBUG,
                             {" Physical drive Power state changed "}));
 
         // Progress events.
         t.push_back(handler(range(46, 51), {patch(LD, BGI, PatchKind::End), dirty(LD_INFO, Id)}));
-        t.push_back(handler({52},
-                            {patch(LD, BGI, PatchKind::Start).creating(), patch(LDI, BGI, PatchKind::Start)}, true));
+        t.push_back(handler(
+            {52}, {patch(LD, BGI, PatchKind::Start).creating(), patch(LDI, BGI, PatchKind::Start)}, true));
         t.push_back(handler({53}, {patch(LD, BGI, PatchKind::Start).creating(), dirty(LD_INFO, Id)}));
         t.push_back(handler({56, 58, 59, 61, 62},
                             {patch(LD, CC, PatchKind::End), dirty(LD_INFO, Id), dirty(0x01140100)}));
-        t.push_back(handler({65},
-                            {patch(LD, CC, PatchKind::Start).creating(), patch(LDI, CC, PatchKind::Start).leftDirty()},
-                            true));
+        t.push_back(handler(
+            {65}, {patch(LD, CC, PatchKind::Start).creating(), patch(LDI, CC, PatchKind::Start).leftDirty()},
+            true));
         t.push_back(handler({66}, {patch(LD, CC, PatchKind::Start).creating(), dirty(LD_INFO, Id)}));
         t.push_back(handler({67, 68, 72},
                             {patch(LD, INIT, PatchKind::EndActiveOnly), dirty(LD_INFO, Id), all(PD_INFO)}));
-        t.push_back(handler({69},
-                            {patch(LD, INIT, PatchKind::Start).creating(), patch(LDI, INIT, PatchKind::Start)}, true));
-        t.push_back(handler({71},
-                            {patch(LD, INIT, PatchKind::Start).creating(), dirty(LD_INFO, Id), all(PD_INFO)}));
+        t.push_back(handler(
+            {69}, {patch(LD, INIT, PatchKind::Start).creating(), patch(LDI, INIT, PatchKind::Start)}, true));
+        t.push_back(
+            handler({71}, {patch(LD, INIT, PatchKind::Start).creating(), dirty(LD_INFO, Id), all(PD_INFO)}));
         t.push_back(handler({77},
                             {patch(LD, RECON, PatchKind::StartSecondClear).creating(),
                              patch(LDI, RECON, PatchKind::StartSecondClear)},
                             true));
         t.push_back(handler({78, 79},
                             {patch(LD, RECON, PatchKind::StartSecondClear).creating(), dirty(LD_INFO, Id)}));
-        t.push_back(handler({80},
-                            {dirty(ALLOWED_OPTIONS), dirty(CONFIG).counted(), dirty(LD_INFO, Id),
-                             patch(LD, RECON, PatchKind::Start).creating(), allPlus(CONFIG_IMPORT).counted(),
-                             all(PD_INFO)}));
-        t.push_back(handler({407},
-                            {patch(LD, CC, PatchKind::Hold).creating(), dirty(LD_INFO, Id), dirty(0x01140100)}));
-        t.push_back(handler({408},
-                            {patch(LD, CC, PatchKind::StartSecondClear).creating(), dirty(LD_INFO, Id),
-                             dirty(0x01140100)}));
+        t.push_back(handler({80}, {dirty(ALLOWED_OPTIONS), dirty(CONFIG).counted(), dirty(LD_INFO, Id),
+                                   patch(LD, RECON, PatchKind::Start).creating(),
+                                   allPlus(CONFIG_IMPORT).counted(), all(PD_INFO)}));
+        t.push_back(handler(
+            {407}, {patch(LD, CC, PatchKind::Hold).creating(), dirty(LD_INFO, Id), dirty(0x01140100)}));
+        t.push_back(handler({408}, {patch(LD, CC, PatchKind::StartSecondClear).creating(), dirty(LD_INFO, Id),
+                                    dirty(0x01140100)}));
         t.push_back(handler({409}, {patch(LD, BGI, PatchKind::Hold).creating(), dirty(LD_INFO, Id)}));
-        t.push_back(handler({410}, {patch(LD, BGI, PatchKind::StartSecondClear).creating(), dirty(LD_INFO, Id)}));
+        t.push_back(
+            handler({410}, {patch(LD, BGI, PatchKind::StartSecondClear).creating(), dirty(LD_INFO, Id)}));
         t.push_back(handler({411}, {patch(LD, RECON, PatchKind::Hold).creating(), dirty(LD_INFO, Id)}));
         t.push_back(handler({414, 415, 416}, {dirty(LD_PROGRESS, Id), dirty(LD_INFO, Id)}));
         t.push_back(handler({425, 426, 429},
                             {patch(LD, BIT16, PatchKind::EndActiveOnly), dirty(LD_INFO, Id), all(PD_INFO)}));
-        t.push_back(handler({427},
-                            {patch(LD, BIT16, PatchKind::Start).creating(), patch(LDI, BIT16, PatchKind::Start)},
-                            true));
-        t.push_back(handler({428},
-                            {patch(LD, BIT16, PatchKind::Start).creating(), dirty(LD_INFO, Id), all(PD_INFO)}));
+        t.push_back(handler(
+            {427}, {patch(LD, BIT16, PatchKind::Start).creating(), patch(LDI, BIT16, PatchKind::Start)},
+            true));
+        t.push_back(handler(
+            {428}, {patch(LD, BIT16, PatchKind::Start).creating(), dirty(LD_INFO, Id), all(PD_INFO)}));
         t.push_back(handler({82, 83, 86}, {dirty(PD_INFO, Id), patch(PD, CLEAR, PatchKind::EndActiveOnly)}));
-        t.push_back(handler({84},
-                            {patch(PDI, CLEAR, PatchKind::Start), patch(PD, CLEAR, PatchKind::Start).creating()},
-                            true));
+        t.push_back(handler(
+            {84}, {patch(PDI, CLEAR, PatchKind::Start), patch(PD, CLEAR, PatchKind::Start).creating()},
+            true));
         t.push_back(handler({94}, {patch(PD, PR, PatchKind::Start).creating()}, true));
         t.push_back(handler({98, 99, 100}, {patch(PD, RBLD, PatchKind::End), all(PD_INFO).whenNoPdEvents()}));
         t.push_back(handler({103, 104}, {patch(PD, RBLD, PatchKind::StartSecondClear)}, true));
-        t.push_back(handler({276, 281}, {patch(PD, COPYBACK, PatchKind::StartSecondClear), dirty(PD_INFO, Id)}, true));
+        t.push_back(handler({276, 281},
+                            {patch(PD, COPYBACK, PatchKind::StartSecondClear), dirty(PD_INFO, Id)}, true));
         t.push_back(handler({280}, {patch(PD, COPYBACK, PatchKind::StartSecondClear), dirty(PD_INFO, Id)}));
         t.push_back(handler({277, 282}, {patch(PD, COPYBACK, PatchKind::End), dirty(PD_INFO, Id)}));
-        t.push_back(handler({278},
-                            {dirty(CONFIG).counted(), patch(PD, COPYBACK, PatchKind::End),
-                             allPlus(CONFIG_IMPORT).counted()}));
+        t.push_back(handler({278}, {dirty(CONFIG).counted(), patch(PD, COPYBACK, PatchKind::End),
+                                    allPlus(CONFIG_IMPORT).counted()}));
         t.push_back(handler({279},
                             {patch(PD, COPYBACK, PatchKind::StartSecondClear),
                              patch(PDI, COPYBACK, PatchKind::StartSecondClear)},
                             true));
-        t.push_back(handler({412}, {patch(PD, RBLD, PatchKind::StartSecondSet).creating(), dirty(PD_INFO, Id)}));
-        t.push_back(handler({413}, {patch(PD, COPYBACK, PatchKind::StartSecondSet).creating(), dirty(PD_INFO, Id)}));
-        t.push_back(handler({420, 421, 424}, {patch(PD, BIT16, PatchKind::EndActiveOnly), dirty(PD_INFO, Id)}));
-        t.push_back(handler({422},
-                            {patch(PD, BIT16, PatchKind::Start).creating(), patch(PDI, BIT16, PatchKind::Start)},
-                            true));
-        t.push_back(handler({423},
-                            {patch(PD, BIT16, PatchKind::Start).creating(), dirtyPlus(PD_INFO, Id).whenPdEvents(),
-                             all(PD_INFO).whenNoPdEvents()}));
-        t.push_back(handler({445, 542},
-                            {patch(PD, PR, PatchKind::EndActiveOnly), dirty(PD_INFO, Id), dirty(0x01070100)}));
+        t.push_back(
+            handler({412}, {patch(PD, RBLD, PatchKind::StartSecondSet).creating(), dirty(PD_INFO, Id)}));
+        t.push_back(
+            handler({413}, {patch(PD, COPYBACK, PatchKind::StartSecondSet).creating(), dirty(PD_INFO, Id)}));
+        t.push_back(
+            handler({420, 421, 424}, {patch(PD, BIT16, PatchKind::EndActiveOnly), dirty(PD_INFO, Id)}));
+        t.push_back(handler(
+            {422}, {patch(PD, BIT16, PatchKind::Start).creating(), patch(PDI, BIT16, PatchKind::Start)},
+            true));
+        t.push_back(handler({423}, {patch(PD, BIT16, PatchKind::Start).creating(),
+                                    dirtyPlus(PD_INFO, Id).whenPdEvents(), all(PD_INFO).whenNoPdEvents()}));
+        t.push_back(handler(
+            {445, 542}, {patch(PD, PR, PatchKind::EndActiveOnly), dirty(PD_INFO, Id), dirty(0x01070100)}));
         return t;
     }();
     return table;

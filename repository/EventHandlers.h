@@ -26,16 +26,16 @@ constexpr uint32_t ALLOWED_OPTIONS = 0x04070000;
 constexpr uint32_t kEventTableRows = 582;
 
 enum class EventOp : uint8_t {
-    Dirty,               // mark key k dirty; placeholder k when the opcode has no entries
-    DirtyPlus,           // as Dirty, and a placeholder k when no entry has key k
-    DirtyNoPlaceholder,  // mark key k dirty, never add
-    DirtyCountAll,       // as Dirty, and +1 on every entry's counter
-    PlaceholderIfMissing,// a dirty placeholder k when no entry has key k
-    All,                 // mark every entry dirty
-    AllPlus,             // as All, and a placeholder k when the opcode has no entries
-    Drop,                // free every entry and the opcode
-    Remove,              // free the entry with key k
-    Patch,               // patch a progress block of the entry with the event's id
+    Dirty,                // mark key k dirty; placeholder k when the opcode has no entries
+    DirtyPlus,            // as Dirty, and a placeholder k when no entry has key k
+    DirtyNoPlaceholder,   // mark key k dirty, never add
+    DirtyCountAll,        // as Dirty, and +1 on every entry's counter
+    PlaceholderIfMissing, // a dirty placeholder k when no entry has key k
+    All,                  // mark every entry dirty
+    AllPlus,              // as All, and a placeholder k when the opcode has no entries
+    Drop,                 // free every entry and the opcode
+    Remove,               // free the entry with key k
+    Patch,                // patch a progress block of the entry with the event's id
 };
 
 enum class EventKey : uint8_t { Zero, Two, Id };
@@ -47,12 +47,12 @@ enum class EventCondition : uint8_t { Always, PdEvents, NoPdEvents, StateToggle 
 enum class ProgressRecord : uint8_t { LdProgress, LdInfo, PdProgress, PdInfo };
 
 enum class PatchKind : uint8_t {
-    Start,              // set the active bit
-    StartSecondClear,   // set the active bit, clear the second bit
-    StartSecondSet,     // set the active bit and the second bit
-    End,                // clear the active bit and the second bit
-    EndActiveOnly,      // clear the active bit
-    Hold,               // clear the active bit, set the second bit
+    Start,            // set the active bit
+    StartSecondClear, // set the active bit, clear the second bit
+    StartSecondSet,   // set the active bit and the second bit
+    End,              // clear the active bit and the second bit
+    EndActiveOnly,    // clear the active bit
+    Hold,             // clear the active bit, set the second bit
 };
 
 struct EventAction {
@@ -63,17 +63,47 @@ struct EventAction {
     EventCondition condition = EventCondition::Always;
     // Patch only.
     ProgressRecord record = ProgressRecord::LdProgress;
-    uint32_t bit = 0;               // operation bit: 1, 2, 4, 8 or 16
+    uint32_t bit = 0; // operation bit: 1, 2, 4, 8 or 16
     PatchKind patch = PatchKind::Start;
-    bool create = false;            // add a patched zero record when the opcode has entries but none with the id
+    bool create = false; // add a patched zero record when the opcode has entries but none with the id
     bool leaveDirty = false;
 
-    EventAction counted() const { EventAction a = *this; a.count = true; return a; }
-    EventAction whenPdEvents() const { EventAction a = *this; a.condition = EventCondition::PdEvents; return a; }
-    EventAction whenNoPdEvents() const { EventAction a = *this; a.condition = EventCondition::NoPdEvents; return a; }
-    EventAction whenStateToggles() const { EventAction a = *this; a.condition = EventCondition::StateToggle; return a; }
-    EventAction creating() const { EventAction a = *this; a.create = true; return a; }
-    EventAction leftDirty() const { EventAction a = *this; a.leaveDirty = true; return a; }
+    EventAction counted() const
+    {
+        EventAction a = *this;
+        a.count = true;
+        return a;
+    }
+    EventAction whenPdEvents() const
+    {
+        EventAction a = *this;
+        a.condition = EventCondition::PdEvents;
+        return a;
+    }
+    EventAction whenNoPdEvents() const
+    {
+        EventAction a = *this;
+        a.condition = EventCondition::NoPdEvents;
+        return a;
+    }
+    EventAction whenStateToggles() const
+    {
+        EventAction a = *this;
+        a.condition = EventCondition::StateToggle;
+        return a;
+    }
+    EventAction creating() const
+    {
+        EventAction a = *this;
+        a.create = true;
+        return a;
+    }
+    EventAction leftDirty() const
+    {
+        EventAction a = *this;
+        a.leaveDirty = true;
+        return a;
+    }
 };
 
 enum class EventSpecial : uint8_t { None, Alarm };
@@ -83,7 +113,7 @@ struct EventHandler {
     std::vector<EventAction> actions;
     bool answersZero = false;
     EventSpecial special = EventSpecial::None;
-    int logLevel = 0;                 // 0: no line
+    int logLevel = 0; // 0: no line
     std::vector<const char*> logLines;
 };
 

@@ -45,7 +45,8 @@ struct PciLocation {
 
     bool sameAs(const PciLocation& other) const
     {
-        return known && other.known && bus == other.bus && device == other.device && function == other.function;
+        return known && other.known && bus == other.bus && device == other.device &&
+               function == other.function;
     }
 };
 
@@ -71,9 +72,9 @@ bool isSoftRaidProductName(const std::string& name)
 {
     // Two groups: the embedded software-RAID stacks and the driver-based ones.
     static const char* const kNames[] = {
-        "YGV Embedded RAID 100", "YGV Embedded RAID 200",  "YGV Embedded RAID 300",  "YGV Embedded RAID 400",
-        "YGV Embedded RAID 500", "YGV Embedded RAID 600",  "YGV Host RAID 1000",     "YGV Host RAID 2000",
-        "YGV Host RAID 3000",    "YGV Host RAID 4000",     "YGV Host RAID 5000",
+        "YGV Embedded RAID 100", "YGV Embedded RAID 200", "YGV Embedded RAID 300", "YGV Embedded RAID 400",
+        "YGV Embedded RAID 500", "YGV Embedded RAID 600", "YGV Host RAID 1000",    "YGV Host RAID 2000",
+        "YGV Host RAID 3000",    "YGV Host RAID 4000",    "YGV Host RAID 5000",
     };
     return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return name == n; });
 }
@@ -99,7 +100,11 @@ int LocalBroker::qdbAENCallBack(const drovex::EventNotice* notice)
 {
     RepositoryEventEntry entry = g_eventEntry.load();
     if (entry != nullptr && notice != nullptr) {
-        entry(notice, localServerId().c_str());
+        try {
+            entry(notice, localServerId().c_str());
+        } catch (...) {
+            // Nothing may escape into the edition's thread.
+        }
     }
     return 0;
 }
@@ -150,7 +155,8 @@ uint8_t LocalBroker::softRaidLibraryType(uint32_t ctrlId)
     if (lowStatus(m_editions.entry(drovex::kLibMain)(&param)) != 0) {
         return drovex::kLibMain;
     }
-    const std::string product = drovex::ConstRecord(info.data(), info.size()).text(kProductNameOffset, kProductNameWidth);
+    const std::string product =
+        drovex::ConstRecord(info.data(), info.size()).text(kProductNameOffset, kProductNameWidth);
     return isSoftRaidProductName(product) ? drovex::kLibSoftRaid : drovex::kLibMain;
 }
 
@@ -220,7 +226,9 @@ void LocalBroker::buildControllerIndexTable()
                 return w.entry.libraryType == drovex::kLibZQ && w.pci.sameAs(pci);
             });
             if (servedByZQ) {
-                utils::formatted_log_t(DEBUG, " ctrlId=%1% libType=%2% shares its PCI location with a ZQ controller: not listed ") %
+                utils::formatted_log_t(
+                    DEBUG,
+                    " ctrlId=%1% libType=%2% shares its PCI location with a ZQ controller: not listed ") %
                     id % static_cast<int>(type);
                 continue;
             }
@@ -232,7 +240,8 @@ void LocalBroker::buildControllerIndexTable()
         m_table.entries[i] = work[i].entry;
     }
     m_table.count = static_cast<uint8_t>(work.size());
-    utils::formatted_log_t(DEBUG, " #controllers listed in QD Broker is=%1% ") % static_cast<int>(m_table.count);
+    utils::formatted_log_t(DEBUG, " #controllers listed in QD Broker is=%1% ") %
+        static_cast<int>(m_table.count);
     for (uint8_t i = 0; i < m_table.count; ++i) {
         const ControllerIndexEntry& e = m_table.entries[i];
         utils::formatted_log_t(DEBUG, " ctrlId=%1% ctrlIndex=%2% libType=%3% ") % e.ctrlId % e.index %
@@ -254,8 +263,8 @@ int LocalBroker::registerForEvents(RepositoryEventEntry entry)
                                                        static_cast<uint32_t>(sizeof(sequence)));
         const int queryStatus = lowStatus(edition(&query));
         if (queryStatus != 0) {
-            utils::formatted_log_t(ERROR, " [%1%] Event sequence info failed: retVal=%2% ") % "registerForAEN" %
-                queryStatus;
+            utils::formatted_log_t(ERROR, " [%1%] Event sequence info failed: retVal=%2% ") %
+                "registerForAEN" % queryStatus;
             sequence = drovex::EventSequenceInfo{};
         }
         auto registration = std::make_unique<drovex::AenRegistration>();
@@ -292,8 +301,9 @@ int LocalBroker::runCommand(drovex::LibCommandParam* param)
     if (controller == nullptr) {
         return STATUS_INVALID_CONTROLLER;
     }
-    const uint8_t type = controller->libraryType == drovex::kLibSoftRaid ? static_cast<uint8_t>(drovex::kLibMain)
-                                                                         : controller->libraryType;
+    const uint8_t type = controller->libraryType == drovex::kLibSoftRaid
+                             ? static_cast<uint8_t>(drovex::kLibMain)
+                             : controller->libraryType;
     if (!EditionSet::isKnownType(type)) {
         return STATUS_UNKNOWN_LIBRARY_TYPE;
     }
@@ -308,16 +318,19 @@ int LocalBroker::runCommand(drovex::LibCommandParam* param)
     const int status = lowStatus(edition(param));
     if (timed) {
         const long long elapsedMs =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                .count();
         if (param->cmdType == drovex::kTypePassthrough && param->cmd == drovex::kPassthroughDcmd &&
             param->pData != nullptr) {
             drovex::DcmdFrame frame;
             std::memcpy(&frame, param->pData, sizeof(frame));
-            utils::formatted_log_t(WARNING, " DCMD_FW_call_Info: ctrl=%1% DCMD=0x%2$x  status=0x%3$x by FW=%4% ms ") %
+            utils::formatted_log_t(WARNING,
+                                   " DCMD_FW_call_Info: ctrl=%1% DCMD=0x%2$x  status=0x%3$x by FW=%4% ms ") %
                 index % frame.opcode % status % elapsedMs;
         } else {
-            utils::formatted_log_t(WARNING,
-                                   " QD_FW_call_Info: ctrl=%1% QD_CMD_TYPE = %2% QD_CMD = %3% status = 0x%4$x by FW = %5% ms ") %
+            utils::formatted_log_t(
+                WARNING,
+                " QD_FW_call_Info: ctrl=%1% QD_CMD_TYPE = %2% QD_CMD = %3% status = 0x%4$x by FW = %5% ms ") %
                 index % static_cast<int>(param->cmdType) % static_cast<int>(param->cmd) % status % elapsedMs;
         }
     }
@@ -363,8 +376,8 @@ int LocalBroker::process(void* arg, int /*serverKey*/, const char* /*token*/, in
     }
     case BROKER_DCMD_SUPPORT: {
         const ControllerIndexEntry* controller = m_table.find(indexArg());
-        return controller != nullptr &&
-               (controller->libraryType == drovex::kLibMain || controller->libraryType == drovex::kLibSoftRaid);
+        return controller != nullptr && (controller->libraryType == drovex::kLibMain ||
+                                         controller->libraryType == drovex::kLibSoftRaid);
     }
     case BROKER_PD_EVENT_SUPPORT: {
         const ControllerIndexEntry* controller = m_table.find(indexArg());

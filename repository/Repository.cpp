@@ -2,6 +2,7 @@
 
 #include "repository/EventHandlers.h"
 #include "repository/LocalBroker.h"
+#include "repository/RepositoryLock.h"
 #include "repository/RepositoryStatus.h"
 #include "utils/Logger.h"
 
@@ -37,20 +38,20 @@ void Repository::setCommunicator(std::shared_ptr<Communicator> communicator)
 void Repository::setInstallationType(uint8_t installationType)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::setInstallationTypeInRepository");
-    std::lock_guard<std::mutex> guard(m_lock);
+    RepositoryLock guard(m_lock, __func__);
     m_installationType = installationType;
 }
 
 bool Repository::isInitialised()
 {
-    std::lock_guard<std::mutex> guard(m_lock);
+    RepositoryLock guard(m_lock, __func__);
     return m_initialised;
 }
 
 int Repository::initialise()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::initialise");
-    std::lock_guard<std::mutex> guard(m_lock);
+    RepositoryLock guard(m_lock, __func__);
     if (m_initialised) {
         return STATUS_SUCCESS;
     }
@@ -110,7 +111,7 @@ int Repository::memoryCleanUp(int serverKey)
     utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::memoryCleanUp");
     std::shared_ptr<Communicator> ending;
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        RepositoryLock guard(m_lock, __func__);
         if (!m_initialised) {
             return STATUS_SUCCESS;
         }
@@ -142,12 +143,13 @@ int Repository::validate(uint16_t index, int serverKey, const char* token)
     return STATUS_SUCCESS;
 }
 
-int Repository::runUncached(drovex::LibCommandParam* param, int serverKey, const char* token, const char* operation)
+int Repository::runUncached(drovex::LibCommandParam* param, int serverKey, const char* token,
+                            const char* operation)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, operation);
     int status = STATUS_NOT_INITIALISED;
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        RepositoryLock guard(m_lock, __func__);
         if (m_initialised) {
             status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
         }
@@ -158,6 +160,7 @@ int Repository::runUncached(drovex::LibCommandParam* param, int serverKey, const
 
 int Repository::isDcmdPassThruSupported(uint16_t index, int serverKey, const char* token)
 {
+    utils::formatted_log_t(FUNCTION_ENTRY, "isDcmdPassThruSupported");
     std::shared_ptr<Communicator> comm = communicator();
     return comm ? comm->getDcmdPassthruSupport(index, serverKey, token) : 0;
 }
@@ -165,7 +168,7 @@ int Repository::isDcmdPassThruSupported(uint16_t index, int serverKey, const cha
 int Repository::getControllerIndexList(uint16_t* indexes, uint8_t* count, int serverKey, const char* token)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::getControllerIndexList");
-    std::lock_guard<std::mutex> guard(m_lock);
+    RepositoryLock guard(m_lock, __func__);
     if (!m_initialised) {
         return STATUS_NOT_INITIALISED;
     }
@@ -183,6 +186,7 @@ int Repository::getControllerIndexList(uint16_t* indexes, uint8_t* count, int se
 
 int Repository::getControllerType(uint16_t index, char* text, int serverKey, const char* token)
 {
+    utils::formatted_log_t(FUNCTION_ENTRY, "getControllerType");
     std::shared_ptr<Communicator> comm = communicator();
     if (!comm) {
         return STATUS_NOT_INITIALISED;
@@ -199,7 +203,7 @@ int Repository::registerForEventCallBack(ClientEventCallback callback, int serve
     if (callback == nullptr) {
         return STATUS_NULL_CALLBACK;
     }
-    std::lock_guard<std::mutex> guard(m_lock);
+    RepositoryLock guard(m_lock, __func__);
     return m_callbacks.registerCallback(callback, serverKey);
 }
 
@@ -208,7 +212,7 @@ int Repository::unRegisterForEventCallBack(uint16_t registrationId)
     utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::unRegisterForEventCallBack");
     std::shared_ptr<ClientCallbacks::Registration> removed;
     {
-        std::lock_guard<std::mutex> guard(m_lock);
+        RepositoryLock guard(m_lock, __func__);
         removed = m_callbacks.unlist(registrationId);
     }
     if (!removed) {
@@ -221,7 +225,7 @@ int Repository::unRegisterForEventCallBack(uint16_t registrationId)
 int Repository::createRemoteServerCache(drovex::RemoteServerRecord& record, int serverKey, const char* token)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::createRemoteServerCache");
-    std::lock_guard<std::mutex> guard(m_lock);
+    RepositoryLock guard(m_lock, __func__);
     if (!m_initialised) {
         return STATUS_NOT_INITIALISED;
     }
@@ -241,10 +245,11 @@ int Repository::createRemoteServerCache(drovex::RemoteServerRecord& record, int 
     return STATUS_SUCCESS;
 }
 
-int Repository::logoutIndirectServerUser(drovex::RemoteServerRecord& record, int serverKey, const char* /*token*/)
+int Repository::logoutIndirectServerUser(drovex::RemoteServerRecord& record, int serverKey,
+                                         const char* /*token*/)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::logoutIndirectServerUser");
-    std::lock_guard<std::mutex> guard(m_lock);
+    RepositoryLock guard(m_lock, __func__);
     if (!m_initialised) {
         return STATUS_NOT_INITIALISED;
     }
@@ -259,17 +264,28 @@ int Repository::logoutIndirectServerUser(drovex::RemoteServerRecord& record, int
 
 int Repository::AENCallBack(const drovex::EventNotice* notice, const char* serverId)
 {
+    // Called on the editions' and the CIM listener's threads: nothing may escape.
+    try {
+        return instance().handleEvent(notice, serverId);
+    } catch (const std::bad_alloc&) {
+        utils::formatted_log_t(ERROR, " [%1%] out of memory ") % "AENCallBack";
+        return STATUS_OUT_OF_MEMORY;
+    }
+}
+
+int Repository::handleEvent(const drovex::EventNotice* notice, const char* serverId)
+{
     utils::formatted_log_t(FUNCTION_ENTRY, "AENCallBack");
     if (notice == nullptr || serverId == nullptr) {
         return STATUS_SUCCESS;
     }
-    Repository& repository = instance();
+    Repository& repository = *this;
     auto copy = std::make_unique<drovex::EventNotice>();
     std::memcpy(copy.get(), notice, sizeof(drovex::EventNotice));
     int result = STATUS_UNKNOWN_SERVER;
     ClientCallbacks::Snapshot clients;
     {
-        std::lock_guard<std::mutex> guard(repository.m_lock);
+        RepositoryLock guard(repository.m_lock, __func__);
         if (!repository.m_initialised) {
             return STATUS_NOT_INITIALISED;
         }
@@ -284,8 +300,8 @@ int Repository::AENCallBack(const drovex::EventNotice* notice, const char* serve
                 result = index;
             }
         }
-        utils::formatted_log_t(DEBUG, " Cache updation %1%: retVal=%2% ") % (result == 0 ? "Complete" : "Failed") %
-            result;
+        utils::formatted_log_t(DEBUG, " Cache updation %1%: retVal=%2% ") %
+            (result == 0 ? "Complete" : "Failed") % result;
         clients = repository.m_callbacks.snapshot();
     }
     if (!clients.empty()) {

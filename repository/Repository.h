@@ -46,10 +46,11 @@ public:
     int getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcode, const uint8_t* key, int serverKey,
                           const char* token);
     // Cached read of a SCSI pass-through; the returned data goes to `out`.
-    int getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t keyCode, const uint8_t* key, uint8_t* out,
-                             int serverKey, const char* token);
+    int getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t keyCode, const uint8_t* key,
+                             uint8_t* out, int serverKey, const char* token);
     // Length of a clean entry, else 255.
-    int getDataSizeFromCache(uint16_t index, uint32_t opcode, const uint8_t* key, int serverKey, const char* token);
+    int getDataSizeFromCache(uint16_t index, uint32_t opcode, const uint8_t* key, int serverKey,
+                             const char* token);
     int getCounterFromRepository(uint16_t index, uint32_t opcode, const uint8_t* key, uint32_t* counter,
                                  int serverKey, const char* token);
     int isDcmdPassThruSupported(uint16_t index, int serverKey, const char* token);
@@ -81,12 +82,13 @@ private:
     ControllerCache* controllerCache(int serverKey, uint16_t index);
     int initRepository(const std::string& serverId);
     void fillControllerSlots(ServerNode& node, int serverKey, const char* token);
+    int handleEvent(const drovex::EventNotice* notice, const char* serverId);
     int updateRepository(const uint8_t* detail, uint16_t index, int serverKey);
 
     std::mutex m_lock;
     bool m_initialised = false;
     uint8_t m_installationType = 1;
-    std::shared_ptr<Communicator> m_communicator;   // read with atomic_load
+    std::shared_ptr<Communicator> m_communicator; // read with atomic_load
     ServerDirectory m_servers;
     ClientCallbacks m_callbacks;
 };

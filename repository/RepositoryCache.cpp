@@ -2,6 +2,7 @@
 #include "repository/Repository.h"
 
 #include "repository/CachedOpcodes.h"
+#include "repository/RepositoryLock.h"
 #include "repository/RepositoryStatus.h"
 #include "utils/Logger.h"
 
@@ -62,9 +63,10 @@ ControllerCache* Repository::controllerCache(int serverKey, uint16_t index)
     return server != nullptr && index < drovex::kMaxControllers ? server->slots[index].get() : nullptr;
 }
 
-int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcode, const uint8_t* key, int serverKey,
-                                  const char* token)
+int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcode, const uint8_t* key,
+                                  int serverKey, const char* token)
 {
+    utils::formatted_log_t(FUNCTION_ENTRY, "getQDDPassthruCmd");
     if (param == nullptr || key == nullptr) {
         return STATUS_FAILED;
     }
@@ -73,15 +75,15 @@ int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcod
     if (valid != STATUS_SUCCESS) {
         return valid;
     }
-    std::lock_guard<std::mutex> guard(m_lock);
+    RepositoryLock guard(m_lock, __func__);
     ControllerCache* cache = controllerCache(serverKey, index);
     if (cache == nullptr) {
         return STATUS_UNKNOWN_LIBRARY_TYPE;
     }
     const RequestBuffer buffer = requestBuffer(*param);
     const uint16_t id = mailboxId(key);
-    utils::formatted_log_t(DEBUG, " [%1%] ctrlIndex=%2% Mbox=%3% Check DCMD=%4$x in cache ") % "getQDDPassthruCmd" %
-        index % id % opcode;
+    utils::formatted_log_t(DEBUG, " [%1%] ctrlIndex=%2% Mbox=%3% Check DCMD=%4$x in cache ") %
+        "getQDDPassthruCmd" % index % id % opcode;
     CacheNode* node = cache->find(opcode, id);
     if (node == nullptr) {
         utils::formatted_log_t(ERROR, " Requested data not found in cache, trying to get it from Drovex ");
@@ -95,7 +97,8 @@ int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcod
         return status;
     }
     if (node->dirty || node->length < buffer.length) {
-        utils::formatted_log_t(DEBUG, " [%1%] Existing Data length =%2%  pNode->dataLength = %3% Requested Data length =%4%") %
+        utils::formatted_log_t(
+            DEBUG, " [%1%] Existing Data length =%2%  pNode->dataLength = %3% Requested Data length =%4%") %
             "getQDDPassthruCmd" % node->data.size() % node->length % buffer.length;
         const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
         if (status != STATUS_SUCCESS) {
@@ -110,9 +113,10 @@ int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcod
     return STATUS_SUCCESS;
 }
 
-int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t keyCode, const uint8_t* key, uint8_t* out,
-                                     int serverKey, const char* token)
+int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t keyCode, const uint8_t* key,
+                                     uint8_t* out, int serverKey, const char* token)
 {
+    utils::formatted_log_t(FUNCTION_ENTRY, "getQDScsiPassthruCmd");
     if (param == nullptr || key == nullptr || out == nullptr) {
         return STATUS_FAILED;
     }
@@ -121,7 +125,7 @@ int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t ke
     if (valid != STATUS_SUCCESS) {
         return valid;
     }
-    std::lock_guard<std::mutex> guard(m_lock);
+    RepositoryLock guard(m_lock, __func__);
     ControllerCache* cache = controllerCache(serverKey, index);
     if (cache == nullptr) {
         return STATUS_NO_SERVER_NODE;
@@ -131,8 +135,8 @@ int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t ke
     }
     auto* frame = static_cast<uint8_t*>(param->pData);
     const uint32_t room = param->dataSize - static_cast<uint32_t>(drovex::kScsiFrameHeaderSize);
-    const uint32_t dataLength =
-        std::min(room, drovex::ConstRecord(frame, drovex::kScsiFrameHeaderSize).u32(offsetof(drovex::ScsiPassthruFrame, dataLength)));
+    const uint32_t dataLength = std::min(room, drovex::ConstRecord(frame, drovex::kScsiFrameHeaderSize)
+                                                   .u32(offsetof(drovex::ScsiPassthruFrame, dataLength)));
     const uint16_t id = mailboxId(key);
     utils::formatted_log_t(DEBUG, " [%1%] Mbox=%2% APP_DCMD=%3$x ") % "getQDScsiPassthruCmd" % id % keyCode;
     const RequestBuffer returned{dataLength, frame + drovex::kScsiFrameHeaderSize};
@@ -168,11 +172,12 @@ int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t ke
 int Repository::getDataSizeFromCache(uint16_t index, uint32_t opcode, const uint8_t* key, int serverKey,
                                      const char* token)
 {
+    utils::formatted_log_t(FUNCTION_ENTRY, "getDataSizeFromCache");
     const int valid = validate(index, serverKey, token);
     if (valid != STATUS_SUCCESS) {
         return valid;
     }
-    std::lock_guard<std::mutex> guard(m_lock);
+    RepositoryLock guard(m_lock, __func__);
     ControllerCache* cache = controllerCache(serverKey, index);
     if (cache == nullptr || key == nullptr) {
         return STATUS_NO_CLEAN_ENTRY;
@@ -181,9 +186,10 @@ int Repository::getDataSizeFromCache(uint16_t index, uint32_t opcode, const uint
     return node != nullptr && !node->dirty ? static_cast<int>(node->length) : STATUS_NO_CLEAN_ENTRY;
 }
 
-int Repository::getCounterFromRepository(uint16_t index, uint32_t opcode, const uint8_t* key, uint32_t* counter,
-                                         int serverKey, const char* token)
+int Repository::getCounterFromRepository(uint16_t index, uint32_t opcode, const uint8_t* key,
+                                         uint32_t* counter, int serverKey, const char* token)
 {
+    utils::formatted_log_t(FUNCTION_ENTRY, "getCounterFromRepository");
     const int valid = validate(index, serverKey, token);
     if (valid != STATUS_SUCCESS) {
         return valid;
@@ -191,7 +197,7 @@ int Repository::getCounterFromRepository(uint16_t index, uint32_t opcode, const 
     if (key == nullptr || counter == nullptr) {
         return STATUS_FAILED;
     }
-    std::lock_guard<std::mutex> guard(m_lock);
+    RepositoryLock guard(m_lock, __func__);
     ControllerCache* cache = controllerCache(serverKey, index);
     if (cache == nullptr) {
         return STATUS_SUCCESS;
@@ -213,15 +219,16 @@ int Repository::getCounterFromRepository(uint16_t index, uint32_t opcode, const 
 
 int Repository::markVolatileDataDirty(uint16_t index, int serverKey, const char* token)
 {
+    utils::formatted_log_t(FUNCTION_ENTRY, "markVolatileDataDirty");
     const int valid = validate(index, serverKey, token);
     if (valid != STATUS_SUCCESS) {
         return valid;
     }
-    std::lock_guard<std::mutex> guard(m_lock);
+    RepositoryLock guard(m_lock, __func__);
     ControllerCache* cache = controllerCache(serverKey, index);
     if (cache != nullptr) {
-        for (uint32_t opcode : {0x02010000u, 0xBEBC234Fu, 0x01010000u, 0x01080101u, 0x05050100u, 0x05010000u,
-                                0x05030000u}) {
+        for (uint32_t opcode :
+             {0x02010000u, 0xBEBC234Fu, 0x01010000u, 0x01080101u, 0x05050100u, 0x05010000u, 0x05030000u}) {
             if (CacheNodeList* nodes = cache->list(opcode)) {
                 for (CacheNode& node : *nodes) {
                     node.dirty = true;

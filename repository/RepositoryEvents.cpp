@@ -28,19 +28,17 @@ struct ProgressTag {
 };
 
 constexpr ProgressTag kProgressTags[] = {
-    {65, "LD_CC_PROGRESS"},    {52, "LD_BGI_PROGRESS"}, {69, "LD_INIT_PROGRESS"}, {77, "LD_RECON_PROGRESS"},
-    {84, "PD_CLEAR_PROGRESS"}, {94, "PD_PR_PROGRESS"},  {103, "PD_RBLD_PROGRESS"}, {279, "PD_COPYBACK_PROGRESS"},
+    {65, "LD_CC_PROGRESS"},    {52, "LD_BGI_PROGRESS"},       {69, "LD_INIT_PROGRESS"},
+    {77, "LD_RECON_PROGRESS"}, {84, "PD_CLEAR_PROGRESS"},     {94, "PD_PR_PROGRESS"},
+    {103, "PD_RBLD_PROGRESS"}, {279, "PD_COPYBACK_PROGRESS"},
 };
 
 // Applies the actions of one event to one controller's cache.
 class EventApplier {
 public:
     EventApplier(ControllerCache& cache, const drovex::ConstRecord& detail, bool pdEvents)
-        : m_cache(cache),
-          m_id(detail.u16(kDetailId)),
-          m_progressWord(detail.u32(kDetailProgressWord)),
-          m_firstState(detail.u32(kDetailProgressWord)),
-          m_secondState(detail.u32(kDetailSecondWord)),
+        : m_cache(cache), m_id(detail.u16(kDetailId)), m_progressWord(detail.u32(kDetailProgressWord)),
+          m_firstState(detail.u32(kDetailProgressWord)), m_secondState(detail.u32(kDetailSecondWord)),
           m_pdEvents(pdEvents)
     {
     }
@@ -276,8 +274,8 @@ int Repository::updateRepository(const uint8_t* detailBytes, uint16_t index, int
     utils::formatted_log_t(DEBUG,
                            " CtrlId=%1% EvtCode=%2$x argType=%3$x DCMD[0]=%4$x DCMD[1]=%5$x DCMD[2]=%6$x "
                            "DCMD[3]=%7$x DCMD[4]=%8$x ") %
-        index % code % static_cast<int>(detail.u8(kDetailArgKind)) % shown[0] % shown[1] % shown[2] % shown[3] %
-        shown[4];
+        index % code % static_cast<int>(detail.u8(kDetailArgKind)) % shown[0] % shown[1] % shown[2] %
+        shown[3] % shown[4];
     ControllerCache* cache = index < drovex::kMaxControllers ? server->slots[index].get() : nullptr;
     if (cache == nullptr) {
         return STATUS_SUCCESS;
@@ -285,7 +283,8 @@ int Repository::updateRepository(const uint8_t* detailBytes, uint16_t index, int
     for (const ProgressTag& tag : kProgressTags) {
         if (tag.code == code) {
             const uint32_t word = detail.u32(kDetailProgressWord);
-            utils::formatted_log_t(DEBUG, "%1%: id=%2% elapsedSecs=%3% elapsedSecsForLastPercent=%4% progress=%5% W=%6%") %
+            utils::formatted_log_t(
+                DEBUG, "%1%: id=%2% elapsedSecs=%3% elapsedSecsForLastPercent=%4% progress=%5% W=%6%") %
                 tag.tag % detail.u16(kDetailId) % (word >> 16) % (word >> 16) % (word & 0xFFFF) % word;
         }
     }

@@ -13,10 +13,10 @@ namespace repository {
 
 struct RepositoryOps {
     int (*setQDDPassthruCmd)(drovex::LibCommandParam* param, int serverKey, const char* token);
-    int (*getQDDPassthruCmd)(drovex::LibCommandParam* param, uint32_t opcode, const uint8_t* key, int serverKey,
-                             const char* token);
-    int (*getQDScsiPassthruCmd)(drovex::LibCommandParam* param, uint32_t keyCode, const uint8_t* key, uint8_t* out,
-                                int serverKey, const char* token);
+    int (*getQDDPassthruCmd)(drovex::LibCommandParam* param, uint32_t opcode, const uint8_t* key,
+                             int serverKey, const char* token);
+    int (*getQDScsiPassthruCmd)(drovex::LibCommandParam* param, uint32_t keyCode, const uint8_t* key,
+                                uint8_t* out, int serverKey, const char* token);
     int (*setQDCmd)(drovex::LibCommandParam* param, int serverKey, const char* token);
     int (*getQDCmd)(drovex::LibCommandParam* param, int serverKey, const char* token);
     const char* (*repositoryVer)();

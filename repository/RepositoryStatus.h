@@ -24,7 +24,7 @@ enum RepositoryStatus : int {
     STATUS_NO_OPCODE_ENTRIES = 1040,
     STATUS_NO_SERVER_NODE = 1041,
     STATUS_UNKNOWN_SERVER = 1043,
-    STATUS_NO_MATCHING_ENTRY = 1043,   // the counter query found no entry of the key
+    STATUS_NO_MATCHING_ENTRY = 1043, // the counter query found no entry of the key
     STATUS_OUT_OF_MEMORY = 1044,
     STATUS_NULL_FREE = 1045,
     STATUS_UNKNOWN_LIBRARY_TYPE = 2047,

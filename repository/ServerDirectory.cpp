@@ -57,8 +57,9 @@ bool ServerDirectory::getServerIdFromKey(int serverKey, std::string& serverId) c
 bool ServerDirectory::hasNode(int serverKey) const
 {
     std::shared_lock<std::shared_mutex> guard(m_mutex);
-    return std::any_of(m_nodes.begin(), m_nodes.end(),
-                       [serverKey](const std::unique_ptr<ServerNode>& node) { return node->serverKey == serverKey; });
+    return std::any_of(m_nodes.begin(), m_nodes.end(), [serverKey](const std::unique_ptr<ServerNode>& node) {
+        return node->serverKey == serverKey;
+    });
 }
 
 bool ServerDirectory::empty() const
@@ -93,7 +94,8 @@ void ServerDirectory::deleteVMNode(int serverKey, int sessionNumber)
     }
     m_nodes.erase(std::remove_if(m_nodes.begin() + 1, m_nodes.end(),
                                  [&](const std::unique_ptr<ServerNode>& node) {
-                                     return node->serverKey == serverKey && node->sessionNumber == sessionNumber;
+                                     return node->serverKey == serverKey &&
+                                            node->sessionNumber == sessionNumber;
                                  }),
                   m_nodes.end());
 }

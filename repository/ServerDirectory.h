@@ -26,7 +26,7 @@ namespace repository {
 struct ServerNode {
     int32_t serverKey = 0;
     bool remote = false;
-    int32_t sessionNumber = 0;   // the remote session number the broker answered
+    int32_t sessionNumber = 0; // the remote session number the broker answered
     std::array<std::unique_ptr<ControllerCache>, drovex::kMaxControllers> slots;
 };
 
@@ -60,8 +60,8 @@ private:
     };
 
     mutable std::shared_mutex m_mutex;
-    std::vector<RegistryEntry> m_registry;              // oldest first
-    std::vector<std::unique_ptr<ServerNode>> m_nodes;   // load order
+    std::vector<RegistryEntry> m_registry;            // oldest first
+    std::vector<std::unique_ptr<ServerNode>> m_nodes; // load order
 };
 
 } // namespace repository

@@ -17,8 +17,7 @@ namespace repository {
 
 uint32_t oneAtATimeHash(const std::string& key);
 
-template <class Value>
-class StringKeyedMap {
+template <class Value> class StringKeyedMap {
 public:
     static constexpr std::size_t kBucketCount = 100;
 
@@ -48,10 +47,7 @@ public:
         return nullptr;
     }
 
-    const Value* find(const std::string& key) const
-    {
-        return const_cast<StringKeyedMap*>(this)->find(key);
-    }
+    const Value* find(const std::string& key) const { return const_cast<StringKeyedMap*>(this)->find(key); }
 
     // Removes the first entry of the key; the bucket's last entry moves into the hole.
     bool remove(const std::string& key)
@@ -80,8 +76,7 @@ public:
     }
 
     // Calls f(key, value) for every entry.
-    template <class F>
-    void forEach(F f)
+    template <class F> void forEach(F f)
     {
         for (auto& bucket : m_buckets) {
             for (Entry& entry : bucket) {

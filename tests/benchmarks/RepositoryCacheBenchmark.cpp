@@ -63,7 +63,8 @@ struct ControllerInfoRead {
         param.ctrlId = 0;
         param.dataSize = sizeof(frame);
         param.pData = &frame;
-        return repository::Repository::instance().getQDDPassthruCmd(&param, kControllerInfo, frame.mbox, 0, "unknown");
+        return repository::Repository::instance().getQDDPassthruCmd(&param, kControllerInfo, frame.mbox, 0,
+                                                                    "unknown");
     }
     drovex::LibCommandParam param{};
     drovex::DcmdFrame frame{};

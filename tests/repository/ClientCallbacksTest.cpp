@@ -99,7 +99,8 @@ TEST(ClientCallbacks, AClientMayUnregisterItselfFromItsOwnCall)
     ClientCallbacks clients;
     g_self = &clients;
     g_selfId = static_cast<uint16_t>(clients.registerCallback(selfRemovingClient, 0));
-    auto done = std::async(std::launch::async, [&] { ClientCallbacks::callAll(clients.snapshot(), nullptr, "0", 0); });
+    auto done = std::async(std::launch::async,
+                           [&] { ClientCallbacks::callAll(clients.snapshot(), nullptr, "0", 0); });
     ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "deadlock";
     EXPECT_TRUE(clients.empty());
 }

@@ -57,7 +57,10 @@ protected:
         last = r.data;
         return traceCount(opcode) - before;
     }
-    uint32_t lastU32(std::size_t offset) const { return drovex::ConstRecord(last.data(), last.size()).u32(offset); }
+    uint32_t lastU32(std::size_t offset) const
+    {
+        return drovex::ConstRecord(last.data(), last.size()).u32(offset);
+    }
 
     std::vector<uint8_t> last;
 };
@@ -82,17 +85,17 @@ struct Staleness {
 TEST_F(RepositoryEvents, EventsMarkExactlyWhatTheyChange)
 {
     const Staleness cases[] = {
-        {"0 0", kCtrlInfo, 0, true},          // controller reset
-        {"0 452", kLdInfo, 1, true},          // every logical drive
-        {"0 4", kConfig, 0, true},            // configuration cleared: dropped
+        {"0 0", kCtrlInfo, 0, true}, // controller reset
+        {"0 452", kLdInfo, 1, true}, // every logical drive
+        {"0 4", kConfig, 0, true},   // configuration cleared: dropped
         {"0 4", kLdList, 0, true},
-        {"0 139 kind=2 id=1", kLdInfo, 1, true},  // logical drive deleted: removed
+        {"0 139 kind=2 id=1", kLdInfo, 1, true}, // logical drive deleted: removed
         {"0 139 kind=2 id=1", kLdInfo, 0, false},
         {"0 112 kind=10 id=5", kPdInfo, 5, true}, // drive removed
         {"0 112 kind=10 id=5", kPdInfo, 261, false},
         {"0 113 kind=10 id=261", kPdInfo, 261, true},
-        {"0 9", kCtrlInfo, 0, false},         // no handler
-        {"0 600", kCtrlInfo, 0, false},       // beyond the event table
+        {"0 9", kCtrlInfo, 0, false},   // no handler
+        {"0 600", kCtrlInfo, 0, false}, // beyond the event table
     };
     for (const Staleness& c : cases) {
         SCOPED_TRACE(c.event);
@@ -182,10 +185,12 @@ TEST_F(RepositoryEvents, ConfigurationChangesAreCounted)
     EXPECT_EQ(repo().getCounterFromRepository(0, kConfig, first, &counter, 0, "unknown"), 2);
 
     counter = 99;
-    EXPECT_EQ(repo().getCounterFromRepository(0, 0x05010000, key, &counter, 0, "unknown"), STATUS_NO_OPCODE_ENTRIES);
+    EXPECT_EQ(repo().getCounterFromRepository(0, 0x05010000, key, &counter, 0, "unknown"),
+              STATUS_NO_OPCODE_ENTRIES);
     EXPECT_EQ(counter, 0u);
     uint8_t other[12] = {3};
-    EXPECT_EQ(repo().getCounterFromRepository(0, kConfig, other, &counter, 0, "unknown"), STATUS_NO_MATCHING_ENTRY);
+    EXPECT_EQ(repo().getCounterFromRepository(0, kConfig, other, &counter, 0, "unknown"),
+              STATUS_NO_MATCHING_ENTRY);
 }
 
 struct Received {
@@ -217,23 +222,27 @@ TEST_F(RepositoryEvents, RegisteredClientsReceiveEachEventWithTheControllerIndex
     const int id = repo().registerForEventCallBack(client, 0);
     ASSERT_GE(id, 0);
     ASSERT_EQ(read(kLdInfo, 1), 1u);
-    event("1 81 kind=8 id=0");   // the GX3: its library id carries its type byte
+    event("1 81 kind=8 id=0"); // the GX3: its library id carries its type byte
     event("0 81 kind=8 id=1");
     event("0 9");
+    event("0 600"); // beyond the refresh-flag table
     ASSERT_EQ(repo().unRegisterForEventCallBack(static_cast<uint16_t>(id)), 0);
     EXPECT_EQ(repo().unRegisterForEventCallBack(static_cast<uint16_t>(id)), STATUS_CLIENT_NOT_REGISTERED);
     event("0 81 kind=8 id=1");
 
     std::lock_guard<std::mutex> guard(g_receivedMutex);
-    ASSERT_EQ(g_received.size(), 3u);
+    ASSERT_EQ(g_received.size(), 4u);
     EXPECT_EQ(g_received[0].ctrlField, 1u);
     EXPECT_EQ(g_received[0].code, 81u);
     EXPECT_EQ(g_received[0].refresh, 1);
     EXPECT_EQ(g_received[0].serverId, LocalBroker::localServerId());
     EXPECT_EQ(g_received[1].ctrlField, 0u);
-    EXPECT_EQ(g_received[1].sizeDuringCall, STATUS_NO_CLEAN_ENTRY) << "the cache was updated before the client ran";
+    EXPECT_EQ(g_received[1].sizeDuringCall, STATUS_NO_CLEAN_ENTRY)
+        << "the cache was updated before the client ran";
     EXPECT_EQ(g_received[2].code, 9u);
     EXPECT_EQ(g_received[2].refresh, 0);
+    EXPECT_EQ(g_received[3].code, 600u);
+    EXPECT_EQ(g_received[3].refresh, 0);
 }
 
 TEST_F(RepositoryEvents, CleanUpUninitialisesEveryEditionAndLateEventsAreRefused)

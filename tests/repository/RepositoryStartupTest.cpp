@@ -15,10 +15,11 @@
 namespace repository::test {
 namespace {
 
-std::string controller(const std::string& family, const std::string& pci, const std::string& product, int id = 0)
+std::string controller(const std::string& family, const std::string& pci, const std::string& product,
+                       int id = 0)
 {
-    return R"({"family": ")" + family + R"(", "id": )" + std::to_string(id) + R"(, "pci": )" + pci + R"(, "productName": ")" + product +
-           R"(", "events": {"newest": 1}})";
+    return R"({"family": ")" + family + R"(", "id": )" + std::to_string(id) + R"(, "pci": )" + pci +
+           R"(, "productName": ")" + product + R"(", "events": {"newest": 1}})";
 }
 
 std::string hardware(const std::vector<std::string>& controllers)

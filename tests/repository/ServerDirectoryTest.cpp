@@ -52,7 +52,7 @@ TEST(ServerDirectory, NodesAreFoundByTheFullKey)
 TEST(ServerDirectory, DeleteVMNodeRemovesMatchingSessionsButNeverTheFirstNode)
 {
     ServerDirectory servers;
-    servers.appendNode(node(1, 0));   // the head, even though it matches
+    servers.appendNode(node(1, 0)); // the head, even though it matches
     servers.appendNode(node(1, 1));
     servers.appendNode(node(1, 0));
     servers.appendNode(node(2, 0));

@@ -16,7 +16,8 @@ namespace fs = boost::filesystem;
 
 const std::vector<std::string>& allEditions()
 {
-    static const std::vector<std::string> files = {"drovex.so", "drovexzq.so", "drovexgx-3.so", "drovexgx-2.so"};
+    static const std::vector<std::string> files = {"drovex.so", "drovexzq.so", "drovexgx-3.so",
+                                                   "drovexgx-2.so"};
     return files;
 }
 
@@ -78,7 +79,7 @@ uint32_t DcmdRead::u32(std::size_t offset) const
 }
 
 void SimulatedRepository::start(const std::string& hardware, const std::vector<std::string>& editions,
-                                 uint8_t installationType)
+                                uint8_t installationType)
 {
     drovexsim::Simulator::instance().loadHardwareText(hardware);
     const fs::path bin = fs::path(testsupport::processHome().path()) / "bin";
