@@ -47,6 +47,7 @@ const CommandTable& commandTable()
         t.add(eventLogCommands());
         t.add(recordReadCommands());
         t.add(maintenanceCommands());
+        t.add(controllerOperationCommands());
         return t;
     }();
     return table;

@@ -64,6 +64,7 @@ const std::vector<Command>& enclosureCommands();
 const std::vector<Command>& eventLogCommands();
 const std::vector<Command>& recordReadCommands();
 const std::vector<Command>& maintenanceCommands();
+const std::vector<Command>& controllerOperationCommands();
 
 // The table with every list above.
 const CommandTable& commandTable();

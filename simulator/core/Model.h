@@ -69,6 +69,7 @@ struct Drive {
     std::string revision;
     std::string serial;
     std::vector<std::uint16_t> dedicatedArrays; // for a dedicated hot spare
+    std::uint16_t copybackSource = 0xFFFF;      // while this drive receives a copyback
     Operation rebuild, patrol, clear, copyback, erase;
 };
 
@@ -90,6 +91,8 @@ struct VirtualDrive {
     bool locating = false;
     bool hidden = false;
     bool transportReady = false;
+    bool blocked = false;
+    bool secured = false;
     bool sscd = false;
     Operation cc, bgi, init, recon, erase;
 };
@@ -151,6 +154,8 @@ struct Controller {
     EnergyPack energyPack;
     EventLog events;
     FlashStaging flash;
+    std::uint8_t patrolState = 0; // 0 stopped, 2 active, 4 paused
+    bool lockKeyAssigned = false;
     std::map<std::uint8_t, std::uint8_t> phyLinkSpeed;  // PHY -> link speed code, once set
     std::map<std::uint8_t, std::uint8_t> laneSpeed;     // lane -> lane speed code, once set
     // Raw records for reads the simulator does not model, keyed by

@@ -108,12 +108,30 @@ template <typename Report> std::uint16_t pauseOrResume(Operation& o, bool pause,
     return kStatusOk;
 }
 
+void moveState(Controller& c, EventSink& events, Drive& d, std::uint16_t state)
+{
+    if (d.fwState != state) {
+        std::uint16_t prev = d.fwState;
+        d.fwState = state;
+        events.raise(c, pdStateEvent(d.deviceId, prev, state));
+    }
+}
+
 void finishDriveOp(Controller& c, EventSink& events, Drive& d, PdOp op)
 {
     if (op == PdOp::Rebuild && d.fwState == kPdRebuild) {
-        std::uint16_t prev = d.fwState;
-        d.fwState = kPdOnline;
-        events.raise(c, pdStateEvent(d.deviceId, prev, d.fwState));
+        moveState(c, events, d, kPdOnline);
+    }
+    if (op == PdOp::Copyback && d.copybackSource != 0xFFFF) {
+        // The destination takes the source's place in its drive groups.
+        for (auto& g : c.arrays) {
+            std::replace(g.members.begin(), g.members.end(), d.copybackSource, d.deviceId);
+        }
+        if (Drive* src = c.findDrive(d.copybackSource)) {
+            moveState(c, events, *src, kPdUnconfiguredGood);
+        }
+        d.copybackSource = 0xFFFF;
+        moveState(c, events, d, kPdOnline);
     }
 }
 
@@ -286,6 +304,54 @@ std::uint16_t pauseOperation(Context& ctx, VirtualDrive& v, LdOp op, bool pause)
     });
 }
 
+std::uint16_t startPatrolRead(Context& ctx)
+{
+    if (ctx.ctrl.patrolState != kPatrolStopped) {
+        return kStatusAlreadyInProgress;
+    }
+    for (auto& d : ctx.ctrl.drives) {
+        if (d.fwState == kPdOnline || d.fwState == kPdHotSpare) {
+            d.patrol = Operation();
+            d.patrol.active = true;
+        }
+    }
+    ctx.ctrl.patrolState = kPatrolActive;
+    ctx.raise(controllerEvent(39, "Patrol Read started"));
+    return kStatusOk;
+}
+
+std::uint16_t stopPatrolRead(Context& ctx)
+{
+    if (ctx.ctrl.patrolState == kPatrolStopped) {
+        return kStatusWrongState;
+    }
+    for (auto& d : ctx.ctrl.drives) {
+        if (d.patrol.active || d.patrol.paused) {
+            d.patrol = Operation();
+            ctx.raise(pdEvent(eventsOf(PdOp::Patrol).aborted, d.deviceId, pdText("Patrol read", "aborted", d.deviceId)));
+        }
+    }
+    ctx.ctrl.patrolState = kPatrolStopped;
+    ctx.raise(controllerEvent(36, "Patrol Read stopped"));
+    return kStatusOk;
+}
+
+std::uint16_t pausePatrolRead(Context& ctx, bool pause)
+{
+    if (ctx.ctrl.patrolState != (pause ? kPatrolActive : kPatrolPaused)) {
+        return kStatusWrongState;
+    }
+    for (auto& d : ctx.ctrl.drives) {
+        if (pause ? d.patrol.active : d.patrol.paused) {
+            d.patrol.active = !pause;
+            d.patrol.paused = pause;
+        }
+    }
+    ctx.ctrl.patrolState = pause ? kPatrolPaused : kPatrolActive;
+    ctx.raise(controllerEvent(38, pause ? "Patrol Read paused" : "Patrol Read resumed"));
+    return kStatusOk;
+}
+
 namespace {
 
 // Advances one operation; true when it has just completed.
@@ -339,6 +405,16 @@ void advanceOperations(Controller& c, EventSink& events, unsigned opTicks)
             } else {
                 events.raise(c, ldProgressEvent(ev.progress, v.targetId, o, ldText(ev.name, "progress", v.targetId)));
             }
+        }
+    }
+    if (c.patrolState == kPatrolActive) {
+        bool running = false;
+        for (const auto& d : c.drives) {
+            running = running || d.patrol.active;
+        }
+        if (!running) {
+            c.patrolState = kPatrolStopped;
+            events.raise(c, controllerEvent(35, "Patrol Read complete"));
         }
     }
     EnergyPack& pack = c.energyPack;

@@ -24,6 +24,14 @@ std::uint16_t startOperation(Context& ctx, VirtualDrive& v, LdOp op);
 std::uint16_t stopOperation(Context& ctx, VirtualDrive& v, LdOp op);
 std::uint16_t pauseOperation(Context& ctx, VirtualDrive& v, LdOp op, bool pause);
 
+// Patrol read over every configured drive (controller-wide).
+constexpr std::uint8_t kPatrolStopped = 0;
+constexpr std::uint8_t kPatrolActive = 2;
+constexpr std::uint8_t kPatrolPaused = 4;
+std::uint16_t startPatrolRead(Context& ctx);
+std::uint16_t stopPatrolRead(Context& ctx);
+std::uint16_t pausePatrolRead(Context& ctx, bool pause);
+
 // Advances every running operation of the controller by one tick; an
 // operation takes opTicks ticks from start to end.
 void advanceOperations(Controller& c, EventSink& events, unsigned opTicks);

@@ -209,6 +209,133 @@ std::uint16_t removeSpare(Context& ctx, const Request& req)
     return kStatusOk;
 }
 
+// Copyback: mbox[0-3] the destination's reference, mbox[4-7] the source's.
+std::uint16_t startCopyback(Context& ctx, const Request& req)
+{
+    ConstRecord mbox = req.mboxView();
+    Drive* dest = ctx.ctrl.findDrive(mbox.u16(0));
+    Drive* src = ctx.ctrl.findDrive(mbox.u16(4));
+    if (dest == nullptr || src == nullptr) {
+        return kStatusNotFound;
+    }
+    if (mbox.u16(2) != dest->sequence || mbox.u16(6) != src->sequence || dest == src) {
+        return kStatusInvalidParameter;
+    }
+    if (src->fwState != kPdOnline || (dest->fwState != kPdUnconfiguredGood && dest->fwState != kPdHotSpare)) {
+        return kStatusWrongState;
+    }
+    std::uint16_t status = startOperation(ctx, *dest, PdOp::Copyback);
+    if (status == kStatusOk) {
+        dest->copybackSource = src->deviceId;
+        setDriveState(ctx, *dest, kPdCopyback);
+    }
+    return status;
+}
+
+std::uint16_t stopCopyback(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status);
+    if (d == nullptr) {
+        return status;
+    }
+    status = stopOperation(ctx, *d, PdOp::Copyback);
+    if (status == kStatusOk) {
+        d->copybackSource = 0xFFFF;
+        setDriveState(ctx, *d, kPdUnconfiguredGood);
+    }
+    return status;
+}
+
+// Erase: mbox[0-1] device, [2-3] sequence, [4] erase mode.
+std::uint16_t startErase(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status);
+    return d ? startOperation(ctx, *d, PdOp::Erase) : status;
+}
+
+// Changes that need no more than an accepted drive and an event (113: the
+// drive's information changed).
+std::uint16_t driveInfoChange(Context& ctx, Drive& d, const char* what)
+{
+    ctx.raise(pdEvent(113, d.deviceId, std::string(what) + " on PD " + std::to_string(d.deviceId)));
+    return kStatusOk;
+}
+
+std::uint16_t secureJbod(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status);
+    if (d == nullptr) {
+        return status;
+    }
+    if (!d->securityCapable || d->secured) {
+        return kStatusWrongState;
+    }
+    d->secured = true;
+    return driveInfoChange(ctx, *d, "Security enabled");
+}
+
+std::uint16_t eraseService(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status);
+    return d ? driveInfoChange(ctx, *d, "Erase service") : status;
+}
+
+std::uint16_t removal(Context& ctx, const Request& req, bool prepare)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status);
+    if (d == nullptr) {
+        return status;
+    }
+    if (prepare && d->fwState == kPdOnline) {
+        return kStatusWrongState;
+    }
+    d->spunDown = prepare;
+    ctx.raise(pdEvent(prepare ? 321 : 322, d->deviceId,
+                      (prepare ? "Spun down PD " : "Spun up PD ") + std::to_string(d->deviceId)));
+    return kStatusOk;
+}
+
+std::uint16_t prepareRemoval(Context& ctx, const Request& req)
+{
+    return removal(ctx, req, true);
+}
+
+std::uint16_t undoRemoval(Context& ctx, const Request& req)
+{
+    return removal(ctx, req, false);
+}
+
+std::uint16_t convertToEpd(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status);
+    if (d == nullptr) {
+        return status;
+    }
+    if (d->fwState != kPdUnconfiguredGood || d->epd) {
+        return kStatusWrongState;
+    }
+    d->epd = true;
+    ctx.raise(configEvent(132, "PD " + std::to_string(d->deviceId) + " is now an exposed drive"));
+    return kStatusOk;
+}
+
+// Legacy 10/0: device id in parameter bytes 0-1.
+std::uint16_t formatDrive(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = driveOf(ctx, req, status, false);
+    if (d == nullptr) {
+        return status;
+    }
+    return d->fwState == kPdUnconfiguredGood ? driveInfoChange(ctx, *d, "Format") : kStatusWrongState;
+}
+
 } // namespace
 
 const std::vector<Command>& driveCommands()
@@ -228,6 +355,18 @@ const std::vector<Command>& driveCommands()
         {"makeHotSpare", dcmd::kCfgMakeSpare, legacyOf(legacy::kPdMakeGlobalSpare), makeSpareCommand},
         {"makeDedicatedHotSpare", 0, legacyOf(legacy::kPdMakeDedicatedSpare), makeDedicatedSpareLegacy},
         {"removeHotSpare", dcmd::kCfgRemoveSpare, legacyOf(legacy::kPdRemoveSpare), removeSpare},
+        {"startCopyback", dcmd::kPdCopybackStart, kNoLegacy, startCopyback},
+        {"stopCopyback", dcmd::kPdCopybackStop, kNoLegacy, stopCopyback},
+        {"pauseResumeCopyback", dcmd::kPdCopybackPauseResume, kNoLegacy, pauseResume<PdOp::Copyback>},
+        {"startPhysicalDeviceErase", dcmd::kPdEraseStart, kNoLegacy, startErase},
+        {"stopPhysicalDeviceErase", dcmd::kPdEraseStop, kNoLegacy, stop<PdOp::Erase>},
+        {"startPhysicalDeviceEraseReprovision", dcmd::kPdEraseReprovision, kNoLegacy, eraseService},
+        {"startPhysicalDeviceEraseRecovery", dcmd::kPdEraseRecovery, kNoLegacy, eraseService},
+        {"secureJBOD", dcmd::kPdSecureJbod, kNoLegacy, secureJbod},
+        {"preparePhysicalDeviceRemoval", dcmd::kPdPrepareRemoval, legacyOf(legacy::kPdPrepareRemoval), prepareRemoval},
+        {"undoPhysicalDeviceRemoval", dcmd::kPdUndoRemoval, legacyOf(legacy::kPdUndoRemoval), undoRemoval},
+        {"convertPDToEPD", dcmd::kCfgConvertToEpd, kNoLegacy, convertToEpd},
+        {"formatPD", 0, legacyOf(legacy::kFormatPd), formatDrive},
     };
     return commands;
 }

@@ -146,6 +146,104 @@ std::uint16_t setProperties(Context& ctx, const Request& req)
     return kStatusOk;
 }
 
+// A reference in mbox[0-3]: target id at 0, sequence at 2-3.
+VirtualDrive* vdOfReference(Context& ctx, const Request& req, std::uint16_t& status)
+{
+    VirtualDrive* v = ctx.ctrl.findVd(req.mbox[0]);
+    if (v == nullptr) {
+        status = kStatusNotFound;
+        return nullptr;
+    }
+    if (req.mboxView().u16(2) != v->sequence) {
+        status = kStatusInvalidParameter;
+        return nullptr;
+    }
+    return v;
+}
+
+// A flag of the virtual drive set or cleared with its event.
+template <bool VirtualDrive::*Flag, bool On, std::uint32_t Code>
+std::uint16_t setFlag(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    VirtualDrive* v = vdOfReference(ctx, req, status);
+    if (v == nullptr) {
+        return status;
+    }
+    if (v->*Flag == On) {
+        return kStatusWrongState;
+    }
+    v->*Flag = On;
+    ctx.raise(ldEvent(Code, v->targetId, "Properties changed on VD " + std::to_string(v->targetId)));
+    return kStatusOk;
+}
+
+// removeBlockedAccess carries the target id in mbox[0-1] and the sequence in [2-3].
+std::uint16_t removeBlockedAccess(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    VirtualDrive* v = vdOfReference(ctx, req, status);
+    if (v == nullptr) {
+        return status;
+    }
+    v->blocked = false;
+    ctx.raise(ldEvent(443, v->targetId, "Access unblocked on VD " + std::to_string(v->targetId)));
+    return kStatusOk;
+}
+
+std::uint16_t disableProtection(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    VirtualDrive* v = vdOfReference(ctx, req, status);
+    if (v == nullptr) {
+        return status;
+    }
+    ctx.raise(ldEvent(444, v->targetId, "Protection disabled on VD " + std::to_string(v->targetId)));
+    return kStatusOk;
+}
+
+// Erase: mbox[0-1] target id, [2-3] sequence, [4] mode.
+std::uint16_t startErase(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    VirtualDrive* v = vdOfReference(ctx, req, status);
+    return v ? startOperation(ctx, *v, LdOp::Erase) : status;
+}
+
+std::uint16_t stopErase(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    VirtualDrive* v = vdOfReference(ctx, req, status);
+    return v ? stopOperation(ctx, *v, LdOp::Erase) : status;
+}
+
+// Reconstruction: the 136-byte record; mbox[0-3] = its first word, the reference.
+std::uint16_t reconstruct(Context& ctx, const Request& req)
+{
+    constexpr std::size_t kReconSize = 136;
+    if (!hasInput(req, kReconSize)) {
+        return kStatusInvalidParameter;
+    }
+    std::uint16_t status = kStatusOk;
+    VirtualDrive* v = vdOfReference(ctx, req, status);
+    return v ? startOperation(ctx, *v, LdOp::Recon) : status;
+}
+
+std::uint16_t formatVd(Context& ctx, const Request&)
+{
+    return ctx.ctrl.virtualDrives.empty() ? kStatusNotFound : kStatusOk;
+}
+
+std::uint16_t setSscdLds(Context& ctx, const Request& req)
+{
+    if (!hasInput(req, 4)) {
+        return kStatusInvalidParameter;
+    }
+    ctx.ctrl.blobs["0x03100200"].assign(req.data, req.data + req.length);
+    ctx.raise(ldEvent(435, 0, "SSD cache associations changed"));
+    return kStatusOk;
+}
+
 } // namespace
 
 const std::vector<Command>& logicalDriveCommands()
@@ -163,6 +261,19 @@ const std::vector<Command>& logicalDriveCommands()
         {"startInitialization", dcmd::kLdInitStart, legacyOf(legacy::kLdInitStart), start<LdOp::Init>},
         {"stopInitialization", dcmd::kLdInitStop, legacyOf(legacy::kLdInitStop), stop<LdOp::Init>},
         {"modifyLogicalDriveSettings", dcmd::kLdSetProperties, legacyOf(legacy::kLdSetProperties), setProperties},
+        {"setVirtualDriveHidden", dcmd::kLdSetHidden, kNoLegacy, setFlag<&VirtualDrive::hidden, true, 372>},
+        {"clearVirtualDriveHidden", dcmd::kLdClearHidden, kNoLegacy, setFlag<&VirtualDrive::hidden, false, 373>},
+        {"setTransportReady", dcmd::kLdSetTransportReady, kNoLegacy, setFlag<&VirtualDrive::transportReady, true, 435>},
+        {"clearTransportReady", dcmd::kLdClearTransportReady, kNoLegacy,
+         setFlag<&VirtualDrive::transportReady, false, 436>},
+        {"secureJBODDriveGroup", dcmd::kLdSecureDriveGroup, kNoLegacy, setFlag<&VirtualDrive::secured, true, 399>},
+        {"removeBlockedAccess", dcmd::kLdRemoveBlockedAccess, kNoLegacy, removeBlockedAccess},
+        {"disableProtection", dcmd::kLdDisableProtection, kNoLegacy, disableProtection},
+        {"startLogicalDeviceErase", dcmd::kLdEraseStart, kNoLegacy, startErase},
+        {"stopLogicalDeviceErase", dcmd::kLdEraseStop, kNoLegacy, stopErase},
+        {"performReconstruction", dcmd::kLdReconstruct, kNoLegacy, reconstruct},
+        {"setSSCDLDs", dcmd::kSscdSetLds, kNoLegacy, setSscdLds},
+        {"formatLD", 0, legacyOf(legacy::kFormatLd), formatVd},
     };
     return commands;
 }

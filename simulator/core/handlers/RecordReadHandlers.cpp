@@ -28,7 +28,6 @@ const std::vector<Command>& recordReadCommands()
         {"getSasPhyList", dcmd::kSasGetPhyList, kNoLegacy, answerBlobOrZeros},
         {"getSasConfigMuxModeList", dcmd::kSasGetMuxModes, kNoLegacy, answerBlobOrZeros},
         {"getPatrolReadProperties", dcmd::kPatrolReadGetProperties, legacyOf(legacy::kPatrolReadProperties), answerBlobOrZeros},
-        {"getPatrolReadStatus", dcmd::kPatrolReadGetStatus, legacyOf(legacy::kPatrolReadStatus), answerBlobOrZeros},
         {"getCCScheduleProperties", dcmd::kCcScheduleGetProperties, kNoLegacy, answerBlobOrZeros},
         {"getCCScheduleStatus", dcmd::kCcScheduleGetStatus, kNoLegacy, answerBlobOrZeros},
         {"getLaneConnections", dcmd::kLaneGetConnections, kNoLegacy, answerBlobOrZeros},

@@ -79,7 +79,7 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kLdOperations, 0x3F);
     r.set(ctrlinfo::kPdOperations, 0x807);
     r.set(ctrlinfo::kPdMixSupport, 0x3 | 0x4 | 0x8);
-    r.set(ctrlinfo::kStatusLockKeyAssigned, 0);
+    r.set(ctrlinfo::kStatusLockKeyAssigned, c.lockKeyAssigned ? 1 : 0);
 
     std::size_t props = ctrlinfo::kCtrlProp;
     r.setBytes(props, c.ctrlProp.data(), std::min<std::size_t>(c.ctrlProp.size(), ctrlprop::kSize));

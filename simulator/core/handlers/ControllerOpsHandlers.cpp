@@ -1,0 +1,205 @@
+// Controller operations: patrol read, stored settings records (patrol read,
+// consistency-check schedule, behaviour and personality), the drive-security
+// key and small sends without a record of their own.
+#include "simulator/core/handlers/HandlerSupport.h"
+
+#include "simulator/core/Operations.h"
+
+#include "controllerlib/DcmdOpcodes.h"
+
+#include <cstdio>
+
+namespace drovexsim {
+
+using namespace drovex;
+
+namespace {
+
+constexpr std::size_t kPatrolStatusSize = 16;
+constexpr std::size_t kPatrolState = 4;
+
+std::string opcodeKey(std::uint32_t opcode)
+{
+    char key[16];
+    std::snprintf(key, sizeof(key), "0x%08X", opcode);
+    return key;
+}
+
+// Keeps the written record so that the matching read answers it.
+std::uint16_t storeRecord(Context& ctx, const Request& req, const std::string& key)
+{
+    if (req.data == nullptr || req.length == 0) {
+        return kStatusInvalidParameter;
+    }
+    std::vector<std::uint8_t>& blob = ctx.ctrl.blobs[key];
+    if (blob.size() < req.length) {
+        blob.resize(req.length, 0);
+    }
+    std::copy(req.data, req.data + req.length, blob.begin());
+    return kStatusOk;
+}
+
+std::uint16_t patrolStatus(Context& ctx, const Request& req)
+{
+    Bytes status(kPatrolStatusSize, 0);
+    auto blob = ctx.ctrl.blobs.find(opcodeKey(dcmd::kPatrolReadGetStatus));
+    if (blob != ctx.ctrl.blobs.end()) {
+        std::copy(blob->second.begin(), blob->second.begin() + std::min(blob->second.size(), status.size()),
+                  status.begin());
+    }
+    status[kPatrolState] = ctx.ctrl.patrolState;
+    return answerRecord(req, status);
+}
+
+std::uint16_t patrolStart(Context& ctx, const Request&)
+{
+    return startPatrolRead(ctx);
+}
+
+std::uint16_t patrolStop(Context& ctx, const Request&)
+{
+    return stopPatrolRead(ctx);
+}
+
+// mbox[0]: 0 suspend, 1 resume.
+std::uint16_t patrolSuspendResume(Context& ctx, const Request& req)
+{
+    return pausePatrolRead(ctx, req.mbox[0] == 0);
+}
+
+std::uint16_t setPatrolProperties(Context& ctx, const Request& req)
+{
+    std::uint16_t status = storeRecord(ctx, req, opcodeKey(dcmd::kPatrolReadGetProperties));
+    if (status == kStatusOk) {
+        ctx.raise(controllerEvent(304, "Patrol Read properties changed"));
+    }
+    return status;
+}
+
+std::uint16_t setCcSchedule(Context& ctx, const Request& req)
+{
+    std::uint16_t status = storeRecord(ctx, req, opcodeKey(dcmd::kCcScheduleGetProperties));
+    if (status == kStatusOk) {
+        ctx.raise(controllerEvent(305, "Consistency check schedule changed"));
+    }
+    return status;
+}
+
+// Length 0: personality in mbox[0-1]; length 24: the profile record.
+std::uint16_t setPersonality(Context& ctx, const Request& req)
+{
+    if (req.length != 0) {
+        std::uint16_t status = storeRecord(ctx, req, opcodeKey(dcmd::kPersonalitySet));
+        if (status != kStatusOk) {
+            return status;
+        }
+    }
+    ctx.raise(controllerEvent(546, "Controller personality changed"));
+    return kStatusDoneAfterReboot;
+}
+
+// mbox[0-3]: 0 read auto-configuration, 1 set behaviour mode, 3 supported parameters.
+std::uint16_t autoConfig(Context& ctx, const Request& req)
+{
+    switch (req.mboxView().u32(0)) {
+    case 0:
+    case 3:
+        return answerBlobOrZeros(ctx, req);
+    case 1: {
+        std::uint16_t status = storeRecord(ctx, req, opcodeKey(dcmd::kCfgAutoConfig) + ":0");
+        if (status == kStatusOk) {
+            ctx.raise(controllerEvent(519, "Controller behaviour mode changed"));
+        }
+        return status;
+    }
+    default:
+        return kStatusInvalidParameter;
+    }
+}
+
+std::uint16_t accepted(Context&, const Request&)
+{
+    return kStatusOk;
+}
+
+std::uint16_t clearTtyLog(Context& ctx, const Request&)
+{
+    ctx.ctrl.blobs.erase(opcodeKey(dcmd::kTtyLogRead));
+    return kStatusOk;
+}
+
+std::uint16_t discardPinnedCache(Context& ctx, const Request&)
+{
+    ctx.ctrl.blobs.erase(opcodeKey(dcmd::kPinnedCacheGetList));
+    ctx.raise(controllerEvent(308, "Pinned cache discarded"));
+    return kStatusOk;
+}
+
+std::uint16_t createKey(Context& ctx, const Request& req)
+{
+    if (ctx.ctrl.lockKeyAssigned) {
+        return kStatusWrongState;
+    }
+    if (req.data == nullptr || req.length == 0) {
+        return kStatusInvalidParameter;
+    }
+    ctx.ctrl.lockKeyAssigned = true;
+    ctx.raise(controllerEvent(308, "Drive security key created"));
+    return kStatusOk;
+}
+
+std::uint16_t changeKey(Context& ctx, const Request& req)
+{
+    if (!ctx.ctrl.lockKeyAssigned) {
+        return kStatusWrongState;
+    }
+    if (req.data == nullptr || req.length == 0) {
+        return kStatusInvalidParameter;
+    }
+    ctx.raise(controllerEvent(308, "Drive security key changed"));
+    return kStatusOk;
+}
+
+std::uint16_t authenticateKey(Context& ctx, const Request& req)
+{
+    if (!ctx.ctrl.lockKeyAssigned) {
+        return kStatusWrongState;
+    }
+    return req.data == nullptr || req.length == 0 ? kStatusInvalidParameter : kStatusOk;
+}
+
+std::uint16_t deleteKey(Context& ctx, const Request&)
+{
+    if (!ctx.ctrl.lockKeyAssigned) {
+        return kStatusWrongState;
+    }
+    ctx.ctrl.lockKeyAssigned = false;
+    ctx.raise(controllerEvent(308, "Drive security key deleted"));
+    return kStatusOk;
+}
+
+} // namespace
+
+const std::vector<Command>& controllerOperationCommands()
+{
+    static const std::vector<Command> commands = {
+        {"getPatrolReadStatus", dcmd::kPatrolReadGetStatus, legacyOf(legacy::kPatrolReadStatus), patrolStatus},
+        {"startPatrolReadOperation", dcmd::kPatrolReadStart, kNoLegacy, patrolStart},
+        {"stopPatrolReadOperation", dcmd::kPatrolReadStop, kNoLegacy, patrolStop},
+        {"suspendResumePatrolRead", dcmd::kPatrolReadSuspendResume, kNoLegacy, patrolSuspendResume},
+        {"setPatrolReadProperties", dcmd::kPatrolReadSetProperties, kNoLegacy, setPatrolProperties},
+        {"setCCScheduleProperties", dcmd::kCcScheduleSetProperties, kNoLegacy, setCcSchedule},
+        {"setControllerPersonalityOrProfile", dcmd::kPersonalitySet, kNoLegacy, setPersonality},
+        {"controllerAutoConfig", dcmd::kCfgAutoConfig, kNoLegacy, autoConfig},
+        {"enablePerfInfo", dcmd::kPerfInfoEnable, kNoLegacy, accepted},
+        {"clearTTYLogInfo", dcmd::kTtyLogClear, kNoLegacy, clearTtyLog},
+        {"discardPinnedCache", dcmd::kPinnedCacheDiscard, kNoLegacy, discardPinnedCache},
+        {"createKeyController", dcmd::kSecurityCreateKey, kNoLegacy, createKey},
+        {"changeKeyController", dcmd::kSecurityChangeKey, kNoLegacy, changeKey},
+        {"authenticateKeyController", dcmd::kSecurityAuthenticateKey, kNoLegacy, authenticateKey},
+        {"deleteKeyController", dcmd::kSecurityDeleteKey, kNoLegacy, deleteKey},
+    };
+    return commands;
+}
+
+} // namespace drovexsim

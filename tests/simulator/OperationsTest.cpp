@@ -1,0 +1,157 @@
+// Controller, drive and virtual-drive operations: patrol read, copyback,
+// virtual-drive flags, the security key and settings records that later reads return.
+#include "SimFixture.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace simtest {
+namespace {
+
+using drovex::loadLE;
+
+class OperationsTest : public SimFixture {
+protected:
+    int dcmd(std::uint32_t opcode, std::initializer_list<std::uint8_t> mbox, std::uint8_t* data = nullptr,
+             std::uint32_t length = 0, std::uint8_t direction = 0)
+    {
+        RawCommand cmd = RawCommand::dcmd(kBkId, opcode, direction, data, length, mbox);
+        return run(kMain, cmd);
+    }
+
+    std::vector<std::uint8_t> read(std::uint32_t opcode, std::uint32_t length, std::initializer_list<std::uint8_t> mbox = {})
+    {
+        std::vector<std::uint8_t> b(length);
+        EXPECT_EQ(dcmd(opcode, mbox, b.data(), length, 2), 0) << std::hex << opcode;
+        return b;
+    }
+
+    std::uint16_t driveState(std::uint8_t dev)
+    {
+        return static_cast<std::uint16_t>(loadLE(read(0x02020000, 512, {dev}).data() + 0xB8, 2));
+    }
+
+    std::uint32_t newestEvent() { return static_cast<std::uint32_t>(loadLE(read(0x01040100, 20).data(), 4)); }
+
+    std::vector<std::uint32_t> codesSince(std::uint32_t sequence)
+    {
+        auto list = read(0x01040300, 8 + 64 * 256,
+                         {static_cast<std::uint8_t>(sequence), static_cast<std::uint8_t>(sequence >> 8), 0, 0, 0xFF,
+                          0xFF, 0, 0xFF});
+        std::vector<std::uint32_t> codes;
+        for (std::uint32_t i = 0; i < loadLE(list.data(), 4); ++i) {
+            codes.push_back(static_cast<std::uint32_t>(loadLE(list.data() + 8 + 256 * i + 8, 4)));
+        }
+        return codes;
+    }
+};
+
+TEST_F(OperationsTest, PatrolReadRunsOverTheConfiguredDrivesAndEnds)
+{
+    std::uint32_t first = newestEvent() + 1;
+    ASSERT_EQ(dcmd(0x01070400, {}), 0);
+    EXPECT_EQ(dcmd(0x01070400, {}), 15);
+    EXPECT_EQ(read(0x01070100, 16)[4], 2);
+    EXPECT_EQ(loadLE(read(0x02060000, 32, {8}).data(), 4), 2u); // patrol bit on a member drive
+    EXPECT_EQ(loadLE(read(0x02060000, 32, {20}).data(), 4), 0u); // not on an unconfigured drive
+
+    ASSERT_EQ(dcmd(0x01070600, {0}), 0);
+    EXPECT_EQ(read(0x01070100, 16)[4], 4);
+    sim().tick(2); // nothing moves while paused
+    EXPECT_EQ(loadLE(read(0x02060000, 32, {8}).data() + 16, 4), 2u); // paused bit
+    ASSERT_EQ(dcmd(0x01070600, {1}), 0);
+    sim().tick(4);
+    EXPECT_EQ(read(0x01070100, 16)[4], 0);
+
+    auto codes = codesSince(first);
+    ASSERT_GE(codes.size(), 4u);
+    EXPECT_EQ(codes.front(), 39u);
+    EXPECT_EQ(codes.back(), 35u);
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), 445u), 12); // 11 members and the hot spare
+    EXPECT_EQ(dcmd(0x01070500, {}), 27);
+}
+
+TEST_F(OperationsTest, CopybackMovesTheDataToTheDestinationDrive)
+{
+    // Destination 20 (unconfigured), source 12 (member of drive group 1).
+    ASSERT_EQ(dcmd(0x020B0100, {20, 0, 1, 0, 12, 0, 1, 0}), 0);
+    EXPECT_EQ(driveState(20), 32);
+    sim().tick(4);
+    EXPECT_EQ(driveState(20), 24);
+    EXPECT_EQ(driveState(12), 0);
+    auto cfg = read(0x04010000, 4096);
+    const std::uint8_t* array1 = cfg.data() + 32 + 288;
+    EXPECT_EQ(loadLE(array1 + 32 + 8 * 2, 2), 20u);
+    EXPECT_EQ(read(0x03020000, 384, {1})[0x26], 3); // still optimal
+
+    EXPECT_EQ(dcmd(0x020B0100, {21, 0, 1, 0, 21, 0, 1, 0}), 3);  // onto itself
+    EXPECT_EQ(dcmd(0x020B0100, {21, 0, 1, 0, 20, 0, 9, 0}), 3);  // stale sequence
+    EXPECT_EQ(dcmd(0x020B0100, {9, 0, 1, 0, 21, 0, 1, 0}), 27);  // destination in use
+}
+
+TEST_F(OperationsTest, VirtualDriveFlagCommandsCheckTheReference)
+{
+    const struct {
+        std::uint32_t opcode;
+        std::initializer_list<std::uint8_t> mbox;
+        int status;
+    } steps[] = {
+        {0x03040020, {1, 0, 1, 0, 1}, 0},  // hide VD 1
+        {0x03040020, {1, 0, 1, 0, 1}, 27}, // already hidden
+        {0x03040030, {1, 0, 1, 0, 0}, 0},  // show again
+        {0x03040070, {2, 0, 1, 0, 1}, 0},  // transport ready
+        {0x03040080, {2, 0, 1, 0}, 0},
+        {0x03040020, {1, 0, 7, 0, 1}, 3},  // stale sequence
+        {0x03040020, {9, 0, 1, 0, 1}, 12}, // no such VD
+        {0x030C0000, {0, 0, 1, 0}, 0},     // secure the drive group of VD 0
+        {0x03140100, {0, 0, 1, 0}, 0},
+        {0x03040010, {0, 0, 1, 0}, 0},
+    };
+    std::uint32_t before = newestEvent();
+    int changes = 0;
+    for (const auto& s : steps) {
+        EXPECT_EQ(dcmd(s.opcode, s.mbox), s.status) << std::hex << s.opcode;
+        changes += s.status == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(newestEvent(), before + static_cast<std::uint32_t>(changes));
+}
+
+TEST_F(OperationsTest, SecurityKeyLifecycleShowsInTheControllerInformation)
+{
+    std::vector<std::uint8_t> key(364, 0x41);
+    EXPECT_EQ(dcmd(0x01150800, {}, key.data(), 32, 1), 27); // nothing to authenticate against
+    ASSERT_EQ(dcmd(0x01150100, {4}, key.data(), 364, 1), 0);
+    EXPECT_EQ(loadLE(read(0x01010000, 2384).data() + 0x5F8, 2) & 2, 2u);
+    EXPECT_EQ(dcmd(0x01150100, {4}, key.data(), 364, 1), 27);
+    EXPECT_EQ(dcmd(0x01150700, {}, key.data(), 104, 1), 0);
+    ASSERT_EQ(dcmd(0x01150900, {}), 0);
+    EXPECT_EQ(loadLE(read(0x01010000, 2384).data() + 0x5F8, 2) & 2, 0u);
+}
+
+TEST_F(OperationsTest, WrittenSettingsRecordsAreWhatLaterReadsReturn)
+{
+    std::vector<std::uint8_t> pr(208);
+    for (std::size_t i = 0; i < pr.size(); ++i) {
+        pr[i] = static_cast<std::uint8_t>(i);
+    }
+    ASSERT_EQ(dcmd(0x01070300, {0}, pr.data(), 208, 1), 0);
+    EXPECT_EQ(read(0x01070200, 208), pr);
+    std::vector<std::uint8_t> ext(120, 0xAB);
+    ASSERT_EQ(dcmd(0x01070300, {1}, ext.data(), 120, 1), 0);
+    auto after = read(0x01070200, 208);
+    EXPECT_EQ(after[119], 0xAB);
+    EXPECT_EQ(after[120], 120);
+
+    std::vector<std::uint8_t> cc(168, 0x3C);
+    ASSERT_EQ(dcmd(0x01140300, {0}, cc.data(), 168, 1), 0);
+    EXPECT_EQ(read(0x01140200, 168), cc);
+
+    std::vector<std::uint8_t> mode(16, 0);
+    mode[6] = 5;
+    ASSERT_EQ(dcmd(0x04070100, {1, 0, 0, 0}, mode.data(), 16, 1), 0);
+    EXPECT_EQ(read(0x04070100, 16, {0, 0, 0, 0})[6], 5);
+    EXPECT_EQ(dcmd(0x04070100, {2, 0, 0, 0}), 3);
+}
+
+} // namespace
+} // namespace simtest
