@@ -144,6 +144,7 @@ void FCGIWebServer::start()
         m_handler = new RESTHTTPCommandHandler();
     } catch (...) {
         closeSocket();
+        SessionManager::get_instance()->shutdown();
         throw;
     }
 

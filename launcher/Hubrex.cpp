@@ -2,12 +2,14 @@
 
 #include "launcher/IGatewayManager.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/BuiltinPlugins.h"
 #include "plugins/framework/PluginTypes.h"
 #include "plugins/framework/RestApiStatistics.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/System.h"
 
+#include <atomic>
 #include <exception>
 
 namespace launcher {
@@ -21,6 +23,12 @@ Hubrex* Hubrex::get_instance()
 {
     // Defined here, out of line: every plugin library reaches this one object.
     static Hubrex instance;
+    // The built-in registrations call back into get_instance: the flag is set
+    // before they run, so those calls just return the manager.
+    static std::atomic<bool> builtinsRegistered(false);
+    if (!builtinsRegistered.exchange(true)) {
+        plugins::registerBuiltinPlugins();
+    }
     return &instance;
 }
 

@@ -24,7 +24,15 @@ const unsigned int GATEWAY_ERROR_CODE = 5069;
 RESTHTTPCommandHandler::RESTHTTPCommandHandler()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::RESTHTTPCommandHandler");
-    Hubrex::get_instance()->startup();
+    try {
+        Hubrex::get_instance()->startup();
+    } catch (...) {
+        // Stop what did start (threads of started plugins end before their
+        // libraries go), then let the failure end the web front's start.
+        utils::formatted_log_t(CRITICAL, "plugin start-up failed; stopping the plugins that started");
+        shutdown();
+        throw;
+    }
 }
 
 RESTHTTPCommandHandler::~RESTHTTPCommandHandler()

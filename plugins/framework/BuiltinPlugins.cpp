@@ -13,12 +13,4 @@ void registerBuiltinPlugins()
     // files is.
 }
 
-namespace {
-// Registers the built-ins when the library is loaded, before main runs.
-struct BuiltinRegistrar {
-    BuiltinRegistrar() { registerBuiltinPlugins(); }
-};
-const BuiltinRegistrar registrar;
-} // namespace
-
 } // namespace plugins

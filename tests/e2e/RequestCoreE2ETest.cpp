@@ -43,8 +43,6 @@ TEST(RequestCoreE2E, UnknownPathsAnswer405AndTheServerStopsInOrder)
 
     EXPECT_EQ(405, server.get("/servers/0/nothing-here").status);
     EXPECT_EQ(405, server.request("DELETE", "/servers/0").status);
-    // Slashes are not merged on the way: the path reaches the application as sent.
-    EXPECT_EQ(405, server.get("/servers//login").status);
 
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
     EXPECT_NE(std::string::npos, server.logText().find("**COUNT = Number of times the API is being invoked"));
@@ -73,17 +71,24 @@ TEST(RequestCoreE2E, PluginLibraryIsLoadedStartedDispatchedAndStopped)
     EXPECT_EQ(200, nested.status);
     EXPECT_NE(std::string::npos, nested.body.find("\"childStatus\" : 200")) << nested.body;
 
-    // No authentication plugin is installed: a protected API is refused.
-    EXPECT_EQ(403, server.get("/servers/0/testplugin/alpha/protected").status);
+    // Slashes are not merged on the way: an empty server id reaches the plugin.
+    HttpResponse emptyServer = server.get("/servers//testplugin/alpha");
+    EXPECT_EQ(200, emptyServer.status);
+    EXPECT_NE(std::string::npos, emptyServer.body.find("\"server\" : \"\"")) << emptyServer.body;
+
+    // A protected API without a session is refused: 401 by the authentication
+    // plugin, 403 when none is installed.
+    const long refused = server.get("/servers/0/testplugin/alpha/protected").status;
+    EXPECT_TRUE(refused == 401 || refused == 403) << refused;
 
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
     EXPECT_EQ("alpha start\nalpha stop\nalpha unload\n", e2e::readFile(events));
     const std::string log = server.logText();
     EXPECT_NE(std::string::npos, log.find("test plugin alpha started"));
     EXPECT_NE(std::string::npos, log.find("test plugin alpha stopped"));
-    // The statistics logged at shut-down count the GET and the nested call's child.
+    // The statistics logged at shut-down count the two GETs and the nested call's child.
     const std::string row = lastRowOf(log, "/servers/{server_id}/testplugin/alpha ");
-    EXPECT_NE(std::string::npos, row.find("|       2 |")) << row;
+    EXPECT_NE(std::string::npos, row.find("|       3 |")) << row;
 }
 
 TEST(RequestCoreE2E, BodiesThatCannotBeReadAreRefusedBeforeAnyPlugin)
@@ -155,6 +160,20 @@ TEST(RequestCoreE2E, ServerThatCannotStartExitsWithFailure)
     EXPECT_EQ(1, server.runProgram({}));
     EXPECT_NE(std::string::npos, server.serverOutput().find("FCGX_OpenSocket fails")) << server.serverOutput();
     ::close(holder);
+}
+
+TEST(RequestCoreE2E, PluginStartFailureStopsWhatStartedAndExitsWithFailure)
+{
+    const std::string events = testsupport::processHome().file("failing-start-events.txt");
+    e2e::ServerOptions options = withAlphaPlugin(events);
+    options.plugins["libTestPluginBeta.so"] = e2e::testPluginPath("TestPluginBeta");
+    options.environment["ORVIK_TEST_PLUGIN_FAIL_START"] = "alpha";
+    E2EServer server(options);
+
+    EXPECT_EQ(1, server.runProgram({})) << server.serverOutput();
+    // beta (200) started before alpha (300) failed; both are stopped and unloaded.
+    EXPECT_EQ("beta start\nalpha start\nalpha stop\nbeta stop\nbeta unload\nalpha unload\n", e2e::readFile(events));
+    EXPECT_NE(std::string::npos, server.serverOutput().find("test plugin alpha refuses to start"));
 }
 
 TEST(RequestCoreE2E, CommandLineWordsAndExitCodes)

@@ -11,7 +11,9 @@
 //   GET  /servers/{server_id}/testplugin/<name>/protected  needs a session
 //
 // Start-up starts a thread that ticks until shut-down joins it: the library
-// must not be unloaded before its thread has ended.
+// must not be unloaded before its thread has ended. When
+// ORVIK_TEST_PLUGIN_FAIL_START names this plugin, its start-up throws after
+// starting the thread.
 
 #include "http/RestApi.h"
 #include "json/Elements.h"
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -168,6 +171,10 @@ public:
         BasePluginProxy::startup(preferences, hubrex);
         ticker().start();
         recordEvent("start");
+        const char* failing = std::getenv("ORVIK_TEST_PLUGIN_FAIL_START");
+        if (failing != nullptr && NAME == failing) {
+            throw std::runtime_error("test plugin " + NAME + " refuses to start");
+        }
         utils::formatted_log_t(INFO, "test plugin %1% started") % NAME;
     }
 
