@@ -93,6 +93,7 @@ struct VirtualDrive {
     bool transportReady = false;
     bool blocked = false;
     bool secured = false;
+    bool epd = false; // the single-drive volume of an exposed drive
     bool sscd = false;
     Operation cc, bgi, init, recon, erase;
 };

@@ -153,5 +153,32 @@ TEST_F(OperationsTest, WrittenSettingsRecordsAreWhatLaterReadsReturn)
     EXPECT_EQ(dcmd(0x04070100, {2, 0, 0, 0}), 3);
 }
 
+TEST_F(OperationsTest, ExposedDriveBecomesASingleDriveVolumeWithDriveAndConfigurationEvents)
+{
+    std::uint32_t first = newestEvent() + 1;
+    ASSERT_EQ(dcmd(0x04070200, {20, 0, 1, 0}), 0);
+    auto info = read(0x02020000, 512, {20});
+    EXPECT_EQ(loadLE(info.data() + 0x198, 4) & 0x8000, 0x8000u);
+    EXPECT_EQ(loadLE(info.data() + 0xB8, 2), 24u);
+    auto list = read(0x03010000, 4104);
+    ASSERT_EQ(loadLE(list.data(), 4), 5u);
+    std::uint8_t tid = list[8 + 16 * 4];
+    EXPECT_EQ(read(0x03020000, 384, {tid})[0x34] & 4, 4);
+    EXPECT_EQ(codesSince(first), (std::vector<std::uint32_t>{114, 132}));
+    EXPECT_EQ(dcmd(0x04070200, {20, 0, 1, 0}), 27);
+}
+
+TEST_F(OperationsTest, PropertyChangesThatNeedARebootAnswer116)
+{
+    auto props = read(0x01020100, 64);
+    props[0x12] = 0; // the alarm takes effect at once
+    EXPECT_EQ(dcmd(0x01020200, {}, props.data(), 64, 1), 0);
+    EXPECT_EQ(read(0x01030100, 1)[0], 0);
+    props[0x21] |= 0x20; // enable JBOD (on/off bit 13)
+    EXPECT_EQ(dcmd(0x01020200, {}, props.data(), 64, 1), 116);
+    EXPECT_EQ(read(0x01020100, 64), props);
+    EXPECT_EQ(dcmd(0x01020200, {}, props.data(), 63, 1), 3);
+}
+
 } // namespace
 } // namespace simtest

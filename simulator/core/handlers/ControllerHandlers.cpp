@@ -28,10 +28,13 @@ std::uint16_t setProperties(Context& ctx, const Request& req)
         return kStatusInvalidParameter;
     }
     ConstRecord in = req.in();
+    ConstRecord before(ctx.ctrl.ctrlProp.data(), ctx.ctrl.ctrlProp.size());
+    // The on/off properties (JBOD, drive power and similar) take effect at the next boot.
+    bool needsReboot = in.get(ctrlprop::kOnOffProperties) != before.get(ctrlprop::kOnOffProperties);
     ctx.ctrl.ctrlProp.assign(in.data(), in.data() + ctrlprop::kSize);
     ctx.ctrl.alarmEnabled = in.get(ctrlprop::kAlarmEnable) != 0;
     ctx.raise(controllerEvent(303, "Controller properties changed"));
-    return kStatusOk;
+    return needsReboot ? kStatusDoneAfterReboot : kStatusOk;
 }
 
 std::uint16_t getTime(Context& ctx, const Request& req)

@@ -320,7 +320,28 @@ std::uint16_t convertToEpd(Context& ctx, const Request& req)
     if (d->fwState != kPdUnconfiguredGood || d->epd) {
         return kStatusWrongState;
     }
+    // The drive becomes a single-drive volume of its own.
+    DriveGroup g;
+    while (ctx.ctrl.findArray(g.ref) != nullptr) {
+        ++g.ref;
+    }
+    g.members.push_back(d->deviceId);
+    g.blocksPerDrive = d->coercedBlocks;
+    VirtualDrive v;
+    while (ctx.ctrl.findVd(v.targetId) != nullptr) {
+        ++v.targetId;
+    }
+    v.arrays.push_back(g.ref);
+    v.blocks = g.blocksPerDrive;
+    v.epd = true;
+    ctx.ctrl.arrays.push_back(g);
+    ctx.ctrl.virtualDrives.push_back(v);
     d->epd = true;
+    std::uint16_t prev = d->fwState;
+    d->fwState = kPdOnline;
+    if (ctx.ctrl.reportsDriveEvents()) {
+        ctx.raise(pdStateEvent(d->deviceId, prev, d->fwState));
+    }
     ctx.raise(configEvent(132, "PD " + std::to_string(d->deviceId) + " is now an exposed drive"));
     return kStatusOk;
 }

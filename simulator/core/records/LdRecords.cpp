@@ -46,6 +46,7 @@ Bytes buildLdInfo(const Controller&, const VirtualDrive& v)
     r.set(ldinfo::kSpanDepth, v.arrays.size());
     r.set(ldinfo::kState, v.state);
     r.set(ldinfo::kIsSscd, v.sscd ? 1 : 0);
+    r.set(ldinfo::kIsEpd, v.epd ? 1 : 0);
     writeAllProgress(r, ldinfo::kProgActive, ldinfo::kProgPause, ldinfo::kProgCc, ldinfo::kProgBgi, ldinfo::kProgInit,
                      ldinfo::kProgRecon, v);
     bool busy = v.cc.active || v.cc.paused || v.init.active || v.recon.active || v.erase.active;
