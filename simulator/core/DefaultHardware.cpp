@@ -5,7 +5,8 @@ namespace drovexsim {
 // Shape of a hardware description (every member optional):
 //   tickMs      period of the background-operation ticker (0: only the "tick" control command)
 //   opTicks     ticks a background operation takes from 0 to 100 %
-//   trace       file that receives one line per command
+//   trace       file that receives one line per command (DROVEX_SIM_TRACE overrides it)
+//   control     UNIX socket of the control interface (DROVEX_SIM_CONTROL overrides it)
 //   controllers list of:
 //     family "BK"|"YGV"|"ZQ"|"GX3"|"GX2", id (the ZQ/GX3/GX2 type byte is added),
 //     pci [bus, device, function], pciVendorId, pciDeviceId, productName, serial,

@@ -444,6 +444,7 @@ Hardware loadHardware(const std::string& jsonText)
             hw.opTicks = 1;
         }
         hw.tracePath = text(root, "trace", "");
+        hw.controlPath = text(root, "control", "");
         if (const json::Array* list = array(root, "controllers")) {
             for (const auto& e : *list) {
                 loadController(hw, objectOf(e, "controller"));

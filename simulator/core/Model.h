@@ -174,6 +174,7 @@ struct Hardware {
     unsigned tickMs = 1000;
     unsigned opTicks = 30; // ticks a background operation takes
     std::string tracePath;
+    std::string controlPath; // UNIX socket of the control interface
     std::vector<std::unique_ptr<Controller>> controllers;
 };
 

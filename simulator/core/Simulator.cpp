@@ -7,6 +7,7 @@
 #include "controllerlib/LegacyCommands.h"
 #include "controllerlib/LibStatus.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -24,10 +25,12 @@ Simulator& Simulator::instance()
     return sim;
 }
 
-Simulator::Simulator() : m_ticker([this] {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    tickLocked();
-})
+Simulator::Simulator()
+    : m_ticker([this] {
+          std::lock_guard<std::mutex> lock(m_mutex);
+          tickLocked();
+      }),
+      m_controlSocket([this](const std::string& line, std::string& answer) { return control(line, answer); })
 {
 }
 
@@ -61,7 +64,8 @@ void Simulator::applyHardware(Hardware hw, const std::string& source)
     m_loaded = true;
     m_faults.clear();
     m_trace.clear();
-    m_trace.setFile(m_hw.tracePath);
+    const char* tracePath = std::getenv("DROVEX_SIM_TRACE");
+    m_trace.setFile(tracePath && *tracePath ? std::string(tracePath) : m_hw.tracePath);
 }
 
 void Simulator::loadHardwareText(const std::string& jsonText)
@@ -221,10 +225,16 @@ void Simulator::startThreads()
 {
     m_delivery.start();
     m_ticker.start(m_hw.tickMs);
+    const char* path = std::getenv("DROVEX_SIM_CONTROL");
+    std::string socketPath = path && *path ? std::string(path) : m_hw.controlPath;
+    if (!socketPath.empty()) {
+        m_controlSocket.start(socketPath);
+    }
 }
 
 void Simulator::stopThreads()
 {
+    m_controlSocket.stop();
     m_ticker.stop();
     m_delivery.stop();
 }

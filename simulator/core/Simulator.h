@@ -7,6 +7,7 @@
 // control interface and a command trace for tests.
 
 #include "simulator/core/CommandTable.h"
+#include "simulator/core/ControlSocket.h"
 #include "simulator/core/EventDelivery.h"
 #include "simulator/core/Model.h"
 #include "simulator/core/Ticker.h"
@@ -98,6 +99,7 @@ private:
     Trace m_trace;
     EventDelivery m_delivery;
     Ticker m_ticker;
+    ControlSocket m_controlSocket;
 };
 
 } // namespace drovexsim

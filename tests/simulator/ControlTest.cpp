@@ -6,7 +6,10 @@
 #include "simulator/core/HardwareLoader.h"
 #include "support/TempHome.h"
 
+#include <cstdio>
 #include <cstdlib>
+
+#include <sys/wait.h>
 #include <fstream>
 #include <set>
 
@@ -178,6 +181,35 @@ TEST_F(ControlTest, HardwareComesFromTheConfiguredFileOrTheDefault)
     ASSERT_EQ(run(kGX2, init), 0);
     EXPECT_EQ(loadLE(ids, 2), 1u);
     EXPECT_EQ(loadLE(ids + 4, 4), 0x02000007u);
+}
+
+TEST_F(ControlTest, ControlSocketServesAnotherProcessWhileEditionsAreInitialised)
+{
+    std::string socket = testsupport::processHome().file("sim.sock");
+    ::setenv("DROVEX_SIM_CONTROL", socket.c_str(), 1);
+    initialise(kMain);
+    ::unsetenv("DROVEX_SIM_CONTROL");
+    auto ctl = [&](const std::string& args, std::string& out) {
+        std::string command = std::string(DROVEX_SIM_BIN_DIR) + "/drovexsim-ctl " + socket + " " + args + " 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        char buf[256];
+        out.clear();
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof(buf), pipe)) > 0;) {
+            out.append(buf, n);
+        }
+        return WEXITSTATUS(::pclose(pipe));
+    };
+    std::uint32_t before = newestEvent();
+    std::string out;
+    EXPECT_EQ(ctl("event 0 777 desc=from outside", out), 0) << out;
+    EXPECT_EQ(out, std::to_string(before + 1) + "\n");
+    EXPECT_EQ(newestEvent(), before + 1);
+    EXPECT_EQ(ctl("pd 0 999 fail", out), 1);
+    EXPECT_NE(out.find("no drive 999"), std::string::npos) << out;
+
+    RawCommand unInit = RawCommand::legacy(0, 9, 0, nullptr, 0);
+    ASSERT_EQ(run(kMain, unInit), 0);
+    EXPECT_FALSE(std::ifstream(socket).good()); // the socket goes with the last edition
 }
 
 TEST(HardwareLoader, DefaultDescribesEveryFamilyAndTheRequiredParts)
