@@ -113,6 +113,12 @@ void FCGIHTTPCommand::readBody()
     m_requestBodyText = buffer.data();
 }
 
+void FCGIHTTPCommand::logBodyError(const char* kind, const json::Reader::Location& where) const
+{
+    utils::formatted_log_t(ERROR, "json body of %1% bytes, caught %2% at line: %3% offset: %4%") %
+        m_requestBodyText.size() % kind % (where.line + 1) % (where.column + 1);
+}
+
 // A body meant as JSON that is not a valid JSON object marks the command for a
 // 400 answer and leaves the request body empty. The log names the error's kind
 // and place only: the body and the error's text may hold a password.
@@ -126,22 +132,17 @@ void FCGIHTTPCommand::parseBody()
         return;
     }
     std::istringstream input(m_requestBodyText);
-    const char* kind = nullptr;
-    json::Reader::Location where;
     try {
         json::Reader::Read(m_requestBody, input);
         return;
     } catch (const json::Reader::ParseException& e) {
-        kind = "json::ParseException";
-        where = e.locationBegin();
+        logBodyError("json::ParseException", e.locationBegin());
     } catch (const json::Reader::ScanException& e) {
-        kind = "json::ScanException";
-        where = e.location();
+        logBodyError("json::ScanException", e.location());
     } catch (const std::exception&) {
-        kind = "json::Exception";
+        utils::formatted_log_t(ERROR, "json body of %1% bytes, caught an exception of the JSON model") %
+            m_requestBodyText.size();
     }
-    utils::formatted_log_t(ERROR, "json body of %1% bytes, caught %2% at line: %3% offset: %4%") %
-        m_requestBodyText.size() % kind % (where.line + 1) % (where.column + 1);
     m_requestBody = json::Object();
     m_requestBodyState = REQUEST_BODY_INVALID;
 }

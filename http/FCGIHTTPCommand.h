@@ -16,6 +16,7 @@
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
 #include "json/Object.h"
+#include "json/Reader.h"
 
 #include "http_export.h"
 
@@ -97,6 +98,8 @@ private:
     void parseCookies();
     void readBody();
     void parseBody();
+    // Lines and columns are logged counted from 1.
+    void logBodyError(const char* kind, const json::Reader::Location& where) const;
     // The child of a clone: prefix, cookies and key, bodies left empty.
     std::unique_ptr<FCGIHTTPCommand> makeChild(const RestApi& key, const std::string& path) const;
     std::unique_ptr<FCGIHTTPCommand> makeChildWithQuery(const RestApi& key) const;
