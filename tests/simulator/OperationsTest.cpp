@@ -153,6 +153,23 @@ TEST_F(OperationsTest, WrittenSettingsRecordsAreWhatLaterReadsReturn)
     EXPECT_EQ(dcmd(0x04070100, {2, 0, 0, 0}), 3);
 }
 
+TEST_F(OperationsTest, ListsReadInTwoStepsAnswerAUsableSize)
+{
+    auto profiles = read(0x011C0300, 80);
+    EXPECT_EQ(loadLE(profiles.data() + 6, 2), 1u); // second read: 80 + (1 - 1) x 64 bytes
+    EXPECT_EQ(loadLE(read(0x03010100, 4).data(), 4), 8u);
+    EXPECT_EQ(loadLE(read(0x03100200, 4).data(), 4), 11u);
+
+    // The SSD-cache list written is the list read back.
+    std::vector<std::uint8_t> list(13, 0);
+    drovex::storeLE(list.data(), 4, 13);
+    drovex::storeLE(list.data() + 4, 4, 2);
+    list[11] = 1;
+    list[12] = 2;
+    ASSERT_EQ(dcmd(0x03100100, {}, list.data(), 13, 1), 0);
+    EXPECT_EQ(read(0x03100200, 13), list);
+}
+
 TEST_F(OperationsTest, ExposedDriveBecomesASingleDriveVolumeWithDriveAndConfigurationEvents)
 {
     std::uint32_t first = newestEvent() + 1;

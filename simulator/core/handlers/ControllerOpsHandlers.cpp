@@ -117,6 +117,23 @@ std::uint16_t autoConfig(Context& ctx, const Request& req)
     }
 }
 
+// Profile list: u16 profile size at 4, u16 count at 6, then the profiles. The
+// list is read twice, the second time for 80 + (count - 1) x 64 bytes, so a
+// controller without a configured list answers one empty profile.
+std::uint16_t profileList(Context& ctx, const Request& req)
+{
+    constexpr std::size_t kProfileListSize = 80;
+    auto blob = ctx.ctrl.blobs.find(opcodeKey(dcmd::kProfileGetList));
+    if (blob != ctx.ctrl.blobs.end()) {
+        return answerBlobOrZeros(ctx, req);
+    }
+    Bytes list(kProfileListSize, 0);
+    MutableRecord r(list.data(), list.size());
+    r.setU16(4, 64);
+    r.setU16(6, 1);
+    return answerRecord(req, list);
+}
+
 std::uint16_t accepted(Context&, const Request&)
 {
     return kStatusOk;
@@ -191,6 +208,7 @@ const std::vector<Command>& controllerOperationCommands()
         {"setCCScheduleProperties", dcmd::kCcScheduleSetProperties, kNoLegacy, setCcSchedule},
         {"setControllerPersonalityOrProfile", dcmd::kPersonalitySet, kNoLegacy, setPersonality},
         {"controllerAutoConfig", dcmd::kCfgAutoConfig, kNoLegacy, autoConfig},
+        {"getControllerProfileInfo", dcmd::kProfileGetList, kNoLegacy, profileList},
         {"enablePerfInfo", dcmd::kPerfInfoEnable, kNoLegacy, accepted},
         {"clearTTYLogInfo", dcmd::kTtyLogClear, kNoLegacy, clearTtyLog},
         {"discardPinnedCache", dcmd::kPinnedCacheDiscard, kNoLegacy, discardPinnedCache},

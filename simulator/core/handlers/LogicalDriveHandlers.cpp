@@ -234,6 +234,39 @@ std::uint16_t formatVd(Context& ctx, const Request&)
     return ctx.ctrl.virtualDrives.empty() ? kStatusNotFound : kStatusOk;
 }
 
+// Lists read in two steps by the size in their first word.
+std::uint16_t queryList(Context& ctx, const Request& req)
+{
+    auto blob = ctx.ctrl.blobs.find(blobKey(req));
+    if (blob != ctx.ctrl.blobs.end()) {
+        return answerBlobOrZeros(ctx, req);
+    }
+    Bytes list(8, 0);
+    MutableRecord(list.data(), list.size()).setU32(0, static_cast<std::uint32_t>(list.size()));
+    return answerRecord(req, list);
+}
+
+// SSD-cache list: u32 size (11 + count) at 0, u32 count at 4, target ids from 11.
+std::uint16_t sscdList(Context& ctx, const Request& req)
+{
+    auto blob = ctx.ctrl.blobs.find(blobKey(req));
+    if (blob != ctx.ctrl.blobs.end()) {
+        return answerBlobOrZeros(ctx, req);
+    }
+    std::vector<std::uint8_t> ids;
+    for (const auto& v : ctx.ctrl.virtualDrives) {
+        if (v.sscd) {
+            ids.push_back(v.targetId);
+        }
+    }
+    Bytes list(11 + ids.size(), 0);
+    MutableRecord r(list.data(), list.size());
+    r.setU32(0, static_cast<std::uint32_t>(list.size()));
+    r.setU32(4, static_cast<std::uint32_t>(ids.size()));
+    std::copy(ids.begin(), ids.end(), list.begin() + 11);
+    return answerRecord(req, list);
+}
+
 std::uint16_t setSscdLds(Context& ctx, const Request& req)
 {
     if (!hasInput(req, 4)) {
@@ -273,6 +306,8 @@ const std::vector<Command>& logicalDriveCommands()
         {"stopLogicalDeviceErase", dcmd::kLdEraseStop, kNoLegacy, stopErase},
         {"performReconstruction", dcmd::kLdReconstruct, kNoLegacy, reconstruct},
         {"setSSCDLDs", dcmd::kSscdSetLds, kNoLegacy, setSscdLds},
+        {"getSSCDLDs", dcmd::kSscdGetLds, kNoLegacy, sscdList},
+        {"getLDQueryList", dcmd::kLdGetQueryList, kNoLegacy, queryList},
         {"formatLD", 0, legacyOf(legacy::kFormatLd), formatVd},
     };
     return commands;
