@@ -1,0 +1,110 @@
+// The web front in this process: a listening socket that fails for good ends
+// the accept loop, the server stops in order and `start` reports the failure.
+#include "launcher/FCGIWebServer.h"
+#include "support/TempHome.h"
+
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+#include <future>
+#include <string>
+#include <thread>
+
+namespace {
+
+int g_port = 0;
+
+int freeLoopbackPort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+class WebServerConfiguration : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        g_port = freeLoopbackPort();
+        testsupport::processHome().write("conf/Orvik.conf",
+                                         "installation_type = 1\nlistening_port = " + std::to_string(g_port) + "\n");
+    }
+};
+::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new WebServerConfiguration);
+
+bool connectOnce()
+{
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(g_port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool connected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    ::close(client);
+    return connected;
+}
+
+// The descriptor of this process's listening socket on the port, or -1.
+int listeningDescriptor()
+{
+    DIR* folder = ::opendir("/proc/self/fd");
+    int found = -1;
+    while (dirent* entry = ::readdir(folder)) {
+        const int fd = std::atoi(entry->d_name);
+        sockaddr_in address{};
+        socklen_t length = sizeof(address);
+        int listening = 0;
+        socklen_t size = sizeof(listening);
+        if (fd > 2 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+            address.sin_family == AF_INET && ntohs(address.sin_port) == g_port &&
+            ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening) {
+            found = fd;
+        }
+    }
+    ::closedir(folder);
+    return found;
+}
+
+TEST(WebServer, PersistentAcceptFailureStopsTheServerAndReportsIt)
+{
+    std::future<std::string> outcome = std::async(std::launch::async, []() -> std::string {
+        try {
+            launcher::FCGIWebServer::get_instance()->start();
+            return "returned";
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!connectOnce() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    const int fd = listeningDescriptor();
+    ASSERT_GE(fd, 0);
+
+    // The descriptor stops being a socket: the next accept fails with ENOTSOCK.
+    const int nothing = ::open("/dev/null", O_RDONLY);
+    ASSERT_EQ(fd, ::dup2(nothing, fd));
+    ::close(nothing);
+    connectOnce();  // wakes the accept that still waits on the old socket
+
+    ASSERT_EQ(std::future_status::ready, outcome.wait_for(std::chrono::seconds(30)));
+    EXPECT_NE(std::string::npos, outcome.get().find("FCGX_Accept_r failed"));
+}
+
+} // namespace
