@@ -55,7 +55,6 @@ TEST_F(FCGIHTTPCommandRequestTest, KeyFromMethodAndLowerCasedPathWithoutPrefix)
 
 TEST_F(FCGIHTTPCommandRequestTest, UnknownMethodLeavesTheRequestToTheCaller)
 {
-    testhttp::FastCGIReply reply;
     try {
         CommandExchange exchange(endpoint, requestParameters("TRACE", "/rest/servers"), "", "/rest");
         FAIL() << "no exception";
