@@ -121,7 +121,8 @@ constexpr std::uint32_t kCfgForeignPreview = 0x04060300;
 constexpr std::uint32_t kCfgForeignImport = 0x04060400;
 constexpr std::uint32_t kCfgForeignClear = 0x04060500;
 constexpr std::uint32_t kCfgAllowedOptions = 0x04070000;
-constexpr std::uint32_t kCfgAutoConfig = 0x04070100; // mbox[0-3]: 0 read, 1 set behaviour mode, 3 supported parameters
+constexpr std::uint32_t kCfgAutoConfig =
+    0x04070100; // mbox[0-3]: 0 read, 1 set behaviour mode, 3 supported parameters
 constexpr std::uint32_t kCfgConvertToEpd = 0x04070200;
 
 // Energy pack

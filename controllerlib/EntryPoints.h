@@ -24,7 +24,7 @@ using ProcessLibCommandFn = int (*)(LibCommandParam* param);
 
 struct EditionInfo {
     LibraryType type;
-    const char* fileName;   // in <install home>/bin/
+    const char* fileName; // in <install home>/bin/
     const char* entryPoint;
 };
 
@@ -36,7 +36,10 @@ constexpr EditionInfo kEditions[] = {
     {kLibGX2, "drovexgx-2.so", "ProcessLibCommandGX2"},
 };
 
-inline constexpr std::uint8_t libraryTypeOfId(std::uint32_t ctrlId) { return static_cast<std::uint8_t>(ctrlId >> 24); }
+inline constexpr std::uint8_t libraryTypeOfId(std::uint32_t ctrlId)
+{
+    return static_cast<std::uint8_t>(ctrlId >> 24);
+}
 
 } // namespace drovex
 

@@ -46,36 +46,36 @@ enum EventLocale : std::uint16_t {
 // The controller's event record (one entry of its event log).
 struct EventDetail {
     std::uint32_t sequence;
-    std::uint32_t timeStamp;    // seconds since 2000-01-01 (controller clock); top byte 0xFF: seconds since boot
+    std::uint32_t timeStamp; // seconds since 2000-01-01 (controller clock); top byte 0xFF: seconds since boot
     std::uint32_t code;
-    std::uint16_t locale;       // EventLocale
+    std::uint16_t locale; // EventLocale
     std::uint8_t oobLocale;
     std::int8_t eventClass;
-    std::uint8_t argKind;       // EventArgKind
+    std::uint8_t argKind; // EventArgKind
     std::uint8_t reserved[15];
-    std::uint8_t args[kEventArgsSize];         // argument union, layout set by argKind
-    char description[kEventDescriptionSize];  // text up to the first zero byte
+    std::uint8_t args[kEventArgsSize];       // argument union, layout set by argKind
+    char description[kEventDescriptionSize]; // text up to the first zero byte
 };
 
 // The record passed to the event function.
 struct EventNotice {
     std::uint8_t reserved0[2];
-    std::uint8_t flags;         // bit 0: the event is not persistent
+    std::uint8_t flags; // bit 0: the event is not persistent
     std::uint8_t reserved1;
-    std::uint32_t ctrlId;       // the edition's controller id
+    std::uint32_t ctrlId; // the edition's controller id
     std::uint32_t reserved2;
     EventDetail detail;
 };
 
 // Filter of an event registration and of an event-list read.
 struct EventFilter {
-    std::uint16_t locale;       // 0xFFFF: all
+    std::uint16_t locale; // 0xFFFF: all
     std::uint8_t reserved;
-    std::int8_t eventClass;     // -1: all, including progress
+    std::int8_t eventClass; // -1: all, including progress
 };
 
 struct AenRegistrationEntry {
-    std::uint32_t ctrlId;       // the edition's controller id
+    std::uint32_t ctrlId; // the edition's controller id
     EventFilter filter;
     std::uint32_t firstSequence; // deliver events from this sequence number on
 };
@@ -102,11 +102,11 @@ struct EventSequenceInfo {
 
 // Argument union offsets (relative to EventDetail::args).
 namespace eventargs {
-constexpr std::size_t kId = 0;            // device id (PD kinds) or target id (LD kinds), 16-bit
-constexpr std::size_t kProgress = 4;      // progress kinds: u16 progress (1/65535), u16 elapsed seconds at 6
+constexpr std::size_t kId = 0;       // device id (PD kinds) or target id (LD kinds), 16-bit
+constexpr std::size_t kProgress = 4; // progress kinds: u16 progress (1/65535), u16 elapsed seconds at 6
 constexpr std::size_t kElapsed = 6;
-constexpr std::size_t kPrevState = 4;     // state kinds: u32 previous state
-constexpr std::size_t kNewState = 8;      // state kinds: u32 new state
+constexpr std::size_t kPrevState = 4; // state kinds: u32 previous state
+constexpr std::size_t kNewState = 8;  // state kinds: u32 new state
 } // namespace eventargs
 
 // Offsets inside the notice that the repository reads.
@@ -135,10 +135,16 @@ static_assert(offsetof(EventNotice, flags) == 2, "EventNotice layout");
 static_assert(offsetof(EventNotice, ctrlId) == eventnotice::kCtrlId, "EventNotice layout");
 static_assert(offsetof(EventNotice, detail) == eventnotice::kDetail, "EventNotice layout");
 static_assert(eventnotice::kDetail + offsetof(EventDetail, code) == eventnotice::kCode, "EventNotice layout");
-static_assert(eventnotice::kDetail + offsetof(EventDetail, argKind) == eventnotice::kArgKind, "EventNotice layout");
-static_assert(eventnotice::kDetail + offsetof(EventDetail, args) + eventargs::kId == eventnotice::kIdArg, "EventNotice layout");
-static_assert(eventnotice::kDetail + offsetof(EventDetail, args) + eventargs::kProgress == eventnotice::kProgressWord, "EventNotice layout");
-static_assert(eventnotice::kDetail + offsetof(EventDetail, args) + eventargs::kNewState == eventnotice::kSecondWord, "EventNotice layout");
+static_assert(eventnotice::kDetail + offsetof(EventDetail, argKind) == eventnotice::kArgKind,
+              "EventNotice layout");
+static_assert(eventnotice::kDetail + offsetof(EventDetail, args) + eventargs::kId == eventnotice::kIdArg,
+              "EventNotice layout");
+static_assert(eventnotice::kDetail + offsetof(EventDetail, args) + eventargs::kProgress ==
+                  eventnotice::kProgressWord,
+              "EventNotice layout");
+static_assert(eventnotice::kDetail + offsetof(EventDetail, args) + eventargs::kNewState ==
+                  eventnotice::kSecondWord,
+              "EventNotice layout");
 static_assert(sizeof(EventNotice) == 268, "EventNotice size");
 
 static_assert(sizeof(EventFilter) == 4, "EventFilter size");
@@ -148,7 +154,8 @@ static_assert(offsetof(AenRegistrationEntry, firstSequence) == 8, "AenRegistrati
 static_assert(sizeof(AenRegistrationEntry) == 12, "AenRegistrationEntry size");
 static_assert(offsetof(AenRegistration, entries) == 4, "AenRegistration layout");
 static_assert(offsetof(AenRegistration, callback) == 4 + 12 * kMaxAenEntries, "AenRegistration layout");
-static_assert(sizeof(AenRegistration) == 4 + 12 * kMaxAenEntries + sizeof(void*), "AenRegistration size (776 on 32-bit)");
+static_assert(sizeof(AenRegistration) == 4 + 12 * kMaxAenEntries + sizeof(void*),
+              "AenRegistration size (776 on 32-bit)");
 
 static_assert(sizeof(EventSequenceInfo) == 20, "EventSequenceInfo size");
 static_assert(offsetof(EventSequenceInfo, newest) == 0, "EventSequenceInfo layout");
@@ -165,7 +172,8 @@ namespace drovex {
 // The registration command (0/1) carries the AenRegistration pointer in the
 // command parameters at record offset 16 (parameter byte 8).
 constexpr std::size_t kAenRegistrationParamOffset = 8;
-static_assert(kAenRegistrationParamOffset + sizeof(void*) <= kCmdParamSize, "registration pointer fits the parameters");
+static_assert(kAenRegistrationParamOffset + sizeof(void*) <= kCmdParamSize,
+              "registration pointer fits the parameters");
 
 inline void setAenRegistration(LibCommandParam& param, const AenRegistration* registration)
 {

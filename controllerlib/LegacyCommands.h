@@ -16,7 +16,10 @@ constexpr std::uint16_t legacyKey(std::uint8_t type, std::uint8_t cmd)
 {
     return static_cast<std::uint16_t>((type << 8) | cmd);
 }
-constexpr std::uint16_t legacyKey(LegacyCommand c) { return legacyKey(c.type, c.cmd); }
+constexpr std::uint16_t legacyKey(LegacyCommand c)
+{
+    return legacyKey(c.type, c.cmd);
+}
 
 namespace legacy {
 

@@ -45,12 +45,12 @@ constexpr std::size_t kCmdParamSize = 20;
 struct LibCommandParam {
     std::uint8_t cmdType;
     std::uint8_t cmd;
-    std::uint8_t cmdFlag;       // 1 only in the library initialise command
+    std::uint8_t cmdFlag; // 1 only in the library initialise command
     std::uint8_t reserved;
-    std::uint32_t ctrlId;       // the edition's own controller id when it reaches the edition
+    std::uint32_t ctrlId;                 // the edition's own controller id when it reaches the edition
     std::uint8_t cmdParam[kCmdParamSize]; // parameter byte n is record offset 8 + n
-    std::uint32_t dataSize;     // size of the data block in bytes
-    void* pData;                // the data block (a DcmdFrame for 6/3, a ScsiPassthruFrame for 6/0)
+    std::uint32_t dataSize;               // size of the data block in bytes
+    void* pData;                          // the data block (a DcmdFrame for 6/3, a ScsiPassthruFrame for 6/0)
 };
 
 // Data direction of a DCMD.
@@ -63,13 +63,13 @@ enum DcmdDirection : std::uint8_t {
 constexpr std::size_t kMboxSize = 12;
 
 struct DcmdFrame {
-    std::uint32_t length;       // bytes moved through pData (0 when none)
-    std::uint32_t opcode;       // DCMD operation code, e.g. 0x01010000
+    std::uint32_t length; // bytes moved through pData (0 when none)
+    std::uint32_t opcode; // DCMD operation code, e.g. 0x01010000
     std::uint32_t reserved0;
-    std::uint8_t direction;     // DcmdDirection
+    std::uint8_t direction; // DcmdDirection
     std::uint8_t reserved1[3];
     std::uint8_t mbox[kMboxSize]; // the command's arguments
-    void* pData;                // data buffer of `length` bytes
+    void* pData;                  // data buffer of `length` bytes
 };
 
 constexpr std::size_t kScsiCdbMax = 48;
@@ -79,15 +79,15 @@ constexpr std::size_t kScsiFrameHeaderSize = 64;
 // at offset kScsiFrameHeaderSize.
 struct ScsiPassthruFrame {
     std::uint16_t deviceId;
-    std::uint8_t flag1;         // 1
-    std::uint8_t flag0;         // 0
-    std::uint8_t direction;     // 2: data from the drive
+    std::uint8_t flag1;     // 1
+    std::uint8_t flag0;     // 0
+    std::uint8_t direction; // 2: data from the drive
     std::uint8_t reserved0[3];
-    std::uint16_t timeout;      // 10
+    std::uint16_t timeout; // 10
     std::uint8_t reserved1;
     std::uint8_t cdbLength;
     std::uint8_t cdb[kScsiCdbMax];
-    std::uint32_t dataLength;   // length of the data after the header
+    std::uint32_t dataLength; // length of the data after the header
 };
 
 // Answer of library initialise (0/0) and of the remote controller list (0/3).
@@ -107,7 +107,8 @@ static_assert(offsetof(LibCommandParam, ctrlId) == 4, "LibCommandParam layout");
 static_assert(offsetof(LibCommandParam, cmdParam) == 8, "LibCommandParam layout");
 static_assert(offsetof(LibCommandParam, dataSize) == 28, "LibCommandParam layout");
 static_assert(offsetof(LibCommandParam, pData) == kLibCommandParamFixedSize, "LibCommandParam layout");
-static_assert(sizeof(LibCommandParam) == kLibCommandParamFixedSize + sizeof(void*), "LibCommandParam size (36 on 32-bit)");
+static_assert(sizeof(LibCommandParam) == kLibCommandParamFixedSize + sizeof(void*),
+              "LibCommandParam size (36 on 32-bit)");
 
 static_assert(offsetof(DcmdFrame, length) == 0, "DcmdFrame layout");
 static_assert(offsetof(DcmdFrame, opcode) == 4, "DcmdFrame layout");

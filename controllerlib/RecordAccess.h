@@ -129,7 +129,10 @@ private:
 // Writable view of a record of `size` bytes.
 class MutableRecord : public ConstRecord {
 public:
-    MutableRecord(void* data, std::size_t size) : ConstRecord(data, size), m_mut(static_cast<std::uint8_t*>(data)) {}
+    MutableRecord(void* data, std::size_t size)
+        : ConstRecord(data, size), m_mut(static_cast<std::uint8_t*>(data))
+    {
+    }
 
     std::uint8_t* mutableData() const { return m_mut; }
 

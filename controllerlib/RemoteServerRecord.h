@@ -11,7 +11,7 @@ namespace drovex {
 #pragma pack(push, 1)
 
 struct RemoteServerRecord {
-    std::uint32_t brokerType;        // 1 = CIM broker
+    std::uint32_t brokerType; // 1 = CIM broker
     std::uint16_t port;
     char sessionToken[128];
     char serverId[128];

@@ -24,12 +24,12 @@ constexpr std::size_t kLegacyFirstReadSize = 872;
 
 // Array record, 288-byte form.
 constexpr std::size_t kArraySizeLegacy = 288;
-constexpr Field kArrayBlocks{0x00, 8};         // per-drive size in blocks
+constexpr Field kArrayBlocks{0x00, 8}; // per-drive size in blocks
 constexpr Field kArrayNumDrives{0x08, 1};
 constexpr Field kArrayRef{0x0A, 2};
 constexpr std::size_t kArrayMembers = 0x20;
 constexpr std::size_t kArrayMemberSize = 8;
-constexpr Field kMemberSlot{0x07, 1};           // relative to the member entry
+constexpr Field kMemberSlot{0x07, 1}; // relative to the member entry
 
 // Array record, 544-byte (extended) form.
 constexpr std::size_t kArraySizeExt = 544;
@@ -39,7 +39,7 @@ constexpr std::size_t kArrayExtMemberSize = 16;
 constexpr Field kExtMemberSlot{0x08, 2};
 
 constexpr std::size_t kMaxArrayMembers = 32;
-constexpr Field kMemberDeviceId{0x00, 2};       // relative to the member entry; 0xFFFF: empty
+constexpr Field kMemberDeviceId{0x00, 2}; // relative to the member entry; 0xFFFF: empty
 constexpr std::uint16_t kEmptyMember = 0xFFFF;
 
 // Logical-drive record.
@@ -51,18 +51,20 @@ constexpr Field kLdRaidQualifier{0x21, 1};
 constexpr Field kLdNumDrives{0x24, 1};
 constexpr Field kLdSpanDepth{0x25, 1};
 constexpr Field kLdState{0x26, 1};
-constexpr std::size_t kLdSpans = 0x40;         // eight span entries
+constexpr std::size_t kLdSpans = 0x40; // eight span entries
 constexpr std::size_t kLdSpanSize = 24;
 constexpr std::size_t kMaxSpans = 8;
-constexpr Field kSpanStartBlock{0x00, 8};      // relative to the span: first block on each drive
-constexpr Field kSpanNumBlocks{0x08, 8};       // relative to the span: blocks on each drive of the array
-constexpr Field kSpanArrayRef{0x10, 2};        // 255: no array
+constexpr Field kSpanStartBlock{0x00, 8}; // relative to the span: first block on each drive
+constexpr Field kSpanNumBlocks{0x08, 8};  // relative to the span: blocks on each drive of the array
+constexpr Field kSpanArrayRef{0x10, 2};   // 255: no array
 constexpr Field kLdSpan0ArrayRef{0x50, 2};
 
-static_assert(kArrayMembers + kMaxArrayMembers * kArrayMemberSize == kArraySizeLegacy, "288-byte array record");
+static_assert(kArrayMembers + kMaxArrayMembers * kArrayMemberSize == kArraySizeLegacy,
+              "288-byte array record");
 static_assert(kLdSpans + kMaxSpans * kLdSpanSize == kLdRecordSize, "logical-drive record spans");
 static_assert(kLdSpans + kSpanArrayRef.offset == kLdSpan0ArrayRef.offset, "first span's array reference");
-static_assert(kArrayMembers + kMaxArrayMembers * kArrayExtMemberSize == kArraySizeExt, "544-byte array record");
+static_assert(kArrayMembers + kMaxArrayMembers * kArrayExtMemberSize == kArraySizeExt,
+              "544-byte array record");
 
 } // namespace configdata
 

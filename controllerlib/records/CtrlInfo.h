@@ -27,7 +27,7 @@ constexpr Field kImageComponentCount{0xB4, 4};
 constexpr std::size_t kImageComponents = 0xB8; // 8 entries of kImageComponentSize
 constexpr std::size_t kImageComponentSize = 72;
 constexpr std::size_t kMaxImageComponents = 8;
-constexpr TextField kImageComponentName{0, 8};      // relative to the entry
+constexpr TextField kImageComponentName{0, 8}; // relative to the entry
 constexpr TextField kImageComponentVersion{8, 32};
 constexpr TextField kImageComponentBuildDate{40, 16};
 constexpr TextField kImageComponentBuildTime{56, 16};

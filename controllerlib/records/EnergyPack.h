@@ -50,10 +50,10 @@ constexpr Field kCurrentModeId{47, 1};
 // Properties (0x05050100 / 5/4 and 0x05050200 / 5/5, 32 bytes).
 namespace bbuproperties {
 constexpr std::size_t kSize = 32;
-constexpr Field kLearnInterval{0, 4};   // seconds
-constexpr Field kNextLearnTime{4, 4};   // seconds since 2000-01-01, 0 none
+constexpr Field kLearnInterval{0, 4}; // seconds
+constexpr Field kNextLearnTime{4, 4}; // seconds since 2000-01-01, 0 none
 constexpr Field kLearnDelayHours{8, 1};
-constexpr Field kLearnMode{9, 1};       // 0 auto, 1 disabled, 2 manual
+constexpr Field kLearnMode{9, 1}; // 0 auto, 1 disabled, 2 manual
 } // namespace bbuproperties
 
 // Mode list (0x05070100): count, then 8-byte entries.

@@ -56,7 +56,7 @@ constexpr Field kState{0x26, 1};
 constexpr Field kIsSscd{47, 1};
 constexpr BitField kIsEpd{0x34, 1, 2, 1};
 constexpr Field kProgActive{264, 4};
-constexpr Field kProgCc{268, 4};    // also erase
+constexpr Field kProgCc{268, 4}; // also erase
 constexpr Field kProgBgi{272, 4};
 constexpr Field kProgInit{276, 4};
 constexpr Field kProgRecon{280, 4};
@@ -75,7 +75,7 @@ static_assert(ldlist::kEntries + ldlist::kEntrySize * ldlist::kMaxEntries == ldl
 namespace ldprogress {
 constexpr std::size_t kSize = 36;
 constexpr Field kActive{0, 4};
-constexpr Field kCc{4, 4};     // also erase
+constexpr Field kCc{4, 4}; // also erase
 constexpr Field kBgi{8, 4};
 constexpr Field kInit{12, 4};
 constexpr Field kRecon{16, 4};

@@ -77,9 +77,9 @@ constexpr Field kCoercedSize{0xF8, 8};
 constexpr Field kEnclDeviceId{256, 2};
 constexpr Field kEnclosureSlotCount{259, 1}; // an enclosure's own record
 constexpr Field kProgActive{260, 4};
-constexpr Field kProgRebuild{264, 4};    // block: u16 progress, u16 elapsed seconds (also copyback)
+constexpr Field kProgRebuild{264, 4}; // block: u16 progress, u16 elapsed seconds (also copyback)
 constexpr Field kProgPatrol{268, 4};
-constexpr Field kProgClear{272, 4};      // also erase
+constexpr Field kProgClear{272, 4}; // also erase
 constexpr Field kProgPause{276, 4};
 constexpr Field kEnclosurePosition{359, 1}; // an enclosure's own record
 constexpr Field kAllowedOps{360, 4};
@@ -99,9 +99,9 @@ constexpr BitField kIsEpd{0x198, 4, 15, 1};
 namespace pdprogress {
 constexpr std::size_t kSize = 32;
 constexpr Field kActive{0, 4};
-constexpr Field kRebuild{4, 4};  // also copyback
+constexpr Field kRebuild{4, 4}; // also copyback
 constexpr Field kPatrol{8, 4};
-constexpr Field kClear{12, 4};   // also erase
+constexpr Field kClear{12, 4}; // also erase
 constexpr Field kPause{16, 4};
 } // namespace pdprogress
 
@@ -126,6 +126,7 @@ constexpr std::size_t kArrayRefs = 1; // u16 each
 static_assert(pdinfo::kFwState.offset == 184 && pdinfo::kCoercedSize.offset == 248 &&
                   pdinfo::kUserDataBlockSize.offset == 404 && pdinfo::kProperties.offset == 408,
               "PDInfo offsets");
-static_assert(sparerecord::kArrayRefs + 2 * sparerecord::kMaxArrays == sparerecord::kSize, "spare record size");
+static_assert(sparerecord::kArrayRefs + 2 * sparerecord::kMaxArrays == sparerecord::kSize,
+              "spare record size");
 
 } // namespace drovex

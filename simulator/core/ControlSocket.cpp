@@ -21,7 +21,7 @@ bool ControlSocket::start(const std::string& path)
     if (m_thread.joinable()) {
         return true;
     }
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     if (path.empty() || path.size() >= sizeof(addr.sun_path)) {
         std::cerr << "drovexsim: control socket path unusable: " << path << std::endl;
         return false;
@@ -67,7 +67,7 @@ void ControlSocket::stop()
 void ControlSocket::run()
 {
     while (!m_stop) {
-        pollfd p {m_listen, POLLIN, 0};
+        pollfd p{m_listen, POLLIN, 0};
         if (::poll(&p, 1, kPollMs) <= 0) {
             continue;
         }
@@ -84,7 +84,7 @@ void ControlSocket::serve(int fd)
     std::string line;
     char buf[1024];
     while (line.size() < kMaxLine && line.find('\n') == std::string::npos) {
-        pollfd p {fd, POLLIN, 0};
+        pollfd p{fd, POLLIN, 0};
         if (::poll(&p, 1, 5000) <= 0) {
             return; // a silent client is dropped
         }

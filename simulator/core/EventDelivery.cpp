@@ -54,7 +54,8 @@ void EventDelivery::stop()
     m_idle.notify_all();
 }
 
-void EventDelivery::registerController(Edition edition, std::uint32_t ctrlId, const drovex::AenRegistrationEntry& entry,
+void EventDelivery::registerController(Edition edition, std::uint32_t ctrlId,
+                                       const drovex::AenRegistrationEntry& entry,
                                        drovex::AenEventFunction callback)
 {
     std::lock_guard<std::mutex> lock(m_mutex);

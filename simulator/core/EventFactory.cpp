@@ -31,7 +31,8 @@ drovex::EventDetail makeEventDetail(const Controller& c, const EventSpec& spec, 
     args.setU16(drovex::eventargs::kId, spec.id);
     args.setU32(drovex::eventargs::kPrevState, spec.word4);
     args.setU32(drovex::eventargs::kNewState, spec.word8);
-    drovex::MutableRecord(d.description, sizeof(d.description)).setText(0, sizeof(d.description), spec.description);
+    drovex::MutableRecord(d.description, sizeof(d.description))
+        .setText(0, sizeof(d.description), spec.description);
     return d;
 }
 
@@ -52,7 +53,8 @@ EventSpec configEvent(std::uint32_t code, const std::string& description)
     return s;
 }
 
-EventSpec pdEvent(std::uint32_t code, std::uint16_t deviceId, const std::string& description, std::int8_t eventClass)
+EventSpec pdEvent(std::uint32_t code, std::uint16_t deviceId, const std::string& description,
+                  std::int8_t eventClass)
 {
     EventSpec s;
     s.code = code;
@@ -73,7 +75,8 @@ EventSpec pdStateEvent(std::uint16_t deviceId, std::uint16_t previous, std::uint
     return s;
 }
 
-EventSpec pdProgressEvent(std::uint32_t code, std::uint16_t deviceId, const Operation& op, const std::string& description)
+EventSpec pdProgressEvent(std::uint32_t code, std::uint16_t deviceId, const Operation& op,
+                          const std::string& description)
 {
     EventSpec s = pdEvent(code, deviceId, description, -1);
     s.argKind = drovex::kArgPdProgress;
@@ -81,7 +84,8 @@ EventSpec pdProgressEvent(std::uint32_t code, std::uint16_t deviceId, const Oper
     return s;
 }
 
-EventSpec ldEvent(std::uint32_t code, std::uint8_t targetId, const std::string& description, std::int8_t eventClass)
+EventSpec ldEvent(std::uint32_t code, std::uint8_t targetId, const std::string& description,
+                  std::int8_t eventClass)
 {
     EventSpec s;
     s.code = code;
@@ -93,7 +97,8 @@ EventSpec ldEvent(std::uint32_t code, std::uint8_t targetId, const std::string& 
     return s;
 }
 
-EventSpec ldProgressEvent(std::uint32_t code, std::uint8_t targetId, const Operation& op, const std::string& description)
+EventSpec ldProgressEvent(std::uint32_t code, std::uint8_t targetId, const Operation& op,
+                          const std::string& description)
 {
     EventSpec s = ldEvent(code, targetId, description, -1);
     s.argKind = drovex::kArgLdProgress;

@@ -31,10 +31,14 @@ drovex::EventDetail makeEventDetail(const Controller& c, const EventSpec& spec, 
 // Common shapes of events.
 EventSpec controllerEvent(std::uint32_t code, const std::string& description, std::int8_t eventClass = 0);
 EventSpec configEvent(std::uint32_t code, const std::string& description);
-EventSpec pdEvent(std::uint32_t code, std::uint16_t deviceId, const std::string& description, std::int8_t eventClass = 0);
+EventSpec pdEvent(std::uint32_t code, std::uint16_t deviceId, const std::string& description,
+                  std::int8_t eventClass = 0);
 EventSpec pdStateEvent(std::uint16_t deviceId, std::uint16_t previous, std::uint16_t next);
-EventSpec pdProgressEvent(std::uint32_t code, std::uint16_t deviceId, const Operation& op, const std::string& description);
-EventSpec ldEvent(std::uint32_t code, std::uint8_t targetId, const std::string& description, std::int8_t eventClass = 0);
-EventSpec ldProgressEvent(std::uint32_t code, std::uint8_t targetId, const Operation& op, const std::string& description);
+EventSpec pdProgressEvent(std::uint32_t code, std::uint16_t deviceId, const Operation& op,
+                          const std::string& description);
+EventSpec ldEvent(std::uint32_t code, std::uint8_t targetId, const std::string& description,
+                  std::int8_t eventClass = 0);
+EventSpec ldProgressEvent(std::uint32_t code, std::uint8_t targetId, const Operation& op,
+                          const std::string& description);
 
 } // namespace drovexsim

@@ -156,10 +156,14 @@ std::uint16_t driveState(const json::Object& obj)
         return static_cast<std::uint16_t>(e->CastTo<json::Number>().Value());
     }
     static const std::map<std::string, std::uint16_t> names = {
-        {"ugood", drovex::kPdUnconfiguredGood}, {"ubad", drovex::kPdUnconfiguredBad},
-        {"hotspare", drovex::kPdHotSpare},      {"offline", drovex::kPdOffline},
-        {"failed", drovex::kPdFailed},          {"rebuild", drovex::kPdRebuild},
-        {"online", drovex::kPdOnline},          {"copyback", drovex::kPdCopyback},
+        {"ugood", drovex::kPdUnconfiguredGood},
+        {"ubad", drovex::kPdUnconfiguredBad},
+        {"hotspare", drovex::kPdHotSpare},
+        {"offline", drovex::kPdOffline},
+        {"failed", drovex::kPdFailed},
+        {"rebuild", drovex::kPdRebuild},
+        {"online", drovex::kPdOnline},
+        {"copyback", drovex::kPdCopyback},
         {"jbod", drovex::kPdSystem},
     };
     std::string s = e->Is<json::String>() ? e->CastTo<json::String>().Value() : std::string();
@@ -198,7 +202,8 @@ void loadDrive(Controller& c, const json::Object& o)
         throw HardwareError("device id " + std::to_string(d.deviceId) + " used twice");
     }
     d.sequence = static_cast<std::uint16_t>(integer(o, "sequence", 1));
-    d.enclDeviceId = static_cast<std::uint16_t>(integer(o, "enclosure", c.enclosures.empty() ? 0xFFFF : c.enclosures[0].deviceId));
+    d.enclDeviceId = static_cast<std::uint16_t>(
+        integer(o, "enclosure", c.enclosures.empty() ? 0xFFFF : c.enclosures[0].deviceId));
     d.slot = static_cast<std::uint8_t>(integer(o, "slot", 0));
     d.fwState = driveState(o);
     d.blockSize = static_cast<std::uint16_t>(integer(o, "blockSize", 512));
@@ -303,7 +308,8 @@ void loadController(Hardware& hw, const json::Object& o)
             for (std::uint16_t dev : g.members) {
                 Drive* d = c->findDrive(dev);
                 if (!d) {
-                    throw HardwareError("array " + std::to_string(g.ref) + " names unknown drive " + std::to_string(dev));
+                    throw HardwareError("array " + std::to_string(g.ref) + " names unknown drive " +
+                                        std::to_string(dev));
                 }
                 if (d->fwState == drovex::kPdUnconfiguredGood) {
                     d->fwState = drovex::kPdOnline;
@@ -330,11 +336,14 @@ void loadController(Hardware& hw, const json::Object& o)
             for (std::uint16_t ref : v.arrays) {
                 DriveGroup* g = c->findArray(ref);
                 if (!g) {
-                    throw HardwareError("virtual drive " + std::to_string(v.targetId) + " names unknown array " + std::to_string(ref));
+                    throw HardwareError("virtual drive " + std::to_string(v.targetId) +
+                                        " names unknown array " + std::to_string(ref));
                 }
                 capacity += raidCapacity(v.raidLevel, g->members.size(), g->blocksPerDrive);
             }
-            v.blocks = member(vo, "sizeGB") ? static_cast<std::uint64_t>(number(vo, "sizeGB", 0) * kBlocksPerGB) : capacity;
+            v.blocks = member(vo, "sizeGB")
+                           ? static_cast<std::uint64_t>(number(vo, "sizeGB", 0) * kBlocksPerGB)
+                           : capacity;
             v.stripeCode = static_cast<std::uint8_t>(integer(vo, "stripeCode", 7));
             v.state = vdState(vo);
             v.name = text(vo, "name", "");

@@ -29,6 +29,7 @@ DROVEXSIM_EXPORT Hardware loadHardwareFile(const std::string& path);
 DROVEXSIM_EXPORT Hardware loadConfiguredHardware(std::string& source);
 
 // Capacity in blocks of a virtual drive of `level` over `drives` members of `blocksPerDrive`.
-DROVEXSIM_EXPORT std::uint64_t raidCapacity(std::uint8_t level, std::size_t drives, std::uint64_t blocksPerDrive);
+DROVEXSIM_EXPORT std::uint64_t raidCapacity(std::uint8_t level, std::size_t drives,
+                                            std::uint64_t blocksPerDrive);
 
 } // namespace drovexsim

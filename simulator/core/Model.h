@@ -157,8 +157,8 @@ struct Controller {
     FlashStaging flash;
     std::uint8_t patrolState = 0; // 0 stopped, 2 active, 4 paused
     bool lockKeyAssigned = false;
-    std::map<std::uint8_t, std::uint8_t> phyLinkSpeed;  // PHY -> link speed code, once set
-    std::map<std::uint8_t, std::uint8_t> laneSpeed;     // lane -> lane speed code, once set
+    std::map<std::uint8_t, std::uint8_t> phyLinkSpeed; // PHY -> link speed code, once set
+    std::map<std::uint8_t, std::uint8_t> laneSpeed;    // lane -> lane speed code, once set
     // Raw records for reads the simulator does not model, keyed by
     // "0x%08X" opcode or "t/c", optionally followed by ":<mbox byte 0>".
     std::map<std::string, std::vector<std::uint8_t>> blobs;

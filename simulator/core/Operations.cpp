@@ -255,7 +255,8 @@ std::uint16_t pauseOperation(Context& ctx, Drive& d, PdOp op, bool pause)
     return pauseOrResume(operationOf(d, op), pause, [&](const Operation& o) {
         std::uint32_t code = pause ? ev.paused : ev.resumed;
         if (code != 0) {
-            ctx.raise(pdProgressEvent(code, d.deviceId, o, pdText(ev.name, pause ? "paused" : "resumed", d.deviceId)));
+            ctx.raise(pdProgressEvent(code, d.deviceId, o,
+                                      pdText(ev.name, pause ? "paused" : "resumed", d.deviceId)));
         }
     });
 }
@@ -299,7 +300,8 @@ std::uint16_t pauseOperation(Context& ctx, VirtualDrive& v, LdOp op, bool pause)
     return pauseOrResume(operationOf(v, op), pause, [&](const Operation& o) {
         std::uint32_t code = pause ? ev.paused : ev.resumed;
         if (code != 0) {
-            ctx.raise(ldProgressEvent(code, v.targetId, o, ldText(ev.name, pause ? "paused" : "resumed", v.targetId)));
+            ctx.raise(ldProgressEvent(code, v.targetId, o,
+                                      ldText(ev.name, pause ? "paused" : "resumed", v.targetId)));
         }
     });
 }
@@ -328,7 +330,8 @@ std::uint16_t stopPatrolRead(Context& ctx)
     for (auto& d : ctx.ctrl.drives) {
         if (d.patrol.active || d.patrol.paused) {
             d.patrol = Operation();
-            ctx.raise(pdEvent(eventsOf(PdOp::Patrol).aborted, d.deviceId, pdText("Patrol read", "aborted", d.deviceId)));
+            ctx.raise(pdEvent(eventsOf(PdOp::Patrol).aborted, d.deviceId,
+                              pdText("Patrol read", "aborted", d.deviceId)));
         }
     }
     ctx.ctrl.patrolState = kPatrolStopped;
@@ -389,7 +392,8 @@ void advanceOperations(Controller& c, EventSink& events, unsigned opTicks)
                 finishDriveOp(c, events, d, op);
                 drivesChanged = true;
             } else {
-                events.raise(c, pdProgressEvent(ev.progress, d.deviceId, o, pdText(ev.name, "progress", d.deviceId)));
+                events.raise(
+                    c, pdProgressEvent(ev.progress, d.deviceId, o, pdText(ev.name, "progress", d.deviceId)));
             }
         }
     }
@@ -403,7 +407,8 @@ void advanceOperations(Controller& c, EventSink& events, unsigned opTicks)
             if (step(o, opTicks)) {
                 events.raise(c, ldEvent(ev.done, v.targetId, ldText(ev.name, "complete", v.targetId)));
             } else {
-                events.raise(c, ldProgressEvent(ev.progress, v.targetId, o, ldText(ev.name, "progress", v.targetId)));
+                events.raise(
+                    c, ldProgressEvent(ev.progress, v.targetId, o, ldText(ev.name, "progress", v.targetId)));
             }
         }
     }

@@ -82,7 +82,8 @@ std::uint16_t parseRequest(Edition edition, drovex::LibCommandParam& param, Requ
         }
         drovex::ScsiPassthruFrame frame;
         std::memcpy(&frame, block, sizeof(frame));
-        if (frame.cdbLength > drovex::kScsiCdbMax || frame.dataLength > blockSize - drovex::kScsiFrameHeaderSize) {
+        if (frame.cdbLength > drovex::kScsiCdbMax ||
+            frame.dataLength > blockSize - drovex::kScsiFrameHeaderSize) {
             return drovex::kStatusInvalidParameter;
         }
         req.form = Form::Scsi;

@@ -23,8 +23,8 @@ struct Request {
     std::uint8_t cmd = 0;
     std::uint8_t cmdFlag = 0;
     std::uint32_t ctrlId = 0;
-    std::uint32_t opcode = 0;    // DCMD only
-    std::uint8_t direction = 0;  // DCMD only
+    std::uint32_t opcode = 0;   // DCMD only
+    std::uint8_t direction = 0; // DCMD only
     std::uint8_t mbox[drovex::kMboxSize] = {};
     std::uint8_t params[drovex::kCmdParamSize] = {};
     std::uint8_t* data = nullptr; // DCMD: the frame's buffer; legacy: pData; SCSI: the data after the header

@@ -10,11 +10,12 @@ std::string TraceEntry::line() const
 {
     char head[160];
     if (form == Form::Dcmd) {
-        std::snprintf(head, sizeof(head), "%s ctrl=0x%08X dcmd=0x%08X dir=%u len=%u mbox=", editionName(edition), ctrlId,
-                      opcode, direction, length);
+        std::snprintf(head, sizeof(head),
+                      "%s ctrl=0x%08X dcmd=0x%08X dir=%u len=%u mbox=", editionName(edition), ctrlId, opcode,
+                      direction, length);
     } else {
-        std::snprintf(head, sizeof(head), "%s ctrl=0x%08X %s=%u/%u len=%u param=", editionName(edition), ctrlId,
-                      form == Form::Scsi ? "scsi" : "cmd", type, cmd, length);
+        std::snprintf(head, sizeof(head), "%s ctrl=0x%08X %s=%u/%u len=%u param=", editionName(edition),
+                      ctrlId, form == Form::Scsi ? "scsi" : "cmd", type, cmd, length);
     }
     std::string text = head;
     char hex[4];
@@ -46,7 +47,7 @@ void Trace::record(const Request& req, std::uint16_t status)
     if (m_file.is_open()) {
         std::time_t now = std::time(nullptr);
         char stamp[32];
-        std::tm tm {};
+        std::tm tm{};
         localtime_r(&now, &tm);
         std::strftime(stamp, sizeof(stamp), "%Y-%m-%d %H:%M:%S ", &tm);
         m_file << stamp << e.line() << '\n';

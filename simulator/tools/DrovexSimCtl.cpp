@@ -15,7 +15,7 @@ int main(int argc, char** argv)
         std::cerr << "usage: drovexsim-ctl <socket> <command...>\n";
         return 2;
     }
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     if (std::strlen(argv[1]) >= sizeof(addr.sun_path)) {
         std::cerr << "socket path too long\n";
         return 2;

@@ -16,8 +16,8 @@ protected:
     // over it: header (size 0, arrays 4, array size 6, LDs 8), array record
     // (drives 8, ref 10, members from 32 by 8), LD record (tid 0, name 4,
     // PRL 32, span depth 37, spans from 64 by 24: blocks +8, array ref +16).
-    static std::vector<std::uint8_t> config(std::uint16_t ref, std::vector<std::uint16_t> drives, std::uint8_t tid,
-                                            std::uint8_t raid)
+    static std::vector<std::uint8_t> config(std::uint16_t ref, std::vector<std::uint16_t> drives,
+                                            std::uint8_t tid, std::uint8_t raid)
     {
         std::vector<std::uint8_t> b(32 + 288 + 256, 0);
         storeLE(b.data(), 4, b.size());
@@ -44,7 +44,8 @@ protected:
 
     int add(std::vector<std::uint8_t>& cfg)
     {
-        RawCommand cmd = RawCommand::dcmd(kBkId, 0x04020000, 1, cfg.data(), static_cast<std::uint32_t>(cfg.size()));
+        RawCommand cmd =
+            RawCommand::dcmd(kBkId, 0x04020000, 1, cfg.data(), static_cast<std::uint32_t>(cfg.size()));
         return run(kMain, cmd);
     }
 
@@ -54,8 +55,8 @@ protected:
         RawCommand first = RawCommand::dcmd(kBkId, opcode, 2, head, 4, {selector});
         EXPECT_EQ(run(kMain, first), 0);
         std::vector<std::uint8_t> cfg(loadLE(head, 4));
-        RawCommand second =
-            RawCommand::dcmd(kBkId, opcode, 2, cfg.data(), static_cast<std::uint32_t>(cfg.size()), {selector});
+        RawCommand second = RawCommand::dcmd(kBkId, opcode, 2, cfg.data(),
+                                             static_cast<std::uint32_t>(cfg.size()), {selector});
         EXPECT_EQ(run(kMain, second), 0);
         return cfg;
     }
@@ -63,7 +64,8 @@ protected:
     std::uint16_t driveState(std::uint16_t dev)
     {
         std::vector<std::uint8_t> info(512);
-        RawCommand cmd = RawCommand::dcmd(kBkId, 0x02020000, 2, info.data(), 512, {static_cast<std::uint8_t>(dev)});
+        RawCommand cmd =
+            RawCommand::dcmd(kBkId, 0x02020000, 2, info.data(), 512, {static_cast<std::uint8_t>(dev)});
         EXPECT_EQ(run(kMain, cmd), 0);
         return static_cast<std::uint16_t>(loadLE(info.data() + 0xB8, 2));
     }

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include <sys/wait.h>
 #include <fstream>
 #include <set>
+#include <sys/wait.h>
 
 namespace simtest {
 namespace {
@@ -30,7 +30,8 @@ protected:
     std::vector<std::uint8_t> driveList()
     {
         std::vector<std::uint8_t> list(8 + 24 * 64);
-        RawCommand cmd = RawCommand::dcmd(kBkId, 0x02010000, 2, list.data(), static_cast<std::uint32_t>(list.size()));
+        RawCommand cmd =
+            RawCommand::dcmd(kBkId, 0x02010000, 2, list.data(), static_cast<std::uint32_t>(list.size()));
         EXPECT_EQ(run(kMain, cmd), 0);
         return list;
     }
@@ -49,8 +50,9 @@ protected:
     std::uint16_t driveState(std::uint16_t dev)
     {
         std::vector<std::uint8_t> info(512);
-        RawCommand cmd = RawCommand::dcmd(kBkId, 0x02020000, 2, info.data(), 512,
-                                          {static_cast<std::uint8_t>(dev), static_cast<std::uint8_t>(dev >> 8)});
+        RawCommand cmd =
+            RawCommand::dcmd(kBkId, 0x02020000, 2, info.data(), 512,
+                             {static_cast<std::uint8_t>(dev), static_cast<std::uint8_t>(dev >> 8)});
         EXPECT_EQ(run(kMain, cmd), 0);
         return static_cast<std::uint16_t>(loadLE(info.data() + 0xB8, 2));
     }
@@ -154,8 +156,16 @@ TEST_F(ControlTest, HotSpareAndAlarmChangesShowInLaterReads)
 
 TEST_F(ControlTest, BadControlLinesAreRefusedWithAReason)
 {
-    const char* lines[] = {"",           "frobnicate",         "pd 0 8",     "pd 9 8 fail", "pd 0 999 fail",
-                           "fail 0 x 3", "fail 0 0x01010000 3 0", "event 0", "event 0 5 kind", "trace count"};
+    const char* lines[] = {"",
+                           "frobnicate",
+                           "pd 0 8",
+                           "pd 9 8 fail",
+                           "pd 0 999 fail",
+                           "fail 0 x 3",
+                           "fail 0 0x01010000 3 0",
+                           "event 0",
+                           "event 0 5 kind",
+                           "trace count"};
     for (const char* line : lines) {
         std::string answer;
         EXPECT_FALSE(sim().control(line, answer)) << line;
@@ -170,8 +180,9 @@ TEST_F(ControlTest, BadControlLinesAreRefusedWithAReason)
 TEST_F(ControlTest, HardwareComesFromTheConfiguredFileOrTheDefault)
 {
     std::string path = testsupport::processHome().file("conf/sim-test.json");
-    testsupport::processHome().write("conf/sim-test.json",
-                                     R"({"tickMs": 0, "controllers": [{"family": "GX2", "id": 7, "productName": "Tiny"}]})");
+    testsupport::processHome().write(
+        "conf/sim-test.json",
+        R"({"tickMs": 0, "controllers": [{"family": "GX2", "id": 7, "productName": "Tiny"}]})");
     ::setenv("DROVEX_SIM_CONFIG", path.c_str(), 1);
     control("reset");
     ::unsetenv("DROVEX_SIM_CONFIG");
@@ -190,7 +201,8 @@ TEST_F(ControlTest, ControlSocketServesAnotherProcessWhileEditionsAreInitialised
     initialise(kMain);
     ::unsetenv("DROVEX_SIM_CONTROL");
     auto ctl = [&](const std::string& args, std::string& out) {
-        std::string command = std::string(DROVEX_SIM_BIN_DIR) + "/drovexsim-ctl " + socket + " " + args + " 2>&1";
+        std::string command =
+            std::string(DROVEX_SIM_BIN_DIR) + "/drovexsim-ctl " + socket + " " + args + " 2>&1";
         FILE* pipe = ::popen(command.c_str(), "r");
         char buf[256];
         out.clear();

@@ -119,9 +119,9 @@ TEST_F(EditionCommandTest, DriveInformationNamesTheDriveInBothForms)
     ASSERT_EQ(run(kMain, legacy), 0);
     EXPECT_EQ(a, b);
     EXPECT_EQ(loadLE(a.data(), 2), 19u);
-    EXPECT_EQ(loadLE(a.data() + 0xB8, 2), 2u);   // hot spare
-    EXPECT_EQ(loadLE(a.data() + 256, 2), 252u);  // enclosure
-    EXPECT_GT(loadLE(a.data() + 0xF8, 8), 0u);   // coerced size
+    EXPECT_EQ(loadLE(a.data() + 0xB8, 2), 2u);  // hot spare
+    EXPECT_EQ(loadLE(a.data() + 256, 2), 252u); // enclosure
+    EXPECT_GT(loadLE(a.data() + 0xF8, 8), 0u);  // coerced size
 
     // An enclosure's own id answers its record; an unknown id answers 12.
     std::vector<std::uint8_t> encl(512);
@@ -141,14 +141,16 @@ TEST_F(EditionCommandTest, LogicalDrivesAreListedAndReadWithTheirOwnParameterByt
     EXPECT_EQ(list[8 + 16 * 2], 2);
 
     std::vector<std::uint8_t> info(384);
-    RawCommand legacyInfo = RawCommand::legacy(3, 0, kBkId, info.data(), 384, {{2, 2}}); // tid at parameter byte 2
+    RawCommand legacyInfo =
+        RawCommand::legacy(3, 0, kBkId, info.data(), 384, {{2, 2}}); // tid at parameter byte 2
     ASSERT_EQ(run(kMain, legacyInfo), 0);
     EXPECT_EQ(info[0], 2);
-    EXPECT_EQ(info[32], 6);    // RAID 6
-    EXPECT_EQ(info[0x26], 3);  // optimal
+    EXPECT_EQ(info[32], 6);   // RAID 6
+    EXPECT_EQ(info[0x26], 3); // optimal
 
     std::vector<std::uint8_t> progress(36, 0xEE);
-    RawCommand legacyProgress = RawCommand::legacy(3, 8, kBkId, progress.data(), 36, {{0, 2}}); // tid at bytes 0-1
+    RawCommand legacyProgress =
+        RawCommand::legacy(3, 8, kBkId, progress.data(), 36, {{0, 2}}); // tid at bytes 0-1
     ASSERT_EQ(run(kMain, legacyProgress), 0);
     EXPECT_EQ(loadLE(progress.data(), 4), 0u);
 
@@ -169,8 +171,8 @@ TEST_F(EditionCommandTest, ConfigurationHoldsTheArraysAndVirtualDrives)
     ASSERT_EQ(loadLE(cfg.data() + 6, 2), 288u); // legacy array records
     ASSERT_EQ(loadLE(cfg.data() + 8, 2), 4u);   // logical drives
     const std::uint8_t* array1 = cfg.data() + 32 + 288;
-    EXPECT_EQ(array1[8], 4);                       // members
-    EXPECT_EQ(loadLE(array1 + 10, 2), 1u);         // reference
+    EXPECT_EQ(array1[8], 4);                            // members
+    EXPECT_EQ(loadLE(array1 + 10, 2), 1u);              // reference
     EXPECT_EQ(loadLE(array1 + 32 + 8 * 4, 2), 0xFFFFu); // first empty member
     const std::uint8_t* ld2 = cfg.data() + 32 + 4 * 288 + 2 * 256;
     EXPECT_EQ(ld2[0], 2);
@@ -189,8 +191,9 @@ TEST_F(EditionCommandTest, ScsiReadsAnswerDrivesAndEnclosures)
         frame[11] = static_cast<std::uint8_t>(cdb.size());
         std::copy(cdb.begin(), cdb.end(), frame.begin() + 12);
         drovex::storeLE(frame.data() + 60, 4, 256);
-        RawCommand cmd = RawCommand::legacy(6, 0, kBkId, frame.data(), static_cast<std::uint32_t>(frame.size()),
-                                            {{0, static_cast<std::uint8_t>(dev)}});
+        RawCommand cmd =
+            RawCommand::legacy(6, 0, kBkId, frame.data(), static_cast<std::uint32_t>(frame.size()),
+                               {{0, static_cast<std::uint8_t>(dev)}});
         return run(kMain, cmd);
     };
     ASSERT_EQ(scsi(8, {0x12, 0x01, 0x80, 0x00, 0x20, 0x00}), 0);
@@ -256,28 +259,39 @@ TEST_F(EditionCommandTest, ShortBuffersReceiveTheRecordsPrefixAndNothingMore)
         std::uint8_t arg;
     };
     const Read reads[] = {
-        {"ctrl info", true, 0x01010000, 0, 0, 2384, 0},  {"ctrl info", false, 0, 1, 0, 2384, 0},
-        {"pd list", true, 0x02010000, 0, 0, 440, 0},     {"pd info", true, 0x02020000, 0, 0, 512, 8},
-        {"pd info", false, 0, 2, 0, 512, 8},             {"ld list", true, 0x03010000, 0, 0, 4104, 0},
-        {"ld info", true, 0x03020000, 0, 0, 384, 1},     {"config", true, 0x04010000, 0, 0, 2248, 0},
-        {"encl list", true, 0x09010000, 0, 0, 4616, 0},         {"event info", false, 0, 7, 0, 20, 0},
-        {"bbu status", true, 0x05010000, 0, 0, 64, 0},   {"event list", true, 0x01040300, 0, 0, 520, 0},
-        {"mfc defaults", true, 0x010E0201, 0, 0, 80, 0}, {"init", false, 0, 0, 0, 260, 0},
-        {"version", false, 0, 0, 4, 15, 0},              {"driver", false, 0, 1, 19, 112, 0},
+        {"ctrl info", true, 0x01010000, 0, 0, 2384, 0},
+        {"ctrl info", false, 0, 1, 0, 2384, 0},
+        {"pd list", true, 0x02010000, 0, 0, 440, 0},
+        {"pd info", true, 0x02020000, 0, 0, 512, 8},
+        {"pd info", false, 0, 2, 0, 512, 8},
+        {"ld list", true, 0x03010000, 0, 0, 4104, 0},
+        {"ld info", true, 0x03020000, 0, 0, 384, 1},
+        {"config", true, 0x04010000, 0, 0, 2248, 0},
+        {"encl list", true, 0x09010000, 0, 0, 4616, 0},
+        {"event info", false, 0, 7, 0, 20, 0},
+        {"bbu status", true, 0x05010000, 0, 0, 64, 0},
+        {"event list", true, 0x01040300, 0, 0, 520, 0},
+        {"mfc defaults", true, 0x010E0201, 0, 0, 80, 0},
+        {"init", false, 0, 0, 0, 260, 0},
+        {"version", false, 0, 0, 4, 15, 0},
+        {"driver", false, 0, 1, 19, 112, 0},
     };
     for (const Read& r : reads) {
         std::vector<std::uint8_t> full(r.full);
-        RawCommand whole = r.dcmd ? RawCommand::dcmd(kBkId, r.opcode, 2, full.data(), r.full, {r.arg})
-                                  : RawCommand::legacy(r.type, r.cmd, kBkId, full.data(), r.full, {{0, r.arg}});
+        RawCommand whole = r.dcmd
+                               ? RawCommand::dcmd(kBkId, r.opcode, 2, full.data(), r.full, {r.arg})
+                               : RawCommand::legacy(r.type, r.cmd, kBkId, full.data(), r.full, {{0, r.arg}});
         ASSERT_EQ(run(kMain, whole), 0) << r.name;
         for (std::uint32_t size : {1u, 3u, 7u, 19u}) {
             std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[size]());
-            RawCommand part = r.dcmd ? RawCommand::dcmd(kBkId, r.opcode, 2, block.get(), size, {r.arg})
-                                     : RawCommand::legacy(r.type, r.cmd, kBkId, block.get(), size, {{0, r.arg}});
+            RawCommand part = r.dcmd
+                                  ? RawCommand::dcmd(kBkId, r.opcode, 2, block.get(), size, {r.arg})
+                                  : RawCommand::legacy(r.type, r.cmd, kBkId, block.get(), size, {{0, r.arg}});
             int status = run(kMain, part);
             EXPECT_TRUE(status == 0 || status == 3) << r.name << " size " << size;
             if (status == 0 && r.type != 0) {
-                EXPECT_EQ(std::memcmp(block.get(), full.data(), std::min(size, r.full)), 0) << r.name << " " << size;
+                EXPECT_EQ(std::memcmp(block.get(), full.data(), std::min(size, r.full)), 0)
+                    << r.name << " " << size;
             }
         }
     }

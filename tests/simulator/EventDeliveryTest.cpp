@@ -29,7 +29,8 @@ std::function<void()> g_onEvent; // runs inside the callback
 int onEvent(const drovex::EventNotice* notice)
 {
     Received r;
-    r.notice.assign(reinterpret_cast<const std::uint8_t*>(notice), reinterpret_cast<const std::uint8_t*>(notice) + 268);
+    r.notice.assign(reinterpret_cast<const std::uint8_t*>(notice),
+                    reinterpret_cast<const std::uint8_t*>(notice) + 268);
     r.thread = std::this_thread::get_id();
     if (g_onEvent) {
         g_onEvent();
@@ -67,7 +68,8 @@ protected:
 
     // The registration as the repository sends it (0/1), built by hand:
     // count, then {ctrl id, 0xFFFF, 0, class, first sequence}, then the function.
-    int registerFor(EditionIndex edition, std::uint32_t ctrlId, std::uint32_t first, std::uint8_t eventClass = 0xFF)
+    int registerFor(EditionIndex edition, std::uint32_t ctrlId, std::uint32_t first,
+                    std::uint8_t eventClass = 0xFF)
     {
         alignas(8) std::uint8_t reg[sizeof(drovex::AenRegistration)] = {};
         drovex::storeLE(reg, 4, 1);
@@ -97,7 +99,10 @@ protected:
         return std::vector<Received>(g_received.begin(), g_received.end());
     }
 
-    static std::uint32_t code(const Received& r) { return static_cast<std::uint32_t>(loadLE(r.notice.data() + 20, 4)); }
+    static std::uint32_t code(const Received& r)
+    {
+        return static_cast<std::uint32_t>(loadLE(r.notice.data() + 20, 4));
+    }
 };
 
 TEST_F(EventDeliveryTest, DriveStateChangeArrivesOnTheSimulatorsThreadAndIsInTheLog)
@@ -117,16 +122,16 @@ TEST_F(EventDeliveryTest, DriveStateChangeArrivesOnTheSimulatorsThreadAndIsInThe
     EXPECT_EQ(loadLE(n + 4, 4), kBkId);
     EXPECT_EQ(loadLE(n + 12, 4), first); // sequence
     EXPECT_EQ(loadLE(n + 20, 4), 114u);
-    EXPECT_EQ(n[28], 15);                // PD state argument
+    EXPECT_EQ(n[28], 15); // PD state argument
     EXPECT_EQ(loadLE(n + 44, 2), 20u);
-    EXPECT_EQ(loadLE(n + 48, 4), 0u);    // previous state
-    EXPECT_EQ(loadLE(n + 52, 4), 1u);    // new state
+    EXPECT_EQ(loadLE(n + 48, 4), 0u); // previous state
+    EXPECT_EQ(loadLE(n + 52, 4), 1u); // new state
 
     // The same detail, with the same sequence number, is in the event log.
     std::vector<std::uint8_t> list(8 + 4 * 256);
-    RawCommand read = RawCommand::dcmd(kBkId, 0x01040300, 2, list.data(), static_cast<std::uint32_t>(list.size()),
-                                       {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first >> 8), 0, 0,
-                                        0xFF, 0xFF, 0, 0xFF});
+    RawCommand read = RawCommand::dcmd(
+        kBkId, 0x01040300, 2, list.data(), static_cast<std::uint32_t>(list.size()),
+        {static_cast<std::uint8_t>(first), static_cast<std::uint8_t>(first >> 8), 0, 0, 0xFF, 0xFF, 0, 0xFF});
     ASSERT_EQ(run(kMain, read), 0);
     ASSERT_EQ(loadLE(list.data(), 4), 1u);
     EXPECT_EQ(std::memcmp(list.data() + 8, n + 12, 256), 0);

@@ -27,12 +27,13 @@ protected:
         return reinterpret_cast<const char*>(info.data() + 0x640);
     }
 
-    int step(std::uint32_t opcode, std::uint32_t mboxWord, std::uint8_t* data = nullptr, std::uint32_t length = 0)
+    int step(std::uint32_t opcode, std::uint32_t mboxWord, std::uint8_t* data = nullptr,
+             std::uint32_t length = 0)
     {
-        RawCommand cmd = RawCommand::dcmd(kBkId, opcode, data ? 1 : 0, data, length,
-                                          {static_cast<std::uint8_t>(mboxWord), static_cast<std::uint8_t>(mboxWord >> 8),
-                                           static_cast<std::uint8_t>(mboxWord >> 16),
-                                           static_cast<std::uint8_t>(mboxWord >> 24)});
+        RawCommand cmd = RawCommand::dcmd(
+            kBkId, opcode, data ? 1 : 0, data, length,
+            {static_cast<std::uint8_t>(mboxWord), static_cast<std::uint8_t>(mboxWord >> 8),
+             static_cast<std::uint8_t>(mboxWord >> 16), static_cast<std::uint8_t>(mboxWord >> 24)});
         return run(kMain, cmd);
     }
 };

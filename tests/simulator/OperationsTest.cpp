@@ -19,7 +19,8 @@ protected:
         return run(kMain, cmd);
     }
 
-    std::vector<std::uint8_t> read(std::uint32_t opcode, std::uint32_t length, std::initializer_list<std::uint8_t> mbox = {})
+    std::vector<std::uint8_t> read(std::uint32_t opcode, std::uint32_t length,
+                                   std::initializer_list<std::uint8_t> mbox = {})
     {
         std::vector<std::uint8_t> b(length);
         EXPECT_EQ(dcmd(opcode, mbox, b.data(), length, 2), 0) << std::hex << opcode;
@@ -36,8 +37,8 @@ protected:
     std::vector<std::uint32_t> codesSince(std::uint32_t sequence)
     {
         auto list = read(0x01040300, 8 + 64 * 256,
-                         {static_cast<std::uint8_t>(sequence), static_cast<std::uint8_t>(sequence >> 8), 0, 0, 0xFF,
-                          0xFF, 0, 0xFF});
+                         {static_cast<std::uint8_t>(sequence), static_cast<std::uint8_t>(sequence >> 8), 0, 0,
+                          0xFF, 0xFF, 0, 0xFF});
         std::vector<std::uint32_t> codes;
         for (std::uint32_t i = 0; i < loadLE(list.data(), 4); ++i) {
             codes.push_back(static_cast<std::uint32_t>(loadLE(list.data() + 8 + 256 * i + 8, 4)));
@@ -52,12 +53,12 @@ TEST_F(OperationsTest, PatrolReadRunsOverTheConfiguredDrivesAndEnds)
     ASSERT_EQ(dcmd(0x01070400, {}), 0);
     EXPECT_EQ(dcmd(0x01070400, {}), 15);
     EXPECT_EQ(read(0x01070100, 16)[4], 2);
-    EXPECT_EQ(loadLE(read(0x02060000, 32, {8}).data(), 4), 2u); // patrol bit on a member drive
+    EXPECT_EQ(loadLE(read(0x02060000, 32, {8}).data(), 4), 2u);  // patrol bit on a member drive
     EXPECT_EQ(loadLE(read(0x02060000, 32, {20}).data(), 4), 0u); // not on an unconfigured drive
 
     ASSERT_EQ(dcmd(0x01070600, {0}), 0);
     EXPECT_EQ(read(0x01070100, 16)[4], 4);
-    sim().tick(2); // nothing moves while paused
+    sim().tick(2);                                                   // nothing moves while paused
     EXPECT_EQ(loadLE(read(0x02060000, 32, {8}).data() + 16, 4), 2u); // paused bit
     ASSERT_EQ(dcmd(0x01070600, {1}), 0);
     sim().tick(4);
@@ -84,9 +85,9 @@ TEST_F(OperationsTest, CopybackMovesTheDataToTheDestinationDrive)
     EXPECT_EQ(loadLE(array1 + 32 + 8 * 2, 2), 20u);
     EXPECT_EQ(read(0x03020000, 384, {1})[0x26], 3); // still optimal
 
-    EXPECT_EQ(dcmd(0x020B0100, {21, 0, 1, 0, 21, 0, 1, 0}), 3);  // onto itself
-    EXPECT_EQ(dcmd(0x020B0100, {21, 0, 1, 0, 20, 0, 9, 0}), 3);  // stale sequence
-    EXPECT_EQ(dcmd(0x020B0100, {9, 0, 1, 0, 21, 0, 1, 0}), 27);  // destination in use
+    EXPECT_EQ(dcmd(0x020B0100, {21, 0, 1, 0, 21, 0, 1, 0}), 3); // onto itself
+    EXPECT_EQ(dcmd(0x020B0100, {21, 0, 1, 0, 20, 0, 9, 0}), 3); // stale sequence
+    EXPECT_EQ(dcmd(0x020B0100, {9, 0, 1, 0, 21, 0, 1, 0}), 27); // destination in use
 }
 
 TEST_F(OperationsTest, VirtualDriveFlagCommandsCheckTheReference)
@@ -96,16 +97,14 @@ TEST_F(OperationsTest, VirtualDriveFlagCommandsCheckTheReference)
         std::initializer_list<std::uint8_t> mbox;
         int status;
     } steps[] = {
-        {0x03040020, {1, 0, 1, 0, 1}, 0},  // hide VD 1
-        {0x03040020, {1, 0, 1, 0, 1}, 27}, // already hidden
-        {0x03040030, {1, 0, 1, 0, 0}, 0},  // show again
-        {0x03040070, {2, 0, 1, 0, 1}, 0},  // transport ready
-        {0x03040080, {2, 0, 1, 0}, 0},
-        {0x03040020, {1, 0, 7, 0, 1}, 3},  // stale sequence
-        {0x03040020, {9, 0, 1, 0, 1}, 12}, // no such VD
-        {0x030C0000, {0, 0, 1, 0}, 0},     // secure the drive group of VD 0
-        {0x03140100, {0, 0, 1, 0}, 0},
-        {0x03040010, {0, 0, 1, 0}, 0},
+        {0x03040020, {1, 0, 1, 0, 1}, 0},                                    // hide VD 1
+        {0x03040020, {1, 0, 1, 0, 1}, 27},                                   // already hidden
+        {0x03040030, {1, 0, 1, 0, 0}, 0},                                    // show again
+        {0x03040070, {2, 0, 1, 0, 1}, 0},                                    // transport ready
+        {0x03040080, {2, 0, 1, 0}, 0},     {0x03040020, {1, 0, 7, 0, 1}, 3}, // stale sequence
+        {0x03040020, {9, 0, 1, 0, 1}, 12},                                   // no such VD
+        {0x030C0000, {0, 0, 1, 0}, 0},                                       // secure the drive group of VD 0
+        {0x03140100, {0, 0, 1, 0}, 0},     {0x03040010, {0, 0, 1, 0}, 0},
     };
     std::uint32_t before = newestEvent();
     int changes = 0;

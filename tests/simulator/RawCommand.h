@@ -18,7 +18,8 @@ namespace simtest {
 // DcmdFrame: 0 length, 4 opcode, 12 direction, 16 mailbox (12 bytes), 28 data pointer.
 class RawCommand {
 public:
-    static RawCommand legacy(std::uint8_t type, std::uint8_t cmd, std::uint32_t ctrlId, void* data, std::uint32_t size,
+    static RawCommand legacy(std::uint8_t type, std::uint8_t cmd, std::uint32_t ctrlId, void* data,
+                             std::uint32_t size,
                              std::initializer_list<std::pair<std::size_t, std::uint8_t>> params = {})
     {
         RawCommand c;

@@ -19,7 +19,8 @@ void SimFixture::SetUpTestSuite()
         std::string path = std::string(DROVEX_SIM_BIN_DIR) + "/" + drovex::kEditions[i].fileName;
         void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         ASSERT_NE(handle, nullptr) << ::dlerror();
-        s_entry[i] = reinterpret_cast<drovex::ProcessLibCommandFn>(::dlsym(handle, drovex::kEditions[i].entryPoint));
+        s_entry[i] =
+            reinterpret_cast<drovex::ProcessLibCommandFn>(::dlsym(handle, drovex::kEditions[i].entryPoint));
         ASSERT_NE(s_entry[i], nullptr) << drovex::kEditions[i].entryPoint;
     }
 }

@@ -89,8 +89,8 @@ std::uint16_t parseConfig(Controller& c, const ConstRecord& in, NewConfig& out)
     if (extended && arraySize != configdata::kArraySizeExt) {
         return kStatusInvalidParameter;
     }
-    std::size_t need = configdata::kHeaderSize + arrayCount * arraySize + ldCount * configdata::kLdRecordSize +
-                       spareCount * sparerecord::kSize;
+    std::size_t need = configdata::kHeaderSize + arrayCount * arraySize +
+                       ldCount * configdata::kLdRecordSize + spareCount * sparerecord::kSize;
     if (need > in.size()) {
         return kStatusInvalidParameter;
     }
@@ -175,7 +175,8 @@ std::uint16_t parseConfig(Controller& c, const ConstRecord& in, NewConfig& out)
         }
         std::vector<std::uint16_t> refs;
         if (in.get(BitField{at + sparerecord::kDedicated.offset, 1, 0, 1}) != 0) {
-            std::size_t n = std::min<std::size_t>(in.get(at + sparerecord::kArrayCount.offset, 1), sparerecord::kMaxArrays);
+            std::size_t n = std::min<std::size_t>(in.get(at + sparerecord::kArrayCount.offset, 1),
+                                                  sparerecord::kMaxArrays);
             for (std::size_t k = 0; k < n; ++k) {
                 refs.push_back(in.u16(at + sparerecord::kArrayRefs + 2 * k));
             }
@@ -316,12 +317,16 @@ const std::vector<Command>& configurationCommands()
     static const std::vector<Command> commands = {
         {"getConfigurationData", dcmd::kCfgRead, legacyOf(legacy::kCfgRead), read},
         {"addConfigurationData", dcmd::kCfgAdd, legacyOf(legacy::kCfgAdd), add},
-        {"getConfigurationAllowedOptions", dcmd::kCfgAllowedOptions, legacyOf(legacy::kCfgAllowedOptions), allowedOps},
+        {"getConfigurationAllowedOptions", dcmd::kCfgAllowedOptions, legacyOf(legacy::kCfgAllowedOptions),
+         allowedOps},
         {"clearConfiguration", dcmd::kCfgClear, legacyOf(legacy::kCfgClear), clear},
         {"scanForeignConfig", dcmd::kCfgForeignScan, legacyOf(legacy::kCfgForeignScan), scanForeign},
-        {"readConfigAfterImport", dcmd::kCfgForeignPreview, legacyOf(legacy::kCfgForeignPreview), previewImport},
-        {"importForeignConfiguration", dcmd::kCfgForeignImport, legacyOf(legacy::kCfgForeignImport), importForeign},
-        {"clearForeignConfiguration", dcmd::kCfgForeignClear, legacyOf(legacy::kCfgForeignClear), clearForeign},
+        {"readConfigAfterImport", dcmd::kCfgForeignPreview, legacyOf(legacy::kCfgForeignPreview),
+         previewImport},
+        {"importForeignConfiguration", dcmd::kCfgForeignImport, legacyOf(legacy::kCfgForeignImport),
+         importForeign},
+        {"clearForeignConfiguration", dcmd::kCfgForeignClear, legacyOf(legacy::kCfgForeignClear),
+         clearForeign},
     };
     return commands;
 }

@@ -48,15 +48,15 @@ std::uint16_t setTime(Context& ctx, const Request& req)
         return kStatusInvalidParameter;
     }
     ConstRecord in = req.in();
-    std::tm tm {};
+    std::tm tm{};
     tm.tm_year = static_cast<int>(in.get(ctrltime::kYear)) - 1900;
     tm.tm_mon = static_cast<int>(in.get(ctrltime::kMonth)) - 1;
     tm.tm_mday = static_cast<int>(in.get(ctrltime::kDay));
     tm.tm_hour = static_cast<int>(in.get(ctrltime::kHour));
     tm.tm_min = static_cast<int>(in.get(ctrltime::kMinute));
     tm.tm_sec = static_cast<int>(in.get(ctrltime::kSecond));
-    if (tm.tm_year < 100 || tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 ||
-        tm.tm_min > 59 || tm.tm_sec > 60) {
+    if (tm.tm_year < 100 || tm.tm_mon < 0 || tm.tm_mon > 11 || tm.tm_mday < 1 || tm.tm_mday > 31 ||
+        tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 60) {
         return kStatusInvalidParameter;
     }
     std::time_t wanted = timegm(&tm);
@@ -139,7 +139,8 @@ const std::vector<Command>& controllerCommands()
     static const std::vector<Command> commands = {
         {"getControllerInfo", dcmd::kCtrlGetInfo, legacyOf(legacy::kCtrlInfo), getInfo},
         {"getControllerProp", dcmd::kCtrlGetProperties, legacyOf(legacy::kCtrlGetProperties), getProperties},
-        {"modifyControllerProp", dcmd::kCtrlSetProperties, legacyOf(legacy::kCtrlSetProperties), setProperties},
+        {"modifyControllerProp", dcmd::kCtrlSetProperties, legacyOf(legacy::kCtrlSetProperties),
+         setProperties},
         {"getControllerTime", dcmd::kCtrlGetTime, kNoLegacy, getTime},
         {"setControllerTime", dcmd::kCtrlSetTime, kNoLegacy, setTime},
         {"getAlarmState", dcmd::kAlarmGet, legacyOf(legacy::kAlarmGet), getAlarm},

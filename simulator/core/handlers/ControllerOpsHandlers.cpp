@@ -200,7 +200,8 @@ std::uint16_t deleteKey(Context& ctx, const Request&)
 const std::vector<Command>& controllerOperationCommands()
 {
     static const std::vector<Command> commands = {
-        {"getPatrolReadStatus", dcmd::kPatrolReadGetStatus, legacyOf(legacy::kPatrolReadStatus), patrolStatus},
+        {"getPatrolReadStatus", dcmd::kPatrolReadGetStatus, legacyOf(legacy::kPatrolReadStatus),
+         patrolStatus},
         {"startPatrolReadOperation", dcmd::kPatrolReadStart, kNoLegacy, patrolStart},
         {"stopPatrolReadOperation", dcmd::kPatrolReadStop, kNoLegacy, patrolStop},
         {"suspendResumePatrolRead", dcmd::kPatrolReadSuspendResume, kNoLegacy, patrolSuspendResume},

@@ -132,9 +132,10 @@ std::uint16_t makeSpare(Context& ctx, Drive& d, const std::vector<std::uint16_t>
     }
     d.dedicatedArrays = arrays;
     d.fwState = kPdHotSpare;
-    ctx.raise(pdEvent(arrays.empty() ? 135 : 136, d.deviceId,
-                      (arrays.empty() ? "Global hot spare created on PD " : "Dedicated hot spare created on PD ") +
-                          std::to_string(d.deviceId)));
+    ctx.raise(
+        pdEvent(arrays.empty() ? 135 : 136, d.deviceId,
+                (arrays.empty() ? "Global hot spare created on PD " : "Dedicated hot spare created on PD ") +
+                    std::to_string(d.deviceId)));
     return kStatusOk;
 }
 
@@ -384,7 +385,8 @@ const std::vector<Command>& driveCommands()
         {"startPhysicalDeviceEraseReprovision", dcmd::kPdEraseReprovision, kNoLegacy, eraseService},
         {"startPhysicalDeviceEraseRecovery", dcmd::kPdEraseRecovery, kNoLegacy, eraseService},
         {"secureJBOD", dcmd::kPdSecureJbod, kNoLegacy, secureJbod},
-        {"preparePhysicalDeviceRemoval", dcmd::kPdPrepareRemoval, legacyOf(legacy::kPdPrepareRemoval), prepareRemoval},
+        {"preparePhysicalDeviceRemoval", dcmd::kPdPrepareRemoval, legacyOf(legacy::kPdPrepareRemoval),
+         prepareRemoval},
         {"undoPhysicalDeviceRemoval", dcmd::kPdUndoRemoval, legacyOf(legacy::kPdUndoRemoval), undoRemoval},
         {"convertPDToEPD", dcmd::kCfgConvertToEpd, kNoLegacy, convertToEpd},
         {"formatPD", 0, legacyOf(legacy::kFormatPd), formatDrive},

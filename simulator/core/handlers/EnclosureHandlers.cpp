@@ -117,7 +117,8 @@ const std::vector<Command>& enclosureCommands()
         {"getBBUDesignInfo", dcmd::kBbuGetDesignInfo, legacyOf(legacy::kBbuDesignInfo), bbuDesign},
         {"getBBUProperties", dcmd::kBbuGetProperties, legacyOf(legacy::kBbuGetProperties), bbuGetProperties},
         {"startBBULearn", dcmd::kBbuLearn, kNoLegacy, learn},
-        {"setBBUProperties", dcmd::kBbuSetProperties, legacyOf(legacy::kBbuSetPropertiesOrLearn), setPropertiesOrLearn},
+        {"setBBUProperties", dcmd::kBbuSetProperties, legacyOf(legacy::kBbuSetPropertiesOrLearn),
+         setPropertiesOrLearn},
         {"setBBUSleep", dcmd::kBbuSleep, legacyOf(legacy::kBbuSleep), sleep},
     };
     return commands;

@@ -28,7 +28,8 @@ std::uint16_t getList(Context& ctx, const Request& req)
     if (req.length < eventlist::kEntries) {
         return kStatusInvalidParameter;
     }
-    std::uint32_t room = static_cast<std::uint32_t>((req.length - eventlist::kEntries) / eventlist::kEntrySize);
+    std::uint32_t room =
+        static_cast<std::uint32_t>((req.length - eventlist::kEntries) / eventlist::kEntrySize);
     return answerRecord(req, buildEventList(ctx.ctrl, start, filter, room));
 }
 

@@ -32,6 +32,9 @@ inline bool hasInput(const Request& req, std::size_t size)
     return req.data != nullptr && req.length >= size;
 }
 
-constexpr int legacyOf(drovex::LegacyCommand c) { return drovex::legacyKey(c); }
+constexpr int legacyOf(drovex::LegacyCommand c)
+{
+    return drovex::legacyKey(c);
+}
 
 } // namespace drovexsim

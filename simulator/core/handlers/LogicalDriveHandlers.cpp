@@ -59,8 +59,9 @@ std::uint16_t deleteVd(Context& ctx, const Request& req)
     std::uint8_t tid = v->targetId;
     std::vector<std::uint16_t> arrays = v->arrays;
     auto& vds = ctx.ctrl.virtualDrives;
-    vds.erase(std::remove_if(vds.begin(), vds.end(), [tid](const VirtualDrive& x) { return x.targetId == tid; }),
-              vds.end());
+    vds.erase(
+        std::remove_if(vds.begin(), vds.end(), [tid](const VirtualDrive& x) { return x.targetId == tid; }),
+        vds.end());
     ctx.raise(ldEvent(139, tid, "Deleted VD " + std::to_string(tid)));
     // A drive group that no virtual drive uses any more goes too; its drives
     // become unconfigured.
@@ -74,8 +75,9 @@ std::uint16_t deleteVd(Context& ctx, const Request& req)
         DriveGroup* g = ctx.ctrl.findArray(ref);
         std::vector<std::uint16_t> members = g ? g->members : std::vector<std::uint16_t>();
         auto& groups = ctx.ctrl.arrays;
-        groups.erase(std::remove_if(groups.begin(), groups.end(), [ref](const DriveGroup& x) { return x.ref == ref; }),
-                     groups.end());
+        groups.erase(
+            std::remove_if(groups.begin(), groups.end(), [ref](const DriveGroup& x) { return x.ref == ref; }),
+            groups.end());
         for (std::uint16_t dev : members) {
             if (Drive* d = ctx.ctrl.findDrive(dev)) {
                 setDriveState(ctx, *d, kPdUnconfiguredGood);
@@ -293,13 +295,17 @@ const std::vector<Command>& logicalDriveCommands()
         {"pauseResumeConsistencyCheck", dcmd::kLdCcPauseResume, kNoLegacy, pauseResume<LdOp::Cc>},
         {"startInitialization", dcmd::kLdInitStart, legacyOf(legacy::kLdInitStart), start<LdOp::Init>},
         {"stopInitialization", dcmd::kLdInitStop, legacyOf(legacy::kLdInitStop), stop<LdOp::Init>},
-        {"modifyLogicalDriveSettings", dcmd::kLdSetProperties, legacyOf(legacy::kLdSetProperties), setProperties},
+        {"modifyLogicalDriveSettings", dcmd::kLdSetProperties, legacyOf(legacy::kLdSetProperties),
+         setProperties},
         {"setVirtualDriveHidden", dcmd::kLdSetHidden, kNoLegacy, setFlag<&VirtualDrive::hidden, true, 372>},
-        {"clearVirtualDriveHidden", dcmd::kLdClearHidden, kNoLegacy, setFlag<&VirtualDrive::hidden, false, 373>},
-        {"setTransportReady", dcmd::kLdSetTransportReady, kNoLegacy, setFlag<&VirtualDrive::transportReady, true, 435>},
+        {"clearVirtualDriveHidden", dcmd::kLdClearHidden, kNoLegacy,
+         setFlag<&VirtualDrive::hidden, false, 373>},
+        {"setTransportReady", dcmd::kLdSetTransportReady, kNoLegacy,
+         setFlag<&VirtualDrive::transportReady, true, 435>},
         {"clearTransportReady", dcmd::kLdClearTransportReady, kNoLegacy,
          setFlag<&VirtualDrive::transportReady, false, 436>},
-        {"secureJBODDriveGroup", dcmd::kLdSecureDriveGroup, kNoLegacy, setFlag<&VirtualDrive::secured, true, 399>},
+        {"secureJBODDriveGroup", dcmd::kLdSecureDriveGroup, kNoLegacy,
+         setFlag<&VirtualDrive::secured, true, 399>},
         {"removeBlockedAccess", dcmd::kLdRemoveBlockedAccess, kNoLegacy, removeBlockedAccess},
         {"disableProtection", dcmd::kLdDisableProtection, kNoLegacy, disableProtection},
         {"startLogicalDeviceErase", dcmd::kLdEraseStart, kNoLegacy, startErase},

@@ -14,7 +14,8 @@ using namespace drovex;
 
 namespace {
 
-void writeArray(const MutableRecord& r, std::size_t at, const Controller& c, const DriveGroup& g, bool extended)
+void writeArray(const MutableRecord& r, std::size_t at, const Controller& c, const DriveGroup& g,
+                bool extended)
 {
     std::size_t memberSize = extended ? configdata::kArrayExtMemberSize : configdata::kArrayMemberSize;
     Field count = extended ? configdata::kArrayExtNumDrives : configdata::kArrayNumDrives;
@@ -47,8 +48,8 @@ Bytes buildConfigRecord(const Controller& c, const std::vector<DriveGroup>& arra
         }
     }
     std::size_t arraySize = extended ? configdata::kArraySizeExt : configdata::kArraySizeLegacy;
-    std::size_t total = configdata::kHeaderSize + arrays.size() * arraySize + vds.size() * configdata::kLdRecordSize +
-                        spares.size() * sparerecord::kSize;
+    std::size_t total = configdata::kHeaderSize + arrays.size() * arraySize +
+                        vds.size() * configdata::kLdRecordSize + spares.size() * sparerecord::kSize;
     Bytes b(total, 0);
     MutableRecord r(b.data(), b.size());
     r.set(configdata::kSize, total);
@@ -85,7 +86,8 @@ Bytes buildConfigRecord(const Controller& c, const std::vector<DriveGroup>& arra
             drives += members;
             std::uint64_t dataDrives = raidCapacity(v.raidLevel, members, 1);
             std::uint64_t perDrive = dataDrives == 0 ? 0 : v.blocks / v.arrays.size() / dataDrives;
-            r.set(span + configdata::kSpanStartBlock.offset, configdata::kSpanStartBlock.width, nextBlock[v.arrays[s]]);
+            r.set(span + configdata::kSpanStartBlock.offset, configdata::kSpanStartBlock.width,
+                  nextBlock[v.arrays[s]]);
             r.set(span + configdata::kSpanNumBlocks.offset, configdata::kSpanNumBlocks.width, perDrive);
             r.set(span + configdata::kSpanArrayRef.offset, configdata::kSpanArrayRef.width, v.arrays[s]);
             nextBlock[v.arrays[s]] += perDrive;
@@ -96,8 +98,8 @@ Bytes buildConfigRecord(const Controller& c, const std::vector<DriveGroup>& arra
     for (const Drive* d : spares) {
         r.set(at + sparerecord::kDeviceId.offset, sparerecord::kDeviceId.width, d->deviceId);
         r.set(at + sparerecord::kSequence.offset, sparerecord::kSequence.width, d->sequence);
-        r.set(BitField{at + sparerecord::kDedicated.offset, sparerecord::kDedicated.width, sparerecord::kDedicated.first,
-                       sparerecord::kDedicated.count},
+        r.set(BitField{at + sparerecord::kDedicated.offset, sparerecord::kDedicated.width,
+                       sparerecord::kDedicated.first, sparerecord::kDedicated.count},
               d->dedicatedArrays.empty() ? 0 : 1);
         std::size_t n = std::min(d->dedicatedArrays.size(), sparerecord::kMaxArrays);
         r.set(at + sparerecord::kArrayCount.offset, sparerecord::kArrayCount.width, n);

@@ -32,11 +32,14 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kImageComponentCount, 4);
     for (unsigned i = 0; i < 4; ++i) {
         std::size_t base = ctrlinfo::kImageComponents + i * ctrlinfo::kImageComponentSize;
-        r.setText(base + ctrlinfo::kImageComponentName.offset, ctrlinfo::kImageComponentName.width, kComponents[i]);
+        r.setText(base + ctrlinfo::kImageComponentName.offset, ctrlinfo::kImageComponentName.width,
+                  kComponents[i]);
         r.setText(base + ctrlinfo::kImageComponentVersion.offset, ctrlinfo::kImageComponentVersion.width,
                   i == 0 ? c.firmwareVersion : "7.21.0.0");
-        r.setText(base + ctrlinfo::kImageComponentBuildDate.offset, ctrlinfo::kImageComponentBuildDate.width, "Mar 15 2017");
-        r.setText(base + ctrlinfo::kImageComponentBuildTime.offset, ctrlinfo::kImageComponentBuildTime.width, "15:51:25");
+        r.setText(base + ctrlinfo::kImageComponentBuildDate.offset, ctrlinfo::kImageComponentBuildDate.width,
+                  "Mar 15 2017");
+        r.setText(base + ctrlinfo::kImageComponentBuildTime.offset, ctrlinfo::kImageComponentBuildTime.width,
+                  "15:51:25");
     }
 
     r.set(ctrlinfo::kMaxArms, 32);
@@ -75,7 +78,7 @@ Bytes buildCtrlInfo(const Controller& c)
     // Capabilities: rates, alarm control, spanning, spares, foreign import,
     // global spares, enclosure enumeration, allowed operations, security.
     r.set(ctrlinfo::kAdapterOperations, 0x1F | (c.alarmPresent ? 0x20u : 0) | 0x80 | 0x100 | 0x200 | 0x800 |
-                                             0x4000 | 0x200000 | 0x400000 | 0x4000000);
+                                            0x4000 | 0x200000 | 0x400000 | 0x4000000);
     r.set(ctrlinfo::kLdOperations, 0x3F);
     r.set(ctrlinfo::kPdOperations, 0x807);
     r.set(ctrlinfo::kPdMixSupport, 0x3 | 0x4 | 0x8);
@@ -96,7 +99,8 @@ Bytes buildCtrlInfo(const Controller& c)
 Bytes buildCtrlProp(const Controller& c)
 {
     Bytes b(ctrlprop::kSize, 0);
-    std::copy(c.ctrlProp.begin(), c.ctrlProp.begin() + std::min<std::size_t>(c.ctrlProp.size(), b.size()), b.begin());
+    std::copy(c.ctrlProp.begin(), c.ctrlProp.begin() + std::min<std::size_t>(c.ctrlProp.size(), b.size()),
+              b.begin());
     MutableRecord(b.data(), b.size()).set(ctrlprop::kAlarmEnable, c.alarmEnabled ? 1 : 0);
     return b;
 }
@@ -120,7 +124,7 @@ Bytes buildCtrlTime(const Controller& c)
 {
     Bytes b(ctrltime::kSize, 0);
     std::time_t t = static_cast<std::time_t>(controllerSeconds(c)) + 946684800;
-    std::tm tm {};
+    std::tm tm{};
     gmtime_r(&t, &tm);
     MutableRecord r(b.data(), b.size());
     r.set(ctrltime::kYear, static_cast<std::uint64_t>(tm.tm_year + 1900));

@@ -86,10 +86,12 @@ Bytes buildPdInfo(const Controller& c, const Drive& d)
     r.set(pdinfo::kSasAddress0, c.sasAddress + 0x1000 + d.deviceId);
     r.set(pdinfo::kCoercedSize, d.coercedBlocks);
     r.set(pdinfo::kEnclDeviceId, d.enclDeviceId);
-    writeProgress(r, pdinfo::kProgActive, pdinfo::kProgPause, pdinfo::kProgRebuild, kPdProgRebuild, d.rebuild);
+    writeProgress(r, pdinfo::kProgActive, pdinfo::kProgPause, pdinfo::kProgRebuild, kPdProgRebuild,
+                  d.rebuild);
     writeProgress(r, pdinfo::kProgActive, pdinfo::kProgPause, pdinfo::kProgPatrol, kPdProgPatrol, d.patrol);
     writeProgress(r, pdinfo::kProgActive, pdinfo::kProgPause, pdinfo::kProgClear, kPdProgClear, d.clear);
-    writeProgress(r, pdinfo::kProgActive, pdinfo::kProgPause, pdinfo::kProgRebuild, kPdProgCopyback, d.copyback);
+    writeProgress(r, pdinfo::kProgActive, pdinfo::kProgPause, pdinfo::kProgRebuild, kPdProgCopyback,
+                  d.copyback);
     writeProgress(r, pdinfo::kProgActive, pdinfo::kProgPause, pdinfo::kProgClear, kPdProgErase, d.erase);
     r.set(pdinfo::kAllowedOps, allowedOps(d));
     r.set(pdinfo::kEnclPartnerDeviceId, 0xFFFF);
@@ -125,10 +127,12 @@ Bytes buildPdProgress(const Drive& d)
 {
     Bytes b(pdprogress::kSize, 0);
     MutableRecord r(b.data(), b.size());
-    writeProgress(r, pdprogress::kActive, pdprogress::kPause, pdprogress::kRebuild, kPdProgRebuild, d.rebuild);
+    writeProgress(r, pdprogress::kActive, pdprogress::kPause, pdprogress::kRebuild, kPdProgRebuild,
+                  d.rebuild);
     writeProgress(r, pdprogress::kActive, pdprogress::kPause, pdprogress::kPatrol, kPdProgPatrol, d.patrol);
     writeProgress(r, pdprogress::kActive, pdprogress::kPause, pdprogress::kClear, kPdProgClear, d.clear);
-    writeProgress(r, pdprogress::kActive, pdprogress::kPause, pdprogress::kRebuild, kPdProgCopyback, d.copyback);
+    writeProgress(r, pdprogress::kActive, pdprogress::kPause, pdprogress::kRebuild, kPdProgCopyback,
+                  d.copyback);
     writeProgress(r, pdprogress::kActive, pdprogress::kPause, pdprogress::kClear, kPdProgErase, d.erase);
     return b;
 }

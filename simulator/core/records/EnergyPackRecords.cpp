@@ -53,7 +53,8 @@ Bytes buildBbuProperties(const Controller& c)
 {
     Bytes b(bbuproperties::kSize, 0);
     std::copy(c.energyPack.properties.begin(),
-              c.energyPack.properties.begin() + std::min(c.energyPack.properties.size(), b.size()), b.begin());
+              c.energyPack.properties.begin() + std::min(c.energyPack.properties.size(), b.size()),
+              b.begin());
     return b;
 }
 

@@ -26,7 +26,8 @@ bool eventPassesFilter(const EventDetail& d, const EventFilter& filter)
     return localeOk && d.eventClass >= filter.eventClass;
 }
 
-Bytes buildEventList(const Controller& c, std::uint32_t start, const EventFilter& filter, std::uint32_t maxCount)
+Bytes buildEventList(const Controller& c, std::uint32_t start, const EventFilter& filter,
+                     std::uint32_t maxCount)
 {
     std::vector<const EventDetail*> picked;
     for (const auto& d : c.events.entries) {
@@ -41,7 +42,8 @@ Bytes buildEventList(const Controller& c, std::uint32_t start, const EventFilter
     MutableRecord r(b.data(), b.size());
     r.set(eventlist::kCount, picked.size());
     for (std::size_t i = 0; i < picked.size(); ++i) {
-        std::memcpy(b.data() + eventlist::kEntries + i * eventlist::kEntrySize, picked[i], eventlist::kEntrySize);
+        std::memcpy(b.data() + eventlist::kEntries + i * eventlist::kEntrySize, picked[i],
+                    eventlist::kEntrySize);
     }
     return b;
 }

@@ -10,8 +10,8 @@ using namespace drovex;
 
 namespace {
 
-void writeAllProgress(const MutableRecord& r, Field active, Field pause, Field cc, Field bgi, Field init, Field recon,
-                      const VirtualDrive& v)
+void writeAllProgress(const MutableRecord& r, Field active, Field pause, Field cc, Field bgi, Field init,
+                      Field recon, const VirtualDrive& v)
 {
     writeProgress(r, active, pause, cc, kLdProgCc, v.cc);
     writeProgress(r, active, pause, bgi, kLdProgBgi, v.bgi);
@@ -47,8 +47,8 @@ Bytes buildLdInfo(const Controller&, const VirtualDrive& v)
     r.set(ldinfo::kState, v.state);
     r.set(ldinfo::kIsSscd, v.sscd ? 1 : 0);
     r.set(ldinfo::kIsEpd, v.epd ? 1 : 0);
-    writeAllProgress(r, ldinfo::kProgActive, ldinfo::kProgPause, ldinfo::kProgCc, ldinfo::kProgBgi, ldinfo::kProgInit,
-                     ldinfo::kProgRecon, v);
+    writeAllProgress(r, ldinfo::kProgActive, ldinfo::kProgPause, ldinfo::kProgCc, ldinfo::kProgBgi,
+                     ldinfo::kProgInit, ldinfo::kProgRecon, v);
     bool busy = v.cc.active || v.cc.paused || v.init.active || v.recon.active || v.erase.active;
     r.set(ldinfo::kAllowStartFgi, busy ? 0 : 1);
     r.set(ldinfo::kAllowStartCc, (busy || v.raidLevel == 0) ? 0 : 1);
@@ -62,8 +62,8 @@ Bytes buildLdProgress(const VirtualDrive& v)
 {
     Bytes b(ldprogress::kSize, 0);
     MutableRecord r(b.data(), b.size());
-    writeAllProgress(r, ldprogress::kActive, ldprogress::kPause, ldprogress::kCc, ldprogress::kBgi, ldprogress::kInit,
-                     ldprogress::kRecon, v);
+    writeAllProgress(r, ldprogress::kActive, ldprogress::kPause, ldprogress::kCc, ldprogress::kBgi,
+                     ldprogress::kInit, ldprogress::kRecon, v);
     return b;
 }
 

@@ -54,7 +54,8 @@ Bytes buildBbuProperties(const Controller& c);
 // Event log
 Bytes buildEventSequenceInfo(const Controller& c);
 // Up to maxCount details from `start` on that pass the filter.
-Bytes buildEventList(const Controller& c, std::uint32_t start, const drovex::EventFilter& filter, std::uint32_t maxCount);
+Bytes buildEventList(const Controller& c, std::uint32_t start, const drovex::EventFilter& filter,
+                     std::uint32_t maxCount);
 bool eventPassesFilter(const drovex::EventDetail& d, const drovex::EventFilter& filter);
 
 } // namespace drovexsim
