@@ -8,8 +8,8 @@
 namespace launcher {
 
 enum class AcceptFailure {
-    Transient,  // out of descriptors, interrupted: log, pause briefly, accept again
-    Persistent  // anything else: stop the server in order and report failure
+    Transient, // out of descriptors, interrupted: log, pause briefly, accept again
+    Persistent // anything else: stop the server in order and report failure
 };
 
 HUBREX_EXPORT AcceptFailure classifyAcceptFailure(int acceptResult);

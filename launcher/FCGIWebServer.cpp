@@ -58,7 +58,8 @@ void waitForJobs(utils::ThreadPool& pool, int exitType)
 {
     if (exitType == FCGIWebServer::STOP) {
         for (int pending = pool.getPendingJobCount(); pending != 0; pending = pool.getPendingJobCount()) {
-            utils::formatted_log_t(DEBUG, "waiting for pending job to finish. pending job count %1%") % pending;
+            utils::formatted_log_t(DEBUG, "waiting for pending job to finish. pending job count %1%") %
+                pending;
             utils::Thread::sleep(1);
         }
     } else {
@@ -117,8 +118,9 @@ void FCGIWebServer::bind_to_port()
     const std::string address = ":" + preferences->get_listening_port();
     utils::formatted_log_t(DEBUG, "opening FCGI socket at port %1%") % address;
     std::string reason;
-    const int socket = openListeningSocket(preferences->get_listening_port(),
-                                           static_cast<int>(preferences->get_listening_port_backlog()), reason);
+    const int socket =
+        openListeningSocket(preferences->get_listening_port(),
+                            static_cast<int>(preferences->get_listening_port_backlog()), reason);
     if (socket < 0) {
         utils::formatted_log_t(CRITICAL, "cannot listen at port %1%: %2%") % address % reason;
         throw utils::AppException(__FILE__, __LINE__, "FCGX_OpenSocket fails");
@@ -196,12 +198,13 @@ bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPr
             delete request;
             const char* reason = std::strerror(-rc);
             if (classifyAcceptFailure(rc) == AcceptFailure::Transient) {
-                utils::formatted_log_t(WARNING, "FCGX_Accept_r failed with %1% (%2%); accepting again") % rc % reason;
+                utils::formatted_log_t(WARNING, "FCGX_Accept_r failed with %1% (%2%); accepting again") % rc %
+                    reason;
                 std::this_thread::sleep_for(ACCEPT_RETRY_PAUSE);
                 continue;
             }
-            utils::formatted_log_t(CRITICAL, "FCGX_Accept_r failed with %1% (%2%); stopping the web server") % rc %
-                reason;
+            utils::formatted_log_t(CRITICAL, "FCGX_Accept_r failed with %1% (%2%); stopping the web server") %
+                rc % reason;
             m_ExitType.store(ABORT);
             return true;
         }

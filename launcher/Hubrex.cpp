@@ -139,8 +139,8 @@ IGatewayManager* Hubrex::getGatewayManagerInstance() const
     std::lock_guard<std::mutex> guard(m_gatewayMutex);
     if (m_gatewayManager == nullptr) {
         void* handle = getLibPtr(plugins::LOAD_ORDER_GATEWAY);
-        void* address = handle ? utils::System::get_instance()->getLibraryProcessAddress(handle, "getInstance")
-                               : nullptr;
+        void* address =
+            handle ? utils::System::get_instance()->getLibraryProcessAddress(handle, "getInstance") : nullptr;
         utils::formatted_log_t(DEBUG, "pGatewayManagerGetInstance object :'%1%'") % address;
         if (address != nullptr) {
             try {

@@ -13,14 +13,14 @@
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
-#include "http/SessionID.h"
 #include "http/RestApiMap.h"
+#include "http/SessionID.h"
 
 #include "hubrex_export.h"
 
 #include <cstdint>
-#include <map>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>

@@ -1,8 +1,8 @@
 // Dispatch of one command to its plugin, authentication and the special sessions.
 #include "launcher/Hubrex.h"
 
-#include "http/SessionCookie.h"
 #include "http/FCGIHTTPCommand.h"
+#include "http/SessionCookie.h"
 #include "launcher/SessionManager.h"
 #include "launcher/SessionUpdate.h"
 #include "plugins/framework/Authenticating.h"
@@ -44,14 +44,16 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
 
     auto found = m_restApis.find(*key);
     if (found == m_restApis.end()) {
-        utils::formatted_log_t(DEBUG, "couldn't find any plugin which supports in Hubrex%1%") % key->to_string();
+        utils::formatted_log_t(DEBUG, "couldn't find any plugin which supports in Hubrex%1%") %
+            key->to_string();
         utils::formatted_log_t(DEBUG, "returning the error code:%1%") %
             http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
         return http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
     }
 
     if (bypassesAuthentication()) {
-        command->addRequestCookie(http::SessionCookie::create(http::SessionID(m_specialSessionID2), http::Cookie::getCookieDefaultPath()));
+        command->addRequestCookie(http::SessionCookie::create(http::SessionID(m_specialSessionID2),
+                                                              http::Cookie::getCookieDefaultPath()));
     } else if (found->first.isAuthenticationRequired() && !command->isCloned()) {
         const http::HTTPCommand::HTTPStatus_ verdict = authenticate(command);
         if (verdict != http::HTTPCommand::HTTP_SUCCESS_OK) {
@@ -160,7 +162,8 @@ std::string Hubrex::getSpecialSessionID2() const
 http::HTTPCommand* Hubrex::getDummyHTTPCommand() const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::getDummyHTTPCommand");
-    http::Cookie* cookie = http::SessionCookie::create(http::SessionID(m_specialSessionID), http::Cookie::getCookieDefaultPath());
+    http::Cookie* cookie = http::SessionCookie::create(http::SessionID(m_specialSessionID),
+                                                       http::Cookie::getCookieDefaultPath());
     return http::FCGIHTTPCommand::create(cookie, Preferences::get_instance()->get_uri_prefix());
 }
 

@@ -15,9 +15,9 @@ namespace {
 
 std::string border(std::size_t uriWidth, std::size_t nameWidth)
 {
-    return "+" + std::string(8, '-') + "+" + std::string(uriWidth + 1, '-') + "+" + std::string(12, '-') + "+" +
-           std::string(nameWidth + 1, '-') + "+" + std::string(10, '-') + "+" + std::string(9, '-') + "+" +
-           std::string(9, '-') + "+";
+    return "+" + std::string(8, '-') + "+" + std::string(uriWidth + 1, '-') + "+" + std::string(12, '-') +
+           "+" + std::string(nameWidth + 1, '-') + "+" + std::string(10, '-') + "+" + std::string(9, '-') +
+           "+" + std::string(9, '-') + "+";
 }
 
 std::string header(std::size_t uriWidth, std::size_t nameWidth)
@@ -30,10 +30,12 @@ std::string row(const PluginMatrixRow& r, std::size_t uriWidth, std::size_t name
 {
     const std::uint64_t average = r.count == 0 ? 0 : r.totalMicroseconds / r.count;
     std::ostringstream line;
-    line << std::left << "| " << std::setw(7) << r.verb << "| " << std::setw(static_cast<int>(uriWidth)) << r.uri
-         << "| " << std::setw(11) << (r.restricted ? "Yes" : "No") << "| " << std::setw(static_cast<int>(nameWidth))
-         << r.pluginName << "| " << std::setw(9) << r.pluginVersion << std::right << "|" << std::setw(8) << r.count
-         << " " << "|" << std::setw(8) << average << " " << "|";
+    line << std::left << "| " << std::setw(7) << r.verb << "| " << std::setw(static_cast<int>(uriWidth))
+         << r.uri << "| " << std::setw(11) << (r.restricted ? "Yes" : "No") << "| "
+         << std::setw(static_cast<int>(nameWidth)) << r.pluginName << "| " << std::setw(9) << r.pluginVersion
+         << std::right << "|" << std::setw(8) << r.count << " "
+         << "|" << std::setw(8) << average << " "
+         << "|";
     return line.str();
 }
 

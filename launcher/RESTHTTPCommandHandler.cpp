@@ -66,7 +66,8 @@ void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
         }
 
         http::HTTPCommand::HTTPStatus_ status;
-        if (static_cast<std::uint16_t>(Preferences::get_instance()->getInstallationType()) != GATEWAY_INSTALLATION) {
+        if (static_cast<std::uint16_t>(Preferences::get_instance()->getInstallationType()) !=
+            GATEWAY_INSTALLATION) {
             status = Hubrex::get_instance()->execute(command);
         } else {
             IGatewayManager* gateway = Hubrex::get_instance()->getGatewayManagerInstance();

@@ -12,11 +12,7 @@
 
 namespace launcher {
 
-enum SessionType_ : std::int32_t {
-    SPECIAL_SESSION = 0,
-    EXTERNAL_SESSION = 2,
-    INDIRECT_AGENT_SESSION = 3
-};
+enum SessionType_ : std::int32_t { SPECIAL_SESSION = 0, EXTERNAL_SESSION = 2, INDIRECT_AGENT_SESSION = 3 };
 
 struct SessionDetails {
     http::SessionID sessionId;

@@ -1,8 +1,8 @@
 #include "launcher/SessionManager.h"
 
-#include "http/SessionCookie.h"
 #include "http/FCGIHTTPCommand.h"
 #include "http/RestApi.h"
+#include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionTimeout.h"
 #include "utils/Logger.h"
@@ -72,8 +72,8 @@ http::SessionID SessionManager::createSession(const std::string& userId, utils::
 }
 
 http::SessionID SessionManager::createExternalSession(const std::string& userId, const std::string& userName,
-                                                      utils::System::AccessLevel_ level, std::string& authType,
-                                                      const std::string& serverId)
+                                                      utils::System::AccessLevel_ level,
+                                                      std::string& authType, const std::string& serverId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createExternalSession");
     auto* session = new SessionDetails();
@@ -93,8 +93,9 @@ http::SessionID SessionManager::createExternalSession(const std::string& userId,
 }
 
 http::SessionID SessionManager::createExternalSession(const std::string& userId, const std::string& userName,
-                                                      utils::System::AccessLevel_ level, std::string& authType,
-                                                      const http::SessionID& sessionId, const std::string& serverId)
+                                                      utils::System::AccessLevel_ level,
+                                                      std::string& authType, const http::SessionID& sessionId,
+                                                      const std::string& serverId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createExternalSession");
     utils::Lock lock(&m_mutex, false);
@@ -121,9 +122,10 @@ http::SessionID SessionManager::createExternalSession(const std::string& userId,
     return sessionId;
 }
 
-http::SessionID SessionManager::createIndirectAgentSession(const std::string& userId, const std::string& userName,
-                                                           utils::System::AccessLevel_ level, std::string& authType,
-                                                           const std::string& serverId)
+http::SessionID SessionManager::createIndirectAgentSession(const std::string& userId,
+                                                           const std::string& userName,
+                                                           utils::System::AccessLevel_ level,
+                                                           std::string& authType, const std::string& serverId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createIndirectAgentSession");
     auto* session = new SessionDetails();
@@ -143,14 +145,14 @@ http::SessionID SessionManager::createIndirectAgentSession(const std::string& us
     return id;
 }
 
-http::SessionID SessionManager::createIndirectAgentSession(const std::string& userId, const std::string& userName,
-                                                           utils::System::AccessLevel_ level, std::string& authType,
-                                                           const http::SessionID& parentSessionId,
-                                                           const std::string& serverId)
+http::SessionID SessionManager::createIndirectAgentSession(
+    const std::string& userId, const std::string& userName, utils::System::AccessLevel_ level,
+    std::string& authType, const http::SessionID& parentSessionId, const std::string& serverId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createIndirectAgentSession");
     utils::Lock lock(&m_mutex, false);
-    utils::formatted_log_t(DEBUG, "verifying if session is already present'%1%'") % parentSessionId.to_log_string();
+    utils::formatted_log_t(DEBUG, "verifying if session is already present'%1%'") %
+        parentSessionId.to_log_string();
     if (SessionDetails* known = find(parentSessionId)) {
         known->serverIds.push_back(serverId);
         known->serverUserNames.push_back(userName);
@@ -174,7 +176,8 @@ http::SessionID SessionManager::createIndirectAgentSession(const std::string& us
     m_Sessions[id] = session;
     utils::formatted_log_t(DEBUG, "parentSessionID during the createIndirectAgentSession:%1%") %
         parentSessionId.to_log_string();
-    utils::formatted_log_t(DEBUG, "sessionID during the createIndirectAgentSession:'%1%'") % id.to_log_string();
+    utils::formatted_log_t(DEBUG, "sessionID during the createIndirectAgentSession:'%1%'") %
+        id.to_log_string();
     return id;
 }
 
@@ -188,8 +191,8 @@ http::HTTPCommand::HTTPStatus_ SessionManager::verifySession(const http::Session
     if (session == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
     }
-    if (!serverId.empty() &&
-        std::find(session->serverIds.begin(), session->serverIds.end(), serverId) == session->serverIds.end()) {
+    if (!serverId.empty() && std::find(session->serverIds.begin(), session->serverIds.end(), serverId) ==
+                                 session->serverIds.end()) {
         utils::formatted_log_t(ERROR, "Invalid session id sent for the requested server");
         return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
     }
@@ -218,9 +221,11 @@ http::HTTPCommand::HTTPStatus_ SessionManager::deleteSession(const http::Session
         return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
     }
     eraseSession(found);
-    utils::formatted_log_t(DEBUG, "m_Sessions.size() after the deleting the session is:%1%") % m_Sessions.size();
+    utils::formatted_log_t(DEBUG, "m_Sessions.size() after the deleting the session is:%1%") %
+        m_Sessions.size();
     for (const auto& entry : m_Sessions) {
-        utils::formatted_log_t(DEBUG, "After deleting the sessions the left out :%1%") % entry.first.to_log_string();
+        utils::formatted_log_t(DEBUG, "After deleting the sessions the left out :%1%") %
+            entry.first.to_log_string();
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
@@ -244,11 +249,13 @@ http::HTTPCommand::HTTPStatus_ SessionManager::deleteAllSessions()
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
-unsigned int SessionManager::removeServerFromSession(const http::SessionID& sessionId, const std::string& serverId)
+unsigned int SessionManager::removeServerFromSession(const http::SessionID& sessionId,
+                                                     const std::string& serverId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::removeServerFromSession");
     utils::Lock lock(&m_mutex, false);
-    utils::formatted_log_t(DEBUG, "deleting server '%2%' from session '%1%'") % sessionId.to_log_string() % serverId;
+    utils::formatted_log_t(DEBUG, "deleting server '%2%' from session '%1%'") % sessionId.to_log_string() %
+        serverId;
     SessionDetails* session = find(sessionId);
     if (session == nullptr) {
         return 0;
@@ -257,7 +264,8 @@ unsigned int SessionManager::removeServerFromSession(const http::SessionID& sess
         if (session->serverIds[i] == serverId) {
             session->serverIds.erase(session->serverIds.begin() + static_cast<std::ptrdiff_t>(i));
             if (i < session->serverUserNames.size()) {
-                session->serverUserNames.erase(session->serverUserNames.begin() + static_cast<std::ptrdiff_t>(i));
+                session->serverUserNames.erase(session->serverUserNames.begin() +
+                                               static_cast<std::ptrdiff_t>(i));
             }
             --session->sessionCount;
             return 1;
@@ -274,7 +282,8 @@ std::string SessionManager::getUserId(const http::SessionID& sessionId)
     if (session == nullptr) {
         return std::string();
     }
-    utils::formatted_log_t(DEBUG, "session '%1%' user id '%2%'") % sessionId.to_log_string() % session->userId;
+    utils::formatted_log_t(DEBUG, "session '%1%' user id '%2%'") % sessionId.to_log_string() %
+        session->userId;
     return session->userId;
 }
 
@@ -286,11 +295,13 @@ std::string SessionManager::getUserName(const http::SessionID& sessionId)
     if (session == nullptr) {
         return std::string();
     }
-    utils::formatted_log_t(DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() % session->userName;
+    utils::formatted_log_t(DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() %
+        session->userName;
     return session->userName;
 }
 
-std::string SessionManager::getUserNameByServerID(const http::SessionID& sessionId, const std::string& serverId)
+std::string SessionManager::getUserNameByServerID(const http::SessionID& sessionId,
+                                                  const std::string& serverId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getUserNameByServerID");
     utils::Lock lock(&m_mutex, false);
@@ -298,7 +309,8 @@ std::string SessionManager::getUserNameByServerID(const http::SessionID& session
     if (session == nullptr) {
         return std::string();
     }
-    utils::formatted_log_t(DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() % session->userName;
+    utils::formatted_log_t(DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() %
+        session->userName;
     for (std::size_t i = 0; i < session->serverIds.size() && i < session->serverUserNames.size(); ++i) {
         if (session->serverIds[i] == serverId) {
             return session->serverUserNames[i];
@@ -333,7 +345,8 @@ std::string SessionManager::getAuthType(const http::SessionID& sessionId)
     if (session == nullptr) {
         return AUTHENTICATION_TYPE_NOTSPECIFIED;
     }
-    utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() % session->authType;
+    utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() %
+        session->authType;
     return session->authType;
 }
 
@@ -358,7 +371,8 @@ http::SessionID SessionManager::getParentSessionID(const http::SessionID& sessio
     if (session == nullptr) {
         return http::SessionID();
     }
-    utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() % session->authType;
+    utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() %
+        session->authType;
     return session->parentSessionID;
 }
 
@@ -372,7 +386,8 @@ bool SessionManager::updateSessionDetails(const std::string& userId, const std::
     if (session == nullptr) {
         return false;
     }
-    utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() % session->authType;
+    utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() %
+        session->authType;
     session->userId = userId;
     session->userName = userName;
     session->accessLevel = level;
@@ -396,9 +411,9 @@ unsigned int SessionManager::getSessionCount(const http::SessionID& sessionId)
 unsigned int SessionManager::getExternalSessionCount()
 {
     utils::Lock lock(&m_mutex, false);
-    return static_cast<unsigned int>(std::count_if(m_Sessions.begin(), m_Sessions.end(), [](const auto& entry) {
-        return entry.second->sessionType == EXTERNAL_SESSION;
-    }));
+    return static_cast<unsigned int>(
+        std::count_if(m_Sessions.begin(), m_Sessions.end(),
+                      [](const auto& entry) { return entry.second->sessionType == EXTERNAL_SESSION; }));
 }
 
 unsigned int SessionManager::getInDirectSessionCount()
@@ -495,7 +510,8 @@ void SessionManager::notifyTimedoutUserToEventHandler(const http::SessionID& ses
     Hubrex::get_instance()->execute(child.get());
     const http::HTTPCommand::HTTPStatus_ status = child->getResponseStatus();
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        utils::formatted_log_t(CRITICAL, "internal error (code:%1%) while notifying timedout user to eventhandler") %
+        utils::formatted_log_t(CRITICAL,
+                               "internal error (code:%1%) while notifying timedout user to eventhandler") %
             status;
     }
 }

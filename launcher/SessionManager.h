@@ -41,11 +41,13 @@ public:
                                                const std::string& serverId);
     http::SessionID createIndirectAgentSession(const std::string& userId, const std::string& userName,
                                                utils::System::AccessLevel_ level, std::string& authType,
-                                               const http::SessionID& parentSessionId, const std::string& serverId);
+                                               const http::SessionID& parentSessionId,
+                                               const std::string& serverId);
 
     // 200, or 410 for an unknown session, another server's session or an
     // idle one; a session with a call in progress never expires.
-    http::HTTPCommand::HTTPStatus_ verifySession(const http::SessionID& sessionId, const std::string& serverId);
+    http::HTTPCommand::HTTPStatus_ verifySession(const http::SessionID& sessionId,
+                                                 const std::string& serverId);
     // 200, or 401 for an unknown session.
     http::HTTPCommand::HTTPStatus_ deleteSession(const http::SessionID& sessionId);
     unsigned int removeServerFromSession(const http::SessionID& sessionId, const std::string& serverId);

@@ -12,8 +12,8 @@ const unsigned int DEFAULT_SESSION_TIMEOUT = 180;
 unsigned int effectiveSessionTimeout(unsigned int configured)
 {
     if (configured < 1) {
-        utils::formatted_log_t(WARNING, "session_timeout %1% is below 1 second; using %2% seconds") % configured %
-            DEFAULT_SESSION_TIMEOUT;
+        utils::formatted_log_t(WARNING, "session_timeout %1% is below 1 second; using %2% seconds") %
+            configured % DEFAULT_SESSION_TIMEOUT;
         return DEFAULT_SESSION_TIMEOUT;
     }
     return configured;

@@ -32,14 +32,17 @@ void SessionUpdate::update(bool entering)
     if (session != nullptr) {
         session->callCount += entering ? 1 : -1;
         session->lastAccessTime = utils::DateTime();
-        utils::formatted_log_t(DEBUG, "---> %1% session %2% from thread %3%, callcount %4%, last accesstime %5%") %
+        utils::formatted_log_t(DEBUG,
+                               "---> %1% session %2% from thread %3%, callcount %4%, last accesstime %5%") %
             direction % sessionId.to_log_string() % utils::Thread::get_id() % session->callCount %
             session->lastAccessTime.to_string();
     } else {
         const http::RestApi* key = m_command->getRestApi();
-        utils::formatted_log_t(DEBUG, "===> %1% session %2% from thread %3%. logout happens during the api %4% "
-                                      "execution") %
-            direction % sessionId.to_log_string() % utils::Thread::get_id() % (key ? key->to_string() : std::string());
+        utils::formatted_log_t(DEBUG,
+                               "===> %1% session %2% from thread %3%. logout happens during the api %4% "
+                               "execution") %
+            direction % sessionId.to_log_string() % utils::Thread::get_id() %
+            (key ? key->to_string() : std::string());
     }
 }
 

@@ -9,7 +9,8 @@
 
 namespace plugins {
 
-BasePlugin::BasePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy) : m_command(command), m_proxy(proxy)
+BasePlugin::BasePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : m_command(command), m_proxy(proxy)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::BasePlugin");
 }
@@ -126,7 +127,8 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* re
     return runChild(child.get(), nullptr, "httpStatus in BasePlugin::executePlugin11111:%1%");
 }
 
-http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi, json::Object& response) const
+http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi,
+                                                         json::Object& response) const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
     std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi));
@@ -144,7 +146,8 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* re
     return status;
 }
 
-http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi, const json::Object& request,
+http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi,
+                                                         const json::Object& request,
                                                          json::Object& response) const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");

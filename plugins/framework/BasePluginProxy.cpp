@@ -10,9 +10,7 @@ namespace {
 const char* const DEFAULT_VERSION = "1.00.00";
 }
 
-BasePluginProxy::BasePluginProxy(const launcher::Hubrex* hubrex) : m_hubrex(hubrex)
-{
-}
+BasePluginProxy::BasePluginProxy(const launcher::Hubrex* hubrex) : m_hubrex(hubrex) {}
 
 BasePluginProxy::~BasePluginProxy() = default;
 

@@ -32,12 +32,12 @@ HUBREX_EXPORT void registerProxies(const std::string& registrationName,
 HUBREX_EXPORT void logRegistrationEnd(const std::string& registrationName);
 } // namespace detail
 
-template <class P>
-class PluginRegistration {
+template <class P> class PluginRegistration {
 public:
     PluginRegistration()
     {
-        detail::registerProxies(name(), [](launcher::Hubrex* hubrex) -> BasePluginProxy* { return new P(hubrex); });
+        detail::registerProxies(name(),
+                                [](launcher::Hubrex* hubrex) -> BasePluginProxy* { return new P(hubrex); });
     }
     ~PluginRegistration() { detail::logRegistrationEnd(name()); }
     PluginRegistration(const PluginRegistration&) = delete;

@@ -35,7 +35,8 @@ void answerStatus(http::HTTPCommand& command, http::HTTPCommand::HTTPStatus_ sta
 
 void answerInvalidInput(http::HTTPCommand& command)
 {
-    answerStatus(command, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, INVALID_INPUT_TEXT);
+    answerStatus(command, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE,
+                 INVALID_INPUT_TEXT);
 }
 
 void answerBodyTooLarge(http::HTTPCommand& command)

@@ -62,7 +62,8 @@ TEST(RequestCoreE2E, PluginLibraryIsLoadedStartedDispatchedAndStopped)
     EXPECT_EQ("application/json", described.header("Content-Type"));
 
     // The handler's own status reaches the client.
-    HttpResponse echoed = server.request("POST", "/servers/7/testplugin/alpha/echo", "{\"name\": \"x\", \"n\": 5}");
+    HttpResponse echoed =
+        server.request("POST", "/servers/7/testplugin/alpha/echo", "{\"name\": \"x\", \"n\": 5}");
     EXPECT_EQ(201, echoed.status);
     EXPECT_NE(std::string::npos, echoed.body.find("\"name\" : \"x\"")) << echoed.body;
 
@@ -130,7 +131,7 @@ bool fastcgiPeerKept(int port, const char* from)
     bool kept = false;
     if (::connect(client, reinterpret_cast<sockaddr*>(&server), sizeof(server)) == 0) {
         char byte = 0;
-        kept = ::recv(client, &byte, 1, 0) < 0;  // timed out: the connection is still open
+        kept = ::recv(client, &byte, 1, 0) < 0; // timed out: the connection is still open
     }
     ::close(client);
     return kept;
@@ -158,7 +159,8 @@ TEST(RequestCoreE2E, ServerThatCannotStartExitsWithFailure)
     ASSERT_EQ(0, ::listen(holder, 1));
 
     EXPECT_EQ(1, server.runProgram({}));
-    EXPECT_NE(std::string::npos, server.serverOutput().find("FCGX_OpenSocket fails")) << server.serverOutput();
+    EXPECT_NE(std::string::npos, server.serverOutput().find("FCGX_OpenSocket fails"))
+        << server.serverOutput();
     ::close(holder);
 }
 
@@ -172,7 +174,8 @@ TEST(RequestCoreE2E, PluginStartFailureStopsWhatStartedAndExitsWithFailure)
 
     EXPECT_EQ(1, server.runProgram({})) << server.serverOutput();
     // beta (200) started before alpha (300) failed; both are stopped and unloaded.
-    EXPECT_EQ("beta start\nalpha start\nalpha stop\nbeta stop\nbeta unload\nalpha unload\n", e2e::readFile(events));
+    EXPECT_EQ("beta start\nalpha start\nalpha stop\nbeta stop\nbeta unload\nalpha unload\n",
+              e2e::readFile(events));
     EXPECT_NE(std::string::npos, server.serverOutput().find("test plugin alpha refuses to start"));
 }
 

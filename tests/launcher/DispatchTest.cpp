@@ -3,12 +3,12 @@
 #include "http/FCGIHTTPCommand.h"
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
-#include "json/Elements.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/RestApiStatistics.h"
+#include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,8 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ read(const plugins::ParameterMap& parameters, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ read(const plugins::ParameterMap& parameters, const json::Object&,
+                                  json::Object& response)
     {
         response["id"] = json::String(parameters.at("{probe_id}"));
         return HTTPCommand::HTTP_SUCCESS_OK;
@@ -49,7 +50,8 @@ private:
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         const http::SessionID session = getHTTPCommand()->getSessionCookie()->getSessionId();
-        response["verdict"] = json::Number(launcher::SessionManager::get_instance()->verifySession(session, ""));
+        response["verdict"] =
+            json::Number(launcher::SessionManager::get_instance()->verifySession(session, ""));
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
     HTTPCommand::HTTPStatus_ nested(const plugins::ParameterMap&, const json::Object&, json::Object& response)
@@ -76,9 +78,15 @@ public:
         addSupportedRestApi(RestApi(RestApi::GET, "/probe/{probe_id}/nested", true));
         addSupportedRestApi(RestApi(RestApi::GET, "/probe/{probe_id}/unbound", true));
     }
-    plugins::BasePlugin* createPlugin(HTTPCommand* command) const override { return new ProbePlugin(command, this); }
+    plugins::BasePlugin* createPlugin(HTTPCommand* command) const override
+    {
+        return new ProbePlugin(command, this);
+    }
     std::string getPluginVersion() const override { return m_version; }
-    std::string getPluginName() const override { return m_name.empty() ? BasePluginProxy::getPluginName() : m_name; }
+    std::string getPluginName() const override
+    {
+        return m_name.empty() ? BasePluginProxy::getPluginName() : m_name;
+    }
 
 private:
     std::string m_version;
@@ -94,7 +102,8 @@ protected:
         for (const RestApi& api : probe.getSupportedRestApis()) {
             hubrex->registerPluginProxys(api, new ProbePluginProxy(hubrex));
         }
-        m_session = launcher::SessionManager::get_instance()->createSession("probe", utils::System::READACCESS);
+        m_session =
+            launcher::SessionManager::get_instance()->createSession("probe", utils::System::READACCESS);
         m_parent.reset(http::FCGIHTTPCommand::create(
             http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/prefix"));
     }
@@ -160,7 +169,8 @@ TEST_F(Dispatch, InProcessCallsReturnTheChildStatus)
     // No plugin serves the key: the child keeps its initial 400.
     EXPECT_EQ(400, static_cast<const json::Number&>(body["unknown"]).Value());
     EXPECT_EQ(200, static_cast<const json::Number&>(body["known"]).Value());
-    EXPECT_EQ("inner", static_cast<const json::String&>(static_cast<json::Object&>(body["inner"])["id"]).Value());
+    EXPECT_EQ("inner",
+              static_cast<const json::String&>(static_cast<json::Object&>(body["inner"])["id"]).Value());
 }
 
 TEST_F(Dispatch, SessionIsBusyForTheWholeCall)
@@ -169,7 +179,8 @@ TEST_F(Dispatch, SessionIsBusyForTheWholeCall)
     auto outcome = run(RestApi::GET, "/probe/1/busy");
     EXPECT_EQ(200, static_cast<const json::Number&>(outcome.second->getResponseBody()["verdict"]).Value());
     // The call's end refreshed the last access.
-    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, launcher::SessionManager::get_instance()->verifySession(m_session, ""));
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK,
+              launcher::SessionManager::get_instance()->verifySession(m_session, ""));
 }
 
 TEST(Registration, EqualVersionsKeepTheFirstNewerVersionReplaces)

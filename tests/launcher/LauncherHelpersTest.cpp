@@ -24,9 +24,9 @@ TEST(AcceptFailures, OutOfDescriptorsAndInterruptsAreRetriedOthersStopTheServer)
         int result;
         launcher::AcceptFailure expected;
     } cases[] = {
-        {-EMFILE, launcher::AcceptFailure::Transient},  {-ENFILE, launcher::AcceptFailure::Transient},
-        {-EINTR, launcher::AcceptFailure::Transient},   {-ECONNABORTED, launcher::AcceptFailure::Transient},
-        {-EBADF, launcher::AcceptFailure::Persistent},  {-EINVAL, launcher::AcceptFailure::Persistent},
+        {-EMFILE, launcher::AcceptFailure::Transient},    {-ENFILE, launcher::AcceptFailure::Transient},
+        {-EINTR, launcher::AcceptFailure::Transient},     {-ECONNABORTED, launcher::AcceptFailure::Transient},
+        {-EBADF, launcher::AcceptFailure::Persistent},    {-EINVAL, launcher::AcceptFailure::Persistent},
         {-ENOTSOCK, launcher::AcceptFailure::Persistent}, {-9999, launcher::AcceptFailure::Persistent},
     };
     for (const auto& c : cases) {

@@ -3,9 +3,9 @@
 // unloaded, and nothing of them left in the maps.
 #include "http/FCGIHTTPCommand.h"
 #include "http/RestApi.h"
-#include "json/Elements.h"
 #include "launcher/Hubrex.h"
 #include "support/TempHome.h"
+#include "json/Elements.h"
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
@@ -24,7 +24,8 @@ void copyPlugin(const std::string& target, const std::string& asName)
 
 http::HTTPCommand::HTTPStatus_ getStatus(const std::string& uri, std::string* plugin = nullptr)
 {
-    std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(static_cast<http::Cookie*>(nullptr), "/prefix"));
+    std::unique_ptr<http::HTTPCommand> parent(
+        http::FCGIHTTPCommand::create(static_cast<http::Cookie*>(nullptr), "/prefix"));
     std::unique_ptr<http::HTTPCommand> child(parent->clone(http::RestApi(http::RestApi::GET, uri, true)));
     launcher::Hubrex::get_instance()->execute(child.get());
     if (plugin != nullptr && child->getResponseStatus() == http::HTTPCommand::HTTP_SUCCESS_OK) {

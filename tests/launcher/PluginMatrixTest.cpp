@@ -16,7 +16,7 @@ TEST(PluginMatrix, NarrowTableUsesTheMinimumWidths)
     row.pluginName = "AlarmPlugin";
     row.pluginVersion = "1.00.00";
     row.count = 4;
-    row.totalMicroseconds = 10;  // average 2 (integer division)
+    row.totalMicroseconds = 10; // average 2 (integer division)
     const std::vector<std::string> lines = formatPluginMatrix({row});
 
     ASSERT_EQ(7u, lines.size());
@@ -35,21 +35,24 @@ TEST(PluginMatrix, ColumnsWidenToTheLongestUriAndName)
     PluginMatrixRow longName;
     longName.verb = "DELETE";
     longName.uri = "/servers/{server_id}";
-    longName.pluginName = "TwentyCharPluginName";  // 20 characters: a column of 21
+    longName.pluginName = "TwentyCharPluginName"; // 20 characters: a column of 21
     longName.pluginVersion = "1.00.00";
-    PluginMatrixRow unused;  // never called: average 0
+    PluginMatrixRow unused; // never called: average 0
     unused.verb = "POST";
     unused.uri = "/x";
     unused.pluginName = "P";
     unused.pluginVersion = "1.00.00";
     const std::vector<std::string> lines = formatPluginMatrix({longName, unused});
 
-    EXPECT_EQ("| HTTP   | URI                 | RESTRICTED | PLUG-IN NAME        | VERSION  | **COUNT |    *AVG |",
-              lines[1]);
-    EXPECT_EQ("| DELETE | /servers/{server_id}| Yes        | TwentyCharPluginName| 1.00.00  |       0 |       0 |",
-              lines[3]);
-    EXPECT_EQ("| POST   | /x                  | Yes        | P                   | 1.00.00  |       0 |       0 |",
-              lines[5]);
+    EXPECT_EQ(
+        "| HTTP   | URI                 | RESTRICTED | PLUG-IN NAME        | VERSION  | **COUNT |    *AVG |",
+        lines[1]);
+    EXPECT_EQ(
+        "| DELETE | /servers/{server_id}| Yes        | TwentyCharPluginName| 1.00.00  |       0 |       0 |",
+        lines[3]);
+    EXPECT_EQ(
+        "| POST   | /x                  | Yes        | P                   | 1.00.00  |       0 |       0 |",
+        lines[5]);
     EXPECT_EQ(lines[0].size(), lines[1].size());
 }
 

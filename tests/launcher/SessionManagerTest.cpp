@@ -17,7 +17,8 @@ TEST(SessionManager, ExternalSessionIsCheckedAgainstItsServersExactly)
 {
     SessionManager* sessions = SessionManager::get_instance();
     std::string auth = "HOST";
-    const http::SessionID id = sessions->createExternalSession("uid", "alice", utils::System::FULLACCESS, auth, "0");
+    const http::SessionID id =
+        sessions->createExternalSession("uid", "alice", utils::System::FULLACCESS, auth, "0");
 
     EXPECT_EQ(OK, sessions->verifySession(id, ""));
     EXPECT_EQ(OK, sessions->verifySession(id, "0"));
@@ -50,7 +51,8 @@ TEST(SessionManager, SecondLoginWithTheSameCookieListsTheServerTwice)
 {
     SessionManager* sessions = SessionManager::get_instance();
     std::string auth = "HOST";
-    const http::SessionID id = sessions->createExternalSession("u", "bob", utils::System::READACCESS, auth, "0");
+    const http::SessionID id =
+        sessions->createExternalSession("u", "bob", utils::System::READACCESS, auth, "0");
     EXPECT_EQ(id, sessions->createExternalSession("u", "bob2", utils::System::READACCESS, auth, id, "0"));
     EXPECT_EQ(2u, sessions->getSessionCount(id));
     EXPECT_EQ("bob", sessions->getUserNameByServerID(id, "0"));

@@ -41,8 +41,8 @@ public:
     void SetUp() override
     {
         g_port = freeLoopbackPort();
-        testsupport::processHome().write("conf/Orvik.conf",
-                                         "installation_type = 1\nlistening_port = " + std::to_string(g_port) + "\n");
+        testsupport::processHome().write(
+            "conf/Orvik.conf", "installation_type = 1\nlistening_port = " + std::to_string(g_port) + "\n");
     }
 };
 ::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new WebServerConfiguration);
@@ -101,7 +101,7 @@ TEST(WebServer, PersistentAcceptFailureStopsTheServerAndReportsIt)
     const int nothing = ::open("/dev/null", O_RDONLY);
     ASSERT_EQ(fd, ::dup2(nothing, fd));
     ::close(nothing);
-    connectOnce();  // wakes the accept that still waits on the old socket
+    connectOnce(); // wakes the accept that still waits on the old socket
 
     ASSERT_EQ(std::future_status::ready, outcome.wait_for(std::chrono::seconds(30)));
     EXPECT_NE(std::string::npos, outcome.get().find("FCGX_Accept_r failed"));

@@ -21,8 +21,8 @@ ChildProcess::~ChildProcess()
     }
 }
 
-void ChildProcess::start(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
-                         const std::string& outputFile)
+void ChildProcess::start(const std::vector<std::string>& argv,
+                         const std::map<std::string, std::string>& environment, const std::string& outputFile)
 {
     std::map<std::string, std::string> merged;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -53,7 +53,8 @@ void ChildProcess::start(const std::vector<std::string>& argv, const std::map<st
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_APPEND, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     // The child gets a clean signal mask and default dispositions.

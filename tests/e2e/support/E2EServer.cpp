@@ -37,7 +37,8 @@ void writeFile(const std::string& path, const std::string& text)
 
 void replaceAll(std::string& text, const std::string& from, const std::string& to)
 {
-    for (std::string::size_type at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    for (std::string::size_type at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
 }
@@ -108,7 +109,8 @@ void E2EServer::layOutHome()
     }
     ::chmod(m_runDir.c_str(), 0755);
     for (const auto& plugin : m_options.plugins) {
-        fs::copy_file(plugin.second, m_home + "/plugins/" + plugin.first, fs::copy_option::overwrite_if_exists);
+        fs::copy_file(plugin.second, m_home + "/plugins/" + plugin.first,
+                      fs::copy_option::overwrite_if_exists);
     }
 }
 
@@ -143,8 +145,9 @@ void E2EServer::writeNginxConfiguration()
 void E2EServer::startNginx()
 {
     writeNginxConfiguration();
-    m_nginx.start({NGINX, "-p", m_runDir, "-e", m_runDir + "/nginx-error.log", "-c", m_runDir + "/nginx.conf"}, {},
-                  m_runDir + "/nginx-output.log");
+    m_nginx.start(
+        {NGINX, "-p", m_runDir, "-e", m_runDir + "/nginx-error.log", "-c", m_runDir + "/nginx.conf"}, {},
+        m_runDir + "/nginx-output.log");
 }
 
 void E2EServer::start()

@@ -8,10 +8,10 @@
 namespace e2e {
 
 struct HttpResponse {
-    long status = 0;            // 0 when no answer came
+    long status = 0; // 0 when no answer came
     std::string body;
     std::vector<std::string> headers;
-    std::string error;          // curl's text when the request failed
+    std::string error; // curl's text when the request failed
 
     // The value of the first header of that name (case-insensitive), or "".
     std::string header(const std::string& name) const;
@@ -21,7 +21,7 @@ struct HttpRequest {
     std::string method = "GET";
     std::string url;
     std::string body;
-    std::vector<std::string> headers;  // "Name: value"
+    std::vector<std::string> headers; // "Name: value"
     long timeoutSeconds = 30;
 };
 

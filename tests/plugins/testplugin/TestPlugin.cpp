@@ -16,12 +16,12 @@
 // starting the thread.
 
 #include "http/RestApi.h"
-#include "json/Elements.h"
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "utils/Logger.h"
+#include "json/Elements.h"
 
 #include <atomic>
 #include <chrono>
@@ -138,7 +138,8 @@ private:
         return http::HTTPCommand::HTTP_SUCCESS_CREATED;
     }
 
-    http::HTTPCommand::HTTPStatus_ nested(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    http::HTTPCommand::HTTPStatus_ nested(const plugins::ParameterMap&, const json::Object&,
+                                          json::Object& response)
     {
         const http::RestApi child(http::RestApi::GET, "/servers/0/testplugin/" + NAME, true);
         json::Object answer;
