@@ -1,5 +1,6 @@
 #include "repository/LocalBroker.h"
 
+#include "repository/Immortal.h"
 #include "repository/RepositoryStatus.h"
 #include "utils/Logger.h"
 #include "utils/System.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -25,16 +27,17 @@ constexpr uint32_t kPciInfoSize = 112;
 // while the repository is being torn down.
 std::atomic<RepositoryEventEntry> g_eventEntry{nullptr};
 
-std::mutex& identityMutex()
-{
-    static auto* mutex = new std::mutex;
-    return *mutex;
-}
+// The local server identifier: at most 128 characters, kept without heap
+// storage so that nothing of it outlives an unloaded library.
+struct Identity {
+    std::mutex mutex;
+    char text[129] = {};
+};
 
-std::string& identity()
+Identity& identity()
 {
-    static auto* id = new std::string;
-    return *id;
+    static Immortal<Identity> id;
+    return id.get();
 }
 
 struct PciLocation {
@@ -86,14 +89,16 @@ LocalBroker::~LocalBroker()
 
 std::string LocalBroker::localServerId()
 {
-    std::lock_guard<std::mutex> guard(identityMutex());
-    return identity();
+    Identity& id = identity();
+    std::lock_guard<std::mutex> guard(id.mutex);
+    return id.text;
 }
 
-void LocalBroker::setLocalServerId(const std::string& id)
+void LocalBroker::setLocalServerId(const std::string& serverId)
 {
-    std::lock_guard<std::mutex> guard(identityMutex());
-    identity() = id.substr(0, 128);
+    Identity& id = identity();
+    std::lock_guard<std::mutex> guard(id.mutex);
+    std::snprintf(id.text, sizeof(id.text), "%s", serverId.c_str());
 }
 
 int LocalBroker::qdbAENCallBack(const drovex::EventNotice* notice)

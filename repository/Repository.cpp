@@ -16,8 +16,8 @@ Repository& Repository::instance()
 {
     // Never destroyed: late events from an edition's thread must find the
     // lock alive and the repository not initialised.
-    static Repository* repository = new Repository;
-    return *repository;
+    static Immortal<Repository> repository;
+    return repository.get();
 }
 
 bool isRegisteredServerId(const char* serverId)

@@ -12,6 +12,7 @@
 
 #include "repository/ClientCallbacks.h"
 #include "repository/Communicator.h"
+#include "repository/Immortal.h"
 #include "repository/ServerDirectory.h"
 
 #include "controllerlib/EventRecords.h"
@@ -72,6 +73,7 @@ public:
     static int AENCallBack(const drovex::EventNotice* notice, const char* serverId);
 
 private:
+    friend class Immortal<Repository>;
     Repository() = default;
 
     std::shared_ptr<Communicator> communicator() const;

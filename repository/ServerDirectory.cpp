@@ -103,8 +103,9 @@ void ServerDirectory::deleteVMNode(int serverKey, int sessionNumber)
 void ServerDirectory::clear()
 {
     std::unique_lock<std::shared_mutex> guard(m_mutex);
-    m_nodes.clear();
-    m_registry.clear();
+    // Releases the storage too: the directory itself is never destroyed.
+    std::vector<std::unique_ptr<ServerNode>>().swap(m_nodes);
+    std::vector<RegistryEntry>().swap(m_registry);
 }
 
 } // namespace repository

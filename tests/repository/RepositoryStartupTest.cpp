@@ -5,6 +5,7 @@
 #include "repository/RepositoryStatus.h"
 #include "support/TempHome.h"
 #include "utils/InstallHome.h"
+#include "utils/Logger.h"
 
 #include <unistd.h>
 
@@ -94,6 +95,8 @@ TEST_F(RepositoryStartup, WithoutEditionsNothingIsListed)
 TEST_F(RepositoryStartup, AnUnknownInstallHomeLoadsNothingFromTheWorkingFolder)
 {
     // The editions sit in ./bin of the working folder, but the home is unknown.
+    // The log starts first, in the test's home.
+    utils::formatted_log_t(ERROR, "Starting with an unknown install home");
     char previous[4096] = {};
     ASSERT_NE(::getcwd(previous, sizeof(previous)), nullptr);
     ASSERT_EQ(::chdir(testsupport::processHome().path().c_str()), 0);

@@ -1,0 +1,25 @@
+#pragma once
+
+// The repository's REST plugin: two resources that accept a request and do
+// nothing else.
+
+#include "plugins/framework/BasePlugin.h"
+
+namespace plugins {
+
+class RepositoryPlugin : public BasePlugin {
+public:
+    RepositoryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~RepositoryPlugin() override;
+
+private:
+    void initializePluginApis();
+    // POST /forcecache
+    http::HTTPCommand::HTTPStatus_ forceCache(const ParameterMap& parameters, const json::Object& request,
+                                              json::Object& response);
+    // POST /controller/{controller_id}/selectivecache
+    http::HTTPCommand::HTTPStatus_ selectiveCache(const ParameterMap& parameters, const json::Object& request,
+                                                  json::Object& response);
+};
+
+} // namespace plugins

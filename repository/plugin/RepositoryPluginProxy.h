@@ -1,0 +1,26 @@
+#pragma once
+
+// The repository's proxy: load order 100, so the plugin manager starts it
+// before every other plugin library and stops it after them. Its start-up
+// builds the repository (brokers, controller tables, cache, event
+// registration); its shut-down frees it again and uninitialises the
+// controller library editions before the library is unloaded.
+
+#include "plugins/framework/BasePluginProxy.h"
+
+namespace plugins {
+
+class RepositoryPluginProxy : public BasePluginProxy {
+public:
+    explicit RepositoryPluginProxy(const launcher::Hubrex* hubrex);
+
+    BasePlugin* createPlugin(http::HTTPCommand* command) const override;
+    int getPluginType() const override;
+    std::string getPluginVersion() const override;
+    int getPluginID() const override;
+    std::uint32_t getPluginLoadOrder() const override;
+    void startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex) override;
+    void shutdown() override;
+};
+
+} // namespace plugins
