@@ -1,5 +1,11 @@
 #include "plugins/framework/BuiltinPlugins.h"
 
+#include "plugins/auth/AuthenticationPluginProxy.h"
+#include "plugins/auth/AuthenticatorRegistration.h"
+#include "plugins/auth/DomainAuthenticator.h"
+#include "plugins/auth/HostAuthenticator.h"
+#include "plugins/auth/LDAPAuthenticator.h"
+#include "plugins/batch/BatchPluginProxy.h"
 #include "plugins/framework/PluginRegistration.h"
 
 namespace plugins {
@@ -11,6 +17,11 @@ void registerBuiltinPlugins()
     //     static PluginRegistration<AlarmPluginProxy> alarm;
     // The order is the order of construction, whatever the link order of the
     // files is.
+    static PluginRegistration<AuthenticationPluginProxy> authentication;
+    static PluginRegistration<BatchPluginProxy> batch;
+    static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
+    static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
+    static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;
 }
 
 } // namespace plugins

@@ -1,0 +1,123 @@
+// DELETE /servers/{server_id}/login (logout) and GET /servers/{server_id}/session.
+#include "plugins/auth/AuthenticationPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "http/SessionCookie.h"
+#include "launcher/SessionManager.h"
+#include "plugins/auth/AuthStatus.h"
+#include "plugins/auth/RemoteServerRecords.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using constants::JsonConstants;
+
+namespace {
+
+const int REMOTE_CIM_AGENT = 31;
+const std::uint64_t REPOSITORY_NOT_INITIALIZED_CODE = 5057;
+const char* const REPOSITORY_NOT_INITIALIZED = "Repository Not Initialized";
+const std::uint64_t INVALID_SESSION_CODE = 401;
+
+// {0, "success"} for 200, else {1, "failure"}; the status itself.
+http::HTTPCommand::HTTPStatus_ answerDeletion(http::HTTPCommand::HTTPStatus_ status, json::Object& response)
+{
+    if (status == http::HTTPCommand::HTTP_SUCCESS_OK) {
+        auth::setStatus(response, JsonConstants::SUCCESS_CODE, JsonConstants::SUCCESS);
+    } else {
+        auth::setStatus(response, JsonConstants::FAILURE_CODE, JsonConstants::FAILURE);
+    }
+    return status;
+}
+
+} // namespace
+
+http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const ParameterMap& params, const json::Object&,
+                                                            json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::logout");
+    const std::string serverId = serverIdOf(params);
+    if (serverId.empty()) {
+        return answerMissingServer(response);
+    }
+    notifyDeleteUserToEventHandler();
+    const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
+    if (cookie == nullptr) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+    }
+    const http::SessionID session = cookie->getSessionId();
+    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    sessions->removeServerFromSession(session, serverId);
+    const unsigned int remaining = sessions->getSessionCount(session);
+
+    int agentId = -1;
+    std::string agentAddress;
+    if (serverId != "0" && !isLocalServer(serverId, &agentId, agentAddress)) {
+        utils::formatted_log_t(DEBUG, "nAgentID in Logout is:%1%") % agentId;
+        if (agentId == REMOTE_CIM_AGENT) {
+            drovex::RemoteServerRecord record;
+            if (!auth::fillLogoutRecord(record, session.to_string(), serverId) ||
+                !auth::unloadRemoteServer(record)) {
+                auth::setStatus(response, REPOSITORY_NOT_INITIALIZED_CODE, REPOSITORY_NOT_INITIALIZED);
+                return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+            }
+            utils::formatted_log_t(DEBUG, "Not deleting the session as the request is for IN_DIRECT AGENT");
+            const http::SessionID parent = sessions->getParentSessionID(session);
+            utils::formatted_log_t(DEBUG, "parentSessionID during the logut:%1%") % parent.to_log_string();
+            if (remaining == 0) {
+                const http::HTTPCommand::HTTPStatus_ deleted = sessions->deleteSession(session);
+                if (deleted == http::HTTPCommand::HTTP_SUCCESS_OK && !parent.to_string().empty()) {
+                    getHTTPCommand()->setResponseHeader("Set-Cookie", parent.to_string());
+                }
+                return answerDeletion(deleted, response);
+            }
+        }
+    }
+    if (remaining > 0) {
+        return answerDeletion(http::HTTPCommand::HTTP_SUCCESS_OK, response);
+    }
+    return answerDeletion(sessions->deleteSession(session), response);
+}
+
+http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::sessionInfo(const ParameterMap& params,
+                                                                 const json::Object&, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::sessionInfo");
+    const std::string serverId = serverIdOf(params);
+    if (serverId.empty()) {
+        return answerMissingServer(response);
+    }
+    const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
+    if (cookie == nullptr) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+    }
+    const http::SessionID session = cookie->getSessionId();
+    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    if (sessions->verifySession(session, std::string()) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        auth::setStatus(response, INVALID_SESSION_CODE, JsonConstants::INVALID_SESSION);
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+    }
+
+    const std::string user = sessions->getUserNameByServerID(session, serverId);
+    json::Object document;
+    document[JsonConstants::SELF][JsonConstants::URI] = json::String(getHTTPCommand()->getRequestURI());
+    document[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_SESSION);
+    json::Object& properties = document[JsonConstants::PROPERTIES];
+    properties[JsonConstants::USERNAME] = json::String(user);
+    properties[JsonConstants::FULL_NAME] = json::String(user);
+    properties[JsonConstants::AUTHENTICATION][JsonConstants::TYPE] =
+        json::String(sessions->getAuthType(session));
+    properties[JsonConstants::AUTHENTICATION][JsonConstants::INFO] = json::Object();
+    properties[JsonConstants::ACCESS_LEVEL] =
+        json::String(auth::accessLevelText(sessions->getAccessLevel(session)));
+    properties[JsonConstants::IS_FIRSTTIME_LOGIN] = json::Boolean(true);
+    document[JsonConstants::URIS] = json::Object();
+    addEventMonitoringUri(session, serverId, document);
+
+    auth::setStatus(response, JsonConstants::SUCCESS_CODE, JsonConstants::SUCCESS);
+    response[JsonConstants::VALUE] = document;
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+} // namespace plugins

@@ -1,0 +1,161 @@
+#include "plugins/auth/AuthenticationPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "http/RestApi.h"
+#include "http/SessionCookie.h"
+#include "launcher/SessionManager.h"
+#include "plugins/auth/AuthStatus.h"
+#include "plugins/auth/AuthenticationPluginProxy.h"
+#include "plugins/auth/Authenticator.h"
+#include "plugins/auth/DiscoveryAnswer.h"
+#include "plugins/auth/RemoteAuthenticator.h"
+#include "plugins/auth/RequestAuthentication.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using constants::JsonConstants;
+
+namespace {
+const char* const SERVERS_RESOURCE = "/servers";
+const char* const USER_RESOURCE = "/user_";
+const char* const NEXT_EVENT_RESOURCE = "/nextEventSubscriptionUri_";
+const char* const SERVER_ID_VARIABLE = "{server_id}";
+} // namespace
+
+AuthenticationPlugin::AuthenticationPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::AuthenticationPlugin");
+    initializePluginApis();
+}
+
+AuthenticationPlugin::~AuthenticationPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::~AuthenticationPlugin");
+}
+
+void AuthenticationPlugin::initializePluginApis()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::initializePluginApis");
+    addPluginApi(AuthenticationPluginProxy::LOGIN_INFO,
+                 http::makeFunctor(this, &AuthenticationPlugin::loginInfo));
+    addPluginApi(AuthenticationPluginProxy::LOGIN, http::makeFunctor(this, &AuthenticationPlugin::login));
+    addPluginApi(AuthenticationPluginProxy::LOGOUT, http::makeFunctor(this, &AuthenticationPlugin::logout));
+    addPluginApi(AuthenticationPluginProxy::SESSION_INFO,
+                 http::makeFunctor(this, &AuthenticationPlugin::sessionInfo));
+}
+
+std::string AuthenticationPlugin::serverIdOf(const ParameterMap& params)
+{
+    auto server = params.find(SERVER_ID_VARIABLE);
+    return server == params.end() ? std::string() : server->second;
+}
+
+http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::answerMissingServer(json::Object& response)
+{
+    auth::setStatus(response, JsonConstants::INVALID_ID_CODE, JsonConstants::FAILURE);
+    return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+}
+
+const http::SessionID* AuthenticationPlugin::liveCookieSession() const
+{
+    const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
+    if (cookie == nullptr ||
+        launcher::SessionManager::get_instance()->verifySession(cookie->getSessionId(), std::string()) !=
+            http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return nullptr;
+    }
+    return &cookie->getSessionId();
+}
+
+http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::authenticate()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::authenticate");
+    const http::HTTPCommand::HTTPStatus_ status = auth::authenticateRequest(*getHTTPCommand());
+    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return status;
+    }
+    const http::SessionID& session = getHTTPCommand()->getSessionCookie()->getSessionId();
+    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    return verifyCommandAccess(sessions->getUserId(session), sessions->getAccessLevel(session));
+}
+
+http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::verifyCommandAccess(const std::string&,
+                                                                         utils::System::AccessLevel_) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::verifyCommandAccess");
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+bool AuthenticationPlugin::isLocalServer(const std::string& serverId, int* agentId,
+                                         std::string& agentAddress) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::isLocalServer");
+    const http::RestApi servers(http::RestApi::GET, SERVERS_RESOURCE, false);
+    json::Object answer;
+    if (executePlugin(&servers, answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return true;
+    }
+    return auth::localServerFromDiscovery(answer, serverId, agentId, agentAddress);
+}
+
+void AuthenticationPlugin::notifyAddUserToEventHandler(const http::SessionID& sessionId, std::string&) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::notifyAddUserToEventHandler");
+    json::Object request;
+    request[JsonConstants::AUTHENTICATION_SESSION_ID] = json::String(sessionId.to_string());
+    json::Object response;
+    const http::RestApi user(http::RestApi::POST, USER_RESOURCE, true);
+    if (executePlugin(&user, request, response) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        utils::formatted_log_t(CRITICAL, "internal error while notifying add user to eventhandler - event "
+                                         "mechanism might not work properly");
+    }
+}
+
+void AuthenticationPlugin::notifyDeleteUserToEventHandler() const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::notifyDeleteUserToEventHandler");
+    const http::RestApi user(http::RestApi::DELETE, USER_RESOURCE, true);
+    if (executePlugin(&user) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        utils::formatted_log_t(CRITICAL, "internal error while notifying delete user to eventhandler - event "
+                                         "mechanism might not work properly");
+    }
+}
+
+http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::addEventMonitoringUri(const http::SessionID& sessionId,
+                                                                           const std::string& serverId,
+                                                                           json::Object& document) const
+{
+    json::Object request;
+    request[JsonConstants::AUTHENTICATION_SESSION_ID] = json::String(sessionId.to_string());
+    request[JsonConstants::SERVER_ID] = json::String(serverId);
+    json::Object answer;
+    const http::RestApi nextEvent(http::RestApi::GET, NEXT_EVENT_RESOURCE, true);
+    const http::HTTPCommand::HTTPStatus_ status = executePlugin(&nextEvent, request, answer);
+    if (status == http::HTTPCommand::HTTP_SUCCESS_OK) {
+        const json::Object& view = answer;
+        document[JsonConstants::URIS][JsonConstants::EVENT_MONITORING] =
+            static_cast<const json::String&>(view[JsonConstants::LAST_PROCESSED_EVENT]);
+    }
+    return status;
+}
+
+http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::loginInfo(const ParameterMap& params,
+                                                               const json::Object&, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::loginInfo");
+    const std::string serverId = serverIdOf(params);
+    if (serverId.empty()) {
+        return answerMissingServer(response);
+    }
+    int agentId = -1;
+    std::string agentAddress;
+    if (serverId == "0" || isLocalServer(serverId, &agentId, agentAddress)) {
+        return Authenticator::getAuthenticationInfo(*getHTTPCommand(), response, serverId);
+    }
+    return RemoteAuthenticator::getAuthenticationInfo(*getHTTPCommand(), response, serverId);
+}
+
+} // namespace plugins

@@ -1,0 +1,85 @@
+#pragma once
+
+// The authentication plugin: login, logout, login information and session
+// information of a server, and the session check that the plugin manager
+// runs before every REST API that requires a session.
+//
+//   GET    /servers/{server_id}/login     login information (no session needed)
+//   POST   /servers/{server_id}/login     login (no session needed)
+//   DELETE /servers/{server_id}/login     logout
+//   GET    /servers/{server_id}/session   the caller's session document
+//
+// The plugin keeps no state between requests; sessions live in the session
+// manager.
+
+#include "http/SessionID.h"
+#include "plugins/framework/Authenticating.h"
+#include "plugins/framework/BasePlugin.h"
+#include "utils/System.h"
+
+#include "hubrex_export.h"
+
+#include <string>
+
+namespace plugins {
+
+class HUBREX_EXPORT AuthenticationPlugin : public BasePlugin, public Authenticating {
+public:
+    AuthenticationPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~AuthenticationPlugin() override;
+
+    // The verdict on the command's session: 200, 401 or 410
+    // (RequestAuthentication.h).
+    http::HTTPCommand::HTTPStatus_ authenticate() override;
+
+private:
+    void initializePluginApis();
+    // The template value of "{server_id}", or "".
+    static std::string serverIdOf(const ParameterMap& params);
+    // 400 {69637, "failure"}: a request without a server identifier.
+    static http::HTTPCommand::HTTPStatus_ answerMissingServer(json::Object& response);
+
+    http::HTTPCommand::HTTPStatus_ verifyCommandAccess(const std::string& userId,
+                                                       utils::System::AccessLevel_ level) const;
+    // True when serverId names this server; otherwise the agent kind and the
+    // address of the remote agent.
+    bool isLocalServer(const std::string& serverId, int* agentId, std::string& agentAddress) const;
+    void notifyAddUserToEventHandler(const http::SessionID& sessionId, std::string& serverId) const;
+    void notifyDeleteUserToEventHandler() const;
+    // "uris" -> "eventMonitoring" from the event handler, when it answers.
+    http::HTTPCommand::HTTPStatus_ addEventMonitoringUri(const http::SessionID& sessionId,
+                                                         const std::string& serverId,
+                                                         json::Object& document) const;
+
+    http::HTTPCommand::HTTPStatus_ loginInfo(const ParameterMap& params, const json::Object& request,
+                                             json::Object& response);
+    // AuthenticationLogin.cpp
+    http::HTTPCommand::HTTPStatus_ login(const ParameterMap& params, const json::Object& request,
+                                         json::Object& response);
+    // The credentials of a login: "authentication" -> "type", "username", "password".
+    struct Credentials {
+        std::string type;
+        std::string user;
+        std::string password;
+    };
+    // Check the credentials and make or extend the session (unless only the
+    // check was asked for); 200, or the refusal with its status object.
+    http::HTTPCommand::HTTPStatus_ localLogin(const std::string& serverId, const json::Object& request,
+                                              const Credentials& credentials, int authenticateOnly,
+                                              utils::System::AccessLevel_& level, http::SessionID& session,
+                                              json::Object& response);
+    http::HTTPCommand::HTTPStatus_ remoteLogin(const std::string& serverId, const json::Object& request,
+                                               const Credentials& credentials, int authenticateOnly,
+                                               int agentId, const std::string& agentAddress,
+                                               utils::System::AccessLevel_& level, http::SessionID& session,
+                                               json::Object& response);
+    // The cookie's session when it names a live session; else null.
+    const http::SessionID* liveCookieSession() const;
+    // AuthenticationLogout.cpp
+    http::HTTPCommand::HTTPStatus_ logout(const ParameterMap& params, const json::Object& request,
+                                          json::Object& response);
+    http::HTTPCommand::HTTPStatus_ sessionInfo(const ParameterMap& params, const json::Object& request,
+                                               json::Object& response);
+};
+
+} // namespace plugins

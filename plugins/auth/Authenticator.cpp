@@ -1,0 +1,119 @@
+#include "plugins/auth/Authenticator.h"
+
+#include "common/JsonConstants.h"
+#include "http/SessionCookie.h"
+#include "launcher/SessionManager.h"
+#include "plugins/auth/AuthStatus.h"
+#include "plugins/auth/LoginInfoDocument.h"
+#include "utils/FileSearch.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+#include <memory>
+#include <set>
+
+namespace plugins {
+
+using constants::JsonConstants;
+
+namespace {
+
+const char* const LANGUAGES_FOLDER = "languages";
+
+// The sub-folder names of the locale folder ("en-US", ...), or "en-US" alone.
+json::Array supportedLocales()
+{
+    const std::string folder = launcher::Preferences::get_instance()->getLocalePath();
+    std::set<std::string> paths;
+    utils::DirectorySearch().getDirNames(folder, paths);
+    json::Array locales;
+    for (const std::string& path : paths) {
+        const std::string::size_type at = path.find(LANGUAGES_FOLDER);
+        if (at == std::string::npos) {
+            continue;
+        }
+        const std::string::size_type start = at + std::string(LANGUAGES_FOLDER).size() + 1;
+        locales.Insert(json::String(start < path.size() ? path.substr(start) : std::string()));
+    }
+    if (paths.empty()) {
+        utils::formatted_log_t(WARNING, "Cannot find files at path '%1%") % folder;
+        locales.Insert(json::String(JsonConstants::DEFAULT_LOCALE));
+    }
+    return locales;
+}
+
+} // namespace
+
+Authenticator::Authenticator()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::Authenticator::Authenticator");
+}
+
+Authenticator::~Authenticator()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::Authenticator::~Authenticator");
+}
+
+void Authenticator::readCredentials(const json::Object& request, std::string& user, std::string& password)
+{
+    user = static_cast<const json::String&>(request[JsonConstants::USERNAME]).Value();
+    password = static_cast<const json::String&>(request[JsonConstants::PASSWORD]).Value();
+}
+
+void Authenticator::describeCaseRule(const std::string& type, json::Object& entry, json::Object& status)
+{
+    entry[JsonConstants::TYPE] = json::String(type);
+    entry[JsonConstants::INFO][JsonConstants::IS_USERNAME_CASE_SENSITIVE] =
+        json::Boolean(utils::System::get_instance()->iSUserNameCaseSensitive());
+    status = auth::statusObject(auth::codeOf(JsonConstants::SUCCESS_CODE), JsonConstants::SUCCESS);
+}
+
+Authenticator::Registry& Authenticator::getRegistry()
+{
+    static Registry registry;
+    return registry;
+}
+
+void Authenticator::registerCreateMethod(const std::string& type, const CreateMethod& method)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::Authenticator::registerCreateMethod");
+    getRegistry()[type] = method;
+}
+
+Authenticator* Authenticator::create(const std::string& type)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::Authenticator::create");
+    const Registry& registry = getRegistry();
+    auto found = registry.find(type);
+    if (found == registry.end() || !found->second) {
+        return nullptr;
+    }
+    return found->second();
+}
+
+http::HTTPCommand::HTTPStatus_
+Authenticator::getAuthenticationInfo(http::HTTPCommand& command, json::Object& response, std::string serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::Authenticator::getAuthenticationInfo");
+    auth::LoginInfoDocument document;
+    for (const auto& registered : getRegistry()) {
+        if (!registered.second) {
+            continue;
+        }
+        std::unique_ptr<Authenticator> kind(registered.second());
+        json::Object entry;
+        json::Object status;
+        kind->authenticationInfo(entry, status);
+        document.addKind(entry, status);
+    }
+    document.setLocales(supportedLocales());
+    const http::SessionCookie* cookie = command.getSessionCookie();
+    const bool withSession =
+        cookie != nullptr && launcher::SessionManager::get_instance()->verifySession(
+                                 cookie->getSessionId(), serverId) == http::HTTPCommand::HTTP_SUCCESS_OK;
+    document.write(command, response, serverId, withSession);
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+} // namespace plugins

@@ -1,0 +1,62 @@
+#include "plugins/auth/DomainAuthenticator.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <exception>
+
+namespace plugins {
+
+using constants::JsonConstants;
+
+Authenticator* DomainAuthenticator::create()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DomainAuthenticator::create");
+    return new DomainAuthenticator();
+}
+
+std::string DomainAuthenticator::Type()
+{
+    const std::string type = JsonConstants::AUTHENTICATION_TYPE_DOMAIN;
+    utils::formatted_log_t(DEBUG, "authentication type '%1%'") % type;
+    return type;
+}
+
+http::HTTPCommand::HTTPStatus_ DomainAuthenticator::authenticate(const json::Object& request,
+                                                                 std::string& userId,
+                                                                 utils::System::AccessLevel_& level,
+                                                                 int& errorCode, std::string& errorText)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DomainAuthenticator::authenticate");
+    std::string user;
+    std::string password;
+    readCredentials(request, user, password);
+    std::string domain;
+    try {
+        domain = static_cast<const json::String&>(
+                     request[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DOMAIN_NAME])
+                     .Value();
+    } catch (const std::exception&) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    }
+    utils::formatted_log_t(DEBUG, "authenticating type '%1%' strUserName '%2%' strDomain '%3%'") % Type() %
+        user % domain;
+    userId.clear();
+    level = utils::System::UnKnown;
+    if (user.empty()) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    }
+    return utils::System::get_instance()->authenticate(user, password, domain, userId, level, errorCode,
+                                                       errorText)
+               ? http::HTTPCommand::HTTP_SUCCESS_OK
+               : http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+}
+
+void DomainAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DomainAuthenticator::authenticationInfo");
+    describeCaseRule(Type(), entry, status);
+}
+
+} // namespace plugins

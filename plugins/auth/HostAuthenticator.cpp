@@ -1,0 +1,47 @@
+#include "plugins/auth/HostAuthenticator.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Logger.h"
+
+namespace plugins {
+
+Authenticator* HostAuthenticator::create()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HostAuthenticator::create");
+    return new HostAuthenticator();
+}
+
+std::string HostAuthenticator::Type()
+{
+    const std::string type = constants::JsonConstants::AUTHENTICATION_TYPE_HOST;
+    utils::formatted_log_t(DEBUG, "authentication type '%1%'") % type;
+    return type;
+}
+
+http::HTTPCommand::HTTPStatus_ HostAuthenticator::authenticate(const json::Object& request,
+                                                               std::string& userId,
+                                                               utils::System::AccessLevel_& level,
+                                                               int& errorCode, std::string& errorText)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HostAuthenticator::authenticate");
+    std::string user;
+    std::string password;
+    readCredentials(request, user, password);
+    utils::formatted_log_t(DEBUG, "authenticating type '%1%' Username '%2%'") % Type() % user;
+    userId.clear();
+    level = utils::System::UnKnown;
+    if (user.empty()) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    }
+    return utils::System::get_instance()->authenticate(user, password, userId, level, errorCode, errorText)
+               ? http::HTTPCommand::HTTP_SUCCESS_OK
+               : http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+}
+
+void HostAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HostAuthenticator::authenticationInfo");
+    describeCaseRule(Type(), entry, status);
+}
+
+} // namespace plugins

@@ -1,0 +1,176 @@
+#include "plugins/auth/LDAPAuthenticator.h"
+
+#include "common/JsonConstants.h"
+#include "plugins/auth/AuthStatus.h"
+#include "plugins/auth/JsonMembers.h"
+#include "utils/LdapDn.h"
+#include "utils/LdapServer.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+
+#include <exception>
+#include <sstream>
+
+namespace plugins {
+
+using constants::JsonConstants;
+
+namespace {
+
+const char* const DOMAIN_COMPONENT_KEY = "DC";
+const char* const USER_ID_KEY = "uid";
+
+} // namespace
+
+Authenticator* LDAPAuthenticator::create()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::LDAPAuthenticator::create");
+    return new LDAPAuthenticator();
+}
+
+std::string LDAPAuthenticator::Type()
+{
+    const std::string type = JsonConstants::AUTHENTICATION_TYPE_LDAP;
+    utils::formatted_log_t(DEBUG, "authentication type '%1%'") % type;
+    return type;
+}
+
+unsigned int LDAPAuthenticator::protocolVersion(const std::string& setting)
+{
+    return setting == "v2" ? 2 : 3;
+}
+
+int LDAPAuthenticator::binding(const std::string& setting)
+{
+    return setting == "SECURE" ? 1 : 0;
+}
+
+http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::directoryName(const json::Object& request,
+                                                                std::string& name, std::string& orgUnits,
+                                                                int& errorCode, std::string& errorText)
+{
+    std::string domainComponents;
+    orgUnits.clear();
+    try {
+        const json::Array& parts =
+            request[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DISTINGUISHED_NAME];
+        for (const json::UnknownElement& part : parts) {
+            const json::Object empty;
+            const json::Object& element = part.Is<json::Object>() ? part.CastTo<json::Object>() : empty;
+            const std::string key = auth::textOr(element, JsonConstants::KEY);
+            utils::formatted_log_t(DEBUG, "strKey:%1%") % key;
+            const bool domainComponent = key == DOMAIN_COMPONENT_KEY;
+            if (!domainComponent && key != JsonConstants::LDAP_KEY_ORG_UNIT) {
+                continue;
+            }
+            const std::string value = auth::textOr(element, JsonConstants::VALUE_S);
+            if (!domainComponent) {
+                utils::formatted_log_t(DEBUG, "strOU value:%1%") % value;
+            }
+            if (value.empty()) {
+                errorCode = static_cast<int>(auth::codeOf(JsonConstants::INVALID_ID_CODE));
+                errorText = JsonConstants::INVALID_ACTION;
+                return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+            }
+            const std::string rdn = key + "=" + utils::ldapdn::escapeValue(value);
+            if (domainComponent) {
+                domainComponents += rdn + ",";
+            } else {
+                orgUnits += (orgUnits.empty() ? "" : ",") + rdn;
+            }
+        }
+    } catch (const std::exception&) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    }
+    utils::formatted_log_t(DEBUG, "strDNTempDetails:%1%") % domainComponents;
+    if (domainComponents.empty()) {
+        errorCode = static_cast<int>(auth::codeOf(JsonConstants::INVALID_ID_CODE));
+        errorText = JsonConstants::INVALID_ACTION;
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    }
+    domainComponents.pop_back();
+    utils::formatted_log_t(DEBUG, "strDNDetails:%1%") % domainComponents;
+    name = orgUnits.empty() ? domainComponents : orgUnits + "," + domainComponents;
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::authenticate(const json::Object& request,
+                                                               std::string& userId,
+                                                               utils::System::AccessLevel_& level,
+                                                               int& errorCode, std::string& errorText)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::LDAPAuthenticator::authenticate");
+    std::string user;
+    std::string password;
+    readCredentials(request, user, password);
+    std::string name;
+    std::string orgUnits;
+    const http::HTTPCommand::HTTPStatus_ parsed =
+        directoryName(request, name, orgUnits, errorCode, errorText);
+    if (parsed != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return parsed;
+    }
+    utils::formatted_log_t(DEBUG, "authenticating type '%1%' strUserName '%2%' strOrgName '%3%'") % Type() %
+        user % orgUnits;
+    userId.clear();
+    level = utils::System::UnKnown;
+    if (user.empty()) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    }
+    if (!utils::LDAPServer::get_instance()->isServerDetailsValid()) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+    }
+    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    const std::string server = preferences->getLDAPServer();
+    const unsigned long port = preferences->getLDAPPortNumber();
+    const unsigned int version = protocolVersion(preferences->getLDAPProtocolVersion());
+    const int bindingMode = binding(preferences->getLDAPBindingMode());
+    utils::formatted_log_t(DEBUG, "strOUName:%1%") % orgUnits;
+    utils::formatted_log_t(DEBUG, "strDNName:%1%") % name;
+    return utils::System::get_instance()->authenticate(user, password, server, name, port, version,
+                                                       bindingMode, userId, level, errorCode, errorText)
+               ? http::HTTPCommand::HTTP_SUCCESS_OK
+               : http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+}
+
+void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::LDAPAuthenticator::authenticationInfo");
+    utils::LDAPServer* server = utils::LDAPServer::get_instance();
+    if (!server->isServerDetailsValid()) {
+        status =
+            auth::statusObject(auth::codeOf(JsonConstants::INVALID_ID_CODE), JsonConstants::INVALID_ACTION);
+        return;
+    }
+    const std::string details = server->getServerDetials();
+    json::Object configured;
+    try {
+        std::istringstream input(details);
+        json::Reader::Read(configured, input);
+    } catch (const json::Reader::ScanException& error) {
+        utils::formatted_log_t(ERROR, "json %4%, caught json::ScanException: %1%, at line: %2% offset: %3%") %
+            error.what() % error.location().line % error.location().offset % details;
+    } catch (const json::Reader::ParseException& error) {
+        utils::formatted_log_t(ERROR,
+                               "json %4%, caught json::ParseException: %1%, at line: %2% offset: %3%") %
+            error.what() % error.locationBegin().line % error.locationBegin().offset % details;
+    }
+    json::Array offered;
+    const json::Array& parts = configured[JsonConstants::DISTINGUISHED_NAME];
+    for (const json::UnknownElement& part : parts) {
+        // A part that is no object is not caught here (it fails the request).
+        const json::Object& element = part;
+        if (auth::textOr(element, JsonConstants::KEY) != USER_ID_KEY) {
+            offered.Insert(part);
+        }
+    }
+    entry[JsonConstants::TYPE] = json::String(Type());
+    entry[JsonConstants::INFO][JsonConstants::IS_USERNAME_CASE_SENSITIVE] =
+        json::Boolean(utils::System::get_instance()->iSUserNameCaseSensitive());
+    entry[JsonConstants::INFO][JsonConstants::DISTINGUISHED_NAME] = offered;
+    status = auth::statusObject(auth::codeOf(JsonConstants::SUCCESS_CODE), JsonConstants::SUCCESS);
+}
+
+} // namespace plugins

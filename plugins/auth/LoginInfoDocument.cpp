@@ -1,0 +1,45 @@
+#include "plugins/auth/LoginInfoDocument.h"
+
+#include "common/JsonConstants.h"
+#include "plugins/auth/AuthStatus.h"
+#include "utils/Preferences.h"
+
+namespace plugins {
+namespace auth {
+
+using constants::JsonConstants;
+
+void LoginInfoDocument::addKind(const json::Object& entry, const json::Object& status)
+{
+    auto code = status.Find(JsonConstants::CODE);
+    if (code != status.end() && code->element.Is<json::UInt64>() &&
+        code->element.CastTo<json::UInt64>().Value() == 0) {
+        m_authentications.Insert(entry);
+        m_status = status;
+    }
+}
+
+void LoginInfoDocument::write(const http::HTTPCommand& command, json::Object& response,
+                              const std::string& serverId, bool withSession) const
+{
+    json::Array statuses;
+    statuses.Insert(m_authentications.Empty() ? statusObject(codeOf(JsonConstants::FAILURE_CODE),
+                                                             JsonConstants::LOGIN_NOT_SUPPORTED)
+                                              : m_status);
+
+    json::Object value;
+    value[JsonConstants::SELF][JsonConstants::URI] = json::String(command.getRequestURI());
+    value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_LOGIN);
+    value[JsonConstants::PROPERTIES][JsonConstants::AUTH_TYPES] = m_authentications;
+    value[JsonConstants::PROPERTIES][JsonConstants::SUPPORTED_LOCALES] = m_locales;
+    value[JsonConstants::URIS] = json::Object();
+    if (withSession) {
+        value[JsonConstants::URIS][JsonConstants::SESSION] = json::String(
+            launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId + "/session");
+    }
+    response[JsonConstants::STATUS] = statuses;
+    response[JsonConstants::VALUE] = value;
+}
+
+} // namespace auth
+} // namespace plugins

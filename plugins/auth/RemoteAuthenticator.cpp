@@ -1,0 +1,139 @@
+#include "plugins/auth/RemoteAuthenticator.h"
+
+#include "common/JsonConstants.h"
+#include "http/SessionCookie.h"
+#include "launcher/Hubrex.h"
+#include "launcher/SessionManager.h"
+#include "plugins/auth/LoginInfoDocument.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <exception>
+#include <memory>
+
+namespace plugins {
+
+using constants::JsonConstants;
+
+namespace {
+
+// Both registries, emptied by the plugin manager before libraries unload.
+struct Registries {
+    RemoteAuthenticator::CreateMethods createMethods;
+    RemoteAuthenticator::LoginTypeMap loginTypes;
+
+    Registries()
+    {
+        launcher::Hubrex::get_instance()->addBeforeUnloadStep(
+            []() { RemoteAuthenticator::clearRegistries(); });
+    }
+};
+
+Registries& registries()
+{
+    static Registries instance;
+    return instance;
+}
+
+} // namespace
+
+RemoteAuthenticator::RemoteAuthenticator()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::RemoteAuthenticator");
+}
+
+RemoteAuthenticator::~RemoteAuthenticator()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::~RemoteAuthenticator");
+}
+
+RemoteAuthenticator::CreateMethods& RemoteAuthenticator::getMap()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::getMap");
+    return registries().createMethods;
+}
+
+RemoteAuthenticator::LoginTypeMap& RemoteAuthenticator::getLoginTypeMap()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::getLoginTypeMap");
+    return registries().loginTypes;
+}
+
+void RemoteAuthenticator::clearRegistries()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::clearRegistries");
+    registries().createMethods.clear();
+    registries().loginTypes.clear();
+}
+
+void RemoteAuthenticator::registerCreateMethod(const std::string& name, const CreateMethod& method)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::registerCreateMethod");
+    try {
+        getMap()[name] = method;
+    } catch (const std::exception&) {
+        utils::formatted_log_t(ERROR, "Exception generated at RemoteAuthenticator::registerCreateMethod");
+    }
+}
+
+void RemoteAuthenticator::registerRemoteLoginMethod(int agentId, const LoginTypes& loginTypes)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::registerRemoteLoginMethod");
+    try {
+        getLoginTypeMap().insert({agentId, loginTypes});
+    } catch (const std::exception&) {
+        utils::formatted_log_t(ERROR,
+                               "Exception generated at RemoteAuthenticator::registerRemoteLoginMethod");
+    }
+}
+
+RemoteAuthenticator* RemoteAuthenticator::create(const std::string& loginType, int agentId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::create");
+    std::string name;
+    const LoginTypeMap& kinds = getLoginTypeMap();
+    auto agent = kinds.find(agentId);
+    if (agent != kinds.end()) {
+        auto type = agent->second.find(loginType);
+        if (type != agent->second.end()) {
+            name = type->second;
+        }
+    }
+    const CreateMethods& methods = getMap();
+    auto method = methods.find(name);
+    if (method == methods.end() || !method->second) {
+        return nullptr;
+    }
+    return method->second();
+}
+
+http::HTTPCommand::HTTPStatus_ RemoteAuthenticator::getAuthenticationInfo(http::HTTPCommand& command,
+                                                                          json::Object& response,
+                                                                          std::string serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::getAuthenticationInfo");
+    auth::LoginInfoDocument document;
+    for (const auto& registered : getMap()) {
+        if (!registered.second) {
+            continue;
+        }
+        std::unique_ptr<RemoteAuthenticator> kind(registered.second());
+        json::Object entry;
+        json::Object status;
+        kind->authenticationInfo(entry, status);
+        document.addKind(entry, status);
+    }
+    json::Array locales;
+    locales.Insert(json::String(JsonConstants::DEFAULT_LOCALE));
+    document.setLocales(locales);
+    const http::SessionCookie* cookie = command.getSessionCookie();
+    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    const bool withSession =
+        cookie != nullptr &&
+        sessions->verifySession(cookie->getSessionId(), serverId) == http::HTTPCommand::HTTP_SUCCESS_OK &&
+        sessions->getSessionType(cookie->getSessionId()) == launcher::INDIRECT_AGENT_SESSION;
+    document.write(command, response, serverId, withSession);
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+} // namespace plugins

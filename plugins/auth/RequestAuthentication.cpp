@@ -1,0 +1,68 @@
+#include "plugins/auth/RequestAuthentication.h"
+
+#include "http/RestApi.h"
+#include "http/SessionCookie.h"
+#include "launcher/Hubrex.h"
+#include "launcher/SessionManager.h"
+#include "plugins/auth/VendorDomain.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/StringHelper.h"
+#include "utils/System.h"
+
+namespace plugins {
+namespace auth {
+
+namespace {
+const char* const SERVER_ID_VARIABLE = "{server_id}";
+const unsigned int STAND_ALONE_INSTALLATION = 1;
+} // namespace
+
+bool authenticationBypassed()
+{
+    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    return preferences->getInstallationType() == STAND_ALONE_INSTALLATION &&
+           preferences->get_bypass_authentication();
+}
+
+http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& command)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::auth::authenticateRequest");
+    const http::SessionCookie* cookie = command.getSessionCookie();
+    if (cookie == nullptr) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+    }
+    const http::SessionID& session = cookie->getSessionId();
+    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    http::HTTPCommand::HTTPStatus_ status = sessions->verifySession(session, std::string());
+
+    std::string machineId = utils::System::get_instance()->getMACAddress();
+    utils::StringHelper::to_lower(machineId);
+
+    const http::RestApi* key = command.getRestApi();
+    if (key == nullptr) {
+        return status;
+    }
+    const launcher::Hubrex::RestApiMap& apis = launcher::Hubrex::get_instance()->getApiList();
+    auto registered = apis.find(*key);
+    if (registered == apis.end()) {
+        return status;
+    }
+    http::RestApi::ParameterMap values;
+    registered->first.get_parameter_values(*key, values);
+    auto server = values.find(SERVER_ID_VARIABLE);
+    if (server == values.end()) {
+        return status;
+    }
+    const std::string& serverId = server->second;
+    status = sessions->verifySession(session, serverId);
+    if (refusedForServer(serverId, configuredVendorDomain(), machineId,
+                         sessions->getSessionType(session) == launcher::INDIRECT_AGENT_SESSION)) {
+        utils::formatted_log_t(DEBUG, "returning HTTP_CLIENT_ERROR_RESOURCE_GONE");
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
+    }
+    return status;
+}
+
+} // namespace auth
+} // namespace plugins

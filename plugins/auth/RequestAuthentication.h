@@ -1,0 +1,26 @@
+#pragma once
+
+// The session check of a request for a REST API that requires
+// authentication, run by the authentication plugin for the plugin manager
+// and by the batch plugin for each of its sub-requests:
+//   401 no session cookie;
+//   410 unknown or idle session, a server the session is not logged in to,
+//       or a server name refused by the vendor-domain rule (VendorDomain.h);
+//   200 otherwise. There is no central access-level check: handlers that
+//   change state read the session's level themselves.
+
+#include "http/HTTPCommand.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+namespace auth {
+
+// True in a stand-alone installation with bypassAuthentication on: the
+// plugin manager then checks no session at all.
+HUBREX_EXPORT bool authenticationBypassed();
+
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& command);
+
+} // namespace auth
+} // namespace plugins

@@ -1,0 +1,131 @@
+#include "plugins/batch/BatchPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "launcher/Hubrex.h"
+#include "plugins/auth/AuthStatus.h"
+#include "plugins/auth/JsonMembers.h"
+#include "plugins/auth/RequestAuthentication.h"
+#include "plugins/batch/BatchRules.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "utils/Conversion.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <memory>
+
+namespace plugins {
+
+using constants::JsonConstants;
+
+namespace {
+
+const char* const SERVER_ID_VARIABLE = "{server_id}";
+const std::uint64_t SCHEMA_VALIDATION_CODE = 69633;
+const char* const SCHEMA_VALIDATION_ERROR = "Schema validation error";
+const char* const JSON_CONTENT_TYPE = "application/json";
+
+} // namespace
+
+BatchPlugin::BatchPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::BatchPlugin");
+    initializePluginApis();
+}
+
+BatchPlugin::~BatchPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::~BatchPlugin");
+}
+
+void BatchPlugin::initializePluginApis()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::initializePluginApis");
+    addPluginApi(0, http::makeFunctor(this, &BatchPlugin::batchEndPoint));
+}
+
+http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const ParameterMap& params,
+                                                          const json::Object& request, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::batchEndPoint");
+    auto server = params.find(SERVER_ID_VARIABLE);
+    if (server == params.end() || server->second.empty()) {
+        auth::setStatus(response, SCHEMA_VALIDATION_CODE, SCHEMA_VALIDATION_ERROR);
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    }
+    if (request.Empty()) {
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+    try {
+        // A missing or malformed "requests", "header" or "contentType", or an
+        // unknown verb, fails the whole batch through the dispatcher.
+        const json::Array& requests = request[JsonConstants::REQUESTS];
+        std::size_t position = 0;
+        for (const json::UnknownElement& item : requests) {
+            const json::Object& element = item;
+            const std::string uri = auth::textOr(element, JsonConstants::URI);
+            const std::string verb = auth::textOr(element, JsonConstants::VERB);
+            const json::Object body = auth::objectOr(element, JsonConstants::BODY);
+            const std::string path = utils::Conversion::trimPrefixURI(uri);
+            response[JsonConstants::RESPONSES][position][JsonConstants::RESPONSE][JsonConstants::BODY] =
+                json::Object();
+
+            const json::Object& header = element[JsonConstants::HEADER];
+            const std::string& contentType =
+                static_cast<const json::String&>(header[JsonConstants::CONTENT_TYPE]);
+            json::Object answer;
+            runSubRequest(verb, path, contentType == JSON_CONTENT_TYPE ? body : json::Object(), answer);
+            json::UnknownElement& entry = response[JsonConstants::RESPONSES][position];
+            entry[JsonConstants::RESPONSE][JsonConstants::BODY] = answer;
+            json::Object echo;
+            echo[JsonConstants::HEADER] = header;
+            echo[JsonConstants::ID] = json::Number(static_cast<double>(position));
+            echo[JsonConstants::VERB] = json::String(verb);
+            echo[JsonConstants::URI] = json::String(uri);
+            echo[JsonConstants::BODY] = body;
+            entry[JsonConstants::REQUEST] = echo;
+            ++position;
+        }
+    } catch (const utils::PluginException& error) {
+        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        auth::setStatus(response, JsonConstants::FAILURE_CODE, JsonConstants::FAILURE);
+        return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+    }
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+void BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri, const json::Object& body,
+                                json::Object& answer) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::runSubRequest");
+    std::string path;
+    std::string query;
+    batch::splitSubRequestPath(uri, path, query);
+    const http::RestApi key(verb, path, true);
+    const launcher::Hubrex* hubrex = getProxy()->getHubrex();
+    const launcher::Hubrex::RestApiMap& apis = hubrex->getApiList();
+    auto registered = apis.find(key);
+    if (registered == apis.end()) {
+        return;
+    }
+    if (batch::refusedInBatch(registered->first)) {
+        utils::formatted_log_t(WARNING, "batch refuses the sub-request '%1%'") %
+            registered->first.to_string();
+        return;
+    }
+    const http::RestApi childKey(verb, query.empty() ? path : path + "?" + query, true);
+    std::unique_ptr<http::HTTPCommand> child(getHTTPCommand()->clone(childKey, body));
+    if (!auth::authenticationBypassed() && registered->first.isAuthenticationRequired()) {
+        const http::HTTPCommand::HTTPStatus_ verdict = auth::authenticateRequest(*child);
+        if (verdict != http::HTTPCommand::HTTP_SUCCESS_OK) {
+            utils::formatted_log_t(DEBUG, "batch sub-request '%1%' refused with %2%") %
+                registered->first.to_string() % verdict;
+            return;
+        }
+    }
+    hubrex->execute(child.get());
+    answer = child->getResponseBody();
+}
+
+} // namespace plugins

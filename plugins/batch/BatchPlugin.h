@@ -1,0 +1,35 @@
+#pragma once
+
+// The batch plugin: several REST calls in one request.
+//
+//     POST /servers/0/batch
+//     {"requests": [{"uri": "<prefix>/servers/0/session", "verb": "GET",
+//                    "header": {"contentType": "application/json"}, "body": {}}]}
+//
+// answers {"responses": [{"response": {"body": <answer>}, "request": <echo with "id">}]}.
+// Each sub-request runs in-process on this thread, one after the other, and
+// is authenticated like a request of its own with the caller's session
+// (BatchRules.h says which resources a batch may not reach).
+
+#include "plugins/framework/BasePlugin.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT BatchPlugin : public BasePlugin {
+public:
+    BatchPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~BatchPlugin() override;
+
+private:
+    void initializePluginApis();
+    http::HTTPCommand::HTTPStatus_ batchEndPoint(const ParameterMap& params, const json::Object& request,
+                                                 json::Object& response);
+    // Runs one sub-request; `answer` stays empty when it is refused or no
+    // plugin serves it.
+    void runSubRequest(const std::string& verb, const std::string& uri, const json::Object& body,
+                       json::Object& answer) const;
+};
+
+} // namespace plugins

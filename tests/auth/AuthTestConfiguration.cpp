@@ -1,0 +1,41 @@
+// The configuration every test process of this folder runs with, written
+// into the process's temporary install home before anything reads it.
+#include "AuthTestSupport.h"
+
+#include "launcher/Hubrex.h"
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class AuthConfiguration : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        testsupport::processHome().write("conf/Orvik.conf",
+                                         "installation_type = 1\n"
+                                         "bypassAuthentication = 0\n"
+                                         "session_timeout = 60\n"
+                                         "max_user_count = " +
+                                             std::to_string(authtest::MAX_USER_COUNT) +
+                                             "\n"
+                                             "uri_prefix = " +
+                                             authtest::URI_PREFIX +
+                                             "\n"
+                                             "ldap_mode = true\n"
+                                             "ldap_server = 127.0.0.1\n"
+                                             "dn_details = {\"DN\": [{\"key\": \"DC\", \"values\": "
+                                             "\"corp\"}, {\"key\": \"uid\", \"values\": \"u\"}, "
+                                             "{\"key\": \"ou\", \"values\": \"Staff\"}]}\n"
+                                             "vendor_domain = " +
+                                             authtest::VENDOR_DOMAIN + "\n");
+        // The built-in plugins and authenticators register on the plugin
+        // manager's first use.
+        launcher::Hubrex::get_instance();
+    }
+};
+
+::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new AuthConfiguration);
+
+} // namespace

@@ -1,0 +1,231 @@
+// The batch plugin: sub-requests run in order, each authenticated with the
+// caller's session; internal resources, the login and the batch itself are
+// out of reach.
+#include "AuthTestSupport.h"
+
+#include "launcher/Hubrex.h"
+#include "launcher/SessionManager.h"
+#include "plugins/batch/BatchRules.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "json/Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using http::HTTPCommand;
+using http::RestApi;
+using launcher::SessionManager;
+
+class BatchProbe : public plugins::BasePlugin {
+public:
+    BatchProbe(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
+    {
+        addPluginApi(0, http::makeFunctor(this, &BatchProbe::echo));
+        addPluginApi(1, http::makeFunctor(this, &BatchProbe::internal));
+        addPluginApi(2, http::makeFunctor(this, &BatchProbe::open));
+    }
+
+private:
+    HTTPCommand::HTTPStatus_ echo(const plugins::ParameterMap& params, const json::Object& request,
+                                  json::Object& response)
+    {
+        response["echo"] = request;
+        response["server"] = json::String(params.at("{server_id}"));
+        response["mode"] = json::String(getHTTPCommand()->getQueryValue("mode"));
+        return HTTPCommand::HTTP_SUCCESS_CREATED;
+    }
+    HTTPCommand::HTTPStatus_ internal(const plugins::ParameterMap&, const json::Object&,
+                                      json::Object& response)
+    {
+        response["secret"] = json::String("internal");
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+    HTTPCommand::HTTPStatus_ open(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    {
+        response["open"] = json::Boolean(true);
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+class BatchProbeProxy : public plugins::BasePluginProxy {
+public:
+    explicit BatchProbeProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
+    {
+        addSupportedRestApi(RestApi(RestApi::POST, "/servers/{server_id}/batchprobe/echo", true));
+        addSupportedRestApi(RestApi(RestApi::GET, "/servers/{server_id}/batchprobe_", false));
+        addSupportedRestApi(RestApi(RestApi::GET, "/batchprobe/open", false));
+    }
+    plugins::BasePlugin* createPlugin(HTTPCommand* command) const override
+    {
+        return new BatchProbe(command, this);
+    }
+};
+
+json::Object parse(const std::string& text)
+{
+    json::Object object;
+    std::istringstream input(text);
+    json::Reader::Read(object, input);
+    return object;
+}
+
+// One sub-request element.
+std::string element(const std::string& verb, const std::string& path, const std::string& body = "{\"a\": 1}",
+                    const std::string& contentType = "application/json")
+{
+    return "{\"uri\": \"" + std::string(authtest::URI_PREFIX) + path + "\", \"verb\": \"" + verb +
+           "\", \"header\": {\"contentType\": \"" + contentType + "\"}, \"body\": " + body + "}";
+}
+
+class Batch : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+        BatchProbeProxy probe(hubrex);
+        for (const RestApi& api : probe.getSupportedRestApis()) {
+            hubrex->registerPluginProxys(api, new BatchProbeProxy(hubrex));
+        }
+    }
+    void SetUp() override
+    {
+        std::string type = "HOST";
+        m_session = SessionManager::get_instance()->createExternalSession(
+            "", "alice", utils::System::READACCESS, type, "0");
+    }
+    void TearDown() override { SessionManager::get_instance()->deleteSession(m_session); }
+
+    authtest::Outcome batch(const std::string& elements, const std::string& cookie,
+                            const std::string& server = "0")
+    {
+        return authtest::dispatch("POST", "/servers/" + server + "/batch",
+                                  parse("{\"requests\": [" + elements + "]}"), cookie);
+    }
+    static const json::Object& answerOf(const authtest::Outcome& outcome, std::size_t index)
+    {
+        return outcome.body()["responses"][index]["response"]["body"];
+    }
+
+    http::SessionID m_session;
+};
+
+TEST_F(Batch, SubRequestsRunInOrderAndAreEchoed)
+{
+    authtest::Outcome outcome = batch(
+        element("POST", "/servers/0/batchprobe/echo?Mode=Fast") + "," + element("GET", "/servers/0/nowhere") +
+            "," + element("POST", "/servers/0/batchprobe/echo", "{\"a\": 2}", "text/plain") + "," +
+            element("GET", "/batchprobe/open"),
+        authtest::sessionCookie(m_session));
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.status());
+    EXPECT_EQ(outcome.body().end(), outcome.body().Find("status"));
+    const json::Array& responses = outcome.body()["responses"];
+    ASSERT_EQ(4u, responses.Size());
+
+    const json::Object& echoed = answerOf(outcome, 0);
+    EXPECT_EQ(1.0, static_cast<const json::Number&>(echoed["echo"]["a"]).Value());
+    EXPECT_EQ("Fast", static_cast<const json::String&>(echoed["mode"]).Value());
+    EXPECT_TRUE(answerOf(outcome, 1).Empty());
+    // Not JSON: the handler gets an empty body while the echo shows what was sent.
+    EXPECT_TRUE(static_cast<const json::Object&>(answerOf(outcome, 2)["echo"]).Empty());
+    EXPECT_EQ(2.0, static_cast<const json::Number&>(responses[2]["request"]["body"]["a"]).Value());
+    EXPECT_TRUE(static_cast<const json::Boolean&>(answerOf(outcome, 3)["open"]).Value());
+
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(static_cast<double>(i),
+                  static_cast<const json::Number&>(responses[i]["request"]["id"]).Value());
+    }
+    EXPECT_EQ("/test/api/servers/0/nowhere",
+              static_cast<const json::String&>(responses[1]["request"]["uri"]).Value());
+    EXPECT_EQ("GET", static_cast<const json::String&>(responses[1]["request"]["verb"]).Value());
+}
+
+TEST_F(Batch, EachSubRequestIsAuthenticatedWithTheCallersSession)
+{
+    const std::string protectedEcho = element("POST", "/servers/0/batchprobe/echo");
+    const std::string openResource = element("GET", "/batchprobe/open");
+    for (const std::string& cookie :
+         {std::string(), authtest::sessionCookie(http::SessionID()), std::string("SESSIONID=garbage")}) {
+        authtest::Outcome outcome = batch(protectedEcho + "," + openResource, cookie);
+        ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.status()) << cookie;
+        EXPECT_TRUE(answerOf(outcome, 0).Empty()) << cookie;
+        EXPECT_FALSE(answerOf(outcome, 1).Empty()) << cookie;
+    }
+    // A server the session is not logged in to.
+    authtest::Outcome other =
+        batch(element("POST", "/servers/7/batchprobe/echo"), authtest::sessionCookie(m_session));
+    EXPECT_TRUE(answerOf(other, 0).Empty());
+    // The path is lower-cased as the web front does: the session holds lower-case ids.
+    std::string type = "HOST";
+    const http::SessionID lower = SessionManager::get_instance()->createExternalSession(
+        "", "bob", utils::System::READACCESS, type, "abc");
+    authtest::Outcome upper =
+        batch(element("POST", "/SERVERS/ABC/BatchProbe/Echo"), authtest::sessionCookie(lower));
+    EXPECT_EQ("abc", static_cast<const json::String&>(answerOf(upper, 0)["server"]).Value());
+    SessionManager::get_instance()->deleteSession(lower);
+}
+
+TEST_F(Batch, InternalResourcesLoginAndBatchAreOutOfReach)
+{
+    const std::string cookie = authtest::sessionCookie(m_session);
+    authtest::Outcome outcome = batch(
+        element("GET", "/servers/0/batchprobe_") + "," +
+            element("POST", "/servers/0/login",
+                    "{\"username\": \"u\", \"password\": \"p\", \"authentication\": {\"type\": \"HOST\"}}") +
+            "," + element("GET", "/servers/0/login") + "," +
+            element("POST", "/servers/0/batch", "{\"requests\": []}") + "," + element("DELETE", "/user_") +
+            "," + element("GET", "/servers/0/session"),
+        cookie);
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.status());
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_TRUE(answerOf(outcome, i).Empty()) << i;
+    }
+    // A resource of the caller's session stays reachable.
+    EXPECT_EQ("SESSION",
+              static_cast<const json::String&>(answerOf(outcome, 5)["value"]["self"]["type"]).Value());
+    EXPECT_EQ(SessionManager::get_instance()->getSessionCount(m_session), 1u);
+}
+
+TEST_F(Batch, EmptyAndMalformedBatches)
+{
+    authtest::Outcome empty = batch("", authtest::sessionCookie(m_session));
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, empty.status());
+    EXPECT_EQ(empty.body().end(), empty.body().Find("responses"));
+
+    authtest::Outcome nothing = authtest::dispatch("POST", "/servers/0/batch", json::Object());
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, nothing.status());
+    EXPECT_TRUE(nothing.body().Empty());
+
+    authtest::Outcome noServer = batch(element("GET", "/batchprobe/open"), "", "");
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, noServer.status());
+    EXPECT_EQ(69633u, noServer.code());
+
+    // A verb outside the sixteen texts fails the whole batch through the dispatcher.
+    authtest::Outcome badVerb =
+        batch(element("get", "/batchprobe/open") + "," + element("GET", "/batchprobe/open"),
+              authtest::sessionCookie(m_session));
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, badVerb.dispatched);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, badVerb.status());
+}
+
+TEST(BatchRules, RefusedTemplates)
+{
+    EXPECT_TRUE(plugins::batch::refusedInBatch(RestApi(RestApi::DELETE, "/user_", true)));
+    EXPECT_TRUE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/nextEventSubscriptionUri_", true)));
+    EXPECT_TRUE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/event_/{id}", true)));
+    EXPECT_TRUE(plugins::batch::refusedInBatch(RestApi(RestApi::POST, "/servers/{server_id}/batch", true)));
+    EXPECT_TRUE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/servers/{server_id}/login", false)));
+    EXPECT_FALSE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/servers/{server_id}/session", true)));
+    EXPECT_FALSE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/systems_x/{server_id}", false)));
+
+    std::string path;
+    std::string query;
+    plugins::batch::splitSubRequestPath("/Servers/AB/Disks?Fields=Size?x", path, query);
+    EXPECT_EQ("/servers/ab/disks", path);
+    EXPECT_EQ("Fields=Size?x", query);
+}
+
+} // namespace

@@ -1,0 +1,81 @@
+#include "LocalAccount.h"
+
+#include "TestCommands.h"
+
+#include <unistd.h>
+
+#include <random>
+
+namespace authtest {
+
+namespace {
+
+// The account tools fail while another process holds the account files' lock.
+int runAccountTool(const std::vector<std::string>& argv, const std::string& input = std::string())
+{
+    int status = -1;
+    for (int attempt = 0; attempt < 10 && status != 0; ++attempt) {
+        if (attempt > 0) {
+            ::usleep(200000);
+        }
+        status = systemtest::runWithInput(argv, input);
+    }
+    return status;
+}
+
+std::string randomDigits(std::size_t count)
+{
+    std::random_device random;
+    std::string digits;
+    while (digits.size() < count) {
+        digits += static_cast<char>('0' + random() % 10);
+    }
+    return digits;
+}
+
+} // namespace
+
+LocalAccount::LocalAccount(bool withGroup)
+{
+    if (::geteuid() != 0) {
+        m_why = "creating a local account needs root";
+        return;
+    }
+    const std::string suffix = randomDigits(6);
+    m_name = "orva" + suffix;
+    m_password = "Pw-" + randomDigits(12) + "-x";
+    if (withGroup) {
+        m_group = "orvag" + suffix;
+        m_groupCreated = runAccountTool({"groupadd", m_group}) == 0;
+        if (!m_groupCreated) {
+            m_why = "groupadd failed";
+            return;
+        }
+    }
+    std::vector<std::string> add = {"useradd", "-M", "-N", "-s", "/usr/sbin/nologin"};
+    if (withGroup) {
+        add.insert(add.end(), {"-G", m_group});
+    }
+    add.push_back(m_name);
+    m_userAdded = runAccountTool(add) == 0;
+    if (!m_userAdded) {
+        m_why = "useradd failed";
+        return;
+    }
+    m_created = runAccountTool({"chpasswd"}, m_name + ":" + m_password + "\n") == 0;
+    if (!m_created) {
+        m_why = "chpasswd failed";
+    }
+}
+
+LocalAccount::~LocalAccount()
+{
+    if (m_userAdded) {
+        runAccountTool({"userdel", m_name});
+    }
+    if (m_groupCreated) {
+        runAccountTool({"groupdel", m_group});
+    }
+}
+
+} // namespace authtest

@@ -1,0 +1,243 @@
+// Login, session document and logout through the plugin manager. The host
+// logins use a throw-away local account (root only).
+#include "AuthTestSupport.h"
+#include "LocalAccount.h"
+
+#include "common/JsonConstants.h"
+#include "http/SessionCookie.h"
+#include "launcher/SessionManager.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using constants::JsonConstants;
+using http::HTTPCommand;
+using launcher::SessionManager;
+
+std::string text(const json::Object& object, const std::string& a, const std::string& b = "",
+                 const std::string& c = "")
+{
+    const json::UnknownElement* element = &object[a];
+    if (!b.empty()) {
+        element = &(*element)[b];
+    }
+    if (!c.empty()) {
+        element = &(*element)[c];
+    }
+    return static_cast<const json::String&>(*element).Value();
+}
+
+TEST(LoginInput, MalformedRequestsAreRefusedWithTheirStatus)
+{
+    authtest::Outcome noServer = authtest::dispatch("POST", "/servers//login", authtest::hostLogin("u", "p"));
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, noServer.status());
+    EXPECT_EQ(69637u, noServer.code());
+
+    json::Object noType = authtest::hostLogin("u", "p");
+    noType[JsonConstants::AUTHENTICATION] = json::Object();
+    authtest::Outcome untyped = authtest::dispatch("POST", "/servers/0/login", noType);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, untyped.status());
+    EXPECT_EQ(1u, untyped.code());
+    EXPECT_EQ("Malformed json - authentication type not specified", untyped.description());
+
+    json::Object unknownType = authtest::hostLogin("u", "p");
+    unknownType[JsonConstants::AUTHENTICATION][JsonConstants::TYPE] = json::String("KERBEROS");
+    authtest::Outcome unsupported = authtest::dispatch("POST", "/servers/0/login", unknownType);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, unsupported.status());
+    EXPECT_EQ("Malformed json - authentication type unsupported", unsupported.description());
+
+    // A query without "authenticateonly" fails the login with no answer body.
+    const unsigned int before = SessionManager::get_instance()->getSessionCount();
+    authtest::Outcome query =
+        authtest::dispatch("POST", "/servers/0/login?other=1", authtest::hostLogin("u", "p"));
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, query.status());
+    EXPECT_TRUE(query.body().Empty());
+    EXPECT_EQ(before, SessionManager::get_instance()->getSessionCount());
+}
+
+TEST(LoginInput, WrongPasswordIsRefusedWithoutSession)
+{
+    authtest::LocalAccount account;
+    if (!account.created()) {
+        GTEST_SKIP() << account.why();
+    }
+    const unsigned int before = SessionManager::get_instance()->getSessionCount();
+    authtest::Outcome refused = authtest::dispatch(
+        "POST", "/servers/0/login", authtest::hostLogin(account.name(), account.password() + "x"));
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, refused.status());
+    EXPECT_NE(0u, refused.code());
+    EXPECT_EQ("", refused.cookieSession());
+    EXPECT_EQ(before, SessionManager::get_instance()->getSessionCount());
+}
+
+class HostLogin : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_account = new authtest::LocalAccount(); }
+    static void TearDownTestSuite()
+    {
+        delete s_account;
+        s_account = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_account->created()) {
+            GTEST_SKIP() << s_account->why();
+        }
+    }
+    void TearDown() override
+    {
+        for (const std::string& session : m_sessions) {
+            SessionManager::get_instance()->deleteSession(http::SessionID(session));
+        }
+    }
+
+    authtest::Outcome login(const std::string& cookie = std::string(),
+                            const std::string& query = std::string())
+    {
+        authtest::Outcome outcome =
+            authtest::dispatch("POST", "/servers/0/login" + query,
+                               authtest::hostLogin(s_account->name(), s_account->password()), cookie);
+        if (!outcome.cookieSession().empty()) {
+            m_sessions.push_back(outcome.cookieSession());
+        }
+        return outcome;
+    }
+
+    static authtest::LocalAccount* s_account;
+    std::vector<std::string> m_sessions;
+};
+
+authtest::LocalAccount* HostLogin::s_account = nullptr;
+
+TEST_F(HostLogin, LoginMakesAnExternalSessionAndAnswersItsDocument)
+{
+    authtest::Outcome made = login();
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, made.status()) << made.description();
+    EXPECT_EQ(0u, made.code());
+    const http::SessionID session(made.cookieSession());
+    EXPECT_EQ("SESSIONID=" + session.to_string() + "; Path=/;HttpOnly",
+              made.command->getResponseSessionCookie()->to_string());
+
+    SessionManager* sessions = SessionManager::get_instance();
+    EXPECT_EQ(launcher::EXTERNAL_SESSION, sessions->getSessionType(session));
+    EXPECT_EQ(s_account->name(), sessions->getUserNameByServerID(session, "0"));
+    EXPECT_EQ(utils::System::READACCESS, sessions->getAccessLevel(session));
+
+    const json::Object& value = made.body()[JsonConstants::VALUE];
+    EXPECT_EQ("/test/api/servers/0/session", text(value, "self", "uri"));
+    EXPECT_EQ("SESSION", text(value, "self", "type"));
+    EXPECT_EQ(s_account->name(), text(value, "properties", "username"));
+    EXPECT_EQ("HOST", text(value, "properties", "authentication", "type"));
+    EXPECT_EQ("READACCESS", text(value, "properties", "accessLevel"));
+
+    authtest::Outcome info =
+        authtest::dispatch("GET", "/servers/0/session", json::Object(), "SESSIONID=" + session.to_string());
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, info.status());
+    const json::Object& document = info.body()[JsonConstants::VALUE];
+    EXPECT_EQ(s_account->name(), text(document, "properties", "fullname"));
+    EXPECT_EQ("READACCESS", text(document, "properties", "accessLevel"));
+    EXPECT_EQ("/test/api/servers/0/session", text(document, "self", "uri"));
+
+    authtest::Outcome loginInfo =
+        authtest::dispatch("GET", "/servers/0/login", json::Object(), "SESSIONID=" + session.to_string());
+    EXPECT_EQ("/test/api/servers/0/session", text(loginInfo.body()[JsonConstants::VALUE], "uris", "session"));
+}
+
+TEST_F(HostLogin, CookieNamingNoSessionNeverBecomesTheSessionId)
+{
+    const http::SessionID chosen;
+    authtest::Outcome first = login(authtest::sessionCookie(chosen));
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, first.status());
+    EXPECT_NE(chosen.to_string(), first.cookieSession());
+    EXPECT_EQ(launcher::SPECIAL_SESSION, SessionManager::get_instance()->getSessionType(chosen));
+
+    // Malformed cookies all read as the nil identifier: no login may make it a session.
+    authtest::Outcome second = login("SESSIONID=garbage");
+    authtest::Outcome third = login("SESSIONID=other-garbage");
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, second.status());
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, third.status());
+    EXPECT_NE(second.cookieSession(), third.cookieSession());
+    const http::SessionID nil("garbage");
+    EXPECT_NE(nil.to_string(), second.cookieSession());
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE,
+              SessionManager::get_instance()->verifySession(nil, ""));
+}
+
+TEST_F(HostLogin, SameUserOnItsOwnSessionIsRefusedAndAnotherServerExtendsIt)
+{
+    authtest::Outcome made = login();
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, made.status());
+    const http::SessionID session(made.cookieSession());
+
+    authtest::Outcome again = login(authtest::sessionCookie(session));
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, again.status());
+    EXPECT_EQ("An user is already Logged in with Different Credentials", again.description());
+
+    // The session of another user, extended by this login.
+    std::string type = "HOST";
+    const http::SessionID shared = SessionManager::get_instance()->createExternalSession(
+        "", "someone-else", utils::System::READACCESS, type, "0");
+    m_sessions.push_back(shared.to_string());
+    authtest::Outcome extended = login(authtest::sessionCookie(shared));
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, extended.status());
+    EXPECT_EQ(shared.to_string(), extended.cookieSession());
+    EXPECT_EQ(2u, SessionManager::get_instance()->getSessionCount(shared));
+
+    // Logout of one login keeps the session; the second deletes it.
+    const std::string cookie = authtest::sessionCookie(shared);
+    authtest::Outcome first = authtest::dispatch("DELETE", "/servers/0/login", json::Object(), cookie);
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, first.status());
+    EXPECT_EQ(1u, SessionManager::get_instance()->getSessionCount(shared));
+    authtest::Outcome second = authtest::dispatch("DELETE", "/servers/0/login", json::Object(), cookie);
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, second.status());
+    EXPECT_EQ(0u, second.code());
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE,
+              SessionManager::get_instance()->verifySession(shared, ""));
+    authtest::Outcome third = authtest::dispatch("DELETE", "/servers/0/login", json::Object(), cookie);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, third.status());
+    EXPECT_EQ("failure", third.description());
+}
+
+TEST_F(HostLogin, AuthenticateOnlyChecksWithoutSession)
+{
+    const unsigned int before = SessionManager::get_instance()->getSessionCount();
+    authtest::Outcome checked = login("", "?authenticateonly=1");
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, checked.status());
+    EXPECT_EQ(0u, checked.code());
+    EXPECT_EQ("", checked.cookieSession());
+    EXPECT_EQ(before, SessionManager::get_instance()->getSessionCount());
+}
+
+TEST_F(HostLogin, LocalUserLimitHoldsEvenForExtendingLogins)
+{
+    std::string type = "HOST";
+    SessionManager* sessions = SessionManager::get_instance();
+    while (sessions->getExternalSessionCount() < authtest::MAX_USER_COUNT) {
+        m_sessions.push_back(
+            sessions->createExternalSession("", "filler", utils::System::READACCESS, type, "0"));
+    }
+    for (const std::string& cookie :
+         {std::string(), authtest::sessionCookie(http::SessionID(m_sessions.back()))}) {
+        authtest::Outcome refused = login(cookie);
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, refused.status());
+        EXPECT_EQ(2u, refused.code());
+        EXPECT_EQ("max user count reached", refused.description());
+    }
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, login("", "?authenticateonly=1").status());
+}
+
+TEST(SessionInfo, NeedsACookieAndALiveSession)
+{
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED,
+              authtest::dispatch("GET", "/servers/0/session").status());
+    authtest::Outcome gone = authtest::dispatch("GET", "/servers/0/session", json::Object(),
+                                                authtest::sessionCookie(http::SessionID()));
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, gone.status());
+    EXPECT_EQ(401u, gone.code());
+    EXPECT_EQ("InvalidSession", gone.description());
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED,
+              authtest::dispatch("DELETE", "/servers/0/login").status());
+}
+
+} // namespace
