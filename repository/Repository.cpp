@@ -279,30 +279,30 @@ int Repository::handleEvent(const drovex::EventNotice* notice, const char* serve
     if (notice == nullptr || serverId == nullptr) {
         return STATUS_SUCCESS;
     }
-    Repository& repository = *this;
     auto copy = std::make_unique<drovex::EventNotice>();
     std::memcpy(copy.get(), notice, sizeof(drovex::EventNotice));
     int result = STATUS_UNKNOWN_SERVER;
     ClientCallbacks::Snapshot clients;
     {
-        RepositoryLock guard(repository.m_lock, __func__);
-        if (!repository.m_initialised) {
+        RepositoryLock guard(m_lock, __func__);
+        if (!m_initialised) {
             return STATUS_NOT_INITIALISED;
         }
-        const int serverKey = repository.m_servers.getServerKeyFromId(serverId);
-        if (serverKey != STATUS_UNKNOWN_SERVER) {
-            const int index = repository.communicator()->getControllerIndex(copy->ctrlId, serverKey, "");
+        const int serverKey = m_servers.getServerKeyFromId(serverId);
+        // Without a broker the index query answers a fixed 1, which names no controller.
+        if (serverKey != STATUS_UNKNOWN_SERVER && communicator()->getBrokerHandleFromList(serverKey)) {
+            const int index = communicator()->getControllerIndex(copy->ctrlId, serverKey, "");
             if (index >= 0 && index < static_cast<int>(drovex::kMaxControllers)) {
                 copy->ctrlId = static_cast<uint32_t>(index);
-                result = repository.updateRepository(reinterpret_cast<const uint8_t*>(&copy->detail),
-                                                     static_cast<uint16_t>(index), serverKey);
+                result = updateRepository(reinterpret_cast<const uint8_t*>(&copy->detail),
+                                          static_cast<uint16_t>(index), serverKey);
             } else {
                 result = index;
             }
         }
         utils::formatted_log_t(DEBUG, " Cache updation %1%: retVal=%2% ") %
             (result == 0 ? "Complete" : "Failed") % result;
-        clients = repository.m_callbacks.snapshot();
+        clients = m_callbacks.snapshot();
     }
     if (!clients.empty()) {
         ClientCallbacks::callAll(clients, copy.get(), serverId, refreshFlag(copy->detail.code));
