@@ -179,7 +179,7 @@ void setDriveState(Context& ctx, Drive& d, std::uint16_t state)
     std::uint16_t prev = d.fwState;
     d.fwState = state;
     EventSpec spec = pdStateEvent(d.deviceId, prev, state);
-    spec.eventClass = state == kPdFailed ? 2 : (state == kPdOffline ? 1 : 0);
+    spec.eventClass = static_cast<std::int8_t>(state == kPdFailed ? 2 : (state == kPdOffline ? 1 : 0));
     ctx.raise(spec);
     refreshVdStates(ctx);
 }
@@ -198,8 +198,9 @@ void refreshVdStates(Context& ctx)
         }
         std::uint8_t state = stateFor(v.raidLevel, missing, members);
         if (state != v.state) {
-            EventSpec spec = ldEvent(81, v.targetId, "State change on VD " + std::to_string(v.targetId),
-                                     state == kLdOptimal ? 0 : (state == kLdOffline ? 2 : 1));
+            EventSpec spec =
+                ldEvent(81, v.targetId, "State change on VD " + std::to_string(v.targetId),
+                        static_cast<std::int8_t>(state == kLdOptimal ? 0 : (state == kLdOffline ? 2 : 1)));
             spec.argKind = kArgLdState;
             spec.word4 = v.state;
             spec.word8 = state;

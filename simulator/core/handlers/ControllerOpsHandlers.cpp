@@ -44,8 +44,7 @@ std::uint16_t patrolStatus(Context& ctx, const Request& req)
     Bytes status(kPatrolStatusSize, 0);
     auto blob = ctx.ctrl.blobs.find(opcodeKey(dcmd::kPatrolReadGetStatus));
     if (blob != ctx.ctrl.blobs.end()) {
-        std::copy(blob->second.begin(), blob->second.begin() + std::min(blob->second.size(), status.size()),
-                  status.begin());
+        copyPrefix(blob->second, status);
     }
     status[kPatrolState] = ctx.ctrl.patrolState;
     return answerRecord(req, status);

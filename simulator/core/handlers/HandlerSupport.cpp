@@ -25,8 +25,7 @@ std::uint16_t answerBlobOrZeros(Context& ctx, const Request& req)
     }
     Bytes record(req.length, 0);
     if (it != ctx.ctrl.blobs.end()) {
-        std::copy(it->second.begin(), it->second.begin() + std::min(it->second.size(), record.size()),
-                  record.begin());
+        copyPrefix(it->second, record);
     }
     return answerRecord(req, record);
 }

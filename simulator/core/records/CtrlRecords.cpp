@@ -25,7 +25,7 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kHostPortAddr0, c.sasAddress);
     r.set(ctrlinfo::kDevicePortCount, 8);
     for (unsigned i = 0; i < 8; ++i) {
-        r.setU64(ctrlinfo::kDevicePortAddr + 8 * i, c.sasAddress + 0x10 + i);
+        r.setU64(ctrlinfo::kDevicePortAddr + std::size_t{8} * i, c.sasAddress + 0x10 + i);
     }
 
     static const char* const kComponents[] = {"APP", "BIOS", "NVDATA", "BOOT"};
@@ -99,8 +99,7 @@ Bytes buildCtrlInfo(const Controller& c)
 Bytes buildCtrlProp(const Controller& c)
 {
     Bytes b(ctrlprop::kSize, 0);
-    std::copy(c.ctrlProp.begin(), c.ctrlProp.begin() + std::min<std::size_t>(c.ctrlProp.size(), b.size()),
-              b.begin());
+    copyPrefix(c.ctrlProp, b);
     MutableRecord(b.data(), b.size()).set(ctrlprop::kAlarmEnable, c.alarmEnabled ? 1 : 0);
     return b;
 }
@@ -127,8 +126,8 @@ Bytes buildCtrlTime(const Controller& c)
     std::tm tm{};
     gmtime_r(&t, &tm);
     MutableRecord r(b.data(), b.size());
-    r.set(ctrltime::kYear, static_cast<std::uint64_t>(tm.tm_year + 1900));
-    r.set(ctrltime::kMonth, static_cast<std::uint64_t>(tm.tm_mon + 1));
+    r.set(ctrltime::kYear, static_cast<std::uint64_t>(tm.tm_year) + 1900);
+    r.set(ctrltime::kMonth, static_cast<std::uint64_t>(tm.tm_mon) + 1);
     r.set(ctrltime::kDay, static_cast<std::uint64_t>(tm.tm_mday));
     r.set(ctrltime::kHour, static_cast<std::uint64_t>(tm.tm_hour));
     r.set(ctrltime::kMinute, static_cast<std::uint64_t>(tm.tm_min));

@@ -52,9 +52,7 @@ Bytes buildBbuDesignInfo(const Controller& c)
 Bytes buildBbuProperties(const Controller& c)
 {
     Bytes b(bbuproperties::kSize, 0);
-    std::copy(c.energyPack.properties.begin(),
-              c.energyPack.properties.begin() + std::min(c.energyPack.properties.size(), b.size()),
-              b.begin());
+    copyPrefix(c.energyPack.properties, b);
     return b;
 }
 

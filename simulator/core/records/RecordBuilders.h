@@ -8,12 +8,19 @@
 
 #include "controllerlib/EventRecords.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 namespace drovexsim {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// Copies as much of `from` as fits into `to`.
+inline void copyPrefix(const Bytes& from, Bytes& to)
+{
+    std::copy_n(from.begin(), std::min(from.size(), to.size()), to.begin());
+}
 
 // Controller
 Bytes buildCtrlInfo(const Controller& c);
