@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <thread>
 
 namespace repository::test {
 namespace {
@@ -171,6 +172,43 @@ TEST_F(CimBroker, CleanUpEndsEverySessionExactlyOnce)
     EXPECT_EQ(cimDoubleCount(CIM_UNSUBSCRIBE), 2);
     EXPECT_EQ(cimDoubleOpenSessions(), 0);
     EXPECT_EQ(cimDoubleBadHandles(), 0);
+}
+
+TEST_F(CimBroker, ServersComeAndGoWhileOtherThreadsReadAndEventsArrive)
+{
+    ASSERT_EQ(load(remote("esx-1", "tokA")), 0);
+    std::atomic<bool> done{false};
+    std::atomic<int> failures{0};
+    std::thread reader([&] {
+        while (!done) {
+            DcmdRead local(0, kLdInfo, 384, 1);
+            failures += local.run() != 0;
+            DcmdRead far(1, kLdInfo, 384, 0);
+            const int status = far.run(1, "tokA");
+            failures += status != 0 && status != STATUS_UNKNOWN_SERVER && status != STATUS_NO_SERVER_NODE;
+            uint8_t key[12] = {};
+            repo().getDataSizeFromCache(1, kLdInfo, key, 2, "unknown");
+        }
+    });
+    std::thread alerts([&] {
+        drovex::EventNotice notice{};
+        notice.ctrlId = 0x04000001;
+        notice.detail.code = 81;
+        while (!done) {
+            cimDoubleSendAlert(&notice, "esx-1");
+            control("event 0 81 kind=8 id=1");
+        }
+    });
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(load(remote("esx-2", "tokB")), 0);
+        ASSERT_EQ(load(remote("esx-1", "tokC")), 0);
+        ASSERT_EQ(unload(remote("esx-1", "tokC")), 0);
+        ASSERT_EQ(unload(remote("esx-2", "tokB")), 0);
+    }
+    done = true;
+    reader.join();
+    alerts.join();
+    EXPECT_EQ(failures, 0);
 }
 
 } // namespace
