@@ -1,0 +1,328 @@
+// Logins, sessions, logout and batch end to end: the real program behind
+// nginx, host logins of throw-away local accounts (root only), LDAP logins
+// against a slapd on loopback, and a probe plugin whose state-changing
+// handler checks the session's access level.
+#include "e2e/support/E2EServer.h"
+
+#include "LocalAccount.h"
+#include "SlapdServer.h"
+
+#include "support/TempHome.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using e2e::E2EServer;
+using e2e::HttpResponse;
+
+json::Object parse(const HttpResponse& response)
+{
+    json::Object object;
+    std::istringstream input(response.body);
+    try {
+        json::Reader::Read(object, input);
+    } catch (const std::exception&) {
+    }
+    return object;
+}
+
+std::uint64_t codeOf(const HttpResponse& response)
+{
+    const json::Object body = parse(response);
+    return static_cast<std::uint64_t>(static_cast<const json::Number&>(body["status"][0]["code"]).Value());
+}
+
+// A JSON number as the reader gives it (every number is a json::Number).
+double numberOf(const json::UnknownElement& element)
+{
+    return static_cast<const json::Number&>(element).Value();
+}
+
+std::string textOf(const json::UnknownElement& element)
+{
+    return static_cast<const json::String&>(element).Value();
+}
+
+std::string hostLogin(const std::string& user, const std::string& password)
+{
+    return "{\"username\": \"" + user + "\", \"password\": \"" + password +
+           "\", \"authentication\": {\"type\": \"HOST\"}, \"isEventMonitoringEnabled\": false}";
+}
+
+std::string ldapLogin(const std::string& user, const std::string& password)
+{
+    return "{\"username\": \"" + user + "\", \"password\": \"" + password +
+           "\", \"authentication\": {\"type\": \"LDAP\", \"info\": {\"DN\": [{\"key\": \"DC\", \"values\": "
+           "\"corp\"}, "
+           "{\"key\": \"DC\", \"values\": \"local\"}]}}, \"isEventMonitoringEnabled\": false}";
+}
+
+// The session identifier of a Set-Cookie value written exactly as the server writes it.
+std::string sessionOf(const HttpResponse& response)
+{
+    static const std::regex exact(
+        "SESSIONID=([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}); Path=/;HttpOnly");
+    std::string value = response.header("Set-Cookie");
+    value.erase(value.find_last_not_of("\r\n") + 1);
+    std::smatch match;
+    return std::regex_match(value, match, exact) ? match[1].str() : std::string();
+}
+
+std::vector<std::string> cookie(const std::string& session)
+{
+    return {"Cookie: SESSIONID=" + session};
+}
+
+e2e::ServerOptions withProbe(std::map<std::string, std::string> settings = {})
+{
+    e2e::ServerOptions options;
+    options.plugins["libAccessProbePlugin.so"] = ORVIK_E2E_ACCESS_PROBE;
+    options.settings = std::move(settings);
+    return options;
+}
+
+class HostAccounts : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_reader = new authtest::LocalAccount(false);
+        s_admin = new authtest::LocalAccount(true);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_reader;
+        delete s_admin;
+        s_reader = s_admin = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_reader->created() || !s_admin->created()) {
+            GTEST_SKIP() << s_reader->why() << " " << s_admin->why();
+        }
+    }
+    // Settings that make the admin account's group the administrators group.
+    static std::map<std::string, std::string> settings(std::map<std::string, std::string> more = {})
+    {
+        more["admin_group"] = s_admin->group();
+        return more;
+    }
+    static HttpResponse login(E2EServer& server, const authtest::LocalAccount& account,
+                              const std::vector<std::string>& headers = {})
+    {
+        return server.request("POST", "/servers/0/login", hostLogin(account.name(), account.password()),
+                              headers);
+    }
+
+    static authtest::LocalAccount* s_reader;
+    static authtest::LocalAccount* s_admin;
+};
+
+authtest::LocalAccount* HostAccounts::s_reader = nullptr;
+authtest::LocalAccount* HostAccounts::s_admin = nullptr;
+
+TEST_F(HostAccounts, LoginSessionDocumentAndLogout)
+{
+    E2EServer server(withProbe(settings()));
+    server.start();
+
+    const HttpResponse made = login(server, *s_reader);
+    ASSERT_EQ(200, made.status) << made.body;
+    const std::string session = sessionOf(made);
+    ASSERT_FALSE(session.empty()) << made.header("Set-Cookie");
+    const json::Object madeBody = parse(made);
+    EXPECT_EQ(0u, codeOf(made));
+    EXPECT_EQ("READACCESS", textOf(madeBody["value"]["properties"]["accessLevel"]));
+    EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/session",
+              textOf(madeBody["value"]["self"]["uri"]));
+
+    const HttpResponse document = server.request("GET", "/servers/0/session", "", cookie(session));
+    ASSERT_EQ(200, document.status) << document.body;
+    const json::Object documentBody = parse(document);
+    EXPECT_EQ(s_reader->name(), textOf(documentBody["value"]["properties"]["username"]));
+    EXPECT_EQ("HOST", textOf(documentBody["value"]["properties"]["authentication"]["type"]));
+
+    // Missing cookie, unknown or malformed session, a server the session is not logged in to.
+    EXPECT_EQ(401, server.get("/servers/0/session").status);
+    EXPECT_EQ(410,
+              server.request("GET", "/servers/0/session", "", cookie("0badc0de-0000-4000-8000-000000000000"))
+                  .status);
+    EXPECT_EQ(410, server.request("GET", "/servers/0/session", "", {"Cookie: SESSIONID=garbage"}).status);
+    EXPECT_EQ(410, server.request("GET", "/servers/7/session", "", cookie(session)).status);
+
+    // The login information names the session of a logged-in caller.
+    const HttpResponse info = server.request("GET", "/servers/0/login", "", cookie(session));
+    EXPECT_EQ(200, info.status);
+    EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/session",
+              textOf(parse(info)["value"]["uris"]["session"]));
+
+    const HttpResponse out = server.request("DELETE", "/servers/0/login", "", cookie(session));
+    EXPECT_EQ(200, out.status) << out.body;
+    EXPECT_EQ(0u, codeOf(out));
+    EXPECT_EQ(410, server.request("GET", "/servers/0/session", "", cookie(session)).status);
+    EXPECT_EQ(401, server.request("DELETE", "/servers/0/login").status);
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
+TEST_F(HostAccounts, WrongPasswordAndForeignCookiesGetNoSessionOfTheirChoosing)
+{
+    E2EServer server(withProbe(settings()));
+    server.start();
+
+    const HttpResponse refused = server.request("POST", "/servers/0/login",
+                                                hostLogin(s_reader->name(), s_reader->password() + "-wrong"));
+    EXPECT_EQ(401, refused.status);
+    EXPECT_EQ("", refused.header("Set-Cookie"));
+
+    // A cookie the server never issued is not adopted, nor is a malformed one.
+    const std::string chosen = "0badc0de-0000-4000-8000-000000000001";
+    const HttpResponse first = login(server, *s_reader, cookie(chosen));
+    ASSERT_EQ(200, first.status) << first.body;
+    EXPECT_NE(chosen, sessionOf(first));
+    EXPECT_EQ(410, server.request("GET", "/servers/0/session", "", cookie(chosen)).status);
+    const HttpResponse second = login(server, *s_admin, {"Cookie: SESSIONID=garbage"});
+    ASSERT_EQ(200, second.status) << second.body;
+    EXPECT_NE(sessionOf(first), sessionOf(second));
+    EXPECT_EQ(410,
+              server.request("GET", "/servers/0/session", "", {"Cookie: SESSIONID=other-garbage"}).status);
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
+TEST_F(HostAccounts, StateChangingHandlersNeedFullAccess)
+{
+    E2EServer server(withProbe(settings()));
+    server.start();
+
+    const std::string reader = sessionOf(login(server, *s_reader));
+    const std::string admin = sessionOf(login(server, *s_admin));
+    ASSERT_FALSE(reader.empty());
+    ASSERT_FALSE(admin.empty());
+
+    const HttpResponse denied = server.request("PUT", "/servers/0/accessprobe", "{}", cookie(reader));
+    EXPECT_EQ(403, denied.status) << denied.body;
+    EXPECT_EQ(5062u, codeOf(denied));
+    EXPECT_EQ("User does not posses sufficient permission to perform this Operation.",
+              textOf(parse(denied)["status"][0]["description"]));
+    EXPECT_EQ(200, server.request("PUT", "/servers/0/accessprobe", "{}", cookie(admin)).status);
+    EXPECT_EQ(401, server.request("PUT", "/servers/0/accessprobe", "{}").status);
+    EXPECT_EQ("FULLACCESS",
+              textOf(parse(server.request("GET", "/servers/0/session", "",
+                                          cookie(admin)))["value"]["properties"]["accessLevel"]));
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
+TEST_F(HostAccounts, BatchRunsSeveralRequestsWithTheCallersSession)
+{
+    E2EServer server(withProbe(settings()));
+    server.start();
+    const std::string reader = sessionOf(login(server, *s_reader));
+    ASSERT_FALSE(reader.empty());
+
+    const std::string prefix = E2EServer::URI_PREFIX;
+    auto element = [&prefix](const std::string& verb, const std::string& path, const std::string& body) {
+        return "{\"uri\": \"" + prefix + path + "\", \"verb\": \"" + verb +
+               "\", \"header\": {\"contentType\": \"application/json\"}, \"body\": " + body + "}";
+    };
+    const std::string batch =
+        "{\"requests\": [" + element("GET", "/servers/0/session", "{}") + "," +
+        element("PUT", "/servers/0/accessprobe", "{}") + "," +
+        element("GET", "/servers/0/accessprobe", "{}") + "," +
+        element("POST", "/servers/0/login", hostLogin(s_reader->name(), s_reader->password())) + "," +
+        element("GET", "/servers/7/accessprobe", "{}") + "]}";
+    const HttpResponse answer = server.request("POST", "/servers/0/batch", batch, cookie(reader));
+    ASSERT_EQ(200, answer.status) << answer.body;
+    const json::Object body = parse(answer);
+    const json::Array& responses = body["responses"];
+    ASSERT_EQ(5u, responses.Size());
+    EXPECT_EQ(s_reader->name(), textOf(responses[0]["response"]["body"]["value"]["properties"]["username"]));
+    EXPECT_EQ(5062.0, numberOf(responses[1]["response"]["body"]["status"][0]["code"]));
+    EXPECT_EQ(1.0, numberOf(responses[2]["response"]["body"]["accessLevel"]));
+    // A batched login is refused (its echo would carry the password back), and
+    // so is a server the session is not logged in to.
+    EXPECT_TRUE(static_cast<const json::Object&>(responses[3]["response"]["body"]).Empty());
+    EXPECT_TRUE(static_cast<const json::Object&>(responses[4]["response"]["body"]).Empty());
+    EXPECT_EQ(3.0, numberOf(responses[3]["request"]["id"]));
+
+    // The batch itself needs a session.
+    EXPECT_EQ(401, server.request("POST", "/servers/0/batch", batch).status);
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
+TEST_F(HostAccounts, LocalUserLimitHolds)
+{
+    E2EServer server(withProbe(settings({{"max_user_count", "2"}})));
+    server.start();
+    EXPECT_EQ(200, login(server, *s_reader).status);
+    EXPECT_EQ(200, login(server, *s_admin).status);
+    const HttpResponse third = login(server, *s_reader);
+    EXPECT_EQ(401, third.status);
+    EXPECT_EQ(2u, codeOf(third));
+    EXPECT_EQ("", third.header("Set-Cookie"));
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
+TEST_F(HostAccounts, IdleSessionsExpire)
+{
+    E2EServer server(withProbe(settings({{"session_timeout", "2"}})));
+    server.start();
+    const std::string session = sessionOf(login(server, *s_reader));
+    ASSERT_FALSE(session.empty());
+    EXPECT_EQ(200, server.request("GET", "/servers/0/session", "", cookie(session)).status);
+    // Refused from the moment the idle time reaches the time-out, and gone
+    // after the next clean-up pass.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+    EXPECT_EQ(410, server.request("GET", "/servers/0/session", "", cookie(session)).status);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    EXPECT_EQ(410, server.request("GET", "/servers/0/session", "", cookie(session)).status);
+    EXPECT_EQ(410, server.request("DELETE", "/servers/0/login", "", cookie(session)).status);
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
+TEST(LdapLogin, DirectoryAccountsGetTheirLevelFromTheDirectory)
+{
+    if (!systemtest::SlapdServer::available()) {
+        GTEST_SKIP() << "slapd is not installed (Debian packages slapd, ldap-utils)";
+    }
+    const std::string caFile = testsupport::processHome().file("ldap-e2e-ca.crt");
+    systemtest::SlapdServer slapd(caFile);
+    ASSERT_TRUE(slapd.running()) << slapd.error();
+
+    e2e::ServerOptions options =
+        withProbe({{"ldap_mode", "true"},
+                   {"ldap_server", "127.0.0.1"},
+                   {"ldap_port_number", std::to_string(slapd.port())},
+                   {"dn_details", "{\"DN\": [{\"key\": \"DC\", \"values\": \"corp\"}]}"}});
+    options.environment["LDAPTLS_CACERT"] = caFile;
+    E2EServer server(options);
+    server.start();
+
+    const HttpResponse info = server.get("/servers/0/login");
+    EXPECT_NE(std::string::npos, info.body.find("\"LDAP\"")) << info.body;
+
+    const HttpResponse alice = server.request("POST", "/servers/0/login", ldapLogin("alice", "alice-pw"));
+    ASSERT_EQ(200, alice.status) << alice.body;
+    EXPECT_EQ("FULLACCESS", textOf(parse(alice)["value"]["properties"]["accessLevel"]));
+    const HttpResponse bob = server.request("POST", "/servers/0/login", ldapLogin("bob", "bob-pw"));
+    ASSERT_EQ(200, bob.status) << bob.body;
+    EXPECT_EQ("READACCESS", textOf(parse(bob)["value"]["properties"]["accessLevel"]));
+    EXPECT_EQ("LDAP", textOf(parse(server.request(
+                          "GET", "/servers/0/session", "",
+                          cookie(sessionOf(bob))))["value"]["properties"]["authentication"]["type"]));
+
+    EXPECT_EQ(200, server.request("PUT", "/servers/0/accessprobe", "{}", cookie(sessionOf(alice))).status);
+    EXPECT_EQ(403, server.request("PUT", "/servers/0/accessprobe", "{}", cookie(sessionOf(bob))).status);
+
+    const HttpResponse wrong = server.request("POST", "/servers/0/login", ldapLogin("bob", "nope"));
+    EXPECT_EQ(401, wrong.status);
+    EXPECT_EQ("", wrong.header("Set-Cookie"));
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
+} // namespace
