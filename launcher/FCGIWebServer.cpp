@@ -219,11 +219,15 @@ bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPr
         }
         try {
             utils::formatted_log_t(DEBUG, "creating a FCGI WebServerJob");
-            std::unique_ptr<FCGIWebServerJob> job(new FCGIWebServerJob(m_handler, command));
+            auto* job = new FCGIWebServerJob(m_handler, command);
             command = nullptr;
             utils::formatted_log_t(DEBUG, "adding FCGI WebServerJob to job queue");
-            pool.addJob(job.get());
-            job.release();
+            try {
+                pool.addJob(job); // the pool owns the job from here on
+            } catch (...) {
+                delete job;
+                throw;
+            }
         } catch (const std::exception& error) {
             // The job (or the command) and with it the request are freed here.
             utils::formatted_log_t(ERROR, "rejecting FCGI request: %1%") % error.what();

@@ -18,6 +18,7 @@
 
 #include "hubrex_export.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -109,7 +110,7 @@ private:
     bool bypassesAuthentication() const;
 
     const std::string m_version;
-    bool m_statisticsOn;
+    std::atomic<bool> m_statisticsOn;
     mutable IGatewayManager* m_gatewayManager;
     mutable std::mutex m_gatewayMutex;
     plugins::BasePluginProxy* m_authenticationProxy;

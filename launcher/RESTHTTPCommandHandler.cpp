@@ -51,7 +51,10 @@ void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::process");
     try {
-        utils::formatted_log_t(DEBUG, "%1%") % command->to_string();
+        // The dump prints the whole command: build it only when it is written.
+        if (utils::formatted_log_t::get_log_level() >= DEBUG) {
+            utils::formatted_log_t(DEBUG, "%1%") % command->to_string();
+        }
 
         // A body the command could not take never reaches a plugin.
         switch (command->getRequestBodyState()) {

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <exception>
 #include <memory>
 
 namespace launcher {
@@ -42,7 +43,11 @@ SessionManager::SessionManager() : m_stop(false)
 SessionManager::~SessionManager()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::~SessionManager");
-    shutdown();
+    try {
+        shutdown();
+    } catch (...) {
+        // Nothing leaves a destructor; shutdown logs what it can.
+    }
 }
 
 SessionDetails* SessionManager::find(const http::SessionID& sessionId)
@@ -64,7 +69,7 @@ http::SessionID SessionManager::createSession(const std::string& userId, utils::
     session->userId = userId;
     session->accessLevel = level;
     session->sessionType = SPECIAL_SESSION;
-    const http::SessionID id = session->sessionId;
+    http::SessionID id = session->sessionId;
     utils::Lock lock(&m_mutex, false);
     m_Sessions[id] = session;
     utils::formatted_log_t(DEBUG, "creating session '%1%'") % id.to_log_string();
@@ -85,7 +90,7 @@ http::SessionID SessionManager::createExternalSession(const std::string& userId,
     session->serverIds.push_back(serverId);
     session->serverUserNames.push_back(userName);
     session->sessionCount = 1;
-    const http::SessionID id = session->sessionId;
+    http::SessionID id = session->sessionId;
     utils::Lock lock(&m_mutex, false);
     m_Sessions[id] = session;
     utils::formatted_log_t(DEBUG, "creating session '%1%'") % id.to_log_string();
@@ -138,7 +143,7 @@ http::SessionID SessionManager::createIndirectAgentSession(const std::string& us
     session->serverUserNames.push_back(userName);
     session->indirectCount = 1;
     session->sessionCount = 1;
-    const http::SessionID id = session->sessionId;
+    http::SessionID id = session->sessionId;
     utils::Lock lock(&m_mutex, false);
     m_Sessions[id] = session;
     utils::formatted_log_t(DEBUG, "creating session '%1%'") % id.to_log_string();
@@ -172,7 +177,7 @@ http::SessionID SessionManager::createIndirectAgentSession(
     session->parentSessionID = parentSessionId;
     session->indirectCount = 1;
     session->sessionCount = 1;
-    const http::SessionID id = session->sessionId;
+    http::SessionID id = session->sessionId;
     m_Sessions[id] = session;
     utils::formatted_log_t(DEBUG, "parentSessionID during the createIndirectAgentSession:%1%") %
         parentSessionId.to_log_string();

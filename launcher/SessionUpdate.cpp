@@ -15,7 +15,11 @@ SessionUpdate::SessionUpdate(const http::HTTPCommand* command) : m_command(comma
 
 SessionUpdate::~SessionUpdate()
 {
-    update(false);
+    try {
+        update(false);
+    } catch (...) {
+        // Nothing leaves a destructor: the call's end is not recorded.
+    }
 }
 
 void SessionUpdate::update(bool entering)

@@ -285,6 +285,27 @@ TEST_F(HostAccounts, IdleSessionsExpire)
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 
+TEST(BypassedAuthentication, EveryRequestRunsWithFullAccessWithoutASession)
+{
+    E2EServer server(withProbe({{"bypassAuthentication", "true"}}));
+    server.start();
+    EXPECT_EQ(200, server.request("PUT", "/servers/0/accessprobe", "{}").status);
+    const HttpResponse document = server.get("/servers/0/session");
+    ASSERT_EQ(200, document.status) << document.body;
+    EXPECT_EQ("FULLACCESS", textOf(parse(document)["value"]["properties"]["accessLevel"]));
+
+    const std::string batch = "{\"requests\": [{\"uri\": \"" + std::string(E2EServer::URI_PREFIX) +
+                              "/servers/0/accessprobe\", \"verb\": \"PUT\", \"header\": {\"contentType\": "
+                              "\"application/json\"}, \"body\": {}}]}";
+    const HttpResponse answer = server.request("POST", "/servers/0/batch", batch);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_TRUE(
+        static_cast<const json::Boolean&>(parse(answer)["responses"][0]["response"]["body"]["changed"])
+            .Value())
+        << answer.body;
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
 TEST(LdapLogin, DirectoryAccountsGetTheirLevelFromTheDirectory)
 {
     if (!systemtest::SlapdServer::available()) {

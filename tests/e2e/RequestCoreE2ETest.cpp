@@ -121,7 +121,11 @@ bool fastcgiPeerKept(int port, const char* from)
     sockaddr_in local{};
     local.sin_family = AF_INET;
     ::inet_pton(AF_INET, from, &local.sin_addr);
-    ::bind(client, reinterpret_cast<sockaddr*>(&local), sizeof(local));
+    if (::bind(client, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0) {
+        ADD_FAILURE() << "cannot bind a client socket to " << from;
+        ::close(client);
+        return false;
+    }
     sockaddr_in server{};
     server.sin_family = AF_INET;
     server.sin_port = htons(static_cast<uint16_t>(port));

@@ -36,16 +36,19 @@ void ChildProcess::start(const std::vector<std::string>& argv,
         merged[setting.first] = setting.second;
     }
     std::vector<std::string> envText;
+    envText.reserve(merged.size());
     for (const auto& setting : merged) {
         envText.push_back(setting.first + "=" + setting.second);
     }
     std::vector<char*> envp;
+    envp.reserve(envText.size() + 1);
     for (std::string& text : envText) {
         envp.push_back(&text[0]);
     }
     envp.push_back(nullptr);
     std::vector<std::string> args = argv;
     std::vector<char*> argp;
+    argp.reserve(args.size() + 1);
     for (std::string& text : args) {
         argp.push_back(&text[0]);
     }
