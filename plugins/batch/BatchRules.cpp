@@ -2,17 +2,24 @@
 
 #include "utils/StringHelper.h"
 
+#include <algorithm>
+
 namespace plugins {
 namespace batch {
 
 namespace {
+// The server's own resources for in-process calls (first segment, lower case).
+const char* const INTERNAL_RESOURCES[] = {"event_", "user_", "nexteventsubscriptionuri_"};
 const char* const REFUSED_TEMPLATES[] = {"/servers/{server_id}/batch", "/servers/{server_id}/login"};
 } // namespace
 
 bool refusedInBatch(const http::RestApi& registered)
 {
-    for (const http::RestApi::Segment& segment : registered.get_segments()) {
-        if (!segment.text.empty() && segment.text.back() == '_') {
+    const http::RestApi::Segments& segments = registered.get_segments();
+    auto first = std::find_if(segments.begin(), segments.end(),
+                              [](const http::RestApi::Segment& segment) { return !segment.text.empty(); });
+    for (const char* internal : INTERNAL_RESOURCES) {
+        if (first != segments.end() && first->folded == internal) {
             return true;
         }
     }

@@ -1,10 +1,9 @@
 #pragma once
 
 // What a batch may run. Its sub-requests are authenticated like requests of
-// their own; the server's internal resources (a segment ending in "_", such
-// as "/user_" or "/nextEventSubscriptionUri_"), the batch itself and the
-// login resource (a batched login would echo its password in the answer)
-// are refused and answer like a path that no plugin serves.
+// their own; the server's internal resources ("/event_", "/user_",
+// "/nextEventSubscriptionUri_"), the batch itself and the login resource (a batched login would echo its
+// password in the answer) are refused and answer like a path that no plugin serves.
 
 #include "http/RestApi.h"
 

@@ -56,7 +56,7 @@ public:
     explicit BatchProbeProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
     {
         addSupportedRestApi(RestApi(RestApi::POST, "/servers/{server_id}/batchprobe/echo", true));
-        addSupportedRestApi(RestApi(RestApi::GET, "/servers/{server_id}/batchprobe_", false));
+        addSupportedRestApi(RestApi(RestApi::GET, "/event_/{server_id}/batchprobe", false));
         addSupportedRestApi(RestApi(RestApi::GET, "/batchprobe/open", false));
     }
     plugins::BasePlugin* createPlugin(HTTPCommand* command) const override
@@ -172,7 +172,7 @@ TEST_F(Batch, InternalResourcesLoginAndBatchAreOutOfReach)
 {
     const std::string cookie = authtest::sessionCookie(m_session);
     authtest::Outcome outcome = batch(
-        element("GET", "/servers/0/batchprobe_") + "," +
+        element("GET", "/event_/0/batchprobe") + "," +
             element("POST", "/servers/0/login",
                     "{\"username\": \"u\", \"password\": \"p\", \"authentication\": {\"type\": \"HOST\"}}") +
             "," + element("GET", "/servers/0/login") + "," +
@@ -219,7 +219,9 @@ TEST(BatchRules, RefusedTemplates)
     EXPECT_TRUE(plugins::batch::refusedInBatch(RestApi(RestApi::POST, "/servers/{server_id}/batch", true)));
     EXPECT_TRUE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/servers/{server_id}/login", false)));
     EXPECT_FALSE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/servers/{server_id}/session", true)));
-    EXPECT_FALSE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/systems_x/{server_id}", false)));
+    EXPECT_TRUE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/User_", true)));
+    // Public resources stay reachable, whatever their names.
+    EXPECT_FALSE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/systems_/{server_id}", false)));
 
     std::string path;
     std::string query;
