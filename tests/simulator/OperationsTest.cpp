@@ -169,6 +169,31 @@ TEST_F(OperationsTest, ListsReadInTwoStepsAnswerAUsableSize)
     EXPECT_EQ(read(0x03100200, 13), list);
 }
 
+TEST_F(OperationsTest, EnergyPackLearnCycleAndPropertiesInBothForms)
+{
+    std::uint32_t first = newestEvent() + 1;
+    ASSERT_EQ(dcmd(0x05040000, {}), 0);
+    EXPECT_EQ(dcmd(0x05040000, {}), 15);
+    sim().tick(4);
+    EXPECT_EQ(codesSince(first), (std::vector<std::uint32_t>{151, 152}));
+
+    auto props = read(0x05050100, 32);
+    props[8] = 24;                                                      // learn delay hours
+    props[9] = 2;                                                       // manual
+    RawCommand set = RawCommand::legacy(5, 5, kBkId, props.data(), 32); // with data: properties
+    ASSERT_EQ(run(kMain, set), 0);
+    EXPECT_EQ(read(0x05050100, 32), props);
+    props[8] = 200;
+    EXPECT_EQ(dcmd(0x05050200, {}, props.data(), 32, 1), 3);
+    RawCommand learn = RawCommand::legacy(5, 5, kBkId, nullptr, 0); // without data: a learn cycle
+    EXPECT_EQ(run(kMain, learn), 0);
+
+    // A controller without an energy pack answers 12.
+    std::uint8_t status[64] = {};
+    RawCommand zq = RawCommand::legacy(5, 0, kZqId, status, sizeof(status));
+    EXPECT_EQ(run(kZQ, zq), 12);
+}
+
 TEST_F(OperationsTest, ExposedDriveBecomesASingleDriveVolumeWithDriveAndConfigurationEvents)
 {
     std::uint32_t first = newestEvent() + 1;
