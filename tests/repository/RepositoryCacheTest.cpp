@@ -6,6 +6,7 @@
 
 #include "controllerlib/LegacyCommands.h"
 #include "controllerlib/RecordAccess.h"
+#include "simulator/core/Simulator.h"
 
 namespace repository::test {
 namespace {
@@ -108,6 +109,50 @@ TEST_F(RepositoryCache, ADcmdFrameIsCachedAsItsDataOnEveryEdition)
     ASSERT_EQ(second.run(), 0);
     EXPECT_EQ(second.data, first.data);
     EXPECT_EQ(traceCount(0x07010000), 1u);
+}
+
+// A unit-serial-number inquiry of a drive, the way the drive-serial entry reads it.
+int readSerial(Repository& repo, uint16_t deviceId, std::vector<uint8_t>& out)
+{
+    std::vector<uint8_t> frame(drovex::kScsiFrameHeaderSize + 64, 0);
+    drovex::MutableRecord header(frame.data(), drovex::kScsiFrameHeaderSize);
+    header.setU16(0, deviceId);
+    header.setU8(2, 1);
+    header.setU8(4, 2);
+    header.setU16(8, 10);
+    header.setU8(11, 6);
+    const uint8_t cdb[6] = {0x12, 0x01, 0x80, 0x00, 64, 0x00};
+    header.setBytes(12, cdb, sizeof(cdb));
+    header.setU32(60, 64);
+    drovex::LibCommandParam param{};
+    param.cmdType = drovex::kTypePassthrough;
+    param.cmd = drovex::kPassthroughScsi;
+    param.ctrlId = 0;
+    param.dataSize = static_cast<uint32_t>(frame.size());
+    param.pData = frame.data();
+    uint8_t key[12] = {static_cast<uint8_t>(deviceId & 0xFF), static_cast<uint8_t>(deviceId >> 8)};
+    out.assign(64, 0);
+    return repo.getQDScsiPassthruCmd(&param, 0x0005141C, key, out.data(), 0, "unknown");
+}
+
+TEST_F(RepositoryCache, ScsiReadsAreCachedPerDriveUntilAnEventMarksThem)
+{
+    std::vector<uint8_t> first;
+    std::vector<uint8_t> second;
+    ASSERT_EQ(readSerial(repo(), 5, first), 0);
+    EXPECT_EQ(first[1], 0x80) << "unit serial number page";
+    ASSERT_EQ(readSerial(repo(), 5, second), 0);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(traceCountLegacy(6, 0), 1u);
+    ASSERT_EQ(readSerial(repo(), 261, second), 0);
+    EXPECT_EQ(traceCountLegacy(6, 0), 2u);
+
+    control("event 0 247 kind=10 id=5");
+    ASSERT_TRUE(drovexsim::Simulator::instance().waitEventsDelivered());
+    ASSERT_EQ(readSerial(repo(), 5, second), 0);
+    ASSERT_EQ(readSerial(repo(), 5, second), 0);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(traceCountLegacy(6, 0), 3u);
 }
 
 TEST_F(RepositoryCache, UncachedCommandsAlwaysRun)
