@@ -60,6 +60,8 @@ TEST(RequestCoreE2E, PluginLibraryIsLoadedStartedDispatchedAndStopped)
     EXPECT_NE(std::string::npos, described.body.find("\"started\" : true")) << described.body;
     EXPECT_NE(std::string::npos, described.body.find("\"server\" : \"0\"")) << described.body;
     EXPECT_EQ("application/json", described.header("Content-Type"));
+    EXPECT_EQ("no-cache, no-store, max-age=0, must-revalidate", described.header("Cache-Control"));
+    EXPECT_EQ("", described.cookie());
 
     // The handler's own status reaches the client.
     HttpResponse echoed =

@@ -29,6 +29,9 @@ struct ServerOptions {
     // Plugin libraries copied into <home>/plugins, under the names given
     // (file name -> source path); they load in name order.
     std::map<std::string, std::string> plugins;
+    // Further files copied into the home (relative path -> source path), such
+    // as the controller library editions into "bin/".
+    std::map<std::string, std::string> files;
     // Extra environment of the server process.
     std::map<std::string, std::string> environment;
 };

@@ -48,6 +48,24 @@ std::string HttpResponse::header(const std::string& name) const
     return std::string();
 }
 
+std::string HttpResponse::cookie(const std::string& name) const
+{
+    for (const std::string& line : headers) {
+        const std::string::size_type colon = line.find(':');
+        if (colon == std::string::npos || strncasecmp(line.c_str(), "Set-Cookie", colon) != 0 ||
+            colon != 10) {
+            continue;
+        }
+        std::string value = line.substr(colon + 1);
+        value.erase(0, value.find_first_not_of(' '));
+        value = value.substr(0, value.find(';'));
+        if (value.compare(0, name.size() + 1, name + "=") == 0) {
+            return value;
+        }
+    }
+    return std::string();
+}
+
 HttpResponse send(const HttpRequest& request)
 {
     initialiseOnce();

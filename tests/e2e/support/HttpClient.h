@@ -15,6 +15,9 @@ struct HttpResponse {
 
     // The value of the first header of that name (case-insensitive), or "".
     std::string header(const std::string& name) const;
+    // "NAME=value" of the first Set-Cookie for that cookie name, ready for a
+    // "Cookie: " request header; "" when the answer sets no such cookie.
+    std::string cookie(const std::string& name = "SESSIONID") const;
 };
 
 struct HttpRequest {

@@ -19,6 +19,7 @@
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -193,19 +194,4 @@ const plugins::PluginRegistration<TestPluginProxy> registration;
 
 } // namespace testplugin
 
-extern "C" {
-
-#if defined(__clang__)
-#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
-#endif
-
-__attribute__((visibility("default"))) plugins::RegisteredRestApis getRegisteredRestApis()
-{
-    return plugins::BasePlugin::getRegisteredRestApis();
-}
-
-__attribute__((visibility("default"))) std::uint32_t getID()
-{
-    return TEST_PLUGIN_ID;
-}
-}
+ORVIK_PLUGIN_LIBRARY_EXPORTS(TEST_PLUGIN_ID)
