@@ -45,6 +45,8 @@ const char* const LOOPBACK_ONLY = "127.0.0.1";
 // Pause before accepting again after a transient failure (no descriptors left).
 const std::chrono::milliseconds ACCEPT_RETRY_PAUSE(200);
 
+std::atomic<FCGIWebServer::AcceptFunction> g_accept(&FCGX_Accept_r);
+
 // Answers a request that never became a command, so that the front web
 // server sees a status rather than a dropped connection.
 void rejectRequest(FCGX_Request* request)
@@ -89,6 +91,11 @@ FCGIWebServer::FCGIWebServer() : m_handler(nullptr), m_listeningSocket(-1), m_Ex
 FCGIWebServer::~FCGIWebServer()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::~FCGIWebServer");
+}
+
+void FCGIWebServer::setAcceptFunction(AcceptFunction accept)
+{
+    g_accept.store(accept != nullptr ? accept : &FCGX_Accept_r);
 }
 
 int FCGIWebServer::poolSize(unsigned int maxThreadCount, unsigned int maxUserCount)
@@ -185,7 +192,7 @@ bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPr
             FCGX_InitRequest(request, m_listeningSocket, 0);
         }
         utils::formatted_log_t(DEBUG, "waiting for FCGI request...");
-        const int rc = FCGX_Accept_r(request);
+        const int rc = g_accept.load()(request);
         utils::formatted_log_t(DEBUG, "after FCGX_Accept_r rc=%1% m_ExitType=%2%") % rc % m_ExitType.load();
         if (m_ExitType.load() != RUNNING) {
             utils::formatted_log_t(DEBUG, "exiting from fcgi web server loop");

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <string>
 
+struct FCGX_Request;
+
 namespace utils {
 class ThreadPool;
 }
@@ -45,6 +47,11 @@ public:
 
     // The pool size the configuration asks for (at least 5 per user).
     static int poolSize(unsigned int maxThreadCount, unsigned int maxUserCount);
+
+    // The accept call of the loop: FCGX_Accept_r unless a test puts a
+    // failing one in its place (null restores FCGX_Accept_r).
+    using AcceptFunction = int (*)(FCGX_Request*);
+    static void setAcceptFunction(AcceptFunction accept);
 
 protected:
     FCGIWebServer();

@@ -1,7 +1,7 @@
 // The web front in this process: a listening socket that fails for good ends
 // the accept loop, the server stops in order and `start` reports the failure.
+#include "WebServerTestPort.h"
 #include "launcher/FCGIWebServer.h"
-#include "support/TempHome.h"
 
 #include <arpa/inet.h>
 #include <dirent.h>
@@ -21,44 +21,6 @@
 
 namespace {
 
-int g_port = 0;
-
-int freeLoopbackPort()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof(address);
-    const bool bound = ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
-                       ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    ::close(probe);
-    return bound ? ntohs(address.sin_port) : 0;
-}
-
-class WebServerConfiguration : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        g_port = freeLoopbackPort();
-        testsupport::processHome().write(
-            "conf/Orvik.conf", "installation_type = 1\nlistening_port = " + std::to_string(g_port) + "\n");
-    }
-};
-::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new WebServerConfiguration);
-
-bool connectOnce()
-{
-    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(g_port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
-    ::close(client);
-    return connected;
-}
-
 // The descriptor of this process's listening socket on the port, or -1.
 int listeningDescriptor()
 {
@@ -71,7 +33,7 @@ int listeningDescriptor()
         int listening = 0;
         socklen_t size = sizeof(listening);
         if (fd > 2 && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
-            address.sin_family == AF_INET && ntohs(address.sin_port) == g_port &&
+            address.sin_family == AF_INET && ntohs(address.sin_port) == webServerTestPort() &&
             ::getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) == 0 && listening) {
             found = fd;
         }
@@ -91,7 +53,7 @@ TEST(WebServer, PersistentAcceptFailureStopsTheServerAndReportsIt)
         }
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!connectOnce() && std::chrono::steady_clock::now() < deadline) {
+    while (!connectToWebServer() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     const int fd = listeningDescriptor();
@@ -101,7 +63,7 @@ TEST(WebServer, PersistentAcceptFailureStopsTheServerAndReportsIt)
     const int nothing = ::open("/dev/null", O_RDONLY);
     ASSERT_EQ(fd, ::dup2(nothing, fd));
     ::close(nothing);
-    connectOnce(); // wakes the accept that still waits on the old socket
+    connectToWebServer(); // wakes the accept that still waits on the old socket
 
     ASSERT_EQ(std::future_status::ready, outcome.wait_for(std::chrono::seconds(30)));
     EXPECT_NE(std::string::npos, outcome.get().find("FCGX_Accept_r failed"));
