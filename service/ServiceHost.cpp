@@ -24,8 +24,8 @@ namespace {
 
 const char* const CONFIGURATION_FILE = "/conf/Orvik.conf";
 const char* const USAGE = "Given command is not supported. Please use any one of the following commands:\n"
-                          "Orvik start - to install the Orvik service\n"
-                          "Orvik stop - to un-install the Orvik service\n";
+                          "Orvik.exe start - to install the Orvik service\n"
+                          "Orvik.exe stop - to un-install the Orvik service\n";
 const char* const UNIT_FOLDER_VARIABLE = "ORVIK_SYSTEMD_UNIT_DIR";
 const char* const DEFAULT_UNIT_FOLDER = "/etc/systemd/system";
 const char* const UNIT_FILE = "/OrvikService.service";
@@ -79,6 +79,7 @@ bool serviceUnitInstalled()
 bool run()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "run");
+    utils::formatted_log_t(FUNCTION_ENTRY, "test");
     try {
         http::WebServer::get_instance()->start();
         return true;
