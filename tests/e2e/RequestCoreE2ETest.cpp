@@ -11,7 +11,9 @@
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -113,6 +115,25 @@ TEST(RequestCoreE2E, BodiesThatCannotBeReadAreRefusedBeforeAnyPlugin)
     // Neither body reached the plugin.
     EXPECT_NE(std::string::npos,
               lastRowOf(server.logText(), "/servers/{server_id}/testplugin/alpha/echo ").find("|       0 |"));
+}
+
+TEST(RequestCoreE2E, ClientThatLeavesBeforeTheAnswerDoesNotEndTheServer)
+{
+    e2e::ServerOptions options;
+    options.plugins["libTestPluginAlpha.so"] = e2e::testPluginPath("TestPluginAlpha");
+    E2EServer server(options);
+    server.start();
+
+    // The client gives up; nginx closes the FastCGI connection before the
+    // server writes its large answer.
+    e2e::HttpRequest impatient;
+    impatient.url = server.url("/servers/0/testplugin/alpha/slow");
+    impatient.timeoutSeconds = 1;
+    EXPECT_EQ(0, e2e::send(impatient).status);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+
+    EXPECT_EQ(200, server.get("/servers/0/testplugin/alpha").status);
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 
 // A peer outside FCGI_WEB_SERVER_ADDRS (127.0.0.1 by default) is disconnected

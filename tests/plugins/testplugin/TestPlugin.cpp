@@ -9,6 +9,7 @@
 //   POST /servers/{server_id}/testplugin/<name>/echo     the request body back
 //   GET  /servers/{server_id}/testplugin/<name>/nested   the answer of the first API for server 0, in-process
 //   GET  /servers/{server_id}/testplugin/<name>/protected  needs a session
+//   GET  /servers/{server_id}/testplugin/<name>/slow       answers a large body after 1.5 seconds
 //
 // Start-up starts a thread that ticks until shut-down joins it: the library
 // must not be unloaded before its thread has ended. When
@@ -118,6 +119,7 @@ public:
         addPluginApi(1, http::makeFunctor(this, &TestPlugin::echo));
         addPluginApi(2, http::makeFunctor(this, &TestPlugin::nested));
         addPluginApi(3, http::makeFunctor(this, &TestPlugin::describe));
+        addPluginApi(4, http::makeFunctor(this, &TestPlugin::slow));
     }
 
 private:
@@ -137,6 +139,14 @@ private:
     {
         response = request;
         return http::HTTPCommand::HTTP_SUCCESS_CREATED;
+    }
+
+    http::HTTPCommand::HTTPStatus_ slow(const plugins::ParameterMap&, const json::Object&,
+                                        json::Object& response)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        response["filler"] = json::String(std::string(512 * 1024, 'x'));
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
     http::HTTPCommand::HTTPStatus_ nested(const plugins::ParameterMap&, const json::Object&,
@@ -159,6 +169,7 @@ public:
         addSupportedRestApi(http::RestApi(http::RestApi::POST, BASE + "/echo", false));
         addSupportedRestApi(http::RestApi(http::RestApi::GET, BASE + "/nested", false));
         addSupportedRestApi(http::RestApi(http::RestApi::GET, BASE + "/protected", true));
+        addSupportedRestApi(http::RestApi(http::RestApi::GET, BASE + "/slow", false));
     }
 
     plugins::BasePlugin* createPlugin(http::HTTPCommand* command) const override
