@@ -41,11 +41,8 @@ set_key uri_prefix "$uri_prefix"
 
 # nginx with its own configuration, pid and logs in the install home.
 run_dir=$home/run/nginx
-mkdir -p "$run_dir"/{client_body,fastcgi,proxy,uwsgi,scgi}
+packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_port" "$uri_prefix" >"$home/conf/nginx.conf"
 chmod 755 "$home" "$home/run" "$run_dir"
-sed -e "s|@RUN_DIR@|$run_dir|g" -e "s|@HTTP_PORT@|$http_port|g" \
-    -e "s|@FCGI_PORT@|$fcgi_port|g" -e "s|@URI_PREFIX@|$uri_prefix|g" \
-    packaging/nginx/orvik.conf.in >"$home/conf/nginx.conf"
 
 server_pid=
 nginx_pid=

@@ -26,12 +26,10 @@ work=$(mktemp -d /tmp/orvik-bench-XXXXXX)
 chmod 755 "$work"
 home=$work/home
 run_dir=$work/run
-mkdir -p "$home"/{bin,lib,plugins,conf,Logs} "$run_dir"/{client_body,fastcgi,proxy,uwsgi,scgi}
+mkdir -p "$home"/{bin,lib,plugins,conf,Logs} "$run_dir"
 cp "$plugin" "$home/plugins/"
 printf 'installation_type = 1\nlistening_port = %s\nlog_level = 1\n' "$fcgi_port" >"$home/conf/Orvik.conf"
-sed -e "s|@RUN_DIR@|$run_dir|g" -e "s|@HTTP_PORT@|$http_port|g" \
-    -e "s|@FCGI_PORT@|$fcgi_port|g" -e "s|@URI_PREFIX@|$uri_prefix|g" \
-    packaging/nginx/orvik.conf.in >"$run_dir/nginx.conf"
+packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_port" "$uri_prefix" >"$run_dir/nginx.conf"
 
 server_pid=
 nginx_pid=

@@ -69,6 +69,46 @@ http::SessionID SessionManager::createSession(const std::string& userId, utils::
     session->userId = userId;
     session->accessLevel = level;
     session->sessionType = SPECIAL_SESSION;
+    return addSession(session);
+}
+
+namespace {
+
+// A login session on one server: the given identity, listed under the server.
+SessionDetails* newLoginSession(const std::string& userId, const std::string& userName,
+                                utils::System::AccessLevel_ level, const std::string& authType,
+                                SessionType_ type, const std::string& serverId)
+{
+    auto* session = new SessionDetails();
+    session->userId = userId;
+    session->userName = userName;
+    session->accessLevel = level;
+    session->authType = authType;
+    session->sessionType = type;
+    session->serverIds.push_back(serverId);
+    session->serverUserNames.push_back(userName);
+    session->sessionCount = 1;
+    if (type == INDIRECT_AGENT_SESSION) {
+        session->indirectCount = 1;
+    }
+    return session;
+}
+
+// A further login that shares a known session: the server is listed again
+// (an equal server id is not looked for).
+void addLogin(SessionDetails& session, const std::string& userName, const http::SessionID& parent,
+              const std::string& serverId)
+{
+    session.serverIds.push_back(serverId);
+    session.serverUserNames.push_back(userName);
+    session.parentSessionID = parent;
+    ++session.sessionCount;
+}
+
+} // namespace
+
+http::SessionID SessionManager::addSession(SessionDetails* session)
+{
     http::SessionID id = session->sessionId;
     utils::Lock lock(&m_mutex, false);
     m_Sessions[id] = session;
@@ -81,20 +121,7 @@ http::SessionID SessionManager::createExternalSession(const std::string& userId,
                                                       std::string& authType, const std::string& serverId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createExternalSession");
-    auto* session = new SessionDetails();
-    session->userId = userId;
-    session->userName = userName;
-    session->accessLevel = level;
-    session->authType = authType;
-    session->sessionType = EXTERNAL_SESSION;
-    session->serverIds.push_back(serverId);
-    session->serverUserNames.push_back(userName);
-    session->sessionCount = 1;
-    http::SessionID id = session->sessionId;
-    utils::Lock lock(&m_mutex, false);
-    m_Sessions[id] = session;
-    utils::formatted_log_t(DEBUG, "creating session '%1%'") % id.to_log_string();
-    return id;
+    return addSession(newLoginSession(userId, userName, level, authType, EXTERNAL_SESSION, serverId));
 }
 
 http::SessionID SessionManager::createExternalSession(const std::string& userId, const std::string& userName,
@@ -106,25 +133,12 @@ http::SessionID SessionManager::createExternalSession(const std::string& userId,
     utils::Lock lock(&m_mutex, false);
     utils::formatted_log_t(DEBUG, "verifying if session is already present'%1%'") % sessionId.to_log_string();
     if (SessionDetails* known = find(sessionId)) {
-        known->serverIds.push_back(serverId);
-        known->serverUserNames.push_back(userName);
-        known->parentSessionID = sessionId;
-        ++known->sessionCount;
+        addLogin(*known, userName, sessionId, serverId);
         return sessionId;
     }
-    auto* session = new SessionDetails();
+    SessionDetails* session = newLoginSession(userId, userName, level, authType, EXTERNAL_SESSION, serverId);
     session->sessionId = sessionId;
-    session->userId = userId;
-    session->userName = userName;
-    session->accessLevel = level;
-    session->authType = authType;
-    session->sessionType = EXTERNAL_SESSION;
-    session->serverIds.push_back(serverId);
-    session->serverUserNames.push_back(userName);
-    session->sessionCount = 1;
-    m_Sessions[sessionId] = session;
-    utils::formatted_log_t(DEBUG, "creating session '%1%'") % sessionId.to_log_string();
-    return sessionId;
+    return addSession(session);
 }
 
 http::SessionID SessionManager::createIndirectAgentSession(const std::string& userId,
@@ -133,21 +147,7 @@ http::SessionID SessionManager::createIndirectAgentSession(const std::string& us
                                                            std::string& authType, const std::string& serverId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createIndirectAgentSession");
-    auto* session = new SessionDetails();
-    session->userId = userId;
-    session->userName = userName;
-    session->accessLevel = level;
-    session->authType = authType;
-    session->sessionType = INDIRECT_AGENT_SESSION;
-    session->serverIds.push_back(serverId);
-    session->serverUserNames.push_back(userName);
-    session->indirectCount = 1;
-    session->sessionCount = 1;
-    http::SessionID id = session->sessionId;
-    utils::Lock lock(&m_mutex, false);
-    m_Sessions[id] = session;
-    utils::formatted_log_t(DEBUG, "creating session '%1%'") % id.to_log_string();
-    return id;
+    return addSession(newLoginSession(userId, userName, level, authType, INDIRECT_AGENT_SESSION, serverId));
 }
 
 http::SessionID SessionManager::createIndirectAgentSession(
@@ -159,24 +159,13 @@ http::SessionID SessionManager::createIndirectAgentSession(
     utils::formatted_log_t(DEBUG, "verifying if session is already present'%1%'") %
         parentSessionId.to_log_string();
     if (SessionDetails* known = find(parentSessionId)) {
-        known->serverIds.push_back(serverId);
-        known->serverUserNames.push_back(userName);
-        known->parentSessionID = parentSessionId;
+        addLogin(*known, userName, parentSessionId, serverId);
         ++known->indirectCount;
-        ++known->sessionCount;
         return parentSessionId;
     }
-    auto* session = new SessionDetails();
-    session->userId = userId;
-    session->userName = userName;
-    session->accessLevel = level;
-    session->authType = authType;
-    session->sessionType = INDIRECT_AGENT_SESSION;
-    session->serverIds.push_back(serverId);
-    session->serverUserNames.push_back(userName);
+    SessionDetails* session =
+        newLoginSession(userId, userName, level, authType, INDIRECT_AGENT_SESSION, serverId);
     session->parentSessionID = parentSessionId;
-    session->indirectCount = 1;
-    session->sessionCount = 1;
     http::SessionID id = session->sessionId;
     m_Sessions[id] = session;
     utils::formatted_log_t(DEBUG, "parentSessionID during the createIndirectAgentSession:%1%") %

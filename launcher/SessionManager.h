@@ -85,6 +85,8 @@ private:
     http::HTTPCommand::HTTPStatus_ deleteAllSessions();
     void notifyTimedoutUserToEventHandler(const http::SessionID& sessionId);
     SessionDetails* find(const http::SessionID& sessionId);
+    // Puts a new session into the table; its identifier.
+    http::SessionID addSession(SessionDetails* session);
     void eraseSession(std::map<http::SessionID, SessionDetails*>::iterator entry);
 
     std::map<http::SessionID, SessionDetails*> m_Sessions;

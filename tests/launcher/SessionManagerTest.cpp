@@ -80,3 +80,29 @@ TEST(SessionManager, IdleSessionsExpireAndAreCleanedUp)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SessionManager, AgentLoginsWithAParentShareTheParentSession)
+{
+    SessionManager* sessions = launcher::SessionManager::get_instance();
+    std::string auth = "LDAP";
+    const http::SessionID parent =
+        sessions->createExternalSession("u", "carol", utils::System::FULLACCESS, auth, "0");
+    EXPECT_EQ(parent, sessions->createIndirectAgentSession("u", "carol", utils::System::FULLACCESS, auth,
+                                                           parent, "AA:BB:CC:DD:EE:FF"));
+    EXPECT_EQ(1u, sessions->getInDirectSessionCount(parent));
+    EXPECT_EQ(2u, sessions->getSessionCount(parent));
+    EXPECT_EQ(http::HTTPCommand::HTTP_SUCCESS_OK, sessions->verifySession(parent, "AA:BB:CC:DD:EE:FF"));
+
+    // Without a known parent the agent login is a session of its own.
+    const http::SessionID own = sessions->createIndirectAgentSession(
+        "u", "dave", utils::System::READACCESS, auth, http::SessionID(), "AA:BB:CC:DD:EE:FF");
+    EXPECT_NE(parent, own);
+    EXPECT_EQ(launcher::INDIRECT_AGENT_SESSION, sessions->getSessionType(own));
+    EXPECT_EQ(1u, sessions->getInDirectSessionCount(own));
+    sessions->deleteSession(parent);
+    sessions->deleteSession(own);
+}
+
+} // namespace

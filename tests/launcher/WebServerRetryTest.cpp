@@ -27,14 +27,7 @@ int outOfDescriptors(FCGX_Request*)
 TEST(WebServerRetry, TransientAcceptFailuresAreRetriedAndStopStillEndsTheLoop)
 {
     launcher::FCGIWebServer::setAcceptFunction(&outOfDescriptors);
-    std::future<std::string> outcome = std::async(std::launch::async, []() -> std::string {
-        try {
-            launcher::FCGIWebServer::get_instance()->start();
-            return "returned";
-        } catch (const std::exception& error) {
-            return error.what();
-        }
-    });
+    std::future<std::string> outcome = startWebServer();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (g_calls.load() < 3 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

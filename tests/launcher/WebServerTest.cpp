@@ -44,14 +44,7 @@ int listeningDescriptor()
 
 TEST(WebServer, PersistentAcceptFailureStopsTheServerAndReportsIt)
 {
-    std::future<std::string> outcome = std::async(std::launch::async, []() -> std::string {
-        try {
-            launcher::FCGIWebServer::get_instance()->start();
-            return "returned";
-        } catch (const std::exception& error) {
-            return error.what();
-        }
-    });
+    std::future<std::string> outcome = startWebServer();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!connectToWebServer() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

@@ -1,5 +1,6 @@
 #include "WebServerTestPort.h"
 
+#include "launcher/FCGIWebServer.h"
 #include "support/TempHome.h"
 
 #include <arpa/inet.h>
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <string>
 
 namespace {
@@ -56,4 +58,16 @@ bool connectToWebServer()
     const bool connected = ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
     ::close(client);
     return connected;
+}
+
+std::future<std::string> startWebServer()
+{
+    return std::async(std::launch::async, []() -> std::string {
+        try {
+            launcher::FCGIWebServer::get_instance()->start();
+            return "returned";
+        } catch (const std::exception& error) {
+            return error.what();
+        }
+    });
 }
