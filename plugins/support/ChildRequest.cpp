@@ -1,0 +1,38 @@
+#include "plugins/support/ChildRequest.h"
+
+#include "plugins/framework/BasePlugin.h"
+#include "utils/Logger.h"
+
+namespace plugins {
+namespace support {
+
+std::string childPath(std::initializer_list<std::string> segments)
+{
+    std::string path;
+    for (const std::string& segment : segments) {
+        path += '/';
+        path += segment;
+    }
+    return path;
+}
+
+http::HTTPCommand::HTTPStatus_ forwardChild(const BasePlugin& plugin, http::RestApi::RestVerb_ verb,
+                                            const std::string& path, const json::Object& request,
+                                            json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::forwardChild");
+    utils::formatted_log_t(DEBUG, "forwarding to %1%") % path;
+    const http::RestApi child(verb, path, false);
+    return plugin.executePluginWithResponse(&child, request, response);
+}
+
+http::HTTPCommand::HTTPStatus_ getChild(const BasePlugin& plugin, const std::string& path,
+                                        const json::Object& request, json::Object& answer)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::getChild");
+    answer = json::Object();
+    return forwardChild(plugin, http::RestApi::GET, path, request, answer);
+}
+
+} // namespace support
+} // namespace plugins

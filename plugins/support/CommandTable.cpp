@@ -1,0 +1,56 @@
+#include "plugins/support/CommandTable.h"
+
+#include "launcher/Hubrex.h"
+#include "utils/CacheHelper.h"
+#include "utils/Logger.h"
+
+#include <atomic>
+
+namespace plugins {
+namespace support {
+
+namespace {
+std::atomic<bool> g_replaced{false};
+std::atomic<const _COMMAND_HELPER_INFO*> g_replacement{nullptr};
+} // namespace
+
+const _COMMAND_HELPER_INFO* commandTable(const launcher::Hubrex* hubrex)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::commandTable");
+    if (g_replaced.load()) {
+        return g_replacement.load();
+    }
+    if (hubrex == nullptr) {
+        return nullptr;
+    }
+    void* repository = hubrex->getLibPtr(REPOSITORY_LIBRARY_ID);
+    if (repository == nullptr) {
+        utils::formatted_log_t(ERROR, "the repository library is not loaded");
+        return nullptr;
+    }
+    utils::CacheHelper* helper = utils::CacheHelper::get_instance();
+    if (helper == nullptr) {
+        utils::formatted_log_t(ERROR, "no command-table access object");
+        return nullptr;
+    }
+    const _COMMAND_HELPER_INFO* table = helper->getCommandHelperInstance(repository);
+    if (table == nullptr) {
+        utils::formatted_log_t(ERROR, "the repository gives no command table");
+    }
+    return table;
+}
+
+ScopedCommandTable::ScopedCommandTable(const _COMMAND_HELPER_INFO* table)
+{
+    g_replacement.store(table);
+    g_replaced.store(true);
+}
+
+ScopedCommandTable::~ScopedCommandTable()
+{
+    g_replaced.store(false);
+    g_replacement.store(nullptr);
+}
+
+} // namespace support
+} // namespace plugins

@@ -1,0 +1,46 @@
+#pragma once
+
+// The repository's command table for a request: the handle of library 100
+// from the plugin manager, the command-table access object and the table it
+// finds in that library. Any of the three missing means the repository is
+// not initialised; handlers answer that through Reply.
+//
+//     const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+//     if (table == nullptr) {
+//         return reply.repositoryNotInitialized();
+//     }
+//
+// Tests put a table of their own in place with ScopedCommandTable.
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace launcher {
+class Hubrex;
+}
+
+namespace plugins {
+namespace support {
+
+// The identifier of the repository plugin library.
+constexpr std::uint32_t REPOSITORY_LIBRARY_ID = 100;
+
+// The table, or null when the repository library is not loaded, the access
+// object cannot be made or the library gives no table.
+HUBREX_EXPORT const _COMMAND_HELPER_INFO* commandTable(const launcher::Hubrex* hubrex);
+
+// While it lives, commandTable answers `table` (null: the repository is
+// missing) whatever the plugin manager holds. For tests; not nested.
+class HUBREX_EXPORT ScopedCommandTable {
+public:
+    explicit ScopedCommandTable(const _COMMAND_HELPER_INFO* table);
+    ~ScopedCommandTable();
+    ScopedCommandTable(const ScopedCommandTable&) = delete;
+    ScopedCommandTable& operator=(const ScopedCommandTable&) = delete;
+};
+
+} // namespace support
+} // namespace plugins

@@ -1,0 +1,36 @@
+#include "plugins/support/DocumentValues.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Conversion.h"
+#include "json/Elements.h"
+
+namespace plugins {
+namespace support {
+
+using constants::JsonConstants;
+
+std::string hexId16(std::uint16_t id)
+{
+    return utils::Conversion::U16ToHexString(id);
+}
+
+std::string hexAddress64(std::uint64_t address)
+{
+    return utils::Conversion::U64ToHexString(address);
+}
+
+json::Object sizeObject(double value, const std::string& unit)
+{
+    json::Object size;
+    size[JsonConstants::VALUE] = json::Number(value);
+    size[JsonConstants::UNIT] = json::String(unit);
+    return size;
+}
+
+json::Object temperatureObject(double celsius)
+{
+    return sizeObject(celsius, JsonConstants::CELSIUS);
+}
+
+} // namespace support
+} // namespace plugins

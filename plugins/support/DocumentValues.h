@@ -1,0 +1,27 @@
+#pragma once
+
+// Small value shapes of the controller documents: identifiers from records
+// as hexadecimal texts, sizes and temperatures as {"value", "unit"} objects.
+
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+namespace support {
+
+// "0x" and exactly four lower-case hexadecimal digits: 0x00ff.
+HUBREX_EXPORT std::string hexId16(std::uint16_t id);
+// "0x" and the lower-case hexadecimal digits without leading zeros: 0x500605b0.
+HUBREX_EXPORT std::string hexAddress64(std::uint64_t address);
+
+// {"value": value, "unit": unit}
+HUBREX_EXPORT json::Object sizeObject(double value, const std::string& unit);
+// {"value": celsius, "unit": "C"}
+HUBREX_EXPORT json::Object temperatureObject(double celsius);
+
+} // namespace support
+} // namespace plugins

@@ -1,0 +1,50 @@
+#pragma once
+
+// The template values of a request path, checked before anything else runs.
+// Each reader answers a bad value itself through the Reply (69633 "Schema
+// validation error" with the status the resource gives) and returns false:
+//
+//     std::string serverId;
+//     std::uint16_t controllerId = 0;
+//     if (!support::readServerId(params, reply, HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+//         !support::readControllerId(params, reply, controllerId)) {
+//         return reply.status();
+//     }
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/support/Reply.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+namespace support {
+
+extern HUBREX_EXPORT const char* const SERVER_ID;     // "{server_id}"
+extern HUBREX_EXPORT const char* const CONTROLLER_ID; // "{controller_id}"
+
+// The value of a template segment exactly as it came in the path; empty when
+// the template has no such segment.
+HUBREX_EXPORT std::string pathValue(const ParameterMap& params, const std::string& name);
+
+// A decimal identifier: not empty, decimal digits only and at most `maximum`
+// (leading zeros allowed). False for anything else, an overflowing number
+// included.
+HUBREX_EXPORT bool parseDecimalId(const std::string& text, std::uint32_t maximum, std::uint32_t& value);
+
+// "{server_id}": any text but the empty one; empty answers 69633 with `whenEmpty`.
+HUBREX_EXPORT bool readServerId(const ParameterMap& params, Reply& reply, Reply::Status whenEmpty,
+                                std::string& serverId);
+
+// A decimal path identifier of at most `maximum`; otherwise 69633 with `whenBad`.
+HUBREX_EXPORT bool readDecimalId(const ParameterMap& params, const std::string& name, std::uint32_t maximum,
+                                 Reply& reply, Reply::Status whenBad, std::uint32_t& value);
+
+// "{controller_id}": a controller index of the command table (16 bits);
+// anything else answers 69633 with 404.
+HUBREX_EXPORT bool readControllerId(const ParameterMap& params, Reply& reply, std::uint16_t& controllerId);
+
+} // namespace support
+} // namespace plugins

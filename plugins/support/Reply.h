@@ -1,0 +1,86 @@
+#pragma once
+
+// The failure catalogue of the REST handlers. A handler makes one Reply on
+// its response document and answers every outcome through it; each function
+// writes the "status" object and records the HTTP status together, so no
+// handler spells a code and a text by hand:
+//
+//     support::Reply reply(response);
+//     if (table == nullptr) {
+//         return reply.repositoryNotInitialized();   // 500 {5057, "Repository Not Initialized"}
+//     }
+//     ...
+//     return reply.success();                        // 200 {0, "success"}, or the earlier failure
+//
+// The status object is written in place as "status"[0] {"code", "description"};
+// the other members of the response stay where they are. Once a failure is
+// recorded, success() keeps it: a later success never hides an earlier failure.
+
+#include "http/HTTPCommand.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+namespace support {
+
+class HUBREX_EXPORT Reply {
+public:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    static const std::uint64_t SCHEMA_VALIDATION_CODE;    // 69633
+    static const std::uint64_t REPOSITORY_MISSING_CODE;   // 5057
+    static const std::uint64_t ACCESS_DENIED_CODE;        // 5062
+    static const std::uint64_t RESOURCE_RESERVATION_CODE; // 86017
+    static const char* const SCHEMA_VALIDATION_TEXT;      // "Schema validation error"
+    static const char* const REPOSITORY_MISSING_TEXT;     // "Repository Not Initialized"
+    static const char* const ACCESS_DENIED_TEXT;          // "User does not posses sufficient ..."
+    static const char* const RESOURCE_RESERVATION_TEXT;   // "Operation failed because of a ..."
+
+    explicit Reply(json::Object& response);
+
+    // {69633, "Schema validation error"} with the status the resource gives
+    // a bad path value (400 or 404).
+    Status schemaValidationError(Status httpStatus);
+    // 500 {5057, "Repository Not Initialized"}: no repository library, no
+    // command-table access object or no command table.
+    Status repositoryNotInitialized();
+    // 403 {5062, "User does not posses sufficient permission to perform this Operation."}.
+    Status insufficientPermission();
+    // 400 {86017, "Operation failed because of a resource reservation error"}.
+    Status resourceReservationError();
+    // A controller command failed with `libraryStatus`; `errorText` is the
+    // command table's text for it (getErrorDesc). The code is that text read
+    // as a number and the description the status description of the code
+    // for `requestUri`. A text that gives no code ("Error", "Failed to
+    // acquire Mutex") answers {1, "failure"}: a failure never carries 0.
+    Status commandFailure(int libraryStatus, const std::string& errorText, const std::string& requestUri,
+                          Status httpStatus);
+    // Any other failure with its own code and text (exceptions carry theirs).
+    Status failure(Status httpStatus, std::uint64_t code, const std::string& description);
+    // 200 {0, "success"}; after a recorded failure the failure stays and its
+    // status is returned.
+    Status success();
+
+    bool failed() const { return m_failed; }
+    // 200 until a failure is recorded, then the failure's status.
+    Status status() const { return m_status; }
+
+    // The code a command failure carries for the command table's text: the
+    // text read as a number ("0x" hexadecimal, leading "0" octal, else
+    // decimal), or 1 when that gives no positive number.
+    static std::uint64_t commandFailureCode(const std::string& errorText);
+
+private:
+    void writeStatus(std::uint64_t code, const std::string& description);
+
+    json::Object& m_response;
+    Status m_status;
+    bool m_failed;
+};
+
+} // namespace support
+} // namespace plugins

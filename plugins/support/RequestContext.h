@@ -1,0 +1,26 @@
+#pragma once
+
+// What a handler takes from its request besides the path values: the
+// request URI for status descriptions, the session identifier text that
+// every command-table call takes, and the access check of handlers that
+// change state.
+
+#include "http/HTTPCommand.h"
+#include "plugins/support/Reply.h"
+
+#include "hubrex_export.h"
+
+#include <string>
+
+namespace plugins {
+namespace support {
+
+// The session identifier of the request's session cookie; empty without one.
+HUBREX_EXPORT std::string sessionIdText(const http::HTTPCommand& command);
+
+// True for a session with full access (level 2); otherwise answers 403
+// {5062, ...} through the reply and returns false.
+HUBREX_EXPORT bool requireFullAccess(const http::HTTPCommand& command, Reply& reply);
+
+} // namespace support
+} // namespace plugins

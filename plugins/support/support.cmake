@@ -1,0 +1,11 @@
+# The shared mechanisms of the REST handlers: the failure catalogue, path
+# values, the command table of a request, child requests and document
+# values; part of libHubrex.
+target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ChildRequest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentValues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PathValues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Reply.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RequestContext.cpp
+)

@@ -1,0 +1,6 @@
+# The shared handler support and the controller resources.
+orvik_test(ControllerPluginTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/support/PathValuesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/support/ReplyTest.cpp
+  LIBS Hubrex)

@@ -1,0 +1,103 @@
+// The failure catalogue: codes, texts, HTTP statuses, and that a failure
+// once written is never replaced by a success.
+#include "plugins/support/Reply.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using http::HTTPCommand;
+using plugins::support::Reply;
+
+std::uint64_t codeOf(const json::Object& body)
+{
+    return static_cast<const json::UInt64&>(body["status"][std::size_t{0}]["code"]).Value();
+}
+
+std::string descriptionOf(const json::Object& body)
+{
+    return static_cast<const json::String&>(body["status"][std::size_t{0}]["description"]).Value();
+}
+
+TEST(Reply, EachFailureKindSetsItsStatusCodeAndText)
+{
+    struct Case {
+        const char* name;
+        Reply::Status (*answer)(Reply&);
+        Reply::Status http;
+        std::uint64_t code;
+        std::string text;
+    } cases[] = {
+        {"schema 400",
+         [](Reply& r) { return r.schemaValidationError(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 69633, "Schema validation error"},
+        {"schema 404",
+         [](Reply& r) { return r.schemaValidationError(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND); },
+         HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 69633, "Schema validation error"},
+        {"repository", [](Reply& r) { return r.repositoryNotInitialized(); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 5057, "Repository Not Initialized"},
+        {"access", [](Reply& r) { return r.insufficientPermission(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_FORBIDDEN, 5062,
+         "User does not posses sufficient permission to perform this Operation."},
+        {"reservation", [](Reply& r) { return r.resourceReservationError(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 86017,
+         "Operation failed because of a resource reservation error"},
+    };
+    for (const Case& c : cases) {
+        json::Object body;
+        Reply reply(body);
+        EXPECT_EQ(c.http, c.answer(reply)) << c.name;
+        EXPECT_EQ(c.http, reply.status()) << c.name;
+        EXPECT_TRUE(reply.failed()) << c.name;
+        EXPECT_EQ(c.code, codeOf(body)) << c.name;
+        EXPECT_EQ(c.text, descriptionOf(body)) << c.name;
+    }
+}
+
+TEST(Reply, CommandFailureReadsTheCodeFromTheErrorText)
+{
+    json::Object body;
+    Reply reply(body);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+              reply.commandFailure(12, "0x11002", "/api/servers/0/controllers/4/operations/x",
+                                   HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST));
+    EXPECT_EQ(69634u, codeOf(body));
+    EXPECT_EQ("Requested element not found in the stack.\n Operation Details : "
+              "/api/servers/0/controllers/4/operations/x\n Element Details : /api/servers/0/controllers/4",
+              descriptionOf(body));
+}
+
+TEST(Reply, CommandFailureWithoutACodeIsNeverReportedAsSuccess)
+{
+    for (const char* text : {"Error", "Failed to acquire Mutex", "", "0", "0x0", "-5"}) {
+        json::Object body;
+        Reply reply(body);
+        EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
+                  reply.commandFailure(1046, text, "/x", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL));
+        EXPECT_EQ(1u, codeOf(body)) << text;
+        EXPECT_EQ("failure", descriptionOf(body)) << text;
+    }
+    EXPECT_EQ(69633u, Reply::commandFailureCode("0x11001"));
+    EXPECT_EQ(10u, Reply::commandFailureCode("012"));
+}
+
+TEST(Reply, SuccessKeepsAnEarlierFailureAndOtherMembers)
+{
+    json::Object body;
+    body["values"] = json::Array();
+    Reply reply(body);
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, reply.success());
+    EXPECT_EQ(0u, codeOf(body));
+    EXPECT_EQ("success", descriptionOf(body));
+
+    reply.repositoryNotInitialized();
+    EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, reply.success());
+    EXPECT_EQ(5057u, codeOf(body));
+    // The status object is rewritten in place: "values" stays first, one status object.
+    EXPECT_EQ("values", body.begin()->name);
+    EXPECT_EQ(1u, static_cast<const json::Array&>(body["status"]).Size());
+}
+
+} // namespace
