@@ -1,9 +1,9 @@
 #include "plugins/auth/RemoteServerRecords.h"
 
+#include "controllerlib/CommandHelperInfo.h"
 #include "launcher/Hubrex.h"
 #include "plugins/framework/PluginTypes.h"
 #include "utils/CacheHelper.h"
-#include "utils/Logger.h"
 
 #include <cstring>
 
@@ -38,16 +38,18 @@ const _COMMAND_HELPER_INFO* commandTable()
     return utils::CacheHelper::get_instance()->getCommandHelperInstance(repository);
 }
 
-// The repository's server entries are not part of the command table yet:
-// until they are, a remote agent cannot be registered and the login or
-// logout answers that the repository is not available.
-bool callServerEntry(const char* entry, drovex::RemoteServerRecord&)
+using ServerEntry = int (*)(drovex::RemoteServerRecord*);
+
+// Runs a server entry of the repository's command table; its result is not
+// examined. False when the repository or its table is not available.
+bool callServerEntry(ServerEntry _COMMAND_HELPER_INFO::*entry, drovex::RemoteServerRecord& record)
 {
-    if (commandTable() == nullptr) {
+    const _COMMAND_HELPER_INFO* table = commandTable();
+    if (table == nullptr || table->*entry == nullptr) {
         return false;
     }
-    utils::formatted_log_t(ERROR, "the repository's command table has no entry %1%") % entry;
-    return false;
+    (table->*entry)(&record);
+    return true;
 }
 
 } // namespace
@@ -89,12 +91,12 @@ bool fillLogoutRecord(drovex::RemoteServerRecord& record, const std::string& ses
 
 bool loadRemoteServer(drovex::RemoteServerRecord& record)
 {
-    return callServerEntry("loadServer", record);
+    return callServerEntry(&_COMMAND_HELPER_INFO::loadServer, record);
 }
 
 bool unloadRemoteServer(drovex::RemoteServerRecord& record)
 {
-    return callServerEntry("unLoadServer", record);
+    return callServerEntry(&_COMMAND_HELPER_INFO::unLoadServer, record);
 }
 
 } // namespace auth

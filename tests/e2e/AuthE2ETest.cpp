@@ -306,6 +306,57 @@ TEST(BypassedAuthentication, EveryRequestRunsWithFullAccessWithoutASession)
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 
+TEST(RemoteAgentLogin, LoginAndLogoutRegisterTheAgentWithTheRepository)
+{
+    const std::string events = testsupport::processHome().file("remote-agent-events.txt");
+    e2e::ServerOptions options = withProbe();
+    options.plugins["libRemoteAgentProbe.so"] = ORVIK_E2E_REMOTE_AGENT_PROBE;
+    options.environment["ORVIK_TEST_REMOTE_EVENTS"] = events;
+    E2EServer server(options);
+    server.start();
+
+    const HttpResponse info = server.get("/servers/esx-7/login");
+    ASSERT_EQ(200, info.status) << info.body;
+    const json::Object infoBody = parse(info);
+    EXPECT_EQ("HOST", textOf(infoBody["value"]["properties"]["authentications"][0]["type"]));
+    EXPECT_EQ("en-US", textOf(infoBody["value"]["properties"]["supportedLocales"][0]));
+
+    const std::string login = "{\"username\": \"remote-user\", \"password\": \"%\", \"authentication\": "
+                              "{\"type\": \"HOST\"}, \"isEventMonitoringEnabled\": false}";
+    auto withPassword = [&login](const std::string& password) {
+        std::string body = login;
+        return body.replace(body.find('%'), 1, password);
+    };
+    const HttpResponse refused = server.request("POST", "/servers/esx-7/login", withPassword("wrong"));
+    EXPECT_EQ(401, refused.status);
+    EXPECT_EQ(7u, codeOf(refused));
+
+    const HttpResponse made = server.request("POST", "/servers/esx-7/login", withPassword("remote-pw"));
+    ASSERT_EQ(200, made.status) << made.body;
+    const std::string session = sessionOf(made);
+    ASSERT_FALSE(session.empty());
+    EXPECT_EQ("FULLACCESS", textOf(parse(made)["value"]["properties"]["accessLevel"]));
+    EXPECT_EQ("load esx-7 esx-7 remote-user 5989 " + session + "\n", e2e::readFile(events));
+
+    EXPECT_EQ(200, server.request("GET", "/servers/esx-7/session", "", cookie(session)).status);
+    EXPECT_EQ(410, server.request("GET", "/servers/0/session", "", cookie(session)).status);
+    const HttpResponse sessionInfo = server.request("GET", "/servers/esx-7/login", "", cookie(session));
+    EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/esx-7/session",
+              textOf(parse(sessionInfo)["value"]["uris"]["session"]));
+
+    // An agent kind without a remote authenticator.
+    const HttpResponse unsupported =
+        server.request("POST", "/servers/peer-2/login", withPassword("remote-pw"));
+    EXPECT_EQ(404, unsupported.status);
+
+    const HttpResponse out = server.request("DELETE", "/servers/esx-7/login", "", cookie(session));
+    EXPECT_EQ(200, out.status) << out.body;
+    EXPECT_EQ("load esx-7 esx-7 remote-user 5989 " + session + "\nunload esx-7 " + session + "\n",
+              e2e::readFile(events));
+    EXPECT_EQ(410, server.request("GET", "/servers/esx-7/session", "", cookie(session)).status);
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
 TEST(LdapLogin, DirectoryAccountsGetTheirLevelFromTheDirectory)
 {
     if (!systemtest::SlapdServer::available()) {

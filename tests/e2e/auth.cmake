@@ -1,7 +1,9 @@
 # End-to-end tests of logins, sessions, logout and batch: the real program
 # behind nginx, throw-away local accounts (root only) and a slapd on loopback.
-orvik_plugin_library(AccessProbePlugin SOURCES ${CMAKE_CURRENT_LIST_DIR}/authprobe/AccessProbePlugin.cpp)
-set_target_properties(AccessProbePlugin PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/plugins)
+foreach(probe AccessProbePlugin RemoteAgentProbe)
+  orvik_plugin_library(${probe} NO_INSTALL SOURCES ${CMAKE_CURRENT_LIST_DIR}/authprobe/${probe}.cpp)
+  set_target_properties(${probe} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/plugins)
+endforeach()
 
 orvik_test(AuthE2ETests
   SOURCES
@@ -12,5 +14,7 @@ orvik_test(AuthE2ETests
   LIBS OrvikE2ESupport Json
   LABELS e2e)
 target_include_directories(AuthE2ETests PRIVATE ${CMAKE_SOURCE_DIR}/tests/auth ${CMAKE_SOURCE_DIR}/tests/utils/system)
-target_compile_definitions(AuthE2ETests PRIVATE ORVIK_E2E_ACCESS_PROBE="$<TARGET_FILE:AccessProbePlugin>")
-add_dependencies(AuthE2ETests AccessProbePlugin)
+target_compile_definitions(AuthE2ETests PRIVATE
+  ORVIK_E2E_ACCESS_PROBE="$<TARGET_FILE:AccessProbePlugin>"
+  ORVIK_E2E_REMOTE_AGENT_PROBE="$<TARGET_FILE:RemoteAgentProbe>")
+add_dependencies(AuthE2ETests AccessProbePlugin RemoteAgentProbe)

@@ -12,6 +12,7 @@
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/support/StatusAnswers.h"
 #include "json/Elements.h"
@@ -84,19 +85,4 @@ const plugins::PluginRegistration<AccessProbePluginProxy> registration;
 
 } // namespace accessprobe
 
-extern "C" {
-
-#if defined(__clang__)
-#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
-#endif
-
-__attribute__((visibility("default"))) plugins::RegisteredRestApis getRegisteredRestApis()
-{
-    return plugins::BasePlugin::getRegisteredRestApis();
-}
-
-__attribute__((visibility("default"))) std::uint32_t getID()
-{
-    return 900;
-}
-}
+ORVIK_PLUGIN_LIBRARY_EXPORTS(900)
