@@ -92,8 +92,9 @@ Authenticator* Authenticator::create(const std::string& type)
     return found->second();
 }
 
-http::HTTPCommand::HTTPStatus_
-Authenticator::getAuthenticationInfo(http::HTTPCommand& command, json::Object& response, std::string serverId)
+http::HTTPCommand::HTTPStatus_ Authenticator::getAuthenticationInfo(http::HTTPCommand& command,
+                                                                    json::Object& response,
+                                                                    const std::string& serverId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::Authenticator::getAuthenticationInfo");
     auth::LoginInfoDocument document;

@@ -46,8 +46,8 @@ public:
     // A new authenticator (the caller deletes it), or null for an unknown text.
     static Authenticator* create(const std::string& type);
     // The answer of GET /servers/{server_id}/login for this server; 200.
-    static http::HTTPCommand::HTTPStatus_ getAuthenticationInfo(http::HTTPCommand& command,
-                                                                json::Object& response, std::string serverId);
+    static http::HTTPCommand::HTTPStatus_
+    getAuthenticationInfo(http::HTTPCommand& command, json::Object& response, const std::string& serverId);
     static Registry& getRegistry();
 
 protected:

@@ -18,7 +18,7 @@ Authenticator* DomainAuthenticator::create()
 
 std::string DomainAuthenticator::Type()
 {
-    const std::string type = JsonConstants::AUTHENTICATION_TYPE_DOMAIN;
+    std::string type = JsonConstants::AUTHENTICATION_TYPE_DOMAIN;
     utils::formatted_log_t(DEBUG, "authentication type '%1%'") % type;
     return type;
 }

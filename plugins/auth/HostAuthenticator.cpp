@@ -13,7 +13,7 @@ Authenticator* HostAuthenticator::create()
 
 std::string HostAuthenticator::Type()
 {
-    const std::string type = constants::JsonConstants::AUTHENTICATION_TYPE_HOST;
+    std::string type = constants::JsonConstants::AUTHENTICATION_TYPE_HOST;
     utils::formatted_log_t(DEBUG, "authentication type '%1%'") % type;
     return type;
 }

@@ -32,7 +32,7 @@ Authenticator* LDAPAuthenticator::create()
 
 std::string LDAPAuthenticator::Type()
 {
-    const std::string type = JsonConstants::AUTHENTICATION_TYPE_LDAP;
+    std::string type = JsonConstants::AUTHENTICATION_TYPE_LDAP;
     utils::formatted_log_t(DEBUG, "authentication type '%1%'") % type;
     return type;
 }

@@ -109,7 +109,7 @@ RemoteAuthenticator* RemoteAuthenticator::create(const std::string& loginType, i
 
 http::HTTPCommand::HTTPStatus_ RemoteAuthenticator::getAuthenticationInfo(http::HTTPCommand& command,
                                                                           json::Object& response,
-                                                                          std::string serverId)
+                                                                          const std::string& serverId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::getAuthenticationInfo");
     auth::LoginInfoDocument document;

@@ -50,8 +50,8 @@ public:
     // A new authenticator (the caller deletes it), or null.
     static RemoteAuthenticator* create(const std::string& loginType, int agentId);
     // The login-info document of the remote kinds; 200.
-    static http::HTTPCommand::HTTPStatus_ getAuthenticationInfo(http::HTTPCommand& command,
-                                                                json::Object& response, std::string serverId);
+    static http::HTTPCommand::HTTPStatus_
+    getAuthenticationInfo(http::HTTPCommand& command, json::Object& response, const std::string& serverId);
     // Forgets every registration (before the plugin libraries are unloaded).
     static void clearRegistries();
 
