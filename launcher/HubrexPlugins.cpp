@@ -28,14 +28,6 @@ using GetID = std::uint32_t (*)();
 
 } // namespace
 
-std::string pluginLibraryPath(const std::string& folder, const std::string& name)
-{
-    if (folder.empty() || folder.back() == '/') {
-        return folder + name;
-    }
-    return folder + "/" + name;
-}
-
 void Hubrex::startup()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::startup");
@@ -85,6 +77,12 @@ void Hubrex::loadPlugin(const std::string& name, const std::string& folder)
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::loadPlugin");
     utils::System* system = utils::System::get_instance();
     const std::string path = pluginLibraryPath(folder, name);
+    std::string distrust;
+    if (!pluginLibraryTrusted(folder, path, distrust)) {
+        utils::formatted_log_t(ERROR, "Library load failed for plugin : '%1%'") % path;
+        utils::formatted_log_t(ERROR, "refusing to load %1%") % distrust;
+        return;
+    }
     // The library's registration objects register its proxies while it loads.
     void* handle = system->getLibraryHandler(path);
     utils::formatted_log_t(DEBUG, "libPtr object :'%1%'") % handle;

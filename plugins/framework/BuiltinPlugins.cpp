@@ -6,6 +6,8 @@
 #include "plugins/auth/HostAuthenticator.h"
 #include "plugins/auth/LDAPAuthenticator.h"
 #include "plugins/batch/BatchPluginProxy.h"
+#include "plugins/controller/ControllerPluginProxy.h"
+#include "plugins/controller/ControllersPluginProxy.h"
 #include "plugins/framework/PluginRegistration.h"
 
 namespace plugins {
@@ -19,6 +21,8 @@ void registerBuiltinPlugins()
     // files is.
     static PluginRegistration<AuthenticationPluginProxy> authentication;
     static PluginRegistration<BatchPluginProxy> batch;
+    static PluginRegistration<ControllerPluginProxy> controller;
+    static PluginRegistration<ControllersPluginProxy> controllers;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

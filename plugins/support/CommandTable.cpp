@@ -1,5 +1,6 @@
 #include "plugins/support/CommandTable.h"
 
+#include "controllerlib/CommandHelperInfo.h"
 #include "launcher/Hubrex.h"
 #include "utils/CacheHelper.h"
 #include "utils/Logger.h"
@@ -38,6 +39,19 @@ const _COMMAND_HELPER_INFO* commandTable(const launcher::Hubrex* hubrex)
         utils::formatted_log_t(ERROR, "the repository gives no command table");
     }
     return table;
+}
+
+std::string errorText(const _COMMAND_HELPER_INFO& table, int status)
+{
+    const char* text =
+        table.getErrorDesc == nullptr ? nullptr : table.getErrorDesc(static_cast<std::uint32_t>(status));
+    return text == nullptr ? std::string() : std::string(text);
+}
+
+Reply::Status answerCommandFailure(Reply& reply, const _COMMAND_HELPER_INFO& table, int status,
+                                   const std::string& requestUri, Reply::Status httpStatus)
+{
+    return reply.commandFailure(status, errorText(table, status), requestUri, httpStatus);
 }
 
 ScopedCommandTable::ScopedCommandTable(const _COMMAND_HELPER_INFO* table)

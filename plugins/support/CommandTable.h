@@ -12,9 +12,12 @@
 //
 // Tests put a table of their own in place with ScopedCommandTable.
 
+#include "plugins/support/Reply.h"
+
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <string>
 
 struct _COMMAND_HELPER_INFO;
 
@@ -31,6 +34,15 @@ constexpr std::uint32_t REPOSITORY_LIBRARY_ID = 100;
 // The table, or null when the repository library is not loaded, the access
 // object cannot be made or the library gives no table.
 HUBREX_EXPORT const _COMMAND_HELPER_INFO* commandTable(const launcher::Hubrex* hubrex);
+
+// The command table's text for a status (getErrorDesc); empty when it gives none.
+HUBREX_EXPORT std::string errorText(const _COMMAND_HELPER_INFO& table, int status);
+
+// The command-failure answer for a status of the table's commands: the code
+// of the table's text for it and the description of that code for the
+// request URI, with `httpStatus` (Reply::commandFailure).
+HUBREX_EXPORT Reply::Status answerCommandFailure(Reply& reply, const _COMMAND_HELPER_INFO& table, int status,
+                                                 const std::string& requestUri, Reply::Status httpStatus);
 
 // While it lives, commandTable answers `table` (null: the repository is
 // missing) whatever the plugin manager holds. For tests; not nested.

@@ -3,6 +3,7 @@
 #include "common/JsonConstants.h"
 #include "common/OrvikStatusCode.h"
 #include "utils/Conversion.h"
+#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -40,6 +41,13 @@ Reply::Status Reply::failure(Status httpStatus, std::uint64_t code, const std::s
     m_status = httpStatus;
     m_failed = true;
     return m_status;
+}
+
+Reply::Status Reply::failure(Status httpStatus, const utils::StatusException& error)
+{
+    utils::formatted_log_t(ERROR, "%1%") % error.what();
+    return failure(httpStatus, static_cast<std::uint64_t>(error.getErrorStatusCode()),
+                   error.getErrorStatusMessage());
 }
 
 Reply::Status Reply::schemaValidationError(Status httpStatus)

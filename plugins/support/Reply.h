@@ -24,6 +24,10 @@
 #include <cstdint>
 #include <string>
 
+namespace utils {
+class StatusException;
+}
+
 namespace plugins {
 namespace support {
 
@@ -61,9 +65,16 @@ public:
                           Status httpStatus);
     // Any other failure with its own code and text (exceptions carry theirs).
     Status failure(Status httpStatus, std::uint64_t code, const std::string& description);
+    // An exception that reached the handler: its status code and message,
+    // its text logged at the error level.
+    Status failure(Status httpStatus, const utils::StatusException& error);
     // 200 {0, "success"}; after a recorded failure the failure stays and its
     // status is returned.
     Status success();
+
+    // Runs `body` (returning a Status) and answers the exceptions that a
+    // handler turns into statuses: PluginException 500, InputException 400.
+    template <class Body> Status guard(Body&& body);
 
     bool failed() const { return m_failed; }
     // 200 until a failure is recorded, then the failure's status.
@@ -84,3 +95,16 @@ private:
 
 } // namespace support
 } // namespace plugins
+
+#include "utils/Exceptions.h"
+
+template <class Body> plugins::support::Reply::Status plugins::support::Reply::guard(Body&& body)
+{
+    try {
+        return body();
+    } catch (const utils::PluginException& error) {
+        return failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, error);
+    } catch (const utils::InputException& error) {
+        return failure(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, error);
+    }
+}

@@ -96,6 +96,17 @@ TEST(RequestCoreE2E, PluginLibraryIsLoadedStartedDispatchedAndStopped)
     EXPECT_NE(std::string::npos, row.find("|       3 |")) << row;
 }
 
+TEST(RequestCoreE2E, StandAloneBypassRunsProtectedApisWithoutASession)
+{
+    e2e::ServerOptions options;
+    options.plugins["libTestPluginAlpha.so"] = e2e::testPluginPath("TestPluginAlpha");
+    options.settings["bypassAuthentication"] = "1";
+    E2EServer server(options);
+    server.start();
+    EXPECT_EQ(200, server.get("/servers/0/testplugin/alpha/protected").status);
+    EXPECT_EQ(0, server.stopServer());
+}
+
 TEST(RequestCoreE2E, BodiesThatCannotBeReadAreRefusedBeforeAnyPlugin)
 {
     e2e::ServerOptions options;

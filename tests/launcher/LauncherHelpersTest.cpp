@@ -4,6 +4,9 @@
 #include "launcher/FCGIWebServer.h"
 #include "launcher/PluginLibraryPath.h"
 #include "launcher/SessionTimeout.h"
+#include "support/TempHome.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,37 @@ TEST(WebServerPool, FiveThreadsPerUserUnlessMoreAreConfigured)
 {
     EXPECT_EQ(45, launcher::FCGIWebServer::poolSize(15, 9));
     EXPECT_EQ(50, launcher::FCGIWebServer::poolSize(50, 9));
+}
+
+} // namespace
+
+namespace {
+
+TEST(PluginLibraryTrust, FilesOthersCouldWriteAreRefused)
+{
+    const std::string folder = testsupport::processHome().file("trust");
+    testsupport::processHome().write("trust/libPlugin.so", "x");
+    const std::string library = folder + "/libPlugin.so";
+    ::chmod(folder.c_str(), 0755);
+    std::string reason;
+
+    ::chmod(library.c_str(), 0644);
+    EXPECT_TRUE(launcher::pluginLibraryTrusted(folder, library, reason)) << reason;
+    ::chmod(library.c_str(), 0666);
+    EXPECT_FALSE(launcher::pluginLibraryTrusted(folder, library, reason));
+    EXPECT_NE(std::string::npos, reason.find("writable by other users"));
+    ::chmod(library.c_str(), 0664);
+    EXPECT_FALSE(launcher::pluginLibraryTrusted(folder, library, reason));
+
+    // A folder everyone may write into, without the sticky bit.
+    ::chmod(library.c_str(), 0644);
+    ::chmod(folder.c_str(), 0777);
+    EXPECT_FALSE(launcher::pluginLibraryTrusted(folder, library, reason));
+    ::chmod(folder.c_str(), 01777);
+    EXPECT_TRUE(launcher::pluginLibraryTrusted(folder, library, reason)) << reason;
+    ::chmod(folder.c_str(), 0755);
+
+    EXPECT_FALSE(launcher::pluginLibraryTrusted(folder, folder + "/missing.so", reason));
 }
 
 } // namespace

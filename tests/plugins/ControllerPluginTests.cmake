@@ -1,6 +1,11 @@
 # The shared handler support and the controller resources.
 orvik_test(ControllerPluginTests
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/controller/ControllerFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controller/ControllerPluginTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controller/ControllersPluginTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controller/FakeCommandTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controller/VirtualDrivePropertyMapperTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/PathValuesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/ReplyTest.cpp
   LIBS Hubrex)

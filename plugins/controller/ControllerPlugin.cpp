@@ -1,0 +1,169 @@
+#include "plugins/controller/ControllerPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+namespace {
+
+const char* const BK_GENERATION = "BK";
+const char* const ZQ_FAMILY = "ZQ";
+const char* const GX3_FAMILY = "GX3";
+const char* const GX_TYPE = "GX";
+const char* const DIAG = "diag";
+
+} // namespace
+
+ControllerPlugin::ControllerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::ControllerPlugin");
+    initializePluginApis();
+}
+
+ControllerPlugin::~ControllerPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::~ControllerPlugin");
+}
+
+void ControllerPlugin::initializePluginApis()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::initializePluginApis");
+    // Indexes 1 (clear configuration), 4 (diagnostic bundle), 6 (operations)
+    // and 7 (configuration summary) are bound as their handlers are written;
+    // until then they answer 404.
+    addPluginApi(0, http::makeFunctor(this, &ControllerPlugin::getControllerInfo));
+    addPluginApi(2, http::makeFunctor(this, &ControllerPlugin::getConfigurationService));
+    addPluginApi(3, http::makeFunctor(this, &ControllerPlugin::getControllerDiagInfo));
+    addPluginApi(5, http::makeFunctor(this, &ControllerPlugin::postFirmwareFlash));
+}
+
+std::string ControllerPlugin::documentFamily(const std::string& generation)
+{
+    return generation == BK_GENERATION ? BK_GENERATION : ZQ_FAMILY;
+}
+
+std::string ControllerPlugin::flashFamily(const std::string& generation)
+{
+    return generation == BK_GENERATION ? BK_GENERATION : GX3_FAMILY;
+}
+
+bool ControllerPlugin::readTarget(const ParameterMap& params, support::Reply& reply, Status whenNoServer,
+                                  bool needsFullAccess, Target& target) const
+{
+    if (!support::readServerId(params, reply, whenNoServer, target.serverId) ||
+        !support::readControllerId(params, reply, target.controllerId)) {
+        return false;
+    }
+    target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    return !needsFullAccess || support::requireFullAccess(*getHTTPCommand(), reply);
+}
+
+bool ControllerPlugin::lookUpGeneration(support::Reply& reply, Target& target) const
+{
+    int status = 0;
+    if (getControllerTypeStr(target.controllerId, target.generation, target.serverId,
+                             support::sessionIdText(*getHTTPCommand()), status)) {
+        return true;
+    }
+    if (status == REPOSITORY_MISSING) {
+        reply.resourceReservationError();
+    } else {
+        reply.commandFailure(status, target.generation, getHTTPCommand()->getRequestURI(),
+                             http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    return false;
+}
+
+Status ControllerPlugin::getControllerInfo(const ParameterMap& params, const json::Object& request,
+                                           json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerInfo");
+    support::Reply reply(response);
+    Target target;
+    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, false, target) ||
+        !lookUpGeneration(reply, target)) {
+        return reply.status();
+    }
+    const std::string path =
+        support::childPath({JsonConstants::SERVERS, target.serverId, documentFamily(target.generation),
+                            JsonConstants::CONTROLLERS, target.controllerText});
+    return support::forwardChild(*this, http::RestApi::GET, path, request, response);
+}
+
+Status ControllerPlugin::getControllerDiagInfo(const ParameterMap& params, const json::Object& request,
+                                               json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerDiagInfo");
+    support::Reply reply(response);
+    Target target;
+    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, false, target)) {
+        return reply.status();
+    }
+    const std::string& uri = getHTTPCommand()->getRequestURI();
+    response[JsonConstants::URI] = json::String(uri);
+    if (!lookUpGeneration(reply, target)) {
+        return reply.status();
+    }
+    response[JsonConstants::URI] = json::String(uri);
+    if (target.generation == BK_GENERATION) {
+        response[JsonConstants::CTRL_TYPE] = json::String(BK_GENERATION);
+    } else {
+        response[JsonConstants::CTRL_TYPE] = json::String(GX_TYPE);
+        response[JsonConstants::SUB_TYPE] = json::String(target.generation);
+    }
+    const std::string path =
+        support::childPath({JsonConstants::SERVERS, target.serverId, documentFamily(target.generation),
+                            JsonConstants::CONTROLLER, target.controllerText, DIAG});
+    return support::forwardChild(*this, http::RestApi::GET, path, request, response);
+}
+
+Status ControllerPlugin::getConfigurationService(const ParameterMap& params, const json::Object& request,
+                                                 json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getConfigurationService");
+    utils::formatted_log_t(DEBUG, "ControllerPlugin:configurationService");
+    support::Reply reply(response);
+    return reply.guard([&]() -> Status {
+        Target target;
+        if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, false, target) ||
+            !lookUpGeneration(reply, target)) {
+            return reply.status();
+        }
+        const std::string path = support::childPath(
+            {JsonConstants::SERVERS, target.serverId, documentFamily(target.generation),
+             JsonConstants::CONTROLLER, target.controllerText, JsonConstants::CONFIGURATION_SERVICE});
+        return support::forwardChild(*this, http::RestApi::GET, path, request, response);
+    });
+}
+
+Status ControllerPlugin::postFirmwareFlash(const ParameterMap& params, const json::Object& request,
+                                           json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::postFirmwareFlash");
+    utils::formatted_log_t(DEBUG, "ControllerPlugin:postFirmwareFlash");
+    support::Reply reply(response);
+    return reply.guard([&]() -> Status {
+        Target target;
+        if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, true, target) ||
+            !lookUpGeneration(reply, target)) {
+            return reply.status();
+        }
+        const std::string path =
+            support::childPath({JsonConstants::SERVERS, target.serverId, flashFamily(target.generation),
+                                JsonConstants::CONTROLLERS, target.controllerText, JsonConstants::OPERATIONS,
+                                JsonConstants::FW_FLASH});
+        return support::forwardChild(*this, http::RestApi::POST, path, request, response);
+    });
+}
+
+} // namespace plugins

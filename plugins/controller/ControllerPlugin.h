@@ -1,0 +1,72 @@
+#pragma once
+
+// The generic controller plugin: the public resources of one controller.
+// It asks the command table which generation the controller belongs to and
+// hands the controller document, the diagnostic document, the configuration
+// service and the firmware flash to the family plugin of that generation as
+// in-process child requests, whose status and document become the answer:
+//
+//   generation "BK"                      -> /servers/{sid}/BK/...  (Brimlok family)
+//   any other (GX2, GX3, ZQ, YGV, empty) -> /servers/{sid}/ZQ/...  (ZQ family),
+//                                           firmware flash /servers/{sid}/GX3/...
+//
+// A controller that supports no virtual drives (maxLDs 0) is "ZQ" whatever
+// its generation name.
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/support/Reply.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+
+class HUBREX_EXPORT ControllerPlugin : public BasePlugin {
+public:
+    ControllerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~ControllerPlugin() override;
+
+    // The status getControllerTypeStr reports when the repository is missing.
+    static const int REPOSITORY_MISSING = 5057;
+
+    // The family segment of the controller document, diagnostic document and
+    // configuration service ("BK" or "ZQ"), and of the firmware flash ("BK" or "GX3").
+    static std::string documentFamily(const std::string& generation);
+    static std::string flashFamily(const std::string& generation);
+
+private:
+    void initializePluginApis();
+
+    http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
+                                                     json::Object& response);
+    http::HTTPCommand::HTTPStatus_
+    getConfigurationService(const ParameterMap& params, const json::Object& request, json::Object& response);
+    http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const ParameterMap& params,
+                                                         const json::Object& request, json::Object& response);
+    http::HTTPCommand::HTTPStatus_ postFirmwareFlash(const ParameterMap& params, const json::Object& request,
+                                                     json::Object& response);
+
+    // The generation of the controller. On success true with the generation
+    // in `generation`; on a failed command false with `status` the command's
+    // status and `generation` the command table's text for it; without a
+    // repository false with `status` 5057 and `generation` unchanged.
+    bool getControllerTypeStr(std::uint16_t controllerId, std::string& generation,
+                              const std::string& serverId, const std::string& sessionId, int& status) const;
+
+    // The common head of the forwarding handlers, in two steps; each
+    // returns false once it answered. First the path values and, for the
+    // firmware flash, the access check; then the generation lookup.
+    struct Target {
+        std::string serverId;
+        std::string controllerText;
+        std::uint16_t controllerId = 0;
+        std::string generation;
+    };
+    bool readTarget(const ParameterMap& params, support::Reply& reply,
+                    http::HTTPCommand::HTTPStatus_ whenNoServer, bool needsFullAccess, Target& target) const;
+    bool lookUpGeneration(support::Reply& reply, Target& target) const;
+};
+
+} // namespace plugins

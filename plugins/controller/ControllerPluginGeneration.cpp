@@ -1,0 +1,62 @@
+// The generation lookup of the generic controller plugin.
+#include "plugins/controller/ControllerPlugin.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/support/CommandTable.h"
+#include "utils/Logger.h"
+
+#include <vector>
+
+namespace plugins {
+
+namespace {
+
+// CtrlInfo: the most virtual drives the controller supports.
+constexpr drovex::Field MAX_LDS{0x53F, 1};
+// "ZQ" is the generation of a controller without virtual drives.
+const char* const NO_VIRTUAL_DRIVE_GENERATION = "ZQ";
+constexpr std::size_t GENERATION_BUFFER_SIZE = 5;
+
+} // namespace
+
+bool ControllerPlugin::getControllerTypeStr(std::uint16_t controllerId, std::string& generation,
+                                            const std::string& serverId, const std::string& sessionId,
+                                            int& status) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerTypeStr");
+    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    if (table == nullptr) {
+        status = REPOSITORY_MISSING;
+        return false;
+    }
+    char name[GENERATION_BUFFER_SIZE + 1] = {};
+    int result = table->getControllerGenName(controllerId, name, serverId.c_str(), sessionId.c_str());
+    if (result != 0) {
+        status = result;
+        generation = support::errorText(*table, result);
+        return false;
+    }
+    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    result = table->getControllerInfo(controllerId, ctrlInfo.data(), serverId.c_str(), sessionId.c_str());
+    if (result != 0) {
+        status = result;
+        generation = support::errorText(*table, result);
+        return false;
+    }
+    const drovex::ConstRecord record(ctrlInfo.data(), ctrlInfo.size());
+    if (record.get(MAX_LDS) != 0) {
+        // The repository writes at most 4 characters and the end; the extra
+        // zero byte ends a text that it did not.
+        generation = name;
+    } else {
+        generation = NO_VIRTUAL_DRIVE_GENERATION;
+        utils::formatted_log_t(DEBUG, "controller type111 = %1%") % generation;
+    }
+    utils::formatted_log_t(DEBUG, "controller type = %1%") % generation;
+    return true;
+}
+
+} // namespace plugins

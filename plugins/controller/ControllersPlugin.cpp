@@ -1,0 +1,178 @@
+#include "plugins/controller/ControllersPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/DocumentValues.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace plugins {
+
+using constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+namespace {
+
+constexpr std::size_t MAX_CONTROLLERS = 64;
+constexpr std::size_t GENERATION_BUFFER_SIZE = 5;
+constexpr std::size_t MFC_DEFAULTS_SIZE = 80;
+// MfcDefaults: the controller's SAS address.
+constexpr drovex::Field MFC_SAS_ADDRESS{0x00, 8};
+const char* const BK_GENERATION = "BK";
+
+// The server's controller indexes, at most as many as the list holds.
+struct ControllerIndexes {
+    std::uint16_t list[MAX_CONTROLLERS] = {};
+    std::uint8_t count = 0;
+    std::size_t size() const { return std::min<std::size_t>(count, MAX_CONTROLLERS); }
+};
+
+} // namespace
+
+ControllersPlugin::ControllersPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::ControllersPlugin");
+    initializePluginApis();
+}
+
+ControllersPlugin::~ControllersPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::~ControllersPlugin");
+}
+
+void ControllersPlugin::initializePluginApis()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::initializePluginApis");
+    // Indexes 2 to 4 (server diagnostic report, server report) are bound as
+    // their handlers are written; until then they answer 404.
+    addPluginApi(0, http::makeFunctor(this, &ControllersPlugin::getControllerList));
+    addPluginApi(1, http::makeFunctor(this, &ControllersPlugin::getControllerListSasAddress));
+}
+
+Status ControllersPlugin::getControllerList(const ParameterMap& params, const json::Object& request,
+                                            json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::getControllerList");
+    support::Reply reply(response);
+    std::string serverId;
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+        return reply.status();
+    }
+    const std::string& uri = getHTTPCommand()->getRequestURI();
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    ControllerIndexes indexes;
+    const int result =
+        table->getControllersList(indexes.list, &indexes.count, serverId.c_str(), session.c_str());
+    if (result != 0) {
+        utils::formatted_log_t(DEBUG, "nRetValue for getControllersList:%1%") % result;
+        // 410 makes clients log in again: only for a server or session the repository does not know.
+        return support::answerCommandFailure(reply, *table, result, uri,
+                                             result == SESSION_GONE_STATUS
+                                                 ? http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE
+                                                 : http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    json::Array values;
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        const std::string path =
+            support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
+                                utils::Conversion::to_string(indexes.list[i])});
+        json::Object answer;
+        if (support::getChild(*this, path, request, answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+            continue;
+        }
+        auto value = answer.Find(JsonConstants::VALUE);
+        if (value == answer.end()) {
+            utils::formatted_log_t(ERROR, "the document of controller %1% has no value") % indexes.list[i];
+            continue;
+        }
+        values.Insert(value->element);
+    }
+    const double count = static_cast<double>(values.Size());
+    response[JsonConstants::VALUE_S] = values;
+    response[JsonConstants::COUNT] = json::Number(count);
+    return reply.success();
+}
+
+Status ControllersPlugin::getControllerListSasAddress(const ParameterMap& params,
+                                                      const json::Object& /*request*/, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::getControllerListSasAddress");
+    support::Reply reply(response);
+    const std::string& uri = getHTTPCommand()->getRequestURI();
+    std::string serverId;
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+        return reply.status();
+    }
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    ControllerIndexes indexes;
+    int result = table->getControllersList(indexes.list, &indexes.count, serverId.c_str(), session.c_str());
+    if (result != 0) {
+        utils::formatted_log_t(ERROR, "getControllersList failure...");
+        return support::answerCommandFailure(reply, *table, result, uri,
+                                             http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    json::Array controllers;
+    for (std::size_t i = 0; i < indexes.size(); ++i) {
+        const std::uint16_t index = indexes.list[i];
+        char name[GENERATION_BUFFER_SIZE + 1] = {};
+        result = table->getControllerGenName(index, name, serverId.c_str(), session.c_str());
+        if (result != 0) {
+            return support::answerCommandFailure(reply, *table, result, uri,
+                                                 http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        const std::string generation = name;
+        std::uint64_t sasAddress = 0;
+        if (generation == BK_GENERATION) {
+            std::vector<std::uint8_t> mfcDefaults(MFC_DEFAULTS_SIZE, 0);
+            result = table->getMfcDefaults(index, mfcDefaults.data(), serverId.c_str(), session.c_str());
+            sasAddress = drovex::ConstRecord(mfcDefaults.data(), mfcDefaults.size()).get(MFC_SAS_ADDRESS);
+        } else {
+            std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+            result = table->getControllerInfo(index, ctrlInfo.data(), serverId.c_str(), session.c_str());
+            sasAddress =
+                drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).get(drovex::ctrlinfo::kHostPortAddr0);
+        }
+        if (result != 0) {
+            return support::answerCommandFailure(reply, *table, result, uri,
+                                                 http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        json::Object element;
+        element[JsonConstants::SAS_ADDRESS] = json::String(support::hexAddress64(sasAddress));
+        element[JsonConstants::CTRL_ID] = json::Number(index);
+        element[JsonConstants::CTRL_TYPE] = json::String(generation);
+        element[JsonConstants::URI] = json::String(prefix + "/" + JsonConstants::CONTROLLER + "/" +
+                                                   utils::Conversion::to_string(index));
+        controllers.Insert(element);
+    }
+    response[JsonConstants::CONTROLLERS] = controllers;
+    json::Object links;
+    links[JsonConstants::SELF] = json::String(uri);
+    links[JsonConstants::ROOT] = json::String(prefix + "/" + JsonConstants::SUMMARY);
+    response[JsonConstants::URI] = links;
+    return reply.success();
+}
+
+} // namespace plugins

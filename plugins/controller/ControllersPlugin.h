@@ -1,0 +1,44 @@
+#pragma once
+
+// The controllers plugin: the resources of all controllers of one server.
+//
+// GET /servers/{server_id}/controllers gathers the controller document of
+// every controller by a child GET of /servers/{server_id}/controllers/{index}
+// (the generic controller plugin); a controller whose document does not
+// answer 200 is left out:
+//     {"values": [<document>, ...], "count": n, "status": [{"code": 0, "description": "success"}]}
+//
+// GET /servers/{server_id}/sasAddresses reads each controller's SAS address
+// from the command table (Brimlok: manufacturing defaults; others: the first
+// host port of the controller information):
+//     {"controllers": [{"sasAddress": "0x500605b0...", "ctrlId": 0, "ctrlType": "BK",
+//                       "uri": "<prefix>/controller/0"}, ...],
+//      "uri": {"self": <request URI>, "root": "<prefix>/summary"}, "status": [...]}
+
+#include "plugins/framework/BasePlugin.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT ControllersPlugin : public BasePlugin {
+public:
+    ControllersPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~ControllersPlugin() override;
+
+    // The status of a failed controller-list read that means "log in again"
+    // (unknown server or no session for the token): answered 410; every
+    // other status answers 500.
+    static const int SESSION_GONE_STATUS = 1043;
+
+private:
+    void initializePluginApis();
+
+    http::HTTPCommand::HTTPStatus_ getControllerList(const ParameterMap& params, const json::Object& request,
+                                                     json::Object& response);
+    http::HTTPCommand::HTTPStatus_ getControllerListSasAddress(const ParameterMap& params,
+                                                               const json::Object& request,
+                                                               json::Object& response);
+};
+
+} // namespace plugins

@@ -1,0 +1,11 @@
+# The controller resources: the generic controller plugin, the controllers
+# plugin and the drive-group and virtual-drive property vocabulary; part of
+# libHubrex.
+target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginGeneration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllersPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllersPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyMapper.cpp
+)

@@ -1,0 +1,152 @@
+#include "plugins/controller/ControllerFixture.h"
+
+#include "http/FCGIHTTPCommand.h"
+#include "http/SessionCookie.h"
+#include "launcher/Hubrex.h"
+#include "launcher/SessionManager.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "support/TempHome.h"
+#include "json/Elements.h"
+
+namespace testsupport {
+
+namespace {
+
+using http::HTTPCommand;
+using http::RestApi;
+
+class FamilyProbe : public plugins::BasePlugin {
+public:
+    FamilyProbe(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
+    {
+        for (std::size_t i = 0; i < proxy->getSupportedRestApis().size(); ++i) {
+            addPluginApi(i, http::makeFunctor(this, &FamilyProbe::answer));
+        }
+    }
+
+private:
+    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap& params, const json::Object& request,
+                                    json::Object& response)
+    {
+        const std::string controller = params.at("{controller_id}");
+        const json::Object received = response;
+        response["served"] = json::String(getHTTPCommand()->getRequestURI());
+        response["received"] = received;
+        response["request"] = request;
+        response["value"]["id"] = json::String(controller);
+        auto status = familyStatuses().find(controller);
+        return static_cast<HTTPCommand::HTTPStatus_>(status == familyStatuses().end() ? 200 : status->second);
+    }
+};
+
+class FamilyProbeProxy : public plugins::BasePluginProxy {
+public:
+    explicit FamilyProbeProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
+    {
+        for (const char* family : {"bk", "zq"}) {
+            const std::string server = std::string("/servers/{server_id}/") + family;
+            addSupportedRestApi(RestApi(RestApi::GET, server + "/controllers/{controller_id}", true));
+            addSupportedRestApi(RestApi(RestApi::GET, server + "/controller/{controller_id}/diag", true));
+            addSupportedRestApi(
+                RestApi(RestApi::GET, server + "/controller/{controller_id}/configurationservice", true));
+        }
+        for (const char* family : {"bk", "gx3"}) {
+            addSupportedRestApi(RestApi(RestApi::POST,
+                                        std::string("/servers/{server_id}/") + family +
+                                            "/controllers/{controller_id}/operations/fw-flash",
+                                        true));
+        }
+    }
+    plugins::BasePlugin* createPlugin(HTTPCommand* command) const override
+    {
+        return new FamilyProbe(command, this);
+    }
+    // Newer than the built-in family plugins, so the probes serve their paths.
+    std::string getPluginVersion() const override { return "9.00.00"; }
+};
+
+class ControllerConfiguration : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        processHome().write("conf/Orvik.conf", "installation_type = 1\n"
+                                               "bypassAuthentication = 0\n"
+                                               "uri_prefix = /api\n");
+        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+        FamilyProbeProxy probe(hubrex);
+        for (const RestApi& api : probe.getSupportedRestApis()) {
+            hubrex->registerPluginProxys(api, new FamilyProbeProxy(hubrex));
+        }
+    }
+};
+
+::testing::Environment* const configuration =
+    ::testing::AddGlobalTestEnvironment(new ControllerConfiguration);
+
+} // namespace
+
+std::map<std::string, int>& familyStatuses()
+{
+    static std::map<std::string, int> statuses;
+    return statuses;
+}
+
+void ControllerFixture::SetUp()
+{
+    fakeCommandState() = FakeCommandState();
+    familyStatuses().clear();
+    m_table.reset(new plugins::support::ScopedCommandTable(fakeCommandTable()));
+    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    m_fullSession = sessions->createSession("full", utils::System::FULLACCESS);
+    m_readSession = sessions->createSession("reader", utils::System::READACCESS);
+}
+
+void ControllerFixture::TearDown()
+{
+    m_table.reset();
+    launcher::SessionManager::get_instance()->deleteSession(m_fullSession);
+    launcher::SessionManager::get_instance()->deleteSession(m_readSession);
+}
+
+Answer ControllerFixture::runIn(const http::SessionID& session, RestApi::RestVerb_ verb,
+                                const std::string& path, const json::Object& request)
+{
+    std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
+        http::SessionCookie::create(session, http::Cookie::getCookieDefaultPath()), PREFIX));
+    std::unique_ptr<HTTPCommand> command(parent->clone(RestApi(verb, path, true), request));
+    launcher::Hubrex::get_instance()->execute(command.get());
+    Answer answer;
+    answer.status = command->getResponseStatus();
+    answer.body = command->getResponseBody();
+    return answer;
+}
+
+Answer ControllerFixture::run(RestApi::RestVerb_ verb, const std::string& path, const json::Object& request)
+{
+    return runIn(m_fullSession, verb, path, request);
+}
+
+Answer ControllerFixture::runReadOnly(RestApi::RestVerb_ verb, const std::string& path)
+{
+    return runIn(m_readSession, verb, path, json::Object());
+}
+
+std::uint64_t ControllerFixture::code(const json::Object& body)
+{
+    return static_cast<const json::UInt64&>(body["status"][std::size_t{0}]["code"]).Value();
+}
+
+std::string ControllerFixture::description(const json::Object& body)
+{
+    return static_cast<const json::String&>(body["status"][std::size_t{0}]["description"]).Value();
+}
+
+std::string ControllerFixture::text(const json::Object& body, const std::string& name)
+{
+    auto found = body.Find(name);
+    return found == body.end() ? std::string("<missing>")
+                               : static_cast<const json::String&>(found->element).Value();
+}
+
+} // namespace testsupport

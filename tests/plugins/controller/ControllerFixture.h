@@ -1,0 +1,61 @@
+#pragma once
+
+// Runs requests in-process through the plugin manager against the fake
+// command table, with probe family plugins in place of the real ones: each
+// answers the status a test sets for its controller id, with
+//   {"served": <its request URI>, "received": <the response document it was
+//    handed>, "request": <its request body>, "value": {"id": <controller id>}}
+
+#include "plugins/controller/FakeCommandTable.h"
+
+#include "http/HTTPCommand.h"
+#include "http/RestApi.h"
+#include "http/SessionID.h"
+#include "plugins/support/CommandTable.h"
+#include "json/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+// Status the probe family plugins answer per controller id text (default 200).
+std::map<std::string, int>& familyStatuses();
+
+struct Answer {
+    int status = 0;
+    json::Object body;
+};
+
+class ControllerFixture : public ::testing::Test {
+protected:
+    static constexpr const char* PREFIX = "/api";
+
+    void SetUp() override;
+    void TearDown() override;
+
+    Answer run(http::RestApi::RestVerb_ verb, const std::string& path,
+               const json::Object& request = json::Object());
+    // The same request in a session of read-only access.
+    Answer runReadOnly(http::RestApi::RestVerb_ verb, const std::string& path);
+
+    FakeCommandState& state() { return fakeCommandState(); }
+
+    static std::uint64_t code(const json::Object& body);
+    static std::string description(const json::Object& body);
+    static std::string text(const json::Object& body, const std::string& name);
+
+    std::unique_ptr<plugins::support::ScopedCommandTable> m_table;
+
+private:
+    Answer runIn(const http::SessionID& session, http::RestApi::RestVerb_ verb, const std::string& path,
+                 const json::Object& request);
+
+    http::SessionID m_fullSession;
+    http::SessionID m_readSession;
+};
+
+} // namespace testsupport

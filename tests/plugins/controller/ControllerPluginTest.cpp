@@ -1,0 +1,176 @@
+// The generic controller plugin: routing to the family plugins by
+// generation, the head of the forwarding handlers and its failures.
+#include "plugins/controller/ControllerFixture.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using http::RestApi;
+using testsupport::Answer;
+using testsupport::FakeController;
+
+class ControllerPluginTest : public testsupport::ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        FakeController bk{"BK", 64, 0, 0};
+        state().add(0, bk);
+        state().add(1, FakeController{"GX2", 64, 0, 0});
+        state().add(2, FakeController{"GX3", 64, 0, 0});
+        state().add(3, FakeController{"ZQ", 64, 0, 0});
+        state().add(4, FakeController{"YGV", 64, 0, 0});
+        state().add(5, FakeController{"", 64, 0, 0});
+        state().add(6, FakeController{"BK", 0, 0, 0}); // no virtual drives: ZQ
+        state().add(7, bk);
+    }
+};
+
+TEST_F(ControllerPluginTest, EachResourceReachesTheFamilyOfTheGeneration)
+{
+    struct Case {
+        const char* controller;
+        const char* document; // family of document, diagnostics and configuration service
+        const char* flash;
+    } cases[] = {
+        {"0", "BK", "BK"},  {"1", "ZQ", "GX3"}, {"2", "ZQ", "GX3"}, {"3", "ZQ", "GX3"},
+        {"4", "ZQ", "GX3"}, {"5", "ZQ", "GX3"}, {"6", "ZQ", "GX3"},
+    };
+    for (const Case& c : cases) {
+        const std::string id = c.controller;
+        const std::string family = c.document;
+        Answer document = run(RestApi::GET, "/servers/0/controllers/" + id);
+        EXPECT_EQ(200, document.status) << id;
+        EXPECT_EQ("/api/servers/0/" + family + "/controllers/" + id, text(document.body, "served")) << id;
+
+        Answer diag = run(RestApi::GET, "/servers/0/controllers/" + id + "/diag");
+        EXPECT_EQ("/api/servers/0/" + family + "/controller/" + id + "/diag", text(diag.body, "served"))
+            << id;
+
+        Answer service = run(RestApi::GET, "/servers/0/controllers/" + id + "/configurationservice");
+        EXPECT_EQ("/api/servers/0/" + family + "/controller/" + id + "/configurationService",
+                  text(service.body, "served"))
+            << id;
+
+        Answer flash = run(RestApi::POST, "/servers/0/controllers/" + id + "/operations/fw-flash");
+        EXPECT_EQ("/api/servers/0/" + std::string(c.flash) + "/controllers/" + id + "/operations/FW-FLASH",
+                  text(flash.body, "served"))
+            << id;
+    }
+}
+
+TEST_F(ControllerPluginTest, ChildAnswerIsThePublicAnswerAndPathTextIsKept)
+{
+    testsupport::familyStatuses()["007"] = 500;
+    json::Object request;
+    request["image"] = json::String("fw.rom");
+    Answer flash = run(RestApi::POST, "/servers/0/controllers/007/operations/fw-flash", request);
+    EXPECT_EQ(500, flash.status);
+    // The family sees the path value as sent; the command table got the number.
+    EXPECT_EQ("/api/servers/0/BK/controllers/007/operations/FW-FLASH", text(flash.body, "served"));
+    EXPECT_EQ(7u, state().lastControllerIndex);
+    EXPECT_EQ("fw.rom", text(flash.body["request"], "image"));
+
+    testsupport::familyStatuses()["7"] = 404;
+    EXPECT_EQ(404, run(RestApi::GET, "/servers/0/controllers/7").status);
+}
+
+TEST_F(ControllerPluginTest, DiagnosticForwardStartsWithUriAndType)
+{
+    Answer gx2 = run(RestApi::GET, "/servers/0/controllers/1/diag");
+    const json::Object& received = gx2.body["received"];
+    auto member = received.begin();
+    ASSERT_EQ(3u, received.Size());
+    EXPECT_EQ("uri", (member++)->name);
+    EXPECT_EQ("ctrlType", (member++)->name);
+    EXPECT_EQ("subType", member->name);
+    EXPECT_EQ("/api/servers/0/controllers/1/diag", text(received, "uri"));
+    EXPECT_EQ("GX", text(received, "ctrlType"));
+    EXPECT_EQ("GX2", text(received, "subType"));
+
+    Answer bk = run(RestApi::GET, "/servers/0/controllers/0/diag");
+    const json::Object& bkReceived = bk.body["received"];
+    EXPECT_EQ(2u, bkReceived.Size());
+    EXPECT_EQ("BK", text(bkReceived, "ctrlType"));
+}
+
+TEST_F(ControllerPluginTest, BadPathValuesAnswerSchemaValidation)
+{
+    struct Case {
+        RestApi::RestVerb_ verb;
+        const char* path;
+        int status;
+    } cases[] = {
+        {RestApi::GET, "/servers//controllers/1", 400},
+        {RestApi::GET, "/servers//controllers/1/diag", 400},
+        {RestApi::GET, "/servers//controllers/1/configurationservice", 400},
+        {RestApi::POST, "/servers//controllers/1/operations/fw-flash", 404},
+        {RestApi::GET, "/servers/0/controllers/-1", 404},
+        {RestApi::GET, "/servers/0/controllers/1a", 404},
+        {RestApi::GET, "/servers/0/controllers/", 404},
+        {RestApi::GET, "/servers/0/controllers/65536", 404}, // past the 16-bit index: not controller 0
+        {RestApi::GET, "/servers/0/controllers/4294967296/diag", 404}, // would wrap to 0
+        {RestApi::POST, "/servers/0/controllers/x/operations/fw-flash", 404},
+    };
+    for (const Case& c : cases) {
+        Answer answer = run(c.verb, c.path);
+        EXPECT_EQ(c.status, answer.status) << c.path;
+        EXPECT_EQ(69633u, code(answer.body)) << c.path;
+        EXPECT_EQ("Schema validation error", description(answer.body)) << c.path;
+    }
+    EXPECT_EQ(0, state().commandsRun);
+}
+
+TEST_F(ControllerPluginTest, ReadOnlySessionCannotFlashEvenAnUnknownController)
+{
+    for (const char* path :
+         {"/servers/0/controllers/0/operations/fw-flash", "/servers/0/controllers/99/operations/fw-flash"}) {
+        Answer answer = runReadOnly(RestApi::POST, path);
+        EXPECT_EQ(403, answer.status) << path;
+        EXPECT_EQ(5062u, code(answer.body)) << path;
+        EXPECT_EQ("User does not posses sufficient permission to perform this Operation.",
+                  description(answer.body));
+    }
+    EXPECT_EQ(0, state().commandsRun);
+    // Reading needs no full access.
+    EXPECT_EQ(200, runReadOnly(RestApi::GET, "/servers/0/controllers/0").status);
+}
+
+TEST_F(ControllerPluginTest, MissingRepositoryIsAReservationError)
+{
+    m_table.reset(new plugins::support::ScopedCommandTable(nullptr));
+    for (auto request : {std::make_pair(RestApi::GET, "/servers/0/controllers/0"),
+                         std::make_pair(RestApi::GET, "/servers/0/controllers/0/diag"),
+                         std::make_pair(RestApi::GET, "/servers/0/controllers/0/configurationservice"),
+                         std::make_pair(RestApi::POST, "/servers/0/controllers/0/operations/fw-flash")}) {
+        Answer answer = run(request.first, request.second);
+        EXPECT_EQ(400, answer.status) << request.second;
+        EXPECT_EQ(86017u, code(answer.body)) << request.second;
+    }
+}
+
+TEST_F(ControllerPluginTest, FailedLookupAnswersTheStatusCodeOfTheCommand)
+{
+    // An unknown controller: status 12, code 0x11002.
+    Answer unknown = run(RestApi::GET, "/servers/0/controllers/42");
+    EXPECT_EQ(400, unknown.status);
+    EXPECT_EQ(69634u, code(unknown.body));
+    EXPECT_EQ(
+        "Requested element not found in the stack.\n Operation Details : /api/servers/0/controllers/42\n"
+        " Element Details : /api/servers/0/controllers/42",
+        description(unknown.body));
+
+    // A status without a code is a failure all the same, never code 0.
+    state().controllerFailures[{"getControllerInfo", 0}] = 1046;
+    Answer unmapped = run(RestApi::GET, "/servers/0/controllers/0/diag");
+    EXPECT_EQ(400, unmapped.status);
+    EXPECT_EQ(1u, code(unmapped.body));
+    EXPECT_EQ("failure", description(unmapped.body));
+    // The diagnostic answer keeps the "uri" it wrote before the lookup.
+    EXPECT_EQ("/api/servers/0/controllers/0/diag", text(unmapped.body, "uri"));
+}
+
+} // namespace
