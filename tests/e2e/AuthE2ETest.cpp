@@ -130,7 +130,8 @@ authtest::LocalAccount* HostAccounts::s_admin = nullptr;
 
 TEST_F(HostAccounts, LoginSessionDocumentAndLogout)
 {
-    E2EServer server(withProbe(settings()));
+    // Everything logged, to show that no session identifier or password is.
+    E2EServer server(withProbe(settings({{"log_level", "32"}})));
     server.start();
 
     const HttpResponse made = login(server, *s_reader);
@@ -169,6 +170,10 @@ TEST_F(HostAccounts, LoginSessionDocumentAndLogout)
     EXPECT_EQ(410, server.request("GET", "/servers/0/session", "", cookie(session)).status);
     EXPECT_EQ(401, server.request("DELETE", "/servers/0/login").status);
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+    const std::string log = server.logText();
+    EXPECT_NE(std::string::npos, log.find("plugins::AuthenticationPlugin::login"));
+    EXPECT_EQ(std::string::npos, log.find(session));
+    EXPECT_EQ(std::string::npos, log.find(s_reader->password()));
 }
 
 TEST_F(HostAccounts, WrongPasswordAndForeignCookiesGetNoSessionOfTheirChoosing)
