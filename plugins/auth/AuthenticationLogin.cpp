@@ -19,6 +19,7 @@
 #include <cstring>
 #include <exception>
 #include <memory>
+#include <mutex>
 
 namespace plugins {
 
@@ -29,6 +30,12 @@ namespace {
 const char* const AUTHENTICATE_ONLY = "authenticateonly";
 const std::uint64_t REPOSITORY_NOT_INITIALIZED_CODE = 5057;
 const char* const REPOSITORY_NOT_INITIALIZED = "Repository Not Initialized";
+
+std::mutex& localAdmissionMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 // The decimal value of the text; 0 for a text that is no number.
 int decimalOrZero(const std::string& text)
@@ -146,6 +153,10 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
         return checked;
     }
 
+    // The count and the session it admits go together: concurrent logins
+    // cannot both take the last place. (Lock order: this lock, then the
+    // session manager's; the "/user_" handler takes neither.)
+    const std::lock_guard<std::mutex> admission(localAdmissionMutex());
     launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
     const unsigned int external = sessions->getExternalSessionCount();
     utils::formatted_log_t(DEBUG, "pSessionManager->getExternalSessionCount() = %1%") % external;
