@@ -1,10 +1,11 @@
 #pragma once
 
-// Controller information record (CtrlInfo, DCMD 0x01010000 / legacy 1/0).
-// Only the fields that code reads or the simulator fills are named here;
-// add further fields in offset order as readers need them.
+// Controller information record (CtrlInfo, DCMD 0x01010000 / legacy 1/0):
+// the named fields are in CtrlInfoFields.h; this header adds the repeated
+// blocks and the short names that older code uses.
 
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfoFields.h"
 
 #include <cstddef>
 
@@ -13,17 +14,15 @@ namespace ctrlinfo {
 
 constexpr std::size_t kSize = 2384;
 
-constexpr Field kPciVendorId{0x00, 2};
-constexpr Field kPciDeviceId{0x02, 2};
-constexpr Field kPciSubVendorId{0x04, 2};
-constexpr Field kPciSubDeviceId{0x06, 2};
-constexpr BitField kHostPcie{0x20, 1, 1, 1};
-constexpr Field kHostPortCount{0x27, 1};
+// Short names kept for existing readers and writers.
+constexpr BitField kHostPcie = kHostInterfacePcie;
+constexpr Field kHostPortCount = kHostInterfacePortCount;
 constexpr Field kHostPortAddr0{0x28, 8};
-constexpr Field kDevicePortCount{0x6F, 1};
+constexpr Field kDeviceInterfaceBits{0x68, 1}; // the back-end interface flags
+constexpr Field kDevicePortCount = kDeviceInterfacePortCount;
 constexpr std::size_t kDevicePortAddr = 0x70; // 8 entries of 8 bytes
+constexpr std::size_t kMaxDevicePorts = 8;
 
-constexpr Field kImageComponentCount{0xB4, 4};
 constexpr std::size_t kImageComponents = 0xB8; // 8 entries of kImageComponentSize
 constexpr std::size_t kImageComponentSize = 72;
 constexpr std::size_t kMaxImageComponents = 8;
@@ -32,53 +31,40 @@ constexpr TextField kImageComponentVersion{8, 32};
 constexpr TextField kImageComponentBuildDate{40, 16};
 constexpr TextField kImageComponentBuildTime{56, 16};
 
-constexpr Field kMaxArms{0x53C, 1};
-constexpr Field kMaxSpans{0x53D, 1};
-constexpr Field kMaxArrays{0x53E, 1};
-constexpr Field kMaxLds{0x53F, 1};
-constexpr TextField kProductName{0x540, 80};
-constexpr TextField kSerialNo{0x590, 32};
+constexpr Field kMaxLds = kMaxLDs;
 
-constexpr BitField kHwEnergyPack{0x5B0, 4, 0, 1};
-constexpr BitField kHwAlarm{0x5B0, 4, 1, 1};
-constexpr BitField kHwNvram{0x5B0, 4, 2, 1};
-constexpr BitField kHwMemory{0x5B0, 4, 4, 1};
-constexpr BitField kHwFlash{0x5B0, 4, 5, 1};
-constexpr BitField kHwTempSensorRoc{0x5B0, 4, 10, 1};
-constexpr BitField kHwTempSensorCtrl{0x5B0, 4, 11, 1};
-
-constexpr Field kLdPresentCount{0x5C0, 2};
-constexpr Field kLdDegradedCount{0x5C2, 2};
-constexpr Field kLdOfflineCount{0x5C4, 2};
-constexpr Field kPdPresentCount{0x5C6, 2};
-constexpr Field kPdDiskPresentCount{0x5C8, 2};
-constexpr Field kPdDiskPredFailureCount{0x5CA, 2};
-constexpr Field kPdDiskFailedCount{0x5CC, 2};
-constexpr Field kNvramSize{0x5CE, 2};
-constexpr Field kMemorySize{0x5D0, 2};
-constexpr Field kFlashSize{0x5D2, 2};
+constexpr BitField kHwEnergyPack = kHwPresentEnergyPack;
+constexpr BitField kHwAlarm = kHwPresentAlarm;
+constexpr BitField kHwNvram = kHwPresentNvram;
+constexpr BitField kHwMemory = kHwPresentMemory;
+constexpr BitField kHwFlash = kHwPresentFlash;
+constexpr BitField kHwTempSensorRoc = kHwPresentTempSensorRoc;
+constexpr BitField kHwTempSensorCtrl = kHwPresentTempSensorCtrl;
+constexpr Field kHwPresent{0x5B0, 4};
 
 constexpr Field kAdapterOperations{0x5E0, 4};
-constexpr BitField kOpSpanningAllowed{0x5E0, 4, 8, 1};
-constexpr BitField kOpDedicatedHotSpares{0x5E0, 4, 9, 1};
-constexpr BitField kOpForeignConfigImport{0x5E0, 4, 11, 1};
-constexpr BitField kOpGlobalHotSpares{0x5E0, 4, 14, 1};
-constexpr BitField kOpSupportSecurity{0x5E0, 4, 26, 1};
+constexpr BitField kOpSpanningAllowed = kAdapterOperationsSpanningAllowed;
+constexpr BitField kOpDedicatedHotSpares = kAdapterOperationsDedicatedHotSpares;
+constexpr BitField kOpForeignConfigImport = kAdapterOperationsForeignConfigImport;
+constexpr BitField kOpGlobalHotSpares = kAdapterOperationsGlobalHotSpares;
+constexpr BitField kOpSupportSecurity = kAdapterOperationsSupportSecurity;
 constexpr Field kLdOperations{0x5E4, 4};
 constexpr Field kPdOperations{0x5EC, 4};
 constexpr Field kPdMixSupport{0x5F0, 4};
-constexpr BitField kStatusLockKeyAssigned{0x5F8, 2, 1, 1};
-constexpr BitField kStatusCacheIsPinned{0x5F8, 2, 5, 1};
+constexpr Field kAdapterStatus{0x5F8, 2};
+constexpr BitField kStatusLockKeyAssigned = kAdapterStatusLockKeyAssigned;
+constexpr BitField kStatusCacheIsPinned = kAdapterStatusCacheIsPinned;
 
 // A copy of the controller properties record (0x01020100) starts here.
 constexpr std::size_t kCtrlProp = 0x600;
-constexpr Field kCtrlPropAlarmEnable{0x612, 1}; // patched in place by events 7 and 8
+// kCtrlPropAlarmEnable (0x612) is patched in place by events 7 and 8.
+constexpr Field kOnOffProperties{0x620, 4};
+constexpr std::size_t kPerfTunerValues = 0x630; // 8 entries of 2 bytes
+constexpr std::size_t kMaxPerfTuners = 8;
 
-constexpr TextField kPackageVersion{0x640, 96};
-constexpr Field kMaxPds{0x780, 2};
 constexpr Field kAdapterOperations2{0x7A4, 4};
-constexpr Field kTemperatureRoc{0x7C9, 1};
-constexpr Field kTemperatureCtrl{0x7CA, 1};
+constexpr Field kTemperatureRoc = kTemperatureROC;
+constexpr Field kClusterWord{0x7D0, 4};
 
 // Both bits set: configuration reads and writes use the spanned form (mbox[0] = 2).
 constexpr BitField kSpanningFlagA{0x7FC, 2, 0, 1};
@@ -98,6 +84,7 @@ constexpr Field kCcRate{0x0B, 1};
 constexpr Field kReconRate{0x0C, 1};
 constexpr Field kAlarmEnable{0x12, 1};
 constexpr Field kOnOffProperties{0x20, 4};
+constexpr BitField kSesAssociationByPort{0x24, 2, 2, 1};
 } // namespace ctrlprop
 
 static_assert(ctrlinfo::kCtrlProp + ctrlprop::kAlarmEnable.offset == ctrlinfo::kCtrlPropAlarmEnable.offset,

@@ -8,6 +8,7 @@
 #include "plugins/batch/BatchPluginProxy.h"
 #include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/controller/ControllersPluginProxy.h"
+#include "plugins/family/bk/ControllerPluginBKProxy.h"
 #include "plugins/framework/PluginRegistration.h"
 
 namespace plugins {
@@ -21,6 +22,7 @@ void registerBuiltinPlugins()
     // files is.
     static PluginRegistration<AuthenticationPluginProxy> authentication;
     static PluginRegistration<BatchPluginProxy> batch;
+    static PluginRegistration<ControllerPluginBKProxy> controllerBK;
     static PluginRegistration<ControllerPluginProxy> controller;
     static PluginRegistration<ControllersPluginProxy> controllers;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;

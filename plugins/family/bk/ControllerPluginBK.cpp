@@ -1,0 +1,184 @@
+#include "plugins/family/bk/ControllerPluginBK.h"
+
+#include "plugins/family/bk/BKControllerKind.h"
+#include "plugins/family/bk/BKDocumentContext.h"
+#include "plugins/family/bk/CommandTableAccess.h"
+#include "plugins/family/bk/CountsSection.h"
+#include "plugins/family/bk/FirmwareLimitsSection.h"
+#include "plugins/family/bk/HardwareSection.h"
+#include "plugins/family/bk/HealthInterfacesSection.h"
+#include "plugins/family/bk/IdentitySection.h"
+#include "plugins/family/bk/PropertiesSection.h"
+#include "plugins/family/bk/SchedulesLinksSection.h"
+#include "plugins/family/bk/SupportSection.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+#include <cstring>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+
+namespace {
+
+const std::size_t CONTROLLER_DOCUMENT = 0;
+
+std::string selfUriOf(const ControllerPluginBK::DocumentRequest& request)
+{
+    return request.uriPrefix + "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;
+}
+
+} // namespace
+
+ControllerPluginBK::ControllerPluginBK(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::ControllerPluginBK");
+    initializePluginApis();
+}
+
+ControllerPluginBK::~ControllerPluginBK()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::~ControllerPluginBK");
+}
+
+void ControllerPluginBK::initializePluginApis()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::initializePluginApis");
+    addPluginApi(CONTROLLER_DOCUMENT, http::makeFunctor(this, &ControllerPluginBK::getControllerInfo));
+}
+
+void ControllerPluginBK::setControllerKind(const drovex::ConstRecord& ctrlInfo)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::setControllerKind");
+    applyKind(bk::controllerKindOf(ctrlInfo));
+}
+
+void ControllerPluginBK::applyKind(const std::string& kind)
+{
+    m_controllerKind = kind;
+    m_isPZK = kind == bk::KIND_PZK;
+    m_isHVN = kind == bk::KIND_HVN;
+    m_isBK = kind == bk::KIND_BK;
+    m_isYGV = kind == bk::KIND_YGV;
+    m_isIBK = kind == bk::KIND_IBK;
+}
+
+bool ControllerPluginBK::isYGVController(const drovex::ConstRecord& ctrlInfo)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::isYGVController");
+    return bk::isSoftwareRaid(ctrlInfo);
+}
+
+std::string ControllerPluginBK::getBehaviorConfigOption(const bk::Bytes& autoConfig)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getBehaviorConfigOption");
+    drovex::ConstRecord record(autoConfig.data(), autoConfig.size());
+    return bk::behaviorConfigOptionText(static_cast<std::uint16_t>(record.get(drovex::autoconfig::kAutoCfgOption)));
+}
+
+void ControllerPluginBK::populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode,
+                                          const drovex::ConstRecord& ctrlInfo)
+{
+    bk::populateMaxLimit(maxLimit, behaviourMode, ctrlInfo);
+}
+
+void ControllerPluginBK::writeDocumentFrame(const DocumentRequest& request, json::Object& response)
+{
+    json::Object& value = response[JC::VALUE];
+    json::Object& self = value[JC::SELF];
+    self[JC::URI] = json::String(selfUriOf(request));
+    self[JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
+    json::Object& properties = value[JC::PROPERTIES];
+    properties[JC::DISPLAY_ID] = json::String(request.controllerIdText);
+    properties[JC::CONTROLLER_ID] = json::Number(request.controllerId);
+}
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginBK::buildControllerDocument(bk::BKControllerAccess& access,
+                                                                           const DocumentRequest& request,
+                                                                           json::Object& response, std::string& kind)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::buildControllerDocument");
+    support::Reply reply(response);
+    reply.success();
+    writeDocumentFrame(request, response);
+
+    bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    bk::BKDocumentContext context(access, ctrlInfo, reply);
+    context.serverId = request.serverId;
+    context.controllerIdText = request.controllerIdText;
+    context.requestUri = request.requestUri;
+    context.uriPrefix = request.uriPrefix;
+    context.selfUri = selfUriOf(request);
+    int status = access.getControllerInfo(ctrlInfo);
+    if (status != 0) {
+        bk::writeCommandFailure(context, status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.status();
+    }
+    kind = bk::controllerKindOf(context.ctrlInfo);
+    context.kind = kind;
+    context.softwareRaid = bk::isSoftwareRaid(context.ctrlInfo);
+
+    json::Object& value = response[JC::VALUE];
+    json::Object& properties = value[JC::PROPERTIES];
+    bk::writeIdentity(context, properties);
+    bk::writePersonalityAndProfile(context, properties);
+    bk::writeHealthAndInterfaces(context, properties);
+    if (!bk::writeCounts(context, properties)) {
+        return reply.status();
+    }
+    bk::writeSupportSecurityCluster(context, properties);
+    bk::writeFirmwareAndLimits(context, properties);
+    bk::writeHardware(context, properties);
+    if (!bk::writeProperties(context, properties)) {
+        return reply.status();
+    }
+    bk::writeSchedules(context, properties);
+    bk::writeLinks(context, value);
+    return reply.success();
+}
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerInfo(const ParameterMap& params,
+                                                                     const json::Object& /*request*/,
+                                                                     json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerInfo");
+    support::Reply reply(response);
+    reply.success();
+    DocumentRequest document;
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+                               document.serverId) ||
+        !support::readControllerId(params, reply, document.controllerId)) {
+        return reply.status();
+    }
+    document.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
+    document.requestUri = getHTTPCommand()->getRequestURI();
+    document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+
+    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    if (table == nullptr) {
+        writeDocumentFrame(document, response);
+        return reply.repositoryNotInitialized();
+    }
+    bk::CommandTableAccess access(*table, *this, document.controllerId, document.serverId,
+                                  support::sessionIdText(*getHTTPCommand()));
+    std::string kind;
+    http::HTTPCommand::HTTPStatus_ status = buildControllerDocument(access, document, response, kind);
+    if (!kind.empty()) {
+        applyKind(kind);
+    }
+    return status;
+}
+
+} // namespace plugins

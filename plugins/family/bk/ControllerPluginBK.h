@@ -1,0 +1,69 @@
+#pragma once
+
+// The Brimlok family plugin: one object per request. Handler indexes are the
+// positions of the proxy's REST table (ControllerPluginBKProxy); this file
+// binds the controller document (index 0). The other handlers of the family
+// are bound as they are written; an unbound index answers 404.
+
+#include "plugins/family/bk/BKControllerAccess.h"
+#include "plugins/framework/BasePlugin.h"
+
+#include "controllerlib/RecordAccess.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+
+class HUBREX_EXPORT ControllerPluginBK : public BasePlugin {
+public:
+    ControllerPluginBK(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~ControllerPluginBK() override;
+
+    // GET /servers/{server_id}/bk/controllers/{controller_id}: the controller document.
+    http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
+                                                     json::Object& response);
+
+    // Sorts the controller into "PZK", "HVN", "BK", "YGV" or "iBK".
+    void setControllerKind(const drovex::ConstRecord& ctrlInfo);
+    // The product name is one of the software-RAID product list.
+    static bool isYGVController(const drovex::ConstRecord& ctrlInfo);
+    // The behaviour-mode text of a 16-byte auto-configuration record.
+    static std::string getBehaviorConfigOption(const bk::Bytes& autoConfig);
+    static void populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode,
+                                 const drovex::ConstRecord& ctrlInfo);
+
+    const std::string& controllerKind() const { return m_controllerKind; }
+
+    // What one controller document is built from besides the controller's records.
+    struct DocumentRequest {
+        std::string serverId;
+        std::string controllerIdText; // as it came in the path
+        std::uint16_t controllerId = 0;
+        std::string requestUri;
+        std::string uriPrefix;
+    };
+
+    // "value"."self", "displayId" and "controllerId".
+    static void writeDocumentFrame(const DocumentRequest& request, json::Object& response);
+    // The whole document of a validated request, read through `access`;
+    // `kind` receives the controller's kind once its record is read.
+    static http::HTTPCommand::HTTPStatus_ buildControllerDocument(bk::BKControllerAccess& access,
+                                                                  const DocumentRequest& request,
+                                                                  json::Object& response, std::string& kind);
+
+private:
+    void initializePluginApis();
+    void applyKind(const std::string& kind);
+
+    std::string m_controllerKind;
+    bool m_isBK = false;
+    bool m_isIBK = false;
+    bool m_isPZK = false;
+    bool m_isHVN = false;
+    bool m_isYGV = false;
+};
+
+} // namespace plugins

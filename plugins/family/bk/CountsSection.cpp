@@ -1,0 +1,370 @@
+#include "plugins/family/bk/CountsSection.h"
+
+#include "common/JsonConstants.h"
+#include "plugins/support/DocumentValues.h"
+#include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/Enclosure.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <algorithm>
+
+namespace plugins {
+namespace bk {
+
+using JC = constants::JsonConstants;
+using namespace drovex;
+using support::sizeObject;
+
+namespace {
+
+const char* const KB = "KB";
+const char* const GB = "GB";
+
+// Entries of `entrySize` bytes from `first` that the buffer holds, at most `count`.
+std::size_t entriesHeld(const Bytes& buffer, std::size_t first, std::size_t entrySize, std::uint64_t count)
+{
+    std::size_t held = buffer.size() > first ? (buffer.size() - first) / entrySize : 0;
+    return static_cast<std::size_t>(std::min<std::uint64_t>(count, held));
+}
+
+void countType(std::uint8_t type, std::uint16_t& enclosures, std::uint16_t& backplanes)
+{
+    if (type == kEnclSes || type == kEnclSc) {
+        ++enclosures;
+    } else if (type == kEnclSgpio) {
+        ++backplanes;
+    }
+}
+
+struct DiskCounts {
+    std::int32_t total = 0, configured = 0, unconfigured = 0, jbod = 0, epd = 0, epdPassthrough = 0;
+    std::int32_t foreign = 0, importable = 0;
+};
+
+bool isForeign(const Bytes& pdInfo)
+{
+    return ConstRecord(pdInfo.data(), pdInfo.size()).flag(pdinfo::kIsForeign);
+}
+
+void countDisk(const Bytes& pdInfo, int behaviourMode, DiskCounts& counts)
+{
+    ConstRecord r(pdInfo.data(), pdInfo.size());
+    auto state = static_cast<std::uint16_t>(r.get(pdinfo::kFwState));
+    bool foreign = r.flag(pdinfo::kIsForeign);
+    bool epd = r.flag(pdinfo::kIsEpd);
+    switch (state) {
+    case kPdUnconfiguredGood:
+    case kPdUnconfiguredBad:
+        counts.unconfigured += foreign ? 0 : 1;
+        break;
+    case kPdOffline:
+    case kPdFailed:
+    case kPdRebuild:
+    case kPdOnline:
+        if (!epd) {
+            ++counts.configured;
+        } else if (behaviourMode == autoconfig::kModeEpd) {
+            ++counts.epd;
+        } else if (behaviourMode == autoconfig::kModeEpdPassthrough) {
+            ++counts.epdPassthrough;
+        }
+        break;
+    case kPdSystem:
+        ++counts.jbod;
+        break;
+    default:
+        break;
+    }
+    ++counts.total;
+}
+
+// Drives that an import of all foreign configurations would take.
+std::int32_t countImportable(BKControllerAccess& access)
+{
+    Bytes config;
+    int status = access.readConfigAfterImport(config);
+    if (status != 0) {
+        utils::formatted_log_t(DEBUG, "Configdata Memory Cleanup Issue:%1%") % status;
+        return 0;
+    }
+    ConstRecord header(config.data(), config.size());
+    std::size_t arraySize = header.get(configdata::kArraySize);
+    bool legacy = arraySize == configdata::kArraySizeLegacy;
+    std::size_t recordSize = legacy ? configdata::kArraySizeLegacy : configdata::kArraySizeExt;
+    std::size_t arrays = entriesHeld(config, configdata::kHeaderSize, recordSize, header.get(configdata::kArrayCount));
+    std::int32_t importable = 0;
+    for (std::size_t a = 0; a < arrays; ++a) {
+        ConstRecord array(config.data() + configdata::kHeaderSize + a * recordSize, recordSize);
+        std::size_t memberSize = legacy ? configdata::kArrayMemberSize : configdata::kArrayExtMemberSize;
+        std::uint64_t drives = array.get(legacy ? configdata::kArrayNumDrives : configdata::kArrayExtNumDrives);
+        drives = std::min<std::uint64_t>(drives, configdata::kMaxArrayMembers);
+        for (std::size_t m = 0; m < drives; ++m) {
+            auto deviceId = array.u16(configdata::kArrayMembers + m * memberSize);
+            Bytes pd(pdinfo::kSize, 0);
+            if (access.getPhysicalDeviceInfo(deviceId, pd) != 0) {
+                pd.assign(pdinfo::kSize, 0);
+            }
+            importable += isForeign(pd) ? 1 : 0;
+        }
+    }
+    return importable;
+}
+
+void writePhysicalDeviceCounts(BKDocumentContext& context, json::Object& properties)
+{
+    DiskCounts counts;
+    Bytes list;
+    int status = context.access.getPhysicalDevicesList(list);
+    if (status != 0) {
+        writeCommandFailure(context, status, http::HTTPCommand::HTTP_SUCCESS_OK);
+    } else {
+        ConstRecord header(list.data(), list.size());
+        std::size_t entries = entriesHeld(list, pdlist::kEntries, pdlist::kEntrySize, header.get(pdlist::kCount));
+        for (std::size_t i = 0; i < entries; ++i) {
+            ConstRecord entry(list.data() + pdlist::kEntries + i * pdlist::kEntrySize, pdlist::kEntrySize);
+            auto deviceId = static_cast<std::uint16_t>(entry.get(pdlist::kDeviceId));
+            if (deviceId == entry.get(pdlist::kEnclDeviceId)) {
+                continue;
+            }
+            Bytes pd(pdinfo::kSize, 0);
+            int pdStatus = context.access.getPhysicalDeviceInfo(deviceId, pd);
+            if (pdStatus != 0) {
+                writeCommandFailure(context, pdStatus, http::HTTPCommand::HTTP_SUCCESS_OK);
+                continue;
+            }
+            if (entry.get(pdlist::kScsiDevType) == pdlist::kScsiTypeDisk) {
+                countDisk(pd, context.behaviourMode, counts);
+            }
+            counts.foreign += isForeign(pd) ? 1 : 0;
+        }
+    }
+    std::uint16_t enclosures = 0;
+    std::uint16_t backplanes = 0;
+    getEnclosureAndBackplaneCount(context.access, enclosures, backplanes);
+    if (counts.foreign > 0) {
+        counts.importable = countImportable(context.access);
+    }
+    std::int32_t nonImportable = counts.foreign > 0 ? counts.foreign - counts.importable : 0;
+
+    json::Object& physical = properties[JC::PHYSICAL_DEVICES_COUNT];
+    json::Object& disk = physical[JC::DISK];
+    disk[JC::TOTAL] = json::Number(counts.total);
+    disk[JC::CONFIGURED] = json::Number(counts.configured);
+    disk[JC::UN_CONFIGURED] = json::Number(counts.unconfigured);
+    disk[JC::JBOD] = json::Number(counts.jbod + counts.epdPassthrough);
+    disk[JC::EPD_SMALL] = json::Number(counts.epd);
+    disk[JC::FOREIGN] = json::Number(counts.foreign);
+    disk[JC::IMPORTABLE] = json::Number(counts.importable);
+    disk[JC::NON_IMPORTABLE] = json::Number(nonImportable);
+    disk[JC::BROKEN_MIRROR] = json::Number(0);
+    physical[JC::ENCLOSURE] = json::Number(enclosures);
+    physical[JC::BACKPLANE] = json::Number(backplanes);
+}
+
+bool writeVirtualDriveCounts(BKDocumentContext& context, json::Object& properties)
+{
+    Bytes list(ldlist::kSize, 0);
+    int status = context.access.getLogicalDriveList(list);
+    if (status != 0) {
+        writeCommandFailure(context, status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return false;
+    }
+    ConstRecord r(list.data(), list.size());
+    std::size_t count = entriesHeld(list, ldlist::kEntries, ldlist::kEntrySize,
+                                    std::min<std::uint64_t>(r.get(ldlist::kCount), ldlist::kMaxEntries));
+    std::int32_t epd[4] = {0, 0, 0, 0}; // all, optimal, degraded, offline
+    std::int32_t raid[3] = {0, 0, 0};   // optimal, degraded, offline
+    for (std::size_t i = 0; i < count; ++i) {
+        auto targetId = r.u8(ldlist::kEntries + i * ldlist::kEntrySize + ldlist::kTargetId.offset);
+        Bytes ld(ldinfo::kSize, 0);
+        if (context.access.getLogicalDriveInfo(targetId, ld) != 0) {
+            ld.assign(ldinfo::kSize, 0);
+        }
+        ConstRecord info(ld.data(), ld.size());
+        auto state = info.u8(ldinfo::kState.offset);
+        int group = state == kLdOptimal ? 0 : (state == kLdOffline ? 2 : (state <= kLdDegraded ? 1 : -1));
+        if (info.flag(ldinfo::kIsEpd)) {
+            ++epd[0];
+            if (group >= 0) {
+                ++epd[group + 1];
+            }
+        } else if (group >= 0) {
+            ++raid[group];
+        }
+    }
+    utils::formatted_log_t(DEBUG, "nEPDLDCount:%1%") % epd[0];
+    utils::formatted_log_t(DEBUG, "nEPDLDOptimalCount:%1%") % epd[1];
+    utils::formatted_log_t(DEBUG, "nEPDLDOfflineCount:%1%") % epd[3];
+    utils::formatted_log_t(DEBUG, "nEPDLDDegradedCount:%1%") % epd[2];
+    utils::formatted_log_t(DEBUG, "nExistingRAIDOptimalCount:%1%") % raid[0];
+    utils::formatted_log_t(DEBUG, "nExistingRAIDOfflineCount:%1%") % raid[2];
+    utils::formatted_log_t(DEBUG, "nExistingRAIDDegradedCount:%1%") % raid[1];
+    json::Object& vds = properties[JC::VIRTUAL_DRIVES_COUNT];
+    vds[JC::TOTAL] = json::Number(raid[0] + raid[1] + raid[2]);
+    vds[JC::OPTIMAL] = json::Number(raid[0]);
+    vds[JC::DEGRADED] = json::Number(raid[1]);
+    vds[JC::OFFLINE] = json::Number(raid[2]);
+    return true;
+}
+
+void writeDriveGroupCounts(BKDocumentContext& context, json::Object& properties)
+{
+    json::Object answer;
+    context.access.runChild(http::RestApi::GET,
+                            "/servers/" + context.serverId + "/controllers/" + context.controllerIdText +
+                                "/drivegroups",
+                            json::Object(), answer);
+    const json::Array& values = answer[JC::VALUE_S];
+    std::int32_t optimal = 0, degraded = 0, offline = 0;
+    for (std::size_t i = 0; i < values.Size(); ++i) {
+        json::UnknownElement element = values[i];
+        std::string state = static_cast<json::String&>(element[JC::PROPERTIES][JC::HEALTH][JC::STATE]).Value();
+        optimal += state == JC::HEALTH_OPTIMAL ? 1 : 0;
+        degraded += state == JC::HEALTH_NEED_ATTENTION ? 1 : 0;
+        offline += state == JC::HEALTH_CRITICAL ? 1 : 0;
+    }
+    json::Object& groups = properties[JC::DRIVE_GROUPS_COUNT];
+    groups[JC::TOTAL] = json::Number(static_cast<double>(values.Size()));
+    groups[JC::OPTIMAL] = json::Number(optimal);
+    groups[JC::DEGRADED] = json::Number(degraded);
+    groups[JC::OFFLINE] = json::Number(offline);
+}
+
+json::Object blocksObject(std::uint64_t blocks)
+{
+    double value = 0;
+    std::string unit;
+    utils::Conversion::convertSizeInBlocksToSuitableUnits(blocks, value, unit);
+    return sizeObject(value, value == 0 ? KB : unit.c_str());
+}
+
+} // namespace
+
+int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enclosures, std::uint16_t& backplanes)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getEnclosureAndBackplaneCount");
+    Bytes info(ctrlinfo::kSize, 0);
+    int status = access.getControllerInfo(info);
+    if (status != 0) {
+        return status;
+    }
+    bool extended = ConstRecord(info.data(), info.size()).flag(ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount);
+    utils::formatted_log_t(DEBUG, "bkCtrlInfo.adapterOperations2.supportExtEnclDrvCount:%1%") % extended;
+    std::uint16_t found = 0;
+    if (extended) {
+        Bytes list;
+        status = access.getEnclosureListExt(list);
+        if (status != 0) {
+            return status;
+        }
+        ConstRecord r(list.data(), list.size());
+        std::uint64_t count = r.get(encllistext::kCount);
+        // The walk ends at the list's own total size, the buffer's end, or an
+        // entry whose length is 0 or runs past them.
+        std::size_t end = std::min<std::size_t>(list.size(), r.get(encllistext::kTotalSize));
+        std::size_t offset = encllistext::kEntries;
+        for (std::uint64_t i = 0; i < count; ++i) {
+            if (offset + 4 > end) {
+                break;
+            }
+            std::size_t length = r.u32(offset + encllistext::kElementSize.offset);
+            if (length == 0 || length > end - offset) {
+                break;
+            }
+            auto type = r.u8(offset + encllistext::kType.offset);
+            utils::formatted_log_t(DEBUG, "tmpInnerEnclInfoExt->type:%1%") % static_cast<unsigned>(type);
+            countType(type, found, backplanes);
+            offset += length;
+        }
+    } else {
+        Bytes list(encllist::kSize, 0);
+        status = access.getEnclosureList(list);
+        if (status != 0) {
+            return status;
+        }
+        ConstRecord r(list.data(), list.size());
+        utils::formatted_log_t(DEBUG, "enclList.count:%1%") % r.get(encllist::kCount);
+        std::size_t count = entriesHeld(list, encllist::kEntries, encllist::kEntrySize, r.get(encllist::kCount));
+        for (std::size_t i = 0; i < count; ++i) {
+            auto type = r.u8(encllist::kEntries + i * encllist::kEntrySize + encllist::kType.offset);
+            utils::formatted_log_t(DEBUG, "enclList.encl[i].type:%1%") % static_cast<unsigned>(type);
+            countType(type, found, backplanes);
+        }
+    }
+    enclosures = found;
+    utils::formatted_log_t(DEBUG, "Final Enclosure count:%1%") % enclosures;
+    utils::formatted_log_t(DEBUG, "backplaneCount:%1%") % backplanes;
+    return 0;
+}
+
+int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getConfigurationInfo");
+    Bytes info(ctrlinfo::kSize, 0);
+    if (access.getControllerInfo(info) != 0) {
+        info.assign(ctrlinfo::kSize, 0);
+    }
+    Bytes list;
+    int status = access.getPhysicalDevicesList(list);
+    if (status != 0) {
+        return status;
+    }
+    ConstRecord header(list.data(), list.size());
+    std::size_t entries = entriesHeld(list, pdlist::kEntries, pdlist::kEntrySize, header.get(pdlist::kCount));
+    std::uint64_t total = 0, used = 0;
+    std::int32_t foreign = 0, unconfigured = 0;
+    for (std::size_t i = 0; i < entries; ++i) {
+        ConstRecord entry(list.data() + pdlist::kEntries + i * pdlist::kEntrySize, pdlist::kEntrySize);
+        if (entry.get(pdlist::kScsiDevType) != pdlist::kScsiTypeDisk) {
+            continue;
+        }
+        Bytes pd(pdinfo::kSize, 0);
+        if (access.getPhysicalDeviceInfo(static_cast<std::uint16_t>(entry.get(pdlist::kDeviceId)), pd) != 0) {
+            pd.assign(pdinfo::kSize, 0);
+        }
+        ConstRecord r(pd.data(), pd.size());
+        std::uint64_t size = r.get(pdinfo::kCoercedSize);
+        if (r.get(pdinfo::kUserDataBlockSize) == 4096) {
+            size *= 8;
+        }
+        total += size;
+        if (r.get(pdinfo::kFwState) == kPdOnline && !r.flag(pdinfo::kIsEpd)) {
+            used += size;
+        }
+        if (r.flag(pdinfo::kIsForeign)) {
+            ++foreign;
+        } else if (r.get(pdinfo::kFwState) == kPdUnconfiguredGood) {
+            ++unconfigured;
+        }
+    }
+    json::Object& storage = target[JC::STORAGE];
+    storage[JC::TOTAL] = blocksObject(total);
+    storage[JC::USABLE] = blocksObject(total - used);
+    storage[JC::USED] = blocksObject(used);
+    storage[JC::TORVANE] =
+        sizeObject(static_cast<double>(ConstRecord(info.data(), info.size()).get(ctrlinfo::kCurrentSSCsize)), GB);
+    storage[JC::FREE] = blocksObject(total - used);
+    target[JC::FOREIGN_PD_COUNT] = json::Number(foreign);
+    target[JC::UNCONFIG_PHYSICAL_DISK_COUNT] = json::Number(unconfigured);
+    return 0;
+}
+
+bool writeCounts(BKDocumentContext& context, json::Object& properties)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::bk::writeCounts");
+    writePhysicalDeviceCounts(context, properties);
+    if (!writeVirtualDriveCounts(context, properties)) {
+        return false;
+    }
+    writeDriveGroupCounts(context, properties);
+    return true;
+}
+
+} // namespace bk
+} // namespace plugins

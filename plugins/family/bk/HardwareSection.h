@@ -1,0 +1,25 @@
+#pragma once
+
+// The hardware list, memory and metadata sizes, adapter status, firmware
+// clock and temperatures of the Brimlok controller document.
+
+#include "plugins/family/bk/BKDocumentContext.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+namespace bk {
+
+// The "hwPresent" entries of the hardware word, in their fixed order.
+HUBREX_EXPORT json::Array hardwarePresentList(std::uint32_t hwPresent);
+// "%4d-%02d-%02dT%02d:%02d:%02dZ" of the controller clock record.
+HUBREX_EXPORT std::string controllerTimeText(const drovex::ConstRecord& time);
+
+// "hwPresent" to "temperatureROC".
+HUBREX_EXPORT void writeHardware(BKDocumentContext& context, json::Object& properties);
+
+} // namespace bk
+} // namespace plugins

@@ -1,0 +1,29 @@
+#pragma once
+
+// The health, PCI, OEM, host-interface and device-interface members of the
+// Brimlok controller document.
+
+#include "plugins/family/bk/BKDocumentContext.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+namespace bk {
+
+// The display name of an OEM id: the maker's name for 1 and unknown ids.
+HUBREX_EXPORT const char* oemDisplayName(std::uint8_t oemId);
+// "DEFAULT", "GEN1" ... "GEN3"; null above 3.
+HUBREX_EXPORT const char* pciLinkSpeedText(std::uint8_t code);
+// The lane-speed text of the highest bit of a supported-speed mask.
+HUBREX_EXPORT const char* laneSpeedText(std::uint32_t supportedMask);
+// Type and speed text of the back-end interface byte.
+HUBREX_EXPORT void deviceInterfaceTexts(std::uint8_t bits, std::string& type, std::string& speeds);
+
+// "health", "pci", "OEM", "subOEMId", "hostInterface", "deviceInterfaces".
+HUBREX_EXPORT void writeHealthAndInterfaces(BKDocumentContext& context, json::Object& properties);
+
+} // namespace bk
+} // namespace plugins

@@ -1,0 +1,29 @@
+#pragma once
+
+// The task rates, controller properties, power saving, performance tuning,
+// BIOS settings and multipath SES association of the Brimlok controller
+// document.
+
+#include "plugins/family/bk/BKDocumentContext.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+
+namespace plugins {
+namespace bk {
+
+// "max" and the other default power-saving policy texts; null for unknown codes.
+HUBREX_EXPORT const char* powerSavingPolicyText(std::uint8_t policy);
+// "UNKNOWN", "BOOT-AGENT-OK", ... for the key-management status; "" for other codes.
+HUBREX_EXPORT const char* ekmStatusText(std::uint8_t status);
+// The "bios" object of the BIOS settings record.
+HUBREX_EXPORT json::Object biosObject(const drovex::ConstRecord& bios);
+
+// "predFailPollIntervalInSec" to "SESAssociationTypeInMultiPathConfig".
+// False when the controller properties cannot be read: the failure is in
+// "status" and the document ends there.
+HUBREX_EXPORT bool writeProperties(BKDocumentContext& context, json::Object& properties);
+
+} // namespace bk
+} // namespace plugins

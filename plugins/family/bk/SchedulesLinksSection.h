@@ -1,0 +1,24 @@
+#pragma once
+
+// The patrol-read and consistency-check schedules and the resource links
+// ("uris") of the Brimlok controller document.
+
+#include "plugins/family/bk/BKDocumentContext.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+
+namespace plugins {
+namespace bk {
+
+// "DAILY", "WEEKLY", "MONTHLY" or "HOURLY" for an interval in seconds.
+HUBREX_EXPORT const char* scheduleIntervalText(std::uint32_t seconds);
+
+// "properties"."schedule".
+HUBREX_EXPORT void writeSchedules(BKDocumentContext& context, json::Object& properties);
+// "value"."uris".
+HUBREX_EXPORT void writeLinks(const BKDocumentContext& context, json::Object& value);
+
+} // namespace bk
+} // namespace plugins

@@ -1,0 +1,243 @@
+// The whole Brimlok controller document: its member order, the software-RAID
+// form, and the answers when a command fails on the way.
+
+#include "DocumentFixture.h"
+
+#include "plugins/family/bk/ControllerPluginBK.h"
+#include "plugins/family/bk/CountsSection.h"
+
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/Enclosure.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+namespace bktest {
+namespace {
+
+using plugins::ControllerPluginBK;
+
+ControllerPluginBK::DocumentRequest request(const std::string& prefix = "/veltrax/storage/bk/api/1.0")
+{
+    ControllerPluginBK::DocumentRequest r;
+    r.serverId = "abc";
+    r.controllerIdText = "0";
+    r.controllerId = 0;
+    r.requestUri = prefix + "/servers/abc/bk/controllers/0";
+    r.uriPrefix = prefix;
+    return r;
+}
+
+struct Built {
+    json::Object response;
+    http::HTTPCommand::HTTPStatus_ status;
+    std::string kind;
+};
+
+Built build(FakeBKAccess& access, const ControllerPluginBK::DocumentRequest& r = request())
+{
+    Built b;
+    b.status = ControllerPluginBK::buildControllerDocument(access, r, b.response, b.kind);
+    return b;
+}
+
+drovex::MutableRecord ctrlInfo(FakeBKAccess& access)
+{
+    Bytes& b = record(access, "getControllerInfo");
+    return drovex::MutableRecord(b.data(), b.size());
+}
+
+const json::Object& properties(const json::Object& response)
+{
+    return response["value"]["properties"];
+}
+
+bool has(const json::Object& object, const std::string& member)
+{
+    return object.Find(member) != object.end();
+}
+
+TEST(BKControllerDocument, TypicalControllerWholeDocument)
+{
+    FakeBKAccess access = typicalController();
+    Built b = build(access);
+    EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SUCCESS_OK);
+    EXPECT_EQ(b.kind, "BK");
+    EXPECT_TRUE(matchesFixture(b.response, "controller-document.json"));
+}
+
+TEST(BKControllerDocument, SoftwareRaidControllerLeavesOutItsMembers)
+{
+    FakeBKAccess access = typicalController();
+    ctrlInfo(access).setText(drovex::ctrlinfo::kProductName, "YGV Host RAID 2000");
+    ctrlInfo(access).set(drovex::ctrlinfo::kHwPresent, 0); // no memory, no SSM
+    Built b = build(access);
+    EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SUCCESS_OK);
+    EXPECT_EQ(b.kind, "YGV");
+    EXPECT_TRUE(matchesFixture(b.response, "controller-document-ygv.json"));
+    EXPECT_FALSE(access.called("getControllerPersonalityInfo"));
+    EXPECT_FALSE(access.called("getControllerMFCMFG"));
+}
+
+TEST(BKControllerDocument, ControllerInformationFailureAnswers500AfterTheFrame)
+{
+    FakeBKAccess access = typicalController();
+    access.answers["getControllerInfo"].status = 12;
+    access.errorTexts[12] = "0x11002";
+    Built b = build(access);
+    EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    EXPECT_TRUE(matchesFixture(b.response, "controller-info-failure.json"));
+}
+
+TEST(BKControllerDocument, FailureWithoutACodeNeverAnswersZero)
+{
+    FakeBKAccess access = typicalController();
+    access.answers["getControllerInfo"].status = 0x7FFF; // getErrorDesc gives "Error"
+    Built b = build(access);
+    EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    EXPECT_EQ(static_cast<const json::UInt64&>(b.response["status"][0]["code"]).Value(), 1u);
+    EXPECT_EQ(static_cast<const json::String&>(b.response["status"][0]["description"]).Value(), "failure");
+}
+
+TEST(BKControllerDocument, LogicalDriveListFailureEndsTheDocumentWith500)
+{
+    FakeBKAccess access = typicalController();
+    access.answers["getLogicalDriveList"].status = 3;
+    access.errorTexts[3] = "0x11007";
+    Built b = build(access);
+    EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    EXPECT_EQ(static_cast<const json::UInt64&>(b.response["status"][0]["code"]).Value(), 69639u);
+    const json::Object& p = properties(b.response);
+    EXPECT_TRUE(has(p, "physicalDevicesCount"));
+    EXPECT_FALSE(has(p, "virtualDrivesCount"));
+    EXPECT_FALSE(has(b.response["value"], "uris"));
+}
+
+TEST(BKControllerDocument, ControllerPropertiesFailureEndsAfterBios)
+{
+    FakeBKAccess access = typicalController();
+    access.answers["getControllerProp"].status = 12;
+    access.errorTexts[12] = "0x11002";
+    Built b = build(access);
+    EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    const json::Object& p = properties(b.response);
+    EXPECT_TRUE(has(p, "bios"));
+    EXPECT_FALSE(has(p, "SESAssociationTypeInMultiPathConfig"));
+    EXPECT_FALSE(has(p, "schedule"));
+    EXPECT_FALSE(has(b.response["value"], "uris"));
+}
+
+TEST(BKControllerDocument, DriveReadFailureIsReportedButTheDocumentAnswers200)
+{
+    FakeBKAccess access = typicalController();
+    access.drives[9].status = 12;
+    access.errorTexts[12] = "0x11002";
+    Built b = build(access);
+    EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SUCCESS_OK);
+    EXPECT_EQ(static_cast<const json::UInt64&>(b.response["status"][0]["code"]).Value(), 69634u);
+    EXPECT_EQ(static_cast<const json::Number&>(properties(b.response)["physicalDevicesCount"]["disk"]["configured"])
+                  .Value(),
+              1);
+    EXPECT_TRUE(has(b.response["value"], "uris"));
+}
+
+TEST(BKControllerDocument, LinksFollowTheConfiguredPrefix)
+{
+    FakeBKAccess access = typicalController();
+    access.children["/servers/abc/controllers/0/health"] = json::Object();
+    Built b = build(access, request("/x"));
+    const json::Object& uris = b.response["value"]["uris"];
+    EXPECT_EQ(static_cast<const json::String&>(uris["physicalDevices"]).Value(),
+              "/x/servers/abc/controllers/0/physicalDevices");
+    EXPECT_EQ(static_cast<const json::String&>(uris["cluster"]).Value(), "/x/clusterdetail/abc");
+    EXPECT_EQ(static_cast<const json::String&>(uris["systemdetail"]).Value(), "/x/servers/abc");
+}
+
+TEST(BKControllerDocument, ListsAreWalkedOnlyAsFarAsTheirBuffers)
+{
+    FakeBKAccess access = typicalController();
+    // A drive list that claims more entries than it holds.
+    Bytes& list = record(access, "getPhysicalDevicesList");
+    drovex::MutableRecord(list.data(), list.size()).set(drovex::pdlist::kCount, 100000);
+    // A logical-drive list above its 256 entries.
+    Bytes& lds = record(access, "getLogicalDriveList");
+    drovex::MutableRecord(lds.data(), lds.size()).set(drovex::ldlist::kCount, 0xFFFFFFFF);
+    Built b = build(access);
+    EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SUCCESS_OK);
+    const json::Object& disk = properties(b.response)["physicalDevicesCount"]["disk"];
+    EXPECT_EQ(static_cast<const json::Number&>(disk["total"]).Value(), 4);
+    std::size_t ldReads = 0;
+    for (const auto& call : access.calls) {
+        ldReads += call.rfind("getLogicalDriveInfo:", 0) == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(ldReads, 256u);
+}
+
+// The extended enclosure list: each entry starts with its own length.
+Bytes enclosureListExt(const std::vector<std::pair<std::uint32_t, std::uint8_t>>& entries, std::uint32_t count,
+                       std::uint32_t totalSize = 0)
+{
+    std::size_t size = drovex::encllistext::kEntries;
+    for (const auto& e : entries) {
+        size += std::max<std::uint32_t>(e.first, 32);
+    }
+    Bytes b(size, 0);
+    drovex::MutableRecord r(b.data(), b.size());
+    r.set(drovex::encllistext::kTotalSize, totalSize != 0 ? totalSize : size);
+    r.set(drovex::encllistext::kCount, count);
+    std::size_t offset = drovex::encllistext::kEntries;
+    for (const auto& e : entries) {
+        r.setU32(offset, e.first);
+        r.setU8(offset + drovex::encllistext::kType.offset, e.second);
+        offset += std::max<std::uint32_t>(e.first, 32);
+    }
+    return b;
+}
+
+TEST(BKEnclosureCount, ExtendedListWalkStopsAtBadEntryLengths)
+{
+    struct Case {
+        const char* name;
+        Bytes list;
+        std::uint16_t enclosures;
+        std::uint16_t backplanes;
+    };
+    const Case cases[] = {
+        {"all entries", enclosureListExt({{32, 2}, {48, 3}, {32, 4}}, 3), 2, 1},
+        {"count above the entries", enclosureListExt({{32, 2}, {32, 3}}, 50), 1, 1},
+        {"zero length ends the walk", enclosureListExt({{32, 2}, {0, 3}, {32, 4}}, 3), 1, 0},
+        {"length past the total size", enclosureListExt({{32, 2}, {4000, 3}}, 2, 8 + 32 + 100), 1, 0},
+        {"total size below the buffer", enclosureListExt({{32, 2}, {32, 3}}, 2, 8 + 32), 1, 0},
+    };
+    for (const Case& c : cases) {
+        FakeBKAccess access = typicalController();
+        ctrlInfo(access).set(drovex::ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount, 1);
+        access.answers["getEnclosureListExt"].record = c.list;
+        std::uint16_t enclosures = 0;
+        std::uint16_t backplanes = 0;
+        EXPECT_EQ(plugins::bk::getEnclosureAndBackplaneCount(access, enclosures, backplanes), 0) << c.name;
+        EXPECT_EQ(enclosures, c.enclosures) << c.name;
+        EXPECT_EQ(backplanes, c.backplanes) << c.name;
+    }
+}
+
+TEST(BKEnclosureCount, PlainListCountIsClampedToItsEntries)
+{
+    FakeBKAccess access = typicalController();
+    Bytes& list = record(access, "getEnclosureList");
+    drovex::MutableRecord r(list.data(), list.size());
+    r.set(drovex::encllist::kCount, 1000);
+    for (std::size_t i = 0; i < drovex::encllist::kMaxEntries; ++i) {
+        r.setU8(drovex::encllist::kEntries + i * drovex::encllist::kEntrySize + drovex::encllist::kType.offset,
+                drovex::kEnclSes);
+    }
+    std::uint16_t enclosures = 0;
+    std::uint16_t backplanes = 0;
+    EXPECT_EQ(plugins::bk::getEnclosureAndBackplaneCount(access, enclosures, backplanes), 0);
+    EXPECT_EQ(enclosures, drovex::encllist::kMaxEntries);
+}
+
+} // namespace
+} // namespace bktest

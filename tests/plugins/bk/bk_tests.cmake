@@ -1,0 +1,12 @@
+# The Brimlok family plugin: document sections from hand-built records,
+# the whole document, and the tables of kinds, texts and units.
+orvik_test(ControllerPluginBKTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ControllerDocumentTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DocumentFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FakeBKAccess.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SectionFixturesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TablesTest.cpp
+  LIBS Hubrex)
+target_include_directories(ControllerPluginBKTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(ControllerPluginBKTests PRIVATE BK_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/plugins/fixtures")
