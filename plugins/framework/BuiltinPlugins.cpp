@@ -22,8 +22,8 @@ void registerBuiltinPlugins()
     // files is.
     static PluginRegistration<AuthenticationPluginProxy> authentication;
     static PluginRegistration<BatchPluginProxy> batch;
-    static PluginRegistration<ControllerPluginBKProxy> controllerBK;
     static PluginRegistration<ControllerPluginProxy> controller;
+    static PluginRegistration<ControllerPluginBKProxy> controllerBK;
     static PluginRegistration<ControllersPluginProxy> controllers;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
