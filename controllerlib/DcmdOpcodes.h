@@ -151,5 +151,9 @@ constexpr std::uint32_t kLaneGetConnections = 0x0C010000;
 constexpr std::uint32_t kLaneGetLinkConfig = 0x0C020000;
 constexpr std::uint32_t kLaneSetSpeed = 0x0C040000;
 
+// The fixed two bytes a controller requires in mailbox bytes 5 and 6 of a
+// drive or logical-drive erase start.
+constexpr std::uint8_t kEraseConfirmation[2] = {0xA5, 0x5A};
+
 } // namespace dcmd
 } // namespace drovex

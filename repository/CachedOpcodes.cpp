@@ -36,6 +36,7 @@ const std::vector<CachedOpcodeEntry>& cachedOpcodes()
         {0x01170400, 8, false},
         {0x01170600, 312, false},
         {0x011C0100, 24, false},
+        {0x011C0300, 80, false},
         {0x02010000, 32, true},
         {0x02010100, 32, false},
         {0x02020000, 512, true},

@@ -58,6 +58,9 @@ public:
     int getControllerIndexList(uint16_t* indexes, uint8_t* count, int serverKey, const char* token);
     int getControllerType(uint16_t index, char* text, int serverKey, const char* token);
     int markVolatileDataDirty(uint16_t index, int serverKey, const char* token);
+    // Marks every cached answer of an opcode of a controller stale (after a
+    // write that changed it). 0, or the status of the controller check.
+    int markOpcodeDirty(uint16_t index, uint32_t opcode, int serverKey, const char* token);
 
     // Event clients.
     int registerForEventCallBack(ClientEventCallback callback, int serverKey);

@@ -227,8 +227,12 @@ int Repository::markVolatileDataDirty(uint16_t index, int serverKey, const char*
     RepositoryLock guard(m_lock, __func__);
     ControllerCache* cache = controllerCache(serverKey, index);
     if (cache != nullptr) {
+        // Besides the refreshed reads, the answers that change by themselves:
+        // SMART data, energy-pack capacity, TTY state and the enclosure
+        // status reads (fans, temperatures).
         for (uint32_t opcode :
-             {0x02010000u, 0xBEBC234Fu, 0x01010000u, 0x01080101u, 0x05050100u, 0x05010000u, 0x05030000u}) {
+             {0x02010000u, 0xBEBC234Fu, 0x01010000u, 0x01080101u, 0x05050100u, 0x05010000u, 0x05030000u,
+              0x02020100u, 0x05020000u, 0x010A0100u, 0xEC001000u, 0xEC002000u}) {
             if (CacheNodeList* nodes = cache->list(opcode)) {
                 for (CacheNode& node : *nodes) {
                     node.dirty = true;
@@ -237,6 +241,25 @@ int Repository::markVolatileDataDirty(uint16_t index, int serverKey, const char*
         }
     }
     utils::formatted_log_t(DEBUG, "Volatile data: dirty bit updated.");
+    return STATUS_SUCCESS;
+}
+
+int Repository::markOpcodeDirty(uint16_t index, uint32_t opcode, int serverKey, const char* token)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "markOpcodeDirty");
+    const int valid = validate(index, serverKey, token);
+    if (valid != STATUS_SUCCESS) {
+        return valid;
+    }
+    RepositoryLock guard(m_lock, __func__);
+    ControllerCache* cache = controllerCache(serverKey, index);
+    if (cache != nullptr) {
+        if (CacheNodeList* nodes = cache->list(opcode)) {
+            for (CacheNode& node : *nodes) {
+                node.dirty = true;
+            }
+        }
+    }
     return STATUS_SUCCESS;
 }
 

@@ -273,8 +273,9 @@ std::uint16_t previewImport(Context& ctx, const Request& req)
     std::vector<VirtualDrive> vds = ctx.ctrl.virtualDrives;
     arrays.push_back(g);
     vds.push_back(v);
-    // The spanned form is asked for with mbox[0] = 2, which replaces the index.
-    bool extended = req.dcmd() ? req.mbox[0] == 2 : req.params[8] == 2;
+    // The spanned form is asked for with 2 beside the index: mailbox byte 1 of
+    // a DCMD (byte 0 keeps the index), parameter byte 8 of the library form.
+    bool extended = req.dcmd() ? req.mbox[1] == 2 : req.params[8] == 2;
     return answerRecord(req, buildConfigRecord(ctx.ctrl, arrays, vds, extended));
 }
 
