@@ -8,6 +8,8 @@
 
 #include "controllerlib/LibStatus.h"
 
+#include <atomic>
+
 namespace repository::commands {
 
 // Positions that hold no command keep the later positions in place.
@@ -244,6 +246,22 @@ const _COMMAND_HELPER_INFO* initRepositoryHelper()
         return nullptr;
     }
     return &commandTable();
+}
+
+namespace {
+
+std::atomic<const _COMMAND_HELPER_INFO*> g_published{nullptr};
+
+} // namespace
+
+const _COMMAND_HELPER_INFO* publishedCommandTable()
+{
+    return g_published.load();
+}
+
+void publishCommandTable(const _COMMAND_HELPER_INFO* table)
+{
+    g_published.store(table);
 }
 
 void setInstallationTypeInRepository(uint8_t installationType)

@@ -20,4 +20,9 @@ const _COMMAND_HELPER_INFO* initRepositoryHelper();
 // Stored before the initialisation: type 0 also starts the CIM broker.
 void setInstallationTypeInRepository(uint8_t installationType);
 
+// The table the plugin start-up published (the export getHelperInstance), or
+// null before a successful start-up.
+const _COMMAND_HELPER_INFO* publishedCommandTable();
+void publishCommandTable(const _COMMAND_HELPER_INFO* table);
+
 } // namespace repository::commands

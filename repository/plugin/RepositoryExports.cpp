@@ -2,6 +2,7 @@
 // registration with the plugin manager.
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/PluginRegistration.h"
+#include "repository/commands/CommandTable.h"
 #include "repository/plugin/RepositoryPluginProxy.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
@@ -45,11 +46,10 @@ __attribute__((visibility("default"))) plugins::RegisteredRestApis getRegistered
     return plugins::BasePlugin::getRegisteredRestApis();
 }
 
-// The command table is published by the command-table entries; until they
-// exist the repository publishes none.
-__attribute__((visibility("default"))) void* getHelperInstance()
+// The command table once the proxy's start-up has published it, else null.
+__attribute__((visibility("default"))) const _COMMAND_HELPER_INFO* getHelperInstance()
 {
-    return nullptr;
+    return repository::commands::publishedCommandTable();
 }
 
 __attribute__((visibility("default"))) std::string getBuildTime()

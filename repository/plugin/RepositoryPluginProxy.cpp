@@ -1,9 +1,10 @@
 #include "repository/plugin/RepositoryPluginProxy.h"
 
-#include "repository/Repository.h"
+#include "repository/commands/CommandTable.h"
 #include "repository/plugin/RepositoryPlugin.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/System.h"
 
 #include <cstdio>
 
@@ -47,21 +48,25 @@ void RepositoryPluginProxy::startup(launcher::Preferences* preferences, const la
     BasePluginProxy::startup(preferences, hubrex);
     std::printf("In Repository Startup\n");
     std::fflush(stdout);
-    repository::Repository& repository = repository::Repository::instance();
-    repository.setInstallationType(
+    repository::commands::setInstallationTypeInRepository(
         static_cast<uint8_t>(launcher::Preferences::get_instance()->getInstallationType() & 0xFF));
-    const int status = repository.initialise();
-    if (status != 0) {
-        utils::formatted_log_t(ERROR, "Repository initialization failed: %1%") % status;
+    // A repository that could not be initialised publishes no table: the
+    // other plugins then answer "Repository Not Initialized".
+    const _COMMAND_HELPER_INFO* table = repository::commands::initRepositoryHelper();
+    if (table != nullptr) {
+        repository::commands::publishCommandTable(table);
     }
 }
 
 void RepositoryPluginProxy::shutdown()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RepositoryPluginProxy::shutdown");
-    // Frees the caches, then uninitialises every edition (which stops its
-    // event delivery into this library) before the library is unloaded.
-    repository::Repository::instance().memoryCleanUp(0);
+    // The clean-up entry frees the status texts and the caches, then
+    // uninitialises every edition (which stops its event delivery into this
+    // library) before the library is unloaded.
+    if (const _COMMAND_HELPER_INFO* table = repository::commands::publishedCommandTable()) {
+        table->cleanUp(utils::System::get_instance()->getMACAddress().c_str());
+    }
 }
 
 } // namespace plugins

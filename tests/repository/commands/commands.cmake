@@ -10,3 +10,14 @@ if(TARGET DrovexSim)
   target_compile_definitions(CommandTableTests PRIVATE ORVIK_TEST_EDITION_DIR="${CMAKE_BINARY_DIR}/bin")
   add_dependencies(CommandTableTests ${ORVIK_SIM_EDITIONS})
 endif()
+
+# The plugin library through the plugin manager: the table it publishes.
+if(TARGET DrovexSim AND TARGET Repository)
+  orvik_test(CommandTablePluginTests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/RepositoryPluginTableTest.cpp
+    LIBS Hubrex DrovexSim Boost::filesystem ${CMAKE_DL_LIBS})
+  target_compile_definitions(CommandTablePluginTests PRIVATE
+    ORVIK_TEST_EDITION_DIR="${CMAKE_BINARY_DIR}/bin"
+    ORVIK_TEST_REPOSITORY_PLUGIN="$<TARGET_FILE:Repository>")
+  add_dependencies(CommandTablePluginTests Repository ${ORVIK_SIM_EDITIONS})
+endif()
