@@ -20,7 +20,16 @@ namespace drovexsim {
 //     virtualDrives [{targetId, raid, arrays [refs], sizeGB, name, state, stripeCode}],
 //     energyPack {type, voltage, temperature, chargePercent, designCapacity, cycleCount},
 //     events {newest, log [{code, class, locale, kind, id, desc}]},
+//     settings {mfgDate, reworkDate "YYYY-MM-DD", personality, pendingPersonality
+//               "NONE"|"RAID"|"HBA"|"SDS"|"JBOD", behaviorMode, currentProfile,
+//               profiles [{id, personality, maxPhysicalDevices, maxVirtualDrives, maxSataDevices,
+//                          maxPcieDevices, default}],
+//               oemId, subOemId, chipRevision, temperatureCtrl, clusterNodes, keyId,
+//               pcieLaneSpeeds [supported-speed masks], sesAssociationByPort, bootMode, verboseMode,
+//               ekmStatus, patrolRead and consistencyCheck {mode, maxConcurrent, includeSsd,
+//               startTime, interval}}: what the controller's settings records show,
 //     blobs {"0x010E0201": "hex bytes", "1/19": "..."}: raw answers of reads not modelled
+//           (a blob also replaces the record that "settings" would give)
 const std::string& defaultHardwareJson()
 {
     static const std::string text = R"JSON({
@@ -31,6 +40,12 @@ const std::string& defaultHardwareJson()
       "family": "BK", "id": 0, "pci": [3, 0, 0],
       "productName": "Brimlok SAS 3508 8i", "serial": "SKA1234567",
       "sasAddress": "500605B00D3A6C10", "memoryMB": 4096,
+      "settings": {
+        "mfgDate": "2019-06-12", "oemId": 1,
+        "profiles": [{"id": 1, "maxPhysicalDevices": 240, "maxVirtualDrives": 64, "maxSataDevices": 240}],
+        "patrolRead": {"mode": 0, "maxConcurrent": 4, "startTime": 631152000, "interval": 604800},
+        "consistencyCheck": {"mode": 1, "maxConcurrent": 2, "startTime": 631238400, "interval": 2592000}
+      },
       "enclosures": [
         {"deviceId": 252, "type": 3, "position": 1, "connector": 0, "slots": 12},
         {"deviceId": 253, "type": 2, "position": 2, "connector": 1, "slots": 8}

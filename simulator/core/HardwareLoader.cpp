@@ -2,11 +2,13 @@
 
 #include "simulator/core/DefaultHardware.h"
 #include "simulator/core/EventFactory.h"
+#include "simulator/core/records/RecordBuilders.h"
 
 #include "controllerlib/records/PhysicalDrive.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -223,6 +225,105 @@ void loadDrive(Controller& c, const json::Object& o)
     c.drives.push_back(d);
 }
 
+// "2021-03-15" -> the packed date word of the manufacturing record.
+std::uint16_t packedDate(const json::Object& obj, const char* name, std::uint16_t fallback)
+{
+    if (member(obj, name) == nullptr) {
+        return fallback;
+    }
+    std::string s = text(obj, name, "");
+    unsigned year = 0, month = 0, day = 0;
+    if (std::sscanf(s.c_str(), "%u-%u-%u", &year, &month, &day) != 3 || year < 2000 || year > 2127 || month > 12 ||
+        day > 31) {
+        throw HardwareError(std::string("\"") + name + "\" must be a date YYYY-MM-DD from 2000 to 2127");
+    }
+    return static_cast<std::uint16_t>(((year - 2000) << 9) | (month << 5) | day);
+}
+
+std::uint8_t personalityCode(const json::Object& obj, const char* name, std::uint8_t fallback)
+{
+    if (member(obj, name) == nullptr) {
+        return fallback;
+    }
+    std::string s = text(obj, name, "");
+    static const std::pair<const char*, std::uint8_t> kCodes[] = {
+        {"NONE", 0}, {"RAID", 1}, {"HBA", 2}, {"SDS", 4}, {"JBOD", 8}};
+    for (const auto& c : kCodes) {
+        if (s == c.first) {
+            return c.second;
+        }
+    }
+    throw HardwareError("unknown personality \"" + s + "\"");
+}
+
+void loadSchedule(const json::Object& o, const char* name, ScheduleSpec& schedule)
+{
+    const json::UnknownElement* e = member(o, name);
+    if (e == nullptr) {
+        return;
+    }
+    const json::Object& so = objectOf(*e, name);
+    schedule.mode = static_cast<std::uint8_t>(integer(so, "mode", schedule.mode));
+    schedule.maxConcurrent = static_cast<std::uint8_t>(integer(so, "maxConcurrent", schedule.maxConcurrent));
+    schedule.includeSsd = flag(so, "includeSsd", schedule.includeSsd);
+    schedule.startTime = static_cast<std::uint32_t>(integer(so, "startTime", schedule.startTime));
+    schedule.interval = static_cast<std::uint32_t>(integer(so, "interval", schedule.interval));
+}
+
+// The controller's "settings" member: what its records show besides the
+// hardware itself.
+void loadSettings(Controller& c, const json::Object& o)
+{
+    ControllerSettings& s = c.settings;
+    s.keyId = c.lockKeyAssigned ? "BK-" + c.serial : "";
+    const json::UnknownElement* e = member(o, "settings");
+    if (e == nullptr) {
+        return;
+    }
+    const json::Object& so = objectOf(*e, "settings");
+    s.mfgDate = packedDate(so, "mfgDate", s.mfgDate);
+    s.reworkDate = packedDate(so, "reworkDate", s.reworkDate);
+    s.personality = personalityCode(so, "personality", s.personality);
+    s.pendingPersonality = personalityCode(so, "pendingPersonality", s.personality);
+    s.behaviorMode = static_cast<std::uint16_t>(integer(so, "behaviorMode", s.behaviorMode));
+    s.currentProfile = static_cast<std::uint16_t>(integer(so, "currentProfile", s.currentProfile));
+    if (const json::Array* list = array(so, "profiles")) {
+        s.profiles.clear();
+        for (const auto& pe : *list) {
+            const json::Object& po = objectOf(pe, "profile");
+            ProfileSpec p;
+            p.id = static_cast<std::uint16_t>(integer(po, "id", s.profiles.size() + 1));
+            p.personality = personalityCode(po, "personality", s.personality);
+            p.maxPhysicalDevices = static_cast<std::uint16_t>(integer(po, "maxPhysicalDevices", p.maxPhysicalDevices));
+            p.maxVirtualDrives = static_cast<std::uint16_t>(integer(po, "maxVirtualDrives", p.maxVirtualDrives));
+            p.maxSataDevices = static_cast<std::uint16_t>(integer(po, "maxSataDevices", p.maxSataDevices));
+            p.maxPcieDevices = static_cast<std::uint16_t>(integer(po, "maxPcieDevices", p.maxPcieDevices));
+            p.isDefault = flag(po, "default", s.profiles.empty());
+            s.profiles.push_back(p);
+        }
+    }
+    s.oemId = static_cast<std::uint8_t>(integer(so, "oemId", s.oemId));
+    s.subOemId = static_cast<std::uint8_t>(integer(so, "subOemId", s.subOemId));
+    s.chipRevision = text(so, "chipRevision", s.chipRevision);
+    s.temperatureCtrl = static_cast<std::uint8_t>(integer(so, "temperatureCtrl", s.temperatureCtrl));
+    s.clusterNodes = static_cast<std::uint8_t>(integer(so, "clusterNodes", s.clusterNodes));
+    s.keyId = text(so, "keyId", s.keyId);
+    if (const json::Array* lanes = array(so, "pcieLaneSpeeds")) {
+        for (const auto& le : *lanes) {
+            if (!le.Is<json::Number>()) {
+                throw HardwareError("\"pcieLaneSpeeds\" must list numbers");
+            }
+            s.pcieLaneSpeeds.push_back(static_cast<std::uint8_t>(le.CastTo<json::Number>().Value()));
+        }
+    }
+    s.sesAssociationByPort = flag(so, "sesAssociationByPort", s.sesAssociationByPort);
+    s.bootMode = static_cast<std::uint8_t>(integer(so, "bootMode", s.bootMode));
+    s.verboseMode = static_cast<std::uint8_t>(integer(so, "verboseMode", s.verboseMode));
+    s.ekmStatus = static_cast<std::uint8_t>(integer(so, "ekmStatus", s.ekmStatus));
+    loadSchedule(so, "patrolRead", s.patrolRead);
+    loadSchedule(so, "consistencyCheck", s.consistencyCheck);
+}
+
 void loadController(Hardware& hw, const json::Object& o)
 {
     auto c = std::make_unique<Controller>();
@@ -274,6 +375,18 @@ void loadController(Hardware& hw, const json::Object& o)
     c->ctrlProp[0x0B] = 30; // consistency check rate
     c->ctrlProp[0x0C] = 30; // reconstruction rate
     c->ctrlProp[0x12] = c->alarmEnabled ? 1 : 0;
+    c->ctrlProp[0x02] = 44;  // predictive-failure poll interval, 300 s
+    c->ctrlProp[0x03] = 1;
+    c->ctrlProp[0x0D] = 4;   // cache flush interval
+    c->ctrlProp[0x0E] = 2;   // drives spun up at once
+    c->ctrlProp[0x0F] = 12;  // spin-up delay
+    c->ctrlProp[0x11] = 1;   // coercion 128 MB
+    c->ctrlProp[0x18] = 1;   // restore hot spare on insertion
+    c->ctrlProp[0x1A] = 1;   // maintain drive failure history
+    c->ctrlProp[0x26] = 30;  // spin-down time
+    c->ctrlProp[0x28] = 0;   // default power-saving policy
+    c->ctrlProp[0x2C] = 2;   // enclosure drives spun up at once
+    c->ctrlProp[0x2D] = 6;   // enclosure spin-up delay
 
     if (const json::Array* list = array(o, "enclosures")) {
         for (const auto& e : *list) {
@@ -414,6 +527,11 @@ void loadController(Hardware& hw, const json::Object& o)
             c->blobs[m.name] = bytes;
         }
     }
+    loadSettings(*c, o);
+    if (c->settings.sesAssociationByPort) {
+        c->ctrlProp[0x24] |= 0x04;
+    }
+    seedSettingsRecords(*c);
     hw.controllers.push_back(std::move(c));
 }
 

@@ -125,6 +125,50 @@ struct FlashStaging {
     std::vector<std::uint8_t> image;
 };
 
+// Settings and manufacturing data of a controller that its records show
+// (hardware file member "settings"); the defaults are those of a typical
+// RAID controller with memory.
+struct ProfileSpec {
+    std::uint16_t id = 1;
+    std::uint8_t personality = 1;
+    std::uint16_t maxPhysicalDevices = 240;
+    std::uint16_t maxVirtualDrives = 64;
+    std::uint16_t maxSataDevices = 240;
+    std::uint16_t maxPcieDevices = 0;
+    bool isDefault = true;
+};
+
+struct ScheduleSpec {
+    std::uint8_t mode = 0;
+    std::uint8_t maxConcurrent = 4;
+    bool includeSsd = false;
+    std::uint32_t startTime = 0; // seconds since 2000-01-01 local time
+    std::uint32_t interval = 604800;
+};
+
+struct ControllerSettings {
+    std::uint16_t mfgDate = (19u << 9) | (6u << 5) | 12u; // packed year-2000 / month / day
+    std::uint16_t reworkDate = 0;
+    std::uint8_t personality = 1; // 1 RAID, 2 HBA, 4 SDS, 8 JBOD
+    std::uint8_t pendingPersonality = 1;
+    std::uint16_t behaviorMode = 0;
+    std::uint16_t currentProfile = 1;
+    std::vector<ProfileSpec> profiles{ProfileSpec{}};
+    std::uint8_t oemId = 1;
+    std::uint8_t subOemId = 0;
+    std::string chipRevision = "C0";
+    std::uint8_t temperatureCtrl = 0; // 0: 10 degrees below the RAID-on-chip sensor
+    std::uint8_t clusterNodes = 0;
+    std::string keyId;
+    std::vector<std::uint8_t> pcieLaneSpeeds; // supported-speed masks; empty: no PCIe lanes
+    bool sesAssociationByPort = false;
+    std::uint8_t bootMode = 0;
+    std::uint8_t verboseMode = 0;
+    std::uint8_t ekmStatus = 0;
+    ScheduleSpec patrolRead{};
+    ScheduleSpec consistencyCheck{1, 2, false, 0, 2592000};
+};
+
 struct Controller {
     Family family = Family::BK;
     std::uint32_t editionId = 0;
@@ -157,6 +201,7 @@ struct Controller {
     FlashStaging flash;
     std::uint8_t patrolState = 0; // 0 stopped, 2 active, 4 paused
     bool lockKeyAssigned = false;
+    ControllerSettings settings;
     std::map<std::uint8_t, std::uint8_t> phyLinkSpeed; // PHY -> link speed code, once set
     std::map<std::uint8_t, std::uint8_t> laneSpeed;    // lane -> lane speed code, once set
     // Raw records for reads the simulator does not model, keyed by

@@ -20,7 +20,13 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kPciDeviceId, c.pciDeviceId);
     r.set(ctrlinfo::kPciSubVendorId, c.pciVendorId);
     r.set(ctrlinfo::kPciSubDeviceId, c.pciDeviceId + 0x9000u);
+    const ControllerSettings& settings = c.settings;
+    r.setBytes(ctrlinfo::kPciChipRevision.offset, settings.chipRevision.data(),
+               std::min<std::size_t>(settings.chipRevision.size(), ctrlinfo::kPciChipRevision.width));
     r.set(ctrlinfo::kHostPcie, 1);
+    r.set(ctrlinfo::kHostInterfaceMaxPciLinkSpeed, 3);
+    r.set(ctrlinfo::kHostInterfacePciLinkSpeed, 3);
+    r.set(ctrlinfo::kDeviceInterfaceBits, 0x7E); // SAS 3/6/12G, SATA 1.5/3/6G
     r.set(ctrlinfo::kHostPortCount, 1);
     r.set(ctrlinfo::kHostPortAddr0, c.sasAddress);
     r.set(ctrlinfo::kDevicePortCount, 8);
@@ -55,6 +61,7 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kHwMemory, c.memoryMB != 0 ? 1 : 0);
     r.set(ctrlinfo::kHwFlash, 1);
     r.set(ctrlinfo::kHwTempSensorRoc, 1);
+    r.set(ctrlinfo::kHwTempSensorCtrl, 1);
 
     unsigned degraded = 0, offline = 0;
     for (const auto& v : c.virtualDrives) {
@@ -74,13 +81,17 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kNvramSize, 32);
     r.set(ctrlinfo::kMemorySize, c.memoryMB);
     r.set(ctrlinfo::kFlashSize, 16);
+    r.set(ctrlinfo::kClusterPermitted, settings.clusterNodes);
 
     // Capabilities: rates, alarm control, spanning, spares, foreign import,
     // global spares, enclosure enumeration, allowed operations, security.
     r.set(ctrlinfo::kAdapterOperations, 0x1F | (c.alarmPresent ? 0x20u : 0) | 0x80 | 0x100 | 0x200 | 0x800 |
                                             0x4000 | 0x200000 | 0x400000 | 0x4000000);
+    r.set(ctrlinfo::kAdapterOperationsRevertibleHotSpare, 1);
     r.set(ctrlinfo::kLdOperations, 0x3F);
+    r.set(ctrlinfo::kLdOperationsSupportHideVD, 1);
     r.set(ctrlinfo::kPdOperations, 0x807);
+    r.set(ctrlinfo::kPdOperationsSupportPowerState, 1);
     r.set(ctrlinfo::kPdMixSupport, 0x3 | 0x4 | 0x8);
     r.set(ctrlinfo::kStatusLockKeyAssigned, c.lockKeyAssigned ? 1 : 0);
 
@@ -90,9 +101,24 @@ Bytes buildCtrlInfo(const Controller& c)
 
     r.setText(ctrlinfo::kPackageVersion, c.packageVersion);
     r.set(ctrlinfo::kMaxPds, 240);
+    r.set(ctrlinfo::kMaxDedHSPs, 16);
+    r.set(ctrlinfo::kMaxGlobalHSPs, 16);
+    r.set(ctrlinfo::kDdfSize, 512);
+    r.set(ctrlinfo::kMaxLdsPerArray, 16);
+    r.set(ctrlinfo::kLockKeyBinding, c.lockKeyAssigned ? 1 : 0);
+    r.set(ctrlinfo::kMaxConfigurableSSCSize, 512);
+    r.set(ctrlinfo::kCacheMemorySize, c.memoryMB);
     r.set(ctrlinfo::kAdapterOperations2, 0x80 | 0x200 | 0x800);
+    r.set(ctrlinfo::kAdapterOperations2SupportResetNow, 1);
     r.set(ctrlinfo::kTemperatureRoc, c.temperatureRoc);
-    r.set(ctrlinfo::kTemperatureCtrl, c.temperatureRoc - 10);
+    r.set(ctrlinfo::kTemperatureCtrl,
+          settings.temperatureCtrl != 0 ? settings.temperatureCtrl : c.temperatureRoc - 10);
+    r.set(ctrlinfo::kMaxConfigurablePds, 240);
+    r.set(ctrlinfo::kMaxTransportableLds, 8);
+    r.set(ctrlinfo::kAdapterOperations3SupportPersonalityChange, 1);
+    r.set(ctrlinfo::kAdapterOperations3SupportExtendedSchedules, 1);
+    r.set(ctrlinfo::kAdapterOperations5SupportProfileChange, 1);
+    r.set(ctrlinfo::kAdapterOperations5SupportPCIeLanes, settings.pcieLaneSpeeds.empty() ? 0 : 1);
     return b;
 }
 
