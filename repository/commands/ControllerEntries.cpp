@@ -77,7 +77,7 @@ int flashStep(const Target& target, const char* step, uint32_t opcode, const Arg
               void* data = nullptr, uint32_t length = 0)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, step);
-    if (getVornRepoInfo() == nullptr) {
+    if (operations() == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
     CommandRecord record(target.index);

@@ -7,11 +7,14 @@
 
 #include "controllerlib/RecordAccess.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace repository::commands {
 
 namespace {
+
+std::atomic<const RepositoryOps*> g_fakeOperations{nullptr};
 
 void put(uint8_t* bytes, std::size_t room, std::size_t offset, std::size_t width, uint64_t value)
 {
@@ -76,6 +79,17 @@ Arguments& Arguments::keyed(uint16_t value)
     return *this;
 }
 
+const RepositoryOps* operations()
+{
+    const RepositoryOps* fake = g_fakeOperations.load();
+    return fake != nullptr ? fake : getVornRepoInfo();
+}
+
+void replaceOperationsForTest(const RepositoryOps* fake)
+{
+    g_fakeOperations.store(fake);
+}
+
 int resolve(Check check, uint32_t index, uint16_t checkId, const char* serverId, const char* token,
             Target& target)
 {
@@ -96,7 +110,7 @@ int resolve(Check check, uint32_t index, uint16_t checkId, const char* serverId,
     if (status != STATUS_SUCCESS) {
         return lowStatus(status);
     }
-    target.ops = getVornRepoInfo();
+    target.ops = operations();
     if (target.ops == nullptr) {
         return STATUS_NOT_INITIALISED;
     }

@@ -132,6 +132,11 @@ struct Target {
     const char* token = "";
 };
 
+// The repository's operation table, or null while it is not initialised;
+// tests may put a fake in its place (null restores the repository's).
+const RepositoryOps* operations();
+void replaceOperationsForTest(const RepositoryOps* fake);
+
 // Steps 2 to 4 of every entry: validation, operation table (1025) and server
 // key (1043 for an unknown server id, at once). 0 or the status.
 int resolve(Check check, uint32_t index, uint16_t checkId, const char* serverId, const char* token,

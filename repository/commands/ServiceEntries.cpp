@@ -261,7 +261,7 @@ std::string recordText(const char* field, std::size_t width)
 int getControllersList(uint16_t* indexes, uint8_t* count, const char* serverId, const char* token)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "getControllersList";
-    const RepositoryOps* ops = getVornRepoInfo();
+    const RepositoryOps* ops = operations();
     if (ops == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
@@ -299,7 +299,7 @@ const char* getErrorDesc(uint32_t status)
 int getRepositoryVersion(char** version)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "getRepositoryVersion";
-    const RepositoryOps* ops = getVornRepoInfo();
+    const RepositoryOps* ops = operations();
     if (ops == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
@@ -325,7 +325,7 @@ int getDriverVersion(uint32_t ctrlIndex, void* driverVersion, const char* server
 int registerEvtCallback(CommandHelperEventCallback callback, const char* serverId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "registerEvtCallback";
-    const RepositoryOps* ops = getVornRepoInfo();
+    const RepositoryOps* ops = operations();
     if (ops == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
@@ -342,7 +342,7 @@ int registerEvtCallback(CommandHelperEventCallback callback, const char* serverI
 int unRegisterEventCallBack(uint16_t registrationId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "unRegisterEventCallBack";
-    const RepositoryOps* ops = getVornRepoInfo();
+    const RepositoryOps* ops = operations();
     if (ops == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
@@ -354,7 +354,7 @@ void cleanUp(const char* serverId)
     utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "cleanUp";
     const int serverKey = serverKeyOf(serverId);
     freeStatusCodeMap();
-    if (const RepositoryOps* ops = getVornRepoInfo()) {
+    if (const RepositoryOps* ops = operations()) {
         ops->memoryCleanUp(serverKey == STATUS_UNKNOWN_SERVER ? 0 : serverKey);
     }
 }
@@ -362,7 +362,7 @@ void cleanUp(const char* serverId)
 int loadServer(drovex::RemoteServerRecord* server)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "loadServer";
-    if (getVornRepoInfo() == nullptr) {
+    if (operations() == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
     if (server == nullptr) {
@@ -416,7 +416,7 @@ int updateFrequentUsedData(uint32_t ctrlIndex, const void* eventDetail, const ch
 int updateVolatileData()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "updateVolatileData";
-    const RepositoryOps* ops = getVornRepoInfo();
+    const RepositoryOps* ops = operations();
     if (ops == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
@@ -466,7 +466,7 @@ int getOpCodeUpdateCounter(uint16_t ctrlIndex, uint32_t opcode, uint16_t keyValu
     if (serverKey == STATUS_UNKNOWN_SERVER) {
         return STATUS_UNKNOWN_SERVER;
     }
-    const RepositoryOps* ops = getVornRepoInfo();
+    const RepositoryOps* ops = operations();
     if (ops == nullptr) {
         return STATUS_NOT_INITIALISED;
     }

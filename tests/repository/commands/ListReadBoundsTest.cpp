@@ -1,0 +1,266 @@
+// The two-step list reads against a fake controller that answers whatever a
+// case gives: sizes and counts from the controller are checked against the
+// header and the block that was read, and size arithmetic cannot wrap.
+#include "repository/commands/Entries.h"
+#include "repository/commands/EntrySupport.h"
+
+#include "controllerlib/LibCommand.h"
+#include "controllerlib/RecordAccess.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+namespace repository::test {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+struct Read {
+    uint32_t opcode;
+    uint32_t length;
+};
+
+// What the fake controller answers to the n-th read (0-based) of a case.
+std::function<Bytes(std::size_t n, uint32_t length)> g_answer;
+std::vector<Read> g_reads;
+
+Bytes record(std::size_t size,
+             std::initializer_list<std::pair<std::size_t, std::pair<std::size_t, uint64_t>>> fields)
+{
+    Bytes b(size, 0);
+    for (const auto& [offset, field] : fields) {
+        drovex::MutableRecord(b.data(), b.size()).set(offset, field.first, field.second);
+    }
+    return b;
+}
+
+int answerFrame(drovex::LibCommandParam* param)
+{
+    drovex::DcmdFrame frame;
+    std::memcpy(&frame, param->pData, sizeof(frame));
+    const Bytes bytes = g_answer(g_reads.size(), frame.length);
+    g_reads.push_back(Read{frame.opcode, frame.length});
+    if (!bytes.empty() && frame.pData != nullptr) {
+        std::memcpy(frame.pData, bytes.data(), std::min<std::size_t>(bytes.size(), frame.length));
+    }
+    return 0;
+}
+
+int cachedRead(drovex::LibCommandParam* param, uint32_t, const uint8_t*, int, const char*)
+{
+    return answerFrame(param);
+}
+
+int uncached(drovex::LibCommandParam* param, int, const char*)
+{
+    return answerFrame(param);
+}
+
+int passthrough(uint16_t, int, const char*)
+{
+    return 1;
+}
+
+int indexList(uint16_t* indexes, uint8_t* count, int, const char*)
+{
+    indexes[0] = 0;
+    *count = 1;
+    return 0;
+}
+
+const RepositoryOps& fakeOperations()
+{
+    static RepositoryOps ops{};
+    ops.getQDDPassthruCmd = cachedRead;
+    ops.getQDCmd = uncached;
+    ops.setQDCmd = uncached;
+    ops.setQDDPassthruCmd = uncached;
+    ops.isDcmdPassThruSupported = passthrough;
+    ops.getControllerIndexList = indexList;
+    return ops;
+}
+
+struct Case {
+    const char* what;
+    int (*entry)(void** list);
+    std::function<Bytes(std::size_t n, uint32_t length)> answer;
+    int status;
+    std::vector<uint32_t> lengths; // of the reads that reach the controller
+};
+
+int driveList(void** l)
+{
+    return commands::getPhysicalDevicesList(0, l, "0", "unknown");
+}
+int modes(void** l)
+{
+    return commands::getBBUModes(0, l, "0", "unknown");
+}
+int profiles(void** l)
+{
+    return commands::getControllerProfileInfo(0, l, "0", "unknown");
+}
+int enclosures(void** l)
+{
+    return commands::getEnclosureListExt(0, l, "0", "unknown");
+}
+int events(void** l)
+{
+    return commands::getEventList(0, 0, 0, 2, l, "0", "unknown");
+}
+int allEvents(void** l)
+{
+    return commands::getEventList(0, 0, 0, 0xFFFFFFFFu, l, "0", "unknown");
+}
+int queryList(void** l)
+{
+    return commands::getLDQueryList(0, 0, 0, l, "0", "unknown");
+}
+
+// A configuration read also reads the controller information first (4
+// bytes of the fake's answer are enough: the spanning bits stay clear).
+int configuration(void** l)
+{
+    return commands::getConfigurationData(0, l, "0", "unknown");
+}
+
+// Answers `first` to the first read and `second` to every later one.
+std::function<Bytes(std::size_t, uint32_t)> answers(Bytes first, Bytes second = {})
+{
+    return [first, second](std::size_t n, uint32_t) { return n == 0 || second.empty() ? first : second; };
+}
+
+// The configuration entry's first read is the controller information.
+std::function<Bytes(std::size_t, uint32_t)> afterInfo(Bytes first, Bytes second)
+{
+    return [first, second](std::size_t n, uint32_t) { return n == 0 ? Bytes{} : n == 1 ? first : second; };
+}
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> list = {
+        {"drive list of a consistent size",
+         driveList,
+         answers(record(56, {{0, {4, 56}}, {4, {4, 2}}})),
+         0,
+         {4, 56}},
+        {"drive list smaller than its header", driveList, answers(record(4, {{0, {4, 4}}})), 3, {4}},
+        {"drive list beyond any sane size", driveList, answers(record(4, {{0, {4, 0xFFFFFFF0u}}})), 3, {4}},
+        {"drive list counting more drives than its size holds",
+         driveList,
+         answers(record(32, {{0, {4, 32}}, {4, {4, 5}}})),
+         3,
+         {4, 32}},
+        {"drive list grown between the two reads",
+         driveList,
+         answers(record(4, {{0, {4, 32}}}), record(32, {{0, {4, 56}}, {4, {4, 2}}})),
+         3,
+         {4, 32}},
+        {"energy-pack modes: none", modes, answers(record(4, {{0, {4, 0}}})), 0, {4}},
+        {"energy-pack modes: one is read with its entry",
+         modes,
+         answers(record(12, {{0, {4, 1}}})),
+         0,
+         {4, 12}},
+        {"energy-pack modes: a count whose size wraps 32 bits",
+         modes,
+         answers(record(4, {{0, {4, 0x20000000u}}})),
+         3,
+         {4}},
+        {"energy-pack modes grown between the two reads",
+         modes,
+         answers(record(4, {{0, {4, 2}}}), record(20, {{0, {4, 3}}})),
+         3,
+         {4, 20}},
+        {"profiles: none needs no second read", profiles, answers(record(80, {{6, {2, 0}}})), 0, {80}},
+        {"profiles: three", profiles, answers(record(208, {{6, {2, 3}}})), 0, {80, 208}},
+        {"profiles grown between the two reads",
+         profiles,
+         answers(record(80, {{6, {2, 2}}}), record(144, {{6, {2, 4}}})),
+         3,
+         {80, 144}},
+        {"enclosure list with an element of length 0",
+         enclosures,
+         answers(record(4, {{0, {4, 40}}}), record(40, {{0, {4, 40}}, {4, {4, 1}}, {8, {4, 0}}})),
+         3,
+         {4, 40}},
+        {"enclosure list with an element past the list",
+         enclosures,
+         answers(record(4, {{0, {4, 40}}}), record(40, {{0, {4, 40}}, {4, {4, 1}}, {8, {4, 64}}})),
+         3,
+         {4, 40}},
+        {"enclosure list of one element",
+         enclosures,
+         answers(record(4, {{0, {4, 40}}}), record(40, {{0, {4, 40}}, {4, {4, 1}}, {8, {4, 32}}})),
+         0,
+         {4, 40}},
+        {"query list smaller than its size field", queryList, answers(record(4, {{0, {4, 2}}})), 3, {4}},
+        {"configuration counting more arrays than its size holds",
+         configuration,
+         afterInfo(record(4, {{0, {4, 64}}}), record(64, {{0, {4, 64}}, {4, {2, 10}}, {6, {2, 288}}})),
+         3,
+         {2384, 4, 64}},
+        {"configuration of one logical drive",
+         configuration,
+         afterInfo(record(4, {{0, {4, 288}}}), record(288, {{0, {4, 288}}, {8, {2, 1}}})),
+         0,
+         {2384, 4, 288}},
+        {"event list answering more records than asked for",
+         events,
+         answers(record(776, {{0, {4, 4}}})),
+         3,
+         {776}},
+        {"event list of the records asked for and one more",
+         events,
+         answers(record(776, {{0, {4, 3}}})),
+         0,
+         {776}},
+        {"event list whose size would wrap", allEvents, answers(Bytes{}), 3, {}},
+    };
+    return list;
+}
+
+class ListReadBounds : public ::testing::Test {
+protected:
+    void SetUp() override { commands::replaceOperationsForTest(&fakeOperations()); }
+    void TearDown() override { commands::replaceOperationsForTest(nullptr); }
+};
+
+TEST_F(ListReadBounds, SizesAndCountsFromTheControllerAreChecked)
+{
+    for (const Case& c : cases()) {
+        SCOPED_TRACE(c.what);
+        g_reads.clear();
+        g_answer = c.answer;
+        void* list = nullptr;
+        EXPECT_EQ(c.entry(&list), c.status);
+        std::vector<uint32_t> lengths;
+        for (const Read& r : g_reads) {
+            lengths.push_back(r.length);
+        }
+        EXPECT_EQ(lengths, c.lengths);
+        if (!c.lengths.empty()) {
+            EXPECT_NE(list, nullptr) << "the block stays with the caller";
+        }
+        std::free(list);
+    }
+}
+
+TEST_F(ListReadBounds, FreeEntriesRefuseNull)
+{
+    for (int (*release)(void*) :
+         {commands::freePhysicalDevicesList, commands::freeLDQueryList, commands::freeSSCDLDs,
+          commands::freeEnclosureListExt, commands::freeBBUModes, commands::freeConfigurationData,
+          commands::freeConfigAfterImport, commands::freeEventList}) {
+        EXPECT_EQ(release(nullptr), 1045);
+        EXPECT_EQ(release(std::malloc(8)), 0);
+    }
+}
+
+} // namespace
+} // namespace repository::test
