@@ -5,6 +5,7 @@ if(TARGET DrovexSim)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/../SimulatedRepository.cpp
       ${CMAKE_CURRENT_LIST_DIR}/CommandTableFixture.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/CommandTableBehaviourTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/CommandTableFormsTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/ListReadBoundsTest.cpp
     LIBS RepositoryCore DrovexSim Boost::filesystem)
