@@ -85,7 +85,7 @@ void VirtualDrivePropertyMapper::codeOf(const PropertyMap& map, std::optional<st
     {                                                                                                        \
         codeOf(member, defaultCode, code, name);                                                             \
     }                                                                                                        \
-    std::size_t VirtualDrivePropertyMapper::get##Property##Count() const { return member.size(); }
+    std::size_t VirtualDrivePropertyMapper::get##Property##Count() const { return (member).size(); }
 
 VD_PROPERTY(Initialization, m_initialization, m_defaultInitialization)
 VD_PROPERTY(Protection, m_protection, m_defaultProtection)

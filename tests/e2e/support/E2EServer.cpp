@@ -112,6 +112,11 @@ void E2EServer::layOutHome()
         fs::copy_file(plugin.second, m_home + "/plugins/" + plugin.first,
                       fs::copy_option::overwrite_if_exists);
     }
+    for (const auto& file : m_options.files) {
+        const fs::path target = fs::path(m_home) / file.first;
+        fs::create_directories(target.parent_path());
+        fs::copy_file(file.second, target, fs::copy_option::overwrite_if_exists);
+    }
 }
 
 void E2EServer::writeConfiguration()

@@ -6,11 +6,22 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 namespace {
 
 using http::RestApi;
 using testsupport::Answer;
 using testsupport::FakeController;
+
+std::string joined(std::initializer_list<std::string> parts)
+{
+    std::string text;
+    for (const std::string& part : parts) {
+        text += part;
+    }
+    return text;
+}
 
 class ControllerPluginTest : public testsupport::ControllerFixture {
 protected:
@@ -42,21 +53,21 @@ TEST_F(ControllerPluginTest, EachResourceReachesTheFamilyOfTheGeneration)
     for (const Case& c : cases) {
         const std::string id = c.controller;
         const std::string family = c.document;
-        Answer document = run(RestApi::GET, "/servers/0/controllers/" + id);
+        const std::string path = "/servers/0/controllers/" + id;
+        const std::string target = "/api/servers/0/" + family;
+        Answer document = run(RestApi::GET, path);
         EXPECT_EQ(200, document.status) << id;
-        EXPECT_EQ("/api/servers/0/" + family + "/controllers/" + id, text(document.body, "served")) << id;
+        EXPECT_EQ(joined({target, "/controllers/", id}), text(document.body, "served")) << id;
 
-        Answer diag = run(RestApi::GET, "/servers/0/controllers/" + id + "/diag");
-        EXPECT_EQ("/api/servers/0/" + family + "/controller/" + id + "/diag", text(diag.body, "served"))
+        Answer diag = run(RestApi::GET, path + "/diag");
+        EXPECT_EQ(joined({target, "/controller/", id, "/diag"}), text(diag.body, "served")) << id;
+
+        Answer service = run(RestApi::GET, path + "/configurationservice");
+        EXPECT_EQ(joined({target, "/controller/", id, "/configurationService"}), text(service.body, "served"))
             << id;
 
-        Answer service = run(RestApi::GET, "/servers/0/controllers/" + id + "/configurationservice");
-        EXPECT_EQ("/api/servers/0/" + family + "/controller/" + id + "/configurationService",
-                  text(service.body, "served"))
-            << id;
-
-        Answer flash = run(RestApi::POST, "/servers/0/controllers/" + id + "/operations/fw-flash");
-        EXPECT_EQ("/api/servers/0/" + std::string(c.flash) + "/controllers/" + id + "/operations/FW-FLASH",
+        Answer flash = run(RestApi::POST, path + "/operations/fw-flash");
+        EXPECT_EQ(joined({"/api/servers/0/", c.flash, "/controllers/", id, "/operations/FW-FLASH"}),
                   text(flash.body, "served"))
             << id;
     }

@@ -121,7 +121,7 @@ TEST(VirtualDrivePropertyMapper, StripeSizesBothWays)
 
 TEST(VirtualDrivePropertyMapper, MarkUsedTargetIds)
 {
-    std::vector<std::uint8_t> records(3 * 256, 0);
+    std::vector<std::uint8_t> records(std::size_t{3} * 256, 0);
     records[0] = 2;
     records[256] = 2;
     records[512] = 9; // beyond the table
