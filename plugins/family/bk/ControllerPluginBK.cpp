@@ -33,6 +33,7 @@ using JC = constants::JsonConstants;
 namespace {
 
 const std::size_t CONTROLLER_DOCUMENT = 0;
+const std::size_t DIAGNOSTIC_DOCUMENT = 4;
 
 std::string selfUriOf(const ControllerPluginBK::DocumentRequest& request)
 {
@@ -57,6 +58,7 @@ void ControllerPluginBK::initializePluginApis()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::initializePluginApis");
     addPluginApi(CONTROLLER_DOCUMENT, http::makeFunctor(this, &ControllerPluginBK::getControllerInfo));
+    addPluginApi(DIAGNOSTIC_DOCUMENT, http::makeFunctor(this, &ControllerPluginBK::getControllerDiagInfo));
 }
 
 void ControllerPluginBK::setControllerKind(const drovex::ConstRecord& ctrlInfo)

@@ -25,6 +25,9 @@ public:
     // GET /servers/{server_id}/bk/controllers/{controller_id}: the controller document.
     http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
                                                      json::Object& response);
+    // GET /servers/{server_id}/bk/controller/{controller_id}/diag: the diagnostic document.
+    http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const ParameterMap& params,
+                                                         const json::Object& request, json::Object& response);
 
     // Sorts the controller into "PZK", "HVN", "BK", "YGV" or "iBK".
     void setControllerKind(const drovex::ConstRecord& ctrlInfo);

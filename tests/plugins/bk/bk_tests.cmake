@@ -3,6 +3,7 @@
 orvik_test(ControllerPluginBKTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ControllerDocumentTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DiagnosticDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DocumentFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FakeBKAccess.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SectionFixturesTest.cpp

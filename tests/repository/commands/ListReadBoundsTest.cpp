@@ -23,6 +23,8 @@ using Bytes = std::vector<uint8_t>;
 struct Read {
     uint32_t opcode;
     uint32_t length;
+    uint8_t mbox[12];
+    uint8_t key[12];
 };
 
 // What the fake controller answers to the n-th read (0-based) of a case.
@@ -39,21 +41,26 @@ Bytes record(std::size_t size,
     return b;
 }
 
-int answerFrame(drovex::LibCommandParam* param)
+int answerFrame(drovex::LibCommandParam* param, const uint8_t* key = nullptr)
 {
     drovex::DcmdFrame frame;
     std::memcpy(&frame, param->pData, sizeof(frame));
     const Bytes bytes = g_answer(g_reads.size(), frame.length);
-    g_reads.push_back(Read{frame.opcode, frame.length});
+    Read read{frame.opcode, frame.length, {}, {}};
+    std::memcpy(read.mbox, frame.mbox, sizeof(read.mbox));
+    if (key != nullptr) {
+        std::memcpy(read.key, key, sizeof(read.key));
+    }
+    g_reads.push_back(read);
     if (!bytes.empty() && frame.pData != nullptr) {
         std::memcpy(frame.pData, bytes.data(), std::min<std::size_t>(bytes.size(), frame.length));
     }
     return 0;
 }
 
-int cachedRead(drovex::LibCommandParam* param, uint32_t, const uint8_t*, int, const char*)
+int cachedRead(drovex::LibCommandParam* param, uint32_t, const uint8_t* key, int, const char*)
 {
-    return answerFrame(param);
+    return answerFrame(param, key);
 }
 
 int uncached(drovex::LibCommandParam* param, int, const char*)
@@ -259,6 +266,37 @@ TEST_F(ListReadBounds, FreeEntriesRefuseNull)
           commands::freeConfigAfterImport, commands::freeEventList}) {
         EXPECT_EQ(release(nullptr), 1045);
         EXPECT_EQ(release(std::malloc(8)), 0);
+    }
+}
+
+// With both spanning bits of the controller information set, the
+// configuration reads ask for the spanned form: the plain read in mailbox
+// byte 0 (key zero), the preview beside the index it keeps in byte 0 (its key).
+TEST_F(ListReadBounds, SpanningControllersAskForTheSpannedForm)
+{
+    const Bytes info = record(2384, {{0x7FC, {2, 1}}, {0x848, {4, 1}}});
+    const Bytes config = record(32, {{0, {4, 32}}});
+    g_answer = [&](std::size_t, uint32_t length) { return length == 2384 ? info : config; };
+
+    g_reads.clear();
+    void* list = nullptr;
+    ASSERT_EQ(commands::getConfigurationData(0, &list, "0", "unknown"), 0);
+    std::free(list);
+    ASSERT_EQ(g_reads.size(), 3u);
+    EXPECT_EQ(g_reads[1].opcode, 0x04010000u);
+    EXPECT_EQ(g_reads[1].mbox[0], 2);
+    EXPECT_EQ(g_reads[1].key[0], 0);
+
+    g_reads.clear();
+    list = nullptr;
+    ASSERT_EQ(commands::readConfigAfterImport(0, 3, &list, "0", "unknown"), 0);
+    std::free(list);
+    ASSERT_EQ(g_reads.size(), 3u);
+    for (std::size_t i = 1; i < 3; ++i) {
+        EXPECT_EQ(g_reads[i].opcode, 0x04060300u);
+        EXPECT_EQ(g_reads[i].mbox[0], 3) << "the index stays in byte 0";
+        EXPECT_EQ(g_reads[i].mbox[1], 2) << "the spanning value rides in byte 1";
+        EXPECT_EQ(g_reads[i].key[0], 3);
     }
 }
 

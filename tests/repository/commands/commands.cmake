@@ -5,8 +5,10 @@ if(TARGET DrovexSim)
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/../SimulatedRepository.cpp
       ${CMAKE_CURRENT_LIST_DIR}/CommandTableFixture.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/CommandTableBehaviourTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/CommandTableFormsTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/ListReadBoundsTest.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/RefreshTest.cpp
     LIBS RepositoryCore DrovexSim Boost::filesystem)
   target_compile_definitions(CommandTableTests PRIVATE ORVIK_TEST_EDITION_DIR="${CMAKE_BINARY_DIR}/bin")
   add_dependencies(CommandTableTests ${ORVIK_SIM_EDITIONS})
