@@ -6,6 +6,7 @@
 #include "utils/System.h"
 
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfoProductNames.h"
 
 #include <algorithm>
 #include <atomic>
@@ -73,13 +74,7 @@ drovex::LibCommandParam libraryCommand(uint8_t type, uint8_t cmd, uint32_t ctrlI
 
 bool isSoftRaidProductName(const std::string& name)
 {
-    // Two groups: the embedded software-RAID stacks and the driver-based ones.
-    static const char* const kNames[] = {
-        "YGV Embedded RAID 100", "YGV Embedded RAID 200", "YGV Embedded RAID 300", "YGV Embedded RAID 400",
-        "YGV Embedded RAID 500", "YGV Embedded RAID 600", "YGV Host RAID 1000",    "YGV Host RAID 2000",
-        "YGV Host RAID 3000",    "YGV Host RAID 4000",    "YGV Host RAID 5000",
-    };
-    return std::any_of(std::begin(kNames), std::end(kNames), [&](const char* n) { return name == n; });
+    return drovex::ctrlinfo::isSoftwareRaidProductName(name);
 }
 
 LocalBroker::~LocalBroker()
