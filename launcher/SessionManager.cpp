@@ -195,14 +195,20 @@ http::HTTPCommand::HTTPStatus_ SessionManager::verifySession(const http::Session
             sessionId.to_log_string() % session->callCount;
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
-    const utils::DateTime now;
-    const std::uint64_t idle = session->lastAccessTime.get_diff(now).get_in_seconds();
-    utils::formatted_log_t(DEBUG, "last access time '%1%', current time '%2%', duration (in seconds)'%3%'") %
-        session->lastAccessTime.to_string() % now.to_string() % idle;
-    if (idle >= effectiveSessionTimeout()) {
+    utils::formatted_log_t(DEBUG, "last access time '%1%'") % session->lastAccessTime.to_string();
+    if (hasExpired(*session)) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+bool SessionManager::hasExpired(const SessionDetails& session)
+{
+    if (session.callCount > 0) {
+        return false;
+    }
+    const std::uint64_t idle = session.lastAccessTime.get_diff(utils::DateTime()).get_in_seconds();
+    return idle >= effectiveSessionTimeout();
 }
 
 http::HTTPCommand::HTTPStatus_ SessionManager::deleteSession(const http::SessionID& sessionId)

@@ -85,6 +85,10 @@ private:
     http::HTTPCommand::HTTPStatus_ deleteAllSessions();
     void notifyTimedoutUserToEventHandler(const http::SessionID& sessionId);
     SessionDetails* find(const http::SessionID& sessionId);
+    // True when the session has no call running and has been idle for the
+    // session time-out: it is refused from then on, though the clean-up pass
+    // may not have removed it yet.
+    static bool hasExpired(const SessionDetails& session);
     // Puts a new session into the table; its identifier.
     http::SessionID addSession(SessionDetails* session);
     void eraseSession(std::map<http::SessionID, SessionDetails*>::iterator entry);

@@ -33,7 +33,13 @@ void SessionUpdate::update(bool entering)
     SessionManager* manager = SessionManager::get_instance();
     utils::Lock lock(&manager->m_mutex, false);
     SessionDetails* session = manager->find(sessionId);
-    if (session != nullptr) {
+    if (session != nullptr && entering && SessionManager::hasExpired(*session)) {
+        utils::formatted_log_t(DEBUG, "---> session %1% has expired and is not marked busy") %
+            sessionId.to_log_string();
+        return;
+    }
+    if (session != nullptr && (entering || m_counted)) {
+        m_counted = entering;
         session->callCount += entering ? 1 : -1;
         session->lastAccessTime = utils::DateTime();
         utils::formatted_log_t(DEBUG,

@@ -1,9 +1,14 @@
 // Sessions with a one-second time-out (LauncherTestConfiguration.cpp).
 #include "launcher/SessionManager.h"
 
+#include "http/FCGIHTTPCommand.h"
+#include "http/SessionCookie.h"
+#include "launcher/SessionUpdate.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -77,6 +82,34 @@ TEST(SessionManager, IdleSessionsExpireAndAreCleanedUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ("", sessions->getUserId(id));
+}
+
+TEST(SessionManager, ACallOnAnExpiredSessionDoesNotBringItBack)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    std::string auth = "HOST";
+    const http::SessionID id =
+        sessions->createExternalSession("u", "erin", utils::System::FULLACCESS, auth, "0");
+    std::unique_ptr<http::HTTPCommand> command(http::FCGIHTTPCommand::create(
+        http::SessionCookie::create(id, http::Cookie::getCookieDefaultPath()), "/prefix"));
+    {
+        // A running call keeps a live session valid however long it takes.
+        const launcher::SessionUpdate busy(command.get());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+        EXPECT_EQ(OK, sessions->verifySession(id, "0"));
+    }
+    EXPECT_EQ(OK, sessions->verifySession(id, "0"));
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_EQ(GONE, sessions->verifySession(id, "0"));
+    {
+        // A call that needs no authentication (a login) carrying the expired
+        // cookie must not revive the session before the clean-up removes it.
+        const launcher::SessionUpdate busy(command.get());
+        EXPECT_EQ(GONE, sessions->verifySession(id, "0"));
+    }
+    EXPECT_EQ(GONE, sessions->verifySession(id, "0"));
+    sessions->deleteSession(id);
 }
 
 } // namespace
