@@ -12,6 +12,7 @@
 namespace drovex {
 namespace ctrlinfo {
 
+// clang-format off
 constexpr Field kPciVendorId{0x00, 2}; // PCI vendor id
 constexpr Field kPciDeviceId{0x02, 2}; // PCI device id
 constexpr Field kPciSubVendorId{0x04, 2}; // PCI subsystem vendor id
@@ -300,6 +301,7 @@ constexpr BitField kAdapterOperations3SupportPersonalityChange{0x7E8, 4, 0, 2}; 
 constexpr BitField kAdapterOperations3SupportExtendedSchedules{0x7E8, 4, 5, 1}; // the controller serves the extended patrol-read and consistency-check schedule records (command-table slots 33 and 41)
 constexpr BitField kAdapterOperations5SupportProfileChange{0x848, 4, 1, 2}; // 2-bit profile-change support
 constexpr BitField kAdapterOperations5SupportPCIeLanes{0x848, 4, 4, 1}; // the controller reports PCIe lane connections (command-table slot 184)
+// clang-format on
 
 } // namespace ctrlinfo
 } // namespace drovex

@@ -27,31 +27,31 @@ class BKControllerAccess {
 public:
     virtual ~BKControllerAccess() = default;
 
-    virtual int getControllerInfo(Bytes& record) = 0;               // slot 2
-    virtual int getControllerProp(Bytes& record) = 0;               // slot 3
-    virtual int getControllerTime(Bytes& record) = 0;               // slot 5
-    virtual int getControllerPersonalityInfo(Bytes& record) = 0;    // slot 7
-    virtual int getPCIInfo(Bytes& record) = 0;                      // slot 13
-    virtual int getControllerPCIOEMInfo(Bytes& record) = 0;         // slot 14
-    virtual int getControllerBIOSData(Bytes& record) = 0;           // slot 15
-    virtual int getMfcDefaults(Bytes& record) = 0;                  // slot 16
-    virtual int getControllerMFCMFG(Bytes& record) = 0;             // slot 18, selector 0
-    virtual int getPatrolReadProperties(Bytes& record) = 0;         // slot 32
-    virtual int getPatrolReadPropertiesEXT(Bytes& record) = 0;      // slot 33
-    virtual int getCCScheduleProperties(Bytes& record) = 0;         // slot 40
-    virtual int getCCSchedulePropertiesEXT(Bytes& record) = 0;      // slot 41
-    virtual int getControllerKeyId(Bytes& record) = 0;              // slot 49, flag 0, device 0xFFFF
-    virtual int getControllerAutoConfig(Bytes& record) = 0;         // slot 57, flag 0, mode 0
-    virtual int getControllerProfileInfo(Bytes& list) = 0;          // slot 59
-    virtual int getPhysicalDevicesList(Bytes& list) = 0;            // slots 63/64
+    virtual int getControllerInfo(Bytes& record) = 0;            // slot 2
+    virtual int getControllerProp(Bytes& record) = 0;            // slot 3
+    virtual int getControllerTime(Bytes& record) = 0;            // slot 5
+    virtual int getControllerPersonalityInfo(Bytes& record) = 0; // slot 7
+    virtual int getPCIInfo(Bytes& record) = 0;                   // slot 13
+    virtual int getControllerPCIOEMInfo(Bytes& record) = 0;      // slot 14
+    virtual int getControllerBIOSData(Bytes& record) = 0;        // slot 15
+    virtual int getMfcDefaults(Bytes& record) = 0;               // slot 16
+    virtual int getControllerMFCMFG(Bytes& record) = 0;          // slot 18, selector 0
+    virtual int getPatrolReadProperties(Bytes& record) = 0;      // slot 32
+    virtual int getPatrolReadPropertiesEXT(Bytes& record) = 0;   // slot 33
+    virtual int getCCScheduleProperties(Bytes& record) = 0;      // slot 40
+    virtual int getCCSchedulePropertiesEXT(Bytes& record) = 0;   // slot 41
+    virtual int getControllerKeyId(Bytes& record) = 0;           // slot 49, flag 0, device 0xFFFF
+    virtual int getControllerAutoConfig(Bytes& record) = 0;      // slot 57, flag 0, mode 0
+    virtual int getControllerProfileInfo(Bytes& list) = 0;       // slot 59
+    virtual int getPhysicalDevicesList(Bytes& list) = 0;         // slots 63/64
     virtual int getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& record) = 0; // slot 65
-    virtual int getLogicalDriveList(Bytes& record) = 0;             // slot 100
-    virtual int getLogicalDriveInfo(std::uint8_t targetId, Bytes& record) = 0; // slot 101
-    virtual int getEnclosureList(Bytes& record) = 0;                // slot 135
-    virtual int getEnclosureListExt(Bytes& list) = 0;               // slots 136/137
-    virtual int readConfigAfterImport(Bytes& config) = 0;           // slots 158/152, index 255
-    virtual int getDriverVersion(Bytes& record) = 0;                // slot 172
-    virtual int getLaneConnections(Bytes& record) = 0;              // slot 184
+    virtual int getLogicalDriveList(Bytes& record) = 0;                           // slot 100
+    virtual int getLogicalDriveInfo(std::uint8_t targetId, Bytes& record) = 0;    // slot 101
+    virtual int getEnclosureList(Bytes& record) = 0;                              // slot 135
+    virtual int getEnclosureListExt(Bytes& list) = 0;                             // slots 136/137
+    virtual int readConfigAfterImport(Bytes& config) = 0;                         // slots 158/152, index 255
+    virtual int getDriverVersion(Bytes& record) = 0;                              // slot 172
+    virtual int getLaneConnections(Bytes& record) = 0;                            // slot 184
 
     // The command table's text of a repository status (slot 169).
     virtual std::string errorText(int status) = 0;

@@ -41,30 +41,50 @@ CommandTableAccess::CommandTableAccess(const _COMMAND_HELPER_INFO& table, const 
 {
 }
 
-int CommandTableAccess::read(int (*entry)(std::uint32_t, void*, const char*, const char*), Bytes& record) const
+int CommandTableAccess::read(int (*entry)(std::uint32_t, void*, const char*, const char*),
+                             Bytes& record) const
 {
     std::fill(record.begin(), record.end(), 0);
     return entry(m_controller, record.data(), m_serverId.c_str(), m_sessionId.c_str());
 }
 
-int CommandTableAccess::getControllerInfo(Bytes& record) { return read(m_table.getControllerInfo, record); }
-int CommandTableAccess::getControllerProp(Bytes& record) { return read(m_table.getControllerProp, record); }
-int CommandTableAccess::getControllerTime(Bytes& record) { return read(m_table.getControllerTime, record); }
+int CommandTableAccess::getControllerInfo(Bytes& record)
+{
+    return read(m_table.getControllerInfo, record);
+}
+int CommandTableAccess::getControllerProp(Bytes& record)
+{
+    return read(m_table.getControllerProp, record);
+}
+int CommandTableAccess::getControllerTime(Bytes& record)
+{
+    return read(m_table.getControllerTime, record);
+}
 int CommandTableAccess::getControllerPersonalityInfo(Bytes& record)
 {
     return read(m_table.getControllerPersonalityInfo, record);
 }
-int CommandTableAccess::getPCIInfo(Bytes& record) { return read(m_table.getPCIInfo, record); }
+int CommandTableAccess::getPCIInfo(Bytes& record)
+{
+    return read(m_table.getPCIInfo, record);
+}
 int CommandTableAccess::getControllerPCIOEMInfo(Bytes& record)
 {
     return read(m_table.getControllerPCIOEMInfo, record);
 }
-int CommandTableAccess::getControllerBIOSData(Bytes& record) { return read(m_table.getControllerBIOSData, record); }
-int CommandTableAccess::getMfcDefaults(Bytes& record) { return read(m_table.getMfcDefaults, record); }
+int CommandTableAccess::getControllerBIOSData(Bytes& record)
+{
+    return read(m_table.getControllerBIOSData, record);
+}
+int CommandTableAccess::getMfcDefaults(Bytes& record)
+{
+    return read(m_table.getMfcDefaults, record);
+}
 int CommandTableAccess::getControllerMFCMFG(Bytes& record)
 {
     std::fill(record.begin(), record.end(), 0);
-    return m_table.getControllerMFCMFG(m_controller, record.data(), 0, m_serverId.c_str(), m_sessionId.c_str());
+    return m_table.getControllerMFCMFG(m_controller, record.data(), 0, m_serverId.c_str(),
+                                       m_sessionId.c_str());
 }
 int CommandTableAccess::getPatrolReadProperties(Bytes& record)
 {
@@ -91,19 +111,22 @@ int CommandTableAccess::getControllerKeyId(Bytes& record)
 int CommandTableAccess::getControllerAutoConfig(Bytes& record)
 {
     std::fill(record.begin(), record.end(), 0);
-    return m_table.getControllerAutoConfig(m_controller, record.data(), m_serverId.c_str(), m_sessionId.c_str(), 0,
-                                           0);
+    return m_table.getControllerAutoConfig(m_controller, record.data(), m_serverId.c_str(),
+                                           m_sessionId.c_str(), 0, 0);
 }
 
 int CommandTableAccess::getControllerProfileInfo(Bytes& list)
 {
     void* block = nullptr;
-    int status = m_table.getControllerProfileInfo(m_controller, &block, m_serverId.c_str(), m_sessionId.c_str());
+    int status =
+        m_table.getControllerProfileInfo(m_controller, &block, m_serverId.c_str(), m_sessionId.c_str());
     list.clear();
     if (status == 0 && block != nullptr) {
         // The repository sizes the block to the header and the entries its count names.
-        std::size_t count = drovex::loadLE(static_cast<const std::uint8_t*>(block) + drovex::profilelist::kEntryCount.offset, 2);
-        std::size_t size = drovex::profilelist::kHeaderSize + std::max<std::size_t>(count, 1) * drovex::profilelist::kEntrySize;
+        std::size_t count = drovex::loadLE(
+            static_cast<const std::uint8_t*>(block) + drovex::profilelist::kEntryCount.offset, 2);
+        std::size_t size = drovex::profilelist::kHeaderSize +
+                           std::max<std::size_t>(count, 1) * drovex::profilelist::kEntrySize;
         const auto* bytes = static_cast<const std::uint8_t*>(block);
         list.assign(bytes, bytes + size);
     }
@@ -114,7 +137,8 @@ int CommandTableAccess::getControllerProfileInfo(Bytes& list)
 int CommandTableAccess::getPhysicalDevicesList(Bytes& list)
 {
     void* block = nullptr;
-    int status = m_table.getPhysicalDevicesList(m_controller, &block, m_serverId.c_str(), m_sessionId.c_str());
+    int status =
+        m_table.getPhysicalDevicesList(m_controller, &block, m_serverId.c_str(), m_sessionId.c_str());
     if (status == 0) {
         copySizedBlock(block, list);
     }
@@ -131,7 +155,10 @@ int CommandTableAccess::getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& rec
                                          m_sessionId.c_str());
 }
 
-int CommandTableAccess::getLogicalDriveList(Bytes& record) { return read(m_table.getLogicalDriveList, record); }
+int CommandTableAccess::getLogicalDriveList(Bytes& record)
+{
+    return read(m_table.getLogicalDriveList, record);
+}
 
 int CommandTableAccess::getLogicalDriveInfo(std::uint8_t targetId, Bytes& record)
 {
@@ -140,7 +167,10 @@ int CommandTableAccess::getLogicalDriveInfo(std::uint8_t targetId, Bytes& record
                                        m_sessionId.c_str());
 }
 
-int CommandTableAccess::getEnclosureList(Bytes& record) { return read(m_table.getEnclosureList, record); }
+int CommandTableAccess::getEnclosureList(Bytes& record)
+{
+    return read(m_table.getEnclosureList, record);
+}
 
 int CommandTableAccess::getEnclosureListExt(Bytes& list)
 {
@@ -158,8 +188,8 @@ int CommandTableAccess::getEnclosureListExt(Bytes& list)
 int CommandTableAccess::readConfigAfterImport(Bytes& config)
 {
     void* block = nullptr;
-    int status = m_table.readConfigAfterImport(m_controller, ALL_FOREIGN_CONFIGURATIONS, &block, m_serverId.c_str(),
-                                               m_sessionId.c_str());
+    int status = m_table.readConfigAfterImport(m_controller, ALL_FOREIGN_CONFIGURATIONS, &block,
+                                               m_serverId.c_str(), m_sessionId.c_str());
     if (status == 0) {
         copySizedBlock(block, config);
     }
@@ -172,8 +202,14 @@ int CommandTableAccess::readConfigAfterImport(Bytes& config)
     return status;
 }
 
-int CommandTableAccess::getDriverVersion(Bytes& record) { return read(m_table.getDriverVersion, record); }
-int CommandTableAccess::getLaneConnections(Bytes& record) { return read(m_table.getLaneConnections, record); }
+int CommandTableAccess::getDriverVersion(Bytes& record)
+{
+    return read(m_table.getDriverVersion, record);
+}
+int CommandTableAccess::getLaneConnections(Bytes& record)
+{
+    return read(m_table.getLaneConnections, record);
+}
 
 std::string CommandTableAccess::errorText(int status)
 {
@@ -181,8 +217,10 @@ std::string CommandTableAccess::errorText(int status)
     return text != nullptr ? text : "";
 }
 
-http::HTTPCommand::HTTPStatus_ CommandTableAccess::runChild(http::RestApi::RestVerb_ verb, const std::string& path,
-                                                            const json::Object& request, json::Object& response)
+http::HTTPCommand::HTTPStatus_ CommandTableAccess::runChild(http::RestApi::RestVerb_ verb,
+                                                            const std::string& path,
+                                                            const json::Object& request,
+                                                            json::Object& response)
 {
     response = json::Object();
     return support::forwardChild(m_plugin, verb, path, request, response);

@@ -8,15 +8,19 @@ ControllerPluginBKProxy::ControllerPluginBKProxy(const launcher::Hubrex* hubrex)
 {
     using http::RestApi;
     addSupportedRestApi(RestApi(RestApi::GET, "/servers/{server_id}/bk/controllers/{controller_id}", true));
+    addSupportedRestApi(RestApi(
+        RestApi::GET, "/servers/{server_id}/bk/controller/{controller_id}/configurationservice", true));
     addSupportedRestApi(
-        RestApi(RestApi::GET, "/servers/{server_id}/bk/controller/{controller_id}/configurationservice", true));
-    addSupportedRestApi(RestApi(RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/getTime", true));
-    addSupportedRestApi(RestApi(RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/setTime", true));
-    addSupportedRestApi(RestApi(RestApi::GET, "/servers/{server_id}/bk/controller/{controller_id}/diag", true));
+        RestApi(RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/getTime", true));
+    addSupportedRestApi(
+        RestApi(RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/setTime", true));
+    addSupportedRestApi(
+        RestApi(RestApi::GET, "/servers/{server_id}/bk/controller/{controller_id}/diag", true));
     addSupportedRestApi(RestApi(RestApi::GET, "/bk/controller/{controller_id}/cacheableLogicalDrives", true));
-    addSupportedRestApi(RestApi(RestApi::POST, "/bk/controller/{controller_id}/cacheableLogicalDrives", true));
     addSupportedRestApi(
-        RestApi(RestApi::POST, "/servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash", true));
+        RestApi(RestApi::POST, "/bk/controller/{controller_id}/cacheableLogicalDrives", true));
+    addSupportedRestApi(RestApi(
+        RestApi::POST, "/servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash", true));
     addSupportedRestApi(RestApi(RestApi::PUT, "/servers/{server_id}/controllers/{controller_id}", true));
 }
 

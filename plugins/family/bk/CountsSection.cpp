@@ -1,13 +1,13 @@
 #include "plugins/family/bk/CountsSection.h"
 
 #include "common/JsonConstants.h"
-#include "plugins/support/DocumentValues.h"
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/Enclosure.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "plugins/support/DocumentValues.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -97,12 +97,14 @@ std::int32_t countImportable(BKControllerAccess& access)
     std::size_t arraySize = header.get(configdata::kArraySize);
     bool legacy = arraySize == configdata::kArraySizeLegacy;
     std::size_t recordSize = legacy ? configdata::kArraySizeLegacy : configdata::kArraySizeExt;
-    std::size_t arrays = entriesHeld(config, configdata::kHeaderSize, recordSize, header.get(configdata::kArrayCount));
+    std::size_t arrays =
+        entriesHeld(config, configdata::kHeaderSize, recordSize, header.get(configdata::kArrayCount));
     std::int32_t importable = 0;
     for (std::size_t a = 0; a < arrays; ++a) {
         ConstRecord array(config.data() + configdata::kHeaderSize + a * recordSize, recordSize);
         std::size_t memberSize = legacy ? configdata::kArrayMemberSize : configdata::kArrayExtMemberSize;
-        std::uint64_t drives = array.get(legacy ? configdata::kArrayNumDrives : configdata::kArrayExtNumDrives);
+        std::uint64_t drives =
+            array.get(legacy ? configdata::kArrayNumDrives : configdata::kArrayExtNumDrives);
         drives = std::min<std::uint64_t>(drives, configdata::kMaxArrayMembers);
         for (std::size_t m = 0; m < drives; ++m) {
             auto deviceId = array.u16(configdata::kArrayMembers + m * memberSize);
@@ -125,7 +127,8 @@ void writePhysicalDeviceCounts(BKDocumentContext& context, json::Object& propert
         writeCommandFailure(context, status, http::HTTPCommand::HTTP_SUCCESS_OK);
     } else {
         ConstRecord header(list.data(), list.size());
-        std::size_t entries = entriesHeld(list, pdlist::kEntries, pdlist::kEntrySize, header.get(pdlist::kCount));
+        std::size_t entries =
+            entriesHeld(list, pdlist::kEntries, pdlist::kEntrySize, header.get(pdlist::kCount));
         for (std::size_t i = 0; i < entries; ++i) {
             ConstRecord entry(list.data() + pdlist::kEntries + i * pdlist::kEntrySize, pdlist::kEntrySize);
             auto deviceId = static_cast<std::uint16_t>(entry.get(pdlist::kDeviceId));
@@ -224,7 +227,8 @@ void writeDriveGroupCounts(BKDocumentContext& context, json::Object& properties)
     std::int32_t optimal = 0, degraded = 0, offline = 0;
     for (std::size_t i = 0; i < values.Size(); ++i) {
         json::UnknownElement element = values[i];
-        std::string state = static_cast<json::String&>(element[JC::PROPERTIES][JC::HEALTH][JC::STATE]).Value();
+        std::string state =
+            static_cast<json::String&>(element[JC::PROPERTIES][JC::HEALTH][JC::STATE]).Value();
         optimal += state == JC::HEALTH_OPTIMAL ? 1 : 0;
         degraded += state == JC::HEALTH_NEED_ATTENTION ? 1 : 0;
         offline += state == JC::HEALTH_CRITICAL ? 1 : 0;
@@ -246,7 +250,8 @@ json::Object blocksObject(std::uint64_t blocks)
 
 } // namespace
 
-int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enclosures, std::uint16_t& backplanes)
+int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enclosures,
+                                  std::uint16_t& backplanes)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getEnclosureAndBackplaneCount");
     Bytes info(ctrlinfo::kSize, 0);
@@ -254,7 +259,8 @@ int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enc
     if (status != 0) {
         return status;
     }
-    bool extended = ConstRecord(info.data(), info.size()).flag(ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount);
+    bool extended =
+        ConstRecord(info.data(), info.size()).flag(ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount);
     utils::formatted_log_t(DEBUG, "bkCtrlInfo.adapterOperations2.supportExtEnclDrvCount:%1%") % extended;
     std::uint16_t found = 0;
     if (extended) {
@@ -290,7 +296,8 @@ int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enc
         }
         ConstRecord r(list.data(), list.size());
         utils::formatted_log_t(DEBUG, "enclList.count:%1%") % r.get(encllist::kCount);
-        std::size_t count = entriesHeld(list, encllist::kEntries, encllist::kEntrySize, r.get(encllist::kCount));
+        std::size_t count =
+            entriesHeld(list, encllist::kEntries, encllist::kEntrySize, r.get(encllist::kCount));
         for (std::size_t i = 0; i < count; ++i) {
             auto type = r.u8(encllist::kEntries + i * encllist::kEntrySize + encllist::kType.offset);
             utils::formatted_log_t(DEBUG, "enclList.encl[i].type:%1%") % static_cast<unsigned>(type);
@@ -347,8 +354,8 @@ int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
     storage[JC::TOTAL] = blocksObject(total);
     storage[JC::USABLE] = blocksObject(total - used);
     storage[JC::USED] = blocksObject(used);
-    storage[JC::TORVANE] =
-        sizeObject(static_cast<double>(ConstRecord(info.data(), info.size()).get(ctrlinfo::kCurrentSSCsize)), GB);
+    storage[JC::TORVANE] = sizeObject(
+        static_cast<double>(ConstRecord(info.data(), info.size()).get(ctrlinfo::kCurrentSSCsize)), GB);
     storage[JC::FREE] = blocksObject(total - used);
     target[JC::FOREIGN_PD_COUNT] = json::Number(foreign);
     target[JC::UNCONFIG_PHYSICAL_DISK_COUNT] = json::Number(unconfigured);

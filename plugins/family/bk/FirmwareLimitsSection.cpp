@@ -1,9 +1,9 @@
 #include "plugins/family/bk/FirmwareLimitsSection.h"
 
 #include "common/JsonConstants.h"
-#include "plugins/support/DocumentValues.h"
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
+#include "plugins/support/DocumentValues.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
@@ -30,9 +30,11 @@ const double ENCLOSURES = 32;
 std::string componentDate(const ConstRecord& info, std::size_t i)
 {
     std::size_t base = ctrlinfo::kImageComponents + i * ctrlinfo::kImageComponentSize;
-    return info.text(base + ctrlinfo::kImageComponentBuildDate.offset, ctrlinfo::kImageComponentBuildDate.width) +
+    return info.text(base + ctrlinfo::kImageComponentBuildDate.offset,
+                     ctrlinfo::kImageComponentBuildDate.width) +
            DATE_SEPARATOR +
-           info.text(base + ctrlinfo::kImageComponentBuildTime.offset, ctrlinfo::kImageComponentBuildTime.width) +
+           info.text(base + ctrlinfo::kImageComponentBuildTime.offset,
+                     ctrlinfo::kImageComponentBuildTime.width) +
            DATE_END;
 }
 
@@ -128,8 +130,9 @@ void populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode, const 
         maxLimit[JC::JBOD] = maxLds;
         maxLimit[JC::EPD_SMALL] = zero;
     } else {
-        utils::formatted_log_t(DEBUG, "None of the behavior mode is mtching for max limit so adding the JBOD and "
-                                      "EPD max limit as ZERO");
+        utils::formatted_log_t(DEBUG,
+                               "None of the behavior mode is mtching for max limit so adding the JBOD and "
+                               "EPD max limit as ZERO");
         maxLimit[JC::JBOD] = zero;
         maxLimit[JC::EPD_SMALL] = zero;
     }
@@ -145,7 +148,8 @@ void writeFirmwareAndLimits(BKDocumentContext& context, json::Object& properties
     if (context.access.getDriverVersion(driver) == 0) {
         ConstRecord r(driver.data(), driver.size());
         version = utils::Conversion::U8ArrayToString(
-            r.bytes(driverversion::kVersion.offset, driverversion::kVersion.width), driverversion::kVersion.width);
+            r.bytes(driverversion::kVersion.offset, driverversion::kVersion.width),
+            driverversion::kVersion.width);
     }
     properties[JC::DRIVER_VERSION] = json::String(version);
     json::Object& maxLimit = properties[JC::MAX_LIMIT];

@@ -3,8 +3,8 @@
 #include "plugins/family/bk/CountsSection.h"
 
 #include "common/JsonConstants.h"
-#include "plugins/support/DocumentValues.h"
 #include "controllerlib/records/CtrlInfo.h"
+#include "plugins/support/DocumentValues.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -55,10 +55,18 @@ json::Array hardwarePresentList(std::uint32_t hwPresent)
         unsigned bit;
         const char* const* text;
     } kEntries[] = {
-        {1, &JC::TYPE_ALARM},         {0, &JC::TYPE_ENERGYPACK}, {7, &JC::TYPE_EXPANDER},
-        {5, &JC::TYPE_FLASH},         {4, &JC::TYPE_MEMORY},     {2, &JC::TYPE_NVRAM},
-        {13, &JC::TYPE_POWER_MONITOR}, {12, &JC::TYPE_SSM},      {11, &JC::TYPE_TEMP_SENSOR},
-        {10, &JC::TYPE_TEMP_SENSOR_ROC}, {6, &JC::TYPE_TPM},      {3, &JC::TYPE_UART},
+        {1, &JC::TYPE_ALARM},
+        {0, &JC::TYPE_ENERGYPACK},
+        {7, &JC::TYPE_EXPANDER},
+        {5, &JC::TYPE_FLASH},
+        {4, &JC::TYPE_MEMORY},
+        {2, &JC::TYPE_NVRAM},
+        {13, &JC::TYPE_POWER_MONITOR},
+        {12, &JC::TYPE_SSM},
+        {11, &JC::TYPE_TEMP_SENSOR},
+        {10, &JC::TYPE_TEMP_SENSOR_ROC},
+        {6, &JC::TYPE_TPM},
+        {3, &JC::TYPE_UART},
     };
     json::Array list;
     for (const auto& e : kEntries) {
@@ -72,11 +80,11 @@ json::Array hardwarePresentList(std::uint32_t hwPresent)
 std::string controllerTimeText(const ConstRecord& time)
 {
     char text[64];
-    std::snprintf(text, sizeof text, "%4u-%02u-%02uT%02u:%02u:%02uZ",
-                  static_cast<unsigned>(time.get(ctrltime::kYear)), static_cast<unsigned>(time.get(ctrltime::kMonth)),
-                  static_cast<unsigned>(time.get(ctrltime::kDay)), static_cast<unsigned>(time.get(ctrltime::kHour)),
-                  static_cast<unsigned>(time.get(ctrltime::kMinute)),
-                  static_cast<unsigned>(time.get(ctrltime::kSecond)));
+    std::snprintf(
+        text, sizeof text, "%4u-%02u-%02uT%02u:%02u:%02uZ", static_cast<unsigned>(time.get(ctrltime::kYear)),
+        static_cast<unsigned>(time.get(ctrltime::kMonth)), static_cast<unsigned>(time.get(ctrltime::kDay)),
+        static_cast<unsigned>(time.get(ctrltime::kHour)), static_cast<unsigned>(time.get(ctrltime::kMinute)),
+        static_cast<unsigned>(time.get(ctrltime::kSecond)));
     return text;
 }
 
@@ -86,7 +94,8 @@ void writeHardware(BKDocumentContext& context, json::Object& properties)
     const ConstRecord& info = context.ctrlInfo;
     bool full = !context.softwareRaid;
     if (full) {
-        properties[JC::HW_PRESENT] = hardwarePresentList(static_cast<std::uint32_t>(info.get(ctrlinfo::kHwPresent)));
+        properties[JC::HW_PRESENT] =
+            hardwarePresentList(static_cast<std::uint32_t>(info.get(ctrlinfo::kHwPresent)));
         properties[JC::NVRAM_SIZE] = fieldSize(info, ctrlinfo::kNvramSize, KB);
     }
     properties[JC::MEMORY_SIZE] = fieldSize(info, ctrlinfo::kMemorySize, MB);
@@ -104,10 +113,12 @@ void writeHardware(BKDocumentContext& context, json::Object& properties)
 
     Bytes time(ctrltime::kSize, 0);
     if (context.access.getControllerTime(time) == 0) {
-        properties[JC::CURRENT_FW_DATE_TIME] = json::String(controllerTimeText(ConstRecord(time.data(), time.size())));
+        properties[JC::CURRENT_FW_DATE_TIME] =
+            json::String(controllerTimeText(ConstRecord(time.data(), time.size())));
     }
     if (full) {
-        properties[JC::TEMPERATURE] = temperature(info, ctrlinfo::kHwPresentTempSensorCtrl, ctrlinfo::kTemperatureCtrl);
+        properties[JC::TEMPERATURE] =
+            temperature(info, ctrlinfo::kHwPresentTempSensorCtrl, ctrlinfo::kTemperatureCtrl);
         properties[JC::TEMPERATURE_ROC] =
             temperature(info, ctrlinfo::kHwPresentTempSensorRoc, ctrlinfo::kTemperatureROC);
     }

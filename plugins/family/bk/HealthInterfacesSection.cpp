@@ -1,9 +1,9 @@
 #include "plugins/family/bk/HealthInterfacesSection.h"
 
 #include "common/JsonConstants.h"
-#include "plugins/support/DocumentValues.h"
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
+#include "plugins/support/DocumentValues.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -22,7 +22,7 @@ const char* const MAKER_NAME = "Veltrax";
 
 // OEM ids 2 to 10: the display names of the OEM partners.
 const char* const OEM_PARTNER_NAMES[] = {
-    "Norvell Systems", "Castrel Computing", "Pemberly Data", "Quillon", "Tessaro Technologies",
+    "Norvell Systems", "Castrel Computing", "Pemberly Data",  "Quillon",         "Tessaro Technologies",
     "Ulvik Storage",   "Wrenfield",         "Yarrow Systems", "Zephran Compute",
 };
 
@@ -40,7 +40,8 @@ void writeHealth(BKDocumentContext& context, json::Object& properties)
     request[JC::DETAILS] = json::Boolean(true);
     json::Object health;
     context.access.runChild(http::RestApi::POST,
-                            "/servers/" + context.serverId + "/controllers/" + context.controllerIdText + "/health",
+                            "/servers/" + context.serverId + "/controllers/" + context.controllerIdText +
+                                "/health",
                             request, health);
     properties[JC::HEALTH] = health;
 }
@@ -69,8 +70,8 @@ void writePci(BKDocumentContext& context, json::Object& properties)
     pci[JC::DEVICE_ID] = hex16(ctrlinfo::kPciDeviceId);
     pci[JC::SUB_VENDOR_ID] = hex16(ctrlinfo::kPciSubVendorId);
     pci[JC::SUB_DEVICE_ID] = hex16(ctrlinfo::kPciSubDeviceId);
-    pci[JC::CHIP_REVISION] = json::String(
-        utils::Conversion::U8ArrayToString(info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2));
+    pci[JC::CHIP_REVISION] =
+        json::String(utils::Conversion::U8ArrayToString(info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2));
 }
 
 void writeOem(BKDocumentContext& context, json::Object& properties)
@@ -151,7 +152,8 @@ void writeDeviceInterfaces(BKDocumentContext& context, json::Object& properties)
 {
     std::string type;
     std::string speeds;
-    deviceInterfaceTexts(static_cast<std::uint8_t>(context.ctrlInfo.get(ctrlinfo::kDeviceInterfaceBits)), type, speeds);
+    deviceInterfaceTexts(static_cast<std::uint8_t>(context.ctrlInfo.get(ctrlinfo::kDeviceInterfaceBits)),
+                         type, speeds);
     json::Object entry;
     if (!context.ctrlInfo.flag(ctrlinfo::kAdapterOperations5SupportPCIeLanes)) {
         entry[JC::TYPE] = json::String(type);
@@ -222,9 +224,12 @@ void deviceInterfaceTexts(std::uint8_t bits, std::string& type, std::string& spe
         const char* type;
     };
     const Row rows[] = {
-        {JC::SPI, JC::VALUE_SPI},           {JC::LINK_SPEED_3G, JC::VALUE_SAS},
-        {JC::LINK_SPEED_1_5G, JC::VALUE_SATA}, {JC::LINK_SPEED_3G, JC::VALUE_SATA},
-        {JC::LINK_SPEED_6G, JC::VALUE_SAS}, {JC::LINK_SPEED_12G, JC::VALUE_SAS},
+        {JC::SPI, JC::VALUE_SPI},
+        {JC::LINK_SPEED_3G, JC::VALUE_SAS},
+        {JC::LINK_SPEED_1_5G, JC::VALUE_SATA},
+        {JC::LINK_SPEED_3G, JC::VALUE_SATA},
+        {JC::LINK_SPEED_6G, JC::VALUE_SAS},
+        {JC::LINK_SPEED_12G, JC::VALUE_SAS},
         {JC::LINK_SPEED_6G, JC::VALUE_SATA},
     };
     type.clear();

@@ -1,9 +1,9 @@
 #include "plugins/family/bk/IdentitySection.h"
 
 #include "common/JsonConstants.h"
-#include "plugins/support/DocumentValues.h"
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
+#include "plugins/support/DocumentValues.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -24,20 +24,24 @@ const char* const TYPE_BK = "BK";
 void writeEpdParameters(const ConstRecord& autoCfg, json::Object& behavior)
 {
     json::Object& parameters = behavior[JC::PARAMETERS];
-    utils::formatted_log_t(DEBUG, "disableSESManagement:%1%") % autoCfg.get(autoconfig::kDisableSesManagement);
+    utils::formatted_log_t(DEBUG, "disableSESManagement:%1%") %
+        autoCfg.get(autoconfig::kDisableSesManagement);
     parameters[JC::ENABLE_SES_MANAGEMENT] = json::Boolean(!autoCfg.flag(autoconfig::kDisableSesManagement));
     utils::formatted_log_t(DEBUG, "autoSecureSED:%1%") % autoCfg.get(autoconfig::kAutoSecureSed);
     parameters[JC::ENABLE_AUTO_SECURE] = json::Boolean(autoCfg.flag(autoconfig::kAutoSecureSed));
     utils::formatted_log_t(DEBUG, "lowLatencyBadBBU:%1%") % autoCfg.get(autoconfig::kLowLatencyBadBbu);
     parameters[JC::ENABLE_LOW_LATENCY_DRAM] = json::Boolean(autoCfg.flag(autoconfig::kLowLatencyBadBbu));
     utils::formatted_log_t(DEBUG, "lowLatencyOptions:%1%") % autoCfg.get(autoconfig::kLowLatencyOptions);
-    parameters[JC::ENABLE_FORCE_LOW_LATENCY] = json::Boolean(autoCfg.get(autoconfig::kLowLatencyOptions) == 1);
-    utils::formatted_log_t(DEBUG, "disableErrorRecovery:%1%") % autoCfg.get(autoconfig::kDisableErrorRecovery);
+    parameters[JC::ENABLE_FORCE_LOW_LATENCY] =
+        json::Boolean(autoCfg.get(autoconfig::kLowLatencyOptions) == 1);
+    utils::formatted_log_t(DEBUG, "disableErrorRecovery:%1%") %
+        autoCfg.get(autoconfig::kDisableErrorRecovery);
     parameters[JC::ENABLE_ERROR_RECOVERY] = json::Boolean(!autoCfg.flag(autoconfig::kDisableErrorRecovery));
     utils::formatted_log_t(DEBUG, "disableFailOnError:%1%") % autoCfg.get(autoconfig::kDisableFailOnError);
     parameters[JC::ENABLE_FAIL_ON_ERROR] = json::Boolean(!autoCfg.flag(autoconfig::kDisableFailOnError));
     utils::formatted_log_t(DEBUG, "disablePinnedCache:%1%") % autoCfg.get(autoconfig::kDisablePinnedCache);
-    parameters[JC::ENABLE_PINNED_CACHE_ALLOWED] = json::Boolean(!autoCfg.flag(autoconfig::kDisablePinnedCache));
+    parameters[JC::ENABLE_PINNED_CACHE_ALLOWED] =
+        json::Boolean(!autoCfg.flag(autoconfig::kDisablePinnedCache));
     utils::formatted_log_t(DEBUG, "BKIEMode:%1%") % autoCfg.get(autoconfig::kSmartMode);
 }
 
@@ -158,8 +162,8 @@ void writeIdentity(BKDocumentContext& context, json::Object& properties)
     }
     properties[JC::SAS_ADDRESS] = json::String(sasAddress);
     properties[JC::SERIAL_NUMBER] = json::String(info.text(ctrlinfo::kSerialNo));
-    properties[JC::REVISION] = json::String(
-        utils::Conversion::U8ArrayToString(info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2));
+    properties[JC::REVISION] =
+        json::String(utils::Conversion::U8ArrayToString(info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2));
 
     Bytes mfg(mfcmfg::kSize, 0);
     if (context.access.getControllerMFCMFG(mfg) == 0) {

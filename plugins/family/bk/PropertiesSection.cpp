@@ -52,7 +52,8 @@ void writeRatesAndSettings(const ConstRecord& info, bool full, json::Object& pro
             json::Boolean(info.get(ctrlinfo::kCtrlPropDisableEnergyPackWarning) == 0);
     }
     properties[JC::RESTORE_HSP] = json::Boolean(info.get(ctrlinfo::kCtrlPropRestoreHotSpareOnInsertion) != 0);
-    properties[JC::MAINTAIN_DRV_FAIL_HISTORY] = json::Boolean(info.get(ctrlinfo::kCtrlPropMaintainPdFailHistory) != 0);
+    properties[JC::MAINTAIN_DRV_FAIL_HISTORY] =
+        json::Boolean(info.get(ctrlinfo::kCtrlPropMaintainPdFailHistory) != 0);
     properties[JC::ABORT_CC_ERROR] = json::Boolean(info.get(ctrlinfo::kCtrlPropAbortCCOnError) != 0);
     switch (info.get(ctrlinfo::kCtrlPropLoadBalanceMode)) {
     case 0:
@@ -78,7 +79,8 @@ void writeOnOffProperties(const ConstRecord& info, bool full, json::Object& prop
     if (full) {
         properties[JC::ENBL_SECKEY_CTRL] = on(ctrlinfo::kCtrlPropOnOffPropertiesEnableSecretKeyControl);
         properties[JC::ENBL_SSD_PR] = on(ctrlinfo::kCtrlPropOnOffPropertiesSSDPatrolReadEnabled);
-        properties[JC::ALLOW_BOOT_PINNED_CACHE] = on(ctrlinfo::kCtrlPropOnOffPropertiesAllowBootWithPinnedCache);
+        properties[JC::ALLOW_BOOT_PINNED_CACHE] =
+            on(ctrlinfo::kCtrlPropOnOffPropertiesAllowBootWithPinnedCache);
         properties[JC::ENBL_JBOD] = on(ctrlinfo::kCtrlPropOnOffPropertiesEnableJBOD);
         properties[JC::ENBL_CFG_AUTO_BAL] = on(ctrlinfo::kCtrlPropOnOffPropertiesEnableConfigAutoBalance);
         properties[JC::USE_GHS_EMER] = on(ctrlinfo::kCtrlPropOnOffPropertiesUseGlobalSparesForEmergency);
@@ -92,8 +94,10 @@ void writeOnOffProperties(const ConstRecord& info, bool full, json::Object& prop
 void writePowerSaving(const ConstRecord& info, json::Object& properties)
 {
     json::Object& power = properties[JC::POWER_SAVING];
-    power[JC::ENBL_SPINDOWN_UG] = json::Boolean(info.flag(ctrlinfo::kCtrlPropOnOffPropertiesEnableSpinDownUnconfigured));
-    power[JC::ENBL_SPIN_DOWN_HS] = json::Boolean(!info.flag(ctrlinfo::kCtrlPropOnOffPropertiesDisableSpinDownHS));
+    power[JC::ENBL_SPINDOWN_UG] =
+        json::Boolean(info.flag(ctrlinfo::kCtrlPropOnOffPropertiesEnableSpinDownUnconfigured));
+    power[JC::ENBL_SPIN_DOWN_HS] =
+        json::Boolean(!info.flag(ctrlinfo::kCtrlPropOnOffPropertiesDisableSpinDownHS));
     power[JC::SPIN_DOWN_TIME_IN_MIN] = byteAt(info, ctrlinfo::kCtrlPropSpinDownTime);
     power[JC::MAX_SPINUP_DRV_CNT] = byteAt(info, ctrlinfo::kCtrlPropSpinupDriveCount);
     power[JC::SPINUP_DELAY_IN_SEC] = byteAt(info, ctrlinfo::kCtrlPropSpinupDelay);
@@ -186,7 +190,8 @@ json::Object biosObject(const ConstRecord& bios)
     auto verbose = bios.get(biosdata::kVerboseMode);
     object[JC::VERBOSE_MODE] = json::String(verbose < 3 ? *kVerboseModes[verbose] : "");
     auto exposed = bios.get(biosdata::kMaxExposedDevices);
-    object[JC::MAX_EXPOSED_DEVICES] = json::String(exposed <= 1 ? JC::ALL : utils::Conversion::to_string(exposed));
+    object[JC::MAX_EXPOSED_DEVICES] =
+        json::String(exposed <= 1 ? JC::ALL : utils::Conversion::to_string(exposed));
     object[JC::EKM_STATUS] = json::String(ekmStatusText(bios.u8(biosdata::kEkmStatus.offset)));
     object[JC::ENBL_AUTO_SELECT_BOOT_DEVICE] = json::Boolean(bios.get(biosdata::kAutoSelectBootDevice) != 0);
     return object;
@@ -215,7 +220,8 @@ bool writeProperties(BKDocumentContext& context, json::Object& properties)
         return false;
     }
     if (full) {
-        bool byPort = ConstRecord(ctrlProperties.data(), ctrlProperties.size()).flag(ctrlprop::kSesAssociationByPort);
+        bool byPort =
+            ConstRecord(ctrlProperties.data(), ctrlProperties.size()).flag(ctrlprop::kSesAssociationByPort);
         properties[JC::SES_ASSOCIATION_MULTIPATH] = json::String(byPort ? JC::PORT_CAPS : JC::LUN);
     }
     return true;

@@ -64,7 +64,8 @@ Bytes profileList(const ControllerSettings& s)
     r.set(profilelist::kEntryCount, count);
     for (std::size_t i = 0; i < count; ++i) {
         const ProfileSpec& p = s.profiles[i];
-        MutableRecord e(b.data() + profilelist::kHeaderSize + i * profilelist::kEntrySize, profilelist::kEntrySize);
+        MutableRecord e(b.data() + profilelist::kHeaderSize + i * profilelist::kEntrySize,
+                        profilelist::kEntrySize);
         e.set(profilelist::kProfileId, p.id);
         e.set(profilelist::kPersonalityMode, p.personality);
         e.set(profilelist::kMaxPhysicalDevices, p.maxPhysicalDevices);

@@ -137,9 +137,10 @@ TEST(BKControllerDocument, DriveReadFailureIsReportedButTheDocumentAnswers200)
     Built b = build(access);
     EXPECT_EQ(b.status, http::HTTPCommand::HTTP_SUCCESS_OK);
     EXPECT_EQ(static_cast<const json::UInt64&>(b.response["status"][0]["code"]).Value(), 69634u);
-    EXPECT_EQ(static_cast<const json::Number&>(properties(b.response)["physicalDevicesCount"]["disk"]["configured"])
-                  .Value(),
-              1);
+    EXPECT_EQ(
+        static_cast<const json::Number&>(properties(b.response)["physicalDevicesCount"]["disk"]["configured"])
+            .Value(),
+        1);
     EXPECT_TRUE(has(b.response["value"], "uris"));
 }
 
@@ -176,8 +177,8 @@ TEST(BKControllerDocument, ListsAreWalkedOnlyAsFarAsTheirBuffers)
 }
 
 // The extended enclosure list: each entry starts with its own length.
-Bytes enclosureListExt(const std::vector<std::pair<std::uint32_t, std::uint8_t>>& entries, std::uint32_t count,
-                       std::uint32_t totalSize = 0)
+Bytes enclosureListExt(const std::vector<std::pair<std::uint32_t, std::uint8_t>>& entries,
+                       std::uint32_t count, std::uint32_t totalSize = 0)
 {
     std::size_t size = drovex::encllistext::kEntries;
     for (const auto& e : entries) {
@@ -230,7 +231,8 @@ TEST(BKEnclosureCount, PlainListCountIsClampedToItsEntries)
     drovex::MutableRecord r(list.data(), list.size());
     r.set(drovex::encllist::kCount, 1000);
     for (std::size_t i = 0; i < drovex::encllist::kMaxEntries; ++i) {
-        r.setU8(drovex::encllist::kEntries + i * drovex::encllist::kEntrySize + drovex::encllist::kType.offset,
+        r.setU8(drovex::encllist::kEntries + i * drovex::encllist::kEntrySize +
+                    drovex::encllist::kType.offset,
                 drovex::kEnclSes);
     }
     std::uint16_t enclosures = 0;

@@ -207,8 +207,9 @@ std::string FakeBKAccess::errorText(int status)
     return it != errorTexts.end() ? it->second : "Error";
 }
 
-http::HTTPCommand::HTTPStatus_ FakeBKAccess::runChild(http::RestApi::RestVerb_ /*verb*/, const std::string& path,
-                                                      const json::Object& request, json::Object& response)
+http::HTTPCommand::HTTPStatus_ FakeBKAccess::runChild(http::RestApi::RestVerb_ /*verb*/,
+                                                      const std::string& path, const json::Object& request,
+                                                      json::Object& response)
 {
     childPaths.push_back(path);
     childRequests.push_back(request);

@@ -25,11 +25,11 @@ class FakeBKAccess : public plugins::bk::BKControllerAccess {
 public:
     // Answers by entry name ("getControllerInfo", ...); a missing entry answers 5.
     std::map<std::string, Answer> answers;
-    std::map<std::uint16_t, Answer> drives;     // getPhysicalDeviceInfo by device id
+    std::map<std::uint16_t, Answer> drives;       // getPhysicalDeviceInfo by device id
     std::map<std::uint8_t, Answer> logicalDrives; // getLogicalDriveInfo by target id
     // Child documents by path; a missing path answers 404 and {}.
     std::map<std::string, json::Object> children;
-    std::vector<std::string> calls;               // entry names in call order
+    std::vector<std::string> calls; // entry names in call order
     std::vector<std::string> childPaths;
     std::vector<json::Object> childRequests;
     // getErrorDesc texts by status; others "Error".

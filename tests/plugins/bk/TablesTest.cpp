@@ -35,9 +35,9 @@ TEST(BKTables, ControllerKinds)
         const char* kind;
     };
     const Case cases[] = {
-        {true, false, true, "Brimlok SAS 3508", "PZK"},      // SSM first
-        {false, true, true, "Brimlok SAS 3508", "HVN"},      // write-back flash cache before memory
-        {false, false, true, "YGV Host RAID 1000", "BK"},    // memory before the software-RAID test
+        {true, false, true, "Brimlok SAS 3508", "PZK"},   // SSM first
+        {false, true, true, "Brimlok SAS 3508", "HVN"},   // write-back flash cache before memory
+        {false, false, true, "YGV Host RAID 1000", "BK"}, // memory before the software-RAID test
         {false, false, false, "YGV Host RAID 1000", "YGV"},
         {false, false, false, "ygv host raid 1000", "iBK"},  // the product list is case-sensitive
         {false, false, false, "YGV Host RAID 1000 ", "iBK"}, // and compares whole names
@@ -74,12 +74,13 @@ TEST(BKTables, ManufacturingDates)
 TEST(BKTables, PersonalityAndBehaviourTexts)
 {
     const std::pair<int, const char*> personalities[] = {{0, "NONE"}, {1, "RAID"}, {2, "HBA"}, {3, "NONE"},
-                                                        {4, "SDS"},  {8, "JBOD"}, {9, "NONE"}};
+                                                         {4, "SDS"},  {8, "JBOD"}, {9, "NONE"}};
     for (const auto& p : personalities) {
         EXPECT_STREQ(personalityText(static_cast<std::uint8_t>(p.first)), p.second) << p.first;
     }
-    const char* behaviours[] = {"NONE", "Single SSC R0", "RAID-0", "SSC and non-SSC RO", "Single R0 with all PDs",
-                                "EPD",  "JBOD",          "NONE",   "NONE"};
+    const char* behaviours[] = {
+        "NONE", "Single SSC R0", "RAID-0", "SSC and non-SSC RO", "Single R0 with all PDs", "EPD",
+        "JBOD", "NONE",          "NONE"};
     for (std::uint16_t option = 0; option < 9; ++option) {
         Bytes record(drovex::autoconfig::kSize, 0);
         MutableRecord(record.data(), record.size()).set(drovex::autoconfig::kAutoCfgOption, option);
@@ -249,9 +250,9 @@ TEST(BKTables, ClusterIdAndKeyBinding)
 
 TEST(BKTables, ScheduleIntervals)
 {
-    const std::pair<std::uint32_t, const char*> cases[] = {{0, "HOURLY"},       {3600, "HOURLY"},
-                                                          {86400, "DAILY"},    {86401, "HOURLY"},
-                                                          {604800, "WEEKLY"},  {604801, "MONTHLY"}};
+    const std::pair<std::uint32_t, const char*> cases[] = {{0, "HOURLY"},      {3600, "HOURLY"},
+                                                           {86400, "DAILY"},   {86401, "HOURLY"},
+                                                           {604800, "WEEKLY"}, {604801, "MONTHLY"}};
     for (const auto& c : cases) {
         EXPECT_STREQ(scheduleIntervalText(c.first), c.second) << c.first;
     }
@@ -272,8 +273,8 @@ TEST(BKTables, PlainManualExtendedDisabledWritesNoDetails)
 
 TEST(BKTables, PowerPolicyBiosAndEkmTexts)
 {
-    const std::pair<int, const char*> policies[] = {{0, "DEFAULT"}, {1, "AUTO"}, {2, "max"},
-                                                   {4, "NO-CACHE"}, {8, "T10"}, {254, "NONE"}};
+    const std::pair<int, const char*> policies[] = {{0, "DEFAULT"},  {1, "AUTO"}, {2, "max"},
+                                                    {4, "NO-CACHE"}, {8, "T10"},  {254, "NONE"}};
     for (const auto& p : policies) {
         EXPECT_STREQ(powerSavingPolicyText(static_cast<std::uint8_t>(p.first)), p.second);
     }
@@ -314,9 +315,9 @@ TEST(BKTables, MaxLimitJbodAndEpdByBehaviourMode)
 
 TEST(BKTables, ImageComponentIds)
 {
-    const std::pair<const char*, const char*> ids[] = {{"APP", "FW"},      {"BIOS", "BIOS"},     {"PCLI", "PCLI"},
-                                                      {"BCON", "BCON"},   {"NVDT", "NVDATA"},   {"NVDATA", "NVDATA"},
-                                                      {"BTBL", "BTBL"},   {"BOOT", "BOOT"}};
+    const std::pair<const char*, const char*> ids[] = {
+        {"APP", "FW"},      {"BIOS", "BIOS"},     {"PCLI", "PCLI"}, {"BCON", "BCON"},
+        {"NVDT", "NVDATA"}, {"NVDATA", "NVDATA"}, {"BTBL", "BTBL"}, {"BOOT", "BOOT"}};
     for (const auto& i : ids) {
         EXPECT_STREQ(imageComponentId(i.first), i.second);
     }

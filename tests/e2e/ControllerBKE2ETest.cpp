@@ -1,0 +1,256 @@
+// The Brimlok controller document end to end: the real program behind nginx
+// with the repository over the controller simulator's default hardware.
+
+#include "e2e/support/E2EServer.h"
+
+#include "LocalAccount.h"
+
+#include "json/Elements.h"
+#include "json/Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::E2EServer;
+using e2e::HttpResponse;
+
+json::Object parse(const HttpResponse& response)
+{
+    json::Object object;
+    std::istringstream input(response.body);
+    try {
+        json::Reader::Read(object, input);
+    } catch (const std::exception&) {
+    }
+    return object;
+}
+
+std::string textOf(const json::UnknownElement& element)
+{
+    return static_cast<const json::String&>(element).Value();
+}
+
+double numberOf(const json::UnknownElement& element)
+{
+    return static_cast<const json::Number&>(element).Value();
+}
+
+std::vector<std::string> memberNames(const json::Object& object)
+{
+    std::vector<std::string> names;
+    for (const auto& member : object) {
+        names.push_back(member.name);
+    }
+    return names;
+}
+
+e2e::ServerOptions simulatedServer(bool bypassAuthentication)
+{
+    e2e::ServerOptions options;
+    options.settings["bypassAuthentication"] = bypassAuthentication ? "1" : "0";
+    options.plugins["libRepository.so"] = ORVIK_E2E_REPOSITORY_PLUGIN;
+    options.files["bin/drovex.so"] = ORVIK_E2E_EDITION_MAIN;
+    options.files["bin/drovexzq.so"] = ORVIK_E2E_EDITION_ZQ;
+    options.files["bin/drovexgx-3.so"] = ORVIK_E2E_EDITION_GX3;
+    options.files["bin/drovexgx-2.so"] = ORVIK_E2E_EDITION_GX2;
+    options.files["lib/libdrovexsim.so"] = ORVIK_E2E_SIMULATOR_LIBRARY;
+    return options;
+}
+
+class ControllerBKE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = new E2EServer(simulatedServer(true));
+        s_server->start();
+        const HttpResponse list = s_server->get("/servers/0/sasAddresses");
+        json::Object body = parse(list);
+        const json::Array& controllers = body["controllers"];
+        for (const json::UnknownElement& element : controllers) {
+            if (textOf(element["ctrlType"]) == "BK") {
+                s_bk = std::to_string(static_cast<int>(numberOf(element["ctrlId"])));
+            }
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+
+    static E2EServer* s_server;
+    static std::string s_bk;
+};
+
+E2EServer* ControllerBKE2E::s_server = nullptr;
+std::string ControllerBKE2E::s_bk;
+
+TEST_F(ControllerBKE2E, DocumentOfTheSimulatedController)
+{
+    ASSERT_FALSE(s_bk.empty());
+    const HttpResponse answer = s_server->get("/servers/0/bk/controllers/" + s_bk);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object document = parse(answer);
+    EXPECT_EQ(0, numberOf(document["status"][0]["code"]));
+    EXPECT_EQ((std::vector<std::string>{"status", "value"}), memberNames(document));
+    const json::Object& value = document["value"];
+    EXPECT_EQ((std::vector<std::string>{"self", "properties", "uris"}), memberNames(value));
+    EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/controllers/" + s_bk,
+              textOf(value["self"]["uri"]));
+
+    const json::Object& p = value["properties"];
+    const std::vector<std::string> expected = {"displayId",
+                                               "controllerId",
+                                               "productName",
+                                               "type",
+                                               "subType",
+                                               "sasAddress",
+                                               "serialNumber",
+                                               "revision",
+                                               "mfgDate",
+                                               "reworkDate",
+                                               "personality",
+                                               "profile",
+                                               "health",
+                                               "pci",
+                                               "OEM",
+                                               "subOEMId",
+                                               "hostInterface",
+                                               "deviceInterfaces",
+                                               "physicalDevicesCount",
+                                               "virtualDrivesCount",
+                                               "driveGroupsCount",
+                                               "support",
+                                               "security",
+                                               "imageComponents",
+                                               "driverVersion",
+                                               "maxLimit",
+                                               "hwPresent",
+                                               "nvramSize",
+                                               "memorySize",
+                                               "cacheMemorySize",
+                                               "flashSize",
+                                               "ddfSize",
+                                               "storageSize",
+                                               "metaDataSize",
+                                               "adapterStatus",
+                                               "currentFWDateTime",
+                                               "temperature",
+                                               "temperatureROC",
+                                               "predFailPollIntervalInSec",
+                                               "operationRate",
+                                               "cacheFlushIntervalInSec",
+                                               "coercionMode",
+                                               "enableAutoRebuild",
+                                               "enableBatteryWarning",
+                                               "restoreHotSpareOnInsertion",
+                                               "maintainDriveFailHistory",
+                                               "abortConsistencyCheckOnError",
+                                               "loadBalanceMode",
+                                               "enableCopyBack",
+                                               "enableHDDAutoCopyBackOnSMARTError",
+                                               "enableSSDAutoCopyBackOnSMARTError",
+                                               "correctUnconfiguredAreasDuringPR",
+                                               "enableNCQ",
+                                               "enableSecretKeyControl",
+                                               "enableSSDPatrolRead",
+                                               "allowBootWithPinnedCache",
+                                               "enableJBOD",
+                                               "enableConfigAutoBalance",
+                                               "useGlobalSparesForEmergency",
+                                               "useUnconfigureForEmergency",
+                                               "enableProtection",
+                                               "useEmergencySparesOnSMARTError",
+                                               "limitMaxRateSATA3G",
+                                               "enableDriveActivityLED",
+                                               "powerSaving",
+                                               "perfTunersMode",
+                                               "HDDThermalPollIntervalInSec",
+                                               "SSDThermalPollIntervalInSec",
+                                               "bios",
+                                               "SESAssociationTypeInMultiPathConfig",
+                                               "schedule"};
+    EXPECT_EQ(expected, memberNames(p)) << answer.body;
+
+    // Values from the simulator's hardware file.
+    EXPECT_EQ("Brimlok SAS 3508 8i", textOf(p["productName"]));
+    EXPECT_EQ("BK", textOf(p["subType"]));
+    EXPECT_EQ("0x500605b00d3a6c10", textOf(p["sasAddress"]));
+    EXPECT_EQ("SKA1234567", textOf(p["serialNumber"]));
+    EXPECT_EQ("2019-06-12T00:00:00Z", textOf(p["mfgDate"]));
+    EXPECT_EQ("RAID", textOf(p["personality"]["mode"]));
+    EXPECT_EQ(1, numberOf(p["profile"]["id"]));
+    EXPECT_EQ(3, numberOf(p["pci"]["bus"]));
+    EXPECT_EQ("Veltrax", textOf(p["OEM"]));
+    EXPECT_EQ(16, numberOf(p["physicalDevicesCount"]["disk"]["total"]));
+    EXPECT_EQ(2, numberOf(p["physicalDevicesCount"]["disk"]["foreign"]));
+    EXPECT_EQ(1, numberOf(p["physicalDevicesCount"]["enclosure"]));
+    EXPECT_EQ(1, numberOf(p["physicalDevicesCount"]["backPlane"]));
+    EXPECT_EQ(4, numberOf(p["virtualDrivesCount"]["total"]));
+    EXPECT_EQ(4096, numberOf(p["memorySize"]["value"]));
+    EXPECT_EQ("AUTO", textOf(p["schedule"]["patrolRead"]["mode"]));
+    EXPECT_EQ("WEEKLY", textOf(p["schedule"]["patrolRead"]["interval"]));
+    EXPECT_EQ("SEQUENTIAL", textOf(p["schedule"]["consistencyCheck"]["mode"]));
+    EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0", textOf(value["uris"]["systemdetail"]));
+}
+
+TEST_F(ControllerBKE2E, PublicResourceAnswersTheFamilyDocument)
+{
+    ASSERT_FALSE(s_bk.empty());
+    const HttpResponse direct = s_server->get("/servers/0/bk/controllers/" + s_bk);
+    const HttpResponse forwarded = s_server->get("/servers/0/controllers/" + s_bk);
+    ASSERT_EQ(200, forwarded.status) << forwarded.body;
+    json::Object a = parse(direct);
+    json::Object b = parse(forwarded);
+    // The health member is computed per call; everything else is the same document.
+    a["value"]["properties"]["health"] = json::Null();
+    b["value"]["properties"]["health"] = json::Null();
+    a["value"]["properties"]["currentFWDateTime"] = json::Null();
+    b["value"]["properties"]["currentFWDateTime"] = json::Null();
+    EXPECT_TRUE(a == b) << direct.body << "\n" << forwarded.body;
+}
+
+TEST_F(ControllerBKE2E, BadPathsAndUnboundResources)
+{
+    for (const char* id : {"1a", "65536", "99999999999999999999"}) {
+        const HttpResponse answer = s_server->get(std::string("/servers/0/bk/controllers/") + id);
+        EXPECT_EQ(404, answer.status) << id;
+        EXPECT_EQ(69633, numberOf(parse(answer)["status"][0]["code"])) << id;
+    }
+    // Resources of the family's REST table that have no handler yet.
+    EXPECT_EQ(404, s_server->get("/servers/0/bk/controller/" + s_bk + "/configurationservice").status);
+    // A controller the repository does not know: the command's own status code.
+    const HttpResponse unknown = s_server->get("/servers/0/bk/controllers/77");
+    EXPECT_EQ(500, unknown.status) << unknown.body;
+    EXPECT_EQ(69634, numberOf(parse(unknown)["status"][0]["code"])) << unknown.body;
+}
+
+// A logged-in session reads the document; without a session the family path
+// answers 401.
+TEST(ControllerBKE2ESession, LoggedInSessionReadsTheDocument)
+{
+    authtest::LocalAccount reader(false);
+    if (!reader.created()) {
+        GTEST_SKIP() << reader.why();
+    }
+    E2EServer server(simulatedServer(false));
+    server.start();
+    EXPECT_EQ(401, server.get("/servers/0/bk/controllers/0").status);
+    const HttpResponse login = server.request(
+        "POST", "/servers/0/login",
+        "{\"username\": \"" + reader.name() + "\", \"password\": \"" + reader.password() +
+            "\", \"authentication\": {\"type\": \"HOST\"}, \"isEventMonitoringEnabled\": false}");
+    ASSERT_EQ(200, login.status) << login.body;
+    const std::vector<std::string> cookie = {"Cookie: " + login.cookie()};
+    const HttpResponse document = server.request("GET", "/servers/0/bk/controllers/0", "", cookie);
+    EXPECT_EQ(200, document.status) << document.body;
+    EXPECT_EQ("Brimlok SAS 3508 8i", textOf(parse(document)["value"]["properties"]["productName"]));
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
+} // namespace
