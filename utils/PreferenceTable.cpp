@@ -58,6 +58,7 @@ constexpr PreferenceSpec TABLE[] = {
     {I::AdminGroup, "admin_group", K::Text, "sudo", ENTRY("getAdminGroup"), nullptr, nullptr, nullptr, nullptr},
     {I::LdapAdminGroupDn, "ldap_admin_group_dn", K::LineText, "", ENTRY("getLDAPAdminGroupDN"), nullptr, nullptr, nullptr, nullptr},
     {I::LdapAllowCleartext, "ldap_allow_cleartext", K::Flag, "false", ENTRY("getLDAPAllowCleartext"), nullptr, nullptr, nullptr, nullptr},
+    {I::VendorDomain, "vendor_domain", K::Text, "", ENTRY("getVendorDomain"), nullptr, nullptr, nullptr, nullptr},
     // Logging: the logger reads these while it starts, so they log no entry.
     {I::LogLevel, "log_level", K::Number, "2", nullptr, nullptr, nullptr, nullptr, nullptr},
     {I::LogCacheMode, "log_cache_mode", K::Number, "1", nullptr, nullptr, nullptr, nullptr, nullptr},

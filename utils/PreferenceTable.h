@@ -49,6 +49,7 @@ enum class PreferenceId : int {
     AdminGroup,
     LdapAdminGroupDn,
     LdapAllowCleartext,
+    VendorDomain,
     LogLevel,
     LogCacheMode,
     LogFileCount,

@@ -229,6 +229,7 @@ unsigned int Preferences::getIPChangePollingInterval() const { return number(Id:
 std::string Preferences::getAdminGroup() const { return text(Id::AdminGroup); }
 std::string Preferences::getLDAPAdminGroupDN() const { return text(Id::LdapAdminGroupDn); }
 bool Preferences::getLDAPAllowCleartext() const { return flag(Id::LdapAllowCleartext); }
+std::string Preferences::getVendorDomain() const { return text(Id::VendorDomain); }
 
 // Logging.
 unsigned int Preferences::get_log_level() const { return number(Id::LogLevel); }

@@ -88,6 +88,9 @@ public:
     std::string getAdminGroup() const;       // admin_group, "sudo"
     std::string getLDAPAdminGroupDN() const; // ldap_admin_group_dn, "" (derived from the bind DN)
     bool getLDAPAllowCleartext() const;      // ldap_allow_cleartext, false
+    // vendor_domain, "": server ids holding this text are refused for
+    // sessions that are not agent sessions; empty turns the test off.
+    std::string getVendorDomain() const;
 
     // Logging (read by the logger; these log no entry).
     unsigned int get_log_level() const;           // log_level, 2

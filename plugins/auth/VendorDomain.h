@@ -2,7 +2,7 @@
 
 // The vendor domain: a host-name suffix of the vendor's own network. A
 // session that is not an indirect-agent session may not name a server whose
-// identifier contains it. Setting "vendor_domain" of the configuration file,
+// identifier contains it. Setting "vendor_domain" of the configuration,
 // empty (no such test) by default.
 
 #include "hubrex_export.h"
@@ -12,9 +12,7 @@
 namespace plugins {
 namespace auth {
 
-HUBREX_EXPORT extern const char* const VENDOR_DOMAIN_KEY; // "vendor_domain"
-
-// The configured text, read from the configuration file once.
+// The configured text.
 HUBREX_EXPORT std::string configuredVendorDomain();
 
 // True when a request for `serverId` is refused: the identifier is empty, or
