@@ -172,7 +172,7 @@ int addConfigurationData(uint32_t ctrlIndex, const void* configData, const char*
     }
     const uint32_t size =
         drovex::ConstRecord(configData, configdata::kHeaderSize).u32(configdata::kSize.offset);
-    if (size < configdata::kHeaderSize) {
+    if (size < configdata::kHeaderSize || size > kMaxListBytes) {
         return drovex::kStatusInvalidParameter;
     }
     const uint8_t flag = spanning(ctrlIndex, serverId, token) ? kSpanning : 0;

@@ -3,6 +3,7 @@
 // transport, hiding, SSD-cache membership and format.
 #include "repository/commands/Entries.h"
 #include "repository/commands/EntrySupport.h"
+#include "repository/commands/ListReads.h"
 
 #include "repository/RepositoryStatus.h"
 #include "utils/Logger.h"
@@ -276,7 +277,11 @@ int setSSCDLDs(uint32_t ctrlIndex, void** sscdList, const char* serverId, const 
     if (sscdList == nullptr || *sscdList == nullptr) {
         return drovex::kStatusInvalidParameter;
     }
+    // The list's own first field is its length: a value no list can have is refused.
     const uint32_t length = drovex::ConstRecord(*sscdList, 4).u32(0);
+    if (length < 4 || length > kMaxListBytes) {
+        return drovex::kStatusInvalidParameter;
+    }
     return runEntry(kSetSSCDLDs, ctrlIndex, *sscdList, length, Arguments(), serverId, token);
 }
 
