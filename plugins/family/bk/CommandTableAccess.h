@@ -5,6 +5,8 @@
 
 #include "plugins/family/bk/BKControllerAccess.h"
 
+#include "hubrex_export.h"
+
 #include <cstdint>
 #include <string>
 
@@ -16,7 +18,7 @@ class BasePlugin;
 
 namespace bk {
 
-class CommandTableAccess : public BKControllerAccess {
+class HUBREX_EXPORT CommandTableAccess : public BKControllerAccess {
 public:
     CommandTableAccess(const _COMMAND_HELPER_INFO& table, const BasePlugin& plugin, std::uint32_t controller,
                        std::string serverId, std::string sessionId);

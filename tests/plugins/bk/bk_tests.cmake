@@ -2,6 +2,7 @@
 # the whole document, and the tables of kinds, texts and units.
 orvik_test(ControllerPluginBKTests
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CommandTableAccessTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ControllerDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DiagnosticDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DocumentFixture.cpp

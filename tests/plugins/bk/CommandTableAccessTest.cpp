@@ -1,0 +1,205 @@
+// The command-table form of the controller document's reads: the arguments
+// each entry gets, and blocks the repository allocates handed back whole and
+// always released.
+
+#include "plugins/family/bk/CommandTableAccess.h"
+#include "plugins/framework/BasePlugin.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/ControllerSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace bktest {
+namespace {
+
+using plugins::bk::Bytes;
+
+struct Seen {
+    std::uint32_t controller = 0;
+    std::string serverId;
+    std::string token;
+    std::uint8_t flag = 0xAA;
+    std::uint16_t deviceId = 0;
+    std::uint32_t autoFlag = 0xAA;
+    std::uint16_t autoMode = 0xAA;
+    std::uint8_t configIndex = 0;
+    std::uint8_t selector = 0xAA;
+    int freedLists = 0;
+    int freedConfigs = 0;
+    int listStatus = 0;
+    int configStatus = 0;
+};
+Seen g_seen;
+
+void remember(std::uint32_t controller, const char* serverId, const char* token)
+{
+    g_seen.controller = controller;
+    g_seen.serverId = serverId;
+    g_seen.token = token;
+}
+
+int keyId(std::uint32_t c, std::uint8_t flag, std::uint16_t deviceId, void* out, const char* s, const char* t)
+{
+    remember(c, s, t);
+    g_seen.flag = flag;
+    g_seen.deviceId = deviceId;
+    std::strcpy(static_cast<char*>(out), "KEY-1");
+    return 0;
+}
+
+int autoConfig(std::uint32_t c, void* out, const char* s, const char* t, std::uint32_t flag,
+               std::uint16_t mode)
+{
+    remember(c, s, t);
+    g_seen.autoFlag = flag;
+    g_seen.autoMode = mode;
+    static_cast<std::uint8_t*>(out)[6] = 5;
+    return 0;
+}
+
+int mfg(std::uint32_t c, void*, std::uint8_t selector, const char* s, const char* t)
+{
+    remember(c, s, t);
+    g_seen.selector = selector;
+    return 0;
+}
+
+// A drive list of one entry, 32 bytes as its size word says.
+int pdList(std::uint32_t c, void** list, const char* s, const char* t)
+{
+    remember(c, s, t);
+    auto* block = static_cast<std::uint8_t*>(std::calloc(32, 1));
+    drovex::storeLE(block, 4, 32);
+    drovex::storeLE(block + 4, 4, 1);
+    *list = block;
+    return g_seen.listStatus;
+}
+
+int freeList(void* list)
+{
+    ++g_seen.freedLists;
+    std::free(list);
+    return 0;
+}
+
+int configAfterImport(std::uint32_t c, std::uint8_t index, void** config, const char* s, const char* t)
+{
+    remember(c, s, t);
+    g_seen.configIndex = index;
+    auto* block = static_cast<std::uint8_t*>(std::calloc(40, 1));
+    drovex::storeLE(block, 4, 40);
+    *config = block;
+    return g_seen.configStatus;
+}
+
+int freeConfig(void* config)
+{
+    ++g_seen.freedConfigs;
+    std::free(config);
+    return 0;
+}
+
+// Two profiles: a block of the header and two entries, allocated with malloc.
+int profiles(std::uint32_t c, void** list, const char* s, const char* t)
+{
+    remember(c, s, t);
+    std::size_t size = drovex::profilelist::kHeaderSize + 2 * drovex::profilelist::kEntrySize;
+    auto* block = static_cast<std::uint8_t*>(std::calloc(size, 1));
+    drovex::storeLE(block + drovex::profilelist::kEntryCount.offset, 2, 2);
+    *list = block;
+    return 0;
+}
+
+const char* errorDesc(std::uint32_t status)
+{
+    return status == 12 ? "0x11002" : "Error";
+}
+
+_COMMAND_HELPER_INFO table()
+{
+    _COMMAND_HELPER_INFO t;
+    std::memset(&t, 0, sizeof t);
+    t.getKeyIDForDevice = keyId;
+    t.getControllerAutoConfig = autoConfig;
+    t.getControllerMFCMFG = mfg;
+    t.getPhysicalDevicesList = pdList;
+    t.freePhysicalDevicesList = freeList;
+    t.readConfigAfterImport = configAfterImport;
+    t.freeConfigAfterImport = freeConfig;
+    t.getControllerProfileInfo = profiles;
+    t.getErrorDesc = errorDesc;
+    return t;
+}
+
+// A plugin object without a command: these reads make no child request.
+class IdlePlugin : public plugins::BasePlugin {
+public:
+    IdlePlugin() : BasePlugin(nullptr, nullptr) {}
+};
+
+class CommandTableAccessTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_seen = Seen(); }
+    IdlePlugin plugin;
+};
+
+TEST_F(CommandTableAccessTest, EntriesGetTheControllerTheServerAndTheirFixedArguments)
+{
+    _COMMAND_HELPER_INFO t = table();
+    plugins::bk::CommandTableAccess access(t, plugin, 7, "abc", "tok");
+    Bytes key(drovex::keyid::kSize, 0xEE);
+    ASSERT_EQ(access.getControllerKeyId(key), 0);
+    EXPECT_EQ(g_seen.controller, 7u);
+    EXPECT_EQ(g_seen.serverId, "abc");
+    EXPECT_EQ(g_seen.token, "tok");
+    EXPECT_EQ(g_seen.flag, 0);
+    EXPECT_EQ(g_seen.deviceId, 0xFFFF);
+    EXPECT_STREQ(reinterpret_cast<const char*>(key.data()), "KEY-1");
+    EXPECT_EQ(key[200], 0); // the buffer is cleared before the read
+
+    Bytes autoCfg(drovex::autoconfig::kSize, 0);
+    ASSERT_EQ(access.getControllerAutoConfig(autoCfg), 0);
+    EXPECT_EQ(g_seen.autoFlag, 0u);
+    EXPECT_EQ(g_seen.autoMode, 0);
+    EXPECT_EQ(autoCfg[6], 5);
+
+    Bytes dates(drovex::mfcmfg::kSize, 0);
+    ASSERT_EQ(access.getControllerMFCMFG(dates), 0);
+    EXPECT_EQ(g_seen.selector, 0);
+    EXPECT_EQ(access.errorText(12), "0x11002");
+}
+
+TEST_F(CommandTableAccessTest, AllocatedBlocksComeBackWholeAndAreAlwaysReleased)
+{
+    _COMMAND_HELPER_INFO t = table();
+    plugins::bk::CommandTableAccess access(t, plugin, 1, "0", "t");
+    Bytes list;
+    ASSERT_EQ(access.getPhysicalDevicesList(list), 0);
+    EXPECT_EQ(list.size(), 32u);
+    EXPECT_EQ(g_seen.freedLists, 1);
+
+    g_seen.listStatus = 3; // a failed read still hands over its block
+    EXPECT_EQ(access.getPhysicalDevicesList(list), 3);
+    EXPECT_EQ(g_seen.freedLists, 2);
+
+    Bytes config;
+    ASSERT_EQ(access.readConfigAfterImport(config), 0);
+    EXPECT_EQ(g_seen.configIndex, 255);
+    EXPECT_EQ(config.size(), 40u);
+    g_seen.configStatus = 12;
+    EXPECT_EQ(access.readConfigAfterImport(config), 12);
+    EXPECT_EQ(g_seen.freedConfigs, 2);
+
+    Bytes profileList;
+    ASSERT_EQ(access.getControllerProfileInfo(profileList), 0);
+    EXPECT_EQ(profileList.size(), drovex::profilelist::kHeaderSize + 2 * drovex::profilelist::kEntrySize);
+}
+
+} // namespace
+} // namespace bktest
