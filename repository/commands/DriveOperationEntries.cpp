@@ -124,9 +124,9 @@ int makeSpare(const EntrySpec& spec, uint32_t ctrlIndex, uint16_t deviceId, uint
         spare.setU8(kSpareFlags, kSpareDedicated);
         spare.setU8(kSpareArrayCount, arrayCount);
         legacyView.setU8(0, arrayCount);
-        for (uint8_t i = 0; i < arrayCount; ++i) {
-            spare.setU16(kSpareArrays + 2u * i, arrayRefs[i]);
-            legacyView.setU16(1 + 2u * i, arrayRefs[i]);
+        for (std::size_t i = 0; i < arrayCount; ++i) {
+            spare.setU16(kSpareArrays + 2 * i, arrayRefs[i]);
+            legacyView.setU16(1 + 2 * i, arrayRefs[i]);
         }
         libraryData = FormData{legacyData, kLegacySpareSize};
     }

@@ -137,13 +137,13 @@ int configuration(void** l)
 }
 
 // Answers `first` to the first read and `second` to every later one.
-std::function<Bytes(std::size_t, uint32_t)> answers(Bytes first, Bytes second = {})
+std::function<Bytes(std::size_t, uint32_t)> answers(const Bytes& first, const Bytes& second = {})
 {
     return [first, second](std::size_t n, uint32_t) { return n == 0 || second.empty() ? first : second; };
 }
 
 // The configuration entry's first read is the controller information.
-std::function<Bytes(std::size_t, uint32_t)> afterInfo(Bytes first, Bytes second)
+std::function<Bytes(std::size_t, uint32_t)> afterInfo(const Bytes& first, const Bytes& second)
 {
     return [first, second](std::size_t n, uint32_t) { return n == 0 ? Bytes{} : n == 1 ? first : second; };
 }
@@ -247,6 +247,7 @@ TEST_F(ListReadBounds, SizesAndCountsFromTheControllerAreChecked)
         void* list = nullptr;
         EXPECT_EQ(c.entry(&list), c.status);
         std::vector<uint32_t> lengths;
+        lengths.reserve(g_reads.size());
         for (const Read& r : g_reads) {
             lengths.push_back(r.length);
         }
@@ -267,6 +268,21 @@ TEST_F(ListReadBounds, FreeEntriesRefuseNull)
         EXPECT_EQ(release(nullptr), 1045);
         EXPECT_EQ(release(std::malloc(8)), 0);
     }
+}
+
+int failingRead(drovex::LibCommandParam*, uint32_t, const uint8_t*, int, const char*)
+{
+    return 0x12345;
+}
+
+TEST_F(ListReadBounds, StatusesAreCutTo16Bits)
+{
+    RepositoryOps failing = fakeOperations();
+    failing.getQDDPassthruCmd = failingRead;
+    commands::replaceOperationsForTest(&failing);
+    std::vector<uint8_t> info(2384);
+    EXPECT_EQ(commands::getControllerInfo(0, info.data(), "0", "unknown"), 0x2345);
+    commands::replaceOperationsForTest(&fakeOperations());
 }
 
 // With both spanning bits of the controller information set, the
