@@ -38,13 +38,14 @@ ControllerPlugin::~ControllerPlugin()
 void ControllerPlugin::initializePluginApis()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::initializePluginApis");
-    // Indexes 1 (clear configuration), 4 (diagnostic bundle), 6 (operations)
-    // and 7 (configuration summary) are bound as their handlers are written;
-    // until then they answer 404.
     addPluginApi(0, http::makeFunctor(this, &ControllerPlugin::getControllerInfo));
+    addPluginApi(1, http::makeFunctor(this, &ControllerPlugin::clearConfiguration));
     addPluginApi(2, http::makeFunctor(this, &ControllerPlugin::getConfigurationService));
     addPluginApi(3, http::makeFunctor(this, &ControllerPlugin::getControllerDiagInfo));
+    addPluginApi(4, http::makeFunctor(this, &ControllerPlugin::getControllerDiagInDetail));
     addPluginApi(5, http::makeFunctor(this, &ControllerPlugin::postFirmwareFlash));
+    addPluginApi(6, http::makeFunctor(this, &ControllerPlugin::getControllerOperations));
+    addPluginApi(7, http::makeFunctor(this, &ControllerPlugin::getConfiguration));
 }
 
 std::string ControllerPlugin::documentFamily(const std::string& generation)

@@ -36,6 +36,16 @@ public:
     static std::string documentFamily(const std::string& generation);
     static std::string flashFamily(const std::string& generation);
 
+    // Whether a logical or physical drive holds the operating system; true
+    // also when that cannot be checked (ControllerConfigurationClear.cpp).
+    bool isOSVirtualDrive(std::uint32_t controllerId, std::uint8_t targetId, const std::string& serverId,
+                          const std::string& sessionId) const;
+    bool isOSPhysicalDrive(std::uint32_t controllerId, std::uint16_t deviceId, const std::string& serverId,
+                           const std::string& sessionId) const;
+    // The controller's product name is one of the software-RAID products.
+    bool isYGVController(std::uint32_t controllerId, const std::string& serverId,
+                         const std::string& sessionId) const;
+
 private:
     void initializePluginApis();
 
@@ -47,6 +57,18 @@ private:
                                                          const json::Object& request, json::Object& response);
     http::HTTPCommand::HTTPStatus_ postFirmwareFlash(const ParameterMap& params, const json::Object& request,
                                                      json::Object& response);
+    // Each in the file named after it: ControllerConfigurationClear.cpp,
+    // ControllerDiagnosticBundle.cpp, ControllerOperationsAggregate.cpp,
+    // ControllerConfigurationSummary.cpp.
+    http::HTTPCommand::HTTPStatus_ clearConfiguration(const ParameterMap& params, const json::Object& request,
+                                                      json::Object& response);
+    http::HTTPCommand::HTTPStatus_ getControllerDiagInDetail(const ParameterMap& params,
+                                                             const json::Object& request,
+                                                             json::Object& response);
+    http::HTTPCommand::HTTPStatus_
+    getControllerOperations(const ParameterMap& params, const json::Object& request, json::Object& response);
+    http::HTTPCommand::HTTPStatus_ getConfiguration(const ParameterMap& params, const json::Object& request,
+                                                    json::Object& response);
 
     // The generation of the controller. On success true with the generation
     // in `generation`; on a failed command false with `status` the command's

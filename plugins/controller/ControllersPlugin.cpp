@@ -57,10 +57,11 @@ ControllersPlugin::~ControllersPlugin()
 void ControllersPlugin::initializePluginApis()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::initializePluginApis");
-    // Indexes 2 to 4 (server diagnostic report, server report) are bound as
-    // their handlers are written; until then they answer 404.
     addPluginApi(0, http::makeFunctor(this, &ControllersPlugin::getControllerList));
     addPluginApi(1, http::makeFunctor(this, &ControllersPlugin::getControllerListSasAddress));
+    addPluginApi(2, http::makeFunctor(this, &ControllersPlugin::getServerDiagReport));
+    addPluginApi(3, http::makeFunctor(this, &ControllersPlugin::getServerReportInfo));
+    addPluginApi(4, http::makeFunctor(this, &ControllersPlugin::postServerReport));
 }
 
 Status ControllersPlugin::getControllerList(const ParameterMap& params, const json::Object& request,

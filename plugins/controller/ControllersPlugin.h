@@ -39,6 +39,13 @@ private:
     http::HTTPCommand::HTTPStatus_ getControllerListSasAddress(const ParameterMap& params,
                                                                const json::Object& request,
                                                                json::Object& response);
+    // The server report and its operation descriptor (ServerReport.cpp).
+    http::HTTPCommand::HTTPStatus_ getServerDiagReport(const ParameterMap& params,
+                                                       const json::Object& request, json::Object& response);
+    http::HTTPCommand::HTTPStatus_ getServerReportInfo(const ParameterMap& params,
+                                                       const json::Object& request, json::Object& response);
+    http::HTTPCommand::HTTPStatus_ postServerReport(const ParameterMap& params, const json::Object& request,
+                                                    json::Object& response);
 };
 
 } // namespace plugins

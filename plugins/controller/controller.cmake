@@ -2,10 +2,16 @@
 # plugin and the drive-group and virtual-drive property vocabulary; part of
 # libHubrex.
 target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerConfigurationClear.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerConfigurationSummary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerDiagnosticBundle.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerOperationsAggregate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginGeneration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllersPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllersPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperatingSystemDriveCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerReport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyMapper.cpp
 )

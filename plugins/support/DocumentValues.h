@@ -23,5 +23,9 @@ HUBREX_EXPORT json::Object sizeObject(double value, const std::string& unit);
 // {"value": celsius, "unit": "C"}
 HUBREX_EXPORT json::Object temperatureObject(double celsius);
 
+// The text of a member of a document another resource answered; empty when
+// the member is missing or not a text.
+HUBREX_EXPORT std::string textMember(const json::Object& object, const std::string& name);
+
 } // namespace support
 } // namespace plugins

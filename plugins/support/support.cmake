@@ -7,5 +7,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentValues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PathValues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Reply.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReportFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestContext.cpp
 )

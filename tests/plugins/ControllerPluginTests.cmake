@@ -5,6 +5,8 @@ orvik_test(ControllerPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/controller/ControllerPluginTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controller/ControllersPluginTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controller/FakeCommandTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controller/StorageCommandTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/controller/StorageHandlersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/controller/VirtualDrivePropertyMapperTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/PathValuesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/ReplyTest.cpp

@@ -1,0 +1,151 @@
+// Clearing a controller's configuration (DELETE
+// /servers/{server_id}/controllers/{controller_id}/configuration) and the
+// controller predicates around it.
+//
+// Unless the request forces it ("?force=1"), every logical drive is checked
+// first and the clear is refused when one holds the operating system or
+// cannot be checked; the controller command then always runs forced.
+#include "plugins/controller/ControllerPlugin.h"
+
+#include "plugins/controller/OperatingSystemDriveCheck.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "common/OrvikStatusCode.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/CtrlInfoProductNames.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace plugins {
+
+using Status = http::HTTPCommand::HTTPStatus_;
+
+namespace {
+
+const char* const FORCE = "force";
+const std::uint8_t FORCED = 1;
+// The refusal: 69637 "Operation is either not allowed or not supported."
+// with the operation's name.
+const std::uint64_t NOT_ALLOWED_CODE = 69637;
+const char* const NOT_ALLOWED_DETAILS = " Operation Details : configuration";
+const char* const NOT_ALLOWED_TEXT = "Operation is either not allowed or not supported.";
+
+} // namespace
+
+bool ControllerPlugin::isOSVirtualDrive(std::uint32_t controllerId, std::uint8_t targetId,
+                                        const std::string& serverId, const std::string& sessionId) const
+{
+    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    return table != nullptr &&
+           OperatingSystemDriveCheck(*table, controllerId, serverId, sessionId).virtualDrive(targetId) !=
+               OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
+}
+
+bool ControllerPlugin::isOSPhysicalDrive(std::uint32_t controllerId, std::uint16_t deviceId,
+                                         const std::string& serverId, const std::string& sessionId) const
+{
+    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    return table != nullptr &&
+           OperatingSystemDriveCheck(*table, controllerId, serverId, sessionId).physicalDrive(deviceId) !=
+               OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
+}
+
+bool ControllerPlugin::isYGVController(std::uint32_t controllerId, const std::string& serverId,
+                                       const std::string& sessionId) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::isYGVController");
+    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    if (table == nullptr) {
+        return false;
+    }
+    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    if (table->getControllerInfo(controllerId, ctrlInfo.data(), serverId.c_str(), sessionId.c_str()) != 0) {
+        return false;
+    }
+    const drovex::ConstRecord record(ctrlInfo.data(), ctrlInfo.size());
+    return drovex::ctrlinfo::isSoftwareRaidProductName(record.text(drovex::ctrlinfo::kProductName));
+}
+
+Status ControllerPlugin::clearConfiguration(const ParameterMap& params, const json::Object& /*request*/,
+                                            json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::clearConfiguration");
+    support::Reply reply(response);
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    std::string serverId;
+    std::uint16_t controllerId = 0;
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+        !support::readControllerId(params, reply, controllerId)) {
+        return reply.status();
+    }
+    std::uint8_t force = 0;
+    try {
+        force = static_cast<std::uint8_t>(std::atoi(getHTTPCommand()->getQueryValue(FORCE).c_str()));
+    } catch (const utils::AppException&) {
+        utils::formatted_log_t(DEBUG, "There is no query parameter for force option");
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1,
+                             constants::JsonConstants::FAILURE);
+    }
+    const std::string& uri = getHTTPCommand()->getRequestURI();
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+
+    std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
+    int status = table->getLogicalDriveList(controllerId, ldList.data(), serverId.c_str(), session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % status;
+        return support::answerCommandFailure(reply, *table, status, uri,
+                                             http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    utils::formatted_log_t(DEBUG, "nForceDelete:%1%") % static_cast<int>(force);
+    if (force == 0) {
+        const OperatingSystemDriveCheck check(*table, controllerId, serverId, session);
+        const drovex::ConstRecord list(ldList.data(), ldList.size());
+        const std::size_t count =
+            std::min<std::size_t>(list.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto start = std::chrono::steady_clock::now();
+            const auto targetId = static_cast<std::uint8_t>(list.get(
+                drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize, drovex::ldlist::kTargetId.width));
+            const OperatingSystemDriveCheck::Result result = check.logicalDrive(targetId);
+            utils::formatted_log_t(DEBUG, "#### Time taken for isOSVirtualDrive:  = %1% ms") %
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                      start)
+                    .count();
+            if (result != OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
+                utils::formatted_log_t(ERROR, "virtual drive %1% %2% the operating system; not cleared") %
+                    static_cast<int>(targetId) %
+                    (result == OperatingSystemDriveCheck::OPERATING_SYSTEM ? "holds" : "may hold");
+                return reply.failure(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, NOT_ALLOWED_CODE,
+                                     std::string(NOT_ALLOWED_TEXT) + NOT_ALLOWED_DETAILS);
+            }
+        }
+    }
+    status = table->clearConfiguration(controllerId, FORCED, serverId.c_str(), session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % status;
+        return support::answerCommandFailure(reply, *table, status, uri,
+                                             http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    return reply.success();
+}
+
+} // namespace plugins

@@ -1,0 +1,132 @@
+// The configuration summary of a controller (GET
+// /servers/{server_id}/controllers/{controller_id}/configuration):
+//
+//   {"status": [...], "value": {"self": {"uri", "type": "CONFIGURATION"},
+//     "properties": {"lockedPhysicalDeviceCount", "lockedForeignPhysicalDeviceCount",
+//                    "virtualDrives", "driveGroups", "spares"},
+//     "uris": {"controller": "<prefix>/servers/<sid>/controllers/<cid>"}}}
+//
+// The counts come from each drive's information (security locked, and
+// locked with a foreign key); the lists are the "values" of the drive-group,
+// virtual-drive and spares resources, copied as they answer.
+#include "plugins/controller/ControllerPlugin.h"
+
+#include "plugins/controller/PhysicalDeviceList.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+using constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+namespace {
+
+const char* const DRIVE_GROUP_LIST = "drivegroups";
+const char* const VIRTUAL_DRIVE_LIST = "virtualdrives";
+
+// The "values" of a list answer; null when it has none.
+json::UnknownElement valuesOf(const json::Object& answer)
+{
+    auto values = answer.Find(JsonConstants::VALUE_S);
+    return values == answer.end() ? json::UnknownElement(json::Null()) : values->element;
+}
+
+} // namespace
+
+Status ControllerPlugin::getConfiguration(const ParameterMap& params, const json::Object& /*request*/,
+                                          json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getConfiguration");
+    support::Reply reply(response);
+    const std::string& uri = getHTTPCommand()->getRequestURI();
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    return reply.guard([&]() -> Status {
+        std::string serverId;
+        std::uint16_t controllerId = 0;
+        if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+                                   serverId) ||
+            !support::readControllerId(params, reply, controllerId)) {
+            return reply.status();
+        }
+        const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+        const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+        if (table == nullptr) {
+            return reply.repositoryNotInitialized();
+        }
+        json::Object summary;
+        summary[JsonConstants::SELF][JsonConstants::URI] = json::String(uri);
+        summary[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_CONFIGURATION);
+
+        std::uint16_t locked = 0;
+        std::uint16_t lockedForeign = 0;
+        {
+            const PhysicalDeviceList list(*table, controllerId, serverId, session);
+            if (list.status() != 0) {
+                utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % list.status();
+                return support::answerCommandFailure(reply, *table, list.status(), uri,
+                                                     http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            }
+            for (const PhysicalDeviceList::Entry& entry : list.entries()) {
+                std::vector<std::uint8_t> info(drovex::pdinfo::kSize, 0);
+                const int status = table->getPhysicalDeviceInfo(controllerId, entry.deviceId, info.data(),
+                                                                serverId.c_str(), session.c_str());
+                if (status != 0) {
+                    utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % status;
+                    return support::answerCommandFailure(reply, *table, status, uri,
+                                                         http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+                }
+                const drovex::ConstRecord record(info.data(), info.size());
+                if (record.flag(drovex::pdinfo::kSecurityLocked)) {
+                    ++locked;
+                    if (record.flag(drovex::pdinfo::kSecurityForeign)) {
+                        ++lockedForeign;
+                    }
+                }
+            }
+        }
+        json::Object& properties = summary[JsonConstants::PROPERTIES];
+        properties[JsonConstants::LOCKED_PHYSICAL_DEVICE_COUNT] = json::Number(locked);
+        properties[JsonConstants::LOCKED_FOREIGN_PHYSICAL_DEVICE_COUNT] = json::Number(lockedForeign);
+        reply.success();
+
+        json::Object driveGroups;
+        json::Object virtualDrives;
+        json::Object spares;
+        const json::Object none;
+        support::getChild(*this,
+                          support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
+                                              controllerText, DRIVE_GROUP_LIST}),
+                          none, driveGroups);
+        support::getChild(*this,
+                          support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
+                                              controllerText, VIRTUAL_DRIVE_LIST}),
+                          none, virtualDrives);
+        support::getChild(*this,
+                          support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
+                                              controllerText, JsonConstants::SPARES}),
+                          none, spares);
+        properties[JsonConstants::VIRTUAL_DRIVES] = valuesOf(virtualDrives);
+        properties[JsonConstants::DRIVE_GROUPS] = valuesOf(driveGroups);
+        properties[JsonConstants::SPARES] = valuesOf(spares);
+        summary[JsonConstants::URIS][JsonConstants::CONTROLLER] =
+            json::String(launcher::Preferences::get_instance()->get_uri_prefix() +
+                         support::childPath(
+                             {JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS, controllerText}));
+        response[JsonConstants::VALUE] = summary;
+        return reply.status();
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,171 @@
+// The diagnostic bundle of a controller (GET
+// /servers/{server_id}/controllers/{controller_id}/diagnostic): the
+// controller's diagnostic document, its physical-drive list, the documents
+// of its virtual drives, drive groups and enclosures and its energy pack,
+// gathered by in-process child requests into one report file:
+//
+//   {"controller": {...}, "physicalDisks": [<list>], "logicalDrives": [...],
+//    "driveGroups": [...], "enclosures": [...], "energypack": {...}}
+//
+// The answer gives the file's size and its link in the "Location" header
+// ("/report/<SAS address>-<random>.json"). Writing a file needs a session
+// with full access.
+#include "plugins/controller/ControllerPlugin.h"
+
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/DocumentValues.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/ReportFiles.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+#include <cctype>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+namespace {
+
+const char* const DIAG = "diag";
+const char* const INTERNAL_CONTROLLER = "controller";
+const char* const BUNDLE_EXTENSION = "json";
+const char* const UNNAMED_CONTROLLER = "controller";
+const char* const TYPE_DIAGNOSTIC = "DIAGNOSTIC";
+
+json::Object childDocument(const BasePlugin& plugin, const std::string& path)
+{
+    json::Object answer;
+    support::getChild(plugin, path, json::Object(), answer);
+    return answer;
+}
+
+const json::Array* arrayMember(const json::Object& object, const char* name)
+{
+    auto member = object.Find(name);
+    if (member == object.end()) {
+        return nullptr;
+    }
+    try {
+        return &static_cast<const json::Array&>(member->element);
+    } catch (const json::Exception&) {
+        return nullptr;
+    }
+}
+
+// Each element's "uri" (under the URI prefix) requested in turn, at most `count`.
+json::Array linkedDocuments(const BasePlugin& plugin, const json::Array* links, std::size_t count)
+{
+    json::Array documents;
+    if (links == nullptr) {
+        return documents;
+    }
+    for (std::size_t i = 0; i < count && i < links->Size(); ++i) {
+        try {
+            const json::Object& link = (*links)[i];
+            const std::string uri = support::textMember(link, JC::URI);
+            documents.Insert(childDocument(plugin, utils::Conversion::trimPrefixURI(uri)));
+        } catch (const json::Exception&) {
+            documents.Insert(json::Object());
+        }
+    }
+    return documents;
+}
+
+std::size_t countMember(const json::Object& object)
+{
+    auto member = object.Find(JC::COUNT);
+    if (member == object.end()) {
+        return 0;
+    }
+    try {
+        const double count = static_cast<const json::Number&>(member->element).Value();
+        return count > 0 ? static_cast<std::size_t>(count) : 0;
+    } catch (const json::Exception&) {
+        return 0;
+    }
+}
+
+// The SAS address as a file-name stem: letters and digits only.
+std::string fileStem(const std::string& sasAddress)
+{
+    std::string stem;
+    for (char c : sasAddress) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            stem += c;
+        }
+    }
+    return stem.empty() ? UNNAMED_CONTROLLER : stem;
+}
+
+} // namespace
+
+Status ControllerPlugin::getControllerDiagInDetail(const ParameterMap& params,
+                                                   const json::Object& /*request*/, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerDiagInDetail");
+    support::Reply reply(response);
+    std::string serverId;
+    std::uint16_t controllerId = 0;
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+        !support::readControllerId(params, reply, controllerId) ||
+        !support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerPath =
+        support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS, controllerText});
+
+    const json::Object diagnostic = childDocument(*this, controllerPath + "/" + DIAG);
+    const std::string sasAddress = support::textMember(diagnostic, JC::SAS_ADDRESS);
+    json::Array physicalDisks;
+    physicalDisks.Insert(childDocument(*this, controllerPath + "/" + JC::PHYSICAL_DEVICES));
+
+    const json::Object virtualDriveList =
+        childDocument(*this, support::childPath({INTERNAL_CONTROLLER, controllerText, JC::LOGICAL_DRIVES}));
+    const json::Array logicalDrives = linkedDocuments(
+        *this, arrayMember(virtualDriveList, JC::LOGICAL_DRIVES), countMember(virtualDriveList));
+
+    const json::Object driveGroupList =
+        childDocument(*this, support::childPath({INTERNAL_CONTROLLER, controllerText, JC::DRIVE_GROUPS}));
+    const json::Array* driveGroupLinks = arrayMember(driveGroupList, JC::DRIVE_GROUPS);
+    const json::Array driveGroups =
+        linkedDocuments(*this, driveGroupLinks, driveGroupLinks == nullptr ? 0 : driveGroupLinks->Size());
+
+    // The public enclosure list holds the enclosure documents themselves.
+    const json::Object enclosureList = childDocument(*this, controllerPath + "/" + JC::ENCLOSURES);
+    const json::Array* enclosureValues = arrayMember(enclosureList, JC::VALUE_S);
+    const json::Array enclosures = enclosureValues == nullptr ? json::Array() : *enclosureValues;
+
+    const json::Object energyPack = childDocument(*this, controllerPath + "/" + JC::ENERGYPACK);
+
+    json::Object bundle;
+    bundle[JC::CONTROLLER] = diagnostic;
+    bundle[JC::PHYSICAL_DISKS] = physicalDisks;
+    bundle[JC::LOGICAL_DRIVES] = logicalDrives;
+    bundle[JC::DRIVE_GROUPS] = driveGroups;
+    bundle[JC::ENCLOSURES] = enclosures;
+    bundle[JC::ENERGYPACK] = energyPack;
+
+    support::WrittenReport written;
+    if (!support::writeReport(bundle, fileStem(sasAddress), BUNDLE_EXTENSION, written)) {
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1, JC::FAILURE);
+    }
+    getHTTPCommand()->setResponseHeader("Location", std::string(support::REPORT_WEB_PATH) + written.fileName);
+    reply.success();
+    json::Object& document = response[JC::DIAGNOSTIC];
+    document[JC::SELF][JC::URI] = json::String(getHTTPCommand()->getRequestURI());
+    document[JC::SELF][JC::TYPE] = json::String(TYPE_DIAGNOSTIC);
+    document[JC::PROPERTIES][JC::SIZE] = support::reportSizeObject(written.size);
+    document[JC::URIS][JC::CONTROLLERS] =
+        json::String(launcher::Preferences::get_instance()->get_uri_prefix() + controllerPath);
+    return reply.status();
+}
+
+} // namespace plugins

@@ -1,0 +1,317 @@
+// The operations of a controller in one document (GET
+// /servers/{server_id}/controllers/{controller_id}/operations):
+//
+//   {"status": [...], "count": n, "values": [<descriptor>, ...]}
+//
+// Each descriptor is answered by the resource that owns the operation; this
+// handler gathers them by in-process child requests, drops those that do not
+// answer 200 and tidies the rest. "?returnall=0" (or any value whose low 8
+// bits are not 1) gives the short listing of the controller's own
+// operations; no query, "returnall" 1 or a query without "returnall" gives
+// the full listing, which adds every disk drive's and virtual drive's
+// operations.
+#include "plugins/controller/ControllerPlugin.h"
+
+#include "plugins/controller/PhysicalDeviceList.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "utils/Conversion.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "utils/StringHelper.h"
+#include "json/Elements.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <vector>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+namespace {
+
+const char* const RETURN_ALL = "returnall";
+const char* const TORVANE_SUBTYPE = "?subtype=TORVANE";
+const char* const BK_GENERATION = "BK";
+
+using Clock = std::chrono::steady_clock;
+
+long long millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+}
+
+std::string withoutQuery(const std::string& uri)
+{
+    return uri.substr(0, uri.find('?'));
+}
+
+// One controller-level child: its path, whether it is asked for, and the
+// debug text its time is logged with (none when empty).
+struct Child {
+    std::string path;
+    bool wanted;
+    const char* timing;
+};
+
+// Gathers descriptors into one array.
+class Descriptors {
+public:
+    explicit Descriptors(const BasePlugin& plugin) : m_plugin(plugin) {}
+
+    // A controller-level descriptor: the "value" of a 200 answer.
+    void addController(const Child& child)
+    {
+        const Clock::time_point start = Clock::now();
+        if (child.wanted) {
+            json::Object answer;
+            if (support::getChild(m_plugin, child.path, json::Object(), answer) ==
+                http::HTTPCommand::HTTP_SUCCESS_OK) {
+                auto value = answer.Find(JC::VALUE);
+                m_values.Insert(value == answer.end() ? json::UnknownElement(json::Null()) : value->element);
+            }
+        }
+        if (child.timing != nullptr) {
+            utils::formatted_log_t(DEBUG, child.timing) % millisecondsSince(start);
+        }
+    }
+
+    // Every element of the "values" of an operations list, whatever its status.
+    void addList(const std::string& path)
+    {
+        json::Object answer;
+        support::getChild(m_plugin, path, json::Object(), answer);
+        auto values = answer.Find(JC::VALUE_S);
+        if (values == answer.end()) {
+            return;
+        }
+        const json::UnknownElement& element = values->element;
+        try {
+            const json::Array& list = element;
+            for (std::size_t i = 0; i < list.Size(); ++i) {
+                m_values.Insert(list[i]);
+            }
+        } catch (const json::Exception&) {
+            utils::formatted_log_t(ERROR, "%1% gave no list of operations") % path;
+        }
+    }
+
+    // Objects only; empty or non-object "parameters" and "progress" go, and
+    // every descriptor has a "properties" object.
+    json::Array tidied()
+    {
+        json::Array result;
+        for (std::size_t i = 0; i < m_values.Size(); ++i) {
+            json::Object entry;
+            try {
+                entry =
+                    static_cast<const json::Object&>(static_cast<const json::UnknownElement&>(m_values[i]));
+            } catch (const json::Exception&) {
+                entry = json::Object();
+            }
+            removeUnlessFilledObject(entry, JC::PARAMETERS);
+            auto properties = entry.Find(JC::PROPERTIES);
+            if (properties == entry.end()) {
+                entry[JC::PROPERTIES] = json::Object();
+            } else if (!isObject(properties->element)) {
+                properties->element = json::Object();
+            } else {
+                json::Object& inner = properties->element;
+                removeUnlessFilledObject(inner, JC::PROGRESS);
+            }
+            result.Insert(entry);
+        }
+        return result;
+    }
+
+private:
+    static bool isObject(const json::UnknownElement& element)
+    {
+        try {
+            static_cast<void>(static_cast<const json::Object&>(element));
+            return true;
+        } catch (const json::Exception&) {
+            return false;
+        }
+    }
+
+    static void removeUnlessFilledObject(json::Object& object, const char* name)
+    {
+        auto member = object.Find(name);
+        if (member == object.end()) {
+            return;
+        }
+        if (isObject(member->element) && !static_cast<const json::Object&>(member->element).Empty()) {
+            return;
+        }
+        // The model has no erase: the other members are copied in their order.
+        json::Object kept;
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (it != member) {
+                kept.Insert(*it, kept.end());
+            }
+        }
+        object = kept;
+    }
+
+    const BasePlugin& m_plugin;
+    json::Array m_values;
+};
+
+} // namespace
+
+Status ControllerPlugin::getControllerOperations(const ParameterMap& params, const json::Object& /*request*/,
+                                                 json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerOperations");
+    const Clock::time_point begin = Clock::now();
+    support::Reply reply(response);
+    return reply.guard([&]() -> Status {
+        const std::string& uri = getHTTPCommand()->getRequestURI();
+        const std::string base = utils::Conversion::trimPrefixURI(withoutQuery(uri));
+        std::string lower = withoutQuery(uri);
+        utils::StringHelper::to_lower(lower);
+        const std::string controllerPath =
+            utils::Conversion::trimPrefixURI(lower.substr(0, lower.find(std::string("/") + JC::OPERATIONS)));
+
+        std::string serverId;
+        if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, serverId)) {
+            return reply.status();
+        }
+        const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+        const std::string session = support::sessionIdText(*getHTTPCommand());
+
+        // A query without "returnall" (a cache-buster, say) keeps the full listing.
+        std::uint8_t returnAll = 1;
+        if (!getHTTPCommand()->getQuery().empty()) {
+            try {
+                returnAll =
+                    static_cast<std::uint8_t>(std::atoi(getHTTPCommand()->getQueryValue(RETURN_ALL).c_str()));
+            } catch (const utils::AppException&) {
+                utils::formatted_log_t(DEBUG, "no returnall in the query: full listing");
+            }
+        }
+        const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+        if (table == nullptr) {
+            return reply.repositoryNotInitialized();
+        }
+        std::uint16_t controllerId = 0;
+        if (!support::readControllerId(params, reply, controllerId)) {
+            return reply.status();
+        }
+        std::string generation;
+        int status = 0;
+        if (!getControllerTypeStr(controllerId, generation, serverId, session, status)) {
+            if (status == REPOSITORY_MISSING) {
+                return reply.resourceReservationError();
+            }
+            return reply.commandFailure(status, generation, withoutQuery(uri),
+                                        http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        }
+        const bool bk = generation == BK_GENERATION;
+        const bool hardwareRaid = !isYGVController(controllerId, serverId, session);
+        const std::string report = std::string("/") + JC::OPERATIONS + "/" + JC::REPORT;
+        const std::string b = base + "/";
+
+        Descriptors descriptors(*this);
+        if (returnAll == 1) {
+            const Child children[] = {
+                {b + JC::TYPE_PATROL_READ, bk, "#### Time taken for TYPE_PATROL_READ:  = %1% ms"},
+                {b + JC::CONFIGURATION, true, "#### Time taken for CONFIGURATION:  = %1% ms"},
+                {b + JC::TYPE_PINNED_CACHE, true, "#### Time taken for PINNED-CACHE:  = %1% ms"},
+                {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid,
+                 "#### Time taken for CONFIGURATION?subType=TORVANE:  = %1% ms"},
+                {b + JC::FW_FLASH, hardwareRaid, "#### Time taken for FW_FLASH:  = %1% ms"},
+                {b + JC::TYPE_CONSISTENCY_CHECK, hardwareRaid && bk,
+                 "#### Time taken for TYPE_CONSISTENCY_CHECK:  = %1% ms"},
+                {b + JC::TYPE_LINK_SPEED, hardwareRaid, "#### Time taken for TYPE_LINK_SPEED:  = %1% ms"},
+                {b + JC::SECURITY, hardwareRaid, "#### Time taken for CONTROLLER_SECURITY:  = %1% ms"},
+                {b + JC::TYPE_TORVANE, true, "#### Time taken for TYPE_TORVANE:  = %1% ms"},
+                {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
+                {b + JC::REPORT, true, nullptr},
+                {controllerPath + "/" + JC::EVENT + report, true, nullptr},
+                {b + JC::TYPE_PERSONALITY, true, "#### Time taken for TYPE_PERSONALITY:  = %1% ms"},
+                {b + JC::TYPE_BEHAVIOR, true, "#### Time taken for TYPE_BEHAVIOR:  = %1% ms"},
+                {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
+            };
+            for (const Child& child : children) {
+                descriptors.addController(child);
+            }
+            const Clock::time_point drivesStart = Clock::now();
+            {
+                const PhysicalDeviceList list(*table, controllerId, serverId, session);
+                if (list.status() == 0) {
+                    utils::formatted_log_t(DEBUG, "pPdList->count:%1%") % list.statedCount();
+                    for (const PhysicalDeviceList::Entry& entry : list.entries()) {
+                        if (entry.scsiDevType == drovex::pdlist::kScsiTypeDisk) {
+                            descriptors.addList(support::childPath(
+                                {JC::SERVERS, serverId, JC::CONTROLLERS, controllerText, JC::PHYSICAL_DEVICES,
+                                 std::to_string(entry.deviceId), JC::OPERATIONS}));
+                        }
+                    }
+                }
+            }
+            utils::formatted_log_t(DEBUG, "#### Time taken for PhysicalDiskOperation:  = %1% ms") %
+                millisecondsSince(drivesStart);
+            std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
+            if (table->getLogicalDriveList(controllerId, ldList.data(), serverId.c_str(), session.c_str()) !=
+                0) {
+                utils::formatted_log_t(DEBUG, " ************* LDList is failed for operations");
+            } else {
+                const drovex::ConstRecord list(ldList.data(), ldList.size());
+                const std::size_t count =
+                    std::min<std::size_t>(list.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
+                utils::formatted_log_t(DEBUG, "bkLdList call is successful");
+                utils::formatted_log_t(DEBUG, "bkLdList.ldCount:%1%") % count;
+                for (std::size_t i = 0; i < count; ++i) {
+                    const std::uint64_t targetId =
+                        list.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize,
+                                 drovex::ldlist::kTargetId.width);
+                    descriptors.addList(
+                        support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS, controllerText,
+                                            JC::VIRTUAL_DRIVE_S, std::to_string(targetId), JC::OPERATIONS}));
+                }
+            }
+        } else {
+            const Child children[] = {
+                {b + JC::TYPE_PATROL_READ, bk, nullptr},
+                {b + JC::CONFIGURATION, true, nullptr},
+                {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid, nullptr},
+                {b + JC::FW_FLASH, hardwareRaid, nullptr},
+                {b + JC::TYPE_CONSISTENCY_CHECK, bk, nullptr},
+                {b + JC::TYPE_LINK_SPEED, hardwareRaid, nullptr},
+                {b + JC::SECURITY, true, nullptr},
+                {b + JC::TYPE_PINNED_CACHE, true, "#### returning PINNED-CACHE"},
+                {b + JC::TYPE_TORVANE, true, nullptr},
+                {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
+                {b + JC::REPORT, true, nullptr},
+                {controllerPath + "/" + JC::EVENT + report, true, nullptr},
+                {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
+                {b + JC::TYPE_PERSONALITY, true, nullptr},
+                {b + JC::TYPE_BEHAVIOR, true, nullptr},
+                {b + JC::TYPE_LANE_SPEED, true, nullptr},
+            };
+            for (const Child& child : children) {
+                descriptors.addController(child);
+            }
+        }
+        const json::Array values = descriptors.tidied();
+        reply.success();
+        response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
+        response[JC::VALUE_S] = values;
+        utils::formatted_log_t(DEBUG, "#### Time taken for ControllerOperation:  = %1% ms") %
+            millisecondsSince(begin);
+        return reply.status();
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,184 @@
+#include "plugins/support/ReportFiles.h"
+
+#include "plugins/support/DocumentValues.h"
+
+#include "utils/AtomicFile.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "utils/System.h"
+#include "json/Writer.h"
+
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace plugins {
+namespace support {
+
+namespace fs = boost::filesystem;
+
+const char* const REPORT_WEB_PATH = "/report/";
+
+namespace {
+
+const char* const REPORT_SUBFOLDER = "/server/html/report/";
+const char* const DEFAULT_FOLDER = "../server/html/report/";
+constexpr std::size_t RANDOM_BYTES = 16;
+constexpr mode_t FILE_MODE = 0640;
+constexpr mode_t FOLDER_MODE = 02750;
+constexpr mode_t PARENT_MODE = 0755;
+
+std::string randomHex()
+{
+    unsigned char bytes[RANDOM_BYTES] = {};
+    std::ifstream urandom("/dev/urandom", std::ios::binary);
+    if (!urandom.read(reinterpret_cast<char*>(bytes), sizeof bytes)) {
+        std::random_device device;
+        for (unsigned char& b : bytes) {
+            b = static_cast<unsigned char>(device());
+        }
+    }
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (unsigned char b : bytes) {
+        text += digits[b >> 4];
+        text += digits[b & 0x0F];
+    }
+    return text;
+}
+
+// A report name: "<stem>-<32 hexadecimal digits>.<extension>".
+bool isReportName(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot < 2 * RANDOM_BYTES + 1) {
+        return false;
+    }
+    const std::size_t start = dot - 2 * RANDOM_BYTES;
+    if (name[start - 1] != '-') {
+        return false;
+    }
+    return std::all_of(name.begin() + static_cast<long>(start), name.begin() + static_cast<long>(dot),
+                       [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+bool makeFolder(const std::string& folder)
+{
+    boost::system::error_code error;
+    const fs::path path(folder);
+    const fs::path parent = path.parent_path().parent_path(); // the folder path ends in "/"
+    if (!fs::exists(parent, error)) {
+        fs::create_directories(parent, error);
+        if (error) {
+            utils::formatted_log_t(ERROR, "cannot create %1%: %2%") % parent.string() % error.message();
+            return false;
+        }
+        ::chmod(parent.c_str(), PARENT_MODE);
+    }
+    if (::mkdir(folder.c_str(), FOLDER_MODE) == 0) {
+        // mkdir applies the umask; the mode is set again in full.
+        ::chmod(folder.c_str(), FOLDER_MODE);
+    } else if (errno != EEXIST) {
+        utils::formatted_log_t(ERROR, "cannot create %1%: %2%") % folder % std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string reportFolder()
+{
+    std::string home;
+    if (utils::System::get_instance()->getOrvikHomePath(home) != 0) {
+        utils::formatted_log_t(ERROR, "Invalid ORVIK Home Path");
+    }
+    if (home.empty()) {
+        utils::formatted_log_t(DEBUG, "using defalut location %1%") % DEFAULT_FOLDER;
+        return DEFAULT_FOLDER;
+    }
+    utils::formatted_log_t(DEBUG, "using standared location %1%") % home;
+    return home + REPORT_SUBFOLDER;
+}
+
+bool writeReport(const json::Object& document, const std::string& stem, const std::string& extension,
+                 WrittenReport& written)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::writeReport");
+    const std::string folder = reportFolder();
+    if (!makeFolder(folder)) {
+        return false;
+    }
+    std::ostringstream text;
+    json::Writer::Write(document, text);
+    const std::string content = text.str();
+
+    written.fileName = stem + "-" + randomHex() + "." + extension;
+    written.path = folder + written.fileName;
+    // The file exists with its final permission bits before the report goes
+    // in; the atomic replacement keeps them.
+    const int fd = ::open(written.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_MODE);
+    if (fd < 0) {
+        utils::formatted_log_t(ERROR, "cannot create %1%: %2%") % written.path % std::strerror(errno);
+        return false;
+    }
+    const bool modeSet = ::fchmod(fd, FILE_MODE) == 0;
+    ::close(fd);
+    std::string error;
+    if (!modeSet || !utils::replaceFileContents(written.path, content, error)) {
+        utils::formatted_log_t(ERROR, "cannot write %1%: %2%") % written.path % error;
+        ::unlink(written.path.c_str());
+        return false;
+    }
+    written.size = static_cast<std::int64_t>(content.size());
+    pruneReports(folder, REPORTS_KEPT, REPORT_MAX_AGE_SECONDS);
+    return true;
+}
+
+void pruneReports(const std::string& folder, std::size_t kept, long maxAgeSeconds)
+{
+    struct Report {
+        std::string path;
+        std::time_t modified;
+    };
+    std::vector<Report> reports;
+    boost::system::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string name = it->path().filename().string();
+        if (isReportName(name) && fs::is_regular_file(it->status())) {
+            reports.push_back({it->path().string(), fs::last_write_time(it->path(), error)});
+        }
+    }
+    std::sort(reports.begin(), reports.end(),
+              [](const Report& a, const Report& b) { return a.modified > b.modified; });
+    const std::time_t oldest = std::time(nullptr) - maxAgeSeconds;
+    for (std::size_t i = 0; i < reports.size(); ++i) {
+        if (i >= kept || reports[i].modified < oldest) {
+            utils::formatted_log_t(DEBUG, "removing the old report %1%") % reports[i].path;
+            fs::remove(reports[i].path, error);
+        }
+    }
+}
+
+json::Object reportSizeObject(std::int64_t bytes)
+{
+    std::uint16_t value = 0;
+    std::string unit;
+    const std::uint32_t clamped =
+        static_cast<std::uint32_t>(std::min<std::int64_t>(std::max<std::int64_t>(bytes, 0), 0xFFFFFFFF));
+    utils::Conversion::convertSizeFromBytes(clamped, value, unit);
+    return sizeObject(value, unit);
+}
+
+} // namespace support
+} // namespace plugins
