@@ -51,6 +51,26 @@ const std::vector<Change>& changes()
              return readField([&](void* b) { return t.getAlarmState(c.index, b, "0", "unknown"); }, 1, 0, 1);
          },
          1, 0},
+        {"startLogicalDriveConsistencyCheck, active operations of the progress record",
+         [](const Table& t, const ControllerIds& c) {
+             return t.startLogicalDriveConsistencyCheck(c.index, c.targetId, c.targetSeq, "0", "unknown");
+         },
+         [](const Table& t, const ControllerIds& c) {
+             return readField(
+                 [&](void* b) { return t.getLogicalDriveProgress(c.index, c.targetId, b, "0", "unknown"); },
+                 36, 0, 4);
+         },
+         0, 1},
+        {"stopLogicalDriveConsistencyCheck, active operations of the progress record",
+         [](const Table& t, const ControllerIds& c) {
+             return t.stopLogicalDriveConsistencyCheck(c.index, c.targetId, c.targetSeq, "0", "unknown");
+         },
+         [](const Table& t, const ControllerIds& c) {
+             return readField(
+                 [&](void* b) { return t.getLogicalDriveProgress(c.index, c.targetId, b, "0", "unknown"); },
+                 36, 0, 4);
+         },
+         1, 0},
         {"makeGlobalHotSpare, drive state",
          [](const Table& t, const ControllerIds& c) {
              return t.makeGlobalHotSpare(c.index, c.spareDrive, c.spareSeq, "0", "unknown");
@@ -71,6 +91,16 @@ const std::vector<Change>& changes()
                  512, 0xB8, 2);
          },
          24, 16},
+        {"startRebuild, drive state",
+         [](const Table& t, const ControllerIds& c) {
+             return t.startRebuild(c.index, c.memberDrive, c.memberSeq, "0", "unknown");
+         },
+         [](const Table& t, const ControllerIds& c) {
+             return readField(
+                 [&](void* b) { return t.getPhysicalDeviceInfo(c.index, c.memberDrive, b, "0", "unknown"); },
+                 512, 0xB8, 2);
+         },
+         16, 20},
         {"clearConfiguration, logical-drive count",
          [](const Table& t, const ControllerIds& c) {
              return t.clearConfiguration(c.index, 1, "0", "unknown");
@@ -279,6 +309,18 @@ TEST_F(CommandTableBehaviour, UnknownIdentifiersAnswer12AndSendNothing)
               0u);
     EXPECT_EQ(table().reserved19(), 5);
     EXPECT_EQ(table().reserved26(), 5);
+}
+
+TEST_F(CommandTableBehaviour, RemoteServersThatWereNeverLoadedAreLeftAlone)
+{
+    drovex::RemoteServerRecord server{};
+    std::strncpy(server.serverId, "never-loaded", sizeof(server.serverId) - 1);
+    EXPECT_EQ(table().unLoadServer(&server), 0);
+    EXPECT_EQ(table().unLoadServer(nullptr), 3);
+    EXPECT_EQ(table().loadServer(nullptr), 3);
+    uint16_t indexes[64];
+    uint8_t count = 0;
+    EXPECT_EQ(table().getControllersList(indexes, &count, "never-loaded", "unknown"), 1043);
 }
 
 } // namespace
