@@ -221,5 +221,18 @@ TEST_F(OperationsTest, PropertyChangesThatNeedARebootAnswer116)
     EXPECT_EQ(dcmd(0x01020200, {}, props.data(), 63, 1), 3);
 }
 
+TEST_F(OperationsTest, EraseStartsNeedTheConfirmationBytes)
+{
+    auto info = read(0x02020000, 512, {20});
+    const auto seq = static_cast<std::uint8_t>(loadLE(info.data() + 2, 2));
+    EXPECT_EQ(dcmd(0x020F0100, {20, 0, seq, 0, 1, 0, 0}), 3);
+    EXPECT_EQ(dcmd(0x020F0100, {20, 0, seq, 0, 1, 0xA5, 0x5A}), 0);
+
+    auto ld = read(0x03020000, 384, {0});
+    const auto ldSeq = static_cast<std::uint8_t>(loadLE(ld.data() + 2, 2));
+    EXPECT_EQ(dcmd(0x03130100, {0, 0, ldSeq, 0, 1, 0, 0}), 3);
+    EXPECT_EQ(dcmd(0x03130100, {0, 0, ldSeq, 0, 0x80, 0, 0}), 0) << "mode 0x80 overwrites nothing";
+}
+
 } // namespace
 } // namespace simtest

@@ -251,6 +251,9 @@ std::uint16_t stopCopyback(Context& ctx, const Request& req)
 // Erase: mbox[0-1] device, [2-3] sequence, [4] erase mode.
 std::uint16_t startErase(Context& ctx, const Request& req)
 {
+    if (!eraseConfirmed(req)) {
+        return kStatusInvalidParameter;
+    }
     std::uint16_t status = kStatusOk;
     Drive* d = driveOf(ctx, req, status);
     return d ? startOperation(ctx, *d, PdOp::Erase) : status;

@@ -5,6 +5,7 @@
 #include "simulator/core/CommandTable.h"
 #include "simulator/core/records/RecordBuilders.h"
 
+#include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/LegacyCommands.h"
 #include "controllerlib/LibStatus.h"
 
@@ -30,6 +31,14 @@ inline std::uint16_t answerRecord(const Request& req, const Bytes& record)
 inline bool hasInput(const Request& req, std::size_t size)
 {
     return req.data != nullptr && req.length >= size;
+}
+
+// An erase start carries the firmware's two confirmation bytes in mailbox
+// bytes 5 and 6.
+inline bool eraseConfirmed(const Request& req)
+{
+    return req.mbox[5] == drovex::dcmd::kEraseConfirmation[0] &&
+           req.mbox[6] == drovex::dcmd::kEraseConfirmation[1];
 }
 
 constexpr int legacyOf(drovex::LegacyCommand c)

@@ -205,8 +205,13 @@ std::uint16_t disableProtection(Context& ctx, const Request& req)
 }
 
 // Erase: mbox[0-1] target id, [2-3] sequence, [4] mode.
+// Every mode but 0x80 (no data overwritten) needs the confirmation bytes.
 std::uint16_t startErase(Context& ctx, const Request& req)
 {
+    constexpr std::uint8_t kModeWithoutConfirmation = 0x80;
+    if (req.mbox[4] != kModeWithoutConfirmation && !eraseConfirmed(req)) {
+        return kStatusInvalidParameter;
+    }
     std::uint16_t status = kStatusOk;
     VirtualDrive* v = vdOfReference(ctx, req, status);
     return v ? startOperation(ctx, *v, LdOp::Erase) : status;
