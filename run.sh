@@ -41,7 +41,14 @@ set_key uri_prefix "$uri_prefix"
 
 # nginx with its own configuration, pid and logs in the install home.
 run_dir=$home/run/nginx
-packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_port" "$uri_prefix" >"$home/conf/nginx.conf"
+# Reports: readable by the server's user and nginx's workers (group www-data
+# when nginx starts as root), by nobody else; new files inherit the group.
+report_dir=$home/server/html/report
+mkdir -p "$report_dir"
+chmod 755 "$home/server" "$home/server/html"
+chmod 2750 "$report_dir"
+chgrp www-data "$report_dir" 2>/dev/null || true
+packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_port" "$uri_prefix" "$report_dir" >"$home/conf/nginx.conf"
 chmod 755 "$home" "$home/run" "$run_dir"
 
 server_pid=

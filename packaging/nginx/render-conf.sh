@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Writes the nginx configuration for one server from orvik.conf.in:
-#   render-conf.sh <run dir> <http port> <fastcgi port> <uri prefix> > nginx.conf
-# The run dir holds nginx's pid, logs and temporary folders (created here).
+#   render-conf.sh <run dir> <http port> <fastcgi port> <uri prefix> <report dir> > nginx.conf
+# The run dir holds nginx's pid, logs and temporary folders (created here);
+# the report dir is <install home>/server/html/report, served as /report/.
 set -euo pipefail
-run_dir=$1 http_port=$2 fcgi_port=$3 uri_prefix=$4
+run_dir=$1 http_port=$2 fcgi_port=$3 uri_prefix=$4 report_dir=$5
 mkdir -p "$run_dir"/{client_body,fastcgi,proxy,uwsgi,scgi}
 sed -e "s|@RUN_DIR@|$run_dir|g" -e "s|@HTTP_PORT@|$http_port|g" \
     -e "s|@FCGI_PORT@|$fcgi_port|g" -e "s|@URI_PREFIX@|$uri_prefix|g" \
+    -e "s|@REPORT_DIR@|$report_dir|g" \
     "$(dirname "$0")/orvik.conf.in"

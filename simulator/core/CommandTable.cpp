@@ -46,6 +46,7 @@ const CommandTable& commandTable()
         t.add(enclosureCommands());
         t.add(eventLogCommands());
         t.add(recordReadCommands());
+        t.add(operatingSystemDiskCommands());
         t.add(maintenanceCommands());
         t.add(controllerOperationCommands());
         return t;

@@ -63,6 +63,7 @@ const std::vector<Command>& configurationCommands();
 const std::vector<Command>& enclosureCommands();
 const std::vector<Command>& eventLogCommands();
 const std::vector<Command>& recordReadCommands();
+const std::vector<Command>& operatingSystemDiskCommands();
 const std::vector<Command>& maintenanceCommands();
 const std::vector<Command>& controllerOperationCommands();
 

@@ -17,7 +17,8 @@ namespace drovexsim {
 //              state "online"|"ugood"|"ubad"|"hotspare"|"offline"|"failed"|"rebuild"|"jbod",
 //              foreign, fde, dedicatedTo [array refs], vendor, product, revision, serial, temperature}],
 //     arrays [{ref, drives [device ids]}],
-//     virtualDrives [{targetId, raid, arrays [refs], sizeGB, name, state, stripeCode}],
+//     virtualDrives [{targetId, raid, arrays [refs], sizeGB, name, state, stripeCode,
+//                     osVolume (the host boots from it: commands 1/12 and 0/8 show it)}],
 //     energyPack {type, voltage, temperature, chargePercent, designCapacity, cycleCount},
 //     events {newest, log [{code, class, locale, kind, id, desc}]},
 //     settings {mfgDate, reworkDate "YYYY-MM-DD", personality, pendingPersonality

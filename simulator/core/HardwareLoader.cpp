@@ -460,6 +460,7 @@ void loadController(Hardware& hw, const json::Object& o)
             v.stripeCode = static_cast<std::uint8_t>(integer(vo, "stripeCode", 7));
             v.state = vdState(vo);
             v.name = text(vo, "name", "");
+            v.osVolume = flag(vo, "osVolume", false);
             c->virtualDrives.push_back(v);
         }
     }

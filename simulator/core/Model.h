@@ -95,6 +95,7 @@ struct VirtualDrive {
     bool secured = false;
     bool epd = false; // the single-drive volume of an exposed drive
     bool sscd = false;
+    bool osVolume = false; // the host operating system boots from it
     Operation cc, bgi, init, recon, erase;
 };
 

@@ -1,5 +1,6 @@
 // Library-level commands (type 0) and SCSI pass-through.
 #include "simulator/core/Simulator.h"
+#include "simulator/core/handlers/OperatingSystemDisks.h"
 
 #include "controllerlib/LegacyCommands.h"
 #include "controllerlib/LibStatus.h"
@@ -13,7 +14,6 @@ using namespace drovex;
 
 namespace {
 const char kLibraryVersion[] = "7.1705.0.0";
-constexpr std::uint32_t kPartitionInfoSize = 14344;
 } // namespace
 
 // The answer of initialise and of the controller list: the edition's controller ids.
@@ -45,8 +45,8 @@ std::uint16_t Simulator::libraryCommand(Request& req)
         req.out().setText(0, req.length, kLibraryVersion);
         return kStatusOk;
     case legacy::kPartitionInfo.cmd:
-        // No operating-system disks behind simulated controllers.
-        req.answer(std::vector<std::uint8_t>(kPartitionInfoSize, 0));
+        // Byte 8 names the disk (OperatingSystemDiskHandlers.cpp).
+        req.answer(operatingSystemPartitions(m_hw, req.params[8]));
         return kStatusOk;
     case legacy::kUninitialise.cmd:
         return uninitialise(req);

@@ -40,9 +40,7 @@ const std::vector<Command>& recordReadCommands()
         {"gxAccepted010E0101", dcmd::kGxAccepted010E0101, kNoLegacy, answerBlobOrZeros},
         {"gxAccepted01130000", dcmd::kGxAccepted01130000, kNoLegacy, answerBlobOrZeros},
         {"gxAccepted07040000", dcmd::kGxAccepted07040000, kNoLegacy, answerBlobOrZeros},
-        {"getPDDistributionForPD", 0, legacyOf(legacy::kPdDistribution), answerBlobOrZeros},
         {"getLDsofPD", 0, legacyOf(legacy::kPdLdsOfPd), answerBlobOrZeros},
-        {"getLDDistribution", 0, legacyOf(legacy::kLdDistribution), answerBlobOrZeros},
         {"getDDInfo", 0, legacyOf(legacy::kDdInfo), answerBlobOrZeros},
         {"getSSDInfo", 0, legacyOf(legacy::kSsdInfo), answerBlobOrZeros},
     };

@@ -1,6 +1,7 @@
 #include "e2e/support/E2EServer.h"
 
 #include <arpa/inet.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -108,6 +109,21 @@ void E2EServer::layOutHome()
         fs::create_directories(m_runDir + "/" + folder);
     }
     ::chmod(m_runDir.c_str(), 0755);
+    // Reports: the server's user and nginx's workers (www-data when nginx
+    // starts as root) read them, nobody else; new files inherit the group.
+    const std::string reports = m_home + "/server/html/report";
+    fs::create_directories(reports);
+    ::chmod(m_home.c_str(), 0755);
+    ::chmod((m_home + "/server").c_str(), 0755);
+    ::chmod((m_home + "/server/html").c_str(), 0755);
+    if (::geteuid() == 0) {
+        if (const struct group* web = ::getgrnam("www-data")) {
+            if (::chown(reports.c_str(), 0, web->gr_gid) != 0) {
+                // The reports then stay unreadable for nginx; the tests say so.
+            }
+        }
+    }
+    ::chmod(reports.c_str(), 02750);
     for (const auto& plugin : m_options.plugins) {
         fs::copy_file(plugin.second, m_home + "/plugins/" + plugin.first,
                       fs::copy_option::overwrite_if_exists);
@@ -144,6 +160,7 @@ void E2EServer::writeNginxConfiguration()
     replaceAll(text, "@HTTP_PORT@", std::to_string(m_httpPort));
     replaceAll(text, "@FCGI_PORT@", std::to_string(m_fcgiPort));
     replaceAll(text, "@URI_PREFIX@", URI_PREFIX);
+    replaceAll(text, "@REPORT_DIR@", m_home + "/server/html/report");
     writeFile(m_runDir + "/nginx.conf", text);
 }
 
