@@ -5,10 +5,13 @@
 #include "http/SessionCookie.h"
 #include "launcher/SessionManager.h"
 #include "launcher/SessionUpdate.h"
+#include "launcher/TemplateValues.h"
 #include "plugins/framework/Authenticating.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/RestApiStatistics.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/StatusAnswers.h"
 #include "utils/DateTime.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -49,6 +52,16 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
         utils::formatted_log_t(DEBUG, "returning the error code:%1%") %
             http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
         return http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
+    }
+
+    // Handlers paste template values into child paths: refuse the values of
+    // a request that could change one, before authentication (a login
+    // included). Children are built by the plugins themselves.
+    if (!command->isCloned() && !templateValuesAreSafe(found->first, *key)) {
+        plugins::support::answerStatus(*command, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+                                       plugins::support::Reply::SCHEMA_VALIDATION_CODE,
+                                       plugins::support::Reply::SCHEMA_VALIDATION_TEXT);
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     }
 
     if (bypassesAuthentication()) {

@@ -156,6 +156,14 @@ TEST_F(ControllerE2E, BadControllerIdentifiers)
         EXPECT_EQ(404, answer.status) << path;
         EXPECT_EQ(69633, numberOf(parse(answer)["status"][0]["code"])) << path;
     }
+    // "?" (arriving decoded from %3F) and "%" in a template value are refused before any plugin runs.
+    for (const char* path : {"/servers/0%3F/controllers/0", "/servers/0%253F/controllers/0",
+                             "/servers/0/controllers/0%3Fx/diag"}) {
+        const HttpResponse answer = s_server->get(path);
+        EXPECT_EQ(400, answer.status) << path << " " << answer.body;
+        EXPECT_EQ(69633, numberOf(parse(answer)["status"][0]["code"])) << path;
+    }
+    EXPECT_EQ(400, s_server->request("POST", "/servers/0%3F/login", "{}").status);
     // A controller the repository does not know: the command's status code.
     const HttpResponse unknown = s_server->get("/servers/0/controllers/77");
     EXPECT_EQ(400, unknown.status) << unknown.body;

@@ -10,4 +10,5 @@ orvik_test(ControllerPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/controller/VirtualDrivePropertyMapperTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/PathValuesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/ReplyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/support/TemplateValuesTest.cpp
   LIBS Hubrex)
