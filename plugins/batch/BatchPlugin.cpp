@@ -2,6 +2,7 @@
 
 #include "common/JsonConstants.h"
 #include "launcher/Hubrex.h"
+#include "launcher/TemplateValues.h"
 #include "plugins/auth/AuthStatus.h"
 #include "plugins/auth/JsonMembers.h"
 #include "plugins/auth/RequestAuthentication.h"
@@ -112,6 +113,11 @@ void BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
     if (batch::refusedInBatch(registered->first)) {
         utils::formatted_log_t(WARNING, "batch refuses the sub-request '%1%'") %
             registered->first.to_string();
+        return;
+    }
+    // The front refuses such values for every request; a sub-request's path
+    // comes from the body, so the batch refuses them itself.
+    if (!launcher::templateValuesAreSafe(registered->first, key)) {
         return;
     }
     const http::RestApi childKey(verb, query.empty() ? path : path + "?" + query, true);

@@ -168,6 +168,21 @@ TEST_F(Batch, EachSubRequestIsAuthenticatedWithTheCallersSession)
     SessionManager::get_instance()->deleteSession(lower);
 }
 
+TEST_F(Batch, TemplateValuesThatCouldChangeAChildPathAreRefused)
+{
+    // The session lists this very server id, so only the value check stops it.
+    std::string type = "HOST";
+    const http::SessionID session = SessionManager::get_instance()->createExternalSession(
+        "", "carol", utils::System::READACCESS, type, "x%y");
+    authtest::Outcome outcome =
+        batch(element("POST", "/servers/x%y/batchprobe/echo") + "," + element("GET", "/batchprobe/open"),
+              authtest::sessionCookie(session));
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.status());
+    EXPECT_TRUE(answerOf(outcome, 0).Empty());
+    EXPECT_FALSE(answerOf(outcome, 1).Empty());
+    SessionManager::get_instance()->deleteSession(session);
+}
+
 TEST_F(Batch, InternalResourcesLoginAndBatchAreOutOfReach)
 {
     const std::string cookie = authtest::sessionCookie(m_session);
