@@ -23,6 +23,14 @@ cmake --build "$build" --parallel "${ORVIK_JOBS:-$(nproc)}"
 cmake --install "$build" --prefix "$home"
 mkdir -p "$home/conf/languages" "$home/Logs" "$home/plugins" "$home/run/nginx"
 
+# Host logins check passwords through the PAM services "orvik" and
+# "orvik-domain"; without them PAM falls back to its "other" service.
+if [ "$(id -u)" -eq 0 ]; then
+  for service in packaging/pam.d/*; do
+    [ -e "/etc/pam.d/$(basename "$service")" ] || install -m 644 "$service" /etc/pam.d/
+  done
+fi
+
 # Sets key = value in the configuration, keeping every other line. The server
 # rewrites the file at every start and keeps the keys it does not know.
 conf=$home/conf/Orvik.conf
