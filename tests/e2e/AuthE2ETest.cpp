@@ -2,6 +2,8 @@
 // nginx, host logins of throw-away local accounts (root only), LDAP logins
 // against a slapd on loopback, and a probe plugin whose state-changing
 // handler checks the session's access level.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
 
 #include "LocalAccount.h"
@@ -9,52 +11,25 @@
 
 #include "support/TempHome.h"
 #include "json/Elements.h"
-#include "json/Reader.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 namespace {
 
 using e2e::E2EServer;
+using e2e::hostLogin;
 using e2e::HttpResponse;
-
-json::Object parse(const HttpResponse& response)
-{
-    json::Object object;
-    std::istringstream input(response.body);
-    try {
-        json::Reader::Read(object, input);
-    } catch (const std::exception&) {
-    }
-    return object;
-}
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
 
 std::uint64_t codeOf(const HttpResponse& response)
 {
-    const json::Object body = parse(response);
-    return static_cast<std::uint64_t>(static_cast<const json::Number&>(body["status"][0]["code"]).Value());
-}
-
-// A JSON number as the reader gives it (every number is a json::Number).
-double numberOf(const json::UnknownElement& element)
-{
-    return static_cast<const json::Number&>(element).Value();
-}
-
-std::string textOf(const json::UnknownElement& element)
-{
-    return static_cast<const json::String&>(element).Value();
-}
-
-std::string hostLogin(const std::string& user, const std::string& password)
-{
-    return "{\"username\": \"" + user + "\", \"password\": \"" + password +
-           "\", \"authentication\": {\"type\": \"HOST\"}, \"isEventMonitoringEnabled\": false}";
+    return static_cast<std::uint64_t>(numberOf(parse(response)["status"][0]["code"]));
 }
 
 std::string ldapLogin(const std::string& user, const std::string& password)

@@ -1,16 +1,17 @@
 // The Brimlok controller document end to end: the real program behind nginx
 // with the repository over the controller simulator's default hardware.
 
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESimulatorHome.h"
 
 #include "LocalAccount.h"
 
 #include "json/Elements.h"
-#include "json/Reader.h"
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,27 +19,9 @@ namespace {
 
 using e2e::E2EServer;
 using e2e::HttpResponse;
-
-json::Object parse(const HttpResponse& response)
-{
-    json::Object object;
-    std::istringstream input(response.body);
-    try {
-        json::Reader::Read(object, input);
-    } catch (const std::exception&) {
-    }
-    return object;
-}
-
-std::string textOf(const json::UnknownElement& element)
-{
-    return static_cast<const json::String&>(element).Value();
-}
-
-double numberOf(const json::UnknownElement& element)
-{
-    return static_cast<const json::Number&>(element).Value();
-}
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
 
 std::vector<std::string> memberNames(const json::Object& object)
 {
@@ -49,24 +32,11 @@ std::vector<std::string> memberNames(const json::Object& object)
     return names;
 }
 
-e2e::ServerOptions simulatedServer(bool bypassAuthentication)
-{
-    e2e::ServerOptions options;
-    options.settings["bypassAuthentication"] = bypassAuthentication ? "1" : "0";
-    options.plugins["libRepository.so"] = ORVIK_E2E_REPOSITORY_PLUGIN;
-    options.files["bin/drovex.so"] = ORVIK_E2E_EDITION_MAIN;
-    options.files["bin/drovexzq.so"] = ORVIK_E2E_EDITION_ZQ;
-    options.files["bin/drovexgx-3.so"] = ORVIK_E2E_EDITION_GX3;
-    options.files["bin/drovexgx-2.so"] = ORVIK_E2E_EDITION_GX2;
-    options.files["lib/libdrovexsim.so"] = ORVIK_E2E_SIMULATOR_LIBRARY;
-    return options;
-}
-
 class ControllerBKE2E : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = new E2EServer(simulatedServer(true));
+        s_server = new E2EServer(e2e::simulatorHome(true));
         s_server->start();
         const HttpResponse list = s_server->get("/servers/0/sasAddresses");
         json::Object body = parse(list);
@@ -238,13 +208,11 @@ TEST(ControllerBKE2ESession, LoggedInSessionReadsTheDocument)
     if (!reader.created()) {
         GTEST_SKIP() << reader.why();
     }
-    E2EServer server(simulatedServer(false));
+    E2EServer server(e2e::simulatorHome(false));
     server.start();
     EXPECT_EQ(401, server.get("/servers/0/bk/controllers/0").status);
-    const HttpResponse login = server.request(
-        "POST", "/servers/0/login",
-        "{\"username\": \"" + reader.name() + "\", \"password\": \"" + reader.password() +
-            "\", \"authentication\": {\"type\": \"HOST\"}, \"isEventMonitoringEnabled\": false}");
+    const HttpResponse login =
+        server.request("POST", "/servers/0/login", e2e::hostLogin(reader.name(), reader.password()));
     ASSERT_EQ(200, login.status) << login.body;
     const std::vector<std::string> cookie = {"Cookie: " + login.cookie()};
     const HttpResponse document = server.request("GET", "/servers/0/bk/controllers/0", "", cookie);

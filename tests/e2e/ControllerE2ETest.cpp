@@ -6,64 +6,33 @@
 // the controller's generation answers at its own path; a family whose plugin
 // is not installed leaves the child request unanswered, which the public
 // resource passes on as 400.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESimulatorHome.h"
 
 #include "LocalAccount.h"
 
 #include "json/Elements.h"
-#include "json/Reader.h"
 
 #include <gtest/gtest.h>
 
 #include <regex>
 #include <set>
-#include <sstream>
 
 namespace {
 
 using e2e::E2EServer;
 using e2e::HttpResponse;
-
-json::Object parse(const HttpResponse& response)
-{
-    json::Object object;
-    std::istringstream input(response.body);
-    try {
-        json::Reader::Read(object, input);
-    } catch (const std::exception&) {
-    }
-    return object;
-}
-
-std::string textOf(const json::UnknownElement& element)
-{
-    return static_cast<const json::String&>(element).Value();
-}
-
-double numberOf(const json::UnknownElement& element)
-{
-    return static_cast<const json::Number&>(element).Value();
-}
-
-e2e::ServerOptions simulatedServer(bool bypassAuthentication = true)
-{
-    e2e::ServerOptions options;
-    options.settings["bypassAuthentication"] = bypassAuthentication ? "1" : "0";
-    options.plugins["libRepository.so"] = ORVIK_E2E_REPOSITORY_PLUGIN;
-    options.files["bin/drovex.so"] = ORVIK_E2E_EDITION_MAIN;
-    options.files["bin/drovexzq.so"] = ORVIK_E2E_EDITION_ZQ;
-    options.files["bin/drovexgx-3.so"] = ORVIK_E2E_EDITION_GX3;
-    options.files["bin/drovexgx-2.so"] = ORVIK_E2E_EDITION_GX2;
-    // The editions find the simulator's core library beside the home's other libraries.
-    options.files["lib/libdrovexsim.so"] = ORVIK_E2E_SIMULATOR_LIBRARY;
-    return options;
-}
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
 
 class ControllerE2E : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = new E2EServer(simulatedServer());
+        s_server = new E2EServer(e2e::simulatorHome());
         s_server->start();
     }
     static void TearDownTestSuite()
@@ -178,14 +147,12 @@ TEST(ControllerE2ESession, ReadOnlySessionReadsButCannotFlash)
     if (!reader.created()) {
         GTEST_SKIP() << reader.why();
     }
-    E2EServer server(simulatedServer(false));
+    E2EServer server(e2e::simulatorHome(false));
     server.start();
     EXPECT_EQ(401, server.get("/servers/0/controllers").status);
 
-    const HttpResponse login = server.request(
-        "POST", "/servers/0/login",
-        "{\"username\": \"" + reader.name() + "\", \"password\": \"" + reader.password() +
-            "\", \"authentication\": {\"type\": \"HOST\"}, \"isEventMonitoringEnabled\": false}");
+    const HttpResponse login =
+        server.request("POST", "/servers/0/login", e2e::hostLogin(reader.name(), reader.password()));
     ASSERT_EQ(200, login.status) << login.body;
     const std::vector<std::string> cookie = {"Cookie: " + login.cookie()};
 

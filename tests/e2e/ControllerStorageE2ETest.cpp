@@ -3,17 +3,18 @@
 // configuration (seen afterwards through the cache, which the simulator's
 // event refreshes), the operating-system volume that refuses it, and the
 // report files with the session check nginx makes before serving them.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESimulatorHome.h"
 
 #include "LocalAccount.h"
 
 #include "json/Elements.h"
-#include "json/Reader.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <sstream>
 #include <sys/stat.h>
 #include <thread>
 
@@ -21,36 +22,8 @@ namespace {
 
 using e2e::E2EServer;
 using e2e::HttpResponse;
-
-json::Object parse(const HttpResponse& response)
-{
-    json::Object object;
-    std::istringstream input(response.body);
-    try {
-        json::Reader::Read(object, input);
-    } catch (const std::exception&) {
-    }
-    return object;
-}
-
-double numberOf(const json::UnknownElement& element)
-{
-    return static_cast<const json::Number&>(element).Value();
-}
-
-e2e::ServerOptions simulatedServer(const std::map<std::string, std::string>& settings = {
-                                       {"bypassAuthentication", "1"}})
-{
-    e2e::ServerOptions options;
-    options.settings = settings;
-    options.plugins["libRepository.so"] = ORVIK_E2E_REPOSITORY_PLUGIN;
-    options.files["bin/drovex.so"] = ORVIK_E2E_EDITION_MAIN;
-    options.files["bin/drovexzq.so"] = ORVIK_E2E_EDITION_ZQ;
-    options.files["bin/drovexgx-3.so"] = ORVIK_E2E_EDITION_GX3;
-    options.files["bin/drovexgx-2.so"] = ORVIK_E2E_EDITION_GX2;
-    options.files["lib/libdrovexsim.so"] = ORVIK_E2E_SIMULATOR_LIBRARY;
-    return options;
-}
+using e2e::numberOf;
+using e2e::parse;
 
 double virtualDriveCount(E2EServer& server)
 {
@@ -61,7 +34,7 @@ double virtualDriveCount(E2EServer& server)
 
 TEST(ControllerStorageE2E, ClearedConfigurationShowsEmptyAfterTheEvent)
 {
-    E2EServer server(simulatedServer());
+    E2EServer server(e2e::simulatorHome());
     server.start();
     ASSERT_EQ(4, virtualDriveCount(server));
 
@@ -80,7 +53,7 @@ TEST(ControllerStorageE2E, ClearedConfigurationShowsEmptyAfterTheEvent)
 
 TEST(ControllerStorageE2E, OperatingSystemVolumeRefusesTheClearUnlessForced)
 {
-    e2e::ServerOptions options = simulatedServer();
+    e2e::ServerOptions options = e2e::simulatorHome();
     options.files["conf/drovexsim.json"] = ORVIK_E2E_FIXTURES "/os-volume-hardware.json";
     E2EServer server(options);
     server.start();
@@ -97,7 +70,7 @@ TEST(ControllerStorageE2E, OperatingSystemVolumeRefusesTheClearUnlessForced)
 
 TEST(ControllerStorageE2E, ConfigurationSummaryAndOperationsAnswer)
 {
-    E2EServer server(simulatedServer());
+    E2EServer server(e2e::simulatorHome());
     server.start();
     const HttpResponse summary = server.get("/servers/0/controllers/0/configuration");
     ASSERT_EQ(200, summary.status) << summary.body;
@@ -115,12 +88,10 @@ TEST(ControllerStorageE2E, ReportFilesAreServedToSessionsOnly)
     if (!admin.created()) {
         GTEST_SKIP() << admin.why();
     }
-    E2EServer server(simulatedServer({{"bypassAuthentication", "0"}, {"admin_group", admin.group()}}));
+    E2EServer server(e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", admin.group()}}));
     server.start();
-    const HttpResponse login = server.request(
-        "POST", "/servers/0/login",
-        "{\"username\": \"" + admin.name() + "\", \"password\": \"" + admin.password() +
-            "\", \"authentication\": {\"type\": \"HOST\"}, \"isEventMonitoringEnabled\": false}");
+    const HttpResponse login =
+        server.request("POST", "/servers/0/login", e2e::hostLogin(admin.name(), admin.password()));
     ASSERT_EQ(200, login.status) << login.body;
     const std::vector<std::string> cookie = {"Cookie: " + login.cookie()};
 

@@ -5,15 +5,11 @@ foreach(probe AccessProbePlugin RemoteAgentProbe)
   set_target_properties(${probe} PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/plugins)
 endforeach()
 
-orvik_test(AuthE2ETests
+orvik_e2e_test(AuthE2ETests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AuthE2ETest.cpp
-    ${CMAKE_SOURCE_DIR}/tests/auth/LocalAccount.cpp
     ${CMAKE_SOURCE_DIR}/tests/utils/system/SlapdServer.cpp
-    ${CMAKE_SOURCE_DIR}/tests/utils/system/TestCommands.cpp
-  LIBS OrvikE2ESupport Json
-  LABELS e2e)
-target_include_directories(AuthE2ETests PRIVATE ${CMAKE_SOURCE_DIR}/tests/auth ${CMAKE_SOURCE_DIR}/tests/utils/system)
+  LOCAL_ACCOUNTS)
 target_compile_definitions(AuthE2ETests PRIVATE
   ORVIK_E2E_ACCESS_PROBE="$<TARGET_FILE:AccessProbePlugin>"
   ORVIK_E2E_REMOTE_AGENT_PROBE="$<TARGET_FILE:RemoteAgentProbe>")

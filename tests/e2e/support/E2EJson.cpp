@@ -1,0 +1,31 @@
+#include "e2e/support/E2EJson.h"
+
+#include "json/Reader.h"
+
+#include <exception>
+#include <sstream>
+
+namespace e2e {
+
+json::Object parse(const HttpResponse& response)
+{
+    json::Object object;
+    std::istringstream input(response.body);
+    try {
+        json::Reader::Read(object, input);
+    } catch (const std::exception&) {
+    }
+    return object;
+}
+
+std::string textOf(const json::UnknownElement& element)
+{
+    return static_cast<const json::String&>(element).Value();
+}
+
+double numberOf(const json::UnknownElement& element)
+{
+    return static_cast<const json::Number&>(element).Value();
+}
+
+} // namespace e2e

@@ -1,0 +1,11 @@
+#include "e2e/support/E2ELogin.h"
+
+namespace e2e {
+
+std::string hostLogin(const std::string& user, const std::string& password)
+{
+    return "{\"username\": \"" + user + "\", \"password\": \"" + password +
+           "\", \"authentication\": {\"type\": \"HOST\"}, \"isEventMonitoringEnabled\": false}";
+}
+
+} // namespace e2e

@@ -1,0 +1,12 @@
+#pragma once
+
+// Login request bodies of the end-to-end tests.
+
+#include <string>
+
+namespace e2e {
+
+// The body of POST /servers/0/login for a host account, event monitoring off.
+std::string hostLogin(const std::string& user, const std::string& password);
+
+} // namespace e2e
