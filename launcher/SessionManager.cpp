@@ -274,49 +274,48 @@ unsigned int SessionManager::removeServerFromSession(const http::SessionID& sess
     return 0;
 }
 
+template <class Value, class Read>
+Value SessionManager::readSession(const http::SessionID& sessionId, Value absent, Read read)
+{
+    utils::Lock lock(&m_mutex, false);
+    const SessionDetails* session = find(sessionId);
+    return session == nullptr ? absent : read(*session);
+}
+
 std::string SessionManager::getUserId(const http::SessionID& sessionId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getUserId");
-    utils::Lock lock(&m_mutex, false);
-    SessionDetails* session = find(sessionId);
-    if (session == nullptr) {
-        return std::string();
-    }
-    utils::formatted_log_t(DEBUG, "session '%1%' user id '%2%'") % sessionId.to_log_string() %
-        session->userId;
-    return session->userId;
+    return readSession(sessionId, std::string(), [&](const SessionDetails& session) {
+        utils::formatted_log_t(DEBUG, "session '%1%' user id '%2%'") % sessionId.to_log_string() %
+            session.userId;
+        return session.userId;
+    });
 }
 
 std::string SessionManager::getUserName(const http::SessionID& sessionId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getUserName");
-    utils::Lock lock(&m_mutex, false);
-    SessionDetails* session = find(sessionId);
-    if (session == nullptr) {
-        return std::string();
-    }
-    utils::formatted_log_t(DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() %
-        session->userName;
-    return session->userName;
+    return readSession(sessionId, std::string(), [&](const SessionDetails& session) {
+        utils::formatted_log_t(DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() %
+            session.userName;
+        return session.userName;
+    });
 }
 
 std::string SessionManager::getUserNameByServerID(const http::SessionID& sessionId,
                                                   const std::string& serverId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getUserNameByServerID");
-    utils::Lock lock(&m_mutex, false);
-    SessionDetails* session = find(sessionId);
-    if (session == nullptr) {
-        return std::string();
-    }
-    utils::formatted_log_t(DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() %
-        session->userName;
-    for (std::size_t i = 0; i < session->serverIds.size() && i < session->serverUserNames.size(); ++i) {
-        if (session->serverIds[i] == serverId) {
-            return session->serverUserNames[i];
+    return readSession(sessionId, std::string(), [&](const SessionDetails& session) {
+        utils::formatted_log_t(DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() %
+            session.userName;
+        for (std::size_t i = 0; i < session.serverIds.size() && i < session.serverUserNames.size(); ++i) {
+            if (session.serverIds[i] == serverId) {
+                return session.serverUserNames[i];
+            }
         }
-    }
-    return std::string();
+        return std::string();
+    });
 }
 
 utils::System::AccessLevel_ SessionManager::getAccessLevel(const http::SessionID& sessionId)
@@ -327,53 +326,42 @@ utils::System::AccessLevel_ SessionManager::getAccessLevel(const http::SessionID
         preferences->get_bypass_authentication()) {
         return utils::System::FULLACCESS;
     }
-    utils::Lock lock(&m_mutex, false);
-    SessionDetails* session = find(sessionId);
-    if (session == nullptr) {
-        return utils::System::UnKnown;
-    }
-    utils::formatted_log_t(DEBUG, "session '%1%' access-level '%2%'") % sessionId.to_log_string() %
-        static_cast<int>(session->accessLevel);
-    return session->accessLevel;
+    return readSession(sessionId, utils::System::UnKnown, [&](const SessionDetails& session) {
+        utils::formatted_log_t(DEBUG, "session '%1%' access-level '%2%'") % sessionId.to_log_string() %
+            static_cast<int>(session.accessLevel);
+        return session.accessLevel;
+    });
 }
 
 std::string SessionManager::getAuthType(const http::SessionID& sessionId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getAuthType");
-    utils::Lock lock(&m_mutex, false);
-    SessionDetails* session = find(sessionId);
-    if (session == nullptr) {
-        return AUTHENTICATION_TYPE_NOTSPECIFIED;
-    }
-    utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() %
-        session->authType;
-    return session->authType;
+    return readSession(sessionId, std::string(AUTHENTICATION_TYPE_NOTSPECIFIED),
+                       [&](const SessionDetails& session) {
+                           utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") %
+                               sessionId.to_log_string() % session.authType;
+                           return session.authType;
+                       });
 }
 
 SessionType_ SessionManager::getSessionType(const http::SessionID& sessionId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getSessionType");
-    utils::Lock lock(&m_mutex, false);
-    SessionDetails* session = find(sessionId);
-    if (session == nullptr) {
-        return SPECIAL_SESSION;
-    }
-    utils::formatted_log_t(DEBUG, "session '%1%' sessionType '%2%'") % sessionId.to_log_string() %
-        static_cast<int>(session->sessionType);
-    return session->sessionType;
+    return readSession(sessionId, SPECIAL_SESSION, [&](const SessionDetails& session) {
+        utils::formatted_log_t(DEBUG, "session '%1%' sessionType '%2%'") % sessionId.to_log_string() %
+            static_cast<int>(session.sessionType);
+        return session.sessionType;
+    });
 }
 
 http::SessionID SessionManager::getParentSessionID(const http::SessionID& sessionId)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getParentSessionID");
-    utils::Lock lock(&m_mutex, false);
-    SessionDetails* session = find(sessionId);
-    if (session == nullptr) {
-        return http::SessionID();
-    }
-    utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() %
-        session->authType;
-    return session->parentSessionID;
+    return readSession(sessionId, http::SessionID(), [&](const SessionDetails& session) {
+        utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() %
+            session.authType;
+        return session.parentSessionID;
+    });
 }
 
 bool SessionManager::updateSessionDetails(const std::string& userId, const std::string& userName,
@@ -403,9 +391,9 @@ unsigned int SessionManager::getSessionCount()
 
 unsigned int SessionManager::getSessionCount(const http::SessionID& sessionId)
 {
-    utils::Lock lock(&m_mutex, false);
-    SessionDetails* session = find(sessionId);
-    return session == nullptr ? 0 : static_cast<unsigned int>(session->sessionCount);
+    return readSession(sessionId, 0u, [](const SessionDetails& session) {
+        return static_cast<unsigned int>(session.sessionCount);
+    });
 }
 
 unsigned int SessionManager::getExternalSessionCount()
@@ -424,9 +412,9 @@ unsigned int SessionManager::getInDirectSessionCount()
 
 unsigned int SessionManager::getInDirectSessionCount(const http::SessionID& sessionId)
 {
-    utils::Lock lock(&m_mutex, false);
-    SessionDetails* session = find(sessionId);
-    return session == nullptr ? 0 : static_cast<unsigned int>(session->indirectCount);
+    return readSession(sessionId, 0u, [](const SessionDetails& session) {
+        return static_cast<unsigned int>(session.indirectCount);
+    });
 }
 
 void SessionManager::decrementInDirectSessionCount()

@@ -89,6 +89,9 @@ private:
     // session time-out: it is refused from then on, though the clean-up pass
     // may not have removed it yet.
     static bool hasExpired(const SessionDetails& session);
+    // `read` of the session under the lock, or `absent` when there is none.
+    template <class Value, class Read>
+    Value readSession(const http::SessionID& sessionId, Value absent, Read read);
     // Puts a new session into the table; its identifier.
     http::SessionID addSession(SessionDetails* session);
     void eraseSession(std::map<http::SessionID, SessionDetails*>::iterator entry);
