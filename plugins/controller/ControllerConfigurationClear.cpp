@@ -111,7 +111,6 @@ Status ControllerPlugin::clearConfiguration(const ParameterMap& params, const js
     std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
     int status = table->getLogicalDriveList(controllerId, ldList.data(), serverId.c_str(), session.c_str());
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % status;
         return support::answerCommandFailure(reply, *table, status, uri,
                                              http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
@@ -141,7 +140,6 @@ Status ControllerPlugin::clearConfiguration(const ParameterMap& params, const js
     }
     status = table->clearConfiguration(controllerId, FORCED, serverId.c_str(), session.c_str());
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % status;
         return support::answerCommandFailure(reply, *table, status, uri,
                                              http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }

@@ -74,7 +74,6 @@ Status ControllerPlugin::getConfiguration(const ParameterMap& params, const json
         {
             const PhysicalDeviceList list(*table, controllerId, serverId, session);
             if (list.status() != 0) {
-                utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % list.status();
                 return support::answerCommandFailure(reply, *table, list.status(), uri,
                                                      http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
             }
@@ -83,7 +82,6 @@ Status ControllerPlugin::getConfiguration(const ParameterMap& params, const json
                 const int status = table->getPhysicalDeviceInfo(controllerId, entry.deviceId, info.data(),
                                                                 serverId.c_str(), session.c_str());
                 if (status != 0) {
-                    utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % status;
                     return support::answerCommandFailure(reply, *table, status, uri,
                                                          http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
                 }

@@ -293,7 +293,6 @@ Status buildDiagnosticDocument(BKControllerAccess& access, const AllowedOptionsR
     Bytes ctrlInfo(ci::kSize, 0);
     int status = access.getControllerInfo(ctrlInfo);
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % status;
         return reply.commandFailure(status, access.errorText(status), request.requestUri,
                                     http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
@@ -341,7 +340,6 @@ Status buildDiagnosticDocument(BKControllerAccess& access, const AllowedOptionsR
     Bytes options(ALLOWED_OPTIONS_SIZE, 0);
     status = allowedOptions(options);
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % status;
         return reply.commandFailure(status, access.errorText(status), request.requestUri,
                                     http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
