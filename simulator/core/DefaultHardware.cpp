@@ -39,7 +39,7 @@ const std::string& defaultHardwareJson()
   "controllers": [
     {
       "family": "BK", "id": 0, "pci": [3, 0, 0],
-      "productName": "Brimlok SAS 3508 8i", "serial": "SKA1234567",
+      "productName": "Brimlok RAID 7720", "serial": "BRA1234567",
       "sasAddress": "500605B00D3A6C10", "memoryMB": 4096,
       "settings": {
         "mfgDate": "2019-06-12", "oemId": 1,
@@ -95,7 +95,7 @@ const std::string& defaultHardwareJson()
     },
     {
       "family": "ZQ", "id": 0, "pci": [5, 0, 0], "pciDeviceId": "0097",
-      "productName": "Skerrow ZQ 9400-8i", "serial": "SKZ7654321",
+      "productName": "Skerrow ZQ 7400", "serial": "ZQA7654321",
       "enclosures": [{"deviceId": 8, "type": 3, "position": 1, "slots": 8}],
       "drives": [
         {"deviceId": 0, "enclosure": 8, "slot": 0, "sizeGB": 960, "media": "SSD", "interface": "SATA"},
@@ -109,7 +109,7 @@ const std::string& defaultHardwareJson()
     },
     {
       "family": "GX3", "id": 0, "pci": [6, 0, 0], "pciDeviceId": "0014",
-      "productName": "GX-3 16i", "serial": "GX3A000111", "alarmPresent": false,
+      "productName": "GX-3 Model 16", "serial": "GX3A000111", "alarmPresent": false,
       "enclosures": [{"deviceId": 62, "type": 3, "position": 1, "slots": 8}],
       "drives": [
         {"deviceId": 0, "enclosure": 62, "slot": 0, "sizeGB": 1800, "media": "HDD", "interface": "SAS"},
@@ -123,7 +123,7 @@ const std::string& defaultHardwareJson()
     },
     {
       "family": "GX2", "id": 0, "pci": [7, 0, 0], "pciDeviceId": "0073",
-      "productName": "GX-2 8e", "serial": "GX2B000222", "alarmPresent": false,
+      "productName": "GX-2 Model 8", "serial": "GX2B000222", "alarmPresent": false,
       "enclosures": [{"deviceId": 30, "type": 2, "position": 1, "slots": 12}],
       "drives": [
         {"deviceId": 0, "enclosure": 30, "slot": 0, "sizeGB": 600, "media": "HDD", "interface": "SAS"},

@@ -148,10 +148,10 @@ TEST_F(ControllerBKE2E, DocumentOfTheSimulatedController)
     EXPECT_EQ(expected, memberNames(p)) << answer.body;
 
     // Values from the simulator's hardware file.
-    EXPECT_EQ("Brimlok SAS 3508 8i", textOf(p["productName"]));
+    EXPECT_EQ("Brimlok RAID 7720", textOf(p["productName"]));
     EXPECT_EQ("BK", textOf(p["subType"]));
     EXPECT_EQ("0x500605b00d3a6c10", textOf(p["sasAddress"]));
-    EXPECT_EQ("SKA1234567", textOf(p["serialNumber"]));
+    EXPECT_EQ("BRA1234567", textOf(p["serialNumber"]));
     EXPECT_EQ("2019-06-12T00:00:00Z", textOf(p["mfgDate"]));
     EXPECT_EQ("RAID", textOf(p["personality"]["mode"]));
     EXPECT_EQ(1, numberOf(p["profile"]["id"]));
@@ -217,7 +217,7 @@ TEST(ControllerBKE2ESession, LoggedInSessionReadsTheDocument)
     const std::vector<std::string> cookie = {"Cookie: " + login.cookie()};
     const HttpResponse document = server.request("GET", "/servers/0/bk/controllers/0", "", cookie);
     EXPECT_EQ(200, document.status) << document.body;
-    EXPECT_EQ("Brimlok SAS 3508 8i", textOf(parse(document)["value"]["properties"]["productName"]));
+    EXPECT_EQ("Brimlok RAID 7720", textOf(parse(document)["value"]["properties"]["productName"]));
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 

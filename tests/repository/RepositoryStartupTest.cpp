@@ -52,7 +52,7 @@ protected:
 
 TEST_F(RepositoryStartup, MixedFamiliesAreIndexedMainZqGx3Gx2)
 {
-    start(hardware({controller("GX2", "[7, 0, 0]", "GX-2 8e"), controller("GX3", "[6, 0, 0]", "GX-3 16i"),
+    start(hardware({controller("GX2", "[7, 0, 0]", "GX-2 Model 8"), controller("GX3", "[6, 0, 0]", "GX-3 Model 16"),
                     controller("ZQ", "[5, 0, 0]", "Skerrow ZQ"), controller("BK", "[3, 0, 0]", "Brimlok SAS"),
                     controller("YGV", "[2, 0, 0]", "YGV Embedded RAID 100", 1)}));
     const std::vector<std::string> expected = {"BK", "YGV", "ZQ", "GX3", "GX2"};
@@ -65,8 +65,8 @@ TEST_F(RepositoryStartup, MixedFamiliesAreIndexedMainZqGx3Gx2)
 
 TEST_F(RepositoryStartup, ControllersAtTheLocationOfAZqControllerAreNotListedTwice)
 {
-    start(hardware({controller("ZQ", "[5, 0, 0]", "Skerrow ZQ"), controller("GX3", "[5, 0, 0]", "GX-3 16i"),
-                    controller("GX2", "[5, 0, 1]", "GX-2 8e")}));
+    start(hardware({controller("ZQ", "[5, 0, 0]", "Skerrow ZQ"), controller("GX3", "[5, 0, 0]", "GX-3 Model 16"),
+                    controller("GX2", "[5, 0, 1]", "GX-2 Model 8")}));
     const std::vector<std::string> expected = {"ZQ", "GX2"};
     EXPECT_EQ(controllerTypes(), expected);
 }
@@ -74,7 +74,7 @@ TEST_F(RepositoryStartup, ControllersAtTheLocationOfAZqControllerAreNotListedTwi
 TEST_F(RepositoryStartup, MissingEditionsAreLoggedAndTheOthersServe)
 {
     start(hardware({controller("BK", "[3, 0, 0]", "Brimlok SAS"), controller("ZQ", "[5, 0, 0]", "Skerrow ZQ"),
-                    controller("GX2", "[7, 0, 0]", "GX-2 8e")}),
+                    controller("GX2", "[7, 0, 0]", "GX-2 Model 8")}),
           {"drovex.so", "drovexgx-2.so"});
     const std::vector<std::string> expected = {"BK", "GX2"};
     EXPECT_EQ(controllerTypes(), expected);

@@ -27,7 +27,7 @@ std::string smallHardware()
   "tickMs": 0,
   "controllers": [
     {
-      "family": "BK", "id": 0, "pci": [3, 0, 0], "productName": "Brimlok SAS 3508 8i",
+      "family": "BK", "id": 0, "pci": [3, 0, 0], "productName": "Brimlok RAID 7720",
       "enclosures": [{"deviceId": 252, "type": 3, "position": 1, "connector": 0, "slots": 12}],
       "drives": [
         {"deviceId": 5,   "enclosure": 252, "slot": 0, "sizeGB": 600},
@@ -43,7 +43,7 @@ std::string smallHardware()
       "events": {"newest": 100}
     },
     {
-      "family": "GX3", "id": 0, "pci": [6, 0, 0], "productName": "GX-3 16i",
+      "family": "GX3", "id": 0, "pci": [6, 0, 0], "productName": "GX-3 Model 16",
       "enclosures": [{"deviceId": 62, "type": 3, "position": 1, "slots": 8}],
       "drives": [{"deviceId": 0, "enclosure": 62, "slot": 0, "sizeGB": 1800}],
       "events": {"newest": 10}

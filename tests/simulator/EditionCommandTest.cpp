@@ -54,7 +54,7 @@ TEST_F(EditionCommandTest, ControllerInformationIsTheSameInBothForms)
     ASSERT_EQ(run(kMain, dcmd), 0);
     ASSERT_EQ(run(kMain, legacy), 0);
     EXPECT_EQ(viaDcmd, viaLegacy);
-    EXPECT_STREQ(reinterpret_cast<const char*>(viaDcmd.data() + 1344), "Brimlok SAS 3508 8i");
+    EXPECT_STREQ(reinterpret_cast<const char*>(viaDcmd.data() + 1344), "Brimlok RAID 7720");
     EXPECT_EQ(viaDcmd[1554], 1); // alarm enabled
 }
 
@@ -65,7 +65,7 @@ TEST_F(EditionCommandTest, EditionsWithoutPassthroughTakeTheLegacyFormOfSuchComm
     EXPECT_EQ(run(kGX3, dcmd), 5);
     RawCommand legacy = RawCommand::legacy(1, 0, kGx3Id, info.data(), 2384);
     EXPECT_EQ(run(kGX3, legacy), 0);
-    EXPECT_STREQ(reinterpret_cast<const char*>(info.data() + 1344), "GX-3 16i");
+    EXPECT_STREQ(reinterpret_cast<const char*>(info.data() + 1344), "GX-3 Model 16");
     // A command without a legacy form still travels as a DCMD.
     std::vector<std::uint8_t> phys(392);
     RawCommand phy = RawCommand::dcmd(kGx3Id, 0x07010000, 2, phys.data(), 392);

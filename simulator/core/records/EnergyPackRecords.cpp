@@ -44,7 +44,7 @@ Bytes buildBbuDesignInfo(const Controller& c)
     r.set(bbudesign::kDesignVoltage, p.voltage);
     r.set(bbudesign::kSerialNumber, 4711);
     r.setText(bbudesign::kVendor, "SIMPACK");
-    r.setText(bbudesign::kDeviceName, p.type == 6 ? "CVPM05" : "iBBU09");
+    r.setText(bbudesign::kDeviceName, p.type == 6 ? "EPM-05" : "EPB-09");
     r.setText(bbudesign::kChemistry, p.type == 6 ? "CAP" : "LION");
     return b;
 }

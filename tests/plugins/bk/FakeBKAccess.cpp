@@ -62,8 +62,8 @@ Bytes ctrlInfoRecord()
     r.set(ctrlinfo::kMaxSpans, 8);
     r.set(ctrlinfo::kMaxArrays, 128);
     r.set(ctrlinfo::kMaxLDs, 64);
-    r.setText(ctrlinfo::kProductName, "Brimlok SAS 3508 8i");
-    r.setText(ctrlinfo::kSerialNo, "SKA1234567");
+    r.setText(ctrlinfo::kProductName, "Brimlok RAID 7720");
+    r.setText(ctrlinfo::kSerialNo, "BRA1234567");
     r.set(ctrlinfo::kHwPresent, 0x0C37); // energy pack, alarm, NVRAM, memory, flash, both sensors
     r.set(ctrlinfo::kNvramSize, 32);
     r.set(ctrlinfo::kMemorySize, 4096);

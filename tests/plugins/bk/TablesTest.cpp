@@ -35,13 +35,13 @@ TEST(BKTables, ControllerKinds)
         const char* kind;
     };
     const Case cases[] = {
-        {true, false, true, "Brimlok SAS 3508", "PZK"},   // SSM first
-        {false, true, true, "Brimlok SAS 3508", "HVN"},   // write-back flash cache before memory
+        {true, false, true, "Brimlok RAID 7720", "PZK"},   // SSM first
+        {false, true, true, "Brimlok RAID 7720", "HVN"},   // write-back flash cache before memory
         {false, false, true, "YGV Host RAID 1000", "BK"}, // memory before the software-RAID test
         {false, false, false, "YGV Host RAID 1000", "YGV"},
         {false, false, false, "ygv host raid 1000", "iBK"},  // the product list is case-sensitive
         {false, false, false, "YGV Host RAID 1000 ", "iBK"}, // and compares whole names
-        {false, false, false, "Brimlok SAS 3408", "iBK"},
+        {false, false, false, "Brimlok HBA 7710", "iBK"},
     };
     for (const Case& c : cases) {
         Bytes b(ci::kSize, 0);

@@ -37,7 +37,7 @@ struct OsDisk {
 
 struct StorageState {
     std::string generation = "BK";
-    std::string productName = "Brimlok SAS 3508 8i";
+    std::string productName = "Brimlok RAID 7720";
     std::vector<Drive> drives;
     std::vector<LogicalDrive> logicalDrives;
     std::map<std::uint16_t, OsDisk> ldDisks; // by target id

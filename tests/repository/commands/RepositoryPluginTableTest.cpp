@@ -50,7 +50,7 @@ TEST(RepositoryPluginTable, TheStartedLibraryPublishesTheTableAndTheShutDownClea
     fs::copy_file(ORVIK_TEST_REPOSITORY_PLUGIN, home.file("plugins/libRepository.so"));
     drovexsim::Simulator& simulator = drovexsim::Simulator::instance();
     simulator.loadHardwareText(R"({"tickMs": 0, "controllers": [
-        {"family": "BK", "id": 0, "pci": [3, 0, 0], "productName": "Brimlok SAS 3508 8i"},
+        {"family": "BK", "id": 0, "pci": [3, 0, 0], "productName": "Brimlok RAID 7720"},
         {"family": "GX2", "id": 0, "pci": [7, 0, 0]}]})");
 
     launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
