@@ -76,7 +76,8 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const ParameterMap& pa
             const std::string& contentType =
                 static_cast<const json::String&>(header[JsonConstants::CONTENT_TYPE]);
             json::Object answer;
-            runSubRequest(verb, path, contentType == JSON_CONTENT_TYPE ? body : json::Object(), answer);
+            const bool ran =
+                runSubRequest(verb, path, contentType == JSON_CONTENT_TYPE ? body : json::Object(), answer);
             json::UnknownElement& entry = response[JsonConstants::RESPONSES][position];
             entry[JsonConstants::RESPONSE][JsonConstants::BODY] = answer;
             json::Object echo;
@@ -84,7 +85,7 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const ParameterMap& pa
             echo[JsonConstants::ID] = json::Number(static_cast<double>(position));
             echo[JsonConstants::VERB] = json::String(verb);
             echo[JsonConstants::URI] = json::String(uri);
-            echo[JsonConstants::BODY] = body;
+            echo[JsonConstants::BODY] = batch::echoedBody(body, ran);
             entry[JsonConstants::REQUEST] = echo;
             ++position;
         }
@@ -96,7 +97,7 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const ParameterMap& pa
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
-void BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri, const json::Object& body,
+bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri, const json::Object& body,
                                 json::Object& answer) const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::runSubRequest");
@@ -108,17 +109,17 @@ void BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
     const launcher::Hubrex::RestApiMap& apis = hubrex->getApiList();
     auto registered = apis.find(key);
     if (registered == apis.end()) {
-        return;
+        return false;
     }
     if (batch::refusedInBatch(registered->first)) {
         utils::formatted_log_t(WARNING, "batch refuses the sub-request '%1%'") %
             registered->first.to_string();
-        return;
+        return false;
     }
     // The front refuses such values for every request; a sub-request's path
     // comes from the body, so the batch refuses them itself.
     if (!launcher::templateValuesAreSafe(registered->first, key)) {
-        return;
+        return false;
     }
     const http::RestApi childKey(verb, query.empty() ? path : path + "?" + query, true);
     std::unique_ptr<http::HTTPCommand> child(getHTTPCommand()->clone(childKey, body));
@@ -127,11 +128,12 @@ void BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
         if (verdict != http::HTTPCommand::HTTP_SUCCESS_OK) {
             utils::formatted_log_t(DEBUG, "batch sub-request '%1%' refused with %2%") %
                 registered->first.to_string() % verdict;
-            return;
+            return false;
         }
     }
     hubrex->execute(child.get());
     answer = child->getResponseBody();
+    return true;
 }
 
 } // namespace plugins

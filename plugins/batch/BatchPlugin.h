@@ -26,9 +26,9 @@ private:
     void initializePluginApis();
     http::HTTPCommand::HTTPStatus_ batchEndPoint(const ParameterMap& params, const json::Object& request,
                                                  json::Object& response);
-    // Runs one sub-request; `answer` stays empty when it is refused or no
-    // plugin serves it.
-    void runSubRequest(const std::string& verb, const std::string& uri, const json::Object& body,
+    // Runs one sub-request; false (and `answer` left empty) when it is
+    // refused or no plugin serves it.
+    bool runSubRequest(const std::string& verb, const std::string& uri, const json::Object& body,
                        json::Object& answer) const;
 };
 

@@ -109,6 +109,10 @@ protected:
     {
         return outcome.body()["responses"][index]["response"]["body"];
     }
+    static const json::Object& echoOf(const authtest::Outcome& outcome, std::size_t index)
+    {
+        return outcome.body()["responses"][index]["request"]["body"];
+    }
 
     http::SessionID m_session;
 };
@@ -168,6 +172,24 @@ TEST_F(Batch, EachSubRequestIsAuthenticatedWithTheCallersSession)
     SessionManager::get_instance()->deleteSession(lower);
 }
 
+TEST_F(Batch, EchoesCarryNoPasswords)
+{
+    const std::string body = "{\"a\": 1, \"password\": \"TopSecret42\", \"PassWord\": \"TopSecret43\", "
+                             "\"nested\": {\"password\": \"TopSecret44\", \"list\": [{\"password\": "
+                             "\"TopSecret45\", \"z\": 2}, [{\"password\": \"TopSecret46\"}], \"password\"]}}";
+    // Run, refused for want of a session, and served by no plugin.
+    const std::string cookie = authtest::sessionCookie(m_session);
+    authtest::Outcome ran = batch(element("POST", "/servers/0/batchprobe/echo", body), cookie);
+    authtest::Outcome unauthenticated = batch(element("POST", "/servers/0/batchprobe/echo", body), "");
+    authtest::Outcome unknown = batch(element("POST", "/servers/0/nowhere", body), cookie);
+
+    // The handler got the body whole; its echo lost every password member.
+    EXPECT_EQ(parse(body), static_cast<const json::Object&>(answerOf(ran, 0)["echo"]));
+    EXPECT_EQ(parse("{\"a\": 1, \"nested\": {\"list\": [{\"z\": 2}, [{}], \"password\"]}}"), echoOf(ran, 0));
+    EXPECT_TRUE(echoOf(unauthenticated, 0).Empty());
+    EXPECT_TRUE(echoOf(unknown, 0).Empty());
+}
+
 TEST_F(Batch, TemplateValuesThatCouldChangeAChildPathAreRefused)
 {
     // The session lists this very server id, so only the value check stops it.
@@ -197,6 +219,8 @@ TEST_F(Batch, InternalResourcesLoginAndBatchAreOutOfReach)
     ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.status());
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_TRUE(answerOf(outcome, i).Empty()) << i;
+        // Nothing a refused sub-request carried is echoed, the login's password included.
+        EXPECT_TRUE(echoOf(outcome, i).Empty()) << i;
     }
     // A resource of the caller's session stays reachable.
     EXPECT_EQ("SESSION",

@@ -229,6 +229,8 @@ TEST_F(HostAccounts, BatchRunsSeveralRequestsWithTheCallersSession)
     EXPECT_TRUE(static_cast<const json::Object&>(responses[3]["response"]["body"]).Empty());
     EXPECT_TRUE(static_cast<const json::Object&>(responses[4]["response"]["body"]).Empty());
     EXPECT_EQ(3.0, numberOf(responses[3]["request"]["id"]));
+    EXPECT_TRUE(static_cast<const json::Object&>(responses[3]["request"]["body"]).Empty());
+    EXPECT_EQ(std::string::npos, answer.body.find(s_reader->password())) << answer.body;
 
     // The batch itself needs a session.
     EXPECT_EQ(401, server.request("POST", "/servers/0/batch", batch).status);
