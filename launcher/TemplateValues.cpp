@@ -1,17 +1,13 @@
 #include "launcher/TemplateValues.h"
 
 #include "utils/Logger.h"
-
-#include <algorithm>
+#include "utils/StringHelper.h"
 
 namespace launcher {
 
 bool isSafeTemplateValue(const std::string& value)
 {
-    return std::none_of(value.begin(), value.end(), [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return c == '?' || c == '%' || byte < 0x20 || byte == 0x7F;
-    });
+    return value.find_first_of("?%") == std::string::npos && !utils::StringHelper::hasControlCharacter(value);
 }
 
 bool templateValuesAreSafe(const http::RestApi& registered, const http::RestApi& request)

@@ -9,6 +9,7 @@
 #include <boost/asio/ip/address_v4.hpp>
 #include <boost/asio/ip/address_v6.hpp>
 
+#include <algorithm>
 #include <cctype>
 
 namespace utils {
@@ -58,6 +59,14 @@ void StringHelper::replacePrintableChar(std::string& text, const std::string& re
         }
     }
     text.swap(result);
+}
+
+bool StringHelper::hasControlCharacter(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7F;
+    });
 }
 
 bool StringHelper::compare_ignore_case(const std::string& left, const std::string& right)

@@ -27,6 +27,9 @@ public:
     static void replace(std::string& text, const std::string& search, const std::string& replacement);
     // Replaces every character that is not printable.
     static void replacePrintableChar(std::string& text, const std::string& replacement);
+    // True when a byte is an ASCII control character (below 0x20, or 0x7F),
+    // NUL included; bytes of UTF-8 sequences are not.
+    static bool hasControlCharacter(const std::string& text);
     static bool compare_ignore_case(const std::string& left, const std::string& right);
     static bool starts_with(const std::string& text, const std::string& prefix);
     // The hash_combine fold of the characters (each widened as a signed byte).

@@ -30,6 +30,8 @@ namespace {
 const char* const AUTHENTICATE_ONLY = "authenticateonly";
 const std::uint64_t REPOSITORY_NOT_INITIALIZED_CODE = 5057;
 const char* const REPOSITORY_NOT_INITIALIZED = "Repository Not Initialized";
+const std::uint64_t LOGON_FAILURE_CODE = 65537;
+const char* const LOGON_FAILURE = "Logon failure: unknown user name or bad password";
 
 std::mutex& localAdmissionMutex()
 {
@@ -66,6 +68,16 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
         auth::setStatus(response, JsonConstants::FAILURE_CODE,
                         JsonConstants::AUTHENTICATION_TYPE_NOTSPECIFIED);
         return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    }
+    // Logon services take C texts: a NUL would cut the name or the password
+    // short there while the session kept the whole name. Every kind of login,
+    // local or through an agent, is refused here like a wrong password, before
+    // any logon is tried.
+    if (utils::StringHelper::hasControlCharacter(credentials.user) ||
+        utils::StringHelper::hasControlCharacter(credentials.password)) {
+        utils::formatted_log_t(WARNING, "login refused: the user name or the password holds a control character");
+        auth::setStatus(response, LOGON_FAILURE_CODE, LOGON_FAILURE);
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
     }
 
     int authenticateOnly = 0;

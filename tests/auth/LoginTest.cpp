@@ -199,6 +199,59 @@ TEST_F(HostLogin, SameUserOnItsOwnSessionIsRefusedAndAnotherServerExtendsIt)
     EXPECT_EQ("failure", third.description());
 }
 
+TEST_F(HostLogin, ControlCharactersAreRefusedLikeAWrongPasswordBeforeAnyLogon)
+{
+    const std::string name = s_account->name();
+    const std::string password = s_account->password();
+    const std::string nul(1, '\0');
+    json::Object domain = authtest::hostLogin(name + nul + "junk", password);
+    domain[JsonConstants::AUTHENTICATION][JsonConstants::TYPE] = json::String("DOMAIN");
+    domain[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DOMAIN_NAME] = json::String("corp");
+    json::Object ldap = authtest::hostLogin("alice" + nul, "alice-pw");
+    ldap[JsonConstants::AUTHENTICATION][JsonConstants::TYPE] = json::String("LDAP");
+    ldap[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DISTINGUISHED_NAME][0]["key"] =
+        json::String("DC");
+    ldap[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DISTINGUISHED_NAME][0]["values"] =
+        json::String("corp");
+
+    // The logon services would see the text up to the NUL: the right name and password.
+    const struct {
+        const char* what;
+        json::Object body;
+        std::string query;
+    } cases[] = {
+        {"NUL in the host user name", authtest::hostLogin(name + nul + "junk", password), ""},
+        {"NUL in the host password", authtest::hostLogin(name, password + nul + "zzz"), ""},
+        {"NUL only checking", authtest::hostLogin(name + nul, password), "?authenticateonly=1"},
+        {"tab in the user name", authtest::hostLogin(name + "\t", password), ""},
+        {"DEL in the password", authtest::hostLogin(name, password + "\x7F"), ""},
+        {"escape in the password", authtest::hostLogin(name, "\x1B" + password), ""},
+        {"NUL in a domain user name", domain, ""},
+        {"NUL in a directory user name", ldap, ""},
+    };
+    SessionManager* sessions = SessionManager::get_instance();
+    for (const auto& c : cases) {
+        const unsigned int before = sessions->getSessionCount();
+        authtest::Outcome refused = authtest::dispatch("POST", "/servers/0/login" + c.query, c.body);
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, refused.status()) << c.what;
+        EXPECT_EQ(65537u, refused.code()) << c.what;
+        EXPECT_EQ("Logon failure: unknown user name or bad password", refused.description()) << c.what;
+        EXPECT_EQ("", refused.cookieSession()) << c.what;
+        EXPECT_EQ(before, sessions->getSessionCount()) << c.what;
+    }
+
+    // With the cookie of the account's own session the answer is the same:
+    // a name cut at the NUL never reaches the "already logged in" rule.
+    authtest::Outcome made = login();
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, made.status());
+    authtest::Outcome other = authtest::dispatch("POST", "/servers/0/login",
+                                                 authtest::hostLogin(name + nul + "other", password),
+                                                 authtest::sessionCookie(http::SessionID(made.cookieSession())));
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, other.status());
+    EXPECT_EQ(65537u, other.code());
+    EXPECT_EQ(1u, sessions->getSessionCount(http::SessionID(made.cookieSession())));
+}
+
 TEST_F(HostLogin, AuthenticateOnlyChecksWithoutSession)
 {
     const unsigned int before = SessionManager::get_instance()->getSessionCount();

@@ -73,6 +73,27 @@ TEST(StringHelperTest, ReplacePrintableCharReplacesControlAndHighBytes)
     EXPECT_EQ("ab", removed);
 }
 
+TEST(StringHelperTest, ControlCharactersAreFoundAnywhere)
+{
+    const struct {
+        std::string text;
+        bool control;
+    } cases[] = {
+        {"", false},
+        {"plain name ~!", false},
+        {"caf\xC3\xA9 \xE2\x82\xAC", false}, // UTF-8 letters
+        {std::string("u\0junk", 6), true},
+        {std::string("\0", 1), true},
+        {"tab\there", true},
+        {"line\n", true},
+        {"\x1Fx", true},
+        {"del\x7F", true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.control, StringHelper::hasControlCharacter(c.text)) << c.text.size();
+    }
+}
+
 TEST(StringHelperTest, HashFoldsSignedCharacters)
 {
     EXPECT_EQ(0, StringHelper::getStringArrayHashCode(""));
