@@ -167,8 +167,9 @@ void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& st
         }
     }
     entry[JsonConstants::TYPE] = json::String(Type());
-    entry[JsonConstants::INFO][JsonConstants::IS_USERNAME_CASE_SENSITIVE] =
-        json::Boolean(utils::System::get_instance()->iSUserNameCaseSensitive());
+    // Directory names compare without regard to case, whatever the host's
+    // accounts do: "USR1" binds as usr1.
+    entry[JsonConstants::INFO][JsonConstants::IS_USERNAME_CASE_SENSITIVE] = json::Boolean(false);
     entry[JsonConstants::INFO][JsonConstants::DISTINGUISHED_NAME] = offered;
     status = auth::statusObject(auth::codeOf(JsonConstants::SUCCESS_CODE), JsonConstants::SUCCESS);
 }

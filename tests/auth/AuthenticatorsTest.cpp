@@ -153,6 +153,9 @@ TEST(Authenticators, LoginInfoListsTheKindsOnOfferAndTheLocales)
     EXPECT_EQ("DOMAIN", static_cast<const json::String&>(kinds[0]["type"]).Value());
     EXPECT_EQ("HOST", static_cast<const json::String&>(kinds[1]["type"]).Value());
     EXPECT_TRUE(static_cast<const json::Boolean&>(kinds[1]["info"]["isUsernameCaseSensitive"]).Value());
+    // Directory names ignore letter case, host accounts do not.
+    EXPECT_EQ("LDAP", static_cast<const json::String&>(kinds[2]["type"]).Value());
+    EXPECT_FALSE(static_cast<const json::Boolean&>(kinds[2]["info"]["isUsernameCaseSensitive"]).Value());
     // The configured directory parts less the "uid" one.
     const json::Array& parts = kinds[2]["info"]["DN"];
     ASSERT_EQ(2u, parts.Size());

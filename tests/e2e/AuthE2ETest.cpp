@@ -312,6 +312,10 @@ TEST(RemoteAgentLogin, LoginAndLogoutRegisterTheAgentWithTheRepository)
     const HttpResponse refused = server.request("POST", "/servers/esx-7/login", withPassword("wrong"));
     EXPECT_EQ(401, refused.status);
     EXPECT_EQ(7u, codeOf(refused));
+    // The agent would be handed a password cut at the NUL: refused before it is asked.
+    const HttpResponse cut = server.request("POST", "/servers/esx-7/login", withPassword("remote-pw\\u0000x"));
+    EXPECT_EQ(401, cut.status);
+    EXPECT_EQ(65537u, codeOf(cut)) << cut.body;
 
     const HttpResponse made = server.request("POST", "/servers/esx-7/login", withPassword("remote-pw"));
     ASSERT_EQ(200, made.status) << made.body;
@@ -358,7 +362,18 @@ TEST(LdapLogin, DirectoryAccountsGetTheirLevelFromTheDirectory)
     server.start();
 
     const HttpResponse info = server.get("/servers/0/login");
-    EXPECT_NE(std::string::npos, info.body.find("\"LDAP\"")) << info.body;
+    ASSERT_EQ(200, info.status) << info.body;
+    // Directory names ignore letter case; host account names do not.
+    const json::Object infoBody = parse(info);
+    bool listed = false;
+    for (const json::UnknownElement& kind :
+         static_cast<const json::Array&>(infoBody["value"]["properties"]["authentications"])) {
+        const std::string type = textOf(kind["type"]);
+        const bool sensitive = static_cast<const json::Boolean&>(kind["info"]["isUsernameCaseSensitive"]).Value();
+        EXPECT_EQ(type != "LDAP", sensitive) << type;
+        listed = listed || type == "LDAP";
+    }
+    EXPECT_TRUE(listed) << info.body;
 
     const HttpResponse alice = server.request("POST", "/servers/0/login", ldapLogin("alice", "alice-pw"));
     ASSERT_EQ(200, alice.status) << alice.body;
@@ -376,6 +391,19 @@ TEST(LdapLogin, DirectoryAccountsGetTheirLevelFromTheDirectory)
     const HttpResponse wrong = server.request("POST", "/servers/0/login", ldapLogin("bob", "nope"));
     EXPECT_EQ(401, wrong.status);
     EXPECT_EQ("", wrong.header("Set-Cookie"));
+
+    // The directory takes "BOB" for bob: on bob's own session that is the same
+    // user, already logged in.
+    const HttpResponse upper = server.request("POST", "/servers/0/login", ldapLogin("BOB", "bob-pw"));
+    EXPECT_EQ(200, upper.status) << upper.body;
+    const HttpResponse again =
+        server.request("POST", "/servers/0/login", ldapLogin("BOB", "bob-pw"), cookie(sessionOf(bob)));
+    EXPECT_EQ(401, again.status);
+    EXPECT_EQ("An user is already Logged in with Different Credentials",
+              textOf(parse(again)["status"][0]["description"]));
+    const HttpResponse cut = server.request("POST", "/servers/0/login", ldapLogin("bob\\u0000x", "bob-pw"));
+    EXPECT_EQ(401, cut.status);
+    EXPECT_EQ(65537u, codeOf(cut)) << cut.body;
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 
