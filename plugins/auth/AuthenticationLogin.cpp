@@ -75,7 +75,8 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
     // any logon is tried.
     if (utils::StringHelper::hasControlCharacter(credentials.user) ||
         utils::StringHelper::hasControlCharacter(credentials.password)) {
-        utils::formatted_log_t(WARNING, "login refused: the user name or the password holds a control character");
+        utils::formatted_log_t(WARNING,
+                               "login refused: the user name or the password holds a control character");
         auth::setStatus(response, LOGON_FAILURE_CODE, LOGON_FAILURE);
         return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
     }

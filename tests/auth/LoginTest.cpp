@@ -206,7 +206,8 @@ TEST_F(HostLogin, ControlCharactersAreRefusedLikeAWrongPasswordBeforeAnyLogon)
     const std::string nul(1, '\0');
     json::Object domain = authtest::hostLogin(name + nul + "junk", password);
     domain[JsonConstants::AUTHENTICATION][JsonConstants::TYPE] = json::String("DOMAIN");
-    domain[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DOMAIN_NAME] = json::String("corp");
+    domain[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DOMAIN_NAME] =
+        json::String("corp");
     json::Object ldap = authtest::hostLogin("alice" + nul, "alice-pw");
     ldap[JsonConstants::AUTHENTICATION][JsonConstants::TYPE] = json::String("LDAP");
     ldap[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DISTINGUISHED_NAME][0]["key"] =
@@ -244,9 +245,9 @@ TEST_F(HostLogin, ControlCharactersAreRefusedLikeAWrongPasswordBeforeAnyLogon)
     // a name cut at the NUL never reaches the "already logged in" rule.
     authtest::Outcome made = login();
     ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, made.status());
-    authtest::Outcome other = authtest::dispatch("POST", "/servers/0/login",
-                                                 authtest::hostLogin(name + nul + "other", password),
-                                                 authtest::sessionCookie(http::SessionID(made.cookieSession())));
+    authtest::Outcome other =
+        authtest::dispatch("POST", "/servers/0/login", authtest::hostLogin(name + nul + "other", password),
+                           authtest::sessionCookie(http::SessionID(made.cookieSession())));
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, other.status());
     EXPECT_EQ(65537u, other.code());
     EXPECT_EQ(1u, sessions->getSessionCount(http::SessionID(made.cookieSession())));

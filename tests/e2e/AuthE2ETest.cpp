@@ -313,7 +313,8 @@ TEST(RemoteAgentLogin, LoginAndLogoutRegisterTheAgentWithTheRepository)
     EXPECT_EQ(401, refused.status);
     EXPECT_EQ(7u, codeOf(refused));
     // The agent would be handed a password cut at the NUL: refused before it is asked.
-    const HttpResponse cut = server.request("POST", "/servers/esx-7/login", withPassword("remote-pw\\u0000x"));
+    const HttpResponse cut =
+        server.request("POST", "/servers/esx-7/login", withPassword("remote-pw\\u0000x"));
     EXPECT_EQ(401, cut.status);
     EXPECT_EQ(65537u, codeOf(cut)) << cut.body;
 
@@ -369,7 +370,8 @@ TEST(LdapLogin, DirectoryAccountsGetTheirLevelFromTheDirectory)
     for (const json::UnknownElement& kind :
          static_cast<const json::Array&>(infoBody["value"]["properties"]["authentications"])) {
         const std::string type = textOf(kind["type"]);
-        const bool sensitive = static_cast<const json::Boolean&>(kind["info"]["isUsernameCaseSensitive"]).Value();
+        const bool sensitive =
+            static_cast<const json::Boolean&>(kind["info"]["isUsernameCaseSensitive"]).Value();
         EXPECT_EQ(type != "LDAP", sensitive) << type;
         listed = listed || type == "LDAP";
     }
