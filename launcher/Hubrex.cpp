@@ -58,6 +58,11 @@ const Hubrex::RestApiMap& Hubrex::getApiList() const
     return m_restApis;
 }
 
+bool Hubrex::serves(const http::RestApi& restApi) const
+{
+    return m_restApis.find(restApi) != m_restApis.end();
+}
+
 void Hubrex::addBeforeUnloadStep(const std::function<void()>& step)
 {
     m_beforeUnloadSteps.push_back(step);

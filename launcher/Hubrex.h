@@ -62,6 +62,9 @@ public:
     IGatewayManager* getGatewayManagerInstance() const;
     std::string getVersion() const;
     const RestApiMap& getApiList() const;
+    // True when a loaded plugin serves the REST API (an in-process call of it
+    // would not be answered 405).
+    bool serves(const http::RestApi& restApi) const;
 
     // Registries of libHubrex that keep functors or objects a plugin library
     // registered add a step here that empties them: shut-down runs every

@@ -490,10 +490,16 @@ void SessionManager::cleanupPass()
 
 void SessionManager::notifyTimedoutUserToEventHandler(const http::SessionID& sessionId)
 {
+    const http::RestApi userResource(http::RestApi::DELETE, USER_RESOURCE, true);
+    if (!Hubrex::get_instance()->serves(userResource)) {
+        // No event-handler plugin is loaded: no one to tell.
+        utils::formatted_log_t(DEBUG, "no event handler to notify of the end of session '%1%'") %
+            sessionId.to_log_string();
+        return;
+    }
     http::Cookie* cookie = http::SessionCookie::create(sessionId, http::Cookie::getCookieDefaultPath());
     std::unique_ptr<http::HTTPCommand> command(
         http::FCGIHTTPCommand::create(cookie, Preferences::get_instance()->get_uri_prefix()));
-    const http::RestApi userResource(http::RestApi::DELETE, USER_RESOURCE, true);
     std::unique_ptr<http::HTTPCommand> child(command->clone(userResource));
     Hubrex::get_instance()->execute(child.get());
     const http::HTTPCommand::HTTPStatus_ status = child->getResponseStatus();

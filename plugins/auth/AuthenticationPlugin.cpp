@@ -3,6 +3,7 @@
 #include "common/JsonConstants.h"
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
+#include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/auth/AuthStatus.h"
 #include "plugins/auth/AuthenticationPluginProxy.h"
@@ -101,6 +102,15 @@ bool AuthenticationPlugin::isLocalServer(const std::string& serverId, int* agent
     return auth::localServerFromDiscovery(answer, serverId, agentId, agentAddress);
 }
 
+bool AuthenticationPlugin::eventHandlerServes(const http::RestApi& user) const
+{
+    if (getProxy()->getHubrex()->serves(user)) {
+        return true;
+    }
+    utils::formatted_log_t(DEBUG, "no event handler to notify of '%1%'") % user.to_string();
+    return false;
+}
+
 void AuthenticationPlugin::notifyAddUserToEventHandler(const http::SessionID& sessionId, std::string&) const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::notifyAddUserToEventHandler");
@@ -108,6 +118,9 @@ void AuthenticationPlugin::notifyAddUserToEventHandler(const http::SessionID& se
     request[JsonConstants::AUTHENTICATION_SESSION_ID] = json::String(sessionId.to_string());
     json::Object response;
     const http::RestApi user(http::RestApi::POST, USER_RESOURCE, true);
+    if (!eventHandlerServes(user)) {
+        return;
+    }
     if (executePlugin(&user, request, response) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         utils::formatted_log_t(CRITICAL, "internal error while notifying add user to eventhandler - event "
                                          "mechanism might not work properly");
@@ -118,6 +131,9 @@ void AuthenticationPlugin::notifyDeleteUserToEventHandler() const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::notifyDeleteUserToEventHandler");
     const http::RestApi user(http::RestApi::DELETE, USER_RESOURCE, true);
+    if (!eventHandlerServes(user)) {
+        return;
+    }
     if (executePlugin(&user) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         utils::formatted_log_t(CRITICAL, "internal error while notifying delete user to eventhandler - event "
                                          "mechanism might not work properly");

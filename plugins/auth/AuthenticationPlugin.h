@@ -44,6 +44,9 @@ private:
     // True when serverId names this server; otherwise the agent kind and the
     // address of the remote agent.
     bool isLocalServer(const std::string& serverId, int* agentId, std::string& agentAddress) const;
+    // False, with a debug line, when no event-handler plugin is loaded to
+    // take the "/user_" call: there is no one to notify.
+    bool eventHandlerServes(const http::RestApi& user) const;
     void notifyAddUserToEventHandler(const http::SessionID& sessionId, std::string& serverId) const;
     void notifyDeleteUserToEventHandler() const;
     // "uris" -> "eventMonitoring" from the event handler, when it answers.

@@ -6,6 +6,8 @@
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
 #include "launcher/SessionManager.h"
+#include "support/TempHome.h"
+#include "utils/Logger.h"
 
 #include <gtest/gtest.h>
 
@@ -251,6 +253,18 @@ TEST_F(HostLogin, ControlCharactersAreRefusedLikeAWrongPasswordBeforeAnyLogon)
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, other.status());
     EXPECT_EQ(65537u, other.code());
     EXPECT_EQ(1u, sessions->getSessionCount(http::SessionID(made.cookieSession())));
+}
+
+TEST_F(HostLogin, WithoutAnEventHandlerALogoutNotifiesNoOne)
+{
+    authtest::Outcome made = login();
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, made.status());
+    authtest::Outcome out =
+        authtest::dispatch("DELETE", "/servers/0/login", json::Object(),
+                           authtest::sessionCookie(http::SessionID(made.cookieSession())));
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, out.status());
+    utils::formatted_log_t::uninitializeLogger();
+    EXPECT_EQ(std::string::npos, testsupport::processHome().read("Logs/orvik.txt").find("eventhandler"));
 }
 
 TEST_F(HostLogin, AuthenticateOnlyChecksWithoutSession)

@@ -248,6 +248,8 @@ TEST_F(HostAccounts, LocalUserLimitHolds)
     EXPECT_EQ(2u, codeOf(third));
     EXPECT_EQ("", third.header("Set-Cookie"));
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+    // The two sessions ended with the server; no event handler was loaded to hear of it.
+    EXPECT_EQ(std::string::npos, server.logText().find("eventhandler"));
 }
 
 TEST_F(HostAccounts, IdleSessionsExpire)

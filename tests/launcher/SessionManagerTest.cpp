@@ -3,12 +3,19 @@
 
 #include "http/FCGIHTTPCommand.h"
 #include "http/SessionCookie.h"
+#include "launcher/Hubrex.h"
 #include "launcher/SessionUpdate.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "support/TempHome.h"
+#include "utils/Logger.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <thread>
 
 namespace {
@@ -136,6 +143,84 @@ TEST(SessionManager, AgentLoginsWithAParentShareTheParentSession)
     EXPECT_EQ(1u, sessions->getInDirectSessionCount(own));
     sessions->deleteSession(parent);
     sessions->deleteSession(own);
+}
+
+} // namespace
+
+namespace {
+
+// An event handler's "/user_" resource that fails, and the sessions it was told about.
+std::mutex s_toldMutex;
+std::set<std::string> s_told;
+
+class FailingUserPlugin : public plugins::BasePlugin {
+public:
+    FailingUserPlugin(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
+        : BasePlugin(command, proxy)
+    {
+        addPluginApi(0, http::makeFunctor(this, &FailingUserPlugin::forget));
+    }
+
+private:
+    http::HTTPCommand::HTTPStatus_ forget(const plugins::ParameterMap&, const json::Object&, json::Object&)
+    {
+        const std::lock_guard<std::mutex> lock(s_toldMutex);
+        s_told.insert(getHTTPCommand()->getSessionCookie()->getSessionId().to_string());
+        return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+    }
+};
+
+class FailingUserProxy : public plugins::BasePluginProxy {
+public:
+    explicit FailingUserProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
+    {
+        addSupportedRestApi(http::RestApi(http::RestApi::DELETE, "/user_", true));
+    }
+    plugins::BasePlugin* createPlugin(http::HTTPCommand* command) const override
+    {
+        return new FailingUserPlugin(command, this);
+    }
+};
+
+// Makes a session, lets it expire and waits until the clean-up removed it.
+http::SessionID expireOneSession(const std::string& userId)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    std::string auth = "HOST";
+    const http::SessionID id =
+        sessions->createExternalSession(userId, "expiring", utils::System::READACCESS, auth, "0");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
+    while (sessions->getUserId(id) == userId && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ("", sessions->getUserId(id));
+    return id;
+}
+
+std::string processLog()
+{
+    utils::formatted_log_t::uninitializeLogger();
+    return testsupport::processHome().read("Logs/orvik.txt");
+}
+
+TEST(SessionManager, EndedSessionsAreReportedOnlyToALoadedEventHandler)
+{
+    const std::string failed = "while notifying timedout user to eventhandler";
+    // No plugin serves "/user_": no one to tell, nothing to complain about.
+    expireOneSession("unheard");
+    EXPECT_EQ(std::string::npos, processLog().find(failed));
+
+    // The clean-up reads the REST API map only for expired sessions; none is
+    // left while the handler registers.
+    launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+    hubrex->registerPluginProxys(http::RestApi(http::RestApi::DELETE, "/user_", true),
+                                 new FailingUserProxy(hubrex));
+    const http::SessionID told = expireOneSession("told");
+    {
+        const std::lock_guard<std::mutex> lock(s_toldMutex);
+        EXPECT_EQ(1u, s_told.count(told.to_string()));
+    }
+    EXPECT_NE(std::string::npos, processLog().find(failed));
 }
 
 } // namespace
