@@ -55,16 +55,6 @@ public:
     void raise(Controller& c, const EventSpec& spec) override;
 
 private:
-    struct Fault {
-        bool anyController;
-        std::uint32_t ctrlId;
-        bool dcmd;
-        std::uint32_t opcode;
-        std::uint16_t legacy;
-        std::uint16_t status;
-        int remaining; // < 0: always
-    };
-
     Simulator();
     ~Simulator() override;
 
@@ -79,7 +69,6 @@ private:
     std::uint16_t registerEvents(Request& req);
     std::uint16_t uninitialise(Request& req);
     std::uint16_t scsiPassthrough(Controller& c, Request& req);
-    bool takeFault(const Request& req, std::uint16_t& status);
     void tickLocked();
     void startThreads();
     void stopThreads();
@@ -88,14 +77,24 @@ private:
     std::string ctlEvent(const std::vector<std::string>& args);
     std::string ctlDrive(const std::vector<std::string>& args);
     std::string ctlFail(const std::vector<std::string>& args);
+    std::string ctlFaults(const std::vector<std::string>& args);
+    std::string ctlOverride(const std::vector<std::string>& args);
+    std::string ctlOverrides(const std::vector<std::string>& args);
+    std::string ctlClock(const std::vector<std::string>& args);
     std::string ctlDump();
+    Controller& controllerArg(const std::string& text);
+    // Queues an event for a controller id the hardware may not have; it goes
+    // to the edition's registered event function.
+    void injectUnknown(Edition edition, std::uint32_t ctrlId, const EventSpec& spec);
+    // The events the controller raises when a record's field changes.
+    void raiseChange(Controller& c, const Override& o, std::uint32_t code);
 
     mutable std::mutex m_mutex;
     Hardware m_hw;
     std::string m_source;
     bool m_loaded = false;
     std::array<bool, kEditionCount> m_initialised{};
-    std::vector<Fault> m_faults;
+    FaultList m_faults;
     Trace m_trace;
     EventDelivery m_delivery;
     Ticker m_ticker;
