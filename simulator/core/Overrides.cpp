@@ -107,6 +107,50 @@ std::string Override::describe() const
     return out.str();
 }
 
+namespace {
+
+// The model's bytes under the override's mask from a record built for form f.
+bool modelBytes(const Override& o, std::size_t f, std::uint32_t device, const RecordProbe& probe,
+                std::vector<std::uint8_t>& model)
+{
+    std::size_t at = o.record.forms[f].base + o.offset;
+    std::vector<std::uint8_t> record(at + o.bytes.value.size(), 0);
+    if (!probe(o.record.forms[f], device, record)) {
+        return false;
+    }
+    model.assign(o.bytes.value.size(), 0);
+    for (std::size_t i = 0; i < model.size(); ++i) {
+        model[i] = record[at + i] & o.bytes.mask[i];
+    }
+    return true;
+}
+
+} // namespace
+
+void noteModel(Override& o, const RecordProbe& probe)
+{
+    for (std::size_t f = 0; f < o.record.forms.size(); ++f) {
+        std::vector<std::uint8_t> model;
+        if (modelBytes(o, f, o.device, probe, model)) {
+            o.seen.emplace(std::make_pair(f, 0u), Override::Seen{model, false});
+        }
+    }
+}
+
+void releaseChanged(std::vector<Override>& overrides, const RecordProbe& probe)
+{
+    for (Override& o : overrides) {
+        for (auto& s : o.seen) {
+            std::vector<std::uint8_t> model;
+            std::uint32_t device = o.anyDevice ? s.first.second : o.device;
+            if (!s.second.released && modelBytes(o, s.first.first, device, probe, model) &&
+                model != s.second.model) {
+                s.second.released = true;
+            }
+        }
+    }
+}
+
 void applyOverrides(std::vector<Override>& overrides, const Request& req)
 {
     if (req.data == nullptr || req.form == Form::Scsi) {

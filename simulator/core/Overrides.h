@@ -9,6 +9,7 @@
 #include "simulator/core/RecordTargets.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -43,5 +44,16 @@ Override overrideOf(const Options& options);
 
 // Writes the matching overrides over the answer of a request that succeeded.
 void applyOverrides(std::vector<Override>& overrides, const Request& req);
+
+// Builds the current record of a form for a device into `record` (sized by
+// the caller); false when the simulator cannot build it without side effects.
+using RecordProbe = std::function<bool(const CommandForm& form, std::uint32_t device, std::vector<std::uint8_t>& record)>;
+
+// Notes the model's bytes under a new override, so that a change of the
+// model before the override first shows releases it too.
+void noteModel(Override& o, const RecordProbe& probe);
+// Releases the overrides whose field the model has changed (a state change
+// wrote it): run after every change of the model.
+void releaseChanged(std::vector<Override>& overrides, const RecordProbe& probe);
 
 } // namespace drovexsim

@@ -79,12 +79,13 @@ RecordTarget recordTarget(const std::string& text)
     t.name = text;
     for (const NamedRecord& r : kNamedRecords) {
         if (text == r.name) {
-            t.forms.push_back(CommandForm{r.opcode, r.legacy, 0});
+            t.forms.push_back(CommandForm{r.opcode, r.legacy, 0, true});
             t.event = r.event;
             t.eventCode = r.eventCode;
             if (r.opcode == dcmd::kCtrlGetProperties) {
                 // The controller information carries the properties too.
-                t.forms.push_back(CommandForm{dcmd::kCtrlGetInfo, legacyKey(legacy::kCtrlInfo), ctrlinfo::kCtrlProp});
+                t.forms.push_back(
+                    CommandForm{dcmd::kCtrlGetInfo, legacyKey(legacy::kCtrlInfo), ctrlinfo::kCtrlProp, true});
             }
             return t;
         }
@@ -96,7 +97,7 @@ RecordTarget recordTarget(const std::string& text)
         if (type > 0xFF || cmd > 0xFF) {
             throw OptionError("bad command: " + text);
         }
-        t.forms.push_back(CommandForm{0, legacyKey(static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(cmd)), 0});
+        t.forms.push_back(CommandForm{0, legacyKey(static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(cmd)), 0, false});
         return t;
     }
     if (text.rfind("0x", 0) != 0 && text.rfind("0X", 0) != 0) {
@@ -106,7 +107,7 @@ RecordTarget recordTarget(const std::string& text)
     if (opcode == 0 || opcode > 0xFFFFFFFFu) {
         throw OptionError("bad opcode: " + text);
     }
-    t.forms.push_back(CommandForm{static_cast<std::uint32_t>(opcode), -1, 0});
+    t.forms.push_back(CommandForm{static_cast<std::uint32_t>(opcode), -1, 0, false});
     return t;
 }
 
@@ -129,6 +130,23 @@ std::uint32_t requestDevice(const Request& req)
         return req.ldTarget();
     default:
         return req.paramView().u16(0);
+    }
+}
+
+void placeDevice(Request& req, std::uint32_t device)
+{
+    MutableRecord mbox(req.mbox, sizeof(req.mbox));
+    MutableRecord params(req.params, sizeof(req.params));
+    if (req.dcmd()) {
+        if (req.opcode >> 24 == 0x03) {
+            req.mbox[0] = static_cast<std::uint8_t>(device);
+        } else {
+            mbox.setU16(0, static_cast<std::uint16_t>(device));
+        }
+    } else if (req.type == 3 && legacyKey(req.type, req.cmd) != legacyKey(legacy::kLdProgress)) {
+        req.params[2] = static_cast<std::uint8_t>(device);
+    } else {
+        params.setU16(0, static_cast<std::uint16_t>(device));
     }
 }
 

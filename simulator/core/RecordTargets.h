@@ -18,6 +18,7 @@ struct CommandForm {
     std::uint32_t opcode = 0; // 0: no DCMD form
     int legacy = -1;          // drovex::legacyKey(type, cmd), or -1
     std::size_t base = 0;
+    bool read = false; // a read of a record the simulator builds, without side effects
 
     bool matches(const Request& req) const;
 };
@@ -42,6 +43,9 @@ RecordTarget recordTarget(const std::string& text);
 // bytes 0-1, older parameter bytes 0-1), the target id of a logical-drive
 // command, else the first two mailbox (or parameter) bytes.
 std::uint32_t requestDevice(const Request& req);
+
+// Puts a device into a request the way requestDevice finds it.
+void placeDevice(Request& req, std::uint32_t device);
 
 // The first mailbox bytes of a DCMD, the parameter bytes of an older command.
 const std::uint8_t* requestArguments(const Request& req, std::size_t& size);

@@ -65,6 +65,11 @@ void Simulator::applyHardware(Hardware hw, const std::string& source)
     m_loaded = true;
     m_faults = std::move(m_hw.faults);
     m_hw.faults.clear();
+    for (auto& c : m_hw.controllers) {
+        for (Override& o : c->overrides) {
+            noteModel(o, recordProbe(*c));
+        }
+    }
     m_trace.clear();
     const char* tracePath = std::getenv("DROVEX_SIM_TRACE");
     m_trace.setFile(tracePath && *tracePath ? std::string(tracePath) : m_hw.tracePath);
@@ -174,10 +179,50 @@ std::uint16_t Simulator::dispatch(Request& req)
     } else {
         status = command->handler(ctx, req);
     }
-    if (status == kStatusOk && !c->overrides.empty()) {
-        applyOverrides(c->overrides, req);
+    if (!c->overrides.empty()) {
+        releaseChangedOverrides(*c);
+        if (status == kStatusOk) {
+            applyOverrides(c->overrides, req);
+        }
     }
     return status;
+}
+
+RecordProbe Simulator::recordProbe(Controller& c)
+{
+    return [this, &c](const CommandForm& form, std::uint32_t device, std::vector<std::uint8_t>& record) {
+        const CommandTable& table = commandTable();
+        const Command* command = form.opcode != 0 ? table.findDcmd(form.opcode)
+                                 : form.legacy >= 0 ? table.findLegacy(static_cast<std::uint16_t>(form.legacy))
+                                                    : nullptr;
+        // Only reads run: the named records and the reads answered from raw records.
+        if (command == nullptr || !(form.read || command->handler == answerBlobOrZeros)) {
+            return false;
+        }
+        Request req;
+        req.edition = editionOf(c.family);
+        req.ctrlId = c.editionId;
+        if (form.opcode != 0) {
+            req.form = Form::Dcmd;
+            req.opcode = form.opcode;
+        } else {
+            req.form = Form::Legacy;
+            req.type = static_cast<std::uint8_t>(form.legacy >> 8);
+            req.cmd = static_cast<std::uint8_t>(form.legacy & 0xFF);
+        }
+        placeDevice(req, device);
+        req.data = record.data();
+        req.length = static_cast<std::uint32_t>(record.size());
+        Context ctx{c, *this, m_hw};
+        return command->handler(ctx, req) == kStatusOk;
+    };
+}
+
+void Simulator::releaseChangedOverrides(Controller& c)
+{
+    if (!c.overrides.empty()) {
+        releaseChanged(c.overrides, recordProbe(c));
+    }
 }
 
 void Simulator::raise(Controller& c, const EventSpec& spec)
@@ -205,6 +250,7 @@ void Simulator::tickLocked()
 {
     for (auto& c : m_hw.controllers) {
         advanceOperations(*c, *this, m_hw.opTicks);
+        releaseChangedOverrides(*c);
     }
 }
 

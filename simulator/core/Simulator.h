@@ -88,6 +88,10 @@ private:
     void injectUnknown(Edition edition, std::uint32_t ctrlId, const EventSpec& spec);
     // The events the controller raises when a record's field changes.
     void raiseChange(Controller& c, const Override& o, std::uint32_t code);
+    // Builds a record of the controller as a read without side effects would.
+    RecordProbe recordProbe(Controller& c);
+    // After a change of the model: releases the overrides of fields it wrote.
+    void releaseChangedOverrides(Controller& c);
 
     mutable std::mutex m_mutex;
     Hardware m_hw;

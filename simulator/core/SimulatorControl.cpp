@@ -135,6 +135,10 @@ bool Simulator::control(const std::string& line, std::string& answer)
             answer = ctlEvent(words);
         } else if (verb == "pd") {
             answer = ctlDrive(words);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto& c : m_hw.controllers) {
+                releaseChangedOverrides(*c);
+            }
         } else if (verb == "fail") {
             answer = ctlFail(words);
         } else if (verb == "faults") {

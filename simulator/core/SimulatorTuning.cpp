@@ -78,6 +78,7 @@ std::string Simulator::ctlOverride(const std::vector<std::string>& args)
     std::lock_guard<std::mutex> lock(m_mutex);
     ensureLoaded();
     Controller& c = controllerArg(args[1]);
+    noteModel(o, recordProbe(c));
     c.overrides.push_back(o);
     if (code != 0) {
         raiseChange(c, o, code);

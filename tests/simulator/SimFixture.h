@@ -13,6 +13,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace simtest {
 
@@ -37,6 +38,23 @@ protected:
     // Initialises an edition; the answer's count.
     unsigned initialise(EditionIndex edition);
     std::string control(const std::string& line);
+    // A control line that must be refused; its reason.
+    std::string refused(const std::string& line);
+
+    // A read: the status and the answered bytes.
+    struct Answer {
+        int status = -1;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t at(std::size_t offset, std::size_t width) const
+        {
+            return offset + width <= bytes.size() ? drovex::loadLE(bytes.data() + offset, width) : ~0ull;
+        }
+    };
+    Answer readDcmd(EditionIndex edition, std::uint32_t ctrlId, std::uint32_t opcode, std::uint32_t size,
+                    std::initializer_list<std::uint8_t> mbox = {});
+    // An older-form read with parameter bytes 0-1 set to `device`.
+    Answer readLegacy(EditionIndex edition, std::uint32_t ctrlId, std::uint8_t type, std::uint8_t cmd,
+                      std::uint32_t size, std::uint16_t device = 0);
 
     drovexsim::Simulator& sim() { return drovexsim::Simulator::instance(); }
 
