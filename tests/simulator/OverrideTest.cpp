@@ -12,10 +12,6 @@ namespace {
 
 class OverrideTest : public SimFixture {
 public:
-    // The reads of the case tables.
-    using SimFixture::readDcmd;
-    using SimFixture::readLegacy;
-
     std::uint32_t newestEvent(std::uint32_t ctrlId = kBkId, EditionIndex edition = kMain)
     {
         return static_cast<std::uint32_t>(readLegacy(edition, ctrlId, 7, 0, 20).at(0, 4));
