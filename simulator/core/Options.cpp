@@ -128,8 +128,8 @@ std::int64_t dateTimeText(const std::string& text)
     int n = std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%2s", &tm.tm_year, &tm.tm_mon, &tm.tm_mday,
                         &tm.tm_hour, &tm.tm_min, &tm.tm_sec, tail);
     bool tailOk = n == 6 || (n == 7 && std::string(tail) == "Z");
-    if (!tailOk || tm.tm_year < 2000 || tm.tm_year > 2099 || tm.tm_mon < 1 || tm.tm_mon > 12 || tm.tm_mday < 1 ||
-        tm.tm_mday > 31 || tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 59) {
+    if (!tailOk || tm.tm_year < 2000 || tm.tm_year > 2099 || tm.tm_mon < 1 || tm.tm_mon > 12 ||
+        tm.tm_mday < 1 || tm.tm_mday > 31 || tm.tm_hour > 23 || tm.tm_min > 59 || tm.tm_sec > 59) {
         throw OptionError("expected a time YYYY-MM-DDTHH:MM:SS from 2000 to 2099: " + text);
     }
     tm.tm_year -= 1900;

@@ -19,7 +19,8 @@ const std::string& required(const Options& options, const char* name)
 
 void refuseUnknown(const Options& options)
 {
-    static const char* const kKnown[] = {"record", "offset", "width", "value", "bit", "hex", "device", "event"};
+    static const char* const kKnown[] = {"record", "offset", "width",  "value",
+                                         "bit",    "hex",    "device", "event"};
     for (const auto& o : options) {
         bool known = false;
         for (const char* k : kKnown) {

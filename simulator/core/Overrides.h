@@ -47,7 +47,8 @@ void applyOverrides(std::vector<Override>& overrides, const Request& req);
 
 // Builds the current record of a form for a device into `record` (sized by
 // the caller); false when the simulator cannot build it without side effects.
-using RecordProbe = std::function<bool(const CommandForm& form, std::uint32_t device, std::vector<std::uint8_t>& record)>;
+using RecordProbe =
+    std::function<bool(const CommandForm& form, std::uint32_t device, std::vector<std::uint8_t>& record)>;
 
 // Notes the model's bytes under a new override, so that a change of the
 // model before the override first shows releases it too.

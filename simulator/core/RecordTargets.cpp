@@ -29,7 +29,8 @@ constexpr int kNone = -1;
 // controller raises when the record's content changes, where it has one.
 const NamedRecord kNamedRecords[] = {
     {"ctrlInfo", dcmd::kCtrlGetInfo, legacyKey(legacy::kCtrlInfo), ChangeEvent::Controller, 303},
-    {"ctrlProp", dcmd::kCtrlGetProperties, legacyKey(legacy::kCtrlGetProperties), ChangeEvent::Controller, 303},
+    {"ctrlProp", dcmd::kCtrlGetProperties, legacyKey(legacy::kCtrlGetProperties), ChangeEvent::Controller,
+     303},
     {"ctrlTime", dcmd::kCtrlGetTime, kNone, ChangeEvent::None, 0},
     {"alarm", dcmd::kAlarmGet, legacyKey(legacy::kAlarmGet), ChangeEvent::Controller, 303},
     {"pciInfo", 0, legacyKey(legacy::kPciInfo), ChangeEvent::None, 0},
@@ -48,7 +49,8 @@ const NamedRecord kNamedRecords[] = {
     {"enclosureStatusExt", 0, legacyKey(legacy::kEnclosureStatusExt), ChangeEvent::Enclosure, 164},
     {"bbuStatus", dcmd::kBbuGetStatus, legacyKey(legacy::kBbuStatus), ChangeEvent::EnergyPack, 545},
     {"bbuCapacity", dcmd::kBbuGetCapacity, legacyKey(legacy::kBbuCapacity), ChangeEvent::EnergyPack, 545},
-    {"bbuDesignInfo", dcmd::kBbuGetDesignInfo, legacyKey(legacy::kBbuDesignInfo), ChangeEvent::EnergyPack, 545},
+    {"bbuDesignInfo", dcmd::kBbuGetDesignInfo, legacyKey(legacy::kBbuDesignInfo), ChangeEvent::EnergyPack,
+     545},
     {"bbuProperties", dcmd::kBbuGetProperties, legacyKey(legacy::kBbuGetProperties), ChangeEvent::EnergyPack,
      545},
 };
@@ -97,7 +99,8 @@ RecordTarget recordTarget(const std::string& text)
         if (type > 0xFF || cmd > 0xFF) {
             throw OptionError("bad command: " + text);
         }
-        t.forms.push_back(CommandForm{0, legacyKey(static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(cmd)), 0, false});
+        t.forms.push_back(CommandForm{
+            0, legacyKey(static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(cmd)), 0, false});
         return t;
     }
     if (text.rfind("0x", 0) != 0 && text.rfind("0X", 0) != 0) {

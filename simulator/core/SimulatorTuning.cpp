@@ -43,7 +43,7 @@ void Simulator::raiseChange(Controller& c, const Override& o, std::uint32_t code
         EventSpec spec = controllerEvent(code, what);
         spec.locale = kLocaleEnclosure;
         spec.id = static_cast<std::uint16_t>(o.anyDevice && !c.enclosures.empty() ? c.enclosures[0].deviceId
-                                                                                 : o.device);
+                                                                                  : o.device);
         raise(c, spec);
         break;
     }
@@ -64,7 +64,8 @@ void Simulator::raiseChange(Controller& c, const Override& o, std::uint32_t code
 std::string Simulator::ctlOverride(const std::vector<std::string>& args)
 {
     if (args.size() < 3) {
-        throw OptionError("override <ctrl> record= offset= (width= value= | bit= value= | hex=) [device=] [event=]");
+        throw OptionError(
+            "override <ctrl> record= offset= (width= value= | bit= value= | hex=) [device=] [event=]");
     }
     Options options = optionsOf(args, 2);
     std::string event = options.count("event") ? options["event"] : std::string();

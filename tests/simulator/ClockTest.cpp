@@ -28,9 +28,9 @@ public:
     std::uint32_t newestEventTime()
     {
         std::uint32_t n = static_cast<std::uint32_t>(readLegacy(kMain, kBkId, 7, 0, 20).at(0, 4));
-        Answer list = readDcmd(kMain, kBkId, 0x01040300, 8 + 256,
-                               {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 0, 0, 0xFF, 0xFF,
-                                0, 0xFF});
+        Answer list = readDcmd(
+            kMain, kBkId, 0x01040300, 8 + 256,
+            {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 0, 0, 0xFF, 0xFF, 0, 0xFF});
         return static_cast<std::uint32_t>(list.at(8 + 4, 4));
     }
 };
@@ -78,7 +78,8 @@ TEST_F(ClockTest, SettingThePinnedClockMovesThePinAndRunLetsItGoOnFromThere)
 
 TEST_F(ClockTest, HardwareFilePinsAControllersClock)
 {
-    sim().loadHardwareText(R"({"tickMs": 0, "controllers": [{"family": "BK", "clock": "2025-12-31T23:00:00"}]})");
+    sim().loadHardwareText(
+        R"({"tickMs": 0, "controllers": [{"family": "BK", "clock": "2025-12-31T23:00:00"}]})");
     EXPECT_EQ(controllerTime(), "2025-12-31T23:00:00");
     for (const char* line : {"clock 0 pin 2024-13-01T00:00:00", "clock 0 pin 1999-12-31T23:59:59",
                              "clock 0 pin yesterday", "clock 0 stop", "clock 4 run"}) {

@@ -80,8 +80,10 @@ TEST_F(FaultTest, FaultsAreListedWithTheirCountAndClearedOneByOne)
     control("fail * 0x02020000 4 mbox=09.. device=9");
     call(CtrlInfo);
     std::string listed = control("faults");
-    EXPECT_NE(listed.find("0 ctrl=0x0 command=ctrlInfo status=15 nth=3 seen=1\n"), std::string::npos) << listed;
-    EXPECT_NE(listed.find("1 ctrl=* command=0x02020000 status=4 mbox=09.. device=9 seen=0\n"), std::string::npos)
+    EXPECT_NE(listed.find("0 ctrl=0x0 command=ctrlInfo status=15 nth=3 seen=1\n"), std::string::npos)
+        << listed;
+    EXPECT_NE(listed.find("1 ctrl=* command=0x02020000 status=4 mbox=09.. device=9 seen=0\n"),
+              std::string::npos)
         << listed;
     control("faults remove 0");
     call(CtrlInfo);

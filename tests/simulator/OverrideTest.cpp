@@ -21,9 +21,9 @@ public:
     Answer newestDetail()
     {
         std::uint32_t n = newestEvent();
-        return readDcmd(kMain, kBkId, 0x01040300, 8 + 256,
-                        {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 0, 0, 0xFF, 0xFF, 0,
-                         0xFF});
+        return readDcmd(
+            kMain, kBkId, 0x01040300, 8 + 256,
+            {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), 0, 0, 0xFF, 0xFF, 0, 0xFF});
     }
 
     Answer ctrlInfo() { return readDcmd(kMain, kBkId, 0x01010000, 2384); }
@@ -47,31 +47,35 @@ TEST_F(OverrideTest, OverridesShowInTheAnsweredBytesAndSurviveAnUnrelatedStateCh
         Read untouched; // the same record where the override must not show, if any
     } cases[] = {
         // Clustering permitted in the controller information, both forms.
-        {"override 0 record=ctrlInfo offset=0x5D8 width=1 value=2", [](OverrideTest& t) { return t.ctrlInfo(); },
-         0x5D8, 1, 0xFF, 2, nullptr},
+        {"override 0 record=ctrlInfo offset=0x5D8 width=1 value=2",
+         [](OverrideTest& t) { return t.ctrlInfo(); }, 0x5D8, 1, 0xFF, 2, nullptr},
         {"override 0 record=ctrlInfo offset=0x5D8 width=1 value=2",
          [](OverrideTest& t) { return t.readLegacy(kMain, kBkId, 1, 0, 2384); }, 0x5D8, 1, 0xFF, 2, nullptr},
         // The ZQ edition answers the older form only.
         {"override 1 record=ctrlInfo offset=0x5D0 width=2 value=8192",
-         [](OverrideTest& t) { return t.readLegacy(kZQ, kZqId, 1, 0, 2384); }, 0x5D0, 2, 0xFFFF, 8192, nullptr},
+         [](OverrideTest& t) { return t.readLegacy(kZQ, kZqId, 1, 0, 2384); }, 0x5D0, 2, 0xFFFF, 8192,
+         nullptr},
         // Bit 3 of the security word of one drive (locked), not of another.
         {"override 0 record=pdInfo device=9 offset=0x170 bit=3 value=1",
          [](OverrideTest& t) { return t.pdInfo(9); }, 0x170, 1, 0x08, 0x08,
          [](OverrideTest& t) { return t.pdInfo(8); }},
         {"override 0 record=pdInfo device=9 offset=0x170 bit=3 value=1",
-         [](OverrideTest& t) { return t.readLegacy(kMain, kBkId, 2, 0, 512, 9); }, 0x170, 1, 0x08, 0x08, nullptr},
+         [](OverrideTest& t) { return t.readLegacy(kMain, kBkId, 2, 0, 512, 9); }, 0x170, 1, 0x08, 0x08,
+         nullptr},
         // A controller property, also inside the controller information at 0x600.
         {"override 0 record=ctrlProp offset=0x08 width=1 value=77",
-         [](OverrideTest& t) { return t.readDcmd(kMain, kBkId, 0x01020100, 64); }, 0x08, 1, 0xFF, 77, nullptr},
-        {"override 0 record=ctrlProp offset=0x08 width=1 value=77", [](OverrideTest& t) { return t.ctrlInfo(); },
-         0x608, 1, 0xFF, 77, nullptr},
+         [](OverrideTest& t) { return t.readDcmd(kMain, kBkId, 0x01020100, 64); }, 0x08, 1, 0xFF, 77,
+         nullptr},
+        {"override 0 record=ctrlProp offset=0x08 width=1 value=77",
+         [](OverrideTest& t) { return t.ctrlInfo(); }, 0x608, 1, 0xFF, 77, nullptr},
         // Bytes of a logical drive's record.
         {"override 0 record=ldInfo device=1 offset=0x40 hex=a1b2c3",
-         [](OverrideTest& t) { return t.readDcmd(kMain, kBkId, 0x03020000, 384, {1}); }, 0x40, 3, 0xFFFFFF, 0xC3B2A1,
-         [](OverrideTest& t) { return t.readDcmd(kMain, kBkId, 0x03020000, 384, {2}); }},
+         [](OverrideTest& t) { return t.readDcmd(kMain, kBkId, 0x03020000, 384, {1}); }, 0x40, 3, 0xFFFFFF,
+         0xC3B2A1, [](OverrideTest& t) { return t.readDcmd(kMain, kBkId, 0x03020000, 384, {2}); }},
         // Any record read by opcode: the patrol-read properties.
         {"override 0 record=0x01070200 offset=4 width=4 value=0xDEADBEEF",
-         [](OverrideTest& t) { return t.readDcmd(kMain, kBkId, 0x01070200, 208); }, 4, 4, 0xFFFFFFFF, 0xDEADBEEF, nullptr},
+         [](OverrideTest& t) { return t.readDcmd(kMain, kBkId, 0x01070200, 208); }, 4, 4, 0xFFFFFFFF,
+         0xDEADBEEF, nullptr},
         // An energy-pack record, by its older command.
         {"override 0 record=5/0 offset=2 width=2 value=1234",
          [](OverrideTest& t) { return t.readLegacy(kMain, kBkId, 5, 0, 64); }, 2, 2, 0xFFFF, 1234, nullptr},

@@ -52,20 +52,38 @@ TEST_F(RawRecordTest, RecordsAreAnsweredPerControllerAndPerDevice)
         int status;
         std::vector<std::uint8_t> bytes;
     } cases[] = {
-        {"older command without a handler", [](RawRecordTest& t) { return t.readLegacy(kMain, kBkId, 9, 7, 3); }, 0,
+        {"older command without a handler",
+         [](RawRecordTest& t) { return t.readLegacy(kMain, kBkId, 9, 7, 3); },
+         0,
          {0xCA, 0xFE, 0}},
-        {"a device's own record", [](RawRecordTest& t) { return t.readDcmd(kMain, kBkId, 0x02020100, 3, {4, 0}); },
-         0, {0xA1, 0xA2, 0xA3}},
+        {"a device's own record",
+         [](RawRecordTest& t) {
+             return t.readDcmd(kMain, kBkId, 0x02020100, 3, {4, 0});
+         },
+         0,
+         {0xA1, 0xA2, 0xA3}},
         {"the controller's record for other devices",
-         [](RawRecordTest& t) { return t.readDcmd(kMain, kBkId, 0x02020100, 3, {5, 0}); }, 0, {0x55, 0x55, 0}},
+         [](RawRecordTest& t) {
+             return t.readDcmd(kMain, kBkId, 0x02020100, 3, {5, 0});
+         },
+         0,
+         {0x55, 0x55, 0}},
         {"a device's record of an older command",
-         [](RawRecordTest& t) { return t.readLegacy(kMain, kBkId, 2, 16, 2, 4); }, 0, {1, 2}},
-        {"no record for the device", [](RawRecordTest& t) { return t.readLegacy(kMain, kBkId, 2, 16, 2, 5); }, 0,
+         [](RawRecordTest& t) { return t.readLegacy(kMain, kBkId, 2, 16, 2, 4); },
+         0,
+         {1, 2}},
+        {"no record for the device",
+         [](RawRecordTest& t) { return t.readLegacy(kMain, kBkId, 2, 16, 2, 5); },
+         0,
          {0, 0}},
-        {"another controller's record", [](RawRecordTest& t) { return t.readDcmd(kMain, kBkId, 0x07010000, 1); },
-         0, {0}},
+        {"another controller's record",
+         [](RawRecordTest& t) { return t.readDcmd(kMain, kBkId, 0x07010000, 1); },
+         0,
+         {0}},
         {"an unknown command without a record",
-         [](RawRecordTest& t) { return t.readDcmd(kMain, kBkId, 0x01980000, 2); }, 5, {0xEE, 0xEE}},
+         [](RawRecordTest& t) { return t.readDcmd(kMain, kBkId, 0x01980000, 2); },
+         5,
+         {0xEE, 0xEE}},
     };
     for (const auto& c : cases) {
         Answer a = c.read(*this);
