@@ -36,7 +36,8 @@ public:
     // reason in `answer` for a bad line.
     bool control(const std::string& line, std::string& answer);
 
-    // Replaces the hardware (a JSON description); clears trace and faults.
+    // Replaces the hardware (a JSON description); clears the trace, and the
+    // faults become those of the description.
     void loadHardwareText(const std::string& jsonText);
     // Reloads the configured hardware (file or built-in default).
     void reset();

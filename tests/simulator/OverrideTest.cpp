@@ -116,6 +116,15 @@ TEST_F(OverrideTest, AStateChangeThatWritesTheFieldWinsOverTheOverride)
     EXPECT_EQ(alarmByte(), 1u); // the model's value from the change on
     EXPECT_EQ(ctrlInfo().at(0x612, 1), 1u);
     EXPECT_NE(control("overrides 0").find("released="), std::string::npos);
+
+    // A drive shown online whose state the controller then sets to failed
+    // (0x11); another drive's state stays as it was.
+    control("override 0 record=pdInfo device=20 offset=0xB8 width=2 value=24");
+    EXPECT_EQ(pdInfo(20).at(0xB8, 2), 24u);
+    control("pd 0 20 fail");
+    control("pd 0 21 state 1");
+    EXPECT_EQ(pdInfo(20).at(0xB8, 2), 0x11u);
+    EXPECT_EQ(pdInfo(21).at(0xB8, 2), 1u);
 }
 
 TEST_F(OverrideTest, SetAtRunTimeTheyRaiseTheEventOfTheChange)
