@@ -55,6 +55,17 @@ const NamedRecord kNamedRecords[] = {
      545},
 };
 
+// True when the DCMD or older command is a read of a named record.
+bool isNamedRead(std::uint32_t opcode, int legacy)
+{
+    for (const NamedRecord& r : kNamedRecords) {
+        if ((opcode != 0 && r.opcode == opcode) || (legacy >= 0 && r.legacy == legacy)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 bool CommandForm::matches(const Request& req) const
@@ -99,8 +110,8 @@ RecordTarget recordTarget(const std::string& text)
         if (type > 0xFF || cmd > 0xFF) {
             throw OptionError("bad command: " + text);
         }
-        t.forms.push_back(CommandForm{
-            0, legacyKey(static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(cmd)), 0, false});
+        int key = legacyKey(static_cast<std::uint8_t>(type), static_cast<std::uint8_t>(cmd));
+        t.forms.push_back(CommandForm{0, key, 0, isNamedRead(0, key)});
         return t;
     }
     if (text.rfind("0x", 0) != 0 && text.rfind("0X", 0) != 0) {
@@ -110,7 +121,8 @@ RecordTarget recordTarget(const std::string& text)
     if (opcode == 0 || opcode > 0xFFFFFFFFu) {
         throw OptionError("bad opcode: " + text);
     }
-    t.forms.push_back(CommandForm{static_cast<std::uint32_t>(opcode), -1, 0, false});
+    t.forms.push_back(CommandForm{static_cast<std::uint32_t>(opcode), -1, 0,
+                                  isNamedRead(static_cast<std::uint32_t>(opcode), -1)});
     return t;
 }
 

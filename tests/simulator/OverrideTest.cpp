@@ -103,19 +103,29 @@ TEST_F(OverrideTest, OverridesShowInTheAnsweredBytesAndSurviveAnUnrelatedStateCh
 TEST_F(OverrideTest, AStateChangeThatWritesTheFieldWinsOverTheOverride)
 {
     auto alarmByte = [&] { return readDcmd(kMain, kBkId, 0x01020100, 64).at(0x12, 1); };
-    ASSERT_EQ(alarmByte(), 1u);
-    control("override 0 record=ctrlProp offset=0x12 width=1 value=0");
-    EXPECT_EQ(alarmByte(), 0u);
-    EXPECT_EQ(ctrlInfo().at(0x612, 1), 0u);
     RawCommand off = RawCommand::legacy(1, 9, kBkId, nullptr, 0);
     RawCommand on = RawCommand::legacy(1, 8, kBkId, nullptr, 0);
-    // The field goes to 0 and back to 1 without a read in between: it was
-    // written all the same.
+    // The alarm-enable property, by the record's name and by its opcode.
+    for (const char* record : {"ctrlProp", "0x01020100"}) {
+        SCOPED_TRACE(record);
+        sim().loadHardwareText(testHardware());
+        ASSERT_EQ(alarmByte(), 1u);
+        control(std::string("override 0 record=") + record + " offset=0x12 width=1 value=0");
+        EXPECT_EQ(alarmByte(), 0u);
+        // The field goes to 0 and back to 1 without a read in between: it was
+        // written all the same.
+        ASSERT_EQ(run(kMain, off), 0);
+        ASSERT_EQ(run(kMain, on), 0);
+        EXPECT_EQ(alarmByte(), 1u); // the model's value from the change on
+        EXPECT_NE(control("overrides 0").find("released="), std::string::npos);
+    }
+    // Inside the controller information too.
+    control("overrides 0 clear");
+    control("override 0 record=ctrlProp offset=0x12 width=1 value=0");
+    EXPECT_EQ(ctrlInfo().at(0x612, 1), 0u);
     ASSERT_EQ(run(kMain, off), 0);
     ASSERT_EQ(run(kMain, on), 0);
-    EXPECT_EQ(alarmByte(), 1u); // the model's value from the change on
     EXPECT_EQ(ctrlInfo().at(0x612, 1), 1u);
-    EXPECT_NE(control("overrides 0").find("released="), std::string::npos);
 
     // A drive shown online whose state the controller then sets to failed
     // (0x11); another drive's state stays as it was.
