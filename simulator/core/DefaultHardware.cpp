@@ -29,8 +29,18 @@ namespace drovexsim {
 //               pcieLaneSpeeds [supported-speed masks], sesAssociationByPort, bootMode, verboseMode,
 //               ekmStatus, patrolRead and consistencyCheck {mode, maxConcurrent, includeSsd,
 //               startTime, interval}}: what the controller's settings records show,
-//     blobs {"0x010E0201": "hex bytes", "1/19": "..."}: raw answers of reads not modelled
-//           (a blob also replaces the record that "settings" would give)
+//     blobs {"0x010E0201": "hex bytes", "1/19": "...", "0x01990000": {"hex": "...", "sizeAt": 0}}:
+//           raw answers of reads not modelled, also of commands without a handler (a blob
+//           also replaces the record that "settings" would give; "sizeAt" writes the
+//           record's length there as a 32-bit word),
+//     overrides [{record, offset, width + value | bit + value | hex, device}]: fields
+//           written over the answered records (Overrides.h),
+//     clock "YYYY-MM-DDTHH:MM:SS": the controller clock pinned there;
+//     drives, enclosures and virtualDrives also take
+//       records {"0x02020100": "hex bytes"}: raw answers for that device,
+//       overrides [...]: overrides for that device
+//   faults [{ctrl (position; absent: any), command, status, mbox, device,
+//            count | nth | from}]: faults from the start (Faults.h)
 const std::string& defaultHardwareJson()
 {
     static const std::string text = R"JSON({

@@ -90,9 +90,38 @@ void EventDelivery::enqueue(std::uint32_t ctrlId, const drovex::EventDetail& det
         if (!m_running) {
             return;
         }
-        m_queue.push_back(Queued{ctrlId, detail});
+        m_queue.push_back(Queued{ctrlId, detail, false, Edition::Main});
     }
     m_wake.notify_one();
+}
+
+void EventDelivery::enqueueForEdition(Edition edition, std::uint32_t ctrlId, const drovex::EventDetail& detail)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_running) {
+            return;
+        }
+        m_queue.push_back(Queued{ctrlId, detail, true, edition});
+    }
+    m_wake.notify_one();
+}
+
+const EventDelivery::Registration* EventDelivery::registrationFor(const Queued& item) const
+{
+    auto reg = m_registrations.find(item.ctrlId);
+    if (reg != m_registrations.end()) {
+        bool fresh = item.detail.sequence >= reg->second.entry.firstSequence || item.anyOfEdition;
+        return fresh ? &reg->second : nullptr;
+    }
+    if (item.anyOfEdition) {
+        for (const auto& r : m_registrations) {
+            if (r.second.edition == item.edition) {
+                return &r.second;
+            }
+        }
+    }
+    return nullptr;
 }
 
 bool EventDelivery::waitIdle(unsigned timeoutMs)
@@ -118,17 +147,15 @@ void EventDelivery::run()
         }
         Queued item = m_queue.front();
         m_queue.pop_front();
-        auto reg = m_registrations.find(item.ctrlId);
-        if (reg != m_registrations.end() && reg->second.callback != nullptr &&
-            item.detail.sequence >= reg->second.entry.firstSequence &&
-            eventPassesFilter(item.detail, reg->second.entry.filter)) {
+        const Registration* reg = registrationFor(item);
+        if (reg != nullptr && reg->callback != nullptr && eventPassesFilter(item.detail, reg->entry.filter)) {
             drovex::EventNotice notice;
             std::memset(&notice, 0, sizeof(notice));
             notice.ctrlId = item.ctrlId;
             notice.detail = item.detail;
-            drovex::AenEventFunction callback = reg->second.callback;
+            drovex::AenEventFunction callback = reg->callback;
             m_inCallback = true;
-            m_callbackEdition = reg->second.edition;
+            m_callbackEdition = reg->edition;
             lock.unlock();
             callback(&notice);
             lock.lock();

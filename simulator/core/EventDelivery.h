@@ -38,6 +38,11 @@ public:
     bool isRegistered(std::uint32_t ctrlId) const;
 
     void enqueue(std::uint32_t ctrlId, const drovex::EventDetail& detail);
+    // An event of a controller that may have no registration (an id the
+    // hardware does not have): it goes to the controller's registration when
+    // there is one, else to the event function of the edition's first
+    // registration, whatever its sequence number.
+    void enqueueForEdition(Edition edition, std::uint32_t ctrlId, const drovex::EventDetail& detail);
 
     // Waits until the queue is empty and no callback runs; false on time-out.
     bool waitIdle(unsigned timeoutMs);
@@ -53,7 +58,12 @@ private:
     struct Queued {
         std::uint32_t ctrlId;
         drovex::EventDetail detail;
+        bool anyOfEdition;
+        Edition edition;
     };
+
+    // The registration an event goes to, or null.
+    const Registration* registrationFor(const Queued& item) const;
 
     void run();
 

@@ -2,6 +2,7 @@
 
 #include "controllerlib/RecordAccess.h"
 
+#include <algorithm>
 #include <cstring>
 #include <ctime>
 
@@ -13,7 +14,8 @@ constexpr std::int64_t kY2kEpoch = 946684800; // 2000-01-01 00:00:00 UTC
 
 std::uint32_t controllerSeconds(const Controller& c)
 {
-    std::int64_t now = static_cast<std::int64_t>(std::time(nullptr)) + c.clockOffset - kY2kEpoch;
+    std::int64_t now = (c.clockPinned ? c.pinnedTime : static_cast<std::int64_t>(std::time(nullptr)) + c.clockOffset) -
+                       kY2kEpoch;
     return now < 0 ? 0 : static_cast<std::uint32_t>(now);
 }
 
@@ -28,9 +30,13 @@ drovex::EventDetail makeEventDetail(const Controller& c, const EventSpec& spec, 
     d.eventClass = spec.eventClass;
     d.argKind = spec.argKind;
     drovex::MutableRecord args(d.args, sizeof(d.args));
-    args.setU16(drovex::eventargs::kId, spec.id);
-    args.setU32(drovex::eventargs::kPrevState, spec.word4);
-    args.setU32(drovex::eventargs::kNewState, spec.word8);
+    if (!spec.args.empty()) {
+        args.setBytes(0, spec.args.data(), std::min(spec.args.size(), sizeof(d.args)));
+    } else {
+        args.setU16(drovex::eventargs::kId, spec.id);
+        args.setU32(drovex::eventargs::kPrevState, spec.word4);
+        args.setU32(drovex::eventargs::kNewState, spec.word8);
+    }
     drovex::MutableRecord(d.description, sizeof(d.description))
         .setText(0, sizeof(d.description), spec.description);
     return d;

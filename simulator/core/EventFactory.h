@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace drovexsim {
 
@@ -20,6 +21,7 @@ struct EventSpec {
     std::uint16_t id = 0;    // U+0: device id or target id
     std::uint32_t word4 = 0; // U+4: progress word or previous state
     std::uint32_t word8 = 0; // U+8: new state
+    std::vector<std::uint8_t> args; // when given: the whole argument area, in place of id and words
     std::string description;
 };
 

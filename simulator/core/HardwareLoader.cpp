@@ -2,8 +2,10 @@
 
 #include "simulator/core/DefaultHardware.h"
 #include "simulator/core/EventFactory.h"
+#include "simulator/core/Options.h"
 #include "simulator/core/records/RecordBuilders.h"
 
+#include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
@@ -196,6 +198,121 @@ std::uint8_t vdState(const json::Object& obj)
 
 constexpr std::uint64_t kBlocksPerGB = 1000ull * 1000 * 1000 / 512;
 
+// The members of an object as the text options of an override or a fault.
+Options optionsOfObject(const json::Object& obj, const char* what)
+{
+    Options options;
+    for (const auto& m : obj) {
+        const json::UnknownElement& e = m.element;
+        if (e.Is<json::String>()) {
+            options[m.name] = e.CastTo<json::String>().Value();
+        } else if (e.Is<json::Number>() || e.Is<json::UInt64>()) {
+            options[m.name] = std::to_string(integer(obj, m.name.c_str(), 0));
+        } else if (e.Is<json::Boolean>()) {
+            options[m.name] = e.CastTo<json::Boolean>().Value() ? "1" : "0";
+        } else {
+            throw HardwareError(std::string(what) + " member \"" + m.name + "\" must be text or a number");
+        }
+    }
+    return options;
+}
+
+// A raw record: hexadecimal text, or {"hex": text, "sizeAt": offset} whose
+// record gets its own length as a 32-bit word at that offset (the size word
+// of the lists read in two steps).
+std::vector<std::uint8_t> rawRecord(const std::string& name, const json::UnknownElement& e)
+{
+    try {
+        if (e.Is<json::String>()) {
+            return hexBytes(e.CastTo<json::String>().Value(), ("blob \"" + name + "\"").c_str());
+        }
+        const json::Object& ro = objectOf(e, "raw record");
+        std::vector<std::uint8_t> bytes = hexBytes(text(ro, "hex", ""), ("blob \"" + name + "\"").c_str());
+        if (member(ro, "sizeAt") != nullptr) {
+            std::size_t at = static_cast<std::size_t>(integer(ro, "sizeAt", 0));
+            if (at > bytes.size() || bytes.size() - at < 4) {
+                throw HardwareError("blob \"" + name + "\" is too short for its size word");
+            }
+            drovex::storeLE(bytes.data() + at, 4, bytes.size());
+        }
+        return bytes;
+    } catch (const OptionError& err) {
+        throw HardwareError(err.what());
+    }
+}
+
+// Raw records by "0x%08X" or "t/c" (see Model.h); `device` ("@<id>" or "")
+// makes them the records of one device.
+void loadRawRecords(Controller& c, const json::Object& records, const std::string& device)
+{
+    for (const auto& m : records) {
+        c.blobs[m.name + device] = rawRecord(m.name, m.element);
+    }
+}
+
+// The device's own raw records ("records") and overrides ("overrides", whose
+// device is this one).
+void loadDeviceTuning(Controller& c, const json::Object& o, std::uint32_t device)
+{
+    if (const json::UnknownElement* records = member(o, "records")) {
+        loadRawRecords(c, objectOf(*records, "records"), "@" + std::to_string(device));
+    }
+    if (const json::Array* list = array(o, "overrides")) {
+        for (const auto& e : *list) {
+            Options options = optionsOfObject(objectOf(e, "override"), "override");
+            options["device"] = std::to_string(device);
+            try {
+                c.overrides.push_back(overrideOf(options));
+            } catch (const OptionError& err) {
+                throw HardwareError(std::string("override: ") + err.what());
+            }
+        }
+    }
+}
+
+// Overrides and a pinned clock of a controller.
+void loadTuning(Controller& c, const json::Object& o)
+{
+    try {
+        if (const json::Array* list = array(o, "overrides")) {
+            for (const auto& e : *list) {
+                c.overrides.push_back(overrideOf(optionsOfObject(objectOf(e, "override"), "override")));
+            }
+        }
+        if (member(o, "clock") != nullptr) {
+            c.clockPinned = true;
+            c.pinnedTime = dateTimeText(text(o, "clock", ""));
+        }
+    } catch (const OptionError& err) {
+        throw HardwareError(err.what());
+    }
+}
+
+// Faults set from the start: each names its controller by position ("ctrl",
+// absent: any controller).
+void loadFaults(Hardware& hw, const json::Array& list)
+{
+    for (const auto& e : list) {
+        Options options = optionsOfObject(objectOf(e, "fault"), "fault");
+        std::string ctrl = options.count("ctrl") ? options["ctrl"] : std::string();
+        options.erase("ctrl");
+        try {
+            Fault f = faultOf(options);
+            if (!ctrl.empty()) {
+                std::size_t index = static_cast<std::size_t>(numberText(ctrl, "ctrl"));
+                if (index >= hw.controllers.size()) {
+                    throw HardwareError("fault names no controller " + ctrl);
+                }
+                f.anyController = false;
+                f.ctrlId = hw.controllers[index]->editionId;
+            }
+            hw.faults.add(f);
+        } catch (const OptionError& err) {
+            throw HardwareError(std::string("fault: ") + err.what());
+        }
+    }
+}
+
 void loadDrive(Controller& c, const json::Object& o)
 {
     Drive d;
@@ -223,6 +340,7 @@ void loadDrive(Controller& c, const json::Object& o)
     d.serial = text(o, "serial", "SIM" + std::to_string(1000 + d.deviceId));
     d.dedicatedArrays = idList(o, "dedicatedTo");
     c.drives.push_back(d);
+    loadDeviceTuning(c, o, d.deviceId);
 }
 
 // "2021-03-15" -> the packed date word of the manufacturing record.
@@ -401,6 +519,7 @@ void loadController(Hardware& hw, const json::Object& o)
                 throw HardwareError("enclosure " + std::to_string(encl.deviceId) + " listed twice");
             }
             c->enclosures.push_back(encl);
+            loadDeviceTuning(*c, eo, encl.deviceId);
         }
     }
     if (const json::Array* list = array(o, "drives")) {
@@ -462,6 +581,7 @@ void loadController(Hardware& hw, const json::Object& o)
             v.name = text(vo, "name", "");
             v.osVolume = flag(vo, "osVolume", false);
             c->virtualDrives.push_back(v);
+            loadDeviceTuning(*c, vo, v.targetId);
         }
     }
     if (const json::UnknownElement* ep = member(o, "energyPack")) {
@@ -506,28 +626,9 @@ void loadController(Hardware& hw, const json::Object& o)
         c->events.boot = first;
     }
     if (const json::UnknownElement* blobs = member(o, "blobs")) {
-        const json::Object& bo = objectOf(*blobs, "blobs");
-        for (const auto& m : bo) {
-            if (!m.element.Is<json::String>()) {
-                throw HardwareError("blob \"" + m.name + "\" must be hexadecimal text");
-            }
-            const std::string& hex = m.element.CastTo<json::String>().Value();
-            if (hex.size() % 2 != 0) {
-                throw HardwareError("blob \"" + m.name + "\" has an odd number of digits");
-            }
-            std::vector<std::uint8_t> bytes;
-            for (std::size_t i = 0; i < hex.size(); i += 2) {
-                char* end = nullptr;
-                std::string pair = hex.substr(i, 2);
-                unsigned long v = std::strtoul(pair.c_str(), &end, 16);
-                if (!end || *end != '\0') {
-                    throw HardwareError("blob \"" + m.name + "\" is not hexadecimal");
-                }
-                bytes.push_back(static_cast<std::uint8_t>(v));
-            }
-            c->blobs[m.name] = bytes;
-        }
+        loadRawRecords(*c, objectOf(*blobs, "blobs"), "");
     }
+    loadTuning(*c, o);
     loadSettings(*c, o);
     if (c->settings.sesAssociationByPort) {
         c->ctrlProp[0x24] |= 0x04;
@@ -577,6 +678,9 @@ Hardware loadHardware(const std::string& jsonText)
             for (const auto& e : *list) {
                 loadController(hw, objectOf(e, "controller"));
             }
+        }
+        if (const json::Array* list = array(root, "faults")) {
+            loadFaults(hw, *list);
         }
     } catch (const json::Exception& e) {
         throw HardwareError(std::string("hardware description: ") + e.what());

@@ -4,6 +4,9 @@
 // groups (arrays), virtual drives, energy pack and event log. Plain data,
 // guarded by the simulator's mutex.
 
+#include "simulator/core/Faults.h"
+#include "simulator/core/Overrides.h"
+
 #include "controllerlib/EventRecords.h"
 
 #include <cstdint>
@@ -190,6 +193,8 @@ struct Controller {
     bool alarmEnabled = true;
     bool alarmSilenced = false;
     std::int64_t clockOffset = 0; // seconds added to the host clock
+    bool clockPinned = false;     // the clock stands at pinnedTime
+    std::int64_t pinnedTime = 0;  // seconds since 1970 (UTC)
     std::uint8_t temperatureRoc = 55;
     std::vector<std::uint8_t> ctrlProp; // 64-byte properties record
 
@@ -206,8 +211,11 @@ struct Controller {
     std::map<std::uint8_t, std::uint8_t> phyLinkSpeed; // PHY -> link speed code, once set
     std::map<std::uint8_t, std::uint8_t> laneSpeed;    // lane -> lane speed code, once set
     // Raw records for reads the simulator does not model, keyed by
-    // "0x%08X" opcode or "t/c", optionally followed by ":<mbox byte 0>".
+    // "0x%08X" opcode or "t/c", optionally followed by ":<mbox byte 0>" or
+    // "@<device>" (see requestDevice).
     std::map<std::string, std::vector<std::uint8_t>> blobs;
+    // Fields written over the records the controller answers.
+    std::vector<Override> overrides;
 
     Drive* findDrive(std::uint16_t deviceId);
     Enclosure* findEnclosure(std::uint16_t deviceId);
@@ -222,6 +230,7 @@ struct Hardware {
     std::string tracePath;
     std::string controlPath; // UNIX socket of the control interface
     std::vector<std::unique_ptr<Controller>> controllers;
+    FaultList faults; // set from the start
 };
 
 } // namespace drovexsim

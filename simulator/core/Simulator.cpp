@@ -3,6 +3,7 @@
 #include "simulator/core/DefaultHardware.h"
 #include "simulator/core/HardwareLoader.h"
 #include "simulator/core/Operations.h"
+#include "simulator/core/handlers/HandlerSupport.h"
 
 #include "controllerlib/LegacyCommands.h"
 #include "controllerlib/LibStatus.h"
@@ -62,7 +63,13 @@ void Simulator::applyHardware(Hardware hw, const std::string& source)
     m_hw = std::move(hw);
     m_source = source;
     m_loaded = true;
-    m_faults.clear();
+    m_faults = std::move(m_hw.faults);
+    m_hw.faults.clear();
+    for (auto& c : m_hw.controllers) {
+        for (Override& o : c->overrides) {
+            noteModel(o, recordProbe(*c));
+        }
+    }
     m_trace.clear();
     const char* tracePath = std::getenv("DROVEX_SIM_TRACE");
     m_trace.setFile(tracePath && *tracePath ? std::string(tracePath) : m_hw.tracePath);
@@ -139,7 +146,7 @@ int Simulator::process(Edition edition, LibCommandParam* param)
 std::uint16_t Simulator::dispatch(Request& req)
 {
     std::uint16_t status;
-    if (takeFault(req, status)) {
+    if (m_faults.take(req, status)) {
         return status;
     }
     if (req.form == Form::Legacy && req.type == kTypeLibrary) {
@@ -164,28 +171,58 @@ std::uint16_t Simulator::dispatch(Request& req)
     } else {
         command = table.findLegacy(legacyKey(req.type, req.cmd));
     }
-    if (command == nullptr) {
-        return kStatusNotSupported;
-    }
     Context ctx{*c, *this, m_hw};
-    return command->handler(ctx, req);
-}
-
-bool Simulator::takeFault(const Request& req, std::uint16_t& status)
-{
-    for (auto it = m_faults.begin(); it != m_faults.end(); ++it) {
-        bool ctrlMatch = it->anyController || it->ctrlId == req.ctrlId;
-        bool cmdMatch = it->dcmd ? (req.dcmd() && req.opcode == it->opcode)
-                                 : (!req.dcmd() && legacyKey(req.type, req.cmd) == it->legacy);
-        if (ctrlMatch && cmdMatch) {
-            status = it->status;
-            if (it->remaining > 0 && --it->remaining == 0) {
-                m_faults.erase(it);
-            }
-            return true;
+    if (command == nullptr) {
+        // A record the hardware file gives whole answers a command the
+        // simulator does not know.
+        status = findBlob(*c, req) != nullptr ? answerBlobOrZeros(ctx, req) : kStatusNotSupported;
+    } else {
+        status = command->handler(ctx, req);
+    }
+    if (!c->overrides.empty()) {
+        releaseChangedOverrides(*c);
+        if (status == kStatusOk) {
+            applyOverrides(c->overrides, req);
         }
     }
-    return false;
+    return status;
+}
+
+RecordProbe Simulator::recordProbe(Controller& c)
+{
+    return [this, &c](const CommandForm& form, std::uint32_t device, std::vector<std::uint8_t>& record) {
+        const CommandTable& table = commandTable();
+        const Command* command = form.opcode != 0 ? table.findDcmd(form.opcode)
+                                 : form.legacy >= 0 ? table.findLegacy(static_cast<std::uint16_t>(form.legacy))
+                                                    : nullptr;
+        // Only reads run: the named records and the reads answered from raw records.
+        if (command == nullptr || !(form.read || command->handler == answerBlobOrZeros)) {
+            return false;
+        }
+        Request req;
+        req.edition = editionOf(c.family);
+        req.ctrlId = c.editionId;
+        if (form.opcode != 0) {
+            req.form = Form::Dcmd;
+            req.opcode = form.opcode;
+        } else {
+            req.form = Form::Legacy;
+            req.type = static_cast<std::uint8_t>(form.legacy >> 8);
+            req.cmd = static_cast<std::uint8_t>(form.legacy & 0xFF);
+        }
+        placeDevice(req, device);
+        req.data = record.data();
+        req.length = static_cast<std::uint32_t>(record.size());
+        Context ctx{c, *this, m_hw};
+        return command->handler(ctx, req) == kStatusOk;
+    };
+}
+
+void Simulator::releaseChangedOverrides(Controller& c)
+{
+    if (!c.overrides.empty()) {
+        releaseChanged(c.overrides, recordProbe(c));
+    }
 }
 
 void Simulator::raise(Controller& c, const EventSpec& spec)
@@ -213,6 +250,7 @@ void Simulator::tickLocked()
 {
     for (auto& c : m_hw.controllers) {
         advanceOperations(*c, *this, m_hw.opTicks);
+        releaseChangedOverrides(*c);
     }
 }
 

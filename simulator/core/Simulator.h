@@ -36,7 +36,8 @@ public:
     // reason in `answer` for a bad line.
     bool control(const std::string& line, std::string& answer);
 
-    // Replaces the hardware (a JSON description); clears trace and faults.
+    // Replaces the hardware (a JSON description); clears the trace, and the
+    // faults become those of the description.
     void loadHardwareText(const std::string& jsonText);
     // Reloads the configured hardware (file or built-in default).
     void reset();
@@ -55,16 +56,6 @@ public:
     void raise(Controller& c, const EventSpec& spec) override;
 
 private:
-    struct Fault {
-        bool anyController;
-        std::uint32_t ctrlId;
-        bool dcmd;
-        std::uint32_t opcode;
-        std::uint16_t legacy;
-        std::uint16_t status;
-        int remaining; // < 0: always
-    };
-
     Simulator();
     ~Simulator() override;
 
@@ -79,7 +70,6 @@ private:
     std::uint16_t registerEvents(Request& req);
     std::uint16_t uninitialise(Request& req);
     std::uint16_t scsiPassthrough(Controller& c, Request& req);
-    bool takeFault(const Request& req, std::uint16_t& status);
     void tickLocked();
     void startThreads();
     void stopThreads();
@@ -88,14 +78,28 @@ private:
     std::string ctlEvent(const std::vector<std::string>& args);
     std::string ctlDrive(const std::vector<std::string>& args);
     std::string ctlFail(const std::vector<std::string>& args);
+    std::string ctlFaults(const std::vector<std::string>& args);
+    std::string ctlOverride(const std::vector<std::string>& args);
+    std::string ctlOverrides(const std::vector<std::string>& args);
+    std::string ctlClock(const std::vector<std::string>& args);
     std::string ctlDump();
+    Controller& controllerArg(const std::string& text);
+    // Queues an event for a controller id the hardware may not have; it goes
+    // to the edition's registered event function.
+    void injectUnknown(Edition edition, std::uint32_t ctrlId, const EventSpec& spec);
+    // The events the controller raises when a record's field changes.
+    void raiseChange(Controller& c, const Override& o, std::uint32_t code);
+    // Builds a record of the controller as a read without side effects would.
+    RecordProbe recordProbe(Controller& c);
+    // After a change of the model: releases the overrides of fields it wrote.
+    void releaseChangedOverrides(Controller& c);
 
     mutable std::mutex m_mutex;
     Hardware m_hw;
     std::string m_source;
     bool m_loaded = false;
     std::array<bool, kEditionCount> m_initialised{};
-    std::vector<Fault> m_faults;
+    FaultList m_faults;
     Trace m_trace;
     EventDelivery m_delivery;
     Ticker m_ticker;

@@ -4,17 +4,25 @@
 //   load <json text>              replace the hardware by a description
 //   tick [n]                      advance background operations n ticks
 //   sync [ms]                     wait until queued events are delivered
-//   event <ctrl> <code> [kind=K] [id=N] [prog=P] [prev=S] [new=S] [class=C] [locale=L] [desc=text...]
+//   event <ctrl|@ID> <code> [kind=K] [id=N] [prog=P] [prev=S] [new=S] [class=C] [locale=L]
+//         [arg=HEX] [edition=main|ZQ|GX3|GX2] [desc=text...]
+//                                 @ID: any controller id, also one the hardware lacks
 //   pd <ctrl> <dev> insert|remove|fail|state <n>
-//   fail <ctrl|*> <0xOPCODE|t/c> <status> [count]
+//   override <ctrl> record=R offset=N (width=W value=V | bit=B value=V | hex=H) [device=N] [event=CODE|none]
+//   overrides <ctrl> [clear | remove <index>]
+//   fail <ctrl|*> <0xOPCODE|t/c|record> <status> [count] [mbox=P] [device=N] [count=N | nth=N | from=N]
+//   faults [clear | remove <index>]
 //   clearfaults
+//   clock <ctrl|*> [pin <YYYY-MM-DDTHH:MM:SS> | run]
 //   trace count <0xOPCODE|t/c> | trace clear | trace dump
 //   dump                          controllers, drives and virtual drives in short
 //
-// <ctrl> is the controller's position in the hardware description.
+// <ctrl> is the controller's position in the hardware description; records
+// are named as in RecordTargets.cpp, or by "0x%08X" opcode or "t/c".
 #include "simulator/core/Simulator.h"
 
 #include "simulator/core/Operations.h"
+#include "simulator/core/Options.h"
 
 #include "controllerlib/LegacyCommands.h"
 #include "controllerlib/records/PhysicalDrive.h"
@@ -70,6 +78,29 @@ void parseCommand(const std::string& text, bool& dcmd, std::uint32_t& opcode, st
     }
 }
 
+// The edition named, else the one whose ids the controller id has.
+Edition editionArg(const std::string& name, std::uint32_t ctrlId)
+{
+    for (int e = 0; e < kEditionCount; ++e) {
+        if (name == editionName(static_cast<Edition>(e))) {
+            return static_cast<Edition>(e);
+        }
+    }
+    if (!name.empty()) {
+        throw BadLine("unknown edition: " + name);
+    }
+    switch (ctrlId >> 24) {
+    case 0x05:
+        return Edition::ZQ;
+    case 0x04:
+        return Edition::GX3;
+    case 0x02:
+        return Edition::GX2;
+    default:
+        return Edition::Main;
+    }
+}
+
 } // namespace
 
 bool Simulator::control(const std::string& line, std::string& answer)
@@ -104,12 +135,22 @@ bool Simulator::control(const std::string& line, std::string& answer)
             answer = ctlEvent(words);
         } else if (verb == "pd") {
             answer = ctlDrive(words);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto& c : m_hw.controllers) {
+                releaseChangedOverrides(*c);
+            }
         } else if (verb == "fail") {
             answer = ctlFail(words);
+        } else if (verb == "faults") {
+            answer = ctlFaults(words);
         } else if (verb == "clearfaults") {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_faults.clear();
-            answer = "ok";
+            answer = ctlFaults({"faults", "clear"});
+        } else if (verb == "override") {
+            answer = ctlOverride(words);
+        } else if (verb == "overrides") {
+            answer = ctlOverrides(words);
+        } else if (verb == "clock") {
+            answer = ctlClock(words);
         } else if (verb == "trace" && words.size() >= 2) {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (words[1] == "clear") {
@@ -140,23 +181,22 @@ bool Simulator::control(const std::string& line, std::string& answer)
     } catch (const BadLine& e) {
         answer = e.what();
         return false;
+    } catch (const OptionError& e) {
+        answer = e.what();
+        return false;
     }
 }
 
 std::string Simulator::ctlEvent(const std::vector<std::string>& args)
 {
     if (args.size() < 3) {
-        throw BadLine("event <ctrl> <code> [kind= id= prog= prev= new= class= locale= desc=]");
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureLoaded();
-    Controller* c = controllerByIndex(toNumber(args[1], "controller"));
-    if (c == nullptr) {
-        throw BadLine("no controller " + args[1]);
+        throw BadLine("event <ctrl|@ID> <code> [kind= id= prog= prev= new= class= locale= arg= edition= desc=]");
     }
     EventSpec spec;
     spec.code = static_cast<std::uint32_t>(toNumber(args[2], "code"));
     spec.description = "Injected event " + args[2];
+    bool named = false;
+    std::string edition;
     for (std::size_t i = 3; i < args.size(); ++i) {
         auto eq = args[i].find('=');
         if (eq == std::string::npos) {
@@ -171,16 +211,30 @@ std::string Simulator::ctlEvent(const std::vector<std::string>& args)
             spec.description = value;
             break;
         }
+        if (name == "arg") {
+            spec.args = hexBytes(value, "arg");
+            if (spec.args.size() > kEventArgsSize) {
+                throw BadLine("arg= holds more than 96 bytes");
+            }
+            continue;
+        }
+        if (name == "edition") {
+            edition = value;
+            continue;
+        }
         unsigned long v = name == "class" ? static_cast<unsigned long>(std::strtol(value.c_str(), nullptr, 0))
                                           : toNumber(value, name.c_str());
         if (name == "kind") {
             spec.argKind = static_cast<std::uint8_t>(v);
         } else if (name == "id" || name == "dev" || name == "tid") {
             spec.id = static_cast<std::uint16_t>(v);
+            named = true;
         } else if (name == "prog" || name == "prev") {
             spec.word4 = static_cast<std::uint32_t>(v);
+            named = true;
         } else if (name == "new") {
             spec.word8 = static_cast<std::uint32_t>(v);
+            named = true;
         } else if (name == "class") {
             spec.eventClass = static_cast<std::int8_t>(v);
         } else if (name == "locale") {
@@ -188,6 +242,26 @@ std::string Simulator::ctlEvent(const std::vector<std::string>& args)
         } else {
             throw BadLine("unknown event field: " + name);
         }
+    }
+    if (named && !spec.args.empty()) {
+        throw BadLine("arg= gives the whole argument area; id=, prog=, prev= and new= go with it");
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureLoaded();
+    if (args[1][0] == '@') {
+        std::uint32_t ctrlId = static_cast<std::uint32_t>(toNumber(args[1].substr(1), "controller id"));
+        for (auto& c : m_hw.controllers) {
+            if (c->editionId == ctrlId && (edition.empty() || editionName(editionOf(c->family)) == edition)) {
+                raise(*c, spec);
+                return std::to_string(c->events.newest);
+            }
+        }
+        injectUnknown(editionArg(edition, ctrlId), ctrlId, spec);
+        return "0";
+    }
+    Controller* c = controllerByIndex(toNumber(args[1], "controller"));
+    if (c == nullptr) {
+        throw BadLine("no controller " + args[1]);
     }
     raise(*c, spec);
     return std::to_string(c->events.newest);
@@ -247,32 +321,6 @@ std::string Simulator::ctlDrive(const std::vector<std::string>& args)
         return "ok";
     }
     throw BadLine("pd <ctrl> <dev> insert|remove|fail|state <n>");
-}
-
-std::string Simulator::ctlFail(const std::vector<std::string>& args)
-{
-    if (args.size() < 4) {
-        throw BadLine("fail <ctrl|*> <0xOPCODE|t/c> <status> [count]");
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureLoaded();
-    Fault f{};
-    f.anyController = args[1] == "*";
-    if (!f.anyController) {
-        Controller* c = controllerByIndex(toNumber(args[1], "controller"));
-        if (c == nullptr) {
-            throw BadLine("no controller " + args[1]);
-        }
-        f.ctrlId = c->editionId;
-    }
-    parseCommand(args[2], f.dcmd, f.opcode, f.legacy);
-    f.status = static_cast<std::uint16_t>(toNumber(args[3], "status"));
-    f.remaining = args.size() > 4 ? static_cast<int>(toNumber(args[4], "count")) : -1;
-    if (f.remaining == 0) {
-        throw BadLine("count must be at least 1");
-    }
-    m_faults.push_back(f);
-    return "ok";
 }
 
 std::string Simulator::ctlDump()

@@ -261,5 +261,75 @@ TEST_F(EventDeliveryTest, FailedMirrorMemberDegradesTheVirtualDriveAndRebuildRes
     EXPECT_EQ(codes, (std::vector<std::uint32_t>{114, 81, 114, 106, 103, 103, 103, 99, 114, 81}));
 }
 
+TEST_F(EventDeliveryTest, InjectedEventsReachTheRegisteredClientWithEveryFieldAsGiven)
+{
+    // Notice: controller id at 4, then the detail from 12: code at +8, locale
+    // at +12, class at +15, argument kind at +16, arguments at +32, text at +128.
+    initialise(kMain);
+    ASSERT_EQ(registerFor(kMain, kBkId, newest(kMain, kBkId) + 1), 0);
+    const struct {
+        const char* line;
+        std::uint32_t ctrlId;
+        std::uint32_t code;
+        std::uint16_t locale;
+        std::int8_t eventClass;
+        std::uint8_t kind;
+        std::vector<std::uint8_t> args;
+        const char* text;
+    } cases[] = {
+        {"event 0 901 class=2 locale=4 kind=10 id=253 desc=Enclosure gone", kBkId, 901, 4, 2, 10, {253, 0},
+         "Enclosure gone"},
+        {"event 0 902 class=-1 locale=0x20 arg=0102030405", kBkId, 902, 0x20, -1, 0, {1, 2, 3, 4, 5},
+         "Injected event 902"},
+        // By controller id: one the hardware has, and ones it lacks.
+        {"event @0 903 kind=15 id=9 prev=3 new=24", kBkId, 903, 0x20, 0, 15,
+         {9, 0, 0, 0, 3, 0, 0, 0, 24, 0, 0, 0}, "Injected event 903"},
+        {"event @0x77 904 class=1 locale=2 arg=ff", 0x77, 904, 2, 1, 0, {0xFF}, "Injected event 904"},
+        {"event @0x123456 65535 edition=main", 0x123456, 65535, 0x20, 0, 0, {}, "Injected event 65535"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            g_received.clear();
+        }
+        control(c.line);
+        auto got = receivedNow();
+        ASSERT_EQ(got.size(), 1u);
+        const std::uint8_t* n = got[0].notice.data();
+        EXPECT_EQ(loadLE(n + 4, 4), c.ctrlId);
+        EXPECT_EQ(loadLE(n + 20, 4), c.code);
+        EXPECT_EQ(loadLE(n + 24, 2), c.locale);
+        EXPECT_EQ(static_cast<std::int8_t>(n[27]), c.eventClass);
+        EXPECT_EQ(n[28], c.kind);
+        EXPECT_EQ(std::vector<std::uint8_t>(n + 44, n + 44 + c.args.size()), c.args);
+        EXPECT_EQ(n[44 + c.args.size()], 0);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(n + 140)), c.text);
+    }
+}
+
+TEST_F(EventDeliveryTest, AnUnknownControllerIdGoesToItsEditionsClientAndIntoNoLog)
+{
+    initialise(kMain);
+    initialise(kZQ);
+    ASSERT_EQ(registerFor(kZQ, kZqId, newest(kZQ, kZqId) + 1), 0);
+    std::uint32_t bkNewest = newest(kMain, kBkId);
+    std::uint32_t zqNewest = newest(kZQ, kZqId);
+    EXPECT_EQ(control("event @0x05000042 905"), "0");
+    control("event @0x77 906"); // the main edition: nobody registered
+    control("event @0x05000043 907 edition=GX2"); // nor for the GX2 edition
+    auto got = receivedNow();
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(loadLE(got[0].notice.data() + 4, 4), 0x05000042u);
+    EXPECT_EQ(code(got[0]), 905u);
+    EXPECT_EQ(newest(kMain, kBkId), bkNewest);
+    EXPECT_EQ(newest(kZQ, kZqId), zqNewest);
+    for (const char* line : {"event @x 1", "event @0x77 1 edition=ZZ", "event 0 1 arg=0g",
+                             "event 0 1 arg=01 id=3"}) {
+        std::string answer;
+        EXPECT_FALSE(sim().control(line, answer)) << line;
+    }
+}
+
 } // namespace
 } // namespace simtest

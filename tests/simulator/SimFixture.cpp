@@ -79,4 +79,34 @@ std::string SimFixture::control(const std::string& line)
     return answer;
 }
 
+std::string SimFixture::refused(const std::string& line)
+{
+    std::string answer;
+    EXPECT_FALSE(sim().control(line, answer)) << line;
+    EXPECT_FALSE(answer.empty()) << line;
+    return answer;
+}
+
+SimFixture::Answer SimFixture::readDcmd(EditionIndex edition, std::uint32_t ctrlId, std::uint32_t opcode,
+                                        std::uint32_t size, std::initializer_list<std::uint8_t> mbox)
+{
+    Answer a;
+    a.bytes.assign(size, 0xEE);
+    RawCommand cmd = RawCommand::dcmd(ctrlId, opcode, 2, a.bytes.data(), size, mbox);
+    a.status = run(edition, cmd);
+    return a;
+}
+
+SimFixture::Answer SimFixture::readLegacy(EditionIndex edition, std::uint32_t ctrlId, std::uint8_t type,
+                                          std::uint8_t cmd, std::uint32_t size, std::uint16_t device)
+{
+    Answer a;
+    a.bytes.assign(size, 0xEE);
+    RawCommand command = RawCommand::legacy(type, cmd, ctrlId, a.bytes.data(), size,
+                                            {{0, static_cast<std::uint8_t>(device)},
+                                             {1, static_cast<std::uint8_t>(device >> 8)}});
+    a.status = run(edition, command);
+    return a;
+}
+
 } // namespace simtest

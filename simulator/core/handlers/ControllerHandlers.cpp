@@ -60,6 +60,10 @@ std::uint16_t setTime(Context& ctx, const Request& req)
         return kStatusInvalidParameter;
     }
     std::time_t wanted = timegm(&tm);
+    if (ctx.ctrl.clockPinned) {
+        ctx.ctrl.pinnedTime = static_cast<std::int64_t>(wanted); // a pinned clock stays pinned
+        return kStatusOk;
+    }
     ctx.ctrl.clockOffset = static_cast<std::int64_t>(wanted) - static_cast<std::int64_t>(std::time(nullptr));
     return kStatusOk;
 }

@@ -16,8 +16,12 @@ namespace drovexsim {
 // The key of a blob for the request: "0x%08X" (DCMD) or "t/c" (legacy).
 std::string blobKey(const Request& req);
 
-// Answers the configured blob for the request (also looked up with
-// ":<mbox byte 0>" appended), else zeros; always status 0.
+// The configured blob for the request: the key with "@<device>" appended
+// (see requestDevice), else with ":<mbox byte 0>", else the key alone; null
+// when there is none.
+const Bytes* findBlob(const Controller& c, const Request& req);
+
+// Answers the configured blob for the request, else zeros; always status 0.
 std::uint16_t answerBlobOrZeros(Context& ctx, const Request& req);
 
 // Answers a record; status 0.

@@ -1,0 +1,216 @@
+// Control commands that shape what the controllers answer: field overrides,
+// targeted faults and the controller clock (the command list is at the top
+// of SimulatorControl.cpp).
+#include "simulator/core/Simulator.h"
+
+#include "simulator/core/Options.h"
+
+#include <ctime>
+#include <sstream>
+
+namespace drovexsim {
+
+using namespace drovex;
+
+Controller& Simulator::controllerArg(const std::string& text)
+{
+    Controller* c = controllerByIndex(static_cast<std::size_t>(numberText(text, "controller")));
+    if (c == nullptr) {
+        throw OptionError("no controller " + text);
+    }
+    return *c;
+}
+
+void Simulator::raiseChange(Controller& c, const Override& o, std::uint32_t code)
+{
+    const std::string what = "Changed: " + o.record.name;
+    switch (o.record.event) {
+    case ChangeEvent::Drive:
+        for (const Drive& d : c.drives) {
+            if (o.anyDevice || d.deviceId == o.device) {
+                raise(c, pdEvent(code, d.deviceId, what + " of PD " + std::to_string(d.deviceId)));
+            }
+        }
+        break;
+    case ChangeEvent::LogicalDrive:
+        for (const VirtualDrive& v : c.virtualDrives) {
+            if (o.anyDevice || v.targetId == o.device) {
+                raise(c, ldEvent(code, v.targetId, what + " of VD " + std::to_string(v.targetId)));
+            }
+        }
+        break;
+    case ChangeEvent::Enclosure: {
+        EventSpec spec = controllerEvent(code, what);
+        spec.locale = kLocaleEnclosure;
+        spec.id = static_cast<std::uint16_t>(o.anyDevice && !c.enclosures.empty() ? c.enclosures[0].deviceId
+                                                                                  : o.device);
+        raise(c, spec);
+        break;
+    }
+    case ChangeEvent::EnergyPack: {
+        EventSpec spec = controllerEvent(code, what);
+        spec.locale = kLocaleEnergyPack;
+        raise(c, spec);
+        break;
+    }
+    default:
+        raise(c, controllerEvent(code, what));
+        break;
+    }
+}
+
+// override <ctrl> record=<name|0x..|t/c> offset=N (width=W value=V | bit=B value=V | hex=H)
+//          [device=N] [event=CODE|none]
+std::string Simulator::ctlOverride(const std::vector<std::string>& args)
+{
+    if (args.size() < 3) {
+        throw OptionError(
+            "override <ctrl> record= offset= (width= value= | bit= value= | hex=) [device=] [event=]");
+    }
+    Options options = optionsOf(args, 2);
+    std::string event = options.count("event") ? options["event"] : std::string();
+    Override o = overrideOf(options);
+    std::uint32_t code = o.record.eventCode;
+    if (event == "none") {
+        code = 0;
+    } else if (!event.empty()) {
+        code = static_cast<std::uint32_t>(numberText(event, "event"));
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureLoaded();
+    Controller& c = controllerArg(args[1]);
+    noteModel(o, recordProbe(c));
+    c.overrides.push_back(o);
+    if (code != 0) {
+        raiseChange(c, o, code);
+    }
+    return std::to_string(c.overrides.size() - 1);
+}
+
+// overrides <ctrl> [clear | remove <index>]
+std::string Simulator::ctlOverrides(const std::vector<std::string>& args)
+{
+    if (args.size() < 2) {
+        throw OptionError("overrides <ctrl> [clear | remove <index>]");
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureLoaded();
+    Controller& c = controllerArg(args[1]);
+    if (args.size() == 2) {
+        std::string out;
+        for (std::size_t i = 0; i < c.overrides.size(); ++i) {
+            out += std::to_string(i) + " " + c.overrides[i].describe() + "\n";
+        }
+        return out;
+    }
+    if (args[2] == "clear" && args.size() == 3) {
+        c.overrides.clear();
+        return "ok";
+    }
+    if (args[2] == "remove" && args.size() == 4) {
+        std::size_t index = static_cast<std::size_t>(numberText(args[3], "index"));
+        if (index >= c.overrides.size()) {
+            throw OptionError("no override " + args[3]);
+        }
+        c.overrides.erase(c.overrides.begin() + static_cast<std::ptrdiff_t>(index));
+        return "ok";
+    }
+    throw OptionError("overrides <ctrl> [clear | remove <index>]");
+}
+
+// fail <ctrl|*> <0xOPCODE|t/c|record> <status> [count] [mbox=P] [device=N] [count=N | nth=N | from=N]
+std::string Simulator::ctlFail(const std::vector<std::string>& args)
+{
+    if (args.size() < 4) {
+        throw OptionError("fail <ctrl|*> <0xOPCODE|t/c|record> <status> [count] [mbox= device= nth= from=]");
+    }
+    std::size_t first = 4;
+    Options options;
+    if (args.size() > 4 && args[4].find('=') == std::string::npos) {
+        options["count"] = args[4];
+        first = 5;
+    }
+    for (const auto& o : optionsOf(args, first)) {
+        options[o.first] = o.second;
+    }
+    options["command"] = args[2];
+    options["status"] = args[3];
+    Fault f = faultOf(options);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureLoaded();
+    if (args[1] != "*") {
+        f.anyController = false;
+        f.ctrlId = controllerArg(args[1]).editionId;
+    }
+    m_faults.add(f);
+    return "ok";
+}
+
+// faults | faults clear | faults remove <index>
+std::string Simulator::ctlFaults(const std::vector<std::string>& args)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (args.size() == 1) {
+        return m_faults.list();
+    }
+    if (args[1] == "clear" && args.size() == 2) {
+        m_faults.clear();
+        return "ok";
+    }
+    if (args[1] == "remove" && args.size() == 3) {
+        if (!m_faults.remove(static_cast<std::size_t>(numberText(args[2], "index")))) {
+            throw OptionError("no fault " + args[2]);
+        }
+        return "ok";
+    }
+    throw OptionError("faults | faults clear | faults remove <index>");
+}
+
+// clock <ctrl|*> [pin <YYYY-MM-DDTHH:MM:SS> | run]
+std::string Simulator::ctlClock(const std::vector<std::string>& args)
+{
+    if (args.size() < 2 || args.size() > 4) {
+        throw OptionError("clock <ctrl|*> [pin <YYYY-MM-DDTHH:MM:SS> | run]");
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureLoaded();
+    std::vector<Controller*> targets;
+    if (args[1] == "*") {
+        for (auto& c : m_hw.controllers) {
+            targets.push_back(c.get());
+        }
+    } else {
+        targets.push_back(&controllerArg(args[1]));
+    }
+    if (args.size() == 4 && args[2] == "pin") {
+        std::int64_t at = dateTimeText(args[3]);
+        for (Controller* c : targets) {
+            c->clockPinned = true;
+            c->pinnedTime = at;
+        }
+    } else if (args.size() == 3 && args[2] == "run") {
+        for (Controller* c : targets) {
+            // The clock runs on from where it stood.
+            c->clockOffset = static_cast<std::int64_t>(controllerSeconds(*c)) + 946684800 -
+                             static_cast<std::int64_t>(std::time(nullptr));
+            c->clockPinned = false;
+        }
+    } else if (args.size() != 2) {
+        throw OptionError("clock <ctrl|*> [pin <YYYY-MM-DDTHH:MM:SS> | run]");
+    }
+    std::string out;
+    for (Controller* c : targets) {
+        out += dateTimeOf(static_cast<std::int64_t>(controllerSeconds(*c)) + 946684800) +
+               (c->clockPinned ? " pinned\n" : " running\n");
+    }
+    return out;
+}
+
+void Simulator::injectUnknown(Edition edition, std::uint32_t ctrlId, const EventSpec& spec)
+{
+    Controller none;
+    drovex::EventDetail detail = makeEventDetail(none, spec, 0);
+    m_delivery.enqueueForEdition(edition, ctrlId, detail);
+}
+
+} // namespace drovexsim
