@@ -98,8 +98,7 @@ Status ControllerPlugin::clearConfiguration(const ParameterMap& params, const js
         utils::formatted_log_t(DEBUG, "There is no query parameter for force option");
     } catch (const std::exception& error) {
         utils::formatted_log_t(ERROR, "%1%") % error.what();
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1,
-                             constants::JsonConstants::FAILURE);
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());

@@ -31,8 +31,11 @@ public:
     // other status answers 500.
     static const int SESSION_GONE_STATUS = 1043;
 
+    // The REST table: the controllers list, the SAS addresses, the server
+    // diagnostic report, the server report's descriptor and the server report.
+    static const RouteTable<ControllersPlugin>& routes();
+
 private:
-    void initializePluginApis();
 
     http::HTTPCommand::HTTPStatus_ getControllerList(const ParameterMap& params, const json::Object& request,
                                                      json::Object& response);

@@ -48,14 +48,20 @@ void BasePlugin::registerPluginProxys(const http::RestApi& restApi, BasePluginPr
     }
 }
 
-void BasePlugin::addPluginApi(std::size_t index, const RestHandler& handler)
+bool BasePlugin::proxyListsRoutes(std::size_t rows) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::addPluginApi");
-    const std::vector<http::RestApi>& supported = m_proxy->getSupportedRestApis();
-    if (index >= supported.size()) {
-        return;
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::bindRoutes");
+    if (m_proxy->getSupportedRestApis().size() == rows) {
+        return true;
     }
-    m_handlers.insert({supported[index], handler});
+    utils::formatted_log_t(ERROR, "plugin %1% lists %2% REST APIs but has %3% routes; none is bound") %
+        m_proxy->getPluginName() % m_proxy->getSupportedRestApis().size() % rows;
+    return false;
+}
+
+void BasePlugin::bindRoute(std::size_t index, const RestHandler& handler)
+{
+    m_handlers.insert({m_proxy->getSupportedRestApis()[index], handler});
 }
 
 http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& request, json::Object& response)

@@ -5,13 +5,8 @@
 // The plugin manager holds one proxy per registered REST API and deletes it
 // through this class.
 //
-// A derived proxy lists its REST APIs in its constructor; the position of an
-// API in that list is the index its plugin binds a handler to:
-//
-//     AlarmPluginProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
-//     {
-//         addSupportedRestApi(http::RestApi(http::RestApi::GET, "/servers/{server_id}/alarm", true));
-//     }
+// A plugin's proxy derives from RoutedPluginProxy<P> (RoutedPluginProxy.h),
+// which lists the REST APIs of the plugin's REST table in row order.
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
@@ -63,10 +58,10 @@ public:
     // namespace when it holds no "Proxy".
     static std::string pluginNameOf(const std::string& qualifiedClassName);
 
-protected:
+private:
+    template <class P> friend class RoutedPluginProxy;
     void addSupportedRestApi(const http::RestApi& restApi) { m_supportedRestApis.push_back(restApi); }
 
-private:
     const launcher::Hubrex* m_hubrex;
     std::vector<http::RestApi> m_supportedRestApis;
     std::vector<http::RestApi> m_requiredRestApis;

@@ -32,9 +32,6 @@ using JC = constants::JsonConstants;
 
 namespace {
 
-const std::size_t CONTROLLER_DOCUMENT = 0;
-const std::size_t DIAGNOSTIC_DOCUMENT = 4;
-
 std::string selfUriOf(const ControllerPluginBK::DocumentRequest& request)
 {
     return request.uriPrefix + "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;
@@ -46,7 +43,7 @@ ControllerPluginBK::ControllerPluginBK(http::HTTPCommand* command, const BasePlu
     : BasePlugin(command, proxy)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::ControllerPluginBK");
-    initializePluginApis();
+    bindRoutes(this, routes());
 }
 
 ControllerPluginBK::~ControllerPluginBK()
@@ -54,11 +51,23 @@ ControllerPluginBK::~ControllerPluginBK()
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::~ControllerPluginBK");
 }
 
-void ControllerPluginBK::initializePluginApis()
+const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::initializePluginApis");
-    addPluginApi(CONTROLLER_DOCUMENT, http::makeFunctor(this, &ControllerPluginBK::getControllerInfo));
-    addPluginApi(DIAGNOSTIC_DOCUMENT, http::makeFunctor(this, &ControllerPluginBK::getControllerDiagInfo));
+    using http::RestApi;
+    using P = ControllerPluginBK;
+    // Rows with nullptr are not written yet and answer 404.
+    static const RouteTable<P> table = {
+        {RestApi::GET, "/servers/{server_id}/bk/controllers/{controller_id}", true, &P::getControllerInfo},
+        {RestApi::GET, "/servers/{server_id}/bk/controller/{controller_id}/configurationservice", true, nullptr},
+        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/getTime", true, nullptr},
+        {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/setTime", true, nullptr},
+        {RestApi::GET, "/servers/{server_id}/bk/controller/{controller_id}/diag", true, &P::getControllerDiagInfo},
+        {RestApi::GET, "/bk/controller/{controller_id}/cacheableLogicalDrives", true, nullptr},
+        {RestApi::POST, "/bk/controller/{controller_id}/cacheableLogicalDrives", true, nullptr},
+        {RestApi::POST, "/servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash", true, nullptr},
+        {RestApi::PUT, "/servers/{server_id}/controllers/{controller_id}", true, nullptr},
+    };
+    return table;
 }
 
 void ControllerPluginBK::setControllerKind(const drovex::ConstRecord& ctrlInfo)
