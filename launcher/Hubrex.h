@@ -43,6 +43,11 @@ public:
     using LibraryMap = std::map<std::uint32_t, void*>;
 
     static Hubrex* get_instance();
+    // A registration that runs once, when the manager is first used, in the
+    // order added. libHubrex's built-in plugins hand theirs over while the
+    // library loads (plugins/BuiltinPlugins.cpp): the manager names no
+    // resource plugin.
+    static void addFirstUseRegistration(void (*registration)());
     virtual ~Hubrex();
     Hubrex(const Hubrex&) = delete;
     Hubrex& operator=(const Hubrex&) = delete;
