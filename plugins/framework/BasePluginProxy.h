@@ -13,6 +13,7 @@
 
 #include "hubrex_export.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -50,6 +51,9 @@ public:
     virtual void shutdown();
 
     const std::vector<http::RestApi>& getSupportedRestApis() const { return m_supportedRestApis; }
+    // Whether the supported REST API at `index` has a handler; one whose
+    // handler is not written yet answers 404.
+    bool hasHandler(std::size_t index) const { return index < m_handled.size() && m_handled[index]; }
     const std::vector<http::RestApi>& getRequiredRestApis() const { return m_requiredRestApis; }
     const launcher::Hubrex* getHubrex() const { return m_hubrex; }
     void setHubrex(const launcher::Hubrex* hubrex) { m_hubrex = hubrex; }
@@ -60,11 +64,16 @@ public:
 
 private:
     template <class P> friend class RoutedPluginProxy;
-    void addSupportedRestApi(const http::RestApi& restApi) { m_supportedRestApis.push_back(restApi); }
+    void addSupportedRestApi(const http::RestApi& restApi, bool handled)
+    {
+        m_supportedRestApis.push_back(restApi);
+        m_handled.push_back(handled);
+    }
 
     const launcher::Hubrex* m_hubrex;
     std::vector<http::RestApi> m_supportedRestApis;
     std::vector<http::RestApi> m_requiredRestApis;
+    std::vector<bool> m_handled;
 };
 
 } // namespace plugins

@@ -20,7 +20,7 @@ public:
     explicit RoutedPluginProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
     {
         for (const Route<P>& route : P::routes()) {
-            addSupportedRestApi(route.restApi());
+            addSupportedRestApi(route.restApi(), route.handler != nullptr);
         }
     }
 
