@@ -57,11 +57,10 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
     // a request that could change one, before authentication (a login
     // included). Children are built by the plugins themselves.
     if (!command->isCloned() && !templateValuesAreSafe(found->first, *key)) {
-        const http::HTTPCommand::HTTPStatus_ refused = plugins::support::Reply(command->getResponseBody())
-                                                           .schemaValidationError(
-                                                               http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        command->setResponseStatus(refused);
-        return refused;
+        plugins::support::Reply reply(command->getResponseBody());
+        command->setResponseStatus(
+            reply.schemaValidationError(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST));
+        return reply.status();
     }
 
     if (bypassesAuthentication()) {

@@ -1,8 +1,8 @@
 #include "plugins/auth/LDAPAuthenticator.h"
 
 #include "common/JsonConstants.h"
-#include "plugins/support/Reply.h"
 #include "plugins/auth/JsonMembers.h"
+#include "plugins/support/Reply.h"
 #include "utils/LdapDn.h"
 #include "utils/LdapServer.h"
 #include "utils/Logger.h"
@@ -140,8 +140,8 @@ void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& st
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::LDAPAuthenticator::authenticationInfo");
     utils::LDAPServer* server = utils::LDAPServer::get_instance();
     if (!server->isServerDetailsValid()) {
-        status =
-            support::Reply::statusObject(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE), JsonConstants::INVALID_ACTION);
+        status = support::Reply::statusObject(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE),
+                                              JsonConstants::INVALID_ACTION);
         return;
     }
     const std::string details = server->getServerDetials();
@@ -170,7 +170,8 @@ void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& st
     entry[JsonConstants::INFO][JsonConstants::IS_USERNAME_CASE_SENSITIVE] =
         json::Boolean(utils::System::get_instance()->iSUserNameCaseSensitive());
     entry[JsonConstants::INFO][JsonConstants::DISTINGUISHED_NAME] = offered;
-    status = support::Reply::statusObject(support::Reply::codeOf(JsonConstants::SUCCESS_CODE), JsonConstants::SUCCESS);
+    status = support::Reply::statusObject(support::Reply::codeOf(JsonConstants::SUCCESS_CODE),
+                                          JsonConstants::SUCCESS);
 }
 
 } // namespace plugins

@@ -58,7 +58,6 @@ public:
     static const RouteTable<ControllerPlugin>& routes();
 
 private:
-
     http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
                                                      json::Object& response);
     http::HTTPCommand::HTTPStatus_

@@ -36,7 +36,6 @@ public:
     static const RouteTable<ControllersPlugin>& routes();
 
 private:
-
     http::HTTPCommand::HTTPStatus_ getControllerList(const ParameterMap& params, const json::Object& request,
                                                      json::Object& response);
     http::HTTPCommand::HTTPStatus_ getControllerListSasAddress(const ParameterMap& params,

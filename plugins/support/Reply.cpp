@@ -159,7 +159,8 @@ Reply::Status Reply::authenticationTypeNotSpecified()
 
 Reply::Status Reply::authenticationTypeUnsupported()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, FAILURE_CODE, JsonConstants::AUTHENTICATION_TYPE_UNSUPPORTED);
+    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, FAILURE_CODE,
+                   JsonConstants::AUTHENTICATION_TYPE_UNSUPPORTED);
 }
 
 Reply::Status Reply::logonRefused(Status httpStatus, int errorCode, const std::string& errorText)
@@ -174,7 +175,8 @@ Reply::Status Reply::logonRefused(Status httpStatus, int errorCode, const std::s
 
 Reply::Status Reply::userLimitReached()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED, codeOf(JsonConstants::AUTHENTICATION_USER_LIMIT_REACHED_CODE),
+    return failure(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED,
+                   codeOf(JsonConstants::AUTHENTICATION_USER_LIMIT_REACHED_CODE),
                    JsonConstants::AUTHENTICATION_USER_LIMIT_REACHED);
 }
 
@@ -186,7 +188,8 @@ Reply::Status Reply::userAlreadyLoggedIn()
 
 Reply::Status Reply::invalidSession()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED, INVALID_SESSION_CODE, JsonConstants::INVALID_SESSION);
+    return failure(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED, INVALID_SESSION_CODE,
+                   JsonConstants::INVALID_SESSION);
 }
 
 Reply::Status Reply::loginNotSupported()

@@ -20,7 +20,8 @@ const RouteTable<RepositoryPlugin>& RepositoryPlugin::routes()
 {
     static const RouteTable<RepositoryPlugin> table = {
         {http::RestApi::POST, "/forcecache", true, &RepositoryPlugin::forceCache},
-        {http::RestApi::POST, "/controller/{controller_id}/selectivecache", true, &RepositoryPlugin::selectiveCache},
+        {http::RestApi::POST, "/controller/{controller_id}/selectivecache", true,
+         &RepositoryPlugin::selectiveCache},
     };
     return table;
 }

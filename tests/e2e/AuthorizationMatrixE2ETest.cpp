@@ -134,8 +134,8 @@ protected:
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
         s_server = new E2EServer(options);
         s_server->start();
-        const HttpResponse login =
-            s_server->request("POST", "/servers/0/login", e2e::hostLogin(s_reader->name(), s_reader->password()));
+        const HttpResponse login = s_server->request("POST", "/servers/0/login",
+                                                     e2e::hostLogin(s_reader->name(), s_reader->password()));
         ASSERT_EQ(200, login.status) << login.body;
         s_cookie = "Cookie: " + login.cookie();
         s_routes = new std::vector<Route>(registeredRoutes(s_server->home() + "/plugins"));
@@ -208,7 +208,8 @@ TEST_F(AuthorizationMatrix, WithoutACookieEveryApiThatNeedsASessionAnswers401)
         const HttpResponse answer = send(route, {});
         EXPECT_EQ(401, answer.status) << route.key() << " (" << route.plugin << ") " << answer.body;
     }
-    EXPECT_EQ("", commandsSince(s_trace, traceBefore)) << "a request without a session reached the controller";
+    EXPECT_EQ("", commandsSince(s_trace, traceBefore))
+        << "a request without a session reached the controller";
 }
 
 TEST_F(AuthorizationMatrix, ReadOnlySessionCannotChangeState)

@@ -6,8 +6,8 @@
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/framework/RestApiStatistics.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>

@@ -55,17 +55,21 @@ const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
 {
     using http::RestApi;
     using P = ControllerPluginBK;
+    static const std::string bkController = "/servers/{server_id}/bk/controller/{controller_id}";
+    static const std::string bkControllers = "/servers/{server_id}/bk/controllers/{controller_id}";
+    static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
+    static const std::string cacheable = "/bk/controller/{controller_id}/cacheableLogicalDrives";
     // Rows with nullptr are not written yet and answer 404.
     static const RouteTable<P> table = {
-        {RestApi::GET, "/servers/{server_id}/bk/controllers/{controller_id}", true, &P::getControllerInfo},
-        {RestApi::GET, "/servers/{server_id}/bk/controller/{controller_id}/configurationservice", true, nullptr},
-        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/getTime", true, nullptr},
-        {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/setTime", true, nullptr},
-        {RestApi::GET, "/servers/{server_id}/bk/controller/{controller_id}/diag", true, &P::getControllerDiagInfo},
-        {RestApi::GET, "/bk/controller/{controller_id}/cacheableLogicalDrives", true, nullptr},
-        {RestApi::POST, "/bk/controller/{controller_id}/cacheableLogicalDrives", true, nullptr},
-        {RestApi::POST, "/servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash", true, nullptr},
-        {RestApi::PUT, "/servers/{server_id}/controllers/{controller_id}", true, nullptr},
+        {RestApi::GET, bkControllers, true, &P::getControllerInfo},
+        {RestApi::GET, bkController + "/configurationservice", true, nullptr},
+        {RestApi::GET, controller + "/getTime", true, nullptr},
+        {RestApi::POST, controller + "/setTime", true, nullptr},
+        {RestApi::GET, bkController + "/diag", true, &P::getControllerDiagInfo},
+        {RestApi::GET, cacheable, true, nullptr},
+        {RestApi::POST, cacheable, true, nullptr},
+        {RestApi::POST, bkControllers + "/operations/fw-flash", true, nullptr},
+        {RestApi::PUT, controller, true, nullptr},
     };
     return table;
 }

@@ -2,7 +2,9 @@
 
 namespace plugins {
 
-ControllerPluginBKProxy::ControllerPluginBKProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+ControllerPluginBKProxy::ControllerPluginBKProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
+{
+}
 
 ControllerPluginBKProxy::~ControllerPluginBKProxy() = default;
 

@@ -11,9 +11,9 @@
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/support/Reply.h"
 #include "json/Elements.h"
 

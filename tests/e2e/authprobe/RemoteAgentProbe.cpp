@@ -16,9 +16,9 @@
 #include "launcher/Hubrex.h"
 #include "plugins/auth/RemoteAuthenticator.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 

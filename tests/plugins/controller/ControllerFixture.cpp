@@ -30,9 +30,9 @@ public:
             plugins::RouteTable<FamilyProbe> rows;
             for (const char* family : {"bk", "zq"}) {
                 const std::string server = std::string("/servers/{server_id}/") + family;
-                for (const std::string& path : {server + "/controllers/{controller_id}",
-                                                server + "/controller/{controller_id}/diag",
-                                                server + "/controller/{controller_id}/configurationservice"}) {
+                for (const std::string& path :
+                     {server + "/controllers/{controller_id}", server + "/controller/{controller_id}/diag",
+                      server + "/controller/{controller_id}/configurationservice"}) {
                     rows.push_back({RestApi::GET, path, true, &FamilyProbe::answer});
                 }
             }

@@ -67,7 +67,8 @@ public:
                   std::string("/controller/{controller_id}/logicalDrives"),
                   std::string("/controller/{controller_id}/driveGroups"),
                   std::string("/controller/{controller_id}/logicaldrive/{ld}"),
-                  std::string("/servers/{server_id}"), std::string("/servers/{server_id}/alertConfiguration")}) {
+                  std::string("/servers/{server_id}"),
+                  std::string("/servers/{server_id}/alertConfiguration")}) {
                 rows.push_back({RestApi::GET, path, true, &ChildProbe::answer});
             }
             return rows;

@@ -19,9 +19,9 @@
 #include "http/RestApi.h"
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
