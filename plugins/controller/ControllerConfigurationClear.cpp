@@ -46,7 +46,7 @@ const char* const NOT_ALLOWED_TEXT = "Operation is either not allowed or not sup
 bool ControllerPlugin::isOSVirtualDrive(std::uint32_t controllerId, std::uint8_t targetId,
                                         const std::string& serverId, const std::string& sessionId) const
 {
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     return table != nullptr &&
            OperatingSystemDriveCheck(*table, controllerId, serverId, sessionId).virtualDrive(targetId) !=
                OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
@@ -55,7 +55,7 @@ bool ControllerPlugin::isOSVirtualDrive(std::uint32_t controllerId, std::uint8_t
 bool ControllerPlugin::isOSPhysicalDrive(std::uint32_t controllerId, std::uint16_t deviceId,
                                          const std::string& serverId, const std::string& sessionId) const
 {
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     return table != nullptr &&
            OperatingSystemDriveCheck(*table, controllerId, serverId, sessionId).physicalDrive(deviceId) !=
                OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
@@ -65,7 +65,7 @@ bool ControllerPlugin::isYGVController(std::uint32_t controllerId, const std::st
                                        const std::string& sessionId) const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::isYGVController");
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return false;
     }
@@ -102,7 +102,7 @@ Status ControllerPlugin::clearConfiguration(const ParameterMap& params, const js
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }

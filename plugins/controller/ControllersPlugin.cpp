@@ -79,7 +79,7 @@ Status ControllersPlugin::getControllerList(const ParameterMap& params, const js
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
@@ -127,7 +127,7 @@ Status ControllersPlugin::getControllerListSasAddress(const ParameterMap& params
         return reply.status();
     }
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }

@@ -114,7 +114,7 @@ Status ControllersPlugin::postServerReport(const ParameterMap& params, const jso
                                    serverId)) {
             return reply.status();
         }
-        if (support::commandTable(getProxy()->getHubrex()) == nullptr) {
+        if (support::commandTable() == nullptr) {
             return reply.repositoryNotInitialized();
         }
         const json::Object none;

@@ -1,7 +1,7 @@
 #include "plugins/framework/BasePlugin.h"
 
-#include "launcher/Hubrex.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/PluginHost.h"
 #include "utils/Logger.h"
 
 #include <exception>
@@ -117,7 +117,7 @@ void BasePlugin::doDELETE()
 http::HTTPCommand::HTTPStatus_ BasePlugin::runChild(http::HTTPCommand* child, json::Object* response,
                                                     const char* logText) const
 {
-    m_proxy->getHubrex()->execute(child);
+    host::execute(child);
     const http::HTTPCommand::HTTPStatus_ status = child->getResponseStatus();
     utils::formatted_log_t(DEBUG, logText) % status;
     if (response != nullptr) {

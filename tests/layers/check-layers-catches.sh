@@ -20,6 +20,7 @@ put launcher/Other.cpp plugins/newfamily/NewPlugin.h
 put repository/commands/Entries.cpp plugins/support/Reply.h
 put plugins/support/Helper.cpp plugins/controller/ControllerPlugin.h
 put http/RestApi.cpp launcher/Hubrex.h
+put plugins/framework/BasePlugin.cpp launcher/Hubrex.h
 
 output=$(sh "$check" "$tree")
 status=$?
@@ -32,7 +33,8 @@ for breach in "launcher/HubrexDispatch.cpp: plugins/auth/AuthenticationPlugin.h"
     "launcher/Other.cpp: plugins/newfamily/NewPlugin.h" \
     "repository/commands/Entries.cpp: plugins/support/Reply.h" \
     "plugins/support/Helper.cpp: plugins/controller/ControllerPlugin.h" \
-    "http/RestApi.cpp: launcher/Hubrex.h"; do
+    "http/RestApi.cpp: launcher/Hubrex.h" \
+    "plugins/framework/BasePlugin.cpp: launcher/Hubrex.h"; do
     if ! printf '%s\n' "$output" | grep -qxF "$breach"; then
         echo "not reported: $breach"
         failed=1

@@ -6,7 +6,8 @@
 #   utils/ json/ http/ common/ controllerlib/ simulator/
 #                        nothing of launcher/, plugins/, repository/, service/
 #   plugins/framework/, plugins/support/ (framework, answer catalogue, request helpers)
-#                        no resource family (any other folder of plugins/)
+#                        nothing of launcher/ (PluginHost.h is their seam), no
+#                        resource family (any other folder of plugins/)
 #   launcher/            no resource family: only plugins/framework/ and plugins/support/
 #   repository/ (outside its plugin face repository/plugin/)
 #                        nothing of plugins/, launcher/, service/
@@ -27,10 +28,16 @@ breaches=$(
                 launcher/* | plugins/* | repository/* | service/*) echo "$file: $included" ;;
                 esac
                 ;;
-            plugins/framework/* | plugins/support/* | launcher/*)
+            plugins/framework/* | plugins/support/*)
                 case "$included" in
                 plugins/framework/* | plugins/support/*) ;;
-                plugins/*) echo "$file: $included" ;;
+                plugins/* | launcher/* | service/* | repository/*) echo "$file: $included" ;;
+                esac
+                ;;
+            launcher/*)
+                case "$included" in
+                plugins/framework/* | plugins/support/*) ;;
+                plugins/* | service/* | repository/*) echo "$file: $included" ;;
                 esac
                 ;;
             repository/plugin/*) ;;

@@ -181,7 +181,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerInfo(const Param
     document.requestUri = getHTTPCommand()->getRequestURI();
     document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
 
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         writeDocumentFrame(document, response);
         return reply.repositoryNotInitialized();
