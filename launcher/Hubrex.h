@@ -5,11 +5,12 @@
 // proxies, dispatch of every command to its plugin, the statistics and the
 // two special sessions.
 //
-// Life of the one object: built when libHubrex loads (the built-in plugins
-// register into it), `startup` when the web front starts (loads the plugin
-// libraries, which register while they load, and starts their proxies),
-// serving (the maps are only read, without locks), `shutdown` when the front
-// stops (stops the proxies, unloads the libraries and empties the maps).
+// Life of the one object: built on first use (the registrations handed over
+// while libHubrex loaded, the built-in plugins', run then), `startup` when
+// the web front starts (loads the plugin libraries, which register while
+// they load, and starts their proxies), serving (the maps are only read,
+// without locks), `shutdown` when the front stops (stops the proxies,
+// unloads the libraries and empties the maps).
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
