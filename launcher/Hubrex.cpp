@@ -2,7 +2,6 @@
 
 #include "launcher/IGatewayManager.h"
 #include "plugins/framework/BasePluginProxy.h"
-#include "plugins/framework/BuiltinPlugins.h"
 #include "plugins/framework/PluginTypes.h"
 #include "plugins/framework/RestApiStatistics.h"
 #include "utils/Logger.h"
@@ -19,15 +18,32 @@ IGatewayManager::~IGatewayManager() = default;
 std::string Hubrex::m_specialSessionID;
 std::string Hubrex::m_specialSessionID2;
 
+namespace {
+
+std::vector<void (*)()>& firstUseRegistrations()
+{
+    static std::vector<void (*)()> registrations;
+    return registrations;
+}
+
+} // namespace
+
+void Hubrex::addFirstUseRegistration(void (*registration)())
+{
+    firstUseRegistrations().push_back(registration);
+}
+
 Hubrex* Hubrex::get_instance()
 {
     // Defined here, out of line: every plugin library reaches this one object.
     static Hubrex instance;
-    // The built-in registrations call back into get_instance: the flag is set
-    // before they run, so those calls just return the manager.
-    static std::atomic<bool> builtinsRegistered(false);
-    if (!builtinsRegistered.exchange(true)) {
-        plugins::registerBuiltinPlugins();
+    // The registrations call back into get_instance: the flag is set before
+    // they run, so those calls just return the manager.
+    static std::atomic<bool> registered(false);
+    if (!registered.exchange(true)) {
+        for (void (*registration)() : firstUseRegistrations()) {
+            registration();
+        }
     }
     return &instance;
 }

@@ -5,11 +5,12 @@
 // proxies, dispatch of every command to its plugin, the statistics and the
 // two special sessions.
 //
-// Life of the one object: built when libHubrex loads (the built-in plugins
-// register into it), `startup` when the web front starts (loads the plugin
-// libraries, which register while they load, and starts their proxies),
-// serving (the maps are only read, without locks), `shutdown` when the front
-// stops (stops the proxies, unloads the libraries and empties the maps).
+// Life of the one object: built on first use (the registrations handed over
+// while libHubrex loaded, the built-in plugins', run then), `startup` when
+// the web front starts (loads the plugin libraries, which register while
+// they load, and starts their proxies), serving (the maps are only read,
+// without locks), `shutdown` when the front stops (stops the proxies,
+// unloads the libraries and empties the maps).
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
@@ -43,6 +44,11 @@ public:
     using LibraryMap = std::map<std::uint32_t, void*>;
 
     static Hubrex* get_instance();
+    // A registration that runs once, when the manager is first used, in the
+    // order added. libHubrex's built-in plugins hand theirs over while the
+    // library loads (plugins/BuiltinPlugins.cpp): the manager names no
+    // resource plugin.
+    static void addFirstUseRegistration(void (*registration)());
     virtual ~Hubrex();
     Hubrex(const Hubrex&) = delete;
     Hubrex& operator=(const Hubrex&) = delete;

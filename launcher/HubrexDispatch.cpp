@@ -11,7 +11,6 @@
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/RestApiStatistics.h"
 #include "plugins/support/Reply.h"
-#include "plugins/support/StatusAnswers.h"
 #include "utils/DateTime.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -58,10 +57,10 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
     // a request that could change one, before authentication (a login
     // included). Children are built by the plugins themselves.
     if (!command->isCloned() && !templateValuesAreSafe(found->first, *key)) {
-        plugins::support::answerStatus(*command, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                                       plugins::support::Reply::SCHEMA_VALIDATION_CODE,
-                                       plugins::support::Reply::SCHEMA_VALIDATION_TEXT);
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+        plugins::support::Reply reply(command->getResponseBody());
+        command->setResponseStatus(
+            reply.schemaValidationError(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST));
+        return reply.status();
     }
 
     if (bypassesAuthentication()) {

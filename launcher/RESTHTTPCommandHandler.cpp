@@ -2,7 +2,7 @@
 
 #include "launcher/Hubrex.h"
 #include "launcher/IGatewayManager.h"
-#include "plugins/support/StatusAnswers.h"
+#include "plugins/support/Reply.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -59,10 +59,10 @@ void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
         // A body the command could not take never reaches a plugin.
         switch (command->getRequestBodyState()) {
         case http::HTTPCommand::REQUEST_BODY_INVALID:
-            plugins::support::answerInvalidInput(*command);
+            command->setResponseStatus(plugins::support::Reply(command->getResponseBody()).invalidInput());
             return;
         case http::HTTPCommand::REQUEST_BODY_TOO_LARGE:
-            plugins::support::answerBodyTooLarge(*command);
+            command->setResponseStatus(plugins::support::Reply(command->getResponseBody()).bodyTooLarge());
             return;
         default:
             break;

@@ -6,10 +6,11 @@
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
 #include "launcher/SessionManager.h"
-#include "plugins/auth/AuthStatus.h"
+#include "plugins/auth/AccessLevelText.h"
 #include "plugins/auth/Authenticator.h"
 #include "plugins/auth/RemoteAuthenticator.h"
 #include "plugins/auth/RemoteServerRecords.h"
+#include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"
@@ -28,10 +29,6 @@ using constants::JsonConstants;
 namespace {
 
 const char* const AUTHENTICATE_ONLY = "authenticateonly";
-const std::uint64_t REPOSITORY_NOT_INITIALIZED_CODE = 5057;
-const char* const REPOSITORY_NOT_INITIALIZED = "Repository Not Initialized";
-const std::uint64_t LOGON_FAILURE_CODE = 65537;
-const char* const LOGON_FAILURE = "Logon failure: unknown user name or bad password";
 
 std::mutex& localAdmissionMutex()
 {
@@ -53,9 +50,10 @@ http::HTTPCommand::HTTPStatus_
 AuthenticationPlugin::login(const ParameterMap& params, const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::login");
+    support::Reply reply(response);
     const std::string serverId = serverIdOf(params);
     if (serverId.empty()) {
-        return answerMissingServer(response);
+        return reply.missingServerId();
     }
     Credentials credentials;
     try {
@@ -65,9 +63,7 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
         credentials.user = static_cast<const json::String&>(request[JsonConstants::USERNAME]).Value();
         credentials.password = static_cast<const json::String&>(request[JsonConstants::PASSWORD]).Value();
     } catch (const std::exception&) {
-        auth::setStatus(response, JsonConstants::FAILURE_CODE,
-                        JsonConstants::AUTHENTICATION_TYPE_NOTSPECIFIED);
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+        return reply.authenticationTypeNotSpecified();
     }
     // Logon services take C texts: a NUL would cut the name or the password
     // short there while the session kept the whole name. Every kind of login,
@@ -77,8 +73,7 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
         utils::StringHelper::hasControlCharacter(credentials.password)) {
         utils::formatted_log_t(WARNING,
                                "login refused: the user name or the password holds a control character");
-        auth::setStatus(response, LOGON_FAILURE_CODE, LOGON_FAILURE);
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+        return reply.badCredentials();
     }
 
     int authenticateOnly = 0;
@@ -101,8 +96,7 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
         return checked;
     }
     if (authenticateOnly == 1) {
-        auth::setStatus(response, JsonConstants::SUCCESS_CODE, JsonConstants::SUCCESS);
-        return http::HTTPCommand::HTTP_SUCCESS_OK;
+        return reply.success();
     }
 
     getHTTPCommand()->addResponseCookie(
@@ -138,7 +132,7 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
         utils::formatted_log_t(DEBUG, "eventSubscription sessionID = %1%") % session.to_log_string();
         status = addEventMonitoringUri(session, serverId, document);
     }
-    auth::setStatus(response, JsonConstants::SUCCESS_CODE, JsonConstants::SUCCESS);
+    reply.success();
     response[JsonConstants::VALUE] = document;
     return status;
 }
@@ -149,11 +143,10 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
                                  utils::System::AccessLevel_& level, http::SessionID& session,
                                  json::Object& response)
 {
+    support::Reply reply(response);
     std::unique_ptr<Authenticator> authenticator(Authenticator::create(credentials.type));
     if (!authenticator) {
-        auth::setStatus(response, JsonConstants::FAILURE_CODE,
-                        JsonConstants::AUTHENTICATION_TYPE_UNSUPPORTED);
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+        return reply.authenticationTypeUnsupported();
     }
     std::string userId;
     int errorCode = 0;
@@ -162,8 +155,7 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
         authenticator->authenticate(request, userId, level, errorCode, errorText);
     authenticator.reset();
     if (checked != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        auth::setErrorStatus(response, errorCode, errorText);
-        return checked;
+        return reply.logonRefused(checked, errorCode, errorText);
     }
 
     // The count and the session it admits go together: concurrent logins
@@ -174,9 +166,7 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
     const unsigned int external = sessions->getExternalSessionCount();
     utils::formatted_log_t(DEBUG, "pSessionManager->getExternalSessionCount() = %1%") % external;
     if (external >= launcher::Preferences::get_instance()->get_max_user_count()) {
-        auth::setStatus(response, JsonConstants::AUTHENTICATION_USER_LIMIT_REACHED_CODE,
-                        JsonConstants::AUTHENTICATION_USER_LIMIT_REACHED);
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+        return reply.userLimitReached();
     }
     if (authenticateOnly == 1) {
         return http::HTTPCommand::HTTP_SUCCESS_OK;
@@ -201,9 +191,7 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
     if (!sessionUser.empty() && sameUser) {
         utils::formatted_log_t(
             DEBUG, "User names are matching hence returning with AUTHENTICATION_USER_ALREADY_LOGGED_IN");
-        auth::setStatus(response, JsonConstants::FAILURE_CODE,
-                        JsonConstants::AUTHENTICATION_USER_ALREADY_LOGGED_IN);
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+        return reply.userAlreadyLoggedIn();
     }
     session = authenticateOnly == 0 ? sessions->createExternalSession(userId, credentials.user, level,
                                                                       authType, *cookieSession, serverId)
@@ -218,19 +206,17 @@ AuthenticationPlugin::remoteLogin(const std::string& serverId, const json::Objec
                                   http::SessionID& session, json::Object& response)
 {
     utils::formatted_log_t(DEBUG, "nAgentID:%1%") % agentId;
+    support::Reply reply(response);
     std::unique_ptr<RemoteAuthenticator> authenticator(
         RemoteAuthenticator::create(credentials.type, agentId));
     if (!authenticator) {
-        auth::setStatus(response, JsonConstants::FAILURE_CODE,
-                        JsonConstants::AUTHENTICATION_TYPE_UNSUPPORTED);
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+        return reply.authenticationTypeUnsupported();
     }
     // The record for the repository must hold every text: refuse what does not fit.
     drovex::RemoteServerRecord record;
     if (!auth::fillLoginRecord(record, session.to_string(), serverId, agentAddress, credentials.user,
                                credentials.password)) {
-        auth::setStatus(response, JsonConstants::FAILURE_CODE, JsonConstants::FAILURE);
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+        return reply.failure(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     std::string userId;
     int errorCode = 0;
@@ -239,8 +225,7 @@ AuthenticationPlugin::remoteLogin(const std::string& serverId, const json::Objec
         authenticator->authenticate(request, userId, level, errorCode, errorText, agentAddress);
     authenticator.reset();
     if (checked != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        auth::setErrorStatus(response, errorCode, errorText);
-        return checked;
+        return reply.logonRefused(checked, errorCode, errorText);
     }
     if (authenticateOnly == 1) {
         return http::HTTPCommand::HTTP_SUCCESS_OK;
@@ -269,8 +254,7 @@ AuthenticationPlugin::remoteLogin(const std::string& serverId, const json::Objec
     const bool loaded = auth::loadRemoteServer(record);
     std::memset(record.password, 0, sizeof record.password);
     if (!loaded) {
-        auth::setStatus(response, REPOSITORY_NOT_INITIALIZED_CODE, REPOSITORY_NOT_INITIALIZED);
-        return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+        return reply.repositoryNotInitialized();
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }

@@ -4,8 +4,9 @@
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
 #include "launcher/SessionManager.h"
-#include "plugins/auth/AuthStatus.h"
+#include "plugins/auth/AccessLevelText.h"
 #include "plugins/auth/RemoteServerRecords.h"
+#include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -16,19 +17,12 @@ using constants::JsonConstants;
 namespace {
 
 const int REMOTE_CIM_AGENT = 31;
-const std::uint64_t REPOSITORY_NOT_INITIALIZED_CODE = 5057;
-const char* const REPOSITORY_NOT_INITIALIZED = "Repository Not Initialized";
-const std::uint64_t INVALID_SESSION_CODE = 401;
 
 // {0, "success"} for 200, else {1, "failure"}; the status itself.
 http::HTTPCommand::HTTPStatus_ answerDeletion(http::HTTPCommand::HTTPStatus_ status, json::Object& response)
 {
-    if (status == http::HTTPCommand::HTTP_SUCCESS_OK) {
-        auth::setStatus(response, JsonConstants::SUCCESS_CODE, JsonConstants::SUCCESS);
-    } else {
-        auth::setStatus(response, JsonConstants::FAILURE_CODE, JsonConstants::FAILURE);
-    }
-    return status;
+    support::Reply reply(response);
+    return status == http::HTTPCommand::HTTP_SUCCESS_OK ? reply.success() : reply.failure(status);
 }
 
 } // namespace
@@ -39,7 +33,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const ParameterMap& 
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::logout");
     const std::string serverId = serverIdOf(params);
     if (serverId.empty()) {
-        return answerMissingServer(response);
+        return support::Reply(response).missingServerId();
     }
     notifyDeleteUserToEventHandler();
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
@@ -59,8 +53,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const ParameterMap& 
             drovex::RemoteServerRecord record;
             if (!auth::fillLogoutRecord(record, session.to_string(), serverId) ||
                 !auth::unloadRemoteServer(record)) {
-                auth::setStatus(response, REPOSITORY_NOT_INITIALIZED_CODE, REPOSITORY_NOT_INITIALIZED);
-                return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+                return support::Reply(response).repositoryNotInitialized();
             }
             utils::formatted_log_t(DEBUG, "Not deleting the session as the request is for IN_DIRECT AGENT");
             const http::SessionID parent = sessions->getParentSessionID(session);
@@ -84,9 +77,10 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::sessionInfo(const Parameter
                                                                  const json::Object&, json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::sessionInfo");
+    support::Reply reply(response);
     const std::string serverId = serverIdOf(params);
     if (serverId.empty()) {
-        return answerMissingServer(response);
+        return reply.missingServerId();
     }
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
     if (cookie == nullptr) {
@@ -95,8 +89,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::sessionInfo(const Parameter
     const http::SessionID session = cookie->getSessionId();
     launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
     if (sessions->verifySession(session, std::string()) != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        auth::setStatus(response, INVALID_SESSION_CODE, JsonConstants::INVALID_SESSION);
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+        return reply.invalidSession();
     }
 
     const std::string user = sessions->getUserNameByServerID(session, serverId);
@@ -115,9 +108,9 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::sessionInfo(const Parameter
     document[JsonConstants::URIS] = json::Object();
     addEventMonitoringUri(session, serverId, document);
 
-    auth::setStatus(response, JsonConstants::SUCCESS_CODE, JsonConstants::SUCCESS);
+    reply.success();
     response[JsonConstants::VALUE] = document;
-    return http::HTTPCommand::HTTP_SUCCESS_OK;
+    return reply.status();
 }
 
 } // namespace plugins

@@ -5,12 +5,12 @@
 #include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
-#include "plugins/auth/AuthStatus.h"
-#include "plugins/auth/AuthenticationPluginProxy.h"
 #include "plugins/auth/Authenticator.h"
 #include "plugins/auth/DiscoveryAnswer.h"
 #include "plugins/auth/RemoteAuthenticator.h"
 #include "plugins/auth/RequestAuthentication.h"
+#include "plugins/framework/PluginHost.h"
+#include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -23,13 +23,15 @@ const char* const SERVERS_RESOURCE = "/servers";
 const char* const USER_RESOURCE = "/user_";
 const char* const NEXT_EVENT_RESOURCE = "/nextEventSubscriptionUri_";
 const char* const SERVER_ID_VARIABLE = "{server_id}";
+const char* const LOGIN_RESOURCE = "/servers/{server_id}/login";
+const char* const SESSION_RESOURCE = "/servers/{server_id}/session";
 } // namespace
 
 AuthenticationPlugin::AuthenticationPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::AuthenticationPlugin");
-    initializePluginApis();
+    bindRoutes(this, routes());
 }
 
 AuthenticationPlugin::~AuthenticationPlugin()
@@ -37,27 +39,21 @@ AuthenticationPlugin::~AuthenticationPlugin()
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::~AuthenticationPlugin");
 }
 
-void AuthenticationPlugin::initializePluginApis()
+const RouteTable<AuthenticationPlugin>& AuthenticationPlugin::routes()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::initializePluginApis");
-    addPluginApi(AuthenticationPluginProxy::LOGIN_INFO,
-                 http::makeFunctor(this, &AuthenticationPlugin::loginInfo));
-    addPluginApi(AuthenticationPluginProxy::LOGIN, http::makeFunctor(this, &AuthenticationPlugin::login));
-    addPluginApi(AuthenticationPluginProxy::LOGOUT, http::makeFunctor(this, &AuthenticationPlugin::logout));
-    addPluginApi(AuthenticationPluginProxy::SESSION_INFO,
-                 http::makeFunctor(this, &AuthenticationPlugin::sessionInfo));
+    static const RouteTable<AuthenticationPlugin> table = {
+        {http::RestApi::GET, LOGIN_RESOURCE, false, &AuthenticationPlugin::loginInfo},
+        {http::RestApi::POST, LOGIN_RESOURCE, false, &AuthenticationPlugin::login},
+        {http::RestApi::DELETE, LOGIN_RESOURCE, true, &AuthenticationPlugin::logout},
+        {http::RestApi::GET, SESSION_RESOURCE, true, &AuthenticationPlugin::sessionInfo},
+    };
+    return table;
 }
 
 std::string AuthenticationPlugin::serverIdOf(const ParameterMap& params)
 {
     auto server = params.find(SERVER_ID_VARIABLE);
     return server == params.end() ? std::string() : server->second;
-}
-
-http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::answerMissingServer(json::Object& response)
-{
-    auth::setStatus(response, JsonConstants::INVALID_ID_CODE, JsonConstants::FAILURE);
-    return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
 }
 
 const http::SessionID* AuthenticationPlugin::liveCookieSession() const
@@ -104,7 +100,7 @@ bool AuthenticationPlugin::isLocalServer(const std::string& serverId, int* agent
 
 bool AuthenticationPlugin::eventHandlerServes(const http::RestApi& user) const
 {
-    if (getProxy()->getHubrex()->serves(user)) {
+    if (host::manager()->serves(user)) {
         return true;
     }
     utils::formatted_log_t(DEBUG, "no event handler to notify of '%1%'") % user.to_string();
@@ -164,7 +160,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::loginInfo(const ParameterMa
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::loginInfo");
     const std::string serverId = serverIdOf(params);
     if (serverId.empty()) {
-        return answerMissingServer(response);
+        return support::Reply(response).missingServerId();
     }
     int agentId = -1;
     std::string agentAddress;

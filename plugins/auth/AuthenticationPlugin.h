@@ -32,12 +32,13 @@ public:
     // (RequestAuthentication.h).
     http::HTTPCommand::HTTPStatus_ authenticate() override;
 
+    // The REST table, in this order: login information, login, logout,
+    // session information.
+    static const RouteTable<AuthenticationPlugin>& routes();
+
 private:
-    void initializePluginApis();
     // The template value of "{server_id}", or "".
     static std::string serverIdOf(const ParameterMap& params);
-    // 400 {69637, "failure"}: a request without a server identifier.
-    static http::HTTPCommand::HTTPStatus_ answerMissingServer(json::Object& response);
 
     http::HTTPCommand::HTTPStatus_ verifyCommandAccess(const std::string& userId,
                                                        utils::System::AccessLevel_ level) const;

@@ -3,8 +3,8 @@
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
 #include "launcher/SessionManager.h"
-#include "plugins/auth/AuthStatus.h"
 #include "plugins/auth/LoginInfoDocument.h"
+#include "plugins/support/Reply.h"
 #include "utils/FileSearch.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -66,7 +66,8 @@ void Authenticator::describeCaseRule(const std::string& type, json::Object& entr
     entry[JsonConstants::TYPE] = json::String(type);
     entry[JsonConstants::INFO][JsonConstants::IS_USERNAME_CASE_SENSITIVE] =
         json::Boolean(utils::System::get_instance()->iSUserNameCaseSensitive());
-    status = auth::statusObject(auth::codeOf(JsonConstants::SUCCESS_CODE), JsonConstants::SUCCESS);
+    status = support::Reply::statusObject(support::Reply::codeOf(JsonConstants::SUCCESS_CODE),
+                                          JsonConstants::SUCCESS);
 }
 
 Authenticator::Registry& Authenticator::getRegistry()

@@ -1,8 +1,8 @@
 #include "plugins/auth/LDAPAuthenticator.h"
 
 #include "common/JsonConstants.h"
-#include "plugins/auth/AuthStatus.h"
 #include "plugins/auth/JsonMembers.h"
+#include "plugins/support/Reply.h"
 #include "utils/LdapDn.h"
 #include "utils/LdapServer.h"
 #include "utils/Logger.h"
@@ -70,7 +70,7 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::directoryName(const json::Obje
                 utils::formatted_log_t(DEBUG, "strOU value:%1%") % value;
             }
             if (value.empty()) {
-                errorCode = static_cast<int>(auth::codeOf(JsonConstants::INVALID_ID_CODE));
+                errorCode = static_cast<int>(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE));
                 errorText = JsonConstants::INVALID_ACTION;
                 return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
             }
@@ -86,7 +86,7 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::directoryName(const json::Obje
     }
     utils::formatted_log_t(DEBUG, "strDNTempDetails:%1%") % domainComponents;
     if (domainComponents.empty()) {
-        errorCode = static_cast<int>(auth::codeOf(JsonConstants::INVALID_ID_CODE));
+        errorCode = static_cast<int>(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE));
         errorText = JsonConstants::INVALID_ACTION;
         return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     }
@@ -140,8 +140,8 @@ void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& st
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::LDAPAuthenticator::authenticationInfo");
     utils::LDAPServer* server = utils::LDAPServer::get_instance();
     if (!server->isServerDetailsValid()) {
-        status =
-            auth::statusObject(auth::codeOf(JsonConstants::INVALID_ID_CODE), JsonConstants::INVALID_ACTION);
+        status = support::Reply::statusObject(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE),
+                                              JsonConstants::INVALID_ACTION);
         return;
     }
     const std::string details = server->getServerDetials();
@@ -171,7 +171,8 @@ void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& st
     // accounts do: "USR1" binds as usr1.
     entry[JsonConstants::INFO][JsonConstants::IS_USERNAME_CASE_SENSITIVE] = json::Boolean(false);
     entry[JsonConstants::INFO][JsonConstants::DISTINGUISHED_NAME] = offered;
-    status = auth::statusObject(auth::codeOf(JsonConstants::SUCCESS_CODE), JsonConstants::SUCCESS);
+    status = support::Reply::statusObject(support::Reply::codeOf(JsonConstants::SUCCESS_CODE),
+                                          JsonConstants::SUCCESS);
 }
 
 } // namespace plugins

@@ -1,7 +1,7 @@
 #include "plugins/auth/LoginInfoDocument.h"
 
 #include "common/JsonConstants.h"
-#include "plugins/auth/AuthStatus.h"
+#include "plugins/support/Reply.h"
 #include "utils/Preferences.h"
 
 namespace plugins {
@@ -15,17 +15,18 @@ void LoginInfoDocument::addKind(const json::Object& entry, const json::Object& s
     if (code != status.end() && code->element.Is<json::UInt64>() &&
         code->element.CastTo<json::UInt64>().Value() == 0) {
         m_authentications.Insert(entry);
-        m_status = status;
     }
 }
 
 void LoginInfoDocument::write(const http::HTTPCommand& command, json::Object& response,
                               const std::string& serverId, bool withSession) const
 {
-    json::Array statuses;
-    statuses.Insert(m_authentications.Empty() ? statusObject(codeOf(JsonConstants::FAILURE_CODE),
-                                                             JsonConstants::LOGIN_NOT_SUPPORTED)
-                                              : m_status);
+    support::Reply reply(response);
+    if (m_authentications.Empty()) {
+        reply.loginNotSupported();
+    } else {
+        reply.success();
+    }
 
     json::Object value;
     value[JsonConstants::SELF][JsonConstants::URI] = json::String(command.getRequestURI());
@@ -37,7 +38,6 @@ void LoginInfoDocument::write(const http::HTTPCommand& command, json::Object& re
         value[JsonConstants::URIS][JsonConstants::SESSION] = json::String(
             launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId + "/session");
     }
-    response[JsonConstants::STATUS] = statuses;
     response[JsonConstants::VALUE] = value;
 }
 

@@ -3,7 +3,7 @@
 // The login-info document of GET /servers/{server_id}/login, shared by the
 // local and the remote kinds of login:
 //
-//     {"status": [<status of the last kind offered, or {1, "Login not supported"}>],
+//     {"status": [{0, "success"} when a kind is offered, else {1, "Login not supported"}],
 //      "value": {"self": {"uri", "type": "LOGIN"},
 //                "properties": {"authentications": [...], "supportedLocales": [...]},
 //                "uris": {} or {"session": <prefix>/servers/<id>/session}}}
@@ -18,7 +18,7 @@ namespace auth {
 
 class LoginInfoDocument {
 public:
-    // Keeps the kind's entry when its status code is 0.
+    // Offers the kind's entry when its status code is 0.
     void addKind(const json::Object& entry, const json::Object& status);
     void setLocales(const json::Array& locales) { m_locales = locales; }
     // Writes "status" and "value" into the response; the session URI is
@@ -28,7 +28,6 @@ public:
 
 private:
     json::Array m_authentications;
-    json::Object m_status;
     json::Array m_locales;
 };
 

@@ -1,9 +1,7 @@
 #include "plugins/auth/RemoteServerRecords.h"
 
 #include "controllerlib/CommandHelperInfo.h"
-#include "launcher/Hubrex.h"
-#include "plugins/framework/PluginTypes.h"
-#include "utils/CacheHelper.h"
+#include "plugins/support/CommandTable.h"
 
 #include <cstring>
 
@@ -28,23 +26,13 @@ template <std::size_t N> void copyText(char (&field)[N], const std::string& text
     field[text.size()] = '\0';
 }
 
-// The command table of the loaded repository library, or null.
-const _COMMAND_HELPER_INFO* commandTable()
-{
-    void* repository = launcher::Hubrex::get_instance()->getLibPtr(LOAD_ORDER_REPOSITORY);
-    if (repository == nullptr) {
-        return nullptr;
-    }
-    return utils::CacheHelper::get_instance()->getCommandHelperInstance(repository);
-}
-
 using ServerEntry = int (*)(drovex::RemoteServerRecord*);
 
 // Runs a server entry of the repository's command table; its result is not
 // examined. False when the repository or its table is not available.
 bool callServerEntry(ServerEntry _COMMAND_HELPER_INFO::*entry, drovex::RemoteServerRecord& record)
 {
-    const _COMMAND_HELPER_INFO* table = commandTable();
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr || table->*entry == nullptr) {
         return false;
     }

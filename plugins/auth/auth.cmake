@@ -2,7 +2,7 @@
 # the local and remote authenticators and the session check of requests;
 # part of libHubrex.
 target_sources(Hubrex PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/AuthStatus.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AccessLevelText.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AuthenticationLogin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AuthenticationLogout.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AuthenticationPlugin.cpp

@@ -3,11 +3,11 @@
 #include "common/JsonConstants.h"
 #include "launcher/Hubrex.h"
 #include "launcher/TemplateValues.h"
-#include "plugins/auth/AuthStatus.h"
 #include "plugins/auth/JsonMembers.h"
 #include "plugins/auth/RequestAuthentication.h"
 #include "plugins/batch/BatchRules.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/support/Reply.h"
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
@@ -22,8 +22,6 @@ using constants::JsonConstants;
 namespace {
 
 const char* const SERVER_ID_VARIABLE = "{server_id}";
-const std::uint64_t SCHEMA_VALIDATION_CODE = 69633;
-const char* const SCHEMA_VALIDATION_ERROR = "Schema validation error";
 const char* const JSON_CONTENT_TYPE = "application/json";
 
 } // namespace
@@ -32,7 +30,7 @@ BatchPlugin::BatchPlugin(http::HTTPCommand* command, const BasePluginProxy* prox
     : BasePlugin(command, proxy)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::BatchPlugin");
-    initializePluginApis();
+    bindRoutes(this, routes());
 }
 
 BatchPlugin::~BatchPlugin()
@@ -40,20 +38,22 @@ BatchPlugin::~BatchPlugin()
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::~BatchPlugin");
 }
 
-void BatchPlugin::initializePluginApis()
+const RouteTable<BatchPlugin>& BatchPlugin::routes()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::initializePluginApis");
-    addPluginApi(0, http::makeFunctor(this, &BatchPlugin::batchEndPoint));
+    static const RouteTable<BatchPlugin> table = {
+        {http::RestApi::POST, "/servers/{server_id}/batch", true, &BatchPlugin::batchEndPoint},
+    };
+    return table;
 }
 
 http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const ParameterMap& params,
                                                           const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::batchEndPoint");
+    support::Reply reply(response);
     auto server = params.find(SERVER_ID_VARIABLE);
     if (server == params.end() || server->second.empty()) {
-        auth::setStatus(response, SCHEMA_VALIDATION_CODE, SCHEMA_VALIDATION_ERROR);
-        return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+        return reply.schemaValidationError(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     if (request.Empty()) {
         return http::HTTPCommand::HTTP_SUCCESS_OK;
@@ -91,8 +91,7 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const ParameterMap& pa
         }
     } catch (const utils::PluginException& error) {
         utils::formatted_log_t(ERROR, "%1%") % error.what();
-        auth::setStatus(response, JsonConstants::FAILURE_CODE, JsonConstants::FAILURE);
-        return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }

@@ -22,8 +22,9 @@ public:
     BatchPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
     ~BatchPlugin() override;
 
+    static const RouteTable<BatchPlugin>& routes();
+
 private:
-    void initializePluginApis();
     http::HTTPCommand::HTTPStatus_ batchEndPoint(const ParameterMap& params, const json::Object& request,
                                                  json::Object& response);
     // Runs one sub-request; false (and `answer` left empty) when it is

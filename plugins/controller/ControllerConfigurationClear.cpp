@@ -46,7 +46,7 @@ const char* const NOT_ALLOWED_TEXT = "Operation is either not allowed or not sup
 bool ControllerPlugin::isOSVirtualDrive(std::uint32_t controllerId, std::uint8_t targetId,
                                         const std::string& serverId, const std::string& sessionId) const
 {
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     return table != nullptr &&
            OperatingSystemDriveCheck(*table, controllerId, serverId, sessionId).virtualDrive(targetId) !=
                OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
@@ -55,7 +55,7 @@ bool ControllerPlugin::isOSVirtualDrive(std::uint32_t controllerId, std::uint8_t
 bool ControllerPlugin::isOSPhysicalDrive(std::uint32_t controllerId, std::uint16_t deviceId,
                                          const std::string& serverId, const std::string& sessionId) const
 {
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     return table != nullptr &&
            OperatingSystemDriveCheck(*table, controllerId, serverId, sessionId).physicalDrive(deviceId) !=
                OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM;
@@ -65,7 +65,7 @@ bool ControllerPlugin::isYGVController(std::uint32_t controllerId, const std::st
                                        const std::string& sessionId) const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::isYGVController");
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return false;
     }
@@ -98,12 +98,11 @@ Status ControllerPlugin::clearConfiguration(const ParameterMap& params, const js
         utils::formatted_log_t(DEBUG, "There is no query parameter for force option");
     } catch (const std::exception& error) {
         utils::formatted_log_t(ERROR, "%1%") % error.what();
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1,
-                             constants::JsonConstants::FAILURE);
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }

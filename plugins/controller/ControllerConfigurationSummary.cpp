@@ -61,7 +61,7 @@ Status ControllerPlugin::getConfiguration(const ParameterMap& params, const json
             return reply.status();
         }
         const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-        const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+        const _COMMAND_HELPER_INFO* table = support::commandTable();
         if (table == nullptr) {
             return reply.repositoryNotInitialized();
         }

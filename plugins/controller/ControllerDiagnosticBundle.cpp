@@ -155,7 +155,7 @@ Status ControllerPlugin::getControllerDiagInDetail(const ParameterMap& params,
 
     support::WrittenReport written;
     if (!support::writeReport(bundle, fileStem(sasAddress), BUNDLE_EXTENSION, written)) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1, JC::FAILURE);
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
     getHTTPCommand()->setResponseHeader("Location", std::string(support::REPORT_WEB_PATH) + written.fileName);
     reply.success();

@@ -200,7 +200,7 @@ Status ControllerPlugin::getControllerOperations(const ParameterMap& params, con
                 utils::formatted_log_t(DEBUG, "no returnall in the query: full listing");
             }
         }
-        const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+        const _COMMAND_HELPER_INFO* table = support::commandTable();
         if (table == nullptr) {
             return reply.repositoryNotInitialized();
         }

@@ -27,7 +27,7 @@ ControllerPlugin::ControllerPlugin(http::HTTPCommand* command, const BasePluginP
     : BasePlugin(command, proxy)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::ControllerPlugin");
-    initializePluginApis();
+    bindRoutes(this, routes());
 }
 
 ControllerPlugin::~ControllerPlugin()
@@ -35,17 +35,22 @@ ControllerPlugin::~ControllerPlugin()
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::~ControllerPlugin");
 }
 
-void ControllerPlugin::initializePluginApis()
+const RouteTable<ControllerPlugin>& ControllerPlugin::routes()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::initializePluginApis");
-    addPluginApi(0, http::makeFunctor(this, &ControllerPlugin::getControllerInfo));
-    addPluginApi(1, http::makeFunctor(this, &ControllerPlugin::clearConfiguration));
-    addPluginApi(2, http::makeFunctor(this, &ControllerPlugin::getConfigurationService));
-    addPluginApi(3, http::makeFunctor(this, &ControllerPlugin::getControllerDiagInfo));
-    addPluginApi(4, http::makeFunctor(this, &ControllerPlugin::getControllerDiagInDetail));
-    addPluginApi(5, http::makeFunctor(this, &ControllerPlugin::postFirmwareFlash));
-    addPluginApi(6, http::makeFunctor(this, &ControllerPlugin::getControllerOperations));
-    addPluginApi(7, http::makeFunctor(this, &ControllerPlugin::getConfiguration));
+    using http::RestApi;
+    using P = ControllerPlugin;
+    static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
+    static const RouteTable<P> table = {
+        {RestApi::GET, controller, true, &P::getControllerInfo},
+        {RestApi::DELETE, controller + "/configuration", true, &P::clearConfiguration},
+        {RestApi::GET, controller + "/configurationservice", true, &P::getConfigurationService},
+        {RestApi::GET, controller + "/diag", true, &P::getControllerDiagInfo},
+        {RestApi::GET, controller + "/diagnostic", true, &P::getControllerDiagInDetail},
+        {RestApi::POST, controller + "/operations/fw-flash", true, &P::postFirmwareFlash},
+        {RestApi::GET, controller + "/operations", true, &P::getControllerOperations},
+        {RestApi::GET, controller + "/configuration", true, &P::getConfiguration},
+    };
+    return table;
 }
 
 std::string ControllerPlugin::documentFamily(const std::string& generation)

@@ -29,7 +29,7 @@ public:
     ~ControllerPlugin() override;
 
     // The status getControllerTypeStr reports when the repository is missing.
-    static const int REPOSITORY_MISSING = 5057;
+    static constexpr int REPOSITORY_MISSING = static_cast<int>(support::Reply::REPOSITORY_MISSING_CODE);
 
     // The family segment of the controller document, diagnostic document and
     // configuration service ("BK" or "ZQ"), and of the firmware flash ("BK" or "GX3").
@@ -46,9 +46,18 @@ public:
     bool isYGVController(std::uint32_t controllerId, const std::string& serverId,
                          const std::string& sessionId) const;
 
-private:
-    void initializePluginApis();
+    // The REST table, P = /servers/{server_id}/controllers/{controller_id}:
+    //   GET P                           controller document (forwarded to the family)
+    //   DELETE P/configuration          clearing the configuration
+    //   GET P/configurationservice      configuration service (forwarded)
+    //   GET P/diag                      diagnostic document (forwarded)
+    //   GET P/diagnostic                diagnostic bundle
+    //   POST P/operations/fw-flash      firmware flash (forwarded)
+    //   GET P/operations                operations aggregate
+    //   GET P/configuration             configuration summary
+    static const RouteTable<ControllerPlugin>& routes();
 
+private:
     http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
                                                      json::Object& response);
     http::HTTPCommand::HTTPStatus_

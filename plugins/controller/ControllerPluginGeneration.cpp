@@ -27,7 +27,7 @@ bool ControllerPlugin::getControllerTypeStr(std::uint16_t controllerId, std::str
                                             int& status) const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerTypeStr");
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         status = REPOSITORY_MISSING;
         return false;

@@ -46,7 +46,7 @@ ControllersPlugin::ControllersPlugin(http::HTTPCommand* command, const BasePlugi
     : BasePlugin(command, proxy)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::ControllersPlugin");
-    initializePluginApis();
+    bindRoutes(this, routes());
 }
 
 ControllersPlugin::~ControllersPlugin()
@@ -54,14 +54,18 @@ ControllersPlugin::~ControllersPlugin()
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::~ControllersPlugin");
 }
 
-void ControllersPlugin::initializePluginApis()
+const RouteTable<ControllersPlugin>& ControllersPlugin::routes()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::initializePluginApis");
-    addPluginApi(0, http::makeFunctor(this, &ControllersPlugin::getControllerList));
-    addPluginApi(1, http::makeFunctor(this, &ControllersPlugin::getControllerListSasAddress));
-    addPluginApi(2, http::makeFunctor(this, &ControllersPlugin::getServerDiagReport));
-    addPluginApi(3, http::makeFunctor(this, &ControllersPlugin::getServerReportInfo));
-    addPluginApi(4, http::makeFunctor(this, &ControllersPlugin::postServerReport));
+    using http::RestApi;
+    using P = ControllersPlugin;
+    static const RouteTable<P> table = {
+        {RestApi::GET, "/servers/{server_id}/controllers", true, &P::getControllerList},
+        {RestApi::GET, "/servers/{server_id}/sasAddresses", true, &P::getControllerListSasAddress},
+        {RestApi::GET, "/diagnostic/server", true, &P::getServerDiagReport},
+        {RestApi::GET, "/servers/{server_id}/server/operations/REPORT", true, &P::getServerReportInfo},
+        {RestApi::POST, "/servers/{server_id}/server/operations/REPORT", true, &P::postServerReport},
+    };
+    return table;
 }
 
 Status ControllersPlugin::getControllerList(const ParameterMap& params, const json::Object& request,
@@ -75,7 +79,7 @@ Status ControllersPlugin::getControllerList(const ParameterMap& params, const js
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }
@@ -123,7 +127,7 @@ Status ControllersPlugin::getControllerListSasAddress(const ParameterMap& params
         return reply.status();
     }
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
     }

@@ -31,9 +31,11 @@ public:
     // other status answers 500.
     static const int SESSION_GONE_STATUS = 1043;
 
-private:
-    void initializePluginApis();
+    // The REST table: the controllers list, the SAS addresses, the server
+    // diagnostic report, the server report's descriptor and the server report.
+    static const RouteTable<ControllersPlugin>& routes();
 
+private:
     http::HTTPCommand::HTTPStatus_ getControllerList(const ParameterMap& params, const json::Object& request,
                                                      json::Object& response);
     http::HTTPCommand::HTTPStatus_ getControllerListSasAddress(const ParameterMap& params,

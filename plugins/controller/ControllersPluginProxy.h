@@ -1,22 +1,16 @@
 #pragma once
 
-// The proxy of the controllers plugin, in handler-index order:
-//   0 GET /servers/{server_id}/controllers                     the controllers list
-//   1 GET /servers/{server_id}/sasAddresses                    the SAS addresses
-//   2 GET /diagnostic/server                                   server diagnostic report
-//   3 GET /servers/{server_id}/server/operations/REPORT        server report
-//   4 POST /servers/{server_id}/server/operations/REPORT       server report
+// The proxy of the controllers plugin; its REST table is ControllersPlugin::routes.
 
-#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/controller/ControllersPlugin.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 
 namespace plugins {
 
-class HUBREX_EXPORT ControllersPluginProxy : public BasePluginProxy {
+class HUBREX_EXPORT ControllersPluginProxy : public RoutedPluginProxy<ControllersPlugin> {
 public:
     explicit ControllersPluginProxy(const launcher::Hubrex* hubrex);
     ~ControllersPluginProxy() override;
-
-    BasePlugin* createPlugin(http::HTTPCommand* command) const override;
 };
 
 } // namespace plugins

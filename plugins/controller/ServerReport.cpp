@@ -114,7 +114,7 @@ Status ControllersPlugin::postServerReport(const ParameterMap& params, const jso
                                    serverId)) {
             return reply.status();
         }
-        if (support::commandTable(getProxy()->getHubrex()) == nullptr) {
+        if (support::commandTable() == nullptr) {
             return reply.repositoryNotInitialized();
         }
         const json::Object none;
@@ -125,8 +125,7 @@ Status ControllersPlugin::postServerReport(const ParameterMap& params, const jso
         json::Object list;
         Status status = support::getChild(*this, server + "/" + JC::CONTROLLERS, none, list);
         if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-            response = json::Object();
-            return status;
+            return reply.childFailure(status);
         }
         json::Array controllers;
         auto values = list.Find(JC::VALUE_S);
@@ -155,8 +154,7 @@ Status ControllersPlugin::postServerReport(const ParameterMap& params, const jso
                 if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
                     utils::formatted_log_t(INFO, "Error Processing URI %1%") % link;
                     if (part.required) {
-                        response = json::Object();
-                        return status;
+                        return reply.childFailure(status);
                     }
                 }
                 entry[part.member] = document;
@@ -168,8 +166,7 @@ Status ControllersPlugin::postServerReport(const ParameterMap& params, const jso
         status = support::getChild(*this, alertPath, none, alerts);
         if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
             utils::formatted_log_t(INFO, "Error Processing URI %1%") % alertPath;
-            response = json::Object();
-            return status;
+            return reply.childFailure(status);
         }
         json::Object report;
         report[JC::SYSTEM] = system;
@@ -178,7 +175,7 @@ Status ControllersPlugin::postServerReport(const ParameterMap& params, const jso
 
         support::WrittenReport written;
         if (!support::writeReport(report, REPORT_STEM, REPORT_EXTENSION, written)) {
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1, JC::FAILURE);
+            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
         }
         getHTTPCommand()->setResponseHeader("Location",
                                             std::string(support::REPORT_WEB_PATH) + written.fileName);

@@ -1,7 +1,7 @@
 #include "plugins/framework/BasePlugin.h"
 
-#include "launcher/Hubrex.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/PluginHost.h"
 #include "utils/Logger.h"
 
 #include <exception>
@@ -48,14 +48,20 @@ void BasePlugin::registerPluginProxys(const http::RestApi& restApi, BasePluginPr
     }
 }
 
-void BasePlugin::addPluginApi(std::size_t index, const RestHandler& handler)
+bool BasePlugin::proxyListsRoutes(std::size_t rows) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::addPluginApi");
-    const std::vector<http::RestApi>& supported = m_proxy->getSupportedRestApis();
-    if (index >= supported.size()) {
-        return;
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::bindRoutes");
+    if (m_proxy->getSupportedRestApis().size() == rows) {
+        return true;
     }
-    m_handlers.insert({supported[index], handler});
+    utils::formatted_log_t(ERROR, "plugin %1% lists %2% REST APIs but has %3% routes; none is bound") %
+        m_proxy->getPluginName() % m_proxy->getSupportedRestApis().size() % rows;
+    return false;
+}
+
+void BasePlugin::bindRoute(std::size_t index, const RestHandler& handler)
+{
+    m_handlers.insert({m_proxy->getSupportedRestApis()[index], handler});
 }
 
 http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& request, json::Object& response)
@@ -111,7 +117,7 @@ void BasePlugin::doDELETE()
 http::HTTPCommand::HTTPStatus_ BasePlugin::runChild(http::HTTPCommand* child, json::Object* response,
                                                     const char* logText) const
 {
-    m_proxy->getHubrex()->execute(child);
+    host::execute(child);
     const http::HTTPCommand::HTTPStatus_ status = child->getResponseStatus();
     utils::formatted_log_t(DEBUG, logText) % status;
     if (response != nullptr) {

@@ -2,9 +2,9 @@
 
 // The per-command plugin object. The plugin manager makes one through the
 // proxy for each command, calls one verb operation and deletes it. A plugin
-// binds each REST API of its proxy to a handler in its constructor:
+// declares its REST table once (RouteTable.h) and binds it in its constructor:
 //
-//     addPluginApi(0, http::makeFunctor(this, &AlarmPlugin::getAlarm));
+//     bindRoutes(this, routes());
 //
 // and a handler answers with a status, filling the response body:
 //
@@ -16,6 +16,7 @@
 // plugin manager, and the child's status is returned.
 
 #include "http/RestApiMap.h"
+#include "plugins/framework/RouteTable.h"
 
 #include "http/Functor.h"
 #include "http/HTTPCommand.h"
@@ -31,9 +32,6 @@
 namespace plugins {
 
 class BasePluginProxy;
-
-// Template segment (with its braces) -> concrete segment of the request.
-using ParameterMap = std::map<std::string, std::string>;
 
 using RestHandler = http::CBFunctor3wRet<const ParameterMap&, const json::Object&, json::Object&,
                                          http::HTTPCommand::HTTPStatus_>;
@@ -74,15 +72,20 @@ protected:
     http::HTTPCommand* getHTTPCommand() const;
     const BasePluginProxy* getProxy() const;
 
-    // Binds the proxy's REST API at `index` to the handler; an index past the
-    // proxy's list is ignored, and an API keeps its first handler.
-    void addPluginApi(std::size_t index, const RestHandler& handler);
+    // Binds every row of the plugin's REST table that has a handler to the
+    // proxy's REST API of the same position; the proxy is a
+    // RoutedPluginProxy<P>, which lists the same rows. An API keeps its
+    // first handler.
+    template <class P> void bindRoutes(P* self, const RouteTable<P>& routes);
     // Runs the handler of the command's REST API: 404 when there is none.
     http::HTTPCommand::HTTPStatus_ executeRestApi(const json::Object& request, json::Object& response);
     // executeRestApi on the command's bodies; stores the body and status on the command.
     void executeHttpcommand();
 
 private:
+    // False (logged) when the proxy does not list `rows` APIs.
+    bool proxyListsRoutes(std::size_t rows) const;
+    void bindRoute(std::size_t index, const RestHandler& handler);
     http::HTTPCommand::HTTPStatus_ runChild(http::HTTPCommand* child, json::Object* response,
                                             const char* logText) const;
 
@@ -90,5 +93,17 @@ private:
     const BasePluginProxy* m_proxy;
     http::RestApiMap<RestHandler> m_handlers;
 };
+
+template <class P> void BasePlugin::bindRoutes(P* self, const RouteTable<P>& routes)
+{
+    if (!proxyListsRoutes(routes.size())) {
+        return;
+    }
+    for (std::size_t index = 0; index < routes.size(); ++index) {
+        if (routes[index].handler != nullptr) {
+            bindRoute(index, http::makeFunctor(self, routes[index].handler));
+        }
+    }
+}
 
 } // namespace plugins

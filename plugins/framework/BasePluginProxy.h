@@ -5,19 +5,15 @@
 // The plugin manager holds one proxy per registered REST API and deletes it
 // through this class.
 //
-// A derived proxy lists its REST APIs in its constructor; the position of an
-// API in that list is the index its plugin binds a handler to:
-//
-//     AlarmPluginProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
-//     {
-//         addSupportedRestApi(http::RestApi(http::RestApi::GET, "/servers/{server_id}/alarm", true));
-//     }
+// A plugin's proxy derives from RoutedPluginProxy<P> (RoutedPluginProxy.h),
+// which lists the REST APIs of the plugin's REST table in row order.
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
 
 #include "hubrex_export.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -55,6 +51,9 @@ public:
     virtual void shutdown();
 
     const std::vector<http::RestApi>& getSupportedRestApis() const { return m_supportedRestApis; }
+    // Whether the supported REST API at `index` has a handler; one whose
+    // handler is not written yet answers 404.
+    bool hasHandler(std::size_t index) const { return index < m_handled.size() && m_handled[index]; }
     const std::vector<http::RestApi>& getRequiredRestApis() const { return m_requiredRestApis; }
     const launcher::Hubrex* getHubrex() const { return m_hubrex; }
     void setHubrex(const launcher::Hubrex* hubrex) { m_hubrex = hubrex; }
@@ -63,13 +62,18 @@ public:
     // namespace when it holds no "Proxy".
     static std::string pluginNameOf(const std::string& qualifiedClassName);
 
-protected:
-    void addSupportedRestApi(const http::RestApi& restApi) { m_supportedRestApis.push_back(restApi); }
-
 private:
+    template <class P> friend class RoutedPluginProxy;
+    void addSupportedRestApi(const http::RestApi& restApi, bool handled)
+    {
+        m_supportedRestApis.push_back(restApi);
+        m_handled.push_back(handled);
+    }
+
     const launcher::Hubrex* m_hubrex;
     std::vector<http::RestApi> m_supportedRestApis;
     std::vector<http::RestApi> m_requiredRestApis;
+    std::vector<bool> m_handled;
 };
 
 } // namespace plugins

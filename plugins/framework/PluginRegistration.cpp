@@ -1,7 +1,7 @@
 #include "plugins/framework/PluginRegistration.h"
 
-#include "launcher/Hubrex.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/PluginHost.h"
 #include "utils/Logger.h"
 
 #include <memory>
@@ -13,17 +13,17 @@ void registerProxies(const std::string& registrationName,
                      const std::function<BasePluginProxy*(launcher::Hubrex*)>& make)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, (registrationName + "::PluginRegistration").c_str());
-    launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+    launcher::Hubrex* hubrex = host::manager();
     std::unique_ptr<BasePluginProxy> probe(make(hubrex));
-    if (probe->getRequiredHubrexVersion() > hubrex->getVersion()) {
+    const std::string version = host::managerVersion();
+    if (probe->getRequiredHubrexVersion() > version) {
         utils::formatted_log_t(WARNING, "plugin %1%-%2% could not be loaded since it requires plugin manager "
                                         "version %3%. currect plugin manager is with version %4%") %
-            probe->getPluginName() % probe->getPluginVersion() % probe->getRequiredHubrexVersion() %
-            hubrex->getVersion();
+            probe->getPluginName() % probe->getPluginVersion() % probe->getRequiredHubrexVersion() % version;
         return;
     }
     for (const http::RestApi& restApi : probe->getSupportedRestApis()) {
-        hubrex->registerPluginProxys(restApi, make(hubrex));
+        host::registerProxy(restApi, make(hubrex));
     }
 }
 

@@ -7,7 +7,7 @@
 //     static plugins::PluginRegistration<plugins::AlarmPluginProxy> registration;
 //
 // Built-in plugins of libHubrex are registered in one fixed order by
-// registerBuiltinPlugins (BuiltinPlugins.cpp), never by file-scope objects.
+// plugins/BuiltinPlugins.cpp, never by file-scope objects.
 
 #include "plugins/framework/TypeName.h"
 

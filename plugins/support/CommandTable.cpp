@@ -1,7 +1,7 @@
 #include "plugins/support/CommandTable.h"
 
 #include "controllerlib/CommandHelperInfo.h"
-#include "launcher/Hubrex.h"
+#include "plugins/framework/PluginHost.h"
 #include "utils/CacheHelper.h"
 #include "utils/Logger.h"
 
@@ -15,16 +15,13 @@ std::atomic<bool> g_replaced{false};
 std::atomic<const _COMMAND_HELPER_INFO*> g_replacement{nullptr};
 } // namespace
 
-const _COMMAND_HELPER_INFO* commandTable(const launcher::Hubrex* hubrex)
+const _COMMAND_HELPER_INFO* commandTable()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::commandTable");
     if (g_replaced.load()) {
         return g_replacement.load();
     }
-    if (hubrex == nullptr) {
-        return nullptr;
-    }
-    void* repository = hubrex->getLibPtr(REPOSITORY_LIBRARY_ID);
+    void* repository = host::libraryHandle(REPOSITORY_LIBRARY_ID);
     if (repository == nullptr) {
         utils::formatted_log_t(ERROR, "the repository library is not loaded");
         return nullptr;

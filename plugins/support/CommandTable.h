@@ -1,11 +1,11 @@
 #pragma once
 
-// The repository's command table for a request: the handle of library 100
-// from the plugin manager, the command-table access object and the table it
+// The repository's command table: the handle of library 100 from the plugin
+// manager, the command-table access object and the table it
 // finds in that library. Any of the three missing means the repository is
 // not initialised; handlers answer that through Reply.
 //
-//     const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+//     const _COMMAND_HELPER_INFO* table = support::commandTable();
 //     if (table == nullptr) {
 //         return reply.repositoryNotInitialized();
 //     }
@@ -21,10 +21,6 @@
 
 struct _COMMAND_HELPER_INFO;
 
-namespace launcher {
-class Hubrex;
-}
-
 namespace plugins {
 namespace support {
 
@@ -33,7 +29,7 @@ constexpr std::uint32_t REPOSITORY_LIBRARY_ID = 100;
 
 // The table, or null when the repository library is not loaded, the access
 // object cannot be made or the library gives no table.
-HUBREX_EXPORT const _COMMAND_HELPER_INFO* commandTable(const launcher::Hubrex* hubrex);
+HUBREX_EXPORT const _COMMAND_HELPER_INFO* commandTable();
 
 // The command table's text for a status (getErrorDesc); empty when it gives none.
 HUBREX_EXPORT std::string errorText(const _COMMAND_HELPER_INFO& table, int status);

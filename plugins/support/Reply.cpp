@@ -7,15 +7,14 @@
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
+#include <cstdlib>
+
 namespace plugins {
 namespace support {
 
 using constants::JsonConstants;
+using HTTP = http::HTTPCommand;
 
-const std::uint64_t Reply::SCHEMA_VALIDATION_CODE = 69633;
-const std::uint64_t Reply::REPOSITORY_MISSING_CODE = 5057;
-const std::uint64_t Reply::ACCESS_DENIED_CODE = 5062;
-const std::uint64_t Reply::RESOURCE_RESERVATION_CODE = 86017;
 const char* const Reply::SCHEMA_VALIDATION_TEXT = "Schema validation error";
 const char* const Reply::REPOSITORY_MISSING_TEXT = "Repository Not Initialized";
 const char* const Reply::ACCESS_DENIED_TEXT =
@@ -23,9 +22,29 @@ const char* const Reply::ACCESS_DENIED_TEXT =
 const char* const Reply::RESOURCE_RESERVATION_TEXT =
     "Operation failed because of a resource reservation error";
 
-Reply::Reply(json::Object& response)
-    : m_response(response), m_status(http::HTTPCommand::HTTP_SUCCESS_OK), m_failed(false)
+namespace {
+const char* const INVALID_INPUT_TEXT = "Invalid Input";
+const char* const BODY_TOO_LARGE_TEXT = "Request body too large";
+const std::uint64_t INVALID_SESSION_CODE = 401;
+const std::uint64_t BAD_CREDENTIALS_CODE = 65537;
+const char* const BAD_CREDENTIALS_TEXT = "Logon failure: unknown user name or bad password";
+} // namespace
+
+Reply::Reply(json::Object& response) : m_response(response), m_status(HTTP::HTTP_SUCCESS_OK), m_failed(false)
 {
+}
+
+json::Object Reply::statusObject(std::uint64_t code, const std::string& description)
+{
+    json::Object status;
+    status[JsonConstants::CODE] = json::UInt64(code);
+    status[JsonConstants::DESC] = json::String(description);
+    return status;
+}
+
+std::uint64_t Reply::codeOf(const char* codeText)
+{
+    return codeText == nullptr ? 0 : std::strtoull(codeText, nullptr, 10);
 }
 
 void Reply::writeStatus(std::uint64_t code, const std::string& description)
@@ -35,12 +54,26 @@ void Reply::writeStatus(std::uint64_t code, const std::string& description)
     status[JsonConstants::DESC] = json::String(description);
 }
 
-Reply::Status Reply::failure(Status httpStatus, std::uint64_t code, const std::string& description)
+Reply::Status Reply::recordFailure(Status httpStatus)
 {
-    writeStatus(code, description);
     m_status = httpStatus;
     m_failed = true;
     return m_status;
+}
+
+Reply::Status Reply::success()
+{
+    if (m_failed) {
+        return m_status;
+    }
+    writeStatus(SUCCESS_CODE, JsonConstants::SUCCESS);
+    return m_status;
+}
+
+Reply::Status Reply::failure(Status httpStatus, std::uint64_t code, const std::string& description)
+{
+    writeStatus(code, description);
+    return recordFailure(httpStatus);
 }
 
 Reply::Status Reply::failure(Status httpStatus, const utils::StatusException& error)
@@ -50,33 +83,52 @@ Reply::Status Reply::failure(Status httpStatus, const utils::StatusException& er
                    error.getErrorStatusMessage());
 }
 
+Reply::Status Reply::failure(Status httpStatus)
+{
+    return failure(httpStatus, FAILURE_CODE, JsonConstants::FAILURE);
+}
+
 Reply::Status Reply::schemaValidationError(Status httpStatus)
 {
     return failure(httpStatus, SCHEMA_VALIDATION_CODE, SCHEMA_VALIDATION_TEXT);
 }
 
+Reply::Status Reply::invalidInput()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, INVALID_INPUT_TEXT);
+}
+
+Reply::Status Reply::bodyTooLarge()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE, INVALID_INPUT_CODE, BODY_TOO_LARGE_TEXT);
+}
+
+Reply::Status Reply::missingServerId()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, codeOf(JsonConstants::INVALID_ID_CODE),
+                   JsonConstants::FAILURE);
+}
+
 Reply::Status Reply::repositoryNotInitialized()
 {
-    return failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, REPOSITORY_MISSING_CODE,
-                   REPOSITORY_MISSING_TEXT);
+    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, REPOSITORY_MISSING_CODE, REPOSITORY_MISSING_TEXT);
 }
 
 Reply::Status Reply::insufficientPermission()
 {
-    return failure(http::HTTPCommand::HTTP_CLIENT_ERROR_FORBIDDEN, ACCESS_DENIED_CODE, ACCESS_DENIED_TEXT);
+    return failure(HTTP::HTTP_CLIENT_ERROR_FORBIDDEN, ACCESS_DENIED_CODE, ACCESS_DENIED_TEXT);
 }
 
 Reply::Status Reply::resourceReservationError()
 {
-    return failure(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, RESOURCE_RESERVATION_CODE,
-                   RESOURCE_RESERVATION_TEXT);
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, RESOURCE_RESERVATION_CODE, RESOURCE_RESERVATION_TEXT);
 }
 
 std::uint64_t Reply::commandFailureCode(const std::string& errorText)
 {
     const std::int32_t code = utils::Conversion::hexStringto_int(errorText.c_str());
     if (code <= 0) {
-        return std::stoull(JsonConstants::FAILURE_CODE);
+        return FAILURE_CODE;
     }
     return static_cast<std::uint64_t>(code);
 }
@@ -95,13 +147,61 @@ Reply::Status Reply::commandFailure(int libraryStatus, const std::string& errorT
                    plugins::OrvikStatusCode::getOrvikStatusDesc(static_cast<unsigned int>(code), requestUri));
 }
 
-Reply::Status Reply::success()
+Reply::Status Reply::childFailure(Status childStatus)
 {
-    if (m_failed) {
-        return m_status;
-    }
-    writeStatus(0, JsonConstants::SUCCESS);
-    return m_status;
+    m_response = json::Object();
+    return recordFailure(childStatus);
+}
+
+Reply::Status Reply::authenticationTypeNotSpecified()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, FAILURE_CODE,
+                   JsonConstants::AUTHENTICATION_TYPE_NOTSPECIFIED);
+}
+
+Reply::Status Reply::authenticationTypeUnsupported()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, FAILURE_CODE,
+                   JsonConstants::AUTHENTICATION_TYPE_UNSUPPORTED);
+}
+
+Reply::Status Reply::logonRefused(Status httpStatus, int errorCode, const std::string& errorText)
+{
+    writeStatus(0, errorText);
+    json::UnknownElement& status = m_response[JsonConstants::STATUS][std::size_t{0}];
+    status[JsonConstants::CODE] =
+        errorCode >= 0 ? json::UnknownElement(json::UInt64(static_cast<std::uint64_t>(errorCode)))
+                       : json::UnknownElement(json::Number(errorCode));
+    return recordFailure(httpStatus);
+}
+
+Reply::Status Reply::badCredentials()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED, BAD_CREDENTIALS_CODE, BAD_CREDENTIALS_TEXT);
+}
+
+Reply::Status Reply::userLimitReached()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED,
+                   codeOf(JsonConstants::AUTHENTICATION_USER_LIMIT_REACHED_CODE),
+                   JsonConstants::AUTHENTICATION_USER_LIMIT_REACHED);
+}
+
+Reply::Status Reply::userAlreadyLoggedIn()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED, FAILURE_CODE,
+                   JsonConstants::AUTHENTICATION_USER_ALREADY_LOGGED_IN);
+}
+
+Reply::Status Reply::invalidSession()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED, INVALID_SESSION_CODE,
+                   JsonConstants::INVALID_SESSION);
+}
+
+Reply::Status Reply::loginNotSupported()
+{
+    return failure(HTTP::HTTP_SUCCESS_OK, FAILURE_CODE, JsonConstants::LOGIN_NOT_SUPPORTED);
 }
 
 } // namespace support

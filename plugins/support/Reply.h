@@ -1,9 +1,10 @@
 #pragma once
 
-// The failure catalogue of the REST handlers. A handler makes one Reply on
-// its response document and answers every outcome through it; each function
-// writes the "status" object and records the HTTP status together, so no
-// handler spells a code and a text by hand:
+// The one catalogue of "status" answers. Everything that answers a REST
+// request (handlers of every plugin, the dispatcher, the REST command
+// handler) makes one Reply on the response document and answers every
+// outcome through it; each function writes the "status" object and records
+// the HTTP status together, so nobody spells a code and a text by hand:
 //
 //     support::Reply reply(response);
 //     if (table == nullptr) {
@@ -35,10 +36,13 @@ class HUBREX_EXPORT Reply {
 public:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    static const std::uint64_t SCHEMA_VALIDATION_CODE;    // 69633
-    static const std::uint64_t REPOSITORY_MISSING_CODE;   // 5057
-    static const std::uint64_t ACCESS_DENIED_CODE;        // 5062
-    static const std::uint64_t RESOURCE_RESERVATION_CODE; // 86017
+    static constexpr std::uint64_t SUCCESS_CODE = 0;
+    static constexpr std::uint64_t FAILURE_CODE = 1;
+    static constexpr std::uint64_t INVALID_INPUT_CODE = 2;
+    static constexpr std::uint64_t REPOSITORY_MISSING_CODE = 5057;
+    static constexpr std::uint64_t ACCESS_DENIED_CODE = 5062;
+    static constexpr std::uint64_t SCHEMA_VALIDATION_CODE = 69633;
+    static constexpr std::uint64_t RESOURCE_RESERVATION_CODE = 86017;
     static const char* const SCHEMA_VALIDATION_TEXT;      // "Schema validation error"
     static const char* const REPOSITORY_MISSING_TEXT;     // "Repository Not Initialized"
     static const char* const ACCESS_DENIED_TEXT;          // "User does not posses sufficient ..."
@@ -46,9 +50,22 @@ public:
 
     explicit Reply(json::Object& response);
 
+    // 200 {0, "success"}; after a recorded failure the failure stays and its
+    // status is returned.
+    Status success();
+
+    // --- Failures of every resource ---
+    // {1, "failure"} with the given status.
+    Status failure(Status httpStatus);
     // {69633, "Schema validation error"} with the status the resource gives
     // a bad path value (400 or 404).
     Status schemaValidationError(Status httpStatus);
+    // 400 {2, "Invalid Input"}: a request body that is not valid input.
+    Status invalidInput();
+    // 413 {2, "Request body too large"}: a body above the size the server reads.
+    Status bodyTooLarge();
+    // 400 {69637, "failure"}: a request that names no server.
+    Status missingServerId();
     // 500 {5057, "Repository Not Initialized"}: no repository library, no
     // command-table access object or no command table.
     Status repositoryNotInitialized();
@@ -63,14 +80,37 @@ public:
     // acquire Mutex") answers {1, "failure"}: a failure never carries 0.
     Status commandFailure(int libraryStatus, const std::string& errorText, const std::string& requestUri,
                           Status httpStatus);
-    // Any other failure with its own code and text (exceptions carry theirs).
+    // A child request that the answer depends on failed: the child's status
+    // with an empty document.
+    Status childFailure(Status childStatus);
+
+    // --- Failures of the login resources ---
+    // 400 {1, "Malformed json - authentication type not specified"}.
+    Status authenticationTypeNotSpecified();
+    // 404 {1, "Malformed json - authentication type unsupported"}.
+    Status authenticationTypeUnsupported();
+    // The logon service refused the credentials: its error code (a negative
+    // code of the LDAP client kept as such) and text.
+    Status logonRefused(Status httpStatus, int errorCode, const std::string& errorText);
+    // 401 {65537, "Logon failure: unknown user name or bad password"}: the
+    // credentials were refused before any logon service saw them.
+    Status badCredentials();
+    // 401 {2, "max user count reached"}.
+    Status userLimitReached();
+    // 401 {1, "An user is already Logged in with Different Credentials"}.
+    Status userAlreadyLoggedIn();
+    // 401 {401, "InvalidSession"}.
+    Status invalidSession();
+    // 200 {1, "Login not supported"}: no kind of login is offered.
+    Status loginNotSupported();
+
+    // --- Codes the answers above do not cover ---
+    // A failure with a code and text that its resource fixes (exceptions
+    // carry theirs).
     Status failure(Status httpStatus, std::uint64_t code, const std::string& description);
     // An exception that reached the handler: its status code and message,
     // its text logged at the error level.
     Status failure(Status httpStatus, const utils::StatusException& error);
-    // 200 {0, "success"}; after a recorded failure the failure stays and its
-    // status is returned.
-    Status success();
 
     // Runs `body` (returning a Status) and answers the exceptions that a
     // handler turns into statuses: PluginException 500, InputException 400.
@@ -80,6 +120,10 @@ public:
     // 200 until a failure is recorded, then the failure's status.
     Status status() const { return m_status; }
 
+    // {"code": code, "description": description}, the element of "status".
+    static json::Object statusObject(std::uint64_t code, const std::string& description);
+    // The decimal text of a code constant as a number (0 for a text that is none).
+    static std::uint64_t codeOf(const char* codeText);
     // The code a command failure carries for the command table's text: the
     // text read as a number ("0x" hexadecimal, leading "0" octal, else
     // decimal), or 1 when that gives no positive number.
@@ -87,6 +131,7 @@ public:
 
 private:
     void writeStatus(std::uint64_t code, const std::string& description);
+    Status recordFailure(Status httpStatus);
 
     json::Object& m_response;
     Status m_status;

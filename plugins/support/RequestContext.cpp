@@ -1,7 +1,7 @@
 #include "plugins/support/RequestContext.h"
 
 #include "http/SessionCookie.h"
-#include "launcher/SessionManager.h"
+#include "plugins/framework/PluginHost.h"
 #include "utils/Logger.h"
 #include "utils/System.h"
 
@@ -22,8 +22,7 @@ bool requireFullAccess(const http::HTTPCommand& command, Reply& reply)
     // bypasses authentication grants it full access.
     const http::SessionID session =
         cookie == nullptr ? http::SessionID(std::string()) : cookie->getSessionId();
-    const utils::System::AccessLevel_ level =
-        launcher::SessionManager::get_instance()->getAccessLevel(session);
+    const utils::System::AccessLevel_ level = plugins::host::accessLevel(session);
     if (level != utils::System::FULLACCESS) {
         utils::formatted_log_t(ERROR, "access level %1% may not change the controller") % level;
         reply.insufficientPermission();

@@ -8,7 +8,7 @@ RepositoryPlugin::RepositoryPlugin(http::HTTPCommand* command, const BasePluginP
     : BasePlugin(command, proxy)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RepositoryPlugin::RepositoryPlugin");
-    initializePluginApis();
+    bindRoutes(this, routes());
 }
 
 RepositoryPlugin::~RepositoryPlugin()
@@ -16,10 +16,14 @@ RepositoryPlugin::~RepositoryPlugin()
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RepositoryPlugin::~RepositoryPlugin");
 }
 
-void RepositoryPlugin::initializePluginApis()
+const RouteTable<RepositoryPlugin>& RepositoryPlugin::routes()
 {
-    addPluginApi(0, http::makeFunctor(this, &RepositoryPlugin::forceCache));
-    addPluginApi(1, http::makeFunctor(this, &RepositoryPlugin::selectiveCache));
+    static const RouteTable<RepositoryPlugin> table = {
+        {http::RestApi::POST, "/forcecache", true, &RepositoryPlugin::forceCache},
+        {http::RestApi::POST, "/controller/{controller_id}/selectivecache", true,
+         &RepositoryPlugin::selectiveCache},
+    };
+    return table;
 }
 
 http::HTTPCommand::HTTPStatus_ RepositoryPlugin::forceCache(const ParameterMap&, const json::Object&,

@@ -12,8 +12,9 @@ public:
     RepositoryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
     ~RepositoryPlugin() override;
 
+    static const RouteTable<RepositoryPlugin>& routes();
+
 private:
-    void initializePluginApis();
     // POST /forcecache
     http::HTTPCommand::HTTPStatus_ forceCache(const ParameterMap& parameters, const json::Object& request,
                                               json::Object& response);

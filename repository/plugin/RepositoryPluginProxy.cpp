@@ -10,17 +10,7 @@
 
 namespace plugins {
 
-RepositoryPluginProxy::RepositoryPluginProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
-{
-    addSupportedRestApi(http::RestApi(http::RestApi::POST, "/forcecache", true));
-    addSupportedRestApi(
-        http::RestApi(http::RestApi::POST, "/controller/{controller_id}/selectivecache", true));
-}
-
-BasePlugin* RepositoryPluginProxy::createPlugin(http::HTTPCommand* command) const
-{
-    return new RepositoryPlugin(command, this);
-}
+RepositoryPluginProxy::RepositoryPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
 
 int RepositoryPluginProxy::getPluginType() const
 {

@@ -6,15 +6,15 @@
 // registration); its shut-down frees it again and uninitialises the
 // controller library editions before the library is unloaded.
 
-#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/RoutedPluginProxy.h"
+#include "repository/plugin/RepositoryPlugin.h"
 
 namespace plugins {
 
-class RepositoryPluginProxy : public BasePluginProxy {
+class RepositoryPluginProxy : public RoutedPluginProxy<RepositoryPlugin> {
 public:
     explicit RepositoryPluginProxy(const launcher::Hubrex* hubrex);
 
-    BasePlugin* createPlugin(http::HTTPCommand* command) const override;
     int getPluginType() const override;
     std::string getPluginVersion() const override;
     int getPluginID() const override;

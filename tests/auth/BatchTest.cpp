@@ -7,7 +7,7 @@
 #include "launcher/SessionManager.h"
 #include "plugins/batch/BatchRules.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 #include "json/Reader.h"
 
 #include <gtest/gtest.h>
@@ -24,9 +24,17 @@ class BatchProbe : public plugins::BasePlugin {
 public:
     BatchProbe(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
     {
-        addPluginApi(0, http::makeFunctor(this, &BatchProbe::echo));
-        addPluginApi(1, http::makeFunctor(this, &BatchProbe::internal));
-        addPluginApi(2, http::makeFunctor(this, &BatchProbe::open));
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<BatchProbe>& routes()
+    {
+        static const plugins::RouteTable<BatchProbe> table = {
+            {RestApi::POST, "/servers/{server_id}/batchprobe/echo", true, &BatchProbe::echo},
+            {RestApi::GET, "/event_/{server_id}/batchprobe", false, &BatchProbe::internal},
+            {RestApi::GET, "/batchprobe/open", false, &BatchProbe::open},
+        };
+        return table;
     }
 
 private:
@@ -51,18 +59,9 @@ private:
     }
 };
 
-class BatchProbeProxy : public plugins::BasePluginProxy {
+class BatchProbeProxy : public plugins::RoutedPluginProxy<BatchProbe> {
 public:
-    explicit BatchProbeProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
-    {
-        addSupportedRestApi(RestApi(RestApi::POST, "/servers/{server_id}/batchprobe/echo", true));
-        addSupportedRestApi(RestApi(RestApi::GET, "/event_/{server_id}/batchprobe", false));
-        addSupportedRestApi(RestApi(RestApi::GET, "/batchprobe/open", false));
-    }
-    plugins::BasePlugin* createPlugin(HTTPCommand* command) const override
-    {
-        return new BatchProbe(command, this);
-    }
+    using RoutedPluginProxy::RoutedPluginProxy;
 };
 
 json::Object parse(const std::string& text)

@@ -14,3 +14,14 @@ target_compile_definitions(AuthE2ETests PRIVATE
   ORVIK_E2E_ACCESS_PROBE="$<TARGET_FILE:AccessProbePlugin>"
   ORVIK_E2E_REMOTE_AGENT_PROBE="$<TARGET_FILE:RemoteAgentProbe>")
 add_dependencies(AuthE2ETests AccessProbePlugin RemoteAgentProbe)
+
+# The authorization matrix: every registered REST API without a session and
+# with a read-only one; ListRoutes lists the APIs from the route tables.
+add_executable(ListRoutes ${CMAKE_CURRENT_LIST_DIR}/routes/ListRoutes.cpp)
+target_link_libraries(ListRoutes PRIVATE Hubrex ${CMAKE_DL_LIBS})
+orvik_e2e_test(AuthorizationMatrixE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/AuthorizationMatrixE2ETest.cpp
+  LOCAL_ACCOUNTS SIMULATOR)
+target_compile_definitions(AuthorizationMatrixE2ETests PRIVATE
+  ORVIK_E2E_ACCESS_PROBE="$<TARGET_FILE:AccessProbePlugin>"
+  ORVIK_E2E_LIST_ROUTES="$<TARGET_FILE:ListRoutes>")
+add_dependencies(AuthorizationMatrixE2ETests AccessProbePlugin ListRoutes)

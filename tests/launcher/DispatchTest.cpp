@@ -6,8 +6,8 @@
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/RestApiStatistics.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -26,12 +26,20 @@ class ProbePlugin : public plugins::BasePlugin {
 public:
     ProbePlugin(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
     {
-        addPluginApi(0, http::makeFunctor(this, &ProbePlugin::read));
-        addPluginApi(1, http::makeFunctor(this, &ProbePlugin::fail));
-        addPluginApi(2, http::makeFunctor(this, &ProbePlugin::busy));
-        addPluginApi(3, http::makeFunctor(this, &ProbePlugin::nested));
-        // Index 4 is not listed by the proxy: ignored. Index 5 (listed) stays unbound.
-        addPluginApi(9, http::makeFunctor(this, &ProbePlugin::read));
+        bindRoutes(this, routes());
+    }
+
+    // The last row has no handler yet: registered, answered 404.
+    static const plugins::RouteTable<ProbePlugin>& routes()
+    {
+        static const plugins::RouteTable<ProbePlugin> table = {
+            {RestApi::GET, "/probe/{probe_id}", true, &ProbePlugin::read},
+            {RestApi::POST, "/probe/{probe_id}/fail", true, &ProbePlugin::fail},
+            {RestApi::GET, "/probe/{probe_id}/busy", true, &ProbePlugin::busy},
+            {RestApi::GET, "/probe/{probe_id}/nested", true, &ProbePlugin::nested},
+            {RestApi::GET, "/probe/{probe_id}/unbound", true, nullptr},
+        };
+        return table;
     }
 
 private:
@@ -66,21 +74,12 @@ private:
     }
 };
 
-class ProbePluginProxy : public plugins::BasePluginProxy {
+class ProbePluginProxy : public plugins::RoutedPluginProxy<ProbePlugin> {
 public:
     explicit ProbePluginProxy(const launcher::Hubrex* hubrex, std::string version = "1.00.00",
                               std::string name = "")
-        : BasePluginProxy(hubrex), m_version(std::move(version)), m_name(std::move(name))
+        : RoutedPluginProxy(hubrex), m_version(std::move(version)), m_name(std::move(name))
     {
-        addSupportedRestApi(RestApi(RestApi::GET, "/probe/{probe_id}", true));
-        addSupportedRestApi(RestApi(RestApi::POST, "/probe/{probe_id}/fail", true));
-        addSupportedRestApi(RestApi(RestApi::GET, "/probe/{probe_id}/busy", true));
-        addSupportedRestApi(RestApi(RestApi::GET, "/probe/{probe_id}/nested", true));
-        addSupportedRestApi(RestApi(RestApi::GET, "/probe/{probe_id}/unbound", true));
-    }
-    plugins::BasePlugin* createPlugin(HTTPCommand* command) const override
-    {
-        return new ProbePlugin(command, this);
     }
     std::string getPluginVersion() const override { return m_version; }
     std::string getPluginName() const override
@@ -160,6 +159,21 @@ TEST_F(Dispatch, ApiWithoutHandlerAnswers404)
     auto outcome = run(RestApi::GET, "/probe/1/unbound");
     EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.first);
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, outcome.second->getResponseStatus());
+}
+
+// The proxy lists the plugin's rows in their order, with their session flag;
+// a row without a handler is listed too.
+TEST(RouteTable, ProxyListsEveryRowInOrder)
+{
+    const ProbePluginProxy proxy(nullptr);
+    const auto& rows = ProbePlugin::routes();
+    const std::vector<RestApi>& listed = proxy.getSupportedRestApis();
+    ASSERT_EQ(rows.size(), listed.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].verb, listed[i].get_verb()) << i;
+        EXPECT_EQ(rows[i].uriTemplate, listed[i].get_uri()) << i;
+        EXPECT_EQ(rows[i].sessionNeeded, listed[i].isAuthenticationRequired()) << i;
+    }
 }
 
 TEST_F(Dispatch, InProcessCallsReturnTheChildStatus)

@@ -6,7 +6,7 @@
 #include "launcher/Hubrex.h"
 #include "launcher/SessionUpdate.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 #include "support/TempHome.h"
 #include "utils/Logger.h"
 
@@ -158,7 +158,15 @@ public:
     FailingUserPlugin(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
         : BasePlugin(command, proxy)
     {
-        addPluginApi(0, http::makeFunctor(this, &FailingUserPlugin::forget));
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<FailingUserPlugin>& routes()
+    {
+        static const plugins::RouteTable<FailingUserPlugin> table = {
+            {http::RestApi::DELETE, "/user_", true, &FailingUserPlugin::forget},
+        };
+        return table;
     }
 
 private:
@@ -170,16 +178,9 @@ private:
     }
 };
 
-class FailingUserProxy : public plugins::BasePluginProxy {
+class FailingUserProxy : public plugins::RoutedPluginProxy<FailingUserPlugin> {
 public:
-    explicit FailingUserProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
-    {
-        addSupportedRestApi(http::RestApi(http::RestApi::DELETE, "/user_", true));
-    }
-    plugins::BasePlugin* createPlugin(http::HTTPCommand* command) const override
-    {
-        return new FailingUserPlugin(command, this);
-    }
+    using RoutedPluginProxy::RoutedPluginProxy;
 };
 
 // Makes a session, lets it expire and waits until the clean-up removed it.

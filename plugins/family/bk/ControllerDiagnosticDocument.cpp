@@ -401,7 +401,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const P
     document.fullAccess = launcher::SessionManager::get_instance()->getAccessLevel(
                               http::SessionID(session)) == utils::System::FULLACCESS;
 
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         response["ctrlId"] = json::Number(document.controllerId);
         return reply.repositoryNotInitialized();

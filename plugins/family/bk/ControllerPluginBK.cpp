@@ -32,9 +32,6 @@ using JC = constants::JsonConstants;
 
 namespace {
 
-const std::size_t CONTROLLER_DOCUMENT = 0;
-const std::size_t DIAGNOSTIC_DOCUMENT = 4;
-
 std::string selfUriOf(const ControllerPluginBK::DocumentRequest& request)
 {
     return request.uriPrefix + "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;
@@ -46,7 +43,7 @@ ControllerPluginBK::ControllerPluginBK(http::HTTPCommand* command, const BasePlu
     : BasePlugin(command, proxy)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::ControllerPluginBK");
-    initializePluginApis();
+    bindRoutes(this, routes());
 }
 
 ControllerPluginBK::~ControllerPluginBK()
@@ -54,11 +51,27 @@ ControllerPluginBK::~ControllerPluginBK()
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::~ControllerPluginBK");
 }
 
-void ControllerPluginBK::initializePluginApis()
+const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::initializePluginApis");
-    addPluginApi(CONTROLLER_DOCUMENT, http::makeFunctor(this, &ControllerPluginBK::getControllerInfo));
-    addPluginApi(DIAGNOSTIC_DOCUMENT, http::makeFunctor(this, &ControllerPluginBK::getControllerDiagInfo));
+    using http::RestApi;
+    using P = ControllerPluginBK;
+    static const std::string bkController = "/servers/{server_id}/bk/controller/{controller_id}";
+    static const std::string bkControllers = "/servers/{server_id}/bk/controllers/{controller_id}";
+    static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
+    static const std::string cacheable = "/bk/controller/{controller_id}/cacheableLogicalDrives";
+    // Rows with nullptr are not written yet and answer 404.
+    static const RouteTable<P> table = {
+        {RestApi::GET, bkControllers, true, &P::getControllerInfo},
+        {RestApi::GET, bkController + "/configurationservice", true, nullptr},
+        {RestApi::GET, controller + "/getTime", true, nullptr},
+        {RestApi::POST, controller + "/setTime", true, nullptr},
+        {RestApi::GET, bkController + "/diag", true, &P::getControllerDiagInfo},
+        {RestApi::GET, cacheable, true, nullptr},
+        {RestApi::POST, cacheable, true, nullptr},
+        {RestApi::POST, bkControllers + "/operations/fw-flash", true, nullptr},
+        {RestApi::PUT, controller, true, nullptr},
+    };
+    return table;
 }
 
 void ControllerPluginBK::setControllerKind(const drovex::ConstRecord& ctrlInfo)
@@ -168,7 +181,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerInfo(const Param
     document.requestUri = getHTTPCommand()->getRequestURI();
     document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
 
-    const _COMMAND_HELPER_INFO* table = support::commandTable(getProxy()->getHubrex());
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         writeDocumentFrame(document, response);
         return reply.repositoryNotInitialized();

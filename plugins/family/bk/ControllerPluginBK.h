@@ -1,9 +1,9 @@
 #pragma once
 
-// The Brimlok family plugin: one object per request. Handler indexes are the
-// positions of the proxy's REST table (ControllerPluginBKProxy); this file
-// binds the controller document (index 0). The other handlers of the family
-// are bound as they are written; an unbound index answers 404.
+// The Brimlok family plugin: one object per request. Its REST table
+// (routes) holds every resource of the family; the handlers written so far
+// are the controller document and the diagnostic document, the other rows
+// carry nullptr until theirs are written and answer 404.
 
 #include "plugins/family/bk/BKControllerAccess.h"
 #include "plugins/framework/BasePlugin.h"
@@ -57,8 +57,9 @@ public:
                                                                   const DocumentRequest& request,
                                                                   json::Object& response, std::string& kind);
 
+    static const RouteTable<ControllerPluginBK>& routes();
+
 private:
-    void initializePluginApis();
     void applyKind(const std::string& kind);
 
     std::string m_controllerKind;

@@ -1,18 +1,16 @@
 #pragma once
 
-// The proxy of the Brimlok family plugin and its REST table; the position of
-// an API is the handler index of ControllerPluginBK.
+// The proxy of the Brimlok family plugin; its REST table is ControllerPluginBK::routes.
 
-#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/family/bk/ControllerPluginBK.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 
 namespace plugins {
 
-class HUBREX_EXPORT ControllerPluginBKProxy : public BasePluginProxy {
+class HUBREX_EXPORT ControllerPluginBKProxy : public RoutedPluginProxy<ControllerPluginBK> {
 public:
     explicit ControllerPluginBKProxy(const launcher::Hubrex* hubrex);
     ~ControllerPluginBKProxy() override;
-
-    BasePlugin* createPlugin(http::HTTPCommand* command) const override;
 };
 
 } // namespace plugins

@@ -11,10 +11,10 @@
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
-#include "plugins/support/StatusAnswers.h"
+#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/support/Reply.h"
 #include "json/Elements.h"
 
 #include <cstdint>
@@ -23,9 +23,6 @@ namespace accessprobe {
 
 namespace {
 const char* const RESOURCE = "/servers/{server_id}/accessprobe";
-const std::uint64_t INSUFFICIENT_PERMISSION_CODE = 5062;
-const char* const INSUFFICIENT_PERMISSION =
-    "User does not posses sufficient permission to perform this Operation.";
 } // namespace
 
 class AccessProbePlugin : public plugins::BasePlugin {
@@ -33,8 +30,16 @@ public:
     AccessProbePlugin(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
         : BasePlugin(command, proxy)
     {
-        addPluginApi(0, http::makeFunctor(this, &AccessProbePlugin::read));
-        addPluginApi(1, http::makeFunctor(this, &AccessProbePlugin::change));
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<AccessProbePlugin>& routes()
+    {
+        static const plugins::RouteTable<AccessProbePlugin> table = {
+            {http::RestApi::GET, RESOURCE, true, &AccessProbePlugin::read},
+            {http::RestApi::PUT, RESOURCE, true, &AccessProbePlugin::change},
+        };
+        return table;
     }
 
 private:
@@ -55,28 +60,19 @@ private:
     http::HTTPCommand::HTTPStatus_ change(const plugins::ParameterMap&, const json::Object&,
                                           json::Object& response)
     {
+        plugins::support::Reply reply(response);
         if (level() != utils::System::FULLACCESS) {
-            plugins::support::setStatusObject(response, INSUFFICIENT_PERMISSION_CODE,
-                                              INSUFFICIENT_PERMISSION);
-            return http::HTTPCommand::HTTP_CLIENT_ERROR_FORBIDDEN;
+            return reply.insufficientPermission();
         }
-        plugins::support::setStatusObject(response, 0, "success");
+        reply.success();
         response["changed"] = json::Boolean(true);
-        return http::HTTPCommand::HTTP_SUCCESS_OK;
+        return reply.status();
     }
 };
 
-class AccessProbePluginProxy : public plugins::BasePluginProxy {
+class AccessProbePluginProxy : public plugins::RoutedPluginProxy<AccessProbePlugin> {
 public:
-    explicit AccessProbePluginProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
-    {
-        addSupportedRestApi(http::RestApi(http::RestApi::GET, RESOURCE, true));
-        addSupportedRestApi(http::RestApi(http::RestApi::PUT, RESOURCE, true));
-    }
-    plugins::BasePlugin* createPlugin(http::HTTPCommand* command) const override
-    {
-        return new AccessProbePlugin(command, this);
-    }
+    using RoutedPluginProxy::RoutedPluginProxy;
 };
 
 namespace {

@@ -16,10 +16,9 @@
 #include "launcher/Hubrex.h"
 #include "plugins/auth/RemoteAuthenticator.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
-#include "plugins/support/StatusAnswers.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 
@@ -77,7 +76,15 @@ public:
     DiscoveryProbePlugin(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
         : BasePlugin(command, proxy)
     {
-        addPluginApi(0, http::makeFunctor(this, &DiscoveryProbePlugin::servers));
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<DiscoveryProbePlugin>& routes()
+    {
+        static const plugins::RouteTable<DiscoveryProbePlugin> table = {
+            {http::RestApi::GET, "/servers", false, &DiscoveryProbePlugin::servers},
+        };
+        return table;
     }
 
 private:
@@ -90,16 +97,9 @@ private:
     }
 };
 
-class DiscoveryProbePluginProxy : public plugins::BasePluginProxy {
+class DiscoveryProbePluginProxy : public plugins::RoutedPluginProxy<DiscoveryProbePlugin> {
 public:
-    explicit DiscoveryProbePluginProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
-    {
-        addSupportedRestApi(http::RestApi(http::RestApi::GET, "/servers", false));
-    }
-    plugins::BasePlugin* createPlugin(http::HTTPCommand* command) const override
-    {
-        return new DiscoveryProbePlugin(command, this);
-    }
+    using RoutedPluginProxy::RoutedPluginProxy;
 };
 
 class ProbeRemoteAuthenticator : public plugins::RemoteAuthenticator {

@@ -5,7 +5,7 @@
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 #include "support/TempHome.h"
 #include "json/Elements.h"
 
@@ -20,9 +20,31 @@ class FamilyProbe : public plugins::BasePlugin {
 public:
     FamilyProbe(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
     {
-        for (std::size_t i = 0; i < proxy->getSupportedRestApis().size(); ++i) {
-            addPluginApi(i, http::makeFunctor(this, &FamilyProbe::answer));
-        }
+        bindRoutes(this, routes());
+    }
+
+    // The family paths the generic controller plugin forwards to.
+    static const plugins::RouteTable<FamilyProbe>& routes()
+    {
+        static const plugins::RouteTable<FamilyProbe> table = []() {
+            plugins::RouteTable<FamilyProbe> rows;
+            for (const char* family : {"bk", "zq"}) {
+                const std::string server = std::string("/servers/{server_id}/") + family;
+                for (const std::string& path :
+                     {server + "/controllers/{controller_id}", server + "/controller/{controller_id}/diag",
+                      server + "/controller/{controller_id}/configurationservice"}) {
+                    rows.push_back({RestApi::GET, path, true, &FamilyProbe::answer});
+                }
+            }
+            for (const char* family : {"bk", "gx3"}) {
+                rows.push_back({RestApi::POST,
+                                std::string("/servers/{server_id}/") + family +
+                                    "/controllers/{controller_id}/operations/fw-flash",
+                                true, &FamilyProbe::answer});
+            }
+            return rows;
+        }();
+        return table;
     }
 
 private:
@@ -40,28 +62,9 @@ private:
     }
 };
 
-class FamilyProbeProxy : public plugins::BasePluginProxy {
+class FamilyProbeProxy : public plugins::RoutedPluginProxy<FamilyProbe> {
 public:
-    explicit FamilyProbeProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
-    {
-        for (const char* family : {"bk", "zq"}) {
-            const std::string server = std::string("/servers/{server_id}/") + family;
-            addSupportedRestApi(RestApi(RestApi::GET, server + "/controllers/{controller_id}", true));
-            addSupportedRestApi(RestApi(RestApi::GET, server + "/controller/{controller_id}/diag", true));
-            addSupportedRestApi(
-                RestApi(RestApi::GET, server + "/controller/{controller_id}/configurationservice", true));
-        }
-        for (const char* family : {"bk", "gx3"}) {
-            addSupportedRestApi(RestApi(RestApi::POST,
-                                        std::string("/servers/{server_id}/") + family +
-                                            "/controllers/{controller_id}/operations/fw-flash",
-                                        true));
-        }
-    }
-    plugins::BasePlugin* createPlugin(HTTPCommand* command) const override
-    {
-        return new FamilyProbe(command, this);
-    }
+    using RoutedPluginProxy::RoutedPluginProxy;
     // Newer than the built-in family plugins, so the probes serve their paths.
     std::string getPluginVersion() const override { return "9.00.00"; }
 };

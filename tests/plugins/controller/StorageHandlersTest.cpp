@@ -8,7 +8,7 @@
 
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/support/ReportFiles.h"
 #include "support/TempHome.h"
 #include "utils/StringHelper.h"
@@ -50,9 +50,30 @@ class ChildProbe : public plugins::BasePlugin {
 public:
     ChildProbe(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
     {
-        for (std::size_t i = 0; i < proxy->getSupportedRestApis().size(); ++i) {
-            addPluginApi(i, http::makeFunctor(this, &ChildProbe::answer));
-        }
+        bindRoutes(this, routes());
+    }
+
+    // Every child path the handlers ask, answered by `answer`.
+    static const plugins::RouteTable<ChildProbe>& routes()
+    {
+        static const plugins::RouteTable<ChildProbe> table = []() {
+            plugins::RouteTable<ChildProbe> rows;
+            const std::string c = "/servers/{server_id}/controllers/{controller_id}";
+            for (const std::string& path :
+                 {c + "/drivegroups", c + "/virtualdrives", c + "/spares", c + "/operations/{operation}",
+                  c + "/ttylog/operations/{operation}", c + "/event/operations/{operation}",
+                  c + "/physicalDevices/{pd}/operations", c + "/virtualDrives/{vd}/operations",
+                  c + "/physicalDevices", c + "/energypack", c + "/enclosures",
+                  std::string("/controller/{controller_id}/logicalDrives"),
+                  std::string("/controller/{controller_id}/driveGroups"),
+                  std::string("/controller/{controller_id}/logicaldrive/{ld}"),
+                  std::string("/servers/{server_id}"),
+                  std::string("/servers/{server_id}/alertConfiguration")}) {
+                rows.push_back({RestApi::GET, path, true, &ChildProbe::answer});
+            }
+            return rows;
+        }();
+        return table;
     }
 
 private:
@@ -73,27 +94,9 @@ private:
     }
 };
 
-class ChildProbeProxy : public plugins::BasePluginProxy {
+class ChildProbeProxy : public plugins::RoutedPluginProxy<ChildProbe> {
 public:
-    explicit ChildProbeProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
-    {
-        const std::string c = "/servers/{server_id}/controllers/{controller_id}";
-        for (const std::string& path :
-             {c + "/drivegroups", c + "/virtualdrives", c + "/spares", c + "/operations/{operation}",
-              c + "/ttylog/operations/{operation}", c + "/event/operations/{operation}",
-              c + "/physicalDevices/{pd}/operations", c + "/virtualDrives/{vd}/operations",
-              c + "/physicalDevices", c + "/energypack", c + "/enclosures",
-              std::string("/controller/{controller_id}/logicalDrives"),
-              std::string("/controller/{controller_id}/driveGroups"),
-              std::string("/controller/{controller_id}/logicaldrive/{ld}"),
-              std::string("/servers/{server_id}"), std::string("/servers/{server_id}/alertConfiguration")}) {
-            addSupportedRestApi(RestApi(RestApi::GET, path, true));
-        }
-    }
-    plugins::BasePlugin* createPlugin(HTTPCommand* command) const override
-    {
-        return new ChildProbe(command, this);
-    }
+    using RoutedPluginProxy::RoutedPluginProxy;
 };
 
 class ChildProbes : public ::testing::Environment {

@@ -44,6 +44,31 @@ TEST(Reply, EachFailureKindSetsItsStatusCodeAndText)
         {"reservation", [](Reply& r) { return r.resourceReservationError(); },
          HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 86017,
          "Operation failed because of a resource reservation error"},
+        {"failure 500", [](Reply& r) { return r.failure(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1, "failure"},
+        {"invalid input", [](Reply& r) { return r.invalidInput(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 2, "Invalid Input"},
+        {"too large", [](Reply& r) { return r.bodyTooLarge(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE, 2, "Request body too large"},
+        {"no server", [](Reply& r) { return r.missingServerId(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 69637, "failure"},
+        {"type missing", [](Reply& r) { return r.authenticationTypeNotSpecified(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 1, "Malformed json - authentication type not specified"},
+        {"type unsupported", [](Reply& r) { return r.authenticationTypeUnsupported(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 1, "Malformed json - authentication type unsupported"},
+        {"user limit", [](Reply& r) { return r.userLimitReached(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, 2, "max user count reached"},
+        {"other user", [](Reply& r) { return r.userAlreadyLoggedIn(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, 1,
+         "An user is already Logged in with Different Credentials"},
+        {"session", [](Reply& r) { return r.invalidSession(); }, HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED,
+         401, "InvalidSession"},
+        // No kind of login offered: a failure status object on a 200 answer.
+        {"no login", [](Reply& r) { return r.loginNotSupported(); }, HTTPCommand::HTTP_SUCCESS_OK, 1,
+         "Login not supported"},
+        {"logon",
+         [](Reply& r) { return r.logonRefused(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, 7, "bad"); },
+         HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, 7, "bad"},
     };
     for (const Case& c : cases) {
         json::Object body;
@@ -98,6 +123,32 @@ TEST(Reply, SuccessKeepsAnEarlierFailureAndOtherMembers)
     // The status object is rewritten in place: "values" stays first, one status object.
     EXPECT_EQ("values", body.begin()->name);
     EXPECT_EQ(1u, static_cast<const json::Array&>(body["status"]).Size());
+}
+
+TEST(Reply, LogonRefusalKeepsANegativeClientCode)
+{
+    json::Object body;
+    Reply reply(body);
+    EXPECT_EQ(
+        HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED,
+        reply.logonRefused(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, -1, "Can't contact LDAP server"));
+    EXPECT_EQ(-1.0, static_cast<const json::Number&>(body["status"][std::size_t{0}]["code"]).Value());
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, reply.success());
+}
+
+// A failed child request empties the document built so far and keeps the
+// child's status, whatever success is written after it.
+TEST(Reply, ChildFailureAnswersAnEmptyDocumentWithTheChildStatus)
+{
+    json::Object body;
+    Reply reply(body);
+    reply.success();
+    body["partial"] = json::String("x");
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND,
+              reply.childFailure(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND));
+    EXPECT_TRUE(body.Empty());
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, reply.success());
+    EXPECT_TRUE(body.Empty());
 }
 
 } // namespace

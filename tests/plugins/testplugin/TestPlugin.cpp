@@ -19,9 +19,9 @@
 #include "http/RestApi.h"
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -115,11 +115,20 @@ class TestPlugin : public plugins::BasePlugin {
 public:
     TestPlugin(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
     {
-        addPluginApi(0, http::makeFunctor(this, &TestPlugin::describe));
-        addPluginApi(1, http::makeFunctor(this, &TestPlugin::echo));
-        addPluginApi(2, http::makeFunctor(this, &TestPlugin::nested));
-        addPluginApi(3, http::makeFunctor(this, &TestPlugin::describe));
-        addPluginApi(4, http::makeFunctor(this, &TestPlugin::slow));
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<TestPlugin>& routes()
+    {
+        using http::RestApi;
+        static const plugins::RouteTable<TestPlugin> table = {
+            {RestApi::GET, BASE, false, &TestPlugin::describe},
+            {RestApi::POST, BASE + "/echo", false, &TestPlugin::echo},
+            {RestApi::GET, BASE + "/nested", false, &TestPlugin::nested},
+            {RestApi::GET, BASE + "/protected", true, &TestPlugin::describe},
+            {RestApi::GET, BASE + "/slow", false, &TestPlugin::slow},
+        };
+        return table;
     }
 
 private:
@@ -161,21 +170,10 @@ private:
     }
 };
 
-class TestPluginProxy : public plugins::BasePluginProxy {
+class TestPluginProxy : public plugins::RoutedPluginProxy<TestPlugin> {
 public:
-    explicit TestPluginProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
-    {
-        addSupportedRestApi(http::RestApi(http::RestApi::GET, BASE, false));
-        addSupportedRestApi(http::RestApi(http::RestApi::POST, BASE + "/echo", false));
-        addSupportedRestApi(http::RestApi(http::RestApi::GET, BASE + "/nested", false));
-        addSupportedRestApi(http::RestApi(http::RestApi::GET, BASE + "/protected", true));
-        addSupportedRestApi(http::RestApi(http::RestApi::GET, BASE + "/slow", false));
-    }
+    using RoutedPluginProxy::RoutedPluginProxy;
 
-    plugins::BasePlugin* createPlugin(http::HTTPCommand* command) const override
-    {
-        return new TestPlugin(command, this);
-    }
     std::string getPluginName() const override { return "TestPlugin-" + NAME; }
     std::uint32_t getPluginLoadOrder() const override { return TEST_PLUGIN_ID; }
 

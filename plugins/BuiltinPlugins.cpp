@@ -1,5 +1,9 @@
-#include "plugins/framework/BuiltinPlugins.h"
-
+// The built-in plugins of libHubrex and the order they register in. This file
+// hands their registration to the plugin manager while libHubrex loads; the
+// manager runs it once, right after it is built on first use, not while the
+// library loads: nothing may log before main, or the log would read the
+// configuration before the program (or a test) has chosen the install home.
+#include "launcher/Hubrex.h"
 #include "plugins/auth/AuthenticationPluginProxy.h"
 #include "plugins/auth/AuthenticatorRegistration.h"
 #include "plugins/auth/DomainAuthenticator.h"
@@ -13,13 +17,15 @@
 
 namespace plugins {
 
+namespace {
+
 void registerBuiltinPlugins()
 {
-    // One function-local registration per built-in plugin, in this order;
-    // a plugin's line is added here when the plugin is written, e.g.
+    // One function-local registration per built-in plugin, in this order
+    // (which decides the plugin that keeps a REST API that two of them
+    // register with equal versions); a plugin's line is added here when the
+    // plugin is written, e.g.
     //     static PluginRegistration<AlarmPluginProxy> alarm;
-    // The order is the order of construction, whatever the link order of the
-    // files is.
     static PluginRegistration<AuthenticationPluginProxy> authentication;
     static PluginRegistration<BatchPluginProxy> batch;
     static PluginRegistration<ControllerPluginProxy> controller;
@@ -29,5 +35,9 @@ void registerBuiltinPlugins()
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;
 }
+
+const bool handedOver = (launcher::Hubrex::addFirstUseRegistration(&registerBuiltinPlugins), true);
+
+} // namespace
 
 } // namespace plugins

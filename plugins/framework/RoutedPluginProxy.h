@@ -1,0 +1,30 @@
+#pragma once
+
+// The proxy of a plugin class P that declares its REST table as
+// `static const RouteTable<P>& routes()`: it lists the rows' REST APIs in
+// row order and makes a P for each command. A plugin's proxy derives from it
+// and adds only what differs from the defaults (type, load order, start-up):
+//
+//     class AlarmPluginProxy : public RoutedPluginProxy<AlarmPlugin> {
+//     public:
+//         using RoutedPluginProxy::RoutedPluginProxy;
+//     };
+
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/RouteTable.h"
+
+namespace plugins {
+
+template <class P> class RoutedPluginProxy : public BasePluginProxy {
+public:
+    explicit RoutedPluginProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
+    {
+        for (const Route<P>& route : P::routes()) {
+            addSupportedRestApi(route.restApi(), route.handler != nullptr);
+        }
+    }
+
+    BasePlugin* createPlugin(http::HTTPCommand* command) const override { return new P(command, this); }
+};
+
+} // namespace plugins

@@ -1,0 +1,234 @@
+// The authorization matrix end to end: every REST API that the plugin
+// manager registers (the built-in plugins, the Repository plugin library
+// over the controller simulator and a plugin library of the tests), walked
+// through nginx.
+//
+//   - Without a cookie, every API that needs a session answers 401.
+//   - With a read-only session, every state-changing API (POST, PUT, DELETE)
+//     answers 403 with 5062, except the few that any session may call
+//     (ANY_SESSION below, each with its reason); a route whose handler is not
+//     written yet answers 404.
+//   - Neither sends a command to the controller: the simulator's trace stays
+//     as it was.
+//
+// The APIs come from the route tables themselves (ListRoutes, a program that
+// loads the same plugin libraries the way the server does), so a new plugin
+// or a new row is walked without a change here.
+#include "e2e/support/ChildProcess.h"
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ELogin.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESimulatorHome.h"
+
+#include "LocalAccount.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using e2e::E2EServer;
+using e2e::HttpResponse;
+
+// State-changing APIs that any session may call, and why.
+const std::map<std::string, std::string> ANY_SESSION = {
+    {"POST /servers/{server_id}/login", "logging in: made before there is a session"},
+    {"DELETE /servers/{server_id}/login", "logging out: every session may end itself"},
+    {"POST /servers/{server_id}/batch",
+     "a batch runs each sub-request as a request of its own, with that request's access check"},
+    {"POST /forcecache", "the repository's cache resources accept any request and change nothing"},
+    {"POST /controller/{controller_id}/selectivecache",
+     "the repository's cache resources accept any request and change nothing"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/setTime",
+     "the monitor's clock check sets the controller time in its own session, which has no access level"},
+};
+
+struct Route {
+    std::string verb;
+    std::string uriTemplate;
+    bool sessionNeeded = true;
+    bool handlerWritten = true;
+    std::string plugin;
+
+    std::string key() const { return verb + " " + uriTemplate; }
+    bool changesState() const { return verb == "POST" || verb == "PUT" || verb == "DELETE"; }
+    // The template with every value filled in: server 0, controller 0, else "0".
+    std::string path() const { return std::regex_replace(uriTemplate, std::regex("\\{[^}]*\\}"), "0"); }
+};
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// What the trace gained since `before` was read ("" when nothing).
+std::string commandsSince(const std::string& trace, const std::string& before)
+{
+    const std::string now = fileText(trace);
+    return now == before ? std::string() : now.substr(std::min(before.size(), now.size()));
+}
+
+std::string ownHome()
+{
+    const char* home = std::getenv("ORVIKHOME");
+    return home == nullptr ? std::string("/tmp") : std::string(home);
+}
+
+// The registered APIs, as ListRoutes reports them for the server's plugin folder.
+std::vector<Route> registeredRoutes(const std::string& pluginFolder)
+{
+    const std::string listerHome = ownHome() + "/route-lister";
+    ::mkdir(listerHome.c_str(), 0700);
+    const std::string output = listerHome + "/routes.txt";
+    e2e::ChildProcess lister;
+    lister.start({ORVIK_E2E_LIST_ROUTES, pluginFolder}, {{"ORVIKHOME", listerHome}}, output);
+    for (int i = 0; i < 600 && lister.running(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(0, lister.stop(SIGTERM, std::chrono::seconds(5))) << fileText(output);
+
+    std::vector<Route> routes;
+    std::istringstream lines(fileText(output));
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream fields(line);
+        Route route;
+        std::string session;
+        std::string written;
+        if (std::getline(fields, route.verb, '\t') && std::getline(fields, route.uriTemplate, '\t') &&
+            std::getline(fields, session, '\t') && std::getline(fields, written, '\t') &&
+            std::getline(fields, route.plugin)) {
+            route.sessionNeeded = session == "1";
+            route.handlerWritten = written == "1";
+            routes.push_back(route);
+        }
+    }
+    return routes;
+}
+
+class AuthorizationMatrix : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_reader = new authtest::LocalAccount(false);
+        if (!s_reader->created()) {
+            return;
+        }
+        s_trace = ownHome() + "/simulator-trace.txt";
+        e2e::ServerOptions options = e2e::simulatorHome(false);
+        options.plugins["libAccessProbePlugin.so"] = ORVIK_E2E_ACCESS_PROBE;
+        options.environment["DROVEX_SIM_TRACE"] = s_trace;
+        s_server = new E2EServer(options);
+        s_server->start();
+        const HttpResponse login = s_server->request("POST", "/servers/0/login",
+                                                     e2e::hostLogin(s_reader->name(), s_reader->password()));
+        ASSERT_EQ(200, login.status) << login.body;
+        s_cookie = "Cookie: " + login.cookie();
+        s_routes = new std::vector<Route>(registeredRoutes(s_server->home() + "/plugins"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_routes;
+        delete s_server;
+        delete s_reader;
+        s_routes = nullptr;
+        s_server = nullptr;
+        s_reader = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_reader->created()) {
+            GTEST_SKIP() << s_reader->why();
+        }
+        ASSERT_NE(nullptr, s_routes);
+    }
+
+    static HttpResponse send(const Route& route, const std::vector<std::string>& headers)
+    {
+        const std::string body = route.verb == "POST" || route.verb == "PUT" ? "{}" : "";
+        return s_server->request(route.verb, route.path(), body, headers);
+    }
+
+    static authtest::LocalAccount* s_reader;
+    static E2EServer* s_server;
+    static std::string s_cookie;
+    static std::string s_trace;
+    static std::vector<Route>* s_routes;
+};
+
+authtest::LocalAccount* AuthorizationMatrix::s_reader = nullptr;
+E2EServer* AuthorizationMatrix::s_server = nullptr;
+std::string AuthorizationMatrix::s_cookie;
+std::string AuthorizationMatrix::s_trace;
+std::vector<Route>* AuthorizationMatrix::s_routes = nullptr;
+
+// The walk covers the built-in plugins and the plugin libraries, every
+// exception named above is a registered state-changing API, and the
+// simulator's trace records the commands it receives (start-up sends some).
+TEST_F(AuthorizationMatrix, RoutesComeFromEveryLoadedPlugin)
+{
+    EXPECT_FALSE(fileText(s_trace).empty()) << "the simulator keeps no trace in " << s_trace;
+    std::map<std::string, const Route*> byKey;
+    for (const Route& route : *s_routes) {
+        byKey[route.key()] = &route;
+    }
+    for (const char* expected :
+         {"DELETE /servers/{server_id}/controllers/{controller_id}/configuration",
+          "PUT /servers/{server_id}/accessprobe", "POST /forcecache", "GET /servers/{server_id}/session"}) {
+        EXPECT_EQ(1u, byKey.count(expected)) << expected;
+    }
+    for (const auto& exception : ANY_SESSION) {
+        auto found = byKey.find(exception.first);
+        ASSERT_NE(byKey.end(), found) << "no longer registered: " << exception.first;
+        EXPECT_TRUE(found->second->changesState()) << exception.first;
+    }
+}
+
+TEST_F(AuthorizationMatrix, WithoutACookieEveryApiThatNeedsASessionAnswers401)
+{
+    const std::string traceBefore = fileText(s_trace);
+    for (const Route& route : *s_routes) {
+        if (!route.sessionNeeded) {
+            continue;
+        }
+        const HttpResponse answer = send(route, {});
+        EXPECT_EQ(401, answer.status) << route.key() << " (" << route.plugin << ") " << answer.body;
+    }
+    EXPECT_EQ("", commandsSince(s_trace, traceBefore))
+        << "a request without a session reached the controller";
+}
+
+TEST_F(AuthorizationMatrix, ReadOnlySessionCannotChangeState)
+{
+    for (const Route& route : *s_routes) {
+        if (!route.changesState() || ANY_SESSION.count(route.key()) != 0) {
+            continue;
+        }
+        const std::string traceBefore = fileText(s_trace);
+        const HttpResponse answer = send(route, {s_cookie});
+        if (!route.handlerWritten) {
+            EXPECT_EQ(404, answer.status) << route.key() << " (" << route.plugin << ") " << answer.body;
+        } else {
+            EXPECT_EQ(403, answer.status) << route.key() << " (" << route.plugin << ") " << answer.body;
+            EXPECT_EQ(5062, e2e::numberOf(e2e::parse(answer)["status"][0]["code"]))
+                << route.key() << " " << answer.body;
+        }
+        EXPECT_EQ("", commandsSince(s_trace, traceBefore)) << route.key() << " sent controller commands";
+    }
+}
+
+} // namespace
