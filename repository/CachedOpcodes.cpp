@@ -1,7 +1,5 @@
 #include "repository/CachedOpcodes.h"
 
-#include <cstdio>
-
 namespace repository {
 
 const std::vector<CachedOpcodeEntry>& cachedOpcodes()
@@ -101,13 +99,6 @@ const CachedOpcodeEntry* findCachedOpcode(uint32_t opcode)
         }
     }
     return nullptr;
-}
-
-std::string opcodeKey(uint32_t opcode)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "%x", opcode);
-    return text;
 }
 
 bool isDcmdSupportedInGX(uint32_t opcode)
