@@ -55,6 +55,22 @@ void store(CacheNode& node, const RequestBuffer& buffer)
     node.dirty = false;
 }
 
+// A read that found no entry: runs the command and, when it succeeds, adds a
+// clean entry holding the caller's buffer at the head of the opcode's list.
+template <class Run>
+int fetchMissing(ControllerCache& cache, uint32_t opcode, const uint8_t* key, const RequestBuffer& buffer, Run&& run)
+{
+    utils::formatted_log_t(ERROR, " Requested data not found in cache, trying to get it from Drovex ");
+    const int status = run();
+    if (status == STATUS_SUCCESS) {
+        CacheNode fresh;
+        std::copy(key, key + drovex::kMboxSize, fresh.key.begin());
+        store(fresh, buffer);
+        cache.listOrCreate(opcode).push_front(std::move(fresh));
+    }
+    return status;
+}
+
 } // namespace
 
 ControllerCache* Repository::controllerCache(int serverKey, uint16_t index)
@@ -92,15 +108,8 @@ int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcod
             "getQDDPassthruCmd" % index % id % opcode;
         CacheNode* node = cache.find(opcode, id);
         if (node == nullptr) {
-            utils::formatted_log_t(ERROR, " Requested data not found in cache, trying to get it from Drovex ");
-            const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
-            if (status == STATUS_SUCCESS) {
-                CacheNode fresh;
-                std::copy(key, key + drovex::kMboxSize, fresh.key.begin());
-                store(fresh, buffer);
-                cache.listOrCreate(opcode).push_front(std::move(fresh));
-            }
-            return status;
+            return fetchMissing(cache, opcode, key, buffer,
+                                [&] { return communicator()->getCOMProcessLibCommand(param, serverKey, token); });
         }
         if (node->dirty || node->length < buffer.length) {
             utils::formatted_log_t(
@@ -142,16 +151,13 @@ int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t ke
         const RequestBuffer returned{dataLength, frame + drovex::kScsiFrameHeaderSize};
         CacheNode* node = cache.find(keyCode, id);
         if (node == nullptr) {
-            utils::formatted_log_t(ERROR, " Requested data not found in cache, trying to get it from Drovex ");
-            const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
-            if (status == STATUS_SUCCESS) {
-                CacheNode fresh;
-                std::copy(key, key + drovex::kMboxSize, fresh.key.begin());
-                store(fresh, returned);
-                std::memcpy(out, returned.data, dataLength);
-                cache.listOrCreate(keyCode).push_front(std::move(fresh));
-            }
-            return status;
+            return fetchMissing(cache, keyCode, key, returned, [&] {
+                const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
+                if (status == STATUS_SUCCESS) {
+                    std::memcpy(out, returned.data, dataLength);
+                }
+                return status;
+            });
         }
         if (node->dirty) {
             const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
