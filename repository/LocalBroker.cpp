@@ -6,6 +6,7 @@
 #include "utils/System.h"
 
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/CtrlInfoProductNames.h"
 
 #include <algorithm>
@@ -19,10 +20,8 @@ namespace repository {
 
 namespace {
 
-constexpr uint32_t kControllerInfoSize = 2384;
-constexpr std::size_t kProductNameOffset = 1344;
-constexpr std::size_t kProductNameWidth = 80;
-constexpr uint32_t kPciInfoSize = 112;
+constexpr uint32_t kControllerInfoSize = drovex::ctrlinfo::kSize;
+constexpr uint32_t kPciInfoSize = drovex::pciinfo::kSize;
 
 // Both live for the whole process: an edition's thread may deliver an event
 // while the repository is being torn down.
@@ -156,7 +155,7 @@ uint8_t LocalBroker::softRaidLibraryType(uint32_t ctrlId)
         return drovex::kLibMain;
     }
     const std::string product =
-        drovex::ConstRecord(info.data(), info.size()).text(kProductNameOffset, kProductNameWidth);
+        drovex::ConstRecord(info.data(), info.size()).text(drovex::ctrlinfo::kProductName);
     return isSoftRaidProductName(product) ? drovex::kLibSoftRaid : drovex::kLibMain;
 }
 

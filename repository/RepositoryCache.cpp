@@ -6,6 +6,7 @@
 #include "repository/RepositoryStatus.h"
 #include "utils/Logger.h"
 
+#include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/RecordAccess.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 namespace repository {
 
 namespace {
+
+namespace dcmd = drovex::dcmd;
 
 // Where the caller's data lives: a DCMD frame carries its own length and
 // buffer; any other record uses its data size and data block.
@@ -233,9 +236,11 @@ int Repository::markVolatileDataDirty(uint16_t index, int serverKey, const char*
             // Besides the refreshed reads, the answers that change by themselves:
             // SMART data, energy-pack capacity, TTY state and the enclosure
             // status reads (fans, temperatures).
-            for (uint32_t opcode :
-                 {0x02010000u, 0xBEBC234Fu, 0x01010000u, 0x01080101u, 0x05050100u, 0x05010000u, 0x05030000u,
-                  0x02020100u, 0x05020000u, 0x010A0100u, 0xEC001000u, 0xEC002000u}) {
+            static const uint32_t kVolatile[] = {
+                dcmd::kPdGetList,       PSEUDO_DRIVE_TEMPERATURE, dcmd::kCtrlGetInfo,   dcmd::kCtrlGetTime,
+                dcmd::kBbuGetProperties, dcmd::kBbuGetStatus,      dcmd::kBbuGetDesignInfo, dcmd::kPdGetSmart,
+                dcmd::kBbuGetCapacity,   dcmd::kEnergyPackTtyState, PSEUDO_ENCLOSURE_STATUS, PSEUDO_ENCLOSURE_STATUS_EXT};
+            for (uint32_t opcode : kVolatile) {
                 markDirty(cache, opcode);
             }
             cacheChanged();

@@ -7,13 +7,17 @@
 #include "repository/RepositoryStatus.h"
 #include "utils/Logger.h"
 
+#include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
 
 #include <algorithm>
 
 namespace repository {
 
 namespace {
+
+namespace dcmd = drovex::dcmd;
 
 // Offsets inside the 256-byte event detail.
 constexpr std::size_t kDetailCode = 8;
@@ -93,7 +97,10 @@ public:
             uint32_t opcode;
             std::size_t offset;
         };
-        static const AlarmByte kAlarmBytes[] = {{0x01010000, 1554}, {0x01020100, 18}, {0x01030100, 0}};
+        static const AlarmByte kAlarmBytes[] = {
+            {dcmd::kCtrlGetInfo, drovex::ctrlinfo::kCtrlPropAlarmEnable.offset},
+            {dcmd::kCtrlGetProperties, drovex::ctrlprop::kAlarmEnable.offset},
+            {dcmd::kAlarmGet, 0}};
         for (const AlarmByte& alarm : kAlarmBytes) {
             CacheNodeList* nodes = m_cache.list(alarm.opcode);
             if (nodes == nullptr || nodes->empty()) {

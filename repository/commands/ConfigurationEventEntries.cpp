@@ -14,6 +14,7 @@
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/EventLog.h"
+#include "controllerlib/records/WholeRecords.h"
 
 #include <cstdlib>
 #include <vector>
@@ -27,11 +28,11 @@ namespace legacy = drovex::legacy;
 namespace configdata = drovex::configdata;
 namespace eventlist = drovex::eventlist;
 
-constexpr uint32_t kCtrlInfoSize = 2384;
-constexpr uint32_t kAllowedOptionsSize = 4;
-constexpr uint32_t kForeignScanSize = 196;
-constexpr uint32_t kReconstructionSize = 136;
-constexpr uint32_t kEventInfoSize = 20;
+constexpr uint32_t kCtrlInfoSize = drovex::ctrlinfo::kSize;
+constexpr uint32_t kAllowedOptionsSize = drovex::configallowed::kSize;
+constexpr uint32_t kForeignScanSize = drovex::foreignscan::kSize;
+constexpr uint32_t kReconstructionSize = drovex::reconstruction::kSize;
+constexpr uint32_t kEventInfoSize = drovex::eventinfo::kSize;
 constexpr uint8_t kSpanning = 2;
 // Room for one event record more than asked, after the 8-byte header.
 constexpr uint64_t kEventListExtra = 264;

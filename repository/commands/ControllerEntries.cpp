@@ -9,6 +9,8 @@
 
 #include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/LibStatus.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,15 +23,15 @@ namespace {
 namespace dcmd = drovex::dcmd;
 namespace legacy = drovex::legacy;
 
-constexpr uint32_t kCtrlInfoSize = 2384;
-constexpr uint32_t kCtrlPropSize = 64;
-constexpr uint32_t kCtrlTimeSize = 8;
-constexpr uint32_t kAlarmStateSize = 1;
-constexpr uint32_t kPciInfoSize = 112;
-constexpr uint32_t kPciOemSize = 18;
-constexpr uint32_t kBiosSize = 64;
-constexpr uint32_t kMfcDefaultsSize = 80;
-constexpr uint32_t kMfcMfgSize = 32;
+constexpr uint32_t kCtrlInfoSize = drovex::ctrlinfo::kSize;
+constexpr uint32_t kCtrlPropSize = drovex::ctrlprop::kSize;
+constexpr uint32_t kCtrlTimeSize = drovex::ctrltime::kSize;
+constexpr uint32_t kAlarmStateSize = drovex::alarmstate::kSize;
+constexpr uint32_t kPciInfoSize = drovex::pciinfo::kSize;
+constexpr uint32_t kPciOemSize = drovex::pcioeminfo::kSize;
+constexpr uint32_t kBiosSize = drovex::biosdata::kSize;
+constexpr uint32_t kMfcDefaultsSize = drovex::mfcdefaults::kSize;
+constexpr uint32_t kMfcMfgSize = drovex::mfcmfg::kSize;
 constexpr uint32_t kFlashChunk = 32768;
 
 constexpr StaleList kAlarmReads{dcmd::kAlarmGet, dcmd::kCtrlGetProperties, dcmd::kCtrlGetInfo, 0};

@@ -20,13 +20,13 @@ namespace dcmd = drovex::dcmd;
 namespace legacy = drovex::legacy;
 
 // Spare record (data of 0x04040000): dev, seq, flags, array count, array references.
-constexpr uint32_t kSpareRecordSize = 40;
+constexpr uint32_t kSpareRecordSize = drovex::sparerecord::kSize;
 constexpr std::size_t kSpareFlags = 4;
 constexpr std::size_t kSpareArrayCount = 7;
 constexpr std::size_t kSpareArrays = 8;
 constexpr uint8_t kSpareDedicated = 0x01;
 // Library form of a dedicated spare: count, then the references from byte 1.
-constexpr uint32_t kLegacySpareSize = 33;
+constexpr uint32_t kLegacySpareSize = drovex::legacydedicatedspare::kSize;
 constexpr uint8_t kMaxSpareArrays = 16;
 
 constexpr StaleList kDriveReads{dcmd::kPdGetInfo, dcmd::kPdGetProgress, dcmd::kPdGetList, dcmd::kCfgRead};

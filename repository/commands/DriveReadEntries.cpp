@@ -11,9 +11,12 @@
 #include "utils/Logger.h"
 
 #include "controllerlib/DcmdOpcodes.h"
+#include "controllerlib/LibCommand.h"
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/OperatingSystemDisks.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "controllerlib/records/WholeRecords.h"
 
 #include <cstddef>
 #include <vector>
@@ -26,14 +29,14 @@ namespace dcmd = drovex::dcmd;
 namespace legacy = drovex::legacy;
 namespace pdlist = drovex::pdlist;
 
-constexpr uint32_t kPdInfoSize = 512;
-constexpr uint32_t kPdProgressSize = 32;
-constexpr uint32_t kSmartSize = 32;
-constexpr uint32_t kDistributionSize = 10804;
-constexpr uint32_t kLdsOfPdSize = 260;
-constexpr uint32_t kDdInfoSize = 22;
-constexpr uint32_t kSsdInfoSize = 20;
-constexpr uint32_t kScsiDataSize = 256;
+constexpr uint32_t kPdInfoSize = drovex::pdinfo::kSize;
+constexpr uint32_t kPdProgressSize = drovex::pdprogress::kSize;
+constexpr uint32_t kSmartSize = drovex::pdsmart::kSize;
+constexpr uint32_t kDistributionSize = drovex::distribution::kSize;
+constexpr uint32_t kLdsOfPdSize = drovex::ldsofpd::kSize;
+constexpr uint32_t kDdInfoSize = drovex::ddinfo::kSize;
+constexpr uint32_t kSsdInfoSize = drovex::ssdinfo::kSize;
+constexpr uint32_t kScsiDataSize = drovex::kScsiDataSize;
 constexpr uint16_t kScsiTimeout = 10;
 constexpr int kOnlyWithoutPassthrough = 2048;
 

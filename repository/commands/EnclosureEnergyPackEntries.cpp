@@ -12,6 +12,7 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/Enclosure.h"
 #include "controllerlib/records/EnergyPack.h"
+#include "controllerlib/records/WholeRecords.h"
 
 namespace repository::commands {
 
@@ -22,15 +23,15 @@ namespace legacy = drovex::legacy;
 namespace encllistext = drovex::encllistext;
 namespace bbumodes = drovex::bbumodes;
 
-constexpr uint32_t kEnclosureStatusSize = 2048;
+constexpr uint32_t kEnclosureStatusSize = drovex::enclosurestatus::kSize;
 constexpr uint32_t kEnclosureStatusMax = 4096;
 constexpr int kNothingCached = 255;
-constexpr uint32_t kBbuStatusSize = 64;
-constexpr uint32_t kBbuCapacitySize = 48;
-constexpr uint32_t kBbuDesignSize = 64;
-constexpr uint32_t kBbuPropertiesSize = 32;
-constexpr uint32_t kBbuVpdSize = 64;
-constexpr uint32_t kBbuTtyStateSize = 1;
+constexpr uint32_t kBbuStatusSize = drovex::bbustatus::kSize;
+constexpr uint32_t kBbuCapacitySize = drovex::bbucapacity::kSize;
+constexpr uint32_t kBbuDesignSize = drovex::bbudesign::kSize;
+constexpr uint32_t kBbuPropertiesSize = drovex::bbuproperties::kSize;
+constexpr uint32_t kBbuVpdSize = drovex::bbuvpd::kSize;
+constexpr uint32_t kBbuTtyStateSize = drovex::bbuttystate::kSize;
 
 constexpr StaleList kBbuStatusReads{dcmd::kBbuGetStatus, dcmd::kBbuGetCapacity, 0, 0};
 

@@ -20,7 +20,7 @@ namespace {
 namespace dcmd = drovex::dcmd;
 namespace legacy = drovex::legacy;
 
-constexpr uint32_t kSettingsSize = 32;
+constexpr uint32_t kSettingsSize = drovex::ldproperties::kSize;
 constexpr uint8_t kEraseWithoutConfirmation = 0x80;
 constexpr int kHiddenAlreadySet = 120;
 

@@ -11,6 +11,8 @@
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/LogicalDrive.h"
+#include "controllerlib/records/OperatingSystemDisks.h"
+#include "controllerlib/records/WholeRecords.h"
 
 namespace repository::commands {
 
@@ -19,11 +21,11 @@ namespace {
 namespace dcmd = drovex::dcmd;
 namespace legacy = drovex::legacy;
 
-constexpr uint32_t kLdInfoSize = 384;
-constexpr uint32_t kLdProgressSize = 36;
-constexpr uint32_t kDistributionSize = 10804;
-constexpr uint32_t kPartitionInfoSize = 14344;
-constexpr uint32_t kVfMapSize = 32;
+constexpr uint32_t kLdInfoSize = drovex::ldinfo::kSize;
+constexpr uint32_t kLdProgressSize = drovex::ldprogress::kSize;
+constexpr uint32_t kDistributionSize = drovex::distribution::kSize;
+constexpr uint32_t kPartitionInfoSize = drovex::partitions::kSize;
+constexpr uint32_t kVfMapSize = drovex::vfmap::kSize;
 constexpr uint32_t kTargetIdListHeader = 4; // u32 size
 constexpr int kNeedsPassthrough = 1046;
 

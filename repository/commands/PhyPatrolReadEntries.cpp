@@ -9,6 +9,8 @@
 #include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/LegacyCommands.h"
 #include "controllerlib/LibStatus.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/WholeRecords.h"
 
 namespace repository::commands {
 
@@ -17,14 +19,14 @@ namespace {
 namespace dcmd = drovex::dcmd;
 namespace legacy = drovex::legacy;
 
-constexpr uint32_t kConnectorsSize = 168;
-constexpr uint32_t kPhyListSize = 392;
-constexpr uint32_t kMuxModesSize = 5;
-constexpr uint32_t kPatrolReadPropertiesSize = 208;
-constexpr uint32_t kExtPropertiesSize = 120;
-constexpr uint32_t kStatusSize = 16;
-constexpr uint32_t kCcSchedulePropertiesSize = 168;
-constexpr uint32_t kLaneConnectionsSize = 392;
+constexpr uint32_t kConnectorsSize = drovex::connectors::kSize;
+constexpr uint32_t kPhyListSize = drovex::phylist::kSize;
+constexpr uint32_t kMuxModesSize = drovex::muxmodes::kSize;
+constexpr uint32_t kPatrolReadPropertiesSize = drovex::patrolreadprops::kSize;
+constexpr uint32_t kExtPropertiesSize = drovex::patrolreadprops::kExtSize;
+constexpr uint32_t kStatusSize = drovex::patrolreadstatus::kSize;
+constexpr uint32_t kCcSchedulePropertiesSize = drovex::ccscheduleprops::kSize;
+constexpr uint32_t kLaneConnectionsSize = drovex::laneconnections::kSize;
 
 constexpr StaleList kPatrolReadStatus{dcmd::kPatrolReadGetStatus, 0, 0, 0};
 

@@ -10,6 +10,8 @@
 
 #include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/LibStatus.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/WholeRecords.h"
 
 #include <cstdlib>
 
@@ -19,25 +21,25 @@ namespace {
 
 namespace dcmd = drovex::dcmd;
 
-constexpr uint32_t kPersonalitySize = 24;
-constexpr uint32_t kKeyIdSize = 256;
-constexpr uint32_t kSuggestedKeySize = 32;
-constexpr uint32_t kCreateKeySize = 364;
-constexpr uint32_t kChangeKeySize = 104;
-constexpr uint32_t kAuthenticateKeySize = 32;
-constexpr uint32_t kPinnedCacheSize = 8;
-constexpr uint32_t kAutoConfigSize = 16;
-constexpr uint32_t kProfileBlockSize = 24;
-constexpr uint32_t kCacheDetailsSize = 312;
-constexpr uint32_t kPerfInfoSize = 4;
+constexpr uint32_t kPersonalitySize = drovex::personalityinfo::kSize;
+constexpr uint32_t kKeyIdSize = drovex::keyid::kSize;
+constexpr uint32_t kSuggestedKeySize = drovex::suggestedkey::kSize;
+constexpr uint32_t kCreateKeySize = drovex::createkey::kSize;
+constexpr uint32_t kChangeKeySize = drovex::changekey::kSize;
+constexpr uint32_t kAuthenticateKeySize = drovex::authenticatekey::kSize;
+constexpr uint32_t kPinnedCacheSize = drovex::pinnedcachelist::kSize;
+constexpr uint32_t kAutoConfigSize = drovex::autoconfig::kSize;
+constexpr uint32_t kProfileBlockSize = drovex::profileblock::kSize;
+constexpr uint32_t kCacheDetailsSize = drovex::cachedetails::kSize;
+constexpr uint32_t kPerfInfoSize = drovex::perfinfo::kSize;
 constexpr int kCacheDetailsNoMemory = 32789;
 
 // Profile list: u16 profile size at 4, u16 count at 6, 64-byte entries from 16.
-constexpr uint32_t kProfileFirstRead = 80;
-constexpr uint32_t kProfileHeader = 16;
-constexpr uint32_t kProfileEntrySize = 64;
-constexpr std::size_t kProfileSizeField = 4;
-constexpr std::size_t kProfileCountField = 6;
+constexpr uint32_t kProfileFirstRead = drovex::profilelist::kFirstReadSize;
+constexpr uint32_t kProfileHeader = drovex::profilelist::kHeaderSize;
+constexpr uint32_t kProfileEntrySize = drovex::profilelist::kEntrySize;
+constexpr std::size_t kProfileSizeField = drovex::profilelist::kProfileSize.offset;
+constexpr std::size_t kProfileCountField = drovex::profilelist::kEntryCount.offset;
 
 // What a change of the drive-security key changes.
 constexpr StaleList kKeyReads{dcmd::kSecurityGetKeyId, dcmd::kSecurityGetSuggestedKey, dcmd::kCtrlGetInfo, 0};

@@ -12,9 +12,15 @@
 #include "utils/Logger.h"
 
 #include "controllerlib/DcmdOpcodes.h"
+#include "controllerlib/EventRecords.h"
+#include "controllerlib/LibCommand.h"
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "controllerlib/records/WholeRecords.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -28,17 +34,17 @@ namespace {
 
 namespace legacy = drovex::legacy;
 
-constexpr uint32_t kLibraryVersionSize = 15;
-constexpr uint32_t kDriverVersionSize = 112;
-constexpr uint32_t kCtrlInfoSize = 2384;
-constexpr uint32_t kCtrlTimeSize = 8;
-constexpr uint32_t kPdInfoSize = 512;
-constexpr uint32_t kLdInfoSize = 384;
-constexpr uint32_t kLdProgressSize = 36;
-constexpr uint32_t kLdListSize = 4104;
-constexpr uint32_t kAllowedOptionsSize = 4;
-constexpr uint32_t kForeignScanSize = 196;
-constexpr uint32_t kScsiDataSize = 256;
+constexpr uint32_t kLibraryVersionSize = drovex::libversion::kSize;
+constexpr uint32_t kDriverVersionSize = drovex::driverversion::kSize;
+constexpr uint32_t kCtrlInfoSize = drovex::ctrlinfo::kSize;
+constexpr uint32_t kCtrlTimeSize = drovex::ctrltime::kSize;
+constexpr uint32_t kPdInfoSize = drovex::pdinfo::kSize;
+constexpr uint32_t kLdInfoSize = drovex::ldinfo::kSize;
+constexpr uint32_t kLdProgressSize = drovex::ldprogress::kSize;
+constexpr uint32_t kLdListSize = drovex::ldlist::kSize;
+constexpr uint32_t kAllowedOptionsSize = drovex::configallowed::kSize;
+constexpr uint32_t kForeignScanSize = drovex::foreignscan::kSize;
+constexpr uint32_t kScsiDataSize = drovex::kScsiDataSize;
 constexpr uint8_t kAllForeignConfigurations = 0xFF;
 const char* const kLocalToken = "unknown";
 
@@ -47,7 +53,7 @@ constexpr std::size_t kEventCode = 8;
 constexpr std::size_t kEventArgument = 32; // target id (byte) or device id (16 bits)
 constexpr std::size_t kPreviousState = 36;
 constexpr std::size_t kNewState = 40;
-constexpr std::size_t kEventDetailSize = 256;
+constexpr std::size_t kEventDetailSize = drovex::kEventDetailSize;
 
 std::atomic<uint8_t> g_cacheMode{0};
 
