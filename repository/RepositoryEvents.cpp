@@ -8,6 +8,7 @@
 #include "utils/Logger.h"
 
 #include "controllerlib/DcmdOpcodes.h"
+#include "controllerlib/EventRecords.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfo.h"
 
@@ -20,11 +21,11 @@ namespace {
 namespace dcmd = drovex::dcmd;
 
 // Offsets inside the 256-byte event detail.
-constexpr std::size_t kDetailCode = 8;
-constexpr std::size_t kDetailArgKind = 16;
-constexpr std::size_t kDetailId = 32;
-constexpr std::size_t kDetailProgressWord = 36;
-constexpr std::size_t kDetailSecondWord = 40;
+constexpr std::size_t kDetailCode = drovex::eventdetail::kCode;
+constexpr std::size_t kDetailArgKind = drovex::eventdetail::kArgKind;
+constexpr std::size_t kDetailId = drovex::eventdetail::kArgId;
+constexpr std::size_t kDetailProgressWord = drovex::eventdetail::kArgFirstWord;
+constexpr std::size_t kDetailSecondWord = drovex::eventdetail::kArgSecondWord;
 
 struct ProgressTag {
     uint32_t code;

@@ -49,10 +49,10 @@ constexpr uint8_t kAllForeignConfigurations = 0xFF;
 const char* const kLocalToken = "unknown";
 
 // The fields of a 256-byte event detail that the refresh reads.
-constexpr std::size_t kEventCode = 8;
-constexpr std::size_t kEventArgument = 32; // target id (byte) or device id (16 bits)
-constexpr std::size_t kPreviousState = 36;
-constexpr std::size_t kNewState = 40;
+constexpr std::size_t kEventCode = drovex::eventdetail::kCode;
+constexpr std::size_t kEventArgument = drovex::eventdetail::kArgId; // target id (byte) or device id (16 bits)
+constexpr std::size_t kPreviousState = drovex::eventdetail::kArgFirstWord;
+constexpr std::size_t kNewState = drovex::eventdetail::kArgSecondWord;
 constexpr std::size_t kEventDetailSize = drovex::kEventDetailSize;
 
 std::atomic<uint8_t> g_cacheMode{0};
