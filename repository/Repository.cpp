@@ -133,6 +133,9 @@ int Repository::validate(uint16_t index, int serverKey, const char* token)
     if (!comm) {
         return STATUS_NOT_INITIALISED;
     }
+    if (comm->getBrokerHandleFromList(serverKey) == nullptr) {
+        return comm->missingBrokerStatus(serverKey);
+    }
     if (index >= drovex::kMaxControllers || comm->checkForValidCtrlId(index, serverKey, token) != 1) {
         return STATUS_INVALID_CONTROLLER;
     }
