@@ -35,7 +35,7 @@ constexpr uint32_t kReconstructionSize = drovex::reconstruction::kSize;
 constexpr uint32_t kEventInfoSize = drovex::eventinfo::kSize;
 constexpr uint8_t kSpanning = 2;
 // Room for one event record more than asked, after the 8-byte header.
-constexpr uint64_t kEventListExtra = 264;
+constexpr uint64_t kEventListExtra = eventlist::kEntries + eventlist::kEntrySize;
 
 constexpr StaleList kConfigurationReads{dcmd::kCfgRead, dcmd::kLdGetList, dcmd::kPdGetInfo,
                                         dcmd::kCfgAllowedOptions};
