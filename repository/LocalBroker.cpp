@@ -20,8 +20,6 @@ namespace repository {
 
 namespace {
 
-constexpr uint32_t kControllerInfoSize = drovex::ctrlinfo::kSize;
-constexpr uint32_t kPciInfoSize = drovex::pciinfo::kSize;
 
 // Both live for the whole process: an edition's thread may deliver an event
 // while the repository is being torn down.
@@ -148,9 +146,9 @@ int LocalBroker::initialiseEdition(uint8_t libraryType, drovex::ControllerIdList
 
 uint8_t LocalBroker::softRaidLibraryType(uint32_t ctrlId)
 {
-    std::vector<uint8_t> info(kControllerInfoSize, 0);
+    std::vector<uint8_t> info(drovex::ctrlinfo::kSize, 0);
     drovex::LibCommandParam param =
-        libraryCommand(drovex::kTypeController, 0, ctrlId, info.data(), kControllerInfoSize);
+        libraryCommand(drovex::kTypeController, 0, ctrlId, info.data(), drovex::ctrlinfo::kSize);
     if (lowStatus(m_editions.entry(drovex::kLibMain)(&param)) != 0) {
         return drovex::kLibMain;
     }
@@ -165,8 +163,8 @@ bool LocalBroker::readPciLocation(uint32_t ctrlId, uint32_t& bus, uint8_t& devic
     if (entry == nullptr) {
         return false;
     }
-    uint8_t pci[kPciInfoSize] = {};
-    drovex::LibCommandParam param = libraryCommand(drovex::kTypeController, 11, ctrlId, pci, kPciInfoSize);
+    uint8_t pci[drovex::pciinfo::kSize] = {};
+    drovex::LibCommandParam param = libraryCommand(drovex::kTypeController, 11, ctrlId, pci, drovex::pciinfo::kSize);
     if (lowStatus(entry(&param)) != 0) {
         return false;
     }

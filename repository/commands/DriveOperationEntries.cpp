@@ -23,9 +23,7 @@ namespace spare = drovex::sparerecord;
 namespace legacyspare = drovex::legacydedicatedspare;
 
 // Spare record (data of the make-spare DCMD): dev, seq, flags, array count, array references.
-constexpr uint32_t kSpareRecordSize = spare::kSize;
 // Library form of a dedicated spare: count, then the references from byte 1.
-constexpr uint32_t kLegacySpareSize = legacyspare::kSize;
 constexpr uint8_t kMaxSpareArrays = spare::kMaxArrays;
 
 constexpr StaleList kDriveReads{dcmd::kPdGetInfo, dcmd::kPdGetProgress, dcmd::kPdGetList, dcmd::kCfgRead};
@@ -112,8 +110,8 @@ int makeSpare(const EntrySpec& spec, uint32_t ctrlIndex, uint16_t deviceId, uint
     if (status != STATUS_SUCCESS) {
         return status;
     }
-    uint8_t record[kSpareRecordSize] = {};
-    uint8_t legacyData[kLegacySpareSize] = {};
+    uint8_t record[spare::kSize] = {};
+    uint8_t legacyData[legacyspare::kSize] = {};
     drovex::MutableRecord spareView(record, sizeof(record));
     drovex::MutableRecord legacyView(legacyData, sizeof(legacyData));
     spareView.set(spare::kDeviceId, deviceId);
@@ -127,11 +125,11 @@ int makeSpare(const EntrySpec& spec, uint32_t ctrlIndex, uint16_t deviceId, uint
             spareView.setU16(spare::kArrayRefs + 2 * i, arrayRefs[i]);
             legacyView.setU16(legacyspare::kArrayRefs + 2 * i, arrayRefs[i]);
         }
-        libraryData = FormData{legacyData, kLegacySpareSize};
+        libraryData = FormData{legacyData, legacyspare::kSize};
     }
     Arguments args;
     args.param16(0, deviceId).param16(2, seqNum);
-    return runResolved(spec, target, FormData{record, kSpareRecordSize}, libraryData, args);
+    return runResolved(spec, target, FormData{record, spare::kSize}, libraryData, args);
 }
 
 } // namespace

@@ -20,7 +20,6 @@ namespace {
 namespace dcmd = drovex::dcmd;
 namespace legacy = drovex::legacy;
 
-constexpr uint32_t kSettingsSize = drovex::ldproperties::kSize;
 constexpr uint8_t kEraseWithoutConfirmation = 0x80;
 constexpr int kHiddenAlreadySet = 120;
 
@@ -232,7 +231,7 @@ int stopLogicalDriveInitialization(uint32_t ctrlIndex, uint8_t targetId, uint16_
 int modifyLogicalDriveSettings(uint32_t ctrlIndex, uint16_t targetId, uint16_t seqNum, void* settings,
                                const char* serverId, const char* token)
 {
-    return runEntry(kModifyLogicalDriveSettings, ctrlIndex, settings, kSettingsSize,
+    return runEntry(kModifyLogicalDriveSettings, ctrlIndex, settings, drovex::ldproperties::kSize,
                     reference(targetId, seqNum).param16(0, seqNum).param8(2, static_cast<uint8_t>(targetId)),
                     serverId, token);
 }
