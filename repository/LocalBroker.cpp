@@ -169,9 +169,9 @@ bool LocalBroker::readPciLocation(uint32_t ctrlId, uint32_t& bus, uint8_t& devic
         return false;
     }
     drovex::ConstRecord record(pci, sizeof(pci));
-    bus = record.u32(0);
-    device = record.u8(4);
-    function = record.u8(5);
+    bus = record.u32(drovex::pciinfo::kBusNumber.offset);
+    device = record.u8(drovex::pciinfo::kDeviceNumber.offset);
+    function = record.u8(drovex::pciinfo::kFunctionNumber.offset);
     return true;
 }
 
