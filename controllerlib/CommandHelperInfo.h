@@ -22,8 +22,9 @@
 // Statuses of the entries themselves: 3 a list answer whose size does not fit
 // the block or the reported count, or a request-given count above its room;
 // 5 not supported; 12 unknown controller index, device id or target id;
-// 1025 repository not initialised; 1043 unknown server id; 1044 out of
-// memory; 1045 a free entry given null; 1046 the entry needs DCMD
+// 1025 repository not initialised; 1026 no controller library edition is
+// loaded for the server (the local server of a host without one); 1043
+// unknown server id; 1044 out of memory; 1045 a free entry given null; 1046 the entry needs DCMD
 // pass-through and the controller's edition has none; 2048 the entry exists
 // only for editions without DCMD pass-through.
 //
@@ -33,6 +34,10 @@
 
 #include <cstddef>
 #include <cstdint>
+
+// The status of every controller entry for a server whose controller library
+// is not loaded: clients answer it as a repository that is not initialised.
+constexpr int kCommandStatusNoControllerLibrary = 1026;
 
 // A client's event function (registerEvtCallback): a copy of the 268-byte
 // event notice with the controller index in its controller field, the server

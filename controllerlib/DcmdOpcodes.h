@@ -84,6 +84,7 @@ constexpr std::uint32_t kPdEraseStop = 0x020F0200;
 constexpr std::uint32_t kLdGetList = 0x03010000;
 constexpr std::uint32_t kLdGetQueryList = 0x03010100;
 constexpr std::uint32_t kLdGetInfo = 0x03020000;
+constexpr std::uint32_t kLdGetProperties = 0x03030000;
 constexpr std::uint32_t kLdSetProperties = 0x03040000;
 constexpr std::uint32_t kLdRemoveBlockedAccess = 0x03040010;
 constexpr std::uint32_t kLdSetHidden = 0x03040020;

@@ -100,6 +100,19 @@ struct EventSequenceInfo {
 
 #pragma pack(pop)
 
+// Offsets inside an event detail, for readers of the raw 256 bytes. The
+// arguments start with the id of what the event concerns (a target id byte
+// or a 16-bit device id), followed for progress and state-change events by
+// two 32-bit words (the progress word, or the previous and the new state).
+namespace eventdetail {
+constexpr std::size_t kCode = offsetof(EventDetail, code);
+constexpr std::size_t kArgKind = offsetof(EventDetail, argKind);
+constexpr std::size_t kArgId = offsetof(EventDetail, args);
+constexpr std::size_t kArgFirstWord = kArgId + 4;
+constexpr std::size_t kArgSecondWord = kArgId + 8;
+static_assert(kCode == 8 && kArgKind == 16 && kArgId == 32, "event detail offsets");
+} // namespace eventdetail
+
 // Argument union offsets (relative to EventDetail::args).
 namespace eventargs {
 constexpr std::size_t kId = 0;       // device id (PD kinds) or target id (LD kinds), 16-bit

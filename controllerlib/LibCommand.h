@@ -74,6 +74,8 @@ struct DcmdFrame {
 
 constexpr std::size_t kScsiCdbMax = 48;
 constexpr std::size_t kScsiFrameHeaderSize = 64;
+// The data area the command table reads behind a SCSI pass-through frame.
+constexpr std::size_t kScsiDataSize = 256;
 
 // Header of a SCSI pass-through frame; `dataLength` bytes of data follow it
 // at offset kScsiFrameHeaderSize.

@@ -19,6 +19,11 @@ CacheNode CacheNode::placeholder(uint16_t id, uint32_t size)
     return node;
 }
 
+ControllerCache::ControllerCache()
+{
+    m_map.reserve(100);
+}
+
 ControllerCache ControllerCache::preloaded()
 {
     ControllerCache cache;
@@ -32,17 +37,13 @@ ControllerCache ControllerCache::preloaded()
 
 CacheNodeList* ControllerCache::list(uint32_t opcode)
 {
-    return m_map.find(opcodeKey(opcode));
+    auto found = m_map.find(opcode);
+    return found != m_map.end() ? &found->second : nullptr;
 }
 
 CacheNodeList& ControllerCache::listOrCreate(uint32_t opcode)
 {
-    const std::string key = opcodeKey(opcode);
-    if (CacheNodeList* existing = m_map.find(key)) {
-        return *existing;
-    }
-    m_map.insert(key, CacheNodeList{});
-    return *m_map.find(key);
+    return m_map[opcode];
 }
 
 CacheNode* ControllerCache::find(uint32_t opcode, uint16_t id)
@@ -61,7 +62,7 @@ CacheNode* ControllerCache::find(uint32_t opcode, uint16_t id)
 
 void ControllerCache::drop(uint32_t opcode)
 {
-    m_map.remove(opcodeKey(opcode));
+    m_map.erase(opcode);
 }
 
 void ControllerCache::remove(uint32_t opcode, uint16_t id)

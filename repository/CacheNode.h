@@ -3,13 +3,12 @@
 // One cached answer of one operation code of one controller, and the map of
 // a controller's cached answers by operation code.
 
-#include "repository/StringKeyedMap.h"
-
 #include "controllerlib/LibCommand.h"
 
 #include <array>
 #include <cstdint>
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 namespace repository {
@@ -32,9 +31,11 @@ struct CacheNode {
 
 using CacheNodeList = std::list<CacheNode>; // newest first
 
-// The opcode map of one controller.
+// The opcode map of one controller, a hash map keyed by the operation code.
 class ControllerCache {
 public:
+    ControllerCache();
+
     // A map that starts with a dirty placeholder (key 0) for each preloaded opcode.
     static ControllerCache preloaded();
 
@@ -47,7 +48,7 @@ public:
     void remove(uint32_t opcode, uint16_t id);
 
 private:
-    StringKeyedMap<CacheNodeList> m_map;
+    std::unordered_map<uint32_t, CacheNodeList> m_map;
 };
 
 } // namespace repository

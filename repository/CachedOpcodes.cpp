@@ -1,61 +1,80 @@
 #include "repository/CachedOpcodes.h"
 
-#include <cstdio>
+#include "controllerlib/DcmdOpcodes.h"
+#include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/Enclosure.h"
+#include "controllerlib/records/EnergyPack.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "controllerlib/records/WholeRecords.h"
 
 namespace repository {
+
+namespace {
+
+namespace dcmd = drovex::dcmd;
+
+constexpr uint32_t size(std::size_t recordSize)
+{
+    return static_cast<uint32_t>(recordSize);
+}
+
+} // namespace
 
 const std::vector<CachedOpcodeEntry>& cachedOpcodes()
 {
     static const std::vector<CachedOpcodeEntry> table = {
-        {0x01010000, 2384, true},
-        {0x01020100, 64, false},
-        {0x01030100, 1, false},
-        {0x01040100, 20, false},
-        {0x01040300, 264, false},
-        {0x01070100, 16, false},
-        {0x01070200, 208, false},
-        {0x01080101, 8, false},
+        {dcmd::kCtrlGetInfo, size(drovex::ctrlinfo::kSize), true},
+        {dcmd::kCtrlGetProperties, size(drovex::ctrlprop::kSize), false},
+        {dcmd::kAlarmGet, size(drovex::alarmstate::kSize), false},
+        {dcmd::kEventGetInfo, size(drovex::eventinfo::kSize), false},
+        {dcmd::kEventGetList, 264, false},
+        {dcmd::kPatrolReadGetStatus, size(drovex::patrolreadstatus::kSize), false},
+        {dcmd::kPatrolReadGetProperties, size(drovex::patrolreadprops::kSize), false},
+        {dcmd::kCtrlGetTime, size(drovex::ctrltime::kSize), false},
         {0x01080201, 4, false},
-        {0x01090200, 4, false},
-        {0x010A0100, 1, false},
-        {0x010C0100, 64, false},
+        {dcmd::kTtyLogRead, 4, false},
+        {dcmd::kEnergyPackTtyState, size(drovex::bbuttystate::kSize), false},
+        {dcmd::kCtrlGetBiosData, size(drovex::biosdata::kSize), false},
         {0x010C0300, 1032, false},
         {0x010E0100, 8, false},
-        {0x010E0101, 8, false},
-        {0x010E0201, 80, false},
+        {dcmd::kGxAccepted010E0101, 8, false},
+        {dcmd::kMfcGetDefaults, size(drovex::mfcdefaults::kSize), false},
         {0x010E0203, 80, false},
-        {0x010E0301, 32, false},
-        {0x010E0302, 32, false},
-        {0x010E0400, 18, false},
-        {0x01140100, 16, false},
-        {0x01140200, 168, false},
-        {0x01150200, 4, false},
-        {0x01150301, 4, false},
-        {0x01150800, 104, false},
+        {dcmd::kMfcGetMfg, size(drovex::mfcmfg::kSize), false},
+        {dcmd::kMfcGetMfg2, 32, false},
+        {dcmd::kCtrlGetPciOemInfo, size(drovex::pcioeminfo::kSize), false},
+        {dcmd::kCcScheduleGetStatus, size(drovex::patrolreadstatus::kSize), false},
+        {dcmd::kCcScheduleGetProperties, size(drovex::ccscheduleprops::kSize), false},
+        {dcmd::kSecurityGetSuggestedKey, 4, false},
+        {dcmd::kSecurityGetKeyId, 4, false},
+        {dcmd::kSecurityAuthenticateKey, 104, false},
         {0x01170200, 388, false},
         {0x01170400, 8, false},
-        {0x01170600, 312, false},
-        {0x011C0100, 24, false},
-        {0x011C0300, 80, false},
-        {0x02010000, 32, true},
+        {dcmd::kCacheGetDetails, size(drovex::cachedetails::kSize), false},
+        {dcmd::kPersonalityGet, size(drovex::personalityinfo::kSize), false},
+        {dcmd::kProfileGetList, 80, false},
+        {dcmd::kPdGetList, 32, true},
         {0x02010100, 32, false},
-        {0x02020000, 512, true},
-        {0x02060000, 32, false},
+        {dcmd::kPdGetInfo, size(drovex::pdinfo::kSize), true},
+        {dcmd::kPdGetProgress, size(drovex::pdprogress::kSize), false},
         {0x020A0000, 4, false},
         {0x020A0100, 32776, false},
         {0x020D0100, 12, false},
-        {0x02020100, 32, false},
-        {0x03010000, 4104, false},
-        {0x03010100, 16, false},
+        {dcmd::kPdGetSmart, size(drovex::pdsmart::kSize), false},
+        {dcmd::kLdGetList, size(drovex::ldlist::kSize), false},
+        {dcmd::kLdGetQueryList, 16, false},
         {0x03010200, 40, false},
-        {0x03020000, 384, false},
+        {dcmd::kLdGetInfo, size(drovex::ldinfo::kSize), false},
         {0x03020200, 28, false},
-        {0x03030000, 32, false},
+        {dcmd::kLdGetProperties, size(drovex::ldproperties::kSize), false},
         {0x03070200, 136, false},
-        {0x03080000, 36, false},
+        {dcmd::kLdGetProgress, size(drovex::ldprogress::kSize), false},
         {0x030B0000, 4, false},
         {0x030B0100, 1032, false},
-        {0x030D0000, 8, false},
+        {dcmd::kPinnedCacheGetList, size(drovex::pinnedcachelist::kSize), false},
         {0x030E0100, 32, false},
         {0x030E0200, 8, false},
         {0x030F0800, 288, false},
@@ -64,29 +83,29 @@ const std::vector<CachedOpcodeEntry>& cachedOpcodes()
         {0x030F0B00, 16, false},
         {0x030F0C00, 40, false},
         {0x030F0E00, 8, false},
-        {0x03100200, 16, false},
+        {dcmd::kSscdGetLds, 16, false},
         {0x03100300, 20, false},
         {0x03150100, 16, false},
-        {0x03150200, 32, false},
-        {0x04010000, 872, true},
-        {0x04070000, 4, false},
-        {0x04070100, 16, false},
-        {0x04060100, 196, false},
+        {dcmd::kLdGetAllVfMap, size(drovex::vfmap::kSize), false},
+        {dcmd::kCfgRead, 872, true},
+        {dcmd::kCfgAllowedOptions, size(drovex::configallowed::kSize), false},
+        {dcmd::kCfgAutoConfig, size(drovex::autoconfig::kSize), false},
+        {dcmd::kCfgForeignScan, size(drovex::foreignscan::kSize), false},
         {0x04060200, 872, false},
-        {0x04060300, 872, false},
-        {0x05010000, 64, false},
-        {0x05020000, 48, false},
-        {0x05030000, 64, false},
-        {0x05050100, 32, false},
-        {0x05070100, 12, false},
-        {0x05070200, 64, false},
-        {0x07010000, 392, false},
-        {0x07020100, 5, false},
-        {0x07030000, 168, false},
-        {0x09010000, 4616, false},
+        {dcmd::kCfgForeignPreview, 872, false},
+        {dcmd::kBbuGetStatus, size(drovex::bbustatus::kSize), false},
+        {dcmd::kBbuGetCapacity, size(drovex::bbucapacity::kSize), false},
+        {dcmd::kBbuGetDesignInfo, size(drovex::bbudesign::kSize), false},
+        {dcmd::kBbuGetProperties, size(drovex::bbuproperties::kSize), false},
+        {dcmd::kBbuGetModes, 12, false},
+        {dcmd::kBbuGetVpd, size(drovex::bbuvpd::kSize), false},
+        {dcmd::kSasGetPhyList, size(drovex::phylist::kSize), false},
+        {dcmd::kSasGetMuxModes, size(drovex::muxmodes::kSize), false},
+        {dcmd::kSasGetConnectors, size(drovex::connectors::kSize), false},
+        {dcmd::kEnclGetList, size(drovex::encllist::kSize), false},
         {PSEUDO_DRIVE_SERIAL, 1, false},
         {PSEUDO_DRIVE_TEMPERATURE, 1, false},
-        {PSEUDO_PCI_INFO, 112, false},
+        {PSEUDO_PCI_INFO, size(drovex::pciinfo::kSize), false},
         {PSEUDO_ENCLOSURE_STATUS, 1024, false},
         {PSEUDO_ENCLOSURE_STATUS_EXT, 1024, false},
     };
@@ -103,16 +122,10 @@ const CachedOpcodeEntry* findCachedOpcode(uint32_t opcode)
     return nullptr;
 }
 
-std::string opcodeKey(uint32_t opcode)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "%x", opcode);
-    return text;
-}
-
 bool isDcmdSupportedInGX(uint32_t opcode)
 {
-    return opcode == 0x010E0101 || opcode == 0x01130000 || opcode == 0x07010000 || opcode == 0x07040000;
+    return opcode == dcmd::kGxAccepted010E0101 || opcode == dcmd::kGxAccepted01130000 || opcode == dcmd::kSasGetPhyList ||
+           opcode == dcmd::kGxAccepted07040000;
 }
 
 } // namespace repository

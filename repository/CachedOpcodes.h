@@ -6,7 +6,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 namespace repository {
@@ -29,8 +28,6 @@ enum PseudoOpcode : uint32_t {
 const std::vector<CachedOpcodeEntry>& cachedOpcodes();
 // The entry of a cacheable operation code, or null.
 const CachedOpcodeEntry* findCachedOpcode(uint32_t opcode);
-// The key of an operation code in an opcode map: "%x" (lower case, no leading zeros).
-std::string opcodeKey(uint32_t opcode);
 // DCMDs that a GX edition accepts although it has no general pass-through.
 bool isDcmdSupportedInGX(uint32_t opcode);
 

@@ -66,6 +66,17 @@ Broker* Communicator::getBrokerHandleFromList(int serverKey) const
     return nullptr;
 }
 
+int Communicator::missingBrokerStatus(int serverKey) const
+{
+    std::shared_lock<std::shared_mutex> guard(m_listMutex);
+    for (const BrokerListEntry& entry : m_serverList) {
+        if (entry.serverKey == serverKey) {
+            return STATUS_NO_LIBRARY_LOADED;
+        }
+    }
+    return STATUS_UNKNOWN_SERVER;
+}
+
 int Communicator::getCOMProcessLibCommand(drovex::LibCommandParam* param, int serverKey, const char* token)
 {
     Broker* broker = getBrokerHandleFromList(serverKey);
@@ -108,7 +119,7 @@ int Communicator::getControllerIndex(uint32_t ctrlId, int serverKey, const char*
 int Communicator::getControllerList(ControllerIndexTable& table, int serverKey, const char* token)
 {
     Broker* broker = getBrokerHandleFromList(serverKey);
-    return broker == nullptr ? STATUS_UNKNOWN_SERVER
+    return broker == nullptr ? missingBrokerStatus(serverKey)
                              : lowStatus(broker->process(&table, serverKey, token, BROKER_CONTROLLER_LIST));
 }
 

@@ -40,6 +40,10 @@ public:
     int init(uint8_t installationType);
 
     Broker* getBrokerHandleFromList(int serverKey) const;
+    // Why a server key has no broker: 1026 when the server is listed but its
+    // broker could not be started (the local server with no controller
+    // library loaded), 1043 when it is not listed.
+    int missingBrokerStatus(int serverKey) const;
 
     int getCOMProcessLibCommand(drovex::LibCommandParam* param, int serverKey, const char* token);
     int checkForValidCtrlId(uint16_t index, int serverKey, const char* token);

@@ -26,6 +26,18 @@ const char* editionName(uint8_t type)
     }
 }
 
+// One line at start: which editions serve, or that none does (then every
+// controller resource answers that the repository is not initialised).
+void logLoaded(const std::string& bound)
+{
+    if (bound.empty()) {
+        utils::formatted_log_t(ERROR, " [%1%] Controller library editions loaded: none ") % "startupQDLibrary";
+    } else {
+        utils::formatted_log_t(INFO, " [%1%] Controller library editions loaded: %2% ") % "startupQDLibrary" %
+            bound;
+    }
+}
+
 } // namespace
 
 EditionSet::~EditionSet()
@@ -51,10 +63,11 @@ int EditionSet::load()
         // Never fall back to paths relative to the working folder.
         utils::formatted_log_t(ERROR, " [%1%] Install home unknown: no library loaded. ") %
             "startupQDLibrary";
+        logLoaded("");
         return STATUS_NO_LIBRARY_LOADED;
     }
     bool anyLoaded = false;
-    bool anyBound = false;
+    std::string bound;
     for (const drovex::EditionInfo& info : drovex::kEditions) {
         const std::string path = home + "/bin/" + info.fileName;
         void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -74,13 +87,14 @@ int EditionSet::load()
         Edition& edition = m_editions[info.type];
         edition.handle = handle;
         std::memcpy(&edition.entry, &symbol, sizeof(symbol));
-        anyBound = true;
+        bound += (bound.empty() ? "" : ", ") + std::string(editionName(info.type));
     }
+    logLoaded(bound);
     if (!anyLoaded) {
         utils::formatted_log_t(ERROR, " [%1%] No library could be loaded. ") % "startupQDLibrary";
         return STATUS_NO_LIBRARY_LOADED;
     }
-    if (!anyBound) {
+    if (bound.empty()) {
         utils::formatted_log_t(ERROR, " [%1%] Unable to get entry point function address. Exiting..") %
             "startupQDLibrary";
         unloadAll();

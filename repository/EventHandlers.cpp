@@ -1,5 +1,6 @@
 #include "repository/EventHandlers.h"
 
+#include "repository/CachedOpcodes.h"
 #include "utils/Logger.h"
 
 #include <array>
@@ -10,14 +11,15 @@ namespace repository {
 
 namespace {
 
+namespace dcmd = drovex::dcmd;
 using namespace opcodes;
 
-constexpr uint32_t ALARM_STATE = 0x01030100;
-constexpr uint32_t CTRL_PROPERTIES = 0x01020100;
-constexpr uint32_t ENCLOSURE_LIST = 0x09010000;
-constexpr uint32_t LD_QUERY = 0x03010100;
-constexpr uint32_t DRIVE_SERIAL = 0x0005141C;
-constexpr uint32_t DRIVE_TEMPERATURE = 0xBEBC234F;
+constexpr uint32_t ALARM_STATE = dcmd::kAlarmGet;
+constexpr uint32_t CTRL_PROPERTIES = dcmd::kCtrlGetProperties;
+constexpr uint32_t ENCLOSURE_LIST = dcmd::kEnclGetList;
+constexpr uint32_t LD_QUERY = dcmd::kLdGetQueryList;
+constexpr uint32_t DRIVE_SERIAL = PSEUDO_DRIVE_SERIAL;
+constexpr uint32_t DRIVE_TEMPERATURE = PSEUDO_DRIVE_TEMPERATURE;
 
 EventAction make(uint32_t opcode, EventOp op, EventKey key)
 {
@@ -121,9 +123,9 @@ const std::vector<EventHandler>& handlers()
         alarm.special = EventSpecial::Alarm;
         t.push_back(alarm);
         t.push_back(handler({37}, {dirty(CTRL_INFO)}));
-        t.push_back(handler({35}, {dirty(0x01070100), drop(PD_PROGRESS), all(PD_INFO)}));
-        t.push_back(handler({36, 38, 39}, {dirty(0x01070100), all(PD_PROGRESS), all(PD_INFO)}));
-        t.push_back(handler({54, 73}, {dirty(0x03030000, Id), dirty(LD_INFO, Id), dirty(CONFIG).counted(),
+        t.push_back(handler({35}, {dirty(dcmd::kPatrolReadGetStatus), drop(PD_PROGRESS), all(PD_INFO)}));
+        t.push_back(handler({36, 38, 39}, {dirty(dcmd::kPatrolReadGetStatus), all(PD_PROGRESS), all(PD_INFO)}));
+        t.push_back(handler({54, 73}, {dirty(dcmd::kLdGetProperties, Id), dirty(LD_INFO, Id), dirty(CONFIG).counted(),
                                        allPlus(CONFIG_IMPORT).counted()}));
         t.push_back(handler({74, 75, 76},
                             {dirty(ALLOWED_OPTIONS), dirty(CONFIG).counted(), dirty(LD_INFO, Id),
@@ -148,9 +150,9 @@ const std::vector<EventHandler>& handlers()
                              all(PD_PROGRESS).whenNoPdEvents(), allPlus(CONFIG_IMPORT).counted(),
                              all(PD_INFO).whenNoPdEvents()},
                             false, DEBUG, {" Logical drive deleted "}));
-        t.push_back(handler(range(151, 156), {dirty(0x05050100), dirty(0x05010000)}));
-        t.push_back(handler({164, 166, 167}, {allPlus(ENCLOSURE_LIST), dirty(CTRL_INFO), dirty(0x07030000),
-                                              dirty(0x07010000)}));
+        t.push_back(handler(range(151, 156), {dirty(dcmd::kBbuGetProperties), dirty(dcmd::kBbuGetStatus)}));
+        t.push_back(handler({164, 166, 167}, {allPlus(ENCLOSURE_LIST), dirty(CTRL_INFO), dirty(dcmd::kSasGetConnectors),
+                                              dirty(dcmd::kSasGetPhyList)}));
         t.push_back(handler(
             {219, 264}, {dirty(CONFIG).counted(), all(ALLOWED_OPTIONS).whenNoPdEvents(), dirty(CTRL_INFO)},
             false, INFO, {" Foreign configuration imported "}));
@@ -158,16 +160,16 @@ const std::vector<EventHandler>& handlers()
             {220}, {all(PD_INFO), all(ALLOWED_OPTIONS), dirty(CONFIG), dirty(CONFIG_IMPORT).counted()}, false,
             DEBUG, {" Foreign config: pdInfo updated ", " Foreign configuration Cleared "}));
         t.push_back(handler({223, 224}, {dirty(PD_LIST), all(PD_INFO).whenNoPdEvents(), dirty(CTRL_INFO),
-                                         allPlus(ENCLOSURE_LIST), dirty(0x07030000), dirty(0x07010000)}));
+                                         allPlus(ENCLOSURE_LIST), dirty(dcmd::kSasGetConnectors), dirty(dcmd::kSasGetPhyList)}));
         t.push_back(
             handler({290}, {dirty(PD_LIST), make(PD_INFO, EventOp::PlaceholderIfMissing, Id).whenPdEvents(),
                             all(PD_INFO), dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST)}));
         t.push_back(handler({291}, {dirty(PD_LIST), removeId(PD_INFO).whenPdEvents(), all(PD_INFO),
                                     dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST)}));
         t.push_back(handler(range(296, 303), {dirty(CTRL_PROPERTIES), dirty(CTRL_INFO)}, true));
-        t.push_back(handler({304}, {dirty(0x01070200), dirty(0x01070100)}, true));
-        t.push_back(handler({305}, {dirty(0x01140200), dirty(0x01140100)}, true));
-        t.push_back(handler({306}, {dirty(0x05050100)}, true));
+        t.push_back(handler({304}, {dirty(dcmd::kPatrolReadGetProperties), dirty(dcmd::kPatrolReadGetStatus)}, true));
+        t.push_back(handler({305}, {dirty(dcmd::kCcScheduleGetProperties), dirty(dcmd::kCcScheduleGetStatus)}, true));
+        t.push_back(handler({306}, {dirty(dcmd::kBbuGetProperties)}, true));
         t.push_back(handler({308, 309, 310, 311, 314, 325, 379, 441}, {dirty(CTRL_INFO)}, true));
         t.push_back(handler({316, 317},
                             {dirty(CONFIG).counted(), removeId(LD_INFO), allPlus(CONFIG_IMPORT).counted()}));
@@ -175,14 +177,14 @@ const std::vector<EventHandler>& handlers()
                                     dirty(ALLOWED_OPTIONS), dirty(CONFIG).counted(),
                                     allPlus(CONFIG_IMPORT).counted()}));
         t.push_back(
-            handler({372, 373, 435, 436, 443, 444}, {dirtyPlus(LD_INFO, Id), dirtyPlus(0x03030000, Id),
-                                                     dirty(ALLOWED_OPTIONS), dirty(0x03100200)}));
-        t.push_back(handler({383, 384, 385}, {dirty(CTRL_INFO), allPlus(0x010E0301)}, true));
+            handler({372, 373, 435, 436, 443, 444}, {dirtyPlus(LD_INFO, Id), dirtyPlus(dcmd::kLdGetProperties, Id),
+                                                     dirty(ALLOWED_OPTIONS), dirty(dcmd::kSscdGetLds)}));
+        t.push_back(handler({383, 384, 385}, {dirty(CTRL_INFO), allPlus(dcmd::kMfcGetMfg)}, true));
         t.push_back(
             handler({399}, {dirty(LD_INFO, Id), dirty(CONFIG).counted(), allPlus(CONFIG_IMPORT).counted()}));
-        t.push_back(handler({419}, {dirty(0x01070100)}));
-        t.push_back(handler({440}, {dirty(0x07010000), dirty(0x07030000)}));
-        t.push_back(handler({449}, {dirty(0x05070100)}, true));
+        t.push_back(handler({419}, {dirty(dcmd::kPatrolReadGetStatus)}));
+        t.push_back(handler({440}, {dirty(dcmd::kSasGetPhyList), dirty(dcmd::kSasGetConnectors)}));
+        t.push_back(handler({449}, {dirty(dcmd::kBbuGetModes)}, true));
         t.push_back(
             handler({460, 461}, {dirty(CTRL_INFO), dirty(CTRL_PROPERTIES), dirty(PD_LIST), dirty(LD_LIST)}));
         t.push_back(handler({462}, {dirty(CTRL_INFO), dirty(PD_LIST), removeId(PD_INFO)}));
@@ -193,14 +195,14 @@ const std::vector<EventHandler>& handlers()
             {465}, {dirty(CTRL_INFO), dirty(LD_LIST), dirtyPlus(LD_INFO, Id), dirty(CONFIG).counted()}));
         t.push_back(handler(range(470, 474), {dirty(CTRL_INFO)}));
         t.push_back(handler({492}, {dirty(LD_INFO, Id), dirty(CONFIG).counted(),
-                                    allPlus(CONFIG_IMPORT).counted(), dirty(0x010C0100)}));
+                                    allPlus(CONFIG_IMPORT).counted(), dirty(dcmd::kCtrlGetBiosData)}));
         t.push_back(handler({499}, {allPlus(LD_INFO, Id), dirty(CONFIG).counted(),
-                                    allPlus(CONFIG_IMPORT).counted(), dirty(0x010C0100)}));
-        t.push_back(handler({493}, {dirty(PD_INFO, Id), dirty(0x010C0100)}));
-        t.push_back(handler({519, 552, 553}, {allPlus(0x04070100), dirty(CONFIG).counted(),
+                                    allPlus(CONFIG_IMPORT).counted(), dirty(dcmd::kCtrlGetBiosData)}));
+        t.push_back(handler({493}, {dirty(PD_INFO, Id), dirty(dcmd::kCtrlGetBiosData)}));
+        t.push_back(handler({519, 552, 553}, {allPlus(dcmd::kCfgAutoConfig), dirty(CONFIG).counted(),
                                               allPlus(LD_QUERY, EventKey::Two)}));
-        t.push_back(handler({545}, {dirty(0x05050100), dirty(0x05010000), dirty(0x05030000)}));
-        t.push_back(handler({546}, {dirty(0x011C0100)}));
+        t.push_back(handler({545}, {dirty(dcmd::kBbuGetProperties), dirty(dcmd::kBbuGetStatus), dirty(dcmd::kBbuGetDesignInfo)}));
+        t.push_back(handler({546}, {dirty(dcmd::kPersonalityGet)}));
 
         // Physical-drive events.
         t.push_back(handler({85}, {dirtyPlus(PD_INFO, Id).whenPdEvents(), all(PD_INFO).whenNoPdEvents(),
@@ -238,7 +240,7 @@ const std::vector<EventHandler>& handlers()
             {52}, {patch(LD, BGI, PatchKind::Start).creating(), patch(LDI, BGI, PatchKind::Start)}, true));
         t.push_back(handler({53}, {patch(LD, BGI, PatchKind::Start).creating(), dirty(LD_INFO, Id)}));
         t.push_back(handler({56, 58, 59, 61, 62},
-                            {patch(LD, CC, PatchKind::End), dirty(LD_INFO, Id), dirty(0x01140100)}));
+                            {patch(LD, CC, PatchKind::End), dirty(LD_INFO, Id), dirty(dcmd::kCcScheduleGetStatus)}));
         t.push_back(handler(
             {65}, {patch(LD, CC, PatchKind::Start).creating(), patch(LDI, CC, PatchKind::Start).leftDirty()},
             true));
@@ -259,9 +261,9 @@ const std::vector<EventHandler>& handlers()
                                    patch(LD, RECON, PatchKind::Start).creating(),
                                    allPlus(CONFIG_IMPORT).counted(), all(PD_INFO)}));
         t.push_back(handler(
-            {407}, {patch(LD, CC, PatchKind::Hold).creating(), dirty(LD_INFO, Id), dirty(0x01140100)}));
+            {407}, {patch(LD, CC, PatchKind::Hold).creating(), dirty(LD_INFO, Id), dirty(dcmd::kCcScheduleGetStatus)}));
         t.push_back(handler({408}, {patch(LD, CC, PatchKind::StartSecondClear).creating(), dirty(LD_INFO, Id),
-                                    dirty(0x01140100)}));
+                                    dirty(dcmd::kCcScheduleGetStatus)}));
         t.push_back(handler({409}, {patch(LD, BGI, PatchKind::Hold).creating(), dirty(LD_INFO, Id)}));
         t.push_back(
             handler({410}, {patch(LD, BGI, PatchKind::StartSecondClear).creating(), dirty(LD_INFO, Id)}));
@@ -303,7 +305,7 @@ const std::vector<EventHandler>& handlers()
         t.push_back(handler({423}, {patch(PD, BIT16, PatchKind::Start).creating(),
                                     dirtyPlus(PD_INFO, Id).whenPdEvents(), all(PD_INFO).whenNoPdEvents()}));
         t.push_back(handler(
-            {445, 542}, {patch(PD, PR, PatchKind::EndActiveOnly), dirty(PD_INFO, Id), dirty(0x01070100)}));
+            {445, 542}, {patch(PD, PR, PatchKind::EndActiveOnly), dirty(PD_INFO, Id), dirty(dcmd::kPatrolReadGetStatus)}));
         return t;
     }();
     return table;

@@ -4,22 +4,24 @@
 // per group of event codes, each a list of actions on cacheable operation
 // codes (mark dirty, drop, remove, count, patch a progress record in place).
 
+#include "controllerlib/DcmdOpcodes.h"
+
 #include <cstdint>
 #include <vector>
 
 namespace repository {
 
 namespace opcodes {
-constexpr uint32_t CTRL_INFO = 0x01010000;
-constexpr uint32_t PD_LIST = 0x02010000;
-constexpr uint32_t PD_INFO = 0x02020000;
-constexpr uint32_t PD_PROGRESS = 0x02060000;
-constexpr uint32_t LD_LIST = 0x03010000;
-constexpr uint32_t LD_INFO = 0x03020000;
-constexpr uint32_t LD_PROGRESS = 0x03080000;
-constexpr uint32_t CONFIG = 0x04010000;
-constexpr uint32_t CONFIG_IMPORT = 0x04060300;
-constexpr uint32_t ALLOWED_OPTIONS = 0x04070000;
+constexpr uint32_t CTRL_INFO = drovex::dcmd::kCtrlGetInfo;
+constexpr uint32_t PD_LIST = drovex::dcmd::kPdGetList;
+constexpr uint32_t PD_INFO = drovex::dcmd::kPdGetInfo;
+constexpr uint32_t PD_PROGRESS = drovex::dcmd::kPdGetProgress;
+constexpr uint32_t LD_LIST = drovex::dcmd::kLdGetList;
+constexpr uint32_t LD_INFO = drovex::dcmd::kLdGetInfo;
+constexpr uint32_t LD_PROGRESS = drovex::dcmd::kLdGetProgress;
+constexpr uint32_t CONFIG = drovex::dcmd::kCfgRead;
+constexpr uint32_t CONFIG_IMPORT = drovex::dcmd::kCfgForeignPreview;
+constexpr uint32_t ALLOWED_OPTIONS = drovex::dcmd::kCfgAllowedOptions;
 } // namespace opcodes
 
 // Event codes at or above this change nothing.

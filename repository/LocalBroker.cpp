@@ -6,6 +6,7 @@
 #include "utils/System.h"
 
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/CtrlInfoProductNames.h"
 
 #include <algorithm>
@@ -19,10 +20,6 @@ namespace repository {
 
 namespace {
 
-constexpr uint32_t kControllerInfoSize = 2384;
-constexpr std::size_t kProductNameOffset = 1344;
-constexpr std::size_t kProductNameWidth = 80;
-constexpr uint32_t kPciInfoSize = 112;
 
 // Both live for the whole process: an edition's thread may deliver an event
 // while the repository is being torn down.
@@ -149,14 +146,14 @@ int LocalBroker::initialiseEdition(uint8_t libraryType, drovex::ControllerIdList
 
 uint8_t LocalBroker::softRaidLibraryType(uint32_t ctrlId)
 {
-    std::vector<uint8_t> info(kControllerInfoSize, 0);
+    std::vector<uint8_t> info(drovex::ctrlinfo::kSize, 0);
     drovex::LibCommandParam param =
-        libraryCommand(drovex::kTypeController, 0, ctrlId, info.data(), kControllerInfoSize);
+        libraryCommand(drovex::kTypeController, 0, ctrlId, info.data(), drovex::ctrlinfo::kSize);
     if (lowStatus(m_editions.entry(drovex::kLibMain)(&param)) != 0) {
         return drovex::kLibMain;
     }
     const std::string product =
-        drovex::ConstRecord(info.data(), info.size()).text(kProductNameOffset, kProductNameWidth);
+        drovex::ConstRecord(info.data(), info.size()).text(drovex::ctrlinfo::kProductName);
     return isSoftRaidProductName(product) ? drovex::kLibSoftRaid : drovex::kLibMain;
 }
 
@@ -166,15 +163,15 @@ bool LocalBroker::readPciLocation(uint32_t ctrlId, uint32_t& bus, uint8_t& devic
     if (entry == nullptr) {
         return false;
     }
-    uint8_t pci[kPciInfoSize] = {};
-    drovex::LibCommandParam param = libraryCommand(drovex::kTypeController, 11, ctrlId, pci, kPciInfoSize);
+    uint8_t pci[drovex::pciinfo::kSize] = {};
+    drovex::LibCommandParam param = libraryCommand(drovex::kTypeController, 11, ctrlId, pci, drovex::pciinfo::kSize);
     if (lowStatus(entry(&param)) != 0) {
         return false;
     }
     drovex::ConstRecord record(pci, sizeof(pci));
-    bus = record.u32(0);
-    device = record.u8(4);
-    function = record.u8(5);
+    bus = record.u32(drovex::pciinfo::kBusNumber.offset);
+    device = record.u8(drovex::pciinfo::kDeviceNumber.offset);
+    function = record.u8(drovex::pciinfo::kFunctionNumber.offset);
     return true;
 }
 

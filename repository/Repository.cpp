@@ -42,12 +42,6 @@ void Repository::setInstallationType(uint8_t installationType)
     m_installationType = installationType;
 }
 
-bool Repository::isInitialised()
-{
-    RepositoryLock guard(m_lock, __func__);
-    return m_initialised;
-}
-
 int Repository::initialise()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::initialise");
@@ -67,6 +61,7 @@ int Repository::initialise()
     }
     utils::formatted_log_t(DEBUG, "repository initialization successful");
     m_initialised = true;
+    serversChanged();
     return STATUS_SUCCESS;
 }
 
@@ -121,6 +116,7 @@ int Repository::memoryCleanUp(int serverKey)
         ending->executeUnloadLibraries(serverKey);
         m_initialised = false;
         setCommunicator(nullptr);
+        serversChanged();
     }
     // Without the lock: an edition's event thread may be waiting for it, and
     // uninitialising the edition waits for that thread.
@@ -136,6 +132,9 @@ int Repository::validate(uint16_t index, int serverKey, const char* token)
     std::shared_ptr<Communicator> comm = communicator();
     if (!comm) {
         return STATUS_NOT_INITIALISED;
+    }
+    if (comm->getBrokerHandleFromList(serverKey) == nullptr) {
+        return comm->missingBrokerStatus(serverKey);
     }
     if (index >= drovex::kMaxControllers || comm->checkForValidCtrlId(index, serverKey, token) != 1) {
         return STATUS_INVALID_CONTROLLER;
@@ -242,6 +241,7 @@ int Repository::createRemoteServerCache(drovex::RemoteServerRecord& record, int 
     // Published only once complete: validations read the list without the lock.
     m_servers.appendNode(std::move(node));
     communicator()->registerForAEN(&Repository::AENCallBack, serverKey);
+    serversChanged();
     return STATUS_SUCCESS;
 }
 
@@ -259,6 +259,7 @@ int Repository::logoutIndirectServerUser(drovex::RemoteServerRecord& record, int
         return status;
     }
     m_servers.deleteVMNode(serverKey, sessionNumber);
+    serversChanged();
     return STATUS_SUCCESS;
 }
 
@@ -296,6 +297,7 @@ int Repository::handleEvent(const drovex::EventNotice* notice, const char* serve
                 copy->ctrlId = static_cast<uint32_t>(index);
                 result = updateRepository(reinterpret_cast<const uint8_t*>(&copy->detail),
                                           static_cast<uint16_t>(index), serverKey);
+                cacheChanged();
             } else {
                 result = index;
             }

@@ -19,6 +19,7 @@
 #include "controllerlib/LibCommand.h"
 #include "controllerlib/RemoteServerRecord.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -36,7 +37,8 @@ public:
     // server's cache, which registers the event entry with every edition.
     // 0 (also when already initialised), or the communicator's status.
     int initialise();
-    bool isInitialised();
+    // Read without the lock.
+    bool isInitialised() const { return m_initialised.load(std::memory_order_acquire); }
     // Frees every server's cache, then (without the lock) ends the remote
     // sessions and uninitialises and unloads the editions. 0.
     int memoryCleanUp(int serverKey);
@@ -72,6 +74,15 @@ public:
 
     ServerDirectory& servers() { return m_servers; }
 
+    // Read without the lock. The cache version changes after every change
+    // that can make a cached answer differ (an event, a stale mark, a server
+    // added or removed, start and clean-up): what a read answered while the
+    // version had one value is what the cache holds while it keeps it. The
+    // server generation changes only when the servers or their controller
+    // lists may have changed (start, clean-up, remote servers).
+    uint64_t cacheVersion() const { return m_cacheVersion.load(std::memory_order_acquire); }
+    uint64_t serverGeneration() const { return m_serverGeneration.load(std::memory_order_acquire); }
+
     // The repository's event entry, registered with every broker.
     static int AENCallBack(const drovex::EventNotice* notice, const char* serverId);
 
@@ -85,13 +96,29 @@ private:
     int validate(uint16_t index, int serverKey, const char* token);
     // The opcode map of a controller, or null; call with the lock held.
     ControllerCache* controllerCache(int serverKey, uint16_t index);
+    // The start of every cache operation: validation, then the lock and the
+    // controller's opcode map. Answers the validation's status, `noCache`
+    // when the controller has no map, else what `body(cache)` answers under
+    // the lock.
+    template <class Body>
+    int withControllerCache(uint16_t index, int serverKey, const char* token, const char* operation, int noCache,
+                            Body&& body);
+    // Call with the lock held, after the change.
+    void cacheChanged() { m_cacheVersion.fetch_add(1, std::memory_order_acq_rel); }
+    void serversChanged()
+    {
+        m_serverGeneration.fetch_add(1, std::memory_order_acq_rel);
+        cacheChanged();
+    }
     int initRepository(const std::string& serverId);
     void fillControllerSlots(ServerNode& node, int serverKey, const char* token);
     int handleEvent(const drovex::EventNotice* notice, const char* serverId);
     int updateRepository(const uint8_t* detail, uint16_t index, int serverKey);
 
     std::mutex m_lock;
-    bool m_initialised = false;
+    std::atomic<bool> m_initialised{false};
+    std::atomic<uint64_t> m_cacheVersion{0};
+    std::atomic<uint64_t> m_serverGeneration{0};
     uint8_t m_installationType = 1;
     std::shared_ptr<Communicator> m_communicator; // read with atomic_load
     ServerDirectory m_servers;

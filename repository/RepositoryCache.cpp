@@ -6,6 +6,7 @@
 #include "repository/RepositoryStatus.h"
 #include "utils/Logger.h"
 
+#include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/RecordAccess.h"
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 namespace repository {
 
 namespace {
+
+namespace dcmd = drovex::dcmd;
 
 // Where the caller's data lives: a DCMD frame carries its own length and
 // buffer; any other record uses its data size and data block.
@@ -55,12 +58,41 @@ void store(CacheNode& node, const RequestBuffer& buffer)
     node.dirty = false;
 }
 
+// A read that found no entry: runs the command and, when it succeeds, adds a
+// clean entry holding the caller's buffer at the head of the opcode's list.
+template <class Run>
+int fetchMissing(ControllerCache& cache, uint32_t opcode, const uint8_t* key, const RequestBuffer& buffer, Run&& run)
+{
+    utils::formatted_log_t(ERROR, " Requested data not found in cache, trying to get it from Drovex ");
+    const int status = run();
+    if (status == STATUS_SUCCESS) {
+        CacheNode fresh;
+        std::copy(key, key + drovex::kMboxSize, fresh.key.begin());
+        store(fresh, buffer);
+        cache.listOrCreate(opcode).push_front(std::move(fresh));
+    }
+    return status;
+}
+
 } // namespace
 
 ControllerCache* Repository::controllerCache(int serverKey, uint16_t index)
 {
     ServerNode* server = m_initialised ? m_servers.findNode(serverKey) : nullptr;
     return server != nullptr && index < drovex::kMaxControllers ? server->slots[index].get() : nullptr;
+}
+
+template <class Body>
+int Repository::withControllerCache(uint16_t index, int serverKey, const char* token, const char* operation,
+                                    int noCache, Body&& body)
+{
+    const int valid = validate(index, serverKey, token);
+    if (valid != STATUS_SUCCESS) {
+        return valid;
+    }
+    RepositoryLock guard(m_lock, operation);
+    ControllerCache* cache = controllerCache(serverKey, index);
+    return cache != nullptr ? body(*cache) : noCache;
 }
 
 int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcode, const uint8_t* key,
@@ -71,46 +103,33 @@ int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcod
         return STATUS_FAILED;
     }
     const uint16_t index = static_cast<uint16_t>(param->ctrlId & 0xFFFF);
-    const int valid = validate(index, serverKey, token);
-    if (valid != STATUS_SUCCESS) {
-        return valid;
-    }
-    RepositoryLock guard(m_lock, __func__);
-    ControllerCache* cache = controllerCache(serverKey, index);
-    if (cache == nullptr) {
-        return STATUS_UNKNOWN_LIBRARY_TYPE;
-    }
-    const RequestBuffer buffer = requestBuffer(*param);
-    const uint16_t id = mailboxId(key);
-    utils::formatted_log_t(DEBUG, " [%1%] ctrlIndex=%2% Mbox=%3% Check DCMD=%4$x in cache ") %
-        "getQDDPassthruCmd" % index % id % opcode;
-    CacheNode* node = cache->find(opcode, id);
-    if (node == nullptr) {
-        utils::formatted_log_t(ERROR, " Requested data not found in cache, trying to get it from Drovex ");
-        const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
-        if (status == STATUS_SUCCESS) {
-            CacheNode fresh;
-            std::copy(key, key + drovex::kMboxSize, fresh.key.begin());
-            store(fresh, buffer);
-            cache->listOrCreate(opcode).push_front(std::move(fresh));
+    return withControllerCache(index, serverKey, token, __func__, STATUS_UNKNOWN_LIBRARY_TYPE,
+                               [&](ControllerCache& cache) {
+        const RequestBuffer buffer = requestBuffer(*param);
+        const uint16_t id = mailboxId(key);
+        utils::formatted_log_t(DEBUG, " [%1%] ctrlIndex=%2% Mbox=%3% Check DCMD=%4$x in cache ") %
+            "getQDDPassthruCmd" % index % id % opcode;
+        CacheNode* node = cache.find(opcode, id);
+        if (node == nullptr) {
+            return fetchMissing(cache, opcode, key, buffer,
+                                [&] { return communicator()->getCOMProcessLibCommand(param, serverKey, token); });
         }
-        return status;
-    }
-    if (node->dirty || node->length < buffer.length) {
-        utils::formatted_log_t(
-            DEBUG, " [%1%] Existing Data length =%2%  pNode->dataLength = %3% Requested Data length =%4%") %
-            "getQDDPassthruCmd" % node->data.size() % node->length % buffer.length;
-        const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
-        if (status != STATUS_SUCCESS) {
-            return status;
+        if (node->dirty || node->length < buffer.length) {
+            utils::formatted_log_t(
+                DEBUG, " [%1%] Existing Data length =%2%  pNode->dataLength = %3% Requested Data length =%4%") %
+                "getQDDPassthruCmd" % node->data.size() % node->length % buffer.length;
+            const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
+            if (status != STATUS_SUCCESS) {
+                return status;
+            }
+            store(*node, buffer);
+            return static_cast<int>(STATUS_SUCCESS);
         }
-        store(*node, buffer);
-        return STATUS_SUCCESS;
-    }
-    if (buffer.length != 0) {
-        std::memcpy(buffer.data, node->data.data(), buffer.length);
-    }
-    return STATUS_SUCCESS;
+        if (buffer.length != 0) {
+            std::memcpy(buffer.data, node->data.data(), buffer.length);
+        }
+        return static_cast<int>(STATUS_SUCCESS);
+    });
 }
 
 int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t keyCode, const uint8_t* key,
@@ -121,146 +140,126 @@ int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t ke
         return STATUS_FAILED;
     }
     const uint16_t index = static_cast<uint16_t>(param->ctrlId & 0xFFFF);
-    const int valid = validate(index, serverKey, token);
-    if (valid != STATUS_SUCCESS) {
-        return valid;
-    }
-    RepositoryLock guard(m_lock, __func__);
-    ControllerCache* cache = controllerCache(serverKey, index);
-    if (cache == nullptr) {
-        return STATUS_NO_SERVER_NODE;
-    }
-    if (param->pData == nullptr || param->dataSize < drovex::kScsiFrameHeaderSize) {
-        return STATUS_FAILED;
-    }
-    auto* frame = static_cast<uint8_t*>(param->pData);
-    const uint32_t room = param->dataSize - static_cast<uint32_t>(drovex::kScsiFrameHeaderSize);
-    const uint32_t dataLength = std::min(room, drovex::ConstRecord(frame, drovex::kScsiFrameHeaderSize)
-                                                   .u32(offsetof(drovex::ScsiPassthruFrame, dataLength)));
-    const uint16_t id = mailboxId(key);
-    utils::formatted_log_t(DEBUG, " [%1%] Mbox=%2% APP_DCMD=%3$x ") % "getQDScsiPassthruCmd" % id % keyCode;
-    const RequestBuffer returned{dataLength, frame + drovex::kScsiFrameHeaderSize};
-    CacheNode* node = cache->find(keyCode, id);
-    if (node == nullptr) {
-        utils::formatted_log_t(ERROR, " Requested data not found in cache, trying to get it from Drovex ");
-        const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
-        if (status == STATUS_SUCCESS) {
-            CacheNode fresh;
-            std::copy(key, key + drovex::kMboxSize, fresh.key.begin());
-            store(fresh, returned);
+    return withControllerCache(index, serverKey, token, __func__, STATUS_NO_SERVER_NODE,
+                               [&](ControllerCache& cache) {
+        if (param->pData == nullptr || param->dataSize < drovex::kScsiFrameHeaderSize) {
+            return static_cast<int>(STATUS_FAILED);
+        }
+        auto* frame = static_cast<uint8_t*>(param->pData);
+        const uint32_t room = param->dataSize - static_cast<uint32_t>(drovex::kScsiFrameHeaderSize);
+        const uint32_t dataLength = std::min(room, drovex::ConstRecord(frame, drovex::kScsiFrameHeaderSize)
+                                                       .u32(offsetof(drovex::ScsiPassthruFrame, dataLength)));
+        const uint16_t id = mailboxId(key);
+        utils::formatted_log_t(DEBUG, " [%1%] Mbox=%2% APP_DCMD=%3$x ") % "getQDScsiPassthruCmd" % id % keyCode;
+        const RequestBuffer returned{dataLength, frame + drovex::kScsiFrameHeaderSize};
+        CacheNode* node = cache.find(keyCode, id);
+        if (node == nullptr) {
+            return fetchMissing(cache, keyCode, key, returned, [&] {
+                const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
+                if (status == STATUS_SUCCESS) {
+                    std::memcpy(out, returned.data, dataLength);
+                }
+                return status;
+            });
+        }
+        if (node->dirty) {
+            const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
+            if (status != STATUS_SUCCESS) {
+                return status;
+            }
+            utils::formatted_log_t(DEBUG, "[%1%]: Existing Data length =%2%  Requested Data length =%3%") %
+                "getQDScsiPassthruCmd" % node->length % dataLength;
+            store(*node, returned);
             std::memcpy(out, returned.data, dataLength);
-            cache->listOrCreate(keyCode).push_front(std::move(fresh));
+            utils::formatted_log_t(DEBUG, " Cache is dirty: updating cache by issuing DCMD retVal=%1% ") % status;
+            return static_cast<int>(STATUS_SUCCESS);
         }
-        return status;
-    }
-    if (node->dirty) {
-        const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
-        if (status != STATUS_SUCCESS) {
-            return status;
-        }
-        utils::formatted_log_t(DEBUG, "[%1%]: Existing Data length =%2%  Requested Data length =%3%") %
-            "getQDScsiPassthruCmd" % node->length % dataLength;
-        store(*node, returned);
-        std::memcpy(out, returned.data, dataLength);
-        utils::formatted_log_t(DEBUG, " Cache is dirty: updating cache by issuing DCMD retVal=%1% ") % status;
-        return STATUS_SUCCESS;
-    }
-    std::memcpy(out, node->data.data(), std::min(node->length, dataLength));
-    return STATUS_SUCCESS;
+        std::memcpy(out, node->data.data(), std::min(node->length, dataLength));
+        return static_cast<int>(STATUS_SUCCESS);
+    });
 }
 
 int Repository::getDataSizeFromCache(uint16_t index, uint32_t opcode, const uint8_t* key, int serverKey,
                                      const char* token)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "getDataSizeFromCache");
-    const int valid = validate(index, serverKey, token);
-    if (valid != STATUS_SUCCESS) {
-        return valid;
-    }
-    RepositoryLock guard(m_lock, __func__);
-    ControllerCache* cache = controllerCache(serverKey, index);
-    if (cache == nullptr || key == nullptr) {
-        return STATUS_NO_CLEAN_ENTRY;
-    }
-    const CacheNode* node = cache->find(opcode, mailboxId(key));
-    return node != nullptr && !node->dirty ? static_cast<int>(node->length) : STATUS_NO_CLEAN_ENTRY;
+    return withControllerCache(index, serverKey, token, __func__, STATUS_NO_CLEAN_ENTRY,
+                               [&](ControllerCache& cache) {
+        const CacheNode* node = key != nullptr ? cache.find(opcode, mailboxId(key)) : nullptr;
+        return node != nullptr && !node->dirty ? static_cast<int>(node->length)
+                                               : static_cast<int>(STATUS_NO_CLEAN_ENTRY);
+    });
 }
 
 int Repository::getCounterFromRepository(uint16_t index, uint32_t opcode, const uint8_t* key,
                                          uint32_t* counter, int serverKey, const char* token)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "getCounterFromRepository");
-    const int valid = validate(index, serverKey, token);
-    if (valid != STATUS_SUCCESS) {
-        return valid;
-    }
     if (key == nullptr || counter == nullptr) {
         return STATUS_FAILED;
     }
-    RepositoryLock guard(m_lock, __func__);
-    ControllerCache* cache = controllerCache(serverKey, index);
-    if (cache == nullptr) {
-        return STATUS_SUCCESS;
-    }
-    CacheNodeList* nodes = cache->list(opcode);
-    if (nodes == nullptr || nodes->empty()) {
-        *counter = 0;
-        return STATUS_NO_OPCODE_ENTRIES;
-    }
-    // 0xFF in the first key byte asks for the opcode's first entry.
-    const CacheNode* node = key[0] == 0xFF ? &nodes->front() : cache->find(opcode, mailboxId(key));
-    if (node == nullptr) {
-        *counter = 0;
-        return STATUS_NO_MATCHING_ENTRY;
-    }
-    *counter = static_cast<uint32_t>(node->updateCounter);
-    return node->updateCounter;
+    return withControllerCache(index, serverKey, token, __func__, STATUS_SUCCESS, [&](ControllerCache& cache) {
+        CacheNodeList* nodes = cache.list(opcode);
+        if (nodes == nullptr || nodes->empty()) {
+            *counter = 0;
+            return static_cast<int>(STATUS_NO_OPCODE_ENTRIES);
+        }
+        // 0xFF in the first key byte asks for the opcode's first entry.
+        const CacheNode* node = key[0] == 0xFF ? &nodes->front() : cache.find(opcode, mailboxId(key));
+        if (node == nullptr) {
+            *counter = 0;
+            return static_cast<int>(STATUS_NO_MATCHING_ENTRY);
+        }
+        *counter = static_cast<uint32_t>(node->updateCounter);
+        return static_cast<int>(node->updateCounter);
+    });
 }
+
+namespace {
+
+void markDirty(ControllerCache& cache, uint32_t opcode)
+{
+    if (CacheNodeList* nodes = cache.list(opcode)) {
+        for (CacheNode& node : *nodes) {
+            node.dirty = true;
+        }
+    }
+}
+
+} // namespace
 
 int Repository::markVolatileDataDirty(uint16_t index, int serverKey, const char* token)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "markVolatileDataDirty");
-    const int valid = validate(index, serverKey, token);
-    if (valid != STATUS_SUCCESS) {
-        return valid;
-    }
-    RepositoryLock guard(m_lock, __func__);
-    ControllerCache* cache = controllerCache(serverKey, index);
-    if (cache != nullptr) {
-        // Besides the refreshed reads, the answers that change by themselves:
-        // SMART data, energy-pack capacity, TTY state and the enclosure
-        // status reads (fans, temperatures).
-        for (uint32_t opcode :
-             {0x02010000u, 0xBEBC234Fu, 0x01010000u, 0x01080101u, 0x05050100u, 0x05010000u, 0x05030000u,
-              0x02020100u, 0x05020000u, 0x010A0100u, 0xEC001000u, 0xEC002000u}) {
-            if (CacheNodeList* nodes = cache->list(opcode)) {
-                for (CacheNode& node : *nodes) {
-                    node.dirty = true;
-                }
+    const int status =
+        withControllerCache(index, serverKey, token, __func__, STATUS_SUCCESS, [&](ControllerCache& cache) {
+            // Besides the refreshed reads, the answers that change by themselves:
+            // SMART data, energy-pack capacity, TTY state and the enclosure
+            // status reads (fans, temperatures).
+            static const uint32_t kVolatile[] = {
+                dcmd::kPdGetList,       PSEUDO_DRIVE_TEMPERATURE, dcmd::kCtrlGetInfo,   dcmd::kCtrlGetTime,
+                dcmd::kBbuGetProperties, dcmd::kBbuGetStatus,      dcmd::kBbuGetDesignInfo, dcmd::kPdGetSmart,
+                dcmd::kBbuGetCapacity,   dcmd::kEnergyPackTtyState, PSEUDO_ENCLOSURE_STATUS, PSEUDO_ENCLOSURE_STATUS_EXT};
+            for (uint32_t opcode : kVolatile) {
+                markDirty(cache, opcode);
             }
-        }
+            cacheChanged();
+            return static_cast<int>(STATUS_SUCCESS);
+        });
+    if (status == STATUS_SUCCESS) {
+        utils::formatted_log_t(DEBUG, "Volatile data: dirty bit updated.");
     }
-    utils::formatted_log_t(DEBUG, "Volatile data: dirty bit updated.");
-    return STATUS_SUCCESS;
+    return status;
 }
 
 int Repository::markOpcodeDirty(uint16_t index, uint32_t opcode, int serverKey, const char* token)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "markOpcodeDirty");
-    const int valid = validate(index, serverKey, token);
-    if (valid != STATUS_SUCCESS) {
-        return valid;
-    }
-    RepositoryLock guard(m_lock, __func__);
-    ControllerCache* cache = controllerCache(serverKey, index);
-    if (cache != nullptr) {
-        if (CacheNodeList* nodes = cache->list(opcode)) {
-            for (CacheNode& node : *nodes) {
-                node.dirty = true;
-            }
-        }
-    }
-    return STATUS_SUCCESS;
+    return withControllerCache(index, serverKey, token, __func__, STATUS_SUCCESS, [&](ControllerCache& cache) {
+        markDirty(cache, opcode);
+        cacheChanged();
+        return static_cast<int>(STATUS_SUCCESS);
+    });
 }
 
 } // namespace repository

@@ -7,7 +7,10 @@
 #include "repository/RepositoryStatus.h"
 #include "utils/Logger.h"
 
+#include "controllerlib/DcmdOpcodes.h"
+#include "controllerlib/EventRecords.h"
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
 
 #include <algorithm>
 
@@ -15,12 +18,14 @@ namespace repository {
 
 namespace {
 
+namespace dcmd = drovex::dcmd;
+
 // Offsets inside the 256-byte event detail.
-constexpr std::size_t kDetailCode = 8;
-constexpr std::size_t kDetailArgKind = 16;
-constexpr std::size_t kDetailId = 32;
-constexpr std::size_t kDetailProgressWord = 36;
-constexpr std::size_t kDetailSecondWord = 40;
+constexpr std::size_t kDetailCode = drovex::eventdetail::kCode;
+constexpr std::size_t kDetailArgKind = drovex::eventdetail::kArgKind;
+constexpr std::size_t kDetailId = drovex::eventdetail::kArgId;
+constexpr std::size_t kDetailProgressWord = drovex::eventdetail::kArgFirstWord;
+constexpr std::size_t kDetailSecondWord = drovex::eventdetail::kArgSecondWord;
 
 struct ProgressTag {
     uint32_t code;
@@ -93,7 +98,10 @@ public:
             uint32_t opcode;
             std::size_t offset;
         };
-        static const AlarmByte kAlarmBytes[] = {{0x01010000, 1554}, {0x01020100, 18}, {0x01030100, 0}};
+        static const AlarmByte kAlarmBytes[] = {
+            {dcmd::kCtrlGetInfo, drovex::ctrlinfo::kCtrlPropAlarmEnable.offset},
+            {dcmd::kCtrlGetProperties, drovex::ctrlprop::kAlarmEnable.offset},
+            {dcmd::kAlarmGet, 0}};
         for (const AlarmByte& alarm : kAlarmBytes) {
             CacheNodeList* nodes = m_cache.list(alarm.opcode);
             if (nodes == nullptr || nodes->empty()) {

@@ -3,6 +3,8 @@
 // Statuses of the repository's own operations. Statuses of the controller
 // access library pass through unchanged in the low 16 bits.
 
+#include "controllerlib/CommandHelperInfo.h"
+
 #include <cstdint>
 
 namespace repository {
@@ -13,7 +15,7 @@ enum RepositoryStatus : int {
     STATUS_INVALID_ID = 12,
     STATUS_NO_CLEAN_ENTRY = 255,
     STATUS_NOT_INITIALISED = 1025,
-    STATUS_NO_LIBRARY_LOADED = 1026,
+    STATUS_NO_LIBRARY_LOADED = kCommandStatusNoControllerLibrary, // also: a known server without a broker
     STATUS_NO_ENTRY_POINT = 1027,
     STATUS_INVALID_CONTROLLER = 1028,
     STATUS_NULL_CALLBACK = 1030,

@@ -34,6 +34,11 @@ bool ControllerPlugin::getControllerTypeStr(std::uint16_t controllerId, std::str
     }
     char name[GENERATION_BUFFER_SIZE + 1] = {};
     int result = table->getControllerGenName(controllerId, name, serverId.c_str(), sessionId.c_str());
+    if (result == kCommandStatusNoControllerLibrary) {
+        // No controller library serves the server: the lookup's answer for a missing repository.
+        status = REPOSITORY_MISSING;
+        return false;
+    }
     if (result != 0) {
         status = result;
         generation = support::errorText(*table, result);

@@ -3,6 +3,7 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/ChildRequest.h"
@@ -28,7 +29,7 @@ namespace {
 
 constexpr std::size_t MAX_CONTROLLERS = 64;
 constexpr std::size_t GENERATION_BUFFER_SIZE = 5;
-constexpr std::size_t MFC_DEFAULTS_SIZE = 80;
+constexpr std::size_t MFC_DEFAULTS_SIZE = drovex::mfcdefaults::kSize;
 // MfcDefaults: the controller's SAS address.
 constexpr drovex::Field MFC_SAS_ADDRESS{0x00, 8};
 const char* const BK_GENERATION = "BK";

@@ -1,6 +1,7 @@
 #include "plugins/support/Reply.h"
 
 #include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
 #include "common/OrvikStatusCode.h"
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
@@ -137,6 +138,10 @@ Reply::Status Reply::commandFailure(int libraryStatus, const std::string& errorT
                                     const std::string& requestUri, Status httpStatus)
 {
     utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % libraryStatus;
+    if (libraryStatus == kCommandStatusNoControllerLibrary) {
+        // No controller library serves the server: answered as a missing repository.
+        return repositoryNotInitialized();
+    }
     const std::int32_t code = utils::Conversion::hexStringto_int(errorText.c_str());
     if (code <= 0) {
         utils::formatted_log_t(ERROR, "status %1% has no status code ('%2%'); answering a failure") %

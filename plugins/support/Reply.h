@@ -74,7 +74,8 @@ public:
     // 400 {86017, "Operation failed because of a resource reservation error"}.
     Status resourceReservationError();
     // A controller command failed with `libraryStatus`; `errorText` is the
-    // command table's text for it (getErrorDesc). The code is that text read
+    // command table's text for it (getErrorDesc). The status of a server
+    // without a controller library (1026) answers repositoryNotInitialized. The code is that text read
     // as a number and the description the status description of the code
     // for `requestUri`. A text that gives no code ("Error", "Failed to
     // acquire Mutex") answers {1, "failure"}: a failure never carries 0.

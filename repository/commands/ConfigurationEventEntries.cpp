@@ -14,6 +14,7 @@
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/EventLog.h"
+#include "controllerlib/records/WholeRecords.h"
 
 #include <cstdlib>
 #include <vector>
@@ -27,14 +28,9 @@ namespace legacy = drovex::legacy;
 namespace configdata = drovex::configdata;
 namespace eventlist = drovex::eventlist;
 
-constexpr uint32_t kCtrlInfoSize = 2384;
-constexpr uint32_t kAllowedOptionsSize = 4;
-constexpr uint32_t kForeignScanSize = 196;
-constexpr uint32_t kReconstructionSize = 136;
-constexpr uint32_t kEventInfoSize = 20;
 constexpr uint8_t kSpanning = 2;
 // Room for one event record more than asked, after the 8-byte header.
-constexpr uint64_t kEventListExtra = 264;
+constexpr uint64_t kEventListExtra = eventlist::kEntries + eventlist::kEntrySize;
 
 constexpr StaleList kConfigurationReads{dcmd::kCfgRead, dcmd::kLdGetList, dcmd::kPdGetInfo,
                                         dcmd::kCfgAllowedOptions};
@@ -144,7 +140,7 @@ const ListSpec kConfigAfterImport =
 // information read leaves the flag clear.
 bool spanning(uint32_t ctrlIndex, const char* serverId, const char* token)
 {
-    std::vector<uint8_t> info(kCtrlInfoSize, 0);
+    std::vector<uint8_t> info(drovex::ctrlinfo::kSize, 0);
     const int status = getControllerInfo(ctrlIndex, info.data(), serverId, token);
     utils::formatted_log_t(DEBUG, " getControllerInfo retval=%1% ") % status;
     const drovex::ConstRecord record(info.data(), info.size());
@@ -182,7 +178,7 @@ int addConfigurationData(uint32_t ctrlIndex, const void* configData, const char*
 
 int getConfigurationAllowedOptions(uint32_t ctrlIndex, void* options, const char* serverId, const char* token)
 {
-    return runEntry(kGetConfigurationAllowedOptions, ctrlIndex, options, kAllowedOptionsSize, Arguments(),
+    return runEntry(kGetConfigurationAllowedOptions, ctrlIndex, options, drovex::configallowed::kSize, Arguments(),
                     serverId, token);
 }
 
@@ -193,7 +189,7 @@ int clearConfiguration(uint32_t ctrlIndex, uint8_t value, const char* serverId, 
 
 int scanForeignConfig(uint32_t ctrlIndex, void* scan, const char* serverId, const char* token)
 {
-    return runEntry(kScanForeignConfig, ctrlIndex, scan, kForeignScanSize, Arguments(), serverId, token);
+    return runEntry(kScanForeignConfig, ctrlIndex, scan, drovex::foreignscan::kSize, Arguments(), serverId, token);
 }
 
 int importForeignConfiguration(uint32_t ctrlIndex, uint8_t configIndex, const char* serverId,
@@ -233,13 +229,13 @@ int performReconstruction(uint32_t ctrlIndex, const void* reconRecord, uint8_t v
         return drovex::kStatusInvalidParameter;
     }
     const uint32_t first = drovex::ConstRecord(reconRecord, 4).u32(0);
-    return runEntry(kPerformReconstruction, ctrlIndex, const_cast<void*>(reconRecord), kReconstructionSize,
+    return runEntry(kPerformReconstruction, ctrlIndex, const_cast<void*>(reconRecord), drovex::reconstruction::kSize,
                     Arguments().mbox32(0, first).mbox8(4, value), serverId, token);
 }
 
 int getEventInfo(uint32_t ctrlIndex, void* eventInfo, const char* serverId, const char* token)
 {
-    return runEntry(kGetEventInfo, ctrlIndex, eventInfo, kEventInfoSize, Arguments(), serverId, token);
+    return runEntry(kGetEventInfo, ctrlIndex, eventInfo, drovex::eventinfo::kSize, Arguments(), serverId, token);
 }
 
 int getEventList(uint32_t ctrlIndex, uint32_t startSeqNum, uint32_t classLocale, uint32_t count,

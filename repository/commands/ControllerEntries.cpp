@@ -9,6 +9,8 @@
 
 #include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/LibStatus.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
 
 #include <algorithm>
 #include <cstring>
@@ -21,15 +23,6 @@ namespace {
 namespace dcmd = drovex::dcmd;
 namespace legacy = drovex::legacy;
 
-constexpr uint32_t kCtrlInfoSize = 2384;
-constexpr uint32_t kCtrlPropSize = 64;
-constexpr uint32_t kCtrlTimeSize = 8;
-constexpr uint32_t kAlarmStateSize = 1;
-constexpr uint32_t kPciInfoSize = 112;
-constexpr uint32_t kPciOemSize = 18;
-constexpr uint32_t kBiosSize = 64;
-constexpr uint32_t kMfcDefaultsSize = 80;
-constexpr uint32_t kMfcMfgSize = 32;
 constexpr uint32_t kFlashChunk = 32768;
 
 constexpr StaleList kAlarmReads{dcmd::kAlarmGet, dcmd::kCtrlGetProperties, dcmd::kCtrlGetInfo, 0};
@@ -89,29 +82,29 @@ int flashStep(const Target& target, const char* step, uint32_t opcode, const Arg
 
 int getControllerInfo(uint32_t ctrlIndex, void* ctrlInfo, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerInfo, ctrlIndex, ctrlInfo, kCtrlInfoSize, Arguments(), serverId, token);
+    return runEntry(kGetControllerInfo, ctrlIndex, ctrlInfo, drovex::ctrlinfo::kSize, Arguments(), serverId, token);
 }
 
 int getControllerProp(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerProp, ctrlIndex, properties, kCtrlPropSize, Arguments(), serverId, token);
+    return runEntry(kGetControllerProp, ctrlIndex, properties, drovex::ctrlprop::kSize, Arguments(), serverId, token);
 }
 
 int modifyControllerProp(uint32_t ctrlIndex, void* properties, uint16_t value, const char* serverId,
                          const char* token)
 {
-    return runEntry(kModifyControllerProp, ctrlIndex, properties, kCtrlPropSize,
+    return runEntry(kModifyControllerProp, ctrlIndex, properties, drovex::ctrlprop::kSize,
                     Arguments().param16(0, value).withDcmd(), serverId, token);
 }
 
 int getControllerTime(uint32_t ctrlIndex, void* time, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerTime, ctrlIndex, time, kCtrlTimeSize, Arguments(), serverId, token);
+    return runEntry(kGetControllerTime, ctrlIndex, time, drovex::ctrltime::kSize, Arguments(), serverId, token);
 }
 
 int setControllerTime(uint32_t ctrlIndex, void* time, const char* serverId, const char* token)
 {
-    return runEntry(kSetControllerTime, ctrlIndex, time, kCtrlTimeSize, Arguments(), serverId, token);
+    return runEntry(kSetControllerTime, ctrlIndex, time, drovex::ctrltime::kSize, Arguments(), serverId, token);
 }
 
 int testAlarm(uint32_t ctrlIndex, const char* serverId, const char* token)
@@ -136,38 +129,39 @@ int disableAlarm(uint32_t ctrlIndex, const char* serverId, const char* token)
 
 int getAlarmState(uint32_t ctrlIndex, void* state, const char* serverId, const char* token)
 {
-    return runEntry(kGetAlarmState, ctrlIndex, state, kAlarmStateSize, Arguments(), serverId, token);
+    return runEntry(kGetAlarmState, ctrlIndex, state, drovex::alarmstate::kSize, Arguments(), serverId, token);
 }
 
 int getPCIInfo(uint32_t ctrlIndex, void* pciInfo, const char* serverId, const char* token)
 {
-    return runEntry(kGetPCIInfo, ctrlIndex, pciInfo, kPciInfoSize, Arguments(), serverId, token);
+    return runEntry(kGetPCIInfo, ctrlIndex, pciInfo, drovex::pciinfo::kSize, Arguments(), serverId, token);
 }
 
 int getControllerPCIOEMInfo(uint32_t ctrlIndex, void* oemInfo, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerPCIOEMInfo, ctrlIndex, oemInfo, kPciOemSize, Arguments(), serverId, token);
+    return runEntry(kGetControllerPCIOEMInfo, ctrlIndex, oemInfo, drovex::pcioeminfo::kSize,
+                    Arguments(), serverId, token);
 }
 
 int getControllerBIOSData(uint32_t ctrlIndex, void* biosData, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerBIOSData, ctrlIndex, biosData, kBiosSize, Arguments(), serverId, token);
+    return runEntry(kGetControllerBIOSData, ctrlIndex, biosData, drovex::biosdata::kSize, Arguments(), serverId, token);
 }
 
 int getMfcDefaults(uint32_t ctrlIndex, void* mfcDefaults, const char* serverId, const char* token)
 {
-    return runEntry(kGetMfcDefaults, ctrlIndex, mfcDefaults, kMfcDefaultsSize, Arguments(), serverId, token);
+    return runEntry(kGetMfcDefaults, ctrlIndex, mfcDefaults, drovex::mfcdefaults::kSize, Arguments(), serverId, token);
 }
 
 int getMfcMfg2(uint32_t ctrlIndex, void* mfcMfg2, const char* serverId, const char* token)
 {
-    return runEntry(kGetMfcMfg2, ctrlIndex, mfcMfg2, kMfcMfgSize, Arguments(), serverId, token);
+    return runEntry(kGetMfcMfg2, ctrlIndex, mfcMfg2, drovex::mfcmfg::kSize, Arguments(), serverId, token);
 }
 
 int getControllerMFCMFG(uint32_t ctrlIndex, void* mfcMfg, uint8_t selector, const char* serverId,
                         const char* token)
 {
-    return runEntry(kGetControllerMFCMFG, ctrlIndex, mfcMfg, kMfcMfgSize, Arguments().mbox8(0, selector),
+    return runEntry(kGetControllerMFCMFG, ctrlIndex, mfcMfg, drovex::mfcmfg::kSize, Arguments().mbox8(0, selector),
                     serverId, token);
 }
 

@@ -19,15 +19,12 @@ namespace {
 namespace dcmd = drovex::dcmd;
 namespace legacy = drovex::legacy;
 
-// Spare record (data of 0x04040000): dev, seq, flags, array count, array references.
-constexpr uint32_t kSpareRecordSize = 40;
-constexpr std::size_t kSpareFlags = 4;
-constexpr std::size_t kSpareArrayCount = 7;
-constexpr std::size_t kSpareArrays = 8;
-constexpr uint8_t kSpareDedicated = 0x01;
+namespace spare = drovex::sparerecord;
+namespace legacyspare = drovex::legacydedicatedspare;
+
+// Spare record (data of the make-spare DCMD): dev, seq, flags, array count, array references.
 // Library form of a dedicated spare: count, then the references from byte 1.
-constexpr uint32_t kLegacySpareSize = 33;
-constexpr uint8_t kMaxSpareArrays = 16;
+constexpr uint8_t kMaxSpareArrays = spare::kMaxArrays;
 
 constexpr StaleList kDriveReads{dcmd::kPdGetInfo, dcmd::kPdGetProgress, dcmd::kPdGetList, dcmd::kCfgRead};
 
@@ -113,26 +110,26 @@ int makeSpare(const EntrySpec& spec, uint32_t ctrlIndex, uint16_t deviceId, uint
     if (status != STATUS_SUCCESS) {
         return status;
     }
-    uint8_t record[kSpareRecordSize] = {};
-    uint8_t legacyData[kLegacySpareSize] = {};
-    drovex::MutableRecord spare(record, sizeof(record));
+    uint8_t record[spare::kSize] = {};
+    uint8_t legacyData[legacyspare::kSize] = {};
+    drovex::MutableRecord spareView(record, sizeof(record));
     drovex::MutableRecord legacyView(legacyData, sizeof(legacyData));
-    spare.setU16(0, deviceId);
-    spare.setU16(2, seqNum);
+    spareView.set(spare::kDeviceId, deviceId);
+    spareView.set(spare::kSequence, seqNum);
     FormData libraryData{nullptr, 0};
     if (dedicated) {
-        spare.setU8(kSpareFlags, kSpareDedicated);
-        spare.setU8(kSpareArrayCount, arrayCount);
-        legacyView.setU8(0, arrayCount);
+        spareView.set(spare::kDedicated, 1);
+        spareView.set(spare::kArrayCount, arrayCount);
+        legacyView.set(legacyspare::kArrayCount, arrayCount);
         for (std::size_t i = 0; i < arrayCount; ++i) {
-            spare.setU16(kSpareArrays + 2 * i, arrayRefs[i]);
-            legacyView.setU16(1 + 2 * i, arrayRefs[i]);
+            spareView.setU16(spare::kArrayRefs + 2 * i, arrayRefs[i]);
+            legacyView.setU16(legacyspare::kArrayRefs + 2 * i, arrayRefs[i]);
         }
-        libraryData = FormData{legacyData, kLegacySpareSize};
+        libraryData = FormData{legacyData, legacyspare::kSize};
     }
     Arguments args;
     args.param16(0, deviceId).param16(2, seqNum);
-    return runResolved(spec, target, FormData{record, kSpareRecordSize}, libraryData, args);
+    return runResolved(spec, target, FormData{record, spare::kSize}, libraryData, args);
 }
 
 } // namespace

@@ -11,9 +11,12 @@
 #include "utils/Logger.h"
 
 #include "controllerlib/DcmdOpcodes.h"
+#include "controllerlib/LibCommand.h"
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/OperatingSystemDisks.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "controllerlib/records/WholeRecords.h"
 
 #include <cstddef>
 #include <vector>
@@ -26,14 +29,6 @@ namespace dcmd = drovex::dcmd;
 namespace legacy = drovex::legacy;
 namespace pdlist = drovex::pdlist;
 
-constexpr uint32_t kPdInfoSize = 512;
-constexpr uint32_t kPdProgressSize = 32;
-constexpr uint32_t kSmartSize = 32;
-constexpr uint32_t kDistributionSize = 10804;
-constexpr uint32_t kLdsOfPdSize = 260;
-constexpr uint32_t kDdInfoSize = 22;
-constexpr uint32_t kSsdInfoSize = 20;
-constexpr uint32_t kScsiDataSize = 256;
 constexpr uint16_t kScsiTimeout = 10;
 constexpr int kOnlyWithoutPassthrough = 2048;
 
@@ -91,7 +86,7 @@ int scsiRead(const char* name, uint32_t keyCode, const std::vector<uint8_t>& cdb
     if (out == nullptr) {
         return drovex::kStatusInvalidParameter;
     }
-    std::vector<uint8_t> frame(drovex::kScsiFrameHeaderSize + kScsiDataSize, 0);
+    std::vector<uint8_t> frame(drovex::kScsiFrameHeaderSize + drovex::kScsiDataSize, 0);
     drovex::MutableRecord header(frame.data(), drovex::kScsiFrameHeaderSize);
     header.set(offsetof(drovex::ScsiPassthruFrame, deviceId), 2, deviceId);
     header.set(offsetof(drovex::ScsiPassthruFrame, flag1), 1, 1);
@@ -102,7 +97,7 @@ int scsiRead(const char* name, uint32_t keyCode, const std::vector<uint8_t>& cdb
     for (std::size_t i = 0; i < cdb.size(); ++i) {
         header.set(offsetof(drovex::ScsiPassthruFrame, cdb) + i, 1, cdb[i]);
     }
-    header.set(offsetof(drovex::ScsiPassthruFrame, dataLength), 4, kScsiDataSize);
+    header.set(offsetof(drovex::ScsiPassthruFrame, dataLength), 4, drovex::kScsiDataSize);
     CommandRecord record(ctrlIndex);
     record.scsi(frame.data(), static_cast<uint32_t>(frame.size()), deviceId);
     Arguments key;
@@ -142,14 +137,14 @@ int freePhysicalDevicesList(void* pdList)
 int getPhysicalDeviceInfo(uint32_t ctrlIndex, uint16_t deviceId, void* pdInfo, const char* serverId,
                           const char* token)
 {
-    return runEntry(kGetPhysicalDeviceInfo, ctrlIndex, pdInfo, kPdInfoSize,
+    return runEntry(kGetPhysicalDeviceInfo, ctrlIndex, pdInfo, drovex::pdinfo::kSize,
                     Arguments().mbox16(0, deviceId).param16(0, deviceId).id(deviceId), serverId, token);
 }
 
 int getPhysicalDeviceProgress(uint32_t ctrlIndex, uint16_t deviceId, void* progress, const char* serverId,
                               const char* token)
 {
-    return runEntry(kGetPhysicalDeviceProgress, ctrlIndex, progress, kPdProgressSize,
+    return runEntry(kGetPhysicalDeviceProgress, ctrlIndex, progress, drovex::pdprogress::kSize,
                     Arguments().mbox16(0, deviceId).param16(0, deviceId).id(deviceId), serverId, token);
 }
 
@@ -175,7 +170,7 @@ int getPhysicalDeviceTemperature(uint32_t ctrlIndex, uint16_t deviceId, void* te
 int getPdSMARTInfo(uint32_t ctrlIndex, uint16_t deviceId, void* smart, const char* serverId,
                    const char* token)
 {
-    const int status = runEntry(kGetPdSMARTInfo, ctrlIndex, smart, kSmartSize,
+    const int status = runEntry(kGetPdSMARTInfo, ctrlIndex, smart, drovex::pdsmart::kSize,
                                 Arguments().mbox16(0, deviceId).id(deviceId), serverId, token);
     if (status != STATUS_SUCCESS) {
         utils::formatted_log_t(ERROR, "getPdSMARTInfo failed for [PD_ID = %d] \n") % deviceId;
@@ -201,24 +196,24 @@ int checkPhysicalDeviceId(uint32_t ctrlIndex, uint16_t deviceId, uint32_t, const
 int getPDDistributionForPD(uint32_t ctrlIndex, uint8_t deviceId, void* distribution, const char* serverId,
                            const char* token)
 {
-    return runEntry(kGetPDDistributionForPD, ctrlIndex, distribution, kDistributionSize,
+    return runEntry(kGetPDDistributionForPD, ctrlIndex, distribution, drovex::distribution::kSize,
                     Arguments().id(deviceId), serverId, token);
 }
 
 int getLDsofPD(void* ldsOfPd, uint32_t ctrlIndex, uint16_t deviceId, const char* serverId, const char* token)
 {
-    return runEntry(kGetLDsofPD, ctrlIndex, ldsOfPd, kLdsOfPdSize,
+    return runEntry(kGetLDsofPD, ctrlIndex, ldsOfPd, drovex::ldsofpd::kSize,
                     Arguments().param16(0, deviceId).id(deviceId), serverId, token);
 }
 
 int getDDInfo(uint32_t ctrlIndex, void* ddInfo, const char* serverId, const char* token)
 {
-    return libraryOnlyRead(kGetDDInfo, ctrlIndex, ddInfo, kDdInfoSize, Arguments(), serverId, token);
+    return libraryOnlyRead(kGetDDInfo, ctrlIndex, ddInfo, drovex::ddinfo::kSize, Arguments(), serverId, token);
 }
 
 int getSSDInfo(uint32_t ctrlIndex, uint16_t deviceId, void* ssdInfo, const char* serverId, const char* token)
 {
-    return libraryOnlyRead(kGetSSDInfo, ctrlIndex, ssdInfo, kSsdInfoSize, Arguments().param16(0, deviceId),
+    return libraryOnlyRead(kGetSSDInfo, ctrlIndex, ssdInfo, drovex::ssdinfo::kSize, Arguments().param16(0, deviceId),
                            serverId, token);
 }
 

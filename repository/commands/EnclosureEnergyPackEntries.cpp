@@ -12,6 +12,7 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/Enclosure.h"
 #include "controllerlib/records/EnergyPack.h"
+#include "controllerlib/records/WholeRecords.h"
 
 namespace repository::commands {
 
@@ -22,15 +23,8 @@ namespace legacy = drovex::legacy;
 namespace encllistext = drovex::encllistext;
 namespace bbumodes = drovex::bbumodes;
 
-constexpr uint32_t kEnclosureStatusSize = 2048;
 constexpr uint32_t kEnclosureStatusMax = 4096;
 constexpr int kNothingCached = 255;
-constexpr uint32_t kBbuStatusSize = 64;
-constexpr uint32_t kBbuCapacitySize = 48;
-constexpr uint32_t kBbuDesignSize = 64;
-constexpr uint32_t kBbuPropertiesSize = 32;
-constexpr uint32_t kBbuVpdSize = 64;
-constexpr uint32_t kBbuTtyStateSize = 1;
 
 constexpr StaleList kBbuStatusReads{dcmd::kBbuGetStatus, dcmd::kBbuGetCapacity, 0, 0};
 
@@ -146,7 +140,7 @@ int readEnclosureStatus(const EntrySpec& spec, uint32_t ctrlIndex, uint16_t encl
     args.mbox16(0, enclId).param16(0, enclId);
     const int cached = target.ops->getDataSizeFromCache(static_cast<uint16_t>(ctrlIndex), spec.opcode,
                                                         args.mbox, target.serverKey, target.token);
-    uint32_t length = kEnclosureStatusSize;
+    uint32_t length = drovex::enclosurestatus::kSize;
     if (cached > 0 && cached != kNothingCached && static_cast<uint32_t>(cached) <= kEnclosureStatusMax) {
         length = static_cast<uint32_t>(cached);
     }
@@ -185,17 +179,17 @@ int getEnclosureStatusExt(uint32_t ctrlIndex, uint16_t enclId, void* status, con
 
 int getBBUStatus(uint32_t ctrlIndex, void* status, const char* serverId, const char* token)
 {
-    return runEntry(kGetBBUStatus, ctrlIndex, status, kBbuStatusSize, Arguments(), serverId, token);
+    return runEntry(kGetBBUStatus, ctrlIndex, status, drovex::bbustatus::kSize, Arguments(), serverId, token);
 }
 
 int getBBUCapacity(uint32_t ctrlIndex, void* capacity, const char* serverId, const char* token)
 {
-    return runEntry(kGetBBUCapacity, ctrlIndex, capacity, kBbuCapacitySize, Arguments(), serverId, token);
+    return runEntry(kGetBBUCapacity, ctrlIndex, capacity, drovex::bbucapacity::kSize, Arguments(), serverId, token);
 }
 
 int getBBUDesignInfo(uint32_t ctrlIndex, void* designInfo, const char* serverId, const char* token)
 {
-    return runEntry(kGetBBUDesignInfo, ctrlIndex, designInfo, kBbuDesignSize, Arguments(), serverId, token);
+    return runEntry(kGetBBUDesignInfo, ctrlIndex, designInfo, drovex::bbudesign::kSize, Arguments(), serverId, token);
 }
 
 int startBBULearn(uint32_t ctrlIndex, const char* serverId, const char* token)
@@ -205,13 +199,13 @@ int startBBULearn(uint32_t ctrlIndex, const char* serverId, const char* token)
 
 int getBBUProperties(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
 {
-    return runEntry(kGetBBUProperties, ctrlIndex, properties, kBbuPropertiesSize, Arguments(), serverId,
+    return runEntry(kGetBBUProperties, ctrlIndex, properties, drovex::bbuproperties::kSize, Arguments(), serverId,
                     token);
 }
 
 int setBBUProperties(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
 {
-    return runEntry(kSetBBUProperties, ctrlIndex, properties, kBbuPropertiesSize, Arguments(), serverId,
+    return runEntry(kSetBBUProperties, ctrlIndex, properties, drovex::bbuproperties::kSize, Arguments(), serverId,
                     token);
 }
 
@@ -233,13 +227,13 @@ int freeBBUModes(void* modes)
 int getBBUVpdInfo(uint32_t ctrlIndex, void* vpd, uint8_t valueA, uint8_t valueB, const char* serverId,
                   const char* token)
 {
-    return runEntry(kGetBBUVpdInfo, ctrlIndex, vpd, kBbuVpdSize,
+    return runEntry(kGetBBUVpdInfo, ctrlIndex, vpd, drovex::bbuvpd::kSize,
                     Arguments().mbox8(0, valueA).mbox8(1, valueB), serverId, token);
 }
 
 int getBBUTtyState(uint32_t ctrlIndex, void* ttyState, const char* serverId, const char* token)
 {
-    return runEntry(kGetBBUTtyState, ctrlIndex, ttyState, kBbuTtyStateSize, Arguments(), serverId, token);
+    return runEntry(kGetBBUTtyState, ctrlIndex, ttyState, drovex::bbuttystate::kSize, Arguments(), serverId, token);
 }
 
 } // namespace repository::commands

@@ -90,6 +90,11 @@ void replaceOperationsForTest(const RepositoryOps* fake)
     g_fakeOperations.store(fake);
 }
 
+bool operationsReplaced()
+{
+    return g_fakeOperations.load() != nullptr;
+}
+
 int resolve(Check check, uint32_t index, uint16_t checkId, const char* serverId, const char* token,
             Target& target)
 {

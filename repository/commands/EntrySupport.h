@@ -136,6 +136,8 @@ struct Target {
 // tests may put a fake in its place (null restores the repository's).
 const RepositoryOps* operations();
 void replaceOperationsForTest(const RepositoryOps* fake);
+// True while a test's operations are in place.
+bool operationsReplaced();
 
 // Steps 2 to 4 of every entry: validation, operation table (1025) and server
 // key (1043 for an unknown server id, at once). 0 or the status.

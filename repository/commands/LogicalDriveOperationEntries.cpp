@@ -20,7 +20,6 @@ namespace {
 namespace dcmd = drovex::dcmd;
 namespace legacy = drovex::legacy;
 
-constexpr uint32_t kSettingsSize = 32;
 constexpr uint8_t kEraseWithoutConfirmation = 0x80;
 constexpr int kHiddenAlreadySet = 120;
 
@@ -135,7 +134,10 @@ int deleteLogicalDrive(uint32_t ctrlIndex, uint8_t targetId, uint8_t value, cons
     }
     const drovex::ConstRecord info(ldInfo, sizeof(ldInfo));
     Arguments args;
-    args.mbox32(0, info.u32(0)).mbox8(4, value).param8(2, info.u8(0)).param16(0, info.u16(2));
+    args.mbox32(0, info.u32(0))
+        .mbox8(4, value)
+        .param8(2, info.u8(drovex::ldinfo::kTargetId.offset))
+        .param16(0, info.u16(drovex::ldinfo::kSequence.offset));
     return runResolved(kDeleteLogicalDrive, target, nullptr, 0, args);
 }
 
@@ -151,7 +153,7 @@ int startLogicalDeviceErase(uint32_t ctrlIndex, uint8_t targetId, uint8_t mode, 
     uint8_t ldInfo[drovex::ldinfo::kSize] = {};
     status = readLdInfo(ctrlIndex, targetId, ldInfo, serverId, token);
     if (status == STATUS_SUCCESS) {
-        const uint16_t seqNum = drovex::ConstRecord(ldInfo, sizeof(ldInfo)).u16(2);
+        const uint16_t seqNum = drovex::ConstRecord(ldInfo, sizeof(ldInfo)).u16(drovex::ldinfo::kSequence.offset);
         Arguments args;
         args.mbox16(0, targetId).mbox16(2, seqNum).mbox8(4, mode);
         if (mode != kEraseWithoutConfirmation) {
@@ -232,7 +234,7 @@ int stopLogicalDriveInitialization(uint32_t ctrlIndex, uint8_t targetId, uint16_
 int modifyLogicalDriveSettings(uint32_t ctrlIndex, uint16_t targetId, uint16_t seqNum, void* settings,
                                const char* serverId, const char* token)
 {
-    return runEntry(kModifyLogicalDriveSettings, ctrlIndex, settings, kSettingsSize,
+    return runEntry(kModifyLogicalDriveSettings, ctrlIndex, settings, drovex::ldproperties::kSize,
                     reference(targetId, seqNum).param16(0, seqNum).param8(2, static_cast<uint8_t>(targetId)),
                     serverId, token);
 }
@@ -244,7 +246,10 @@ int setLogicalDriveProperties(uint32_t ctrlIndex, void* properties, const char* 
     }
     const drovex::ConstRecord record(properties, drovex::ldproperties::kSize);
     return runEntry(kSetLogicalDriveProperties, ctrlIndex, properties, drovex::ldproperties::kSize,
-                    Arguments().param8(2, record.u8(0)).param16(0, record.u16(2)), serverId, token);
+                    Arguments()
+                        .param8(2, record.u8(drovex::ldproperties::kTargetId.offset))
+                        .param16(0, record.u16(drovex::ldproperties::kSequence.offset)),
+                    serverId, token);
 }
 
 int removeBlockedAccess(uint32_t ctrlIndex, uint16_t targetId, const void* ldRef, const char* serverId,
@@ -253,7 +258,7 @@ int removeBlockedAccess(uint32_t ctrlIndex, uint16_t targetId, const void* ldRef
     if (ldRef == nullptr) {
         return drovex::kStatusInvalidParameter;
     }
-    const uint16_t seqNum = drovex::ConstRecord(ldRef, drovex::ldref::kSize).u16(2);
+    const uint16_t seqNum = drovex::ConstRecord(ldRef, drovex::ldref::kSize).u16(drovex::ldref::kSequence.offset);
     return runLd(kRemoveBlockedAccess, ctrlIndex, reference(targetId, seqNum), serverId, token);
 }
 

@@ -11,6 +11,8 @@
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/LogicalDrive.h"
+#include "controllerlib/records/OperatingSystemDisks.h"
+#include "controllerlib/records/WholeRecords.h"
 
 namespace repository::commands {
 
@@ -19,11 +21,6 @@ namespace {
 namespace dcmd = drovex::dcmd;
 namespace legacy = drovex::legacy;
 
-constexpr uint32_t kLdInfoSize = 384;
-constexpr uint32_t kLdProgressSize = 36;
-constexpr uint32_t kDistributionSize = 10804;
-constexpr uint32_t kPartitionInfoSize = 14344;
-constexpr uint32_t kVfMapSize = 32;
 constexpr uint32_t kTargetIdListHeader = 4; // u32 size
 constexpr int kNeedsPassthrough = 1046;
 
@@ -97,34 +94,34 @@ int getLogicalDriveList(uint32_t ctrlIndex, void* ldList, const char* serverId, 
 int getLogicalDriveInfo(uint32_t ctrlIndex, uint8_t targetId, void* ldInfo, const char* serverId,
                         const char* token)
 {
-    return runEntry(kGetLogicalDriveInfo, ctrlIndex, ldInfo, kLdInfoSize,
+    return runEntry(kGetLogicalDriveInfo, ctrlIndex, ldInfo, drovex::ldinfo::kSize,
                     Arguments().mbox16(0, targetId).param8(2, targetId), serverId, token);
 }
 
 int getLogicalDriveProgress(uint32_t ctrlIndex, uint16_t targetId, void* progress, const char* serverId,
                             const char* token)
 {
-    return runEntry(kGetLogicalDriveProgress, ctrlIndex, progress, kLdProgressSize,
+    return runEntry(kGetLogicalDriveProgress, ctrlIndex, progress, drovex::ldprogress::kSize,
                     Arguments().mbox16(0, targetId).param16(0, targetId), serverId, token);
 }
 
 int getLDDistribution(uint32_t ctrlIndex, void* distribution, const char* serverId, const char* token)
 {
-    return runEntry(kGetLDDistribution, ctrlIndex, distribution, kDistributionSize, Arguments(), serverId,
+    return runEntry(kGetLDDistribution, ctrlIndex, distribution, drovex::distribution::kSize, Arguments(), serverId,
                     token);
 }
 
 int getLDDistributionForLD(uint32_t ctrlIndex, uint8_t targetId, void* distribution, const char* serverId,
                            const char* token)
 {
-    return runEntry(kGetLDDistributionForLD, ctrlIndex, distribution, kDistributionSize,
+    return runEntry(kGetLDDistributionForLD, ctrlIndex, distribution, drovex::distribution::kSize,
                     Arguments().param8(8, 1).param8(9, targetId), serverId, token);
 }
 
 int getPartitionInfo(uint32_t ctrlIndex, uint8_t valueA, uint8_t valueB, void* partitions,
                      const char* serverId, const char* token)
 {
-    return runEntry(kGetPartitionInfo, ctrlIndex, partitions, kPartitionInfoSize,
+    return runEntry(kGetPartitionInfo, ctrlIndex, partitions, drovex::partitions::kSize,
                     Arguments().param8(8, valueB).param8(9, valueA), serverId, token);
 }
 
@@ -142,7 +139,7 @@ int freeLDQueryList(void* queryList)
 
 int getLdAllVfMap(uint32_t ctrlIndex, void* vfMap, uint8_t value, const char* serverId, const char* token)
 {
-    return runEntry(kGetLdAllVfMap, ctrlIndex, vfMap, kVfMapSize, Arguments().mbox8(0, value), serverId,
+    return runEntry(kGetLdAllVfMap, ctrlIndex, vfMap, drovex::vfmap::kSize, Arguments().mbox8(0, value), serverId,
                     token);
 }
 

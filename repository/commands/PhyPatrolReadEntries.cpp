@@ -9,6 +9,8 @@
 #include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/LegacyCommands.h"
 #include "controllerlib/LibStatus.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/WholeRecords.h"
 
 namespace repository::commands {
 
@@ -17,14 +19,7 @@ namespace {
 namespace dcmd = drovex::dcmd;
 namespace legacy = drovex::legacy;
 
-constexpr uint32_t kConnectorsSize = 168;
-constexpr uint32_t kPhyListSize = 392;
-constexpr uint32_t kMuxModesSize = 5;
-constexpr uint32_t kPatrolReadPropertiesSize = 208;
-constexpr uint32_t kExtPropertiesSize = 120;
-constexpr uint32_t kStatusSize = 16;
-constexpr uint32_t kCcSchedulePropertiesSize = 168;
-constexpr uint32_t kLaneConnectionsSize = 392;
+constexpr uint32_t kExtPropertiesSize = drovex::patrolreadprops::kExtSize;
 
 constexpr StaleList kPatrolReadStatus{dcmd::kPatrolReadGetStatus, 0, 0, 0};
 
@@ -96,24 +91,24 @@ const EntrySpec kSetLaneSpeed =
 
 int getSASConnectors(uint32_t ctrlIndex, void* connectors, const char* serverId, const char* token)
 {
-    return runEntry(kGetSASConnectors, ctrlIndex, connectors, kConnectorsSize, Arguments(), serverId, token);
+    return runEntry(kGetSASConnectors, ctrlIndex, connectors, drovex::connectors::kSize, Arguments(), serverId, token);
 }
 
 int getSasPhyList(uint32_t ctrlIndex, void* phyList, const char* serverId, const char* token)
 {
-    return runEntry(kGetSasPhyList, ctrlIndex, phyList, kPhyListSize, Arguments(), serverId, token);
+    return runEntry(kGetSasPhyList, ctrlIndex, phyList, drovex::phylist::kSize, Arguments(), serverId, token);
 }
 
 int getSasConfigMuxModeList(uint32_t ctrlIndex, void* muxModes, const char* serverId, const char* token)
 {
-    return runEntry(kGetSasConfigMuxModeList, ctrlIndex, muxModes, kMuxModesSize, Arguments(), serverId,
+    return runEntry(kGetSasConfigMuxModeList, ctrlIndex, muxModes, drovex::muxmodes::kSize, Arguments(), serverId,
                     token);
 }
 
 int getControllerPhyConnectionsInfo(uint32_t ctrlIndex, void* phyList, const char* serverId,
                                     const char* token)
 {
-    return runEntry(kGetControllerPhyConnectionsInfo, ctrlIndex, phyList, kPhyListSize, Arguments(), serverId,
+    return runEntry(kGetControllerPhyConnectionsInfo, ctrlIndex, phyList, drovex::phylist::kSize, Arguments(), serverId,
                     token);
 }
 
@@ -126,7 +121,7 @@ int setControllerPhyLinkSpeed(uint32_t ctrlIndex, uint8_t valueA, uint8_t valueB
 
 int getPatrolReadProperties(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
 {
-    return runEntry(kGetPatrolReadProperties, ctrlIndex, properties, kPatrolReadPropertiesSize, Arguments(),
+    return runEntry(kGetPatrolReadProperties, ctrlIndex, properties, drovex::patrolreadprops::kSize, Arguments(),
                     serverId, token);
 }
 
@@ -138,19 +133,20 @@ int getPatrolReadPropertiesEXT(uint32_t ctrlIndex, void* properties, const char*
 
 int getPatrolReadStatus(uint32_t ctrlIndex, void* status, const char* serverId, const char* token)
 {
-    return runEntry(kGetPatrolReadStatus, ctrlIndex, status, kStatusSize, Arguments(), serverId, token);
+    return runEntry(kGetPatrolReadStatus, ctrlIndex, status, drovex::patrolreadstatus::kSize,
+                    Arguments(), serverId, token);
 }
 
 int getControllerPatrolReadStatusInfo(uint32_t ctrlIndex, void* status, const char* serverId,
                                       const char* token)
 {
-    return runEntry(kGetControllerPatrolReadStatusInfo, ctrlIndex, status, kStatusSize, Arguments(), serverId,
-                    token);
+    return runEntry(kGetControllerPatrolReadStatusInfo, ctrlIndex, status, drovex::patrolreadstatus::kSize,
+                    Arguments(), serverId, token);
 }
 
 int setPatrolReadProperties(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
 {
-    return runEntry(kSetPatrolReadProperties, ctrlIndex, properties, kPatrolReadPropertiesSize,
+    return runEntry(kSetPatrolReadProperties, ctrlIndex, properties, drovex::patrolreadprops::kSize,
                     Arguments().mbox8(0, 0), serverId, token);
 }
 
@@ -172,7 +168,7 @@ int stopPatrolReadOperation(uint32_t ctrlIndex, const char* serverId, const char
 
 int getCCScheduleProperties(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
 {
-    return runEntry(kGetCCScheduleProperties, ctrlIndex, properties, kCcSchedulePropertiesSize, Arguments(),
+    return runEntry(kGetCCScheduleProperties, ctrlIndex, properties, drovex::ccscheduleprops::kSize, Arguments(),
                     serverId, token);
 }
 
@@ -184,7 +180,7 @@ int getCCSchedulePropertiesEXT(uint32_t ctrlIndex, void* properties, const char*
 
 int setCCScheduleProperties(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
 {
-    return runEntry(kSetCCScheduleProperties, ctrlIndex, properties, kCcSchedulePropertiesSize,
+    return runEntry(kSetCCScheduleProperties, ctrlIndex, properties, drovex::ccscheduleprops::kSize,
                     Arguments().mbox8(0, 0), serverId, token);
 }
 
@@ -196,7 +192,8 @@ int setCCSchedulePropertiesEXT(uint32_t ctrlIndex, void* properties, const char*
 
 int getCCScheduleStatus(uint32_t ctrlIndex, void* status, const char* serverId, const char* token)
 {
-    return runEntry(kGetCCScheduleStatus, ctrlIndex, status, kStatusSize, Arguments(), serverId, token);
+    return runEntry(kGetCCScheduleStatus, ctrlIndex, status, drovex::patrolreadstatus::kSize,
+                    Arguments(), serverId, token);
 }
 
 int suspendPatrolReadOperation(uint32_t ctrlIndex, const char* serverId, const char* token)
@@ -213,7 +210,7 @@ int resumePatrolReadOperation(uint32_t ctrlIndex, const char* serverId, const ch
 
 int getLaneConnections(uint32_t ctrlIndex, void* lanes, const char* serverId, const char* token)
 {
-    return runEntry(kGetLaneConnections, ctrlIndex, lanes, kLaneConnectionsSize, Arguments(), serverId,
+    return runEntry(kGetLaneConnections, ctrlIndex, lanes, drovex::laneconnections::kSize, Arguments(), serverId,
                     token);
 }
 

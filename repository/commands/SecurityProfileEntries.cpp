@@ -10,6 +10,8 @@
 
 #include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/LibStatus.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/WholeRecords.h"
 
 #include <cstdlib>
 
@@ -19,25 +21,14 @@ namespace {
 
 namespace dcmd = drovex::dcmd;
 
-constexpr uint32_t kPersonalitySize = 24;
-constexpr uint32_t kKeyIdSize = 256;
-constexpr uint32_t kSuggestedKeySize = 32;
-constexpr uint32_t kCreateKeySize = 364;
-constexpr uint32_t kChangeKeySize = 104;
-constexpr uint32_t kAuthenticateKeySize = 32;
-constexpr uint32_t kPinnedCacheSize = 8;
-constexpr uint32_t kAutoConfigSize = 16;
-constexpr uint32_t kProfileBlockSize = 24;
-constexpr uint32_t kCacheDetailsSize = 312;
-constexpr uint32_t kPerfInfoSize = 4;
 constexpr int kCacheDetailsNoMemory = 32789;
 
 // Profile list: u16 profile size at 4, u16 count at 6, 64-byte entries from 16.
-constexpr uint32_t kProfileFirstRead = 80;
-constexpr uint32_t kProfileHeader = 16;
-constexpr uint32_t kProfileEntrySize = 64;
-constexpr std::size_t kProfileSizeField = 4;
-constexpr std::size_t kProfileCountField = 6;
+constexpr uint32_t kProfileFirstRead = drovex::profilelist::kFirstReadSize;
+constexpr uint32_t kProfileHeader = drovex::profilelist::kHeaderSize;
+constexpr uint32_t kProfileEntrySize = drovex::profilelist::kEntrySize;
+constexpr std::size_t kProfileSizeField = drovex::profilelist::kProfileSize.offset;
+constexpr std::size_t kProfileCountField = drovex::profilelist::kEntryCount.offset;
 
 // What a change of the drive-security key changes.
 constexpr StaleList kKeyReads{dcmd::kSecurityGetKeyId, dcmd::kSecurityGetSuggestedKey, dcmd::kCtrlGetInfo, 0};
@@ -119,7 +110,7 @@ int readAutoConfigFunction(const EntrySpec& spec, uint32_t index, void* buffer, 
     utils::formatted_log_t(DEBUG, " [%1%] key=%2% mode=%3% ") % spec.name %
         static_cast<unsigned>(key.mbox[0]) % static_cast<unsigned>(args.mbox[4]);
     CommandRecord record(index);
-    record.dcmd(spec.opcode, spec.direction, buffer, kAutoConfigSize, args.mbox);
+    record.dcmd(spec.opcode, spec.direction, buffer, drovex::autoconfig::kSize, args.mbox);
     return runPath(target, Path::CachedRead, record, spec.opcode, key.mbox);
 }
 
@@ -162,13 +153,13 @@ const ListSpec kProfileList{
 int getControllerPersonalityInfo(uint32_t ctrlIndex, void* personality, const char* serverId,
                                  const char* token)
 {
-    return runEntry(kGetControllerPersonalityInfo, ctrlIndex, personality, kPersonalitySize, Arguments(),
+    return runEntry(kGetControllerPersonalityInfo, ctrlIndex, personality, drovex::personalityinfo::kSize, Arguments(),
                     serverId, token);
 }
 
 int getControllerLockKey(uint32_t ctrlIndex, void* keyId, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerLockKey, ctrlIndex, keyId, kKeyIdSize, Arguments().mbox16(0, 0xFFFF),
+    return runEntry(kGetControllerLockKey, ctrlIndex, keyId, drovex::keyid::kSize, Arguments().mbox16(0, 0xFFFF),
                     serverId, token);
 }
 
@@ -183,8 +174,8 @@ int enablePerfInfo(uint32_t ctrlIndex, uint16_t mode, uint16_t value, const char
         utils::formatted_log_t(ERROR, "enablePerfInfo: unknown mode %1%") % mode;
         return drovex::kStatusInvalidParameter;
     }
-    uint8_t block[kPerfInfoSize] = {};
-    return runEntry(kEnablePerfInfo, ctrlIndex, block, kPerfInfoSize, args, serverId, token);
+    uint8_t block[drovex::perfinfo::kSize] = {};
+    return runEntry(kEnablePerfInfo, ctrlIndex, block, drovex::perfinfo::kSize, args, serverId, token);
 }
 
 int getKeyIDForDevice(uint32_t ctrlIndex, uint8_t flag, uint16_t deviceId, void* keyId, const char* serverId,
@@ -197,12 +188,12 @@ int getKeyIDForDevice(uint32_t ctrlIndex, uint8_t flag, uint16_t deviceId, void*
         args.mbox8(2, controllerKeyWithFlag ? 1 : 0);
     }
     return runEntry(controllerKeyWithFlag ? kGetKeyIDForDeviceUncached : kGetKeyIDForDevice, ctrlIndex, keyId,
-                    kKeyIdSize, args, serverId, token);
+                    drovex::keyid::kSize, args, serverId, token);
 }
 
 int getControllerSuggestedScurityKey(uint32_t ctrlIndex, void* key, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerSuggestedScurityKey, ctrlIndex, key, kSuggestedKeySize, Arguments(),
+    return runEntry(kGetControllerSuggestedScurityKey, ctrlIndex, key, drovex::suggestedkey::kSize, Arguments(),
                     serverId, token);
 }
 
@@ -217,18 +208,18 @@ int createKeyController(uint32_t ctrlIndex, void* keyRecord, uint8_t value, uint
     } else if (flagB == 1) {
         function = 4;
     }
-    return runEntry(kCreateKeyController, ctrlIndex, keyRecord, kCreateKeySize,
+    return runEntry(kCreateKeyController, ctrlIndex, keyRecord, drovex::createkey::kSize,
                     Arguments().mbox8(0, function), serverId, token);
 }
 
 int changeKeyController(uint32_t ctrlIndex, void* keyRecord, const char* serverId, const char* token)
 {
-    return runEntry(kChangeKeyController, ctrlIndex, keyRecord, kChangeKeySize, Arguments(), serverId, token);
+    return runEntry(kChangeKeyController, ctrlIndex, keyRecord, drovex::changekey::kSize, Arguments(), serverId, token);
 }
 
 int authenticateKeyController(uint32_t ctrlIndex, void* keyRecord, const char* serverId, const char* token)
 {
-    return runEntry(kAuthenticateKeyController, ctrlIndex, keyRecord, kAuthenticateKeySize, Arguments(),
+    return runEntry(kAuthenticateKeyController, ctrlIndex, keyRecord, drovex::authenticatekey::kSize, Arguments(),
                     serverId, token);
 }
 
@@ -239,7 +230,7 @@ int deleteKeyController(uint32_t ctrlIndex, const char* serverId, const char* to
 
 int getPinnedCacheList(uint32_t ctrlIndex, void* pinnedList, const char* serverId, const char* token)
 {
-    return runEntry(kGetPinnedCacheList, ctrlIndex, pinnedList, kPinnedCacheSize, Arguments(), serverId,
+    return runEntry(kGetPinnedCacheList, ctrlIndex, pinnedList, drovex::pinnedcachelist::kSize, Arguments(), serverId,
                     token);
 }
 
@@ -276,7 +267,7 @@ int getControllerProfileInfo(uint32_t ctrlIndex, void** profileList, const char*
 
 int setControllerBehaviorMode(uint32_t ctrlIndex, void* behaviorMode, const char* serverId, const char* token)
 {
-    return runEntry(kSetControllerBehaviorMode, ctrlIndex, behaviorMode, kAutoConfigSize,
+    return runEntry(kSetControllerBehaviorMode, ctrlIndex, behaviorMode, drovex::autoconfig::kSize,
                     Arguments().mbox32(0, 1), serverId, token);
 }
 
@@ -294,8 +285,8 @@ int getControllerPersonalityModeSupportedParams(uint32_t ctrlIndex, void* params
 int setControllerProfileInfo(uint32_t ctrlIndex, const char* serverId, const char* token, uint16_t valueA,
                              uint16_t valueB)
 {
-    uint8_t block[kProfileBlockSize] = {};
-    return runEntry(kSetControllerProfileInfo, ctrlIndex, block, kProfileBlockSize,
+    uint8_t block[drovex::profileblock::kSize] = {};
+    return runEntry(kSetControllerProfileInfo, ctrlIndex, block, drovex::profileblock::kSize,
                     Arguments().mbox16(0, valueA).mbox16(2, valueB), serverId, token);
 }
 
@@ -310,13 +301,13 @@ int getCacheDetails(uint32_t ctrlIndex, void** cacheDetails, const char* serverI
     if (cacheDetails == nullptr) {
         return drovex::kStatusInvalidParameter;
     }
-    void* block = std::calloc(1, kCacheDetailsSize);
+    void* block = std::calloc(1, drovex::cachedetails::kSize);
     if (block == nullptr) {
         utils::formatted_log_t(ERROR, " [%s] memory allocation failed \n") % "getCacheDetails";
         return kCacheDetailsNoMemory;
     }
     *cacheDetails = block;
-    return runResolved(kGetCacheDetails, target, block, kCacheDetailsSize, Arguments().mbox16(0, 2));
+    return runResolved(kGetCacheDetails, target, block, drovex::cachedetails::kSize, Arguments().mbox16(0, 2));
 }
 
 int readTTYLogInfo(uint32_t ctrlIndex, uint16_t length, uint32_t offset, void* ttyLog, const char* serverId,

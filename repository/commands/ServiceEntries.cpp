@@ -12,9 +12,15 @@
 #include "utils/Logger.h"
 
 #include "controllerlib/DcmdOpcodes.h"
+#include "controllerlib/EventRecords.h"
+#include "controllerlib/LibCommand.h"
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "controllerlib/records/WholeRecords.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -28,26 +34,14 @@ namespace {
 
 namespace legacy = drovex::legacy;
 
-constexpr uint32_t kLibraryVersionSize = 15;
-constexpr uint32_t kDriverVersionSize = 112;
-constexpr uint32_t kCtrlInfoSize = 2384;
-constexpr uint32_t kCtrlTimeSize = 8;
-constexpr uint32_t kPdInfoSize = 512;
-constexpr uint32_t kLdInfoSize = 384;
-constexpr uint32_t kLdProgressSize = 36;
-constexpr uint32_t kLdListSize = 4104;
-constexpr uint32_t kAllowedOptionsSize = 4;
-constexpr uint32_t kForeignScanSize = 196;
-constexpr uint32_t kScsiDataSize = 256;
 constexpr uint8_t kAllForeignConfigurations = 0xFF;
 const char* const kLocalToken = "unknown";
 
 // The fields of a 256-byte event detail that the refresh reads.
-constexpr std::size_t kEventCode = 8;
-constexpr std::size_t kEventArgument = 32; // target id (byte) or device id (16 bits)
-constexpr std::size_t kPreviousState = 36;
-constexpr std::size_t kNewState = 40;
-constexpr std::size_t kEventDetailSize = 256;
+constexpr std::size_t kEventCode = drovex::eventdetail::kCode;
+constexpr std::size_t kEventArgument = drovex::eventdetail::kArgId; // target id (byte) or device id (16 bits)
+constexpr std::size_t kPreviousState = drovex::eventdetail::kArgFirstWord;
+constexpr std::size_t kNewState = drovex::eventdetail::kArgSecondWord;
 
 std::atomic<uint8_t> g_cacheMode{0};
 
@@ -64,15 +58,15 @@ public:
     {
     }
 
-    void controllerInfo() { buffer(kCtrlInfoSize, getControllerInfo); }
+    void controllerInfo() { buffer(drovex::ctrlinfo::kSize, getControllerInfo); }
     void controllerProp()
     {
         std::vector<uint8_t> data(64, 0);
         getControllerProp(m_index, data.data(), m_serverId, m_token);
     }
-    void allowedOptions() { buffer(kAllowedOptionsSize, getConfigurationAllowedOptions); }
-    void logicalDriveList() { buffer(kLdListSize, getLogicalDriveList); }
-    void foreignScan() { buffer(kForeignScanSize, scanForeignConfig); }
+    void allowedOptions() { buffer(drovex::configallowed::kSize, getConfigurationAllowedOptions); }
+    void logicalDriveList() { buffer(drovex::ldlist::kSize, getLogicalDriveList); }
+    void foreignScan() { buffer(drovex::foreignscan::kSize, scanForeignConfig); }
     void patrolReadStatus() { buffer(16, getControllerPatrolReadStatusInfo); }
     void driveList()
     {
@@ -97,23 +91,23 @@ public:
     }
     void driveInfo(uint16_t deviceId)
     {
-        std::vector<uint8_t> data(kPdInfoSize, 0);
+        std::vector<uint8_t> data(drovex::pdinfo::kSize, 0);
         getPhysicalDeviceInfo(m_index, deviceId, data.data(), m_serverId, m_token);
     }
     void driveScsi(uint16_t deviceId)
     {
-        std::vector<uint8_t> data(kScsiDataSize, 0);
+        std::vector<uint8_t> data(drovex::kScsiDataSize, 0);
         getPhysicalDeviceSerialNumber(m_index, deviceId, data.data(), m_serverId, m_token);
         getPhysicalDeviceTemperature(m_index, deviceId, data.data(), m_serverId, m_token);
     }
     void ldInfo(uint8_t targetId)
     {
-        std::vector<uint8_t> data(kLdInfoSize, 0);
+        std::vector<uint8_t> data(drovex::ldinfo::kSize, 0);
         getLogicalDriveInfo(m_index, targetId, data.data(), m_serverId, m_token);
     }
     void ldProgress(uint8_t targetId)
     {
-        std::vector<uint8_t> data(kLdProgressSize, 0);
+        std::vector<uint8_t> data(drovex::ldprogress::kSize, 0);
         getLogicalDriveProgress(m_index, targetId, data.data(), m_serverId, m_token);
     }
 
@@ -313,12 +307,12 @@ int getRepositoryVersion(char** version)
 // The library's version, from the edition of the local controller index 0.
 int getQDVersion(void* version)
 {
-    return runEntry(kGetQDVersion, 0, version, kLibraryVersionSize, Arguments(), "0", "");
+    return runEntry(kGetQDVersion, 0, version, drovex::libversion::kSize, Arguments(), "0", "");
 }
 
 int getDriverVersion(uint32_t ctrlIndex, void* driverVersion, const char* serverId, const char* token)
 {
-    return runEntry(kGetDriverVersion, ctrlIndex, driverVersion, kDriverVersionSize, Arguments(), serverId,
+    return runEntry(kGetDriverVersion, ctrlIndex, driverVersion, drovex::driverversion::kSize, Arguments(), serverId,
                     token);
 }
 
@@ -399,7 +393,7 @@ int updateFrequentUsedData(uint32_t ctrlIndex, const void* eventDetail, const ch
                            const char* token)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "updateFrequentUsedData";
-    const drovex::ConstRecord detail(eventDetail, kEventDetailSize);
+    const drovex::ConstRecord detail(eventDetail, drovex::kEventDetailSize);
     const uint32_t code = detail.u32(kEventCode);
     utils::formatted_log_t(INFO, " In updateFrequentUsedData func... Event Id=%d\n") % code;
     if (g_cacheMode.load() != 0 || eventDetail == nullptr) {
@@ -444,13 +438,13 @@ int updateVolatileData()
             }
             const std::vector<uint16_t> ids = driveIds(list);
             freePhysicalDevicesList(list);
-            std::vector<uint8_t> data(kScsiDataSize, 0);
+            std::vector<uint8_t> data(drovex::kScsiDataSize, 0);
             for (uint16_t deviceId : ids) {
                 getPhysicalDeviceTemperature(index, deviceId, data.data(), serverId.c_str(), kLocalToken);
             }
-            std::vector<uint8_t> info(kCtrlInfoSize, 0);
+            std::vector<uint8_t> info(drovex::ctrlinfo::kSize, 0);
             getControllerInfo(index, info.data(), serverId.c_str(), kLocalToken);
-            std::vector<uint8_t> time(kCtrlTimeSize, 0);
+            std::vector<uint8_t> time(drovex::ctrltime::kSize, 0);
             getControllerTime(index, time.data(), serverId.c_str(), kLocalToken);
         }
     }

@@ -14,5 +14,6 @@ target_sources(RepositoryCore PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SecurityProfileEntries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServiceEntries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StatusCodeTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ValidationMemo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Validators.cpp
 )

@@ -3,48 +3,32 @@
 // controller through the communicator and the local broker).
 //
 //     build/bin/RepositoryCacheBenchmark --benchmark_repetitions=5
-#include "repository/Repository.h"
-#include "simulator/core/Simulator.h"
+#include "SimulatedHome.h"
 
+#include "repository/Repository.h"
+
+#include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/LibCommand.h"
+#include "controllerlib/records/CtrlInfo.h"
 
 #include <benchmark/benchmark.h>
-#include <boost/filesystem.hpp>
 
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace {
 
-namespace fs = boost::filesystem;
-
-constexpr uint32_t kControllerInfo = 0x01010000;
-constexpr uint32_t kControllerInfoSize = 2384;
-
-fs::path g_home;
+constexpr uint32_t kControllerInfo = drovex::dcmd::kCtrlGetInfo;
+constexpr uint32_t kControllerInfoSize = drovex::ctrlinfo::kSize;
 
 void startRepository(const benchmark::State&)
 {
-    g_home = fs::temp_directory_path() / fs::unique_path("orvik-bench-%%%%-%%%%");
-    fs::create_directories(g_home / "bin");
-    fs::create_directories(g_home / "Logs");
-    fs::create_directories(g_home / "conf");
-    ::setenv("ORVIKHOME", g_home.string().c_str(), 1);
-    for (const char* file : {"drovex.so", "drovexzq.so", "drovexgx-3.so", "drovexgx-2.so"}) {
-        fs::create_symlink(fs::path(ORVIK_BENCH_EDITION_DIR) / file, g_home / "bin" / file);
-    }
-    drovexsim::Simulator::instance().loadHardwareText(
+    benchsupport::startSimulatedRepository(
         R"({"tickMs": 0, "controllers": [{"family": "BK", "id": 0, "pci": [3, 0, 0]}]})");
-    repository::Repository::instance().setInstallationType(1);
-    repository::Repository::instance().initialise();
 }
 
 void stopRepository(const benchmark::State&)
 {
-    repository::Repository::instance().memoryCleanUp(0);
-    boost::system::error_code ignored;
-    fs::remove_all(g_home, ignored);
+    benchsupport::stopSimulatedRepository();
 }
 
 struct ControllerInfoRead {

@@ -101,10 +101,7 @@ TEST_F(RepositoryCache, ADcmdFrameIsCachedAsItsDataOnEveryEdition)
     // The record decides the form: a 6/3 record on the GX3 still carries a
     // frame, so the cache keeps the answer, not the frame.
     DcmdRead first(1, 0x07010000, 392, 0);
-    const int status = first.run();
-    if (status != 0) {
-        GTEST_SKIP() << "the GX3 simulation does not answer 0x07010000: " << status;
-    }
+    ASSERT_EQ(first.run(), 0) << "the GX3 simulation answers 0x07010000";
     DcmdRead second(1, 0x07010000, 392, 0);
     ASSERT_EQ(second.run(), 0);
     EXPECT_EQ(second.data, first.data);

@@ -83,13 +83,20 @@ TEST_F(RepositoryStartup, MissingEditionsAreLoggedAndTheOthersServe)
     EXPECT_NE(log.find("Failed to load library for GX-3 Controller."), std::string::npos);
 }
 
+// The local server is known but has no controller library: its own status,
+// not the one of an unknown server (which makes clients log in again).
 TEST_F(RepositoryStartup, WithoutEditionsNothingIsListed)
 {
     start(hardware({controller("BK", "[3, 0, 0]", "Brimlok SAS")}), {});
     uint16_t indexes[64] = {};
     uint8_t count = 0;
-    EXPECT_EQ(repo().getControllerIndexList(indexes, &count, 0, "unknown"), STATUS_UNKNOWN_SERVER);
-    EXPECT_NE(logText().find("No library could be loaded."), std::string::npos);
+    EXPECT_EQ(repo().getControllerIndexList(indexes, &count, 0, "unknown"), STATUS_NO_LIBRARY_LOADED);
+    EXPECT_EQ(repo().getControllerIndexList(indexes, &count, 7, "unknown"), STATUS_UNKNOWN_SERVER);
+    DcmdRead info(0, 0x01010000, 2384, 0);
+    EXPECT_EQ(info.run(), STATUS_NO_LIBRARY_LOADED);
+    const std::string log = logText();
+    EXPECT_NE(log.find("No library could be loaded."), std::string::npos);
+    EXPECT_NE(log.find("Controller library editions loaded: none"), std::string::npos) << log;
 }
 
 TEST_F(RepositoryStartup, AnUnknownInstallHomeLoadsNothingFromTheWorkingFolder)
@@ -107,7 +114,7 @@ TEST_F(RepositoryStartup, AnUnknownInstallHomeLoadsNothingFromTheWorkingFolder)
     ASSERT_EQ(::chdir(previous), 0);
     uint16_t indexes[64] = {};
     uint8_t count = 0;
-    EXPECT_EQ(repo().getControllerIndexList(indexes, &count, 0, "unknown"), STATUS_UNKNOWN_SERVER);
+    EXPECT_EQ(repo().getControllerIndexList(indexes, &count, 0, "unknown"), STATUS_NO_LIBRARY_LOADED);
     EXPECT_NE(logText().find("Install home unknown"), std::string::npos);
 }
 

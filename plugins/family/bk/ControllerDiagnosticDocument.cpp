@@ -14,6 +14,8 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "launcher/SessionManager.h"
 #include "utils/Conversion.h"
@@ -34,24 +36,24 @@ namespace ci = drovex::ctrlinfo;
 
 namespace {
 
-constexpr std::size_t MFC_DEFAULTS_SIZE = 80;
+constexpr std::size_t MFC_DEFAULTS_SIZE = drovex::mfcdefaults::kSize;
 constexpr drovex::Field MFC_SAS_ADDRESS{0x00, 8};
-constexpr std::size_t PCI_INFO_SIZE = 112;
+constexpr std::size_t PCI_INFO_SIZE = drovex::pciinfo::kSize;
 constexpr drovex::Field PCI_BUS_NUMBER{0x00, 4};
 constexpr drovex::Field PCI_DEVICE_NUMBER{0x04, 1};
 // What the document shows for the PCI location when it cannot be read.
 constexpr double PCI_UNKNOWN = 3;
-constexpr std::size_t ALLOWED_OPTIONS_SIZE = 4;
+constexpr std::size_t ALLOWED_OPTIONS_SIZE = drovex::configallowed::kSize;
 constexpr drovex::BitField ADD_CONFIG_ALLOWED{0x00, 4, 0, 1};
 constexpr drovex::BitField CLEAR_CONFIG_ALLOWED{0x00, 4, 1, 1};
-constexpr std::size_t CONTROLLER_TIME_SIZE = 8;
+constexpr std::size_t CONTROLLER_TIME_SIZE = drovex::ctrltime::kSize;
 constexpr drovex::Field TIME_YEAR{0x00, 2};
 constexpr drovex::Field TIME_MONTH{0x02, 1};
 constexpr drovex::Field TIME_DAY{0x03, 1};
 constexpr drovex::Field TIME_HOUR{0x04, 1};
 constexpr drovex::Field TIME_MINUTE{0x05, 1};
 constexpr drovex::Field TIME_SECOND{0x06, 1};
-constexpr std::size_t DRIVER_VERSION_SIZE = 112;
+constexpr std::size_t DRIVER_VERSION_SIZE = drovex::driverversion::kSize;
 constexpr std::size_t DRIVER_VERSION_TEXT = 0x3C;
 constexpr std::size_t DRIVER_VERSION_WIDTH = 32;
 

@@ -7,6 +7,7 @@
 #include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "controllerlib/records/WholeRecords.h"
 
 #include <algorithm>
 #include <set>
@@ -255,7 +256,7 @@ bool validForeignIndex(const Request& req)
 
 std::uint16_t scanForeign(Context& ctx, const Request& req)
 {
-    constexpr std::size_t kScanSize = 196;
+    constexpr std::size_t kScanSize = foreignscan::kSize;
     Bytes scan(kScanSize, 0);
     MutableRecord(scan.data(), scan.size()).setU32(0, foreignDrives(ctx.ctrl).empty() ? 0 : 1);
     return answerRecord(req, scan);

@@ -6,6 +6,8 @@
 #include "simulator/core/Operations.h"
 
 #include "controllerlib/DcmdOpcodes.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/WholeRecords.h"
 
 #include <cstdio>
 
@@ -15,7 +17,7 @@ using namespace drovex;
 
 namespace {
 
-constexpr std::size_t kPatrolStatusSize = 16;
+constexpr std::size_t kPatrolStatusSize = patrolreadstatus::kSize;
 constexpr std::size_t kPatrolState = 4;
 
 std::string opcodeKey(std::uint32_t opcode)
@@ -121,7 +123,7 @@ std::uint16_t autoConfig(Context& ctx, const Request& req)
 // controller without a configured list answers one empty profile.
 std::uint16_t profileList(Context& ctx, const Request& req)
 {
-    constexpr std::size_t kProfileListSize = 80;
+    constexpr std::size_t kProfileListSize = profilelist::kFirstReadSize;
     auto blob = ctx.ctrl.blobs.find(opcodeKey(dcmd::kProfileGetList));
     if (blob != ctx.ctrl.blobs.end()) {
         return answerBlobOrZeros(ctx, req);

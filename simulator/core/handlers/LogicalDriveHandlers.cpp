@@ -7,6 +7,7 @@
 #include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "controllerlib/records/WholeRecords.h"
 
 #include <algorithm>
 
@@ -227,7 +228,7 @@ std::uint16_t stopErase(Context& ctx, const Request& req)
 // Reconstruction: the 136-byte record; mbox[0-3] = its first word, the reference.
 std::uint16_t reconstruct(Context& ctx, const Request& req)
 {
-    constexpr std::size_t kReconSize = 136;
+    constexpr std::size_t kReconSize = reconstruction::kSize;
     if (!hasInput(req, kReconSize)) {
         return kStatusInvalidParameter;
     }

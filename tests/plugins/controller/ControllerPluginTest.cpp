@@ -163,6 +163,16 @@ TEST_F(ControllerPluginTest, MissingRepositoryIsAReservationError)
     }
 }
 
+// A repository without a controller library answers the lookup as a missing
+// repository, not as an unknown server (410, which logs clients out).
+TEST_F(ControllerPluginTest, NoControllerLibraryIsAReservationError)
+{
+    state().controllerFailures[{"getControllerGenName", 0}] = 1026;
+    Answer answer = run(RestApi::GET, "/servers/0/controllers/0");
+    EXPECT_EQ(400, answer.status);
+    EXPECT_EQ(86017u, code(answer.body));
+}
+
 TEST_F(ControllerPluginTest, FailedLookupAnswersTheStatusCodeOfTheCommand)
 {
     // An unknown controller: status 12, code 0x11002.

@@ -61,6 +61,7 @@ TEST_F(ControllersPluginTest, FailedListReadLogsOutOnlyForAnUnknownServerOrSessi
         std::uint64_t code;
     } cases[] = {
         {1043, 410, 69634}, // unknown server or session: log in again
+        {1026, 500, 5057},  // no controller library for the server: as no repository
         {3, 500, 69639},
         {0x7FFF, 500, 1}, // no status code: a failure, never 0
     };

@@ -9,6 +9,7 @@ if(TARGET DrovexSim)
       ${CMAKE_CURRENT_LIST_DIR}/CommandTableFormsTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/ListReadBoundsTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/RefreshTest.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/ValidationTest.cpp
     LIBS RepositoryCore DrovexSim Boost::filesystem)
   target_compile_definitions(CommandTableTests PRIVATE ORVIK_TEST_EDITION_DIR="${CMAKE_BINARY_DIR}/bin")
   add_dependencies(CommandTableTests ${ORVIK_SIM_EDITIONS})

@@ -1,0 +1,92 @@
+#pragma once
+
+// Sizes of the records that the command table moves whole, whose fields no
+// code of this side reads (the records with fields have a header of their
+// own: CtrlInfo.h, ControllerSettings.h, PhysicalDrive.h ...).
+
+#include <cstddef>
+
+namespace drovex {
+
+// Controller
+namespace patrolreadstatus { // getPatrolReadStatus; getCCScheduleStatus answers the same size
+constexpr std::size_t kSize = 16;
+}
+namespace eventinfo { // getEventInfo
+constexpr std::size_t kSize = 20;
+}
+namespace perfinfo { // enablePerfInfo
+constexpr std::size_t kSize = 4;
+}
+namespace cachedetails { // getCacheDetails
+constexpr std::size_t kSize = 312;
+}
+namespace profileblock { // setControllerProfileInfo
+constexpr std::size_t kSize = 24;
+}
+
+// Drive security
+namespace suggestedkey { // getControllerSuggestedScurityKey
+constexpr std::size_t kSize = 32;
+}
+namespace createkey { // createKeyController
+constexpr std::size_t kSize = 364;
+}
+namespace changekey { // changeKeyController
+constexpr std::size_t kSize = 104;
+}
+namespace authenticatekey { // authenticateKeyController
+constexpr std::size_t kSize = 32;
+}
+namespace pinnedcachelist { // getPinnedCacheList
+constexpr std::size_t kSize = 8;
+}
+
+// SAS and PHYs
+namespace phylist { // getSasPhyList, getControllerPhyConnectionsInfo
+constexpr std::size_t kSize = 392;
+}
+namespace muxmodes { // getSasConfigMuxModeList
+constexpr std::size_t kSize = 5;
+}
+namespace connectors { // getSASConnectors
+constexpr std::size_t kSize = 168;
+}
+
+// Drives
+namespace pdsmart { // getPdSMARTInfo
+constexpr std::size_t kSize = 32;
+}
+namespace ldsofpd { // getLDsofPD
+constexpr std::size_t kSize = 260;
+}
+namespace ddinfo { // getDDInfo
+constexpr std::size_t kSize = 22;
+}
+namespace ssdinfo { // getSSDInfo
+constexpr std::size_t kSize = 20;
+}
+
+// Logical drives and configuration
+namespace vfmap { // getLdAllVfMap
+constexpr std::size_t kSize = 32;
+}
+namespace reconstruction { // performReconstruction
+constexpr std::size_t kSize = 136;
+}
+namespace foreignscan { // scanForeignConfig
+constexpr std::size_t kSize = 196;
+}
+
+// Energy pack and enclosures
+namespace bbuvpd { // getBBUVpdInfo
+constexpr std::size_t kSize = 64;
+}
+namespace bbuttystate { // getBBUTtyState
+constexpr std::size_t kSize = 1;
+}
+namespace enclosurestatus { // the enclosure status reads, first length
+constexpr std::size_t kSize = 2048;
+}
+
+} // namespace drovex

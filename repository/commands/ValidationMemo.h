@@ -1,0 +1,43 @@
+#pragma once
+
+// The identifiers the validations found in a list, kept while the list
+// cannot have changed, so that the entries of one document do not read the
+// same list again for every command.
+//
+// A list is kept with the repository's version that was current before it
+// was read (Repository::cacheVersion for the drive and logical-drive lists,
+// Repository::serverGeneration for the controller list): once the version
+// moves on (an event, a stale mark, a server added or removed), the kept
+// list no longer answers and the next validation reads the list again once.
+
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace repository::commands {
+
+enum class MemoList : uint8_t { Controllers, Drives, LogicalDrives };
+
+class ValidationMemo {
+public:
+    static ValidationMemo& instance();
+
+    // True when a list of that version is kept; `found` tells whether it holds `id`.
+    bool lookup(MemoList list, int serverKey, uint32_t index, uint64_t version, uint32_t id, bool& found) const;
+    void keep(MemoList list, int serverKey, uint32_t index, uint64_t version, std::vector<uint32_t> ids);
+    void clear();
+
+private:
+    struct Entry {
+        MemoList list;
+        int serverKey;
+        uint32_t index;
+        uint64_t version;
+        std::vector<uint32_t> ids; // sorted
+    };
+
+    mutable std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+};
+
+} // namespace repository::commands
