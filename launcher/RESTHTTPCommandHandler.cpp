@@ -52,7 +52,7 @@ void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::process");
     try {
         // The dump prints the whole command: build it only when it is written.
-        if (utils::formatted_log_t::get_log_level() >= DEBUG) {
+        if (utils::formatted_log_t::writes(DEBUG)) {
             utils::formatted_log_t(DEBUG, "%1%") % command->to_string();
         }
 
