@@ -139,6 +139,14 @@ TEST_F(HostAccounts, LoginSessionDocumentAndLogout)
     EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/session",
               textOf(parse(info)["value"]["uris"]["session"]));
 
+    // A batch that carries a login with the password: refused, and its
+    // password reaches no log line (the request and answer dumps included).
+    const std::string batch = "{\"requests\": [{\"uri\": \"" + std::string(E2EServer::URI_PREFIX) +
+                              "/servers/0/login\", \"verb\": \"POST\", \"header\": {\"contentType\": "
+                              "\"application/json\"}, \"body\": " +
+                              hostLogin(s_reader->name(), s_reader->password()) + "}]}";
+    EXPECT_EQ(200, server.request("POST", "/servers/0/batch", batch, cookie(session)).status);
+
     const HttpResponse out = server.request("DELETE", "/servers/0/login", "", cookie(session));
     EXPECT_EQ(200, out.status) << out.body;
     EXPECT_EQ(0u, codeOf(out));
@@ -147,6 +155,8 @@ TEST_F(HostAccounts, LoginSessionDocumentAndLogout)
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
     const std::string log = server.logText();
     EXPECT_NE(std::string::npos, log.find("plugins::AuthenticationPlugin::login"));
+    EXPECT_NE(std::string::npos, log.find("HTTP Response:"));
+    EXPECT_NE(std::string::npos, log.find("/servers/0/batch"));
     EXPECT_EQ(std::string::npos, log.find(session));
     EXPECT_EQ(std::string::npos, log.find(s_reader->password()));
 }
