@@ -23,6 +23,11 @@ orvik_test(UtilityLogCacheTests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/LogCacheTest.cpp
   LIBS Utility)
 
+# A truncated configuration file, reported once when it is read.
+orvik_test(UtilityConfigurationReportTests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConfigurationReportTest.cpp
+  LIBS Utility)
+
 # The log's start in a process without a configuration file.
 orvik_test(UtilityLogStartTests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/LogStartTest.cpp
