@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
+#include <locale>
 #include <sstream>
 #include <string>
 
@@ -85,6 +86,22 @@ extern "C" unsigned char getLogLevel()
 namespace utils {
 
 namespace {
+
+// The format library narrows characters through the ctype facet of the
+// global locale, which caches each character's answer on its first use:
+// threads rendering their first lines at once would fill the cache together.
+// Filled once here, the cache is only read afterwards.
+void fillNarrowCache()
+{
+    static const bool filled = [] {
+        const std::ctype<char>& facet = std::use_facet<std::ctype<char>>(std::locale());
+        for (int c = 1; c < 256; ++c) {
+            facet.narrow(static_cast<char>(c), 0);
+        }
+        return true;
+    }();
+    static_cast<void>(filled);
+}
 
 // Hands the argument to the format with the type it was fed with.
 void feedArgument(boost::format& format, const LogArgument& argument)
@@ -174,6 +191,7 @@ formatted_log_t::~formatted_log_t()
         return;
     }
     try {
+        fillNarrowCache();
         boost::format format;
         // Wrong placeholders or argument counts must not throw from a log line.
         format.exceptions(boost::io::no_error_bits);
