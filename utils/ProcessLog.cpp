@@ -4,6 +4,8 @@
 #include "utils/LogText.h"
 #include "utils/Preferences.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -101,7 +103,14 @@ void ProcessLog::startFlusher()
         return;
     }
     m_flusherProcess = static_cast<int>(::getpid());
+    // The thread takes no signal: a signal meant for the process (the stop
+    // signal that a service waits for) must reach a thread that waits for it.
+    sigset_t all;
+    sigset_t previous;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
     m_flusher = std::thread([this] { flushEverySecond(); });
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     std::atexit(stopFlusher);
 }
 

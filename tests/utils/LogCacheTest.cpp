@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -51,6 +55,20 @@ TEST(LogCache, BufferedLinesFollowWithinAboutASecond)
 {
     utils::formatted_log_t(DEBUG, "a buffered debug line");
     EXPECT_TRUE(appearsWithin(" | Debug: a buffered debug line\n", std::chrono::seconds(5)));
+}
+
+// The flushing thread leaves the process's signals to the threads that wait
+// for them: a service waits for its stop signal with the signal blocked.
+TEST(LogCache, TheFlushingThreadTakesNoSignal)
+{
+    utils::formatted_log_t(ERROR, "the log and its flushing thread run");
+    sigset_t stop;
+    ::sigemptyset(&stop);
+    ::sigaddset(&stop, SIGUSR1);
+    ASSERT_EQ(0, ::pthread_sigmask(SIG_BLOCK, &stop, nullptr));
+    ASSERT_EQ(0, ::kill(::getpid(), SIGUSR1));
+    timespec wait{5, 0};
+    EXPECT_EQ(SIGUSR1, ::sigtimedwait(&stop, nullptr, &wait));
 }
 
 } // namespace
