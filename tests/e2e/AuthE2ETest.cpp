@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <regex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -242,6 +244,41 @@ TEST_F(HostAccounts, BatchRunsSeveralRequestsWithTheCallersSession)
 
     // The batch itself needs a session.
     EXPECT_EQ(401, server.request("POST", "/servers/0/batch", batch).status);
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
+TEST_F(HostAccounts, WrongPasswordsDoNotHoldUpARightOne)
+{
+    E2EServer server(withProbe(settings()));
+    server.start();
+    constexpr int WRONG = 40;
+    std::atomic<int> started{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> wrong;
+    for (int i = 0; i < WRONG; ++i) {
+        wrong.emplace_back([&server, &started, &refused] {
+            ++started;
+            const HttpResponse answer = server.request(
+                "POST", "/servers/0/login", hostLogin(s_reader->name(), s_reader->password() + "-wrong"));
+            if (answer.status == 401) {
+                ++refused;
+            }
+        });
+    }
+    while (started.load() < WRONG) {
+        std::this_thread::yield();
+    }
+    const auto before = std::chrono::steady_clock::now();
+    const HttpResponse right = login(server, *s_reader);
+    const auto waited = std::chrono::steady_clock::now() - before;
+    for (std::thread& thread : wrong) {
+        thread.join();
+    }
+    EXPECT_EQ(200, right.status) << right.body;
+    EXPECT_EQ(WRONG, refused.load());
+    // Each refusal carries PAM's failure delay (some 2 seconds): behind 40 of
+    // them in turn the right password would wait over a minute.
+    EXPECT_LT(waited, std::chrono::seconds(20));
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 
