@@ -124,14 +124,15 @@ void FCGIHTTPCommand::sendResponse()
 }
 
 // The dump is meant for the log: session identifiers in it are shortened and
-// passwords left out.
+// passwords and credentials left out.
 std::string FCGIHTTPCommand::to_string() const
 {
     std::ostringstream dump;
     auto headers = [&dump](const TextMap& texts, const char* separator) {
         const char* before = "";
         for (const auto& header : texts) {
-            dump << before << header.first << "='" << header.second << "'";
+            dump << before << header.first << "='" << (isSecretHeader(header.first) ? "***" : header.second)
+                 << "'";
             before = separator;
         }
     };

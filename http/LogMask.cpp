@@ -206,6 +206,11 @@ std::string maskPasswords(const std::string& text)
     return masked;
 }
 
+bool isSecretHeader(const std::string& name)
+{
+    return name == "HTTP_AUTHORIZATION" || name == "HTTP_PROXY_AUTHORIZATION";
+}
+
 std::string maskForLog(const std::string& text)
 {
     return maskPasswords(maskSessionIds(text));

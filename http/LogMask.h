@@ -25,6 +25,10 @@ HTTP_EXPORT std::string maskSessionIds(const std::string& text);
 // "***", at any depth and whatever the value's kind.
 HTTP_EXPORT std::string maskPasswords(const std::string& text);
 
+// True for the parameters of request headers that carry credentials
+// (HTTP_AUTHORIZATION, HTTP_PROXY_AUTHORIZATION): a dump leaves their values out.
+HTTP_EXPORT bool isSecretHeader(const std::string& name);
+
 // Both of the above: what a dump of a request or an answer goes through.
 HTTP_EXPORT std::string maskForLog(const std::string& text);
 

@@ -77,7 +77,7 @@ TEST(LogMaskTest, LeavesNothingOfAPasswordMember)
 }
 
 // A batch answer that echoes a login sub-request: neither the command dump
-// nor the answer's dump may carry the password.
+// nor the answer's dump may carry the password, nor credentials of headers.
 TEST(LogContentTest, NoPasswordOfABatchedLoginInTheDumps)
 {
     const std::string password = "TopSecret42";
@@ -89,7 +89,10 @@ TEST(LogContentTest, NoPasswordOfABatchedLoginInTheDumps)
         testhttp::FastCGIEndpoint endpoint;
         testhttp::CommandExchange exchange(
             endpoint,
-            testhttp::requestParameters("POST", "/rest/servers/0/batch", batch, {{"HTTP_COOKIE", "SESSIONID=" + ID}}),
+            testhttp::requestParameters("POST", "/rest/servers/0/batch", batch,
+                                        {{"HTTP_COOKIE", "SESSIONID=" + ID},
+                                         {"HTTP_AUTHORIZATION", "Basic dTpUb3BTZWNyZXQ0Mg=="},
+                                         {"HTTP_PROXY_AUTHORIZATION", "Basic dTpUb3BTZWNyZXQ0Mg=="}}),
             batch, "/rest");
         ASSERT_EQ(exchange.command->getRequestBodyState(), http::HTTPCommand::REQUEST_BODY_OK);
         std::istringstream echo(R"({"responses": [{"request": {"id": 0, "body": )" + login +
@@ -104,7 +107,9 @@ TEST(LogContentTest, NoPasswordOfABatchedLoginInTheDumps)
     std::string log = testsupport::processHome().read("Logs/orvik.txt");
     EXPECT_NE(log.find(R"("password" : "***")"), std::string::npos) << log;
     EXPECT_NE(log.find("HTTP Response:Status:"), std::string::npos);
+    EXPECT_NE(log.find("HTTP_AUTHORIZATION='***'"), std::string::npos) << log;
     EXPECT_EQ(log.find(password), std::string::npos);
+    EXPECT_EQ(log.find("dTpUb3BTZWNyZXQ0Mg"), std::string::npos);
     EXPECT_EQ(log.find(ID), std::string::npos);
 }
 
