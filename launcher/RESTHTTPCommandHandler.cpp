@@ -1,5 +1,6 @@
 #include "launcher/RESTHTTPCommandHandler.h"
 
+#include "http/LogMask.h"
 #include "launcher/Hubrex.h"
 #include "launcher/IGatewayManager.h"
 #include "plugins/support/StatusAnswers.h"
@@ -84,7 +85,7 @@ void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
         }
     } catch (const std::exception& error) {
         utils::formatted_log_t(ERROR, "error while processing HTTP command='%1%' error:%2%") %
-            command->getRequestURI() % error.what();
+            http::maskSessionIds(command->getRequestURI()) % error.what();
     }
 }
 
