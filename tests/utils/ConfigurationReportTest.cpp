@@ -49,7 +49,8 @@ TEST(ConfigurationReport, ALackingFileIsNamedOnceBeforeItIsRewritten)
     utils::formatted_log_t(ERROR, "after the rewrite");
     const std::string after = testsupport::processHome().read("Logs/orvik.txt");
     EXPECT_EQ(1u, count(after, line)) << after;
-    EXPECT_NE(std::string::npos, testsupport::processHome().read("conf/Orvik.conf").find("\nlog_level = 2\n"));
+    EXPECT_NE(std::string::npos,
+              testsupport::processHome().read("conf/Orvik.conf").find("\nlog_level = 2\n"));
 }
 
 } // namespace
