@@ -82,12 +82,17 @@ void FCGIHTTPCommand::sendResponse()
     if (m_responseSent || m_request == nullptr || !m_restApi) {
         return;
     }
-    utils::formatted_log_t(DEBUG, "completed %1%") % maskSessionIds(getRequestURI());
+    const bool debug = utils::formatted_log_t::writes(DEBUG);
+    if (debug) {
+        utils::formatted_log_t(DEBUG, "completed %1%") % maskSessionIds(getRequestURI());
+    }
 
     std::string contentType = std::string(CONTENT_TYPE_JSON) + LINE_END;
     if (m_restApi->get_verb() == RestApi::POST) {
-        utils::formatted_log_t(DEBUG, "compare request  %1% with %2%") % maskSessionIds(getRequestURI()) %
-            parsing::UPLOAD_MARKER;
+        if (debug) {
+            utils::formatted_log_t(DEBUG, "compare request  %1% with %2%") % maskSessionIds(getRequestURI()) %
+                parsing::UPLOAD_MARKER;
+        }
         if (parsing::isUploadRequest(m_restApi->get_verb_str(), getRequestURI())) {
             contentType = std::string(CONTENT_TYPE_TEXT) + LINE_END;
         }
@@ -110,20 +115,24 @@ void FCGIHTTPCommand::sendResponse()
     answer += HEADER_END;
     answer += getResponseBodyInString();
 
-    utils::formatted_log_t(DEBUG, "HTTP Response:%1%") % maskSessionIds(answer);
+    if (debug) {
+        utils::formatted_log_t(DEBUG, "HTTP Response:%1%") % maskForLog(answer);
+    }
     FCGX_PutStr(answer.data(), static_cast<int>(answer.size()), m_request->out);
     FCGX_Finish_r(m_request);
     m_responseSent = true;
 }
 
-// The dump is meant for the log: session identifiers in it are shortened.
+// The dump is meant for the log: session identifiers in it are shortened and
+// passwords and credentials left out.
 std::string FCGIHTTPCommand::to_string() const
 {
     std::ostringstream dump;
     auto headers = [&dump](const TextMap& texts, const char* separator) {
         const char* before = "";
         for (const auto& header : texts) {
-            dump << before << header.first << "='" << header.second << "'";
+            dump << before << header.first << "='" << (isSecretHeader(header.first) ? "***" : header.second)
+                 << "'";
             before = separator;
         }
     };
@@ -144,7 +153,7 @@ std::string FCGIHTTPCommand::to_string() const
     json::Writer::Write(m_responseBody, body);
     dump << "] Response Body[" << body.str() << "] Response Status[" << static_cast<int>(m_responseStatus)
          << "]";
-    return maskSessionIds(dump.str());
+    return maskForLog(dump.str());
 }
 
 } // namespace http

@@ -1,6 +1,7 @@
 #include "http/LogMask.h"
 
 #include <cctype>
+#include <cstdlib>
 
 namespace http {
 
@@ -89,6 +90,130 @@ std::string maskSessionIds(const std::string& text)
         }
     }
     return masked;
+}
+
+} // namespace http
+
+namespace http {
+
+namespace {
+
+const char PASSWORD_WORD[] = "password";
+const char MASKED_VALUE[] = "\"***\"";
+
+bool isJsonSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+size_t skipSpace(const std::string& text, size_t pos)
+{
+    while (pos < text.size() && isJsonSpace(text[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
+// The position after the string whose opening quote is at pos (the end of
+// the text for an unclosed string); `content` gets its characters, lower-cased,
+// with simple escapes and ASCII "\u00XX" escapes decoded.
+size_t stringEnd(const std::string& text, size_t pos, std::string* content)
+{
+    ++pos;
+    while (pos < text.size()) {
+        char c = text[pos];
+        if (c == '"') {
+            return pos + 1;
+        }
+        if (c == '\\' && pos + 1 < text.size()) {
+            char escaped = text[pos + 1];
+            pos += 2;
+            if (escaped == 'u' && pos + 4 <= text.size()) {
+                unsigned long code = std::strtoul(text.substr(pos, 4).c_str(), nullptr, 16);
+                escaped = code < 0x80 ? static_cast<char>(code) : '?';
+                pos += 4;
+            }
+            c = escaped;
+        } else {
+            ++pos;
+        }
+        if (content != nullptr) {
+            *content += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+    }
+    return pos;
+}
+
+// The position after the JSON value that starts at pos: a string, an object
+// or array (nesting and strings in it followed), or a bare token.
+size_t jsonValueEnd(const std::string& text, size_t pos)
+{
+    if (pos >= text.size()) {
+        return pos;
+    }
+    if (text[pos] == '"') {
+        return stringEnd(text, pos, nullptr);
+    }
+    if (text[pos] == '{' || text[pos] == '[') {
+        int depth = 0;
+        while (pos < text.size()) {
+            char c = text[pos];
+            if (c == '"') {
+                pos = stringEnd(text, pos, nullptr);
+                continue;
+            }
+            if (c == '{' || c == '[') {
+                ++depth;
+            } else if ((c == '}' || c == ']') && --depth == 0) {
+                return pos + 1;
+            }
+            ++pos;
+        }
+        return pos;
+    }
+    while (pos < text.size() && text[pos] != ',' && text[pos] != '}' && text[pos] != ']' &&
+           !isJsonSpace(text[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
+} // namespace
+
+std::string maskPasswords(const std::string& text)
+{
+    std::string masked;
+    masked.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        if (text[pos] != '"') {
+            masked += text[pos++];
+            continue;
+        }
+        std::string name;
+        size_t end = stringEnd(text, pos, &name);
+        size_t colon = skipSpace(text, end);
+        masked.append(text, pos, end - pos);
+        pos = end;
+        if (colon >= text.size() || text[colon] != ':' || name.find(PASSWORD_WORD) == std::string::npos) {
+            continue;
+        }
+        size_t value = skipSpace(text, colon + 1);
+        masked.append(text, pos, value - pos);
+        masked += MASKED_VALUE;
+        pos = jsonValueEnd(text, value);
+    }
+    return masked;
+}
+
+bool isSecretHeader(const std::string& name)
+{
+    return name == "HTTP_AUTHORIZATION" || name == "HTTP_PROXY_AUTHORIZATION";
+}
+
+std::string maskForLog(const std::string& text)
+{
+    return maskPasswords(maskSessionIds(text));
 }
 
 } // namespace http

@@ -1,8 +1,9 @@
 #pragma once
 
-// Session identifiers are bearer secrets. Texts that go to the log pass
-// through these functions, which keep only a short prefix of every
-// identifier; the texts sent to clients are never masked.
+// Session identifiers and passwords are secrets. Texts that go to the log
+// pass through these functions, which keep only a short prefix of every
+// identifier and nothing of a password; the texts sent to clients are never
+// masked.
 
 #include "http_export.h"
 
@@ -18,5 +19,17 @@ HTTP_EXPORT std::string maskSessionId(const std::string& id);
 // compared without regard to case) and every UUID-shaped token (8-4-4-4-12
 // hexadecimal digits) is shortened with maskSessionId.
 HTTP_EXPORT std::string maskSessionIds(const std::string& text);
+
+// A copy of the (JSON) text in which the value of every member whose name
+// holds "password" (compared without regard to case, escapes decoded) is
+// "***", at any depth and whatever the value's kind.
+HTTP_EXPORT std::string maskPasswords(const std::string& text);
+
+// True for the parameters of request headers that carry credentials
+// (HTTP_AUTHORIZATION, HTTP_PROXY_AUTHORIZATION): a dump leaves their values out.
+HTTP_EXPORT bool isSecretHeader(const std::string& name);
+
+// Both of the above: what a dump of a request or an answer goes through.
+HTTP_EXPORT std::string maskForLog(const std::string& text);
 
 } // namespace http

@@ -1,5 +1,6 @@
 #include "launcher/RESTHTTPCommandHandler.h"
 
+#include "http/LogMask.h"
 #include "launcher/Hubrex.h"
 #include "launcher/IGatewayManager.h"
 #include "plugins/support/Reply.h"
@@ -52,7 +53,7 @@ void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::process");
     try {
         // The dump prints the whole command: build it only when it is written.
-        if (utils::formatted_log_t::get_log_level() >= DEBUG) {
+        if (utils::formatted_log_t::writes(DEBUG)) {
             utils::formatted_log_t(DEBUG, "%1%") % command->to_string();
         }
 
@@ -84,7 +85,7 @@ void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
         }
     } catch (const std::exception& error) {
         utils::formatted_log_t(ERROR, "error while processing HTTP command='%1%' error:%2%") %
-            command->getRequestURI() % error.what();
+            http::maskSessionIds(command->getRequestURI()) % error.what();
     }
 }
 

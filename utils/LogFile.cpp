@@ -1,5 +1,6 @@
 #include "utils/LogFile.h"
 
+#include "utils/LogLevel.h"
 #include "utils/LogText.h"
 
 #include <utility>
@@ -54,8 +55,11 @@ bool LogFile::write(int level, const std::string& text)
     const std::string& line = header(level);
     std::fwrite(line.data(), 1, line.size(), m_file);
     std::fwrite(text.data(), 1, text.size(), m_file);
-    if (m_writeThrough) {
+    if (m_writeThrough || level <= ERROR) {
         std::fflush(m_file);
+        m_buffered = false;
+    } else {
+        m_buffered = true;
     }
     long position = std::ftell(m_file);
     if (position > static_cast<long>(m_settings.fileSizeMb) * BYTES_PER_MB) {
@@ -77,11 +81,20 @@ bool LogFile::rotate()
     return m_file != nullptr;
 }
 
+void LogFile::flushBuffered()
+{
+    if (m_file != nullptr && m_buffered) {
+        std::fflush(m_file);
+    }
+    m_buffered = false;
+}
+
 void LogFile::flushAndWriteThrough()
 {
     if (m_file != nullptr) {
         std::fflush(m_file);
     }
+    m_buffered = false;
     m_writeThrough = true;
 }
 

@@ -40,10 +40,14 @@ public:
     bool isOpen() const { return m_file != nullptr; }
 
     // Writes the header and the text (taken as it is) and rotates when the
-    // file has passed its size. False when the file could not be reopened
-    // after a rotation: the file is closed then.
+    // file has passed its size. A buffered file still writes critical and
+    // error lines (and lines without a level) through, with the lines
+    // before them. False when the file could not be reopened after a
+    // rotation: the file is closed then.
     bool write(int level, const std::string& text);
 
+    // Flushes the lines still in the buffer.
+    void flushBuffered();
     // Flushes buffered lines and writes every later line through.
     void flushAndWriteThrough();
 
@@ -59,6 +63,7 @@ private:
     LogRotation m_rotation;
     std::FILE* m_file = nullptr;
     bool m_writeThrough = false;
+    bool m_buffered = false; // lines wait in the buffer
     std::time_t m_dateTime = -1;
     std::string m_datePart;
     std::string m_header;

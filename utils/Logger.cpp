@@ -3,9 +3,13 @@
 #include "utils/LogText.h"
 #include "utils/ProcessLog.h"
 
+#include <boost/format.hpp>
+
 #include <cstdarg>
 #include <cstdio>
 #include <cwchar>
+#include <locale>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -81,6 +85,85 @@ extern "C" unsigned char getLogLevel()
 
 namespace utils {
 
+namespace {
+
+// The format library narrows characters through the ctype facet of the
+// global locale, which caches each character's answer on its first use:
+// threads rendering their first lines at once would fill the cache together.
+// Filled once here, the cache is only read afterwards.
+void fillNarrowCache()
+{
+    static const bool filled = [] {
+        const std::ctype<char>& facet = std::use_facet<std::ctype<char>>(std::locale());
+        for (int c = 1; c < 256; ++c) {
+            facet.narrow(static_cast<char>(c), 0);
+        }
+        return true;
+    }();
+    static_cast<void>(filled);
+}
+
+// Hands the argument to the format with the type it was fed with.
+void feedArgument(boost::format& format, const LogArgument& argument)
+{
+    using Kind = LogArgument::Kind;
+    switch (argument.kind) {
+    case Kind::Bool:
+        format % static_cast<bool>(argument.signedValue);
+        break;
+    case Kind::Char:
+        format % static_cast<char>(argument.signedValue);
+        break;
+    case Kind::SignedChar:
+        format % static_cast<signed char>(argument.signedValue);
+        break;
+    case Kind::UnsignedChar:
+        format % static_cast<unsigned char>(argument.unsignedValue);
+        break;
+    case Kind::Short:
+        format % static_cast<short>(argument.signedValue);
+        break;
+    case Kind::UnsignedShort:
+        format % static_cast<unsigned short>(argument.unsignedValue);
+        break;
+    case Kind::Int:
+        format % static_cast<int>(argument.signedValue);
+        break;
+    case Kind::UnsignedInt:
+        format % static_cast<unsigned int>(argument.unsignedValue);
+        break;
+    case Kind::Long:
+        format % static_cast<long>(argument.signedValue);
+        break;
+    case Kind::UnsignedLong:
+        format % static_cast<unsigned long>(argument.unsignedValue);
+        break;
+    case Kind::LongLong:
+        format % argument.signedValue;
+        break;
+    case Kind::UnsignedLongLong:
+        format % argument.unsignedValue;
+        break;
+    case Kind::Float:
+        format % static_cast<float>(argument.floatValue);
+        break;
+    case Kind::Double:
+        format % static_cast<double>(argument.floatValue);
+        break;
+    case Kind::LongDouble:
+        format % argument.floatValue;
+        break;
+    case Kind::Pointer:
+        format % argument.pointer;
+        break;
+    case Kind::Text:
+        format % argument.text;
+        break;
+    }
+}
+
+} // namespace
+
 std::atomic<int> formatted_log_t::m_log_level{255};
 
 formatted_log_t::formatted_log_t(log_level_t level, const char* text) : m_level(level)
@@ -88,14 +171,8 @@ formatted_log_t::formatted_log_t(log_level_t level, const char* text) : m_level(
     if (ProcessLog::instance().filtersOut(level)) {
         return;
     }
-    try {
-        m_format.emplace();
-        // Wrong placeholders or argument counts must not throw from a log line.
-        m_format->exceptions(boost::io::no_error_bits);
-        m_format->parse(text != nullptr ? text : "");
-    } catch (...) {
-        m_format.reset();
-    }
+    m_active = true;
+    m_text = text != nullptr ? text : "";
 }
 
 formatted_log_t::formatted_log_t(log_level_t level, const wchar_t* text) : m_level(level)
@@ -103,26 +180,136 @@ formatted_log_t::formatted_log_t(log_level_t level, const wchar_t* text) : m_lev
     if (ProcessLog::instance().filtersOut(level)) {
         return;
     }
-    try {
-        m_format.emplace();
-        m_format->exceptions(boost::io::no_error_bits);
-        m_format->parse("%1%");
-        *m_format % narrow(text);
-    } catch (...) {
-        m_format.reset();
-    }
+    m_active = true;
+    m_text = "%1%";
+    next(LogArgument::Kind::Text).text = narrow(text);
 }
 
 formatted_log_t::~formatted_log_t()
 {
-    if (!m_format) {
+    if (!m_active) {
         return;
     }
     try {
-        ProcessLog::instance().log(m_level, m_format->str() + "\n");
+        fillNarrowCache();
+        boost::format format;
+        // Wrong placeholders or argument counts must not throw from a log line.
+        format.exceptions(boost::io::no_error_bits);
+        format.parse(m_text);
+        for (const LogArgument& argument : m_arguments) {
+            feedArgument(format, argument);
+        }
+        ProcessLog::instance().log(m_level, format.str() + "\n");
     } catch (...) {
         // Nothing in the log may end the caller.
     }
+}
+
+LogArgument& formatted_log_t::next(LogArgument::Kind kind)
+{
+    m_arguments.emplace_back();
+    m_arguments.back().kind = kind;
+    return m_arguments.back();
+}
+
+void formatted_log_t::add(bool value)
+{
+    next(LogArgument::Kind::Bool).signedValue = value;
+}
+
+void formatted_log_t::add(char value)
+{
+    next(LogArgument::Kind::Char).signedValue = value;
+}
+
+void formatted_log_t::add(signed char value)
+{
+    next(LogArgument::Kind::SignedChar).signedValue = value;
+}
+
+void formatted_log_t::add(unsigned char value)
+{
+    next(LogArgument::Kind::UnsignedChar).unsignedValue = value;
+}
+
+void formatted_log_t::add(short value)
+{
+    next(LogArgument::Kind::Short).signedValue = value;
+}
+
+void formatted_log_t::add(unsigned short value)
+{
+    next(LogArgument::Kind::UnsignedShort).unsignedValue = value;
+}
+
+void formatted_log_t::add(int value)
+{
+    next(LogArgument::Kind::Int).signedValue = value;
+}
+
+void formatted_log_t::add(unsigned int value)
+{
+    next(LogArgument::Kind::UnsignedInt).unsignedValue = value;
+}
+
+void formatted_log_t::add(long value)
+{
+    next(LogArgument::Kind::Long).signedValue = value;
+}
+
+void formatted_log_t::add(unsigned long value)
+{
+    next(LogArgument::Kind::UnsignedLong).unsignedValue = value;
+}
+
+void formatted_log_t::add(long long value)
+{
+    next(LogArgument::Kind::LongLong).signedValue = value;
+}
+
+void formatted_log_t::add(unsigned long long value)
+{
+    next(LogArgument::Kind::UnsignedLongLong).unsignedValue = value;
+}
+
+void formatted_log_t::add(float value)
+{
+    next(LogArgument::Kind::Float).floatValue = value;
+}
+
+void formatted_log_t::add(double value)
+{
+    next(LogArgument::Kind::Double).floatValue = value;
+}
+
+void formatted_log_t::add(long double value)
+{
+    next(LogArgument::Kind::LongDouble).floatValue = value;
+}
+
+void formatted_log_t::add(const void* value)
+{
+    next(LogArgument::Kind::Pointer).pointer = value;
+}
+
+void formatted_log_t::addCharacters(const char* text)
+{
+    LogArgument& argument = next(LogArgument::Kind::Text);
+    if (text != nullptr) {
+        argument.text = text;
+    }
+}
+
+void formatted_log_t::addText(std::string_view text)
+{
+    next(LogArgument::Kind::Text).text.assign(text.data(), text.size());
+}
+
+void formatted_log_t::addStreamed(LogStreamer streamer, const void* value)
+{
+    std::ostringstream stream;
+    streamer(stream, value);
+    next(LogArgument::Kind::Text).text = stream.str();
 }
 
 void formatted_log_t::set_log_level(int level)
@@ -133,6 +320,11 @@ void formatted_log_t::set_log_level(int level)
 int formatted_log_t::get_log_level()
 {
     return m_log_level.load();
+}
+
+bool formatted_log_t::writes(int level)
+{
+    return !ProcessLog::instance().filtersOut(level);
 }
 
 void formatted_log_t::uninitializeLogger()

@@ -8,25 +8,23 @@
 //
 //     utils::formatted_log_t(ERROR, "cannot open %1%: %2%") % path % reason;
 //
-// The message is written when the (temporary) object is destroyed.
+// The message is written when the (temporary) object is destroyed. A message
+// whose level the started log filters out keeps nothing and renders nothing;
+// an argument that costs work to build is guarded with writes():
+//
+//     if (utils::formatted_log_t::writes(DEBUG)) {
+//         utils::formatted_log_t(DEBUG, "%1%") % command->to_string();
+//     }
 
 #include "utility_export.h"
-
-#include <boost/format.hpp>
+#include "utils/LogArgument.h"
+#include "utils/LogLevel.h"
 
 #include <atomic>
-#include <optional>
-
-// Log levels are single bits; the configuration holds a threshold.
-enum log_level_t {
-    NOLOG = 0,
-    CRITICAL = 1,
-    ERROR = 2,
-    WARNING = 4,
-    INFO = 8,
-    DEBUG = 16,
-    FUNCTION_ENTRY = 32
-};
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 extern "C" {
 // The C logger: filters by the configured level, prefixes the line header and
@@ -50,22 +48,77 @@ public:
     // Feeds the next "%N%" argument; arguments chain.
     template <class T> formatted_log_t& operator%(const T& value)
     {
-        if (m_format) {
-            *m_format % value;
+        if (m_active) {
+            feed(value);
         }
         return *this;
     }
 
+    // The value that the log-level resource reads and sets (255 at start);
+    // it does not filter.
     static void set_log_level(int level);
     static int get_log_level();
+    // True when a line of this level is written: false only once the log
+    // has started with a threshold below it.
+    static bool writes(int level);
     // Flushes a buffered log file; the program calls it last before it ends.
     static void uninitializeLogger();
 
 private:
+    template <class T> void feed(const T& value)
+    {
+        if constexpr (std::is_arithmetic_v<T>) {
+            add(value);
+        } else if constexpr (std::is_enum_v<T>) {
+            add(+value);
+        } else if constexpr (std::is_pointer_v<std::decay_t<const T>>) {
+            feedPointer(static_cast<std::decay_t<const T>>(value));
+        } else if constexpr (std::is_convertible_v<const T&, std::string_view>) {
+            addText(std::string_view(value));
+        } else {
+            addStreamed(&streamLogValue<T>, &value);
+        }
+    }
+
+    template <class P> void feedPointer(P pointer)
+    {
+        using Pointee = std::remove_cv_t<std::remove_pointer_t<P>>;
+        if constexpr (std::is_same_v<Pointee, char> || std::is_same_v<Pointee, signed char> ||
+                      std::is_same_v<Pointee, unsigned char>) {
+            addCharacters(reinterpret_cast<const char*>(pointer));
+        } else {
+            add(static_cast<const void*>(pointer));
+        }
+    }
+
+    void add(bool value);
+    void add(char value);
+    void add(signed char value);
+    void add(unsigned char value);
+    void add(short value);
+    void add(unsigned short value);
+    void add(int value);
+    void add(unsigned int value);
+    void add(long value);
+    void add(unsigned long value);
+    void add(long long value);
+    void add(unsigned long long value);
+    void add(float value);
+    void add(double value);
+    void add(long double value);
+    void add(const void* value);
+    // A C string; null prints nothing.
+    void addCharacters(const char* text);
+    void addText(std::string_view text);
+    void addStreamed(LogStreamer streamer, const void* value);
+    LogArgument& next(LogArgument::Kind kind);
+
     log_level_t m_level;
-    // Empty when the started logger would filter the message out: it is then
-    // neither rendered nor written.
-    std::optional<boost::format> m_format;
+    // False when the started log filters the message out: it then keeps no
+    // argument and is neither rendered nor written.
+    bool m_active = false;
+    std::string m_text;
+    std::vector<LogArgument> m_arguments;
     static std::atomic<int> m_log_level;
 };
 

@@ -10,13 +10,40 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace utils {
 
 namespace {
+
+// PAM modules are not promised to be thread-safe (some call getpwnam and the
+// like): one transaction at a time in the process.
+std::mutex& transactionMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+// What the conversation and the failure delay of one transaction share.
+struct TransactionData {
+    const std::string* password;
+    // The failure delay PAM asked for, slept once the transaction is over.
+    unsigned int failDelayMicroseconds = 0;
+};
+
+// Takes PAM's failure delay over: PAM would sleep it inside pam_authenticate,
+// holding up every other logon behind the transaction lock.
+void takeFailDelay(int status, unsigned int microseconds, void* data)
+{
+    if (status != PAM_SUCCESS && data != nullptr) {
+        static_cast<TransactionData*>(data)->failDelayMicroseconds = microseconds;
+    }
+}
 
 // Wipes and frees the first `count` answers and the array.
 void freeAnswers(pam_response* answers, int count)
@@ -38,7 +65,7 @@ int conversation(int count, const pam_message** messages, pam_response** respons
     if (count <= 0 || messages == nullptr || responses == nullptr) {
         return PAM_CONV_ERR;
     }
-    const auto* password = static_cast<const std::string*>(data);
+    const std::string* password = static_cast<const TransactionData*>(data)->password;
     auto* answers = static_cast<pam_response*>(std::calloc(static_cast<std::size_t>(count), sizeof(pam_response)));
     if (answers == nullptr) {
         return PAM_BUF_ERR;
@@ -65,6 +92,39 @@ int conversation(int count, const pam_message** messages, pam_response** respons
     return PAM_SUCCESS;
 }
 
+// pam_start to pam_end for one logon; the caller holds the transaction lock.
+PamResult transaction(const std::string& service, const std::string& configFolder, const std::string& user,
+                      TransactionData& data)
+{
+    PamResult result;
+    pam_conv conv{conversation, &data};
+    pam_handle_t* handle = nullptr;
+    int status = ::pam_start_confdir(service.c_str(), user.c_str(), &conv,
+                                     configFolder.empty() ? nullptr : configFolder.c_str(), &handle);
+    if (status != PAM_SUCCESS) {
+        result.code = status;
+        result.text = ::pam_strerror(handle, status);
+        if (handle != nullptr) {
+            ::pam_end(handle, status);
+        }
+        return result;
+    }
+    status = ::pam_set_item(handle, PAM_FAIL_DELAY, reinterpret_cast<const void*>(&takeFailDelay));
+    if (status == PAM_SUCCESS) {
+        status = ::pam_authenticate(handle, PAM_DISALLOW_NULL_AUTHTOK);
+    }
+    if (status == PAM_SUCCESS) {
+        status = ::pam_acct_mgmt(handle, PAM_DISALLOW_NULL_AUTHTOK);
+    }
+    result.accepted = status == PAM_SUCCESS;
+    if (!result.accepted) {
+        result.code = status;
+        result.text = ::pam_strerror(handle, status);
+    }
+    ::pam_end(handle, status);
+    return result;
+}
+
 } // namespace
 
 PamLogon::PamLogon(std::string service, std::string configFolder)
@@ -75,29 +135,15 @@ PamLogon::PamLogon(std::string service, std::string configFolder)
 PamResult PamLogon::check(const std::string& user, const std::string& password) const
 {
     formatted_log_t(FUNCTION_ENTRY, "utils::PamLogon::check");
+    TransactionData data{&password};
     PamResult result;
-    pam_conv conv{conversation, const_cast<std::string*>(&password)};
-    pam_handle_t* handle = nullptr;
-    int status = ::pam_start_confdir(m_service.c_str(), user.c_str(), &conv,
-                                     m_configFolder.empty() ? nullptr : m_configFolder.c_str(), &handle);
-    if (status != PAM_SUCCESS) {
-        result.code = status;
-        result.text = ::pam_strerror(handle, status);
-        if (handle != nullptr) {
-            ::pam_end(handle, status);
-        }
-        return result;
+    {
+        std::lock_guard<std::mutex> lock(transactionMutex());
+        result = transaction(m_service, m_configFolder, user, data);
     }
-    status = ::pam_authenticate(handle, PAM_DISALLOW_NULL_AUTHTOK);
-    if (status == PAM_SUCCESS) {
-        status = ::pam_acct_mgmt(handle, PAM_DISALLOW_NULL_AUTHTOK);
+    if (!result.accepted && data.failDelayMicroseconds > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(data.failDelayMicroseconds));
     }
-    result.accepted = status == PAM_SUCCESS;
-    if (!result.accepted) {
-        result.code = status;
-        result.text = ::pam_strerror(handle, status);
-    }
-    ::pam_end(handle, status);
     return result;
 }
 

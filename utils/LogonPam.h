@@ -3,7 +3,8 @@
 // Checks a password with PAM: authentication and account management of one
 // PAM service ("orvik" for host accounts, "orvik-domain" for domain
 // accounts). The password reaches PAM only through the conversation, as the
-// answer to a hidden prompt.
+// answer to a hidden prompt. One transaction runs at a time in the process;
+// PAM's failure delay is slept after it, outside that lock.
 
 #include "utility_export.h"
 

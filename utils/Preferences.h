@@ -131,6 +131,12 @@ public:
     // The path the configuration was read from.
     std::string getConfigurationFile() const;
 
+    // What is wrong with the configuration file, in words for the log: that
+    // it cannot be read (a folder, a link to nothing, no permission) or
+    // which of the keys the rewrite writes it lacks (a truncated file); ""
+    // when nothing is, and for a missing file (a new installation has none).
+    std::string fileProblem() const;
+
 protected:
     Preferences();
     // Reads the given file instead of the install home's (tests derive from

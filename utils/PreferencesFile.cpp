@@ -8,6 +8,11 @@
 #include "utils/Logger.h"
 #include "utils/PreferenceTable.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -121,6 +126,30 @@ const std::vector<Block>& blocks()
     return table;
 }
 
+// The keys a lacking file is reported with; the rest are counted.
+constexpr std::size_t KEYS_NAMED = 6;
+
+// Why the file cannot be read; "" when it can or does not exist.
+std::string unreadableReason(const std::string& file)
+{
+    struct stat entry {};
+    if (::lstat(file.c_str(), &entry) != 0) {
+        return errno == ENOENT ? std::string() : std::strerror(errno);
+    }
+    struct stat target {};
+    if (::stat(file.c_str(), &target) != 0) {
+        return S_ISLNK(entry.st_mode) && errno == ENOENT ? "it is a link to nothing" : std::strerror(errno);
+    }
+    if (S_ISDIR(target.st_mode)) {
+        return "it is a folder";
+    }
+    std::ifstream in(file);
+    if (!in) {
+        return std::strerror(errno);
+    }
+    return std::string();
+}
+
 // Keys the rewrite drops on purpose although the file may hold them.
 const char* const DROPPED_KEYS[] = {"LOCALE_PATH"};
 
@@ -141,6 +170,42 @@ std::string Preferences::fileValue(PreferenceId id) const
         break;
     }
     return text(id);
+}
+
+std::string Preferences::fileProblem() const
+{
+    const std::string file = getConfigurationFile();
+    const std::string unreadable = unreadableReason(file);
+    if (!unreadable.empty()) {
+        return "cannot be read (" + unreadable + ")";
+    }
+    struct stat entry {};
+    if (::lstat(file.c_str(), &entry) != 0) {
+        return std::string();
+    }
+    std::vector<std::string> missing;
+    std::size_t expected = 0;
+    for (const Block& block : blocks()) {
+        for (const Line& line : block.lines) {
+            ++expected;
+            const char* key = preferenceSpec(line.id).key;
+            if (!m_parser->has_key(key)) {
+                missing.push_back(key);
+            }
+        }
+    }
+    if (missing.empty()) {
+        return std::string();
+    }
+    std::string named;
+    for (std::size_t i = 0; i < missing.size() && i < KEYS_NAMED; ++i) {
+        named += (i == 0 ? "" : ", ") + missing[i];
+    }
+    if (missing.size() > KEYS_NAMED) {
+        named += " and " + std::to_string(missing.size() - KEYS_NAMED) + " more";
+    }
+    return "lacks " + std::to_string(missing.size()) + " of its " + std::to_string(expected) + " keys (" + named +
+           ")";
 }
 
 void Preferences::generate_config_file(std::string relativePath) const

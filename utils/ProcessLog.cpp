@@ -4,6 +4,12 @@
 #include "utils/LogText.h"
 #include "utils/Preferences.h"
 
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -12,6 +18,7 @@ namespace utils {
 namespace {
 
 constexpr std::size_t MAX_HELD_BACK = 16;
+constexpr std::chrono::seconds FLUSH_INTERVAL{1};
 
 struct HeldBack {
     int level;
@@ -83,8 +90,54 @@ bool ProcessLog::start()
     }
     m_file = std::move(file);
     m_level.store(m_file->settings().level, std::memory_order_relaxed);
+    if (m_file->settings().cacheMode != 0) {
+        startFlusher();
+    }
     m_started.store(true, std::memory_order_release);
     return true;
+}
+
+void ProcessLog::startFlusher()
+{
+    if (m_flusher.joinable()) {
+        return;
+    }
+    m_flusherProcess = static_cast<int>(::getpid());
+    // The thread takes no signal: a signal meant for the process (the stop
+    // signal that a service waits for) must reach a thread that waits for it.
+    sigset_t all;
+    sigset_t previous;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_SETMASK, &all, &previous);
+    m_flusher = std::thread([this] { flushEverySecond(); });
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    std::atexit(stopFlusher);
+}
+
+void ProcessLog::flushEverySecond()
+{
+    std::unique_lock<std::mutex> wait(m_flusherMutex);
+    while (!m_flusherWake.wait_for(wait, FLUSH_INTERVAL, [this] { return m_flusherStopping; })) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_file) {
+            m_file->flushBuffered();
+        }
+    }
+}
+
+void ProcessLog::stopFlusher()
+{
+    ProcessLog& log = instance();
+    // A child made by fork has no such thread.
+    if (!log.m_flusher.joinable() || log.m_flusherProcess != static_cast<int>(::getpid())) {
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> wait(log.m_flusherMutex);
+        log.m_flusherStopping = true;
+    }
+    log.m_flusherWake.notify_all();
+    log.m_flusher.join();
 }
 
 int ProcessLog::log(int level, const std::string& text)

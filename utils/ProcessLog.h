@@ -1,14 +1,18 @@
 #pragma once
 
 // The process's one log: started by the first message from the settings of
-// launcher::Preferences, serialised by a process-local mutex.
+// launcher::Preferences, serialised by a process-local mutex. A buffered log
+// is flushed at least once a second by a thread of its own, which ends when
+// the process exits.
 
 #include "utils/LogFile.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace utils {
 
@@ -36,11 +40,21 @@ private:
     bool start();
     void writeHeldBack();
     int writeNow(int level, const std::string& text);
+    // Starts the flushing thread once; the caller holds m_mutex.
+    void startFlusher();
+    void flushEverySecond();
+    static void stopFlusher();
 
     mutable std::mutex m_mutex;
     std::atomic<bool> m_started{false};
     std::atomic<unsigned char> m_level{0};
     std::unique_ptr<LogFile> m_file;
+
+    std::thread m_flusher;
+    int m_flusherProcess = 0; // the process that started the thread
+    std::mutex m_flusherMutex;
+    std::condition_variable m_flusherWake;
+    bool m_flusherStopping = false;
 };
 
 } // namespace utils

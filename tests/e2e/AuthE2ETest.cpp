@@ -14,9 +14,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <regex>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -139,6 +141,14 @@ TEST_F(HostAccounts, LoginSessionDocumentAndLogout)
     EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/session",
               textOf(parse(info)["value"]["uris"]["session"]));
 
+    // A batch that carries a login with the password: refused, and its
+    // password reaches no log line (the request and answer dumps included).
+    const std::string batch = "{\"requests\": [{\"uri\": \"" + std::string(E2EServer::URI_PREFIX) +
+                              "/servers/0/login\", \"verb\": \"POST\", \"header\": {\"contentType\": "
+                              "\"application/json\"}, \"body\": " +
+                              hostLogin(s_reader->name(), s_reader->password()) + "}]}";
+    EXPECT_EQ(200, server.request("POST", "/servers/0/batch", batch, cookie(session)).status);
+
     const HttpResponse out = server.request("DELETE", "/servers/0/login", "", cookie(session));
     EXPECT_EQ(200, out.status) << out.body;
     EXPECT_EQ(0u, codeOf(out));
@@ -147,6 +157,8 @@ TEST_F(HostAccounts, LoginSessionDocumentAndLogout)
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
     const std::string log = server.logText();
     EXPECT_NE(std::string::npos, log.find("plugins::AuthenticationPlugin::login"));
+    EXPECT_NE(std::string::npos, log.find("HTTP Response:"));
+    EXPECT_NE(std::string::npos, log.find("/servers/0/batch"));
     EXPECT_EQ(std::string::npos, log.find(session));
     EXPECT_EQ(std::string::npos, log.find(s_reader->password()));
 }
@@ -234,6 +246,41 @@ TEST_F(HostAccounts, BatchRunsSeveralRequestsWithTheCallersSession)
 
     // The batch itself needs a session.
     EXPECT_EQ(401, server.request("POST", "/servers/0/batch", batch).status);
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
+TEST_F(HostAccounts, WrongPasswordsDoNotHoldUpARightOne)
+{
+    E2EServer server(withProbe(settings()));
+    server.start();
+    constexpr int WRONG = 40;
+    std::atomic<int> started{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> wrong;
+    for (int i = 0; i < WRONG; ++i) {
+        wrong.emplace_back([&server, &started, &refused] {
+            ++started;
+            const HttpResponse answer = server.request(
+                "POST", "/servers/0/login", hostLogin(s_reader->name(), s_reader->password() + "-wrong"));
+            if (answer.status == 401) {
+                ++refused;
+            }
+        });
+    }
+    while (started.load() < WRONG) {
+        std::this_thread::yield();
+    }
+    const auto before = std::chrono::steady_clock::now();
+    const HttpResponse right = login(server, *s_reader);
+    const auto waited = std::chrono::steady_clock::now() - before;
+    for (std::thread& thread : wrong) {
+        thread.join();
+    }
+    EXPECT_EQ(200, right.status) << right.body;
+    EXPECT_EQ(WRONG, refused.load());
+    // Each refusal carries PAM's failure delay (some 2 seconds): behind 40 of
+    // them in turn the right password would wait over a minute.
+    EXPECT_LT(waited, std::chrono::seconds(20));
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -238,3 +239,53 @@ TEST(RequestCoreE2E, CommandLineWordsAndExitCodes)
 }
 
 } // namespace
+
+namespace {
+
+// A connection to nginx that has sent part of a request and waits, as a
+// long-polling client's connection does; -1 when it could not be made.
+int waitingConnection(int port)
+{
+    const int client = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+    const char partial[] = "GET /waiting HTTP/1.1\r\nHost: localhost\r\n";
+    if (client < 0 || ::connect(client, reinterpret_cast<sockaddr*>(&server), sizeof(server)) != 0 ||
+        ::send(client, partial, sizeof partial - 1, MSG_NOSIGNAL) < 0) {
+        if (client >= 0) {
+            ::close(client);
+        }
+        return -1;
+    }
+    return client;
+}
+
+} // namespace
+
+TEST(RequestCoreE2E, NginxKeepsThousandsOfWaitingClientsAndTakesMore)
+{
+    E2EServer server;
+    server.start();
+    const std::string url = server.url("");
+    const int port = std::stoi(url.substr(url.rfind(':') + 1));
+    constexpr int WAITING = 1500;
+    std::vector<int> clients;
+    for (int i = 0; i < WAITING; ++i) {
+        const int client = waitingConnection(port);
+        if (client < 0) {
+            break;
+        }
+        clients.push_back(client);
+    }
+    EXPECT_EQ(static_cast<size_t>(WAITING), clients.size());
+    e2e::HttpRequest more;
+    more.url = server.url("/servers/0/login");
+    more.timeoutSeconds = 20;
+    EXPECT_EQ(200, e2e::send(more).status);
+    for (int client : clients) {
+        ::close(client);
+    }
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}

@@ -1,13 +1,16 @@
-// What reaches the log: session identifiers only as a short prefix, and of a
-// body that does not parse only its length, the error's kind and place.
+// What reaches the log: session identifiers only as a short prefix, nothing
+// of a password, and of a body that does not parse only its length, the
+// error's kind and place.
 #include "http/CommandExchange.h"
 #include "http/LogMask.h"
 #include "http/SessionCookie.h"
 #include "support/TempHome.h"
+#include "json/Reader.h"
 #include "utils/Logger.h"
 
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 
 namespace {
@@ -47,6 +50,67 @@ TEST(LogMaskTest, ShortensIdentifiersOnly)
     }
     EXPECT_EQ(http::maskSessionId(""), "");
     EXPECT_EQ(http::maskSessionId(ID), "1b4e28ba...");
+}
+
+TEST(LogMaskTest, LeavesNothingOfAPasswordMember)
+{
+    struct {
+        std::string text;
+        std::string masked;
+    } cases[] = {
+        {R"({"username" : "u", "password" : "TopSecret42"})", R"({"username" : "u", "password" : "***"})"},
+        {R"({"a":{"b":[{"Password":"x\"y"}]},"c":1})", R"({"a":{"b":[{"Password":"***"}]},"c":1})"},
+        {R"({"newPassword": 123456, "next": true})", R"({"newPassword": "***", "next": true})"},
+        {R"({"password": {"value": "s", "more": ["t"]}, "z": 0})", R"({"password": "***", "z": 0})"},
+        {R"({"pass\u0077ord" : "w"})", R"({"pass\u0077ord" : "***"})"},
+        {R"({"name": "password", "other": "password"})", R"({"name": "password", "other": "password"})"},
+        {R"(["password", "x"])", R"(["password", "x"])"},
+        {R"({"password")", R"({"password")"},
+        {R"({"password" :)", R"({"password" :"***")"},
+        {"Status:200\r\n\r\n{\"password\" : \"p\"}", "Status:200\r\n\r\n{\"password\" : \"***\"}"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(http::maskPasswords(c.text), c.masked) << c.text;
+    }
+    EXPECT_EQ(http::maskForLog(R"({"sessionId": ")" + ID + R"(", "password": "p"})"),
+              R"({"sessionId": "1b4e28ba...", "password": "***"})");
+}
+
+// A batch answer that echoes a login sub-request: neither the command dump
+// nor the answer's dump may carry the password, nor credentials of headers.
+TEST(LogContentTest, NoPasswordOfABatchedLoginInTheDumps)
+{
+    const std::string password = "TopSecret42";
+    const std::string login = R"({"username": "u", "password": ")" + password + R"("})";
+    const std::string batch = R"({"requests": [{"uri": "/rest/servers/0/login", "verb": "POST", )"
+                              R"("header": {"contentType": "application/json"}, "body": )" +
+                              login + "}]}";
+    {
+        testhttp::FastCGIEndpoint endpoint;
+        testhttp::CommandExchange exchange(
+            endpoint,
+            testhttp::requestParameters("POST", "/rest/servers/0/batch", batch,
+                                        {{"HTTP_COOKIE", "SESSIONID=" + ID},
+                                         {"HTTP_AUTHORIZATION", "Basic dTpUb3BTZWNyZXQ0Mg=="},
+                                         {"HTTP_PROXY_AUTHORIZATION", "Basic dTpUb3BTZWNyZXQ0Mg=="}}),
+            batch, "/rest");
+        ASSERT_EQ(exchange.command->getRequestBodyState(), http::HTTPCommand::REQUEST_BODY_OK);
+        std::istringstream echo(R"({"responses": [{"request": {"id": 0, "body": )" + login +
+                                R"(}, "response": {"body": {}}}]})");
+        json::Object answer;
+        json::Reader::Read(answer, echo);
+        exchange.command->setResponseBody(answer);
+        utils::formatted_log_t(DEBUG, "%1%") % exchange.command->to_string();
+        EXPECT_NE(exchange.answer().out.find(password), std::string::npos);
+    }
+    utils::formatted_log_t::uninitializeLogger();
+    std::string log = testsupport::processHome().read("Logs/orvik.txt");
+    EXPECT_NE(log.find(R"("password" : "***")"), std::string::npos) << log;
+    EXPECT_NE(log.find("HTTP Response:Status:"), std::string::npos);
+    EXPECT_NE(log.find("HTTP_AUTHORIZATION='***'"), std::string::npos) << log;
+    EXPECT_EQ(log.find(password), std::string::npos);
+    EXPECT_EQ(log.find("dTpUb3BTZWNyZXQ0Mg"), std::string::npos);
+    EXPECT_EQ(log.find(ID), std::string::npos);
 }
 
 TEST(LogContentTest, NoPasswordNoWholeSessionId)

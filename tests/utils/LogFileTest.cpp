@@ -106,11 +106,24 @@ TEST_F(LogFileTest, CacheModeDecidesWhenLinesReachTheFile)
 {
     auto buffered = makeLog(25, 4, 1);
     ASSERT_TRUE(buffered->open());
-    buffered->write(2, "buffered\n");
+    buffered->write(16, "buffered\n");
     EXPECT_EQ("", read("orvik.txt"));
-    buffered->flushAndWriteThrough();
+    buffered->flushBuffered();
     EXPECT_NE(std::string::npos, read("orvik.txt").find("buffered\n"));
-    buffered->write(2, "through\n");
+    // Critical, error and level-less lines reach the file at once, with the
+    // lines buffered before them.
+    for (int level : {1, 2, 0}) {
+        buffered->write(4, "warning before " + std::to_string(level) + "\n");
+        buffered->write(level, "at once " + std::to_string(level) + "\n");
+        const std::string text = read("orvik.txt");
+        EXPECT_NE(std::string::npos, text.find("warning before " + std::to_string(level) + "\n"));
+        EXPECT_NE(std::string::npos, text.find("at once " + std::to_string(level) + "\n"));
+    }
+    buffered->write(8, "buffered again\n");
+    EXPECT_EQ(std::string::npos, read("orvik.txt").find("buffered again\n"));
+    buffered->flushAndWriteThrough();
+    EXPECT_NE(std::string::npos, read("orvik.txt").find("buffered again\n"));
+    buffered->write(16, "through\n");
     EXPECT_NE(std::string::npos, read("orvik.txt").find("through\n"));
     buffered.reset();
 

@@ -366,6 +366,38 @@ TEST_F(PreferencesTest, RewriteWithoutTheHomeGoesBesideTheWorkingFolder)
               logText().find(" | Error: Invalid ORVIK Home Path, using default conf file path\n"));
 }
 
+TEST_F(PreferencesTest, FileProblemsNameTheCauseOrTheLackingKeys)
+{
+    const std::string folder = "conf/" + m_name;
+    // A complete file: the rewrite of an empty one.
+    read("", "-empty")->generate_config_file("/" + folder + "-complete.conf");
+    const std::string complete = home().read(folder + "-complete.conf");
+    fs::create_directories(home().file(folder + "-folder.conf"));
+    ::symlink(home().file(folder + "-nowhere").c_str(), home().file(folder + "-dangling.conf").c_str());
+
+    auto problemOf = [](const std::string& path) { return TestPreferences(path).fileProblem(); };
+    EXPECT_EQ("", problemOf(home().file(folder + "-complete.conf")));
+    EXPECT_EQ("", problemOf(home().file(folder + "-missing.conf")));
+    EXPECT_EQ("cannot be read (it is a folder)", problemOf(home().file(folder + "-folder.conf")));
+    EXPECT_EQ("cannot be read (it is a link to nothing)", problemOf(home().file(folder + "-dangling.conf")));
+
+    // Cut after the line of log_level: every key from log_file on is lacking.
+    const std::string cut = complete.substr(0, complete.find("\nlog_level = ") + 1);
+    read(cut, "-truncated");
+    const std::string truncated = problemOf(home().file(folder + "-truncated.conf"));
+    EXPECT_EQ(0u, truncated.find("lacks ")) << truncated;
+    EXPECT_NE(std::string::npos, truncated.find(" keys (log_level, ")) << truncated;
+    EXPECT_NE(std::string::npos, truncated.find(" more)")) << truncated;
+
+    std::string oneLess = complete;
+    const size_t line = oneLess.find("\nsession_timeout = ") + 1;
+    oneLess.erase(line, oneLess.find('\n', line) + 1 - line);
+    read(oneLess, "-one-less");
+    const std::string lacking = problemOf(home().file(folder + "-one-less.conf"));
+    EXPECT_EQ(0u, lacking.find("lacks 1 of its ")) << lacking;
+    EXPECT_NE(std::string::npos, lacking.find(" keys (session_timeout)")) << lacking;
+}
+
 TEST(PreferencesSingleton, ReadsTheInstallHomesFile)
 {
     launcher::Preferences* instance = launcher::Preferences::get_instance();

@@ -5,12 +5,15 @@
 
 #include "support/TempHome.h"
 
+#include <boost/format.hpp>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -53,6 +56,32 @@ std::string hexThreadId()
 
 const std::string DATE = R"(\d\d/\d\d \d\d:\d\d:\d\d )";
 
+enum Colour { RED = 3 };
+
+// A value printed by its own operator<<, which counts its calls.
+struct Counted {
+    int value;
+};
+int g_countedPrints = 0;
+std::ostream& operator<<(std::ostream& out, const Counted& counted)
+{
+    ++g_countedPrints;
+    return out << "counted " << counted.value;
+}
+
+// The messages of the log text, without their headers.
+std::vector<std::string> messagesOf(const std::string& text)
+{
+    std::vector<std::string> messages;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t start = line.find(" | Error: ");
+        messages.push_back(start == std::string::npos ? line : line.substr(start + 10));
+    }
+    return messages;
+}
+
 TEST(ProcessLog, StartsWithTheFirstMessageAndFiltersByTheConfiguredLevel)
 {
     EXPECT_EQ(0, g_levelBeforeFirstMessage);
@@ -85,6 +114,56 @@ TEST(ProcessLog, LinesCarryDateThreadLevelAndText)
                                  R"( \| Info: direct 42 args\n)";
     const std::string written = logSince(from);
     EXPECT_TRUE(std::regex_match(written, std::regex(expected))) << written;
+}
+
+TEST(ProcessLog, ArgumentsPrintAsTheFormatLibraryPrintsTheirTypes)
+{
+    logMsg(DEBUG, "warm-up\n");
+    const std::size_t from = logSize();
+    char array[] = "array";
+    const char* none = nullptr;
+    const int number = 5;
+    const auto unsignedChar = static_cast<unsigned char>('u');
+    const auto shortMinusOne = static_cast<short>(-1);
+    const auto ushortMax = static_cast<std::uint16_t>(65535);
+    std::vector<std::string> expected;
+    auto both = [&expected](const char* format, auto&&... values) {
+        utils::formatted_log_t line(ERROR, format);
+        boost::format reference;
+        reference.exceptions(boost::io::no_error_bits);
+        reference.parse(format);
+        ((line % values, reference % values), ...);
+        expected.push_back(reference.str());
+    };
+    both("%1%|%2%|%3%|%4%|%5%|%6%|%7%", 'c', unsignedChar, ushortMax, -7, 4000000000u, -5LL,
+         18446744073709551615ULL);
+    both("%1%|%2%|%3%|%4%|%5%|%6%", 1.5f, 0.1, 1e300, 2.5L, true, 1.0 / 3);
+    both("%1$x|%2$X|%3$x|%4$d|%5$o", -1, 255u, shortMinusOne, 42, 8L);
+    both("%d and %d", 3, 4);
+    both("%1%|%2%|%3%|%4%", RED, Counted{7}, std::string_view("view"), static_cast<const void*>(&number));
+    both("%1%|%2%|%3%|%4%|", array, "literal", std::string("string"), none);
+    both("%|5|,%|-4|.", 12, "ab");
+    const std::vector<std::string> written = messagesOf(logSince(from));
+    EXPECT_EQ(expected, written);
+}
+
+TEST(ProcessLog, FilteredLinesDoNoWork)
+{
+    logMsg(DEBUG, "warm-up\n");
+    EXPECT_TRUE(utils::formatted_log_t::writes(DEBUG));
+    EXPECT_TRUE(utils::formatted_log_t::writes(CRITICAL));
+    EXPECT_FALSE(utils::formatted_log_t::writes(FUNCTION_ENTRY));
+    // The log-level resource's value plays no part.
+    utils::formatted_log_t::set_log_level(1);
+    EXPECT_TRUE(utils::formatted_log_t::writes(DEBUG));
+    utils::formatted_log_t::set_log_level(255);
+    EXPECT_FALSE(utils::formatted_log_t::writes(FUNCTION_ENTRY));
+
+    g_countedPrints = 0;
+    utils::formatted_log_t(FUNCTION_ENTRY, "%1%") % Counted{1};
+    EXPECT_EQ(0, g_countedPrints);
+    utils::formatted_log_t(DEBUG, "%1%") % Counted{2};
+    EXPECT_EQ(1, g_countedPrints);
 }
 
 TEST(ProcessLog, BadFormatsNeverThrow)

@@ -18,6 +18,16 @@ orvik_test(UtilityProcessLogTests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/ProcessLogTest.cpp
   LIBS Utility)
 
+# A buffered process log: what reaches the file without a flush by the program.
+orvik_test(UtilityLogCacheTests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/LogCacheTest.cpp
+  LIBS Utility)
+
+# A truncated configuration file, reported once when it is read.
+orvik_test(UtilityConfigurationReportTests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConfigurationReportTest.cpp
+  LIBS Utility)
+
 # The log's start in a process without a configuration file.
 orvik_test(UtilityLogStartTests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/LogStartTest.cpp

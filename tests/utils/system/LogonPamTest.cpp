@@ -10,9 +10,15 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <random>
 #include <sstream>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -167,4 +173,69 @@ TEST_F(PamAccount, DomainLogonGivesPamTheQualifiedName)
     // The shipped domain service on a host without a directory: no such account.
     EXPECT_FALSE(system(pam.path()).authenticate(s_user, PASSWORD, "corp.local", userId, level, code, text));
     EXPECT_NE(0, code);
+}
+
+// Transactions of a stack that needs no account: one at a time in the
+// process, and a wrong password's failure delay holds up no other logon.
+TEST(PamTransactions, RunOneAtATime)
+{
+    systemtest::TempFolder folder;
+    // The module runs the script inside the transaction: it fails when
+    // another transaction is inside it at the same moment.
+    folder.write("inside.sh", "#!/bin/sh\nmkdir '" + folder.file("busy") +
+                                  "' 2>/dev/null || exit 1\nsleep 0.1\nrmdir '" + folder.file("busy") + "'\n");
+    ASSERT_EQ(0, ::chmod(folder.file("inside.sh").c_str(), 0755));
+    folder.write("pam/orvik", "auth required pam_exec.so quiet " + folder.file("inside.sh") +
+                                  "\naccount required pam_permit.so\n");
+    const utils::PamLogon logon("orvik", folder.file("pam"));
+    constexpr int LOGONS = 8;
+    std::atomic<int> accepted{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < LOGONS; ++i) {
+        threads.emplace_back([&logon, &accepted] {
+            if (logon.check("anyone", "pw").accepted) {
+                ++accepted;
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_EQ(LOGONS, accepted.load());
+}
+
+TEST(PamTransactions, WrongPasswordsDoNotHoldUpOtherLogons)
+{
+    systemtest::TempFolder folder;
+    // Every refusal asks for a 2-second failure delay.
+    folder.write("orvik", "auth required pam_faildelay.so delay=2000000\n"
+                          "auth required pam_succeed_if.so quiet user = orvik-right\n"
+                          "account required pam_permit.so\n");
+    const utils::PamLogon logon("orvik", folder.path());
+    constexpr int WRONG = 40;
+    std::atomic<int> started{0};
+    std::atomic<int> refused{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < WRONG; ++i) {
+        threads.emplace_back([&logon, &started, &refused] {
+            ++started;
+            const utils::PamResult result = logon.check("orvik-wrong", "pw");
+            if (!result.accepted && result.code == PAM_AUTH_ERR) {
+                ++refused;
+            }
+        });
+    }
+    while (started.load() < WRONG) {
+        std::this_thread::yield();
+    }
+    const auto before = std::chrono::steady_clock::now();
+    const utils::PamResult right = logon.check("orvik-right", "pw");
+    const auto waited = std::chrono::steady_clock::now() - before;
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    EXPECT_TRUE(right.accepted) << right.text;
+    EXPECT_EQ(WRONG, refused.load());
+    // Behind 40 delays in turn it would wait some 80 seconds.
+    EXPECT_LT(waited, std::chrono::seconds(20));
 }

@@ -1,0 +1,56 @@
+// A configuration file that lacks keys is reported once, at the default log
+// level, as soon as the configuration is read: before the program rewrites
+// the file. The install home of this program holds a truncated file.
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+class TruncatedConfiguration : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        testsupport::processHome().write("conf/Orvik.conf", "# VELTRAX WEB GUI configuration file\n"
+                                                            "listening_port = 9000\n"
+                                                            "listening_port_backlog = 256\n"
+                                                            "server_po");
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new TruncatedConfiguration);
+
+size_t count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+TEST(ConfigurationReport, ALackingFileIsNamedOnceBeforeItIsRewritten)
+{
+    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    const std::string file = testsupport::processHome().file("conf/Orvik.conf");
+    const std::string line = " | Error: configuration file " + file + " lacks ";
+    // On disk without a flush: the line is an error line.
+    const std::string before = testsupport::processHome().read("Logs/orvik.txt");
+    EXPECT_EQ(1u, count(before, line)) << before;
+    EXPECT_NE(std::string::npos, before.find(" keys (server_port, client_listening_port, ")) << before;
+
+    preferences->generate_config_file("/conf/Orvik.conf");
+    EXPECT_EQ(preferences, launcher::Preferences::get_instance());
+    utils::formatted_log_t(ERROR, "after the rewrite");
+    const std::string after = testsupport::processHome().read("Logs/orvik.txt");
+    EXPECT_EQ(1u, count(after, line)) << after;
+    EXPECT_NE(std::string::npos,
+              testsupport::processHome().read("conf/Orvik.conf").find("\nlog_level = 2\n"));
+}
+
+} // namespace

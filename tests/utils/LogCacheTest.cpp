@@ -1,0 +1,74 @@
+// A buffered process log loses no error line and holds no line for long:
+// error lines reach the file at once, and the lines waiting in the buffer
+// follow within about a second, with no flush by the program.
+#include "utils/Logger.h"
+
+#include "support/TempHome.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+namespace {
+
+class BufferedHome : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        testsupport::processHome().write("conf/Orvik.conf", "log_level = 16\nlog_cache_mode = 1\n");
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new BufferedHome);
+
+// True once the log file holds the text, looking for at most `limit`.
+bool appearsWithin(const std::string& text, std::chrono::seconds limit)
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (testsupport::processHome().read("Logs/orvik.txt").find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
+TEST(LogCache, ErrorLinesReachTheFileAtOnce)
+{
+    utils::formatted_log_t(DEBUG, "a debug line first");
+    utils::formatted_log_t(ERROR, "library %1% refused") % "libBroken.so";
+    const std::string text = testsupport::processHome().read("Logs/orvik.txt");
+    EXPECT_NE(std::string::npos, text.find(" | Error: library libBroken.so refused\n")) << text;
+    EXPECT_NE(std::string::npos, text.find(" | Debug: a debug line first\n")) << text;
+    utils::formatted_log_t(CRITICAL, "critical line");
+    EXPECT_TRUE(appearsWithin(" | Critical: critical line\n", std::chrono::seconds(2)));
+}
+
+TEST(LogCache, BufferedLinesFollowWithinAboutASecond)
+{
+    utils::formatted_log_t(DEBUG, "a buffered debug line");
+    EXPECT_TRUE(appearsWithin(" | Debug: a buffered debug line\n", std::chrono::seconds(5)));
+}
+
+// The flushing thread leaves the process's signals to the threads that wait
+// for them: a service waits for its stop signal with the signal blocked.
+TEST(LogCache, TheFlushingThreadTakesNoSignal)
+{
+    utils::formatted_log_t(ERROR, "the log and its flushing thread run");
+    sigset_t stop;
+    ::sigemptyset(&stop);
+    ::sigaddset(&stop, SIGUSR1);
+    ASSERT_EQ(0, ::pthread_sigmask(SIG_BLOCK, &stop, nullptr));
+    ASSERT_EQ(0, ::kill(::getpid(), SIGUSR1));
+    timespec wait{5, 0};
+    EXPECT_EQ(SIGUSR1, ::sigtimedwait(&stop, nullptr, &wait));
+}
+
+} // namespace

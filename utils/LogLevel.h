@@ -1,0 +1,14 @@
+#pragma once
+
+// The levels of the process log. Levels are single bits; the configuration
+// holds a threshold, and a line is written when its level does not exceed it.
+
+enum log_level_t {
+    NOLOG = 0,
+    CRITICAL = 1,
+    ERROR = 2,
+    WARNING = 4,
+    INFO = 8,
+    DEBUG = 16,
+    FUNCTION_ENTRY = 32
+};
