@@ -10,7 +10,7 @@ orvik_e2e_test(AuthE2ETests
     ${CMAKE_CURRENT_LIST_DIR}/AuthE2ETest.cpp
     ${CMAKE_SOURCE_DIR}/tests/utils/system/SlapdServer.cpp
   LOCAL_ACCOUNTS)
-target_compile_definitions(AuthE2ETests PRIVATE
-  ORVIK_E2E_ACCESS_PROBE="$<TARGET_FILE:AccessProbePlugin>"
-  ORVIK_E2E_REMOTE_AGENT_PROBE="$<TARGET_FILE:RemoteAgentProbe>")
+orvik_test_paths(AuthE2ETests
+  ORVIK_E2E_ACCESS_PROBE $<TARGET_FILE:AccessProbePlugin>
+  ORVIK_E2E_REMOTE_AGENT_PROBE $<TARGET_FILE:RemoteAgentProbe>)
 add_dependencies(AuthE2ETests AccessProbePlugin RemoteAgentProbe)
