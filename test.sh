@@ -10,4 +10,7 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVIK_SANITIZE=ON
 cmake --build "$build"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# Most of the test programs' time is spent waiting (servers starting, session
+# time-outs, PAM's delay after a refused password): run twice as many as there
+# are processors.
+ctest --test-dir "$build" --output-on-failure -j "$(($(nproc) * 2))" "$@"

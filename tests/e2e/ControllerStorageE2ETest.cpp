@@ -54,7 +54,7 @@ TEST(ControllerStorageE2E, ClearedConfigurationShowsEmptyAfterTheEvent)
 TEST(ControllerStorageE2E, OperatingSystemVolumeRefusesTheClearUnlessForced)
 {
     e2e::ServerOptions options = e2e::simulatorHome();
-    options.files["conf/drovexsim.json"] = ORVIK_E2E_FIXTURES "/os-volume-hardware.json";
+    options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/os-volume-hardware.json";
     E2EServer server(options);
     server.start();
     ASSERT_EQ(2, virtualDriveCount(server));

@@ -10,9 +10,9 @@ orvik_e2e_test(AuthE2ETests
     ${CMAKE_CURRENT_LIST_DIR}/AuthE2ETest.cpp
     ${CMAKE_SOURCE_DIR}/tests/utils/system/SlapdServer.cpp
   LOCAL_ACCOUNTS)
-target_compile_definitions(AuthE2ETests PRIVATE
-  ORVIK_E2E_ACCESS_PROBE="$<TARGET_FILE:AccessProbePlugin>"
-  ORVIK_E2E_REMOTE_AGENT_PROBE="$<TARGET_FILE:RemoteAgentProbe>")
+orvik_test_paths(AuthE2ETests
+  ORVIK_E2E_ACCESS_PROBE $<TARGET_FILE:AccessProbePlugin>
+  ORVIK_E2E_REMOTE_AGENT_PROBE $<TARGET_FILE:RemoteAgentProbe>)
 add_dependencies(AuthE2ETests AccessProbePlugin RemoteAgentProbe)
 
 # The authorization matrix: every registered REST API without a session and
@@ -21,7 +21,7 @@ add_executable(ListRoutes ${CMAKE_CURRENT_LIST_DIR}/routes/ListRoutes.cpp)
 target_link_libraries(ListRoutes PRIVATE Hubrex ${CMAKE_DL_LIBS})
 orvik_e2e_test(AuthorizationMatrixE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/AuthorizationMatrixE2ETest.cpp
   LOCAL_ACCOUNTS SIMULATOR)
-target_compile_definitions(AuthorizationMatrixE2ETests PRIVATE
-  ORVIK_E2E_ACCESS_PROBE="$<TARGET_FILE:AccessProbePlugin>"
-  ORVIK_E2E_LIST_ROUTES="$<TARGET_FILE:ListRoutes>")
+orvik_test_paths(AuthorizationMatrixE2ETests
+  ORVIK_E2E_ACCESS_PROBE $<TARGET_FILE:AccessProbePlugin>
+  ORVIK_E2E_LIST_ROUTES $<TARGET_FILE:ListRoutes>)
 add_dependencies(AuthorizationMatrixE2ETests AccessProbePlugin ListRoutes)

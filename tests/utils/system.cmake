@@ -20,9 +20,9 @@ orvik_test(UtilitySystemTests
     ${CMAKE_CURRENT_LIST_DIR}/system/TestCommands.cpp
   LIBS Utility)
 add_dependencies(UtilitySystemTests SystemHelperTableLibrary SystemThrowingHelperLibrary SystemPlainLibrary)
-target_compile_definitions(UtilitySystemTests PRIVATE
-  ORVIK_TEST_HELPER_LIBRARY="$<TARGET_FILE:SystemHelperTableLibrary>"
-  ORVIK_TEST_THROWING_LIBRARY="$<TARGET_FILE:SystemThrowingHelperLibrary>"
-  ORVIK_TEST_PLAIN_LIBRARY="$<TARGET_FILE:SystemPlainLibrary>"
-  ORVIK_PAM_SERVICE_FOLDER="${CMAKE_SOURCE_DIR}/packaging/pam.d")
+orvik_test_paths(UtilitySystemTests
+  ORVIK_TEST_HELPER_LIBRARY $<TARGET_FILE:SystemHelperTableLibrary>
+  ORVIK_TEST_THROWING_LIBRARY $<TARGET_FILE:SystemThrowingHelperLibrary>
+  ORVIK_TEST_PLAIN_LIBRARY $<TARGET_FILE:SystemPlainLibrary>
+  ORVIK_PAM_SERVICE_FOLDER ${CMAKE_SOURCE_DIR}/packaging/pam.d)
 target_link_libraries(UtilitySystemTests PRIVATE ldap lber)

@@ -11,4 +11,4 @@ orvik_test(ControllerPluginBKTests
     ${CMAKE_CURRENT_LIST_DIR}/TablesTest.cpp
   LIBS Hubrex)
 target_include_directories(ControllerPluginBKTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
-target_compile_definitions(ControllerPluginBKTests PRIVATE BK_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/plugins/fixtures")
+orvik_test_paths(ControllerPluginBKTests BK_FIXTURE_DIR ${CMAKE_SOURCE_DIR}/tests/plugins/fixtures)

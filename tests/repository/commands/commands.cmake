@@ -11,7 +11,7 @@ if(TARGET DrovexSim)
       ${CMAKE_CURRENT_LIST_DIR}/RefreshTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/ValidationTest.cpp
     LIBS RepositoryCore DrovexSim Boost::filesystem)
-  target_compile_definitions(CommandTableTests PRIVATE ORVIK_TEST_EDITION_DIR="${CMAKE_BINARY_DIR}/bin")
+  orvik_test_paths(CommandTableTests ORVIK_TEST_EDITION_DIR ${CMAKE_BINARY_DIR}/bin)
   add_dependencies(CommandTableTests ${ORVIK_SIM_EDITIONS})
 endif()
 
@@ -20,8 +20,8 @@ if(TARGET DrovexSim AND TARGET Repository)
   orvik_test(CommandTablePluginTests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/RepositoryPluginTableTest.cpp
     LIBS Hubrex DrovexSim Boost::filesystem ${CMAKE_DL_LIBS})
-  target_compile_definitions(CommandTablePluginTests PRIVATE
-    ORVIK_TEST_EDITION_DIR="${CMAKE_BINARY_DIR}/bin"
-    ORVIK_TEST_REPOSITORY_PLUGIN="$<TARGET_FILE:Repository>")
+  orvik_test_paths(CommandTablePluginTests
+    ORVIK_TEST_EDITION_DIR ${CMAKE_BINARY_DIR}/bin
+    ORVIK_TEST_REPOSITORY_PLUGIN $<TARGET_FILE:Repository>)
   add_dependencies(CommandTablePluginTests Repository ${ORVIK_SIM_EDITIONS})
 endif()
