@@ -4,6 +4,8 @@ orvik_test(PhyPluginTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/phy/DeviceSummaryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/phy/PhyCommandTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/phy/PhyFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/phy/PhyHandlersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/phy/PhyRecordsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/phy/PhyTextsTest.cpp
   LIBS Hubrex)

@@ -73,8 +73,9 @@ int setLaneSpeed(std::uint32_t, std::uint8_t lane, std::uint8_t code, const char
     return state().laneSpeedStatus;
 }
 
-int getList(std::uint32_t, void** list, const char*, const char*)
+int getList(std::uint32_t, void** list, const char* serverId, const char*)
 {
+    state().listServerIds.push_back(serverId);
     if (const int status = failure("getPhysicalDevicesList")) {
         return status;
     }

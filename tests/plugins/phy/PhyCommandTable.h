@@ -38,6 +38,7 @@ struct PhyCommandState {
     int laneSpeedStatus = 116;
     // The set commands run: "phy <n> <code>", "lane <n> <code>".
     std::vector<std::string> sent;
+    std::vector<std::string> listServerIds; // the server id of each list read
     int listsHandedOut = 0;
     int listsFreed = 0;
     std::vector<std::uint16_t> drivesRead;
