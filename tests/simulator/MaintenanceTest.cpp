@@ -70,11 +70,10 @@ TEST_F(MaintenanceTest, LibraryFlashTakesTheWholeImageOnEveryEdition)
     EXPECT_EQ(run(kGX2, empty), 3);
 }
 
-// The lane speed answers 116 on a controller with lanes (SasTopologyTest).
-TEST_F(MaintenanceTest, PhySpeedSuccessAndLaneOfALanelessControllerRefused)
+TEST_F(MaintenanceTest, LaneSpeedAnswersDoneAfterRebootAndPhySpeedSuccess)
 {
     RawCommand lane = RawCommand::dcmd(kBkId, 0x0C040000, 0, nullptr, 0, {2, 4});
-    EXPECT_EQ(run(kMain, lane), 3);
+    EXPECT_EQ(run(kMain, lane), 116);
     RawCommand phy = RawCommand::dcmd(kBkId, 0x07050000, 0, nullptr, 0, {3, 8});
     EXPECT_EQ(run(kMain, phy), 0);
     RawCommand badCode = RawCommand::dcmd(kBkId, 0x07050000, 0, nullptr, 0, {3, 3});

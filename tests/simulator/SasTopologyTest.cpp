@@ -123,11 +123,18 @@ TEST_F(SasTopologyTest, LanesAreNumberedFromFourAndTheirSpeedIsSetByNumber)
     const Answer after = lanes();
     EXPECT_EQ(kLaneSpeed5GT, laneField(after, 2, laneconnections::kMaxLaneSpeed));
     EXPECT_EQ(4u, laneField(after, 1, laneconnections::kMaxLaneSpeed));
-    // Lanes the controller lacks and codes it does not know are refused.
-    for (std::uint8_t lane : {0, 3, 9}) {
+    // Past the 24-entry lane table only reported lanes are taken; unknown codes never.
+    for (std::uint8_t lane : {24, 27, 200}) {
         EXPECT_EQ(3, setLane(lane, kLaneSpeed2_5GT)) << int(lane);
     }
     EXPECT_EQ(3, setLane(4, 3));
+    sim().loadHardwareText(R"({"tickMs": 0, "controllers": [{"family": "BK",
+        "settings": {"pcieLaneSpeeds": [1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1]}}]})");
+    const Answer full = lanes();
+    EXPECT_EQ(24u, full.at(0, 4));
+    EXPECT_EQ(27u, laneNumber(full, 23));
+    EXPECT_EQ(116, setLane(27, kLaneSpeed2_5GT));
+    EXPECT_EQ(3, setLane(28, kLaneSpeed2_5GT));
 }
 
 } // namespace

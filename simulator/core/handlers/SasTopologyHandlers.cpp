@@ -180,12 +180,13 @@ std::uint16_t setPhyLinkSpeed(Context& ctx, const Request& req)
 }
 
 // mbox[0] = lane number, mbox[1] = lane speed code; takes effect after a
-// reboot, which the status says (116 on success).
+// reboot, which the status says (116 on success). The firmware takes any
+// index of its 24-entry lane table and any lane it reports.
 std::uint16_t setLaneSpeed(Context& ctx, const Request& req)
 {
     const std::size_t count = std::min(ctx.ctrl.settings.pcieLaneSpeeds.size(), laneconnections::kCapacity);
-    if (req.mbox[0] < kFirstLaneNumber || req.mbox[0] >= kFirstLaneNumber + count ||
-        !validSpeedCode(req.mbox[1])) {
+    const bool reported = req.mbox[0] >= kFirstLaneNumber && req.mbox[0] < kFirstLaneNumber + count;
+    if ((req.mbox[0] >= laneconnections::kCapacity && !reported) || !validSpeedCode(req.mbox[1])) {
         return kStatusInvalidParameter;
     }
     ctx.ctrl.laneSpeed[req.mbox[0]] = req.mbox[1];
