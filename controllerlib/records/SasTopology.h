@@ -77,7 +77,8 @@ constexpr std::uint8_t kModeAuto = 3;
 } // namespace muxlist
 
 static_assert(phyconnections::kCapacity == 24, "PHY record room");
-static_assert(sasconnectors::kEntries + sasconnectors::kCapacity * sasconnectors::kEntrySize <= sasconnectors::kSize,
+static_assert(sasconnectors::kEntries + sasconnectors::kCapacity * sasconnectors::kEntrySize <=
+                  sasconnectors::kSize,
               "connector record room");
 static_assert(muxlist::kModes + muxlist::kCapacity == muxlist::kSize, "mux list room");
 

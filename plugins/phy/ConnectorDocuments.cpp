@@ -26,8 +26,8 @@ const char* const CONNECTOR_ID = "{connector_id}";
 
 } // namespace
 
-Status PhyConnectorsPlugin::getControllerConnectors(const ParameterMap& params, const json::Object& /*request*/,
-                                                    json::Object& response)
+Status PhyConnectorsPlugin::getControllerConnectors(const ParameterMap& params,
+                                                    const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerConnectors");
     support::Reply reply(response);
@@ -36,7 +36,8 @@ Status PhyConnectorsPlugin::getControllerConnectors(const ParameterMap& params, 
         Bytes ctrlInfo;
         Bytes connectors;
         if (!start(params, reply, true, "", BadId::SchemaValidation, target, ctrlInfo) ||
-            !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize, connectors)) {
+            !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize,
+                        connectors)) {
             return reply.status();
         }
         const std::string base = childBase();
@@ -55,7 +56,8 @@ Status PhyConnectorsPlugin::getControllerConnectors(const ParameterMap& params, 
     });
 }
 
-Status PhyConnectorsPlugin::getControllerConnectorInfo(const ParameterMap& params, const json::Object& /*request*/,
+Status PhyConnectorsPlugin::getControllerConnectorInfo(const ParameterMap& params,
+                                                       const json::Object& /*request*/,
                                                        json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerConnectorInfo");
@@ -66,8 +68,10 @@ Status PhyConnectorsPlugin::getControllerConnectorInfo(const ParameterMap& param
         Bytes muxList;
         Bytes connectors;
         if (!start(params, reply, true, CONNECTOR_ID, BadId::SchemaValidation, target, ctrlInfo) ||
-            !readRecord(target, reply, target.table->getSasConfigMuxModeList, drovex::muxlist::kSize, muxList) ||
-            !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize, connectors)) {
+            !readRecord(target, reply, target.table->getSasConfigMuxModeList, drovex::muxlist::kSize,
+                        muxList) ||
+            !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize,
+                        connectors)) {
             return reply.status();
         }
         const std::vector<phy::ConnectorEntry> entries = phy::connectorEntries(connectors);
@@ -83,14 +87,16 @@ Status PhyConnectorsPlugin::getControllerConnectorInfo(const ParameterMap& param
         properties[JsonConstants::DISPLAY_ID] = json::String(target.elementText);
         properties[JsonConstants::NAME] = json::String(entry.name);
         properties[JsonConstants::LOCATION] = json::String(phy::connectorLocationText(entry.location));
-        properties[JsonConstants::MUX_MODE] = json::String(phy::muxModeText(phy::muxModeOf(muxList, entry.sasMuxIndex)));
+        properties[JsonConstants::MUX_MODE] =
+            json::String(phy::muxModeText(phy::muxModeOf(muxList, entry.sasMuxIndex)));
         properties[JsonConstants::HEALTH] = healthOptimal();
         const std::string controller = controllerUri(target);
         const std::string connector = controller + "/" + JsonConstants::CONNECTORS + "/" + target.elementText;
         json::Object& uris = value[JsonConstants::URIS];
         uris[JsonConstants::CONTROLLER] = json::String(controller);
         uris[JsonConstants::PHYS] = json::String(connector + "/" + JsonConstants::PHYS);
-        uris[JsonConstants::PHYSICAL_DEVICES] = json::String(connector + "/" + JsonConstants::PHYSICAL_DEVICES);
+        uris[JsonConstants::PHYSICAL_DEVICES] =
+            json::String(connector + "/" + JsonConstants::PHYSICAL_DEVICES);
         const Status status = reply.success();
         response[JsonConstants::VALUE] = value;
         return status;
@@ -101,7 +107,8 @@ Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const ParameterMa
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerConnectorSpecificPhys");
+    utils::formatted_log_t(FUNCTION_ENTRY,
+                           "plugins::PhyConnectorsPlugin::getControllerConnectorSpecificPhys");
     support::Reply reply(response);
     return reply.guard([&] {
         Target target;
@@ -109,7 +116,8 @@ Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const ParameterMa
         Bytes connectors;
         Bytes phys;
         if (!start(params, reply, true, CONNECTOR_ID, BadId::SchemaValidation, target, ctrlInfo) ||
-            !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize, connectors) ||
+            !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize,
+                        connectors) ||
             !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
                         drovex::phyconnections::kSize, phys)) {
             return reply.status();

@@ -91,8 +91,9 @@ int referenceEnclosure(const DriveReader& reader, const std::vector<PhysicalDevi
 
 } // namespace
 
-int summariseDevices(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, const std::string& serverId,
-                     const std::string& sessionId, const BackplaneProbe& holdsDisks, DeviceSummary& summary)
+int summariseDevices(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+                     const std::string& serverId, const std::string& sessionId,
+                     const BackplaneProbe& holdsDisks, DeviceSummary& summary)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::phy::summariseDevices");
     const PhysicalDeviceList list(table, controllerId, serverId, sessionId);

@@ -54,15 +54,16 @@ Status PhyConnectorsPlugin::getControllerLanes(const ParameterMap& params, const
         Bytes ctrlInfo;
         Bytes lanes;
         if (!start(params, reply, true, "", BadId::SchemaValidation, target, ctrlInfo) ||
-            !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
+            !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize,
+                        lanes)) {
             return reply.status();
         }
         const std::string base = childBase();
         json::Array values;
         for (const phy::LaneEntry& lane : phy::laneEntries(lanes)) {
             json::Object child;
-            if (support::getChild(*this, base + "/" + std::to_string(lane.laneNumber), json::Object(), child) ==
-                HTTP::HTTP_SUCCESS_OK) {
+            if (support::getChild(*this, base + "/" + std::to_string(lane.laneNumber), json::Object(),
+                                  child) == HTTP::HTTP_SUCCESS_OK) {
                 values.Insert(child[JsonConstants::VALUE]);
             }
         }
@@ -83,7 +84,8 @@ Status PhyConnectorsPlugin::getControllerLane(const ParameterMap& params, const 
         Bytes ctrlInfo;
         Bytes lanes;
         if (!start(params, reply, true, LANE_ID, BadId::SchemaValidation, target, ctrlInfo) ||
-            !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
+            !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize,
+                        lanes)) {
             return reply.status();
         }
         const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
@@ -109,7 +111,8 @@ Status PhyConnectorsPlugin::getControllerLane(const ParameterMap& params, const 
         json::Object& uris = value[JsonConstants::URIS];
         uris[JsonConstants::PHY] = json::String(controller + "/" + JsonConstants::PHYS);
         uris[JsonConstants::CONNECTOR] = json::String(controller + "/" + JsonConstants::CONNECTORS);
-        uris[JsonConstants::PHYSICAL_DEVICE] = json::String(controller + "/" + JsonConstants::PHYSICAL_DEVICES);
+        uris[JsonConstants::PHYSICAL_DEVICE] =
+            json::String(controller + "/" + JsonConstants::PHYSICAL_DEVICES);
         uris[JsonConstants::OPERATIONS] =
             json::String(controller + "/" + JsonConstants::LANES + "/" + target.elementText + "/" +
                          JsonConstants::OPERATIONS + "/" + JsonConstants::TYPE_LANE_SPEED);
@@ -120,7 +123,8 @@ Status PhyConnectorsPlugin::getControllerLane(const ParameterMap& params, const 
     });
 }
 
-Status PhyConnectorsPlugin::getControllerLaneOperation(const ParameterMap& params, const json::Object& /*request*/,
+Status PhyConnectorsPlugin::getControllerLaneOperation(const ParameterMap& params,
+                                                       const json::Object& /*request*/,
                                                        json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLaneOperation");
@@ -131,14 +135,16 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const ParameterMap& param
         Bytes ctrlInfo;
         Bytes lanes;
         if (!start(params, reply, true, LANE_ID, BadId::SchemaValidation, target, ctrlInfo) ||
-            !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
+            !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize,
+                        lanes)) {
             return reply.status();
         }
         const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
         const bool allowed =
             controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed) && fullAccess;
-        json::Object descriptor = speedDescriptor(target, JsonConstants::LANES, JsonConstants::TYPE_LANE_SPEED,
-                                                  JsonConstants::TYPE_LANE_SPEED, allowed);
+        json::Object descriptor =
+            speedDescriptor(target, JsonConstants::LANES, JsonConstants::TYPE_LANE_SPEED,
+                            JsonConstants::TYPE_LANE_SPEED, allowed);
         descriptor[JsonConstants::PARAMETERS] = json::Object();
         bool found = false;
         for (const phy::LaneEntry& lane : phy::laneEntries(lanes)) {
@@ -167,8 +173,8 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const ParameterMap& param
     });
 }
 
-Status PhyConnectorsPlugin::setControllerLaneOperation(const ParameterMap& params, const json::Object& request,
-                                                       json::Object& response)
+Status PhyConnectorsPlugin::setControllerLaneOperation(const ParameterMap& params,
+                                                       const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::setControllerLaneOperation");
     support::Reply reply(response);
@@ -185,7 +191,8 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const ParameterMap& param
         if (!isSetAction(request)) {
             return reply.actionNotAllowed();
         }
-        if (!readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
+        if (!readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize,
+                        lanes)) {
             return reply.status();
         }
         const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
@@ -199,7 +206,8 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const ParameterMap& param
         // The command names the lane in one byte: a lane above 255 cannot be
         // named without naming another one.
         if (target.element > std::numeric_limits<std::uint8_t>::max()) {
-            utils::formatted_log_t(ERROR, "lane %1% cannot be named by the lane-speed command") % target.element;
+            utils::formatted_log_t(ERROR, "lane %1% cannot be named by the lane-speed command") %
+                target.element;
             return reply.actionNotAllowed();
         }
         const int result =

@@ -3,16 +3,16 @@
 #include "plugins/phy/PhyConnectorsPlugin.h"
 
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfo.h"
-#include "utils/Preferences.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 #include "utils/System.h"
 #include "json/Elements.h"
@@ -43,17 +43,21 @@ const RouteTable<PhyConnectorsPlugin>& PhyConnectorsPlugin::routes()
     static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<P> table = {
         {http::RestApi::GET, c + "/phys/{phy_id}/operations/LINK-SPEED", true, &P::getControllerPhyLinkSpeed},
-        {http::RestApi::POST, c + "/phys/{phy_id}/operations/LINK-SPEED", true, &P::setControllerPhyLinkSpeed},
+        {http::RestApi::POST, c + "/phys/{phy_id}/operations/LINK-SPEED", true,
+         &P::setControllerPhyLinkSpeed},
         {http::RestApi::GET, c + "/phys", true, &P::getControllerPhys},
         {http::RestApi::GET, c + "/phys/{phy_id}", true, &P::getControllerPhyInfo},
         {http::RestApi::GET, c + "/connectors", true, &P::getControllerConnectors},
         {http::RestApi::GET, c + "/connectors/{connector_id}", true, &P::getControllerConnectorInfo},
-        {http::RestApi::GET, c + "/connectors/{connector_id}/phys", true, &P::getControllerConnectorSpecificPhys},
+        {http::RestApi::GET, c + "/connectors/{connector_id}/phys", true,
+         &P::getControllerConnectorSpecificPhys},
         {http::RestApi::GET, c + "/phys/{phy_id}/operations", true, &P::getControllerSpecificPhyOperations},
         {http::RestApi::GET, c + "/lanes", true, &P::getControllerLanes},
         {http::RestApi::GET, c + "/lanes/{lane_id}", true, &P::getControllerLane},
-        {http::RestApi::GET, c + "/lanes/{lane_id}/operations/LANE-SPEED", true, &P::getControllerLaneOperation},
-        {http::RestApi::POST, c + "/lanes/{lane_id}/operations/LANE-SPEED", true, &P::setControllerLaneOperation},
+        {http::RestApi::GET, c + "/lanes/{lane_id}/operations/LANE-SPEED", true,
+         &P::getControllerLaneOperation},
+        {http::RestApi::POST, c + "/lanes/{lane_id}/operations/LANE-SPEED", true,
+         &P::setControllerLaneOperation},
     };
     return table;
 }
@@ -80,10 +84,11 @@ bool PhyConnectorsPlugin::start(const ParameterMap& params, support::Reply& repl
     }
     // A number that does not fit is answered like one that is no number.
     std::uint32_t controller = 0;
-    const bool numbers =
-        support::parseDecimalId(target.controllerText, std::numeric_limits<std::uint16_t>::max(), controller) &&
-        (elementName.empty() || support::parseDecimalId(target.elementText,
-                                                        std::numeric_limits<std::int32_t>::max(), target.element));
+    const bool numbers = support::parseDecimalId(target.controllerText,
+                                                 std::numeric_limits<std::uint16_t>::max(), controller) &&
+                         (elementName.empty() ||
+                          support::parseDecimalId(target.elementText,
+                                                  std::numeric_limits<std::int32_t>::max(), target.element));
     if (!numbers) {
         if (badId == BadId::InvalidElement) {
             reply.invalidElementId();
@@ -104,9 +109,11 @@ bool PhyConnectorsPlugin::readRecord(const Target& target, support::Reply& reply
         reply.repositoryNotInitialized();
         return false;
     }
-    const int status = read(target.controllerId, record.data(), target.serverId.c_str(), target.session.c_str());
+    const int status =
+        read(target.controllerId, record.data(), target.serverId.c_str(), target.session.c_str());
     if (status != 0) {
-        support::answerCommandFailure(reply, *target.table, status, target.uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        support::answerCommandFailure(reply, *target.table, status, target.uri,
+                                      HTTP::HTTP_SERVER_ERROR_INTERNAL);
         return false;
     }
     return true;
@@ -166,7 +173,8 @@ json::Object PhyConnectorsPlugin::speedDescriptor(const Target& target, const st
     json::Object descriptor;
     descriptor[JsonConstants::SELF][JsonConstants::URI] = json::String(target.uri);
     descriptor[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_OPERATION);
-    descriptor[JsonConstants::UPON][JsonConstants::URI] = json::String(controllerUri(target) + "/" + collection);
+    descriptor[JsonConstants::UPON][JsonConstants::URI] =
+        json::String(controllerUri(target) + "/" + collection);
     descriptor[JsonConstants::UPON][JsonConstants::TYPE] = json::String(uponType);
     json::Object& properties = descriptor[JsonConstants::PROPERTIES];
     properties[JsonConstants::TYPE] = json::String(operation);

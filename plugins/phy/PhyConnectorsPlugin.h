@@ -45,7 +45,8 @@ private:
 
     // PhyDocuments.cpp
     Status getControllerPhys(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getControllerPhyInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getControllerPhyInfo(const ParameterMap& params, const json::Object& request,
+                                json::Object& response);
     // PhyLinkSpeed.cpp
     Status getControllerPhyLinkSpeed(const ParameterMap& params, const json::Object& request,
                                      json::Object& response);
@@ -61,7 +62,8 @@ private:
     Status getControllerConnectorSpecificPhys(const ParameterMap& params, const json::Object& request,
                                               json::Object& response);
     // LaneDocuments.cpp
-    Status getControllerLanes(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getControllerLanes(const ParameterMap& params, const json::Object& request,
+                              json::Object& response);
     Status getControllerLane(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status getControllerLaneOperation(const ParameterMap& params, const json::Object& request,
                                       json::Object& response);
@@ -113,7 +115,8 @@ private:
     // type `uponType`) and "properties" of operation `operation` with the
     // one action "SET", allowed as `allowed`.
     static json::Object speedDescriptor(const Target& target, const std::string& collection,
-                                        const std::string& uponType, const std::string& operation, bool allowed);
+                                        const std::string& uponType, const std::string& operation,
+                                        bool allowed);
 };
 
 } // namespace plugins

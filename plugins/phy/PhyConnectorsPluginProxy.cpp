@@ -2,7 +2,9 @@
 
 namespace plugins {
 
-PhyConnectorsPluginProxy::PhyConnectorsPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+PhyConnectorsPluginProxy::PhyConnectorsPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
+{
+}
 
 PhyConnectorsPluginProxy::~PhyConnectorsPluginProxy() = default;
 

@@ -59,7 +59,8 @@ Status PhyConnectorsPlugin::getControllerPhyInfo(const ParameterMap& params, con
         json::Object& uris = value[JsonConstants::URIS];
         uris[JsonConstants::CONTROLLER] = json::String(controller);
         uris[JsonConstants::LANE] = json::String(controller + "/" + JsonConstants::LANES);
-        uris[JsonConstants::PHYSICAL_DEVICE] = json::String(controller + "/" + JsonConstants::PHYSICAL_DEVICES);
+        uris[JsonConstants::PHYSICAL_DEVICE] =
+            json::String(controller + "/" + JsonConstants::PHYSICAL_DEVICES);
         uris[JsonConstants::CONNECTOR] = json::String(controller + "/" + JsonConstants::CONNECTORS + "/" +
                                                       std::to_string(entry.connectorIndex));
         uris[JsonConstants::OPERATIONS] = json::String(target.uri + "/" + JsonConstants::OPERATIONS);

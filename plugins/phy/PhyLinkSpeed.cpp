@@ -31,8 +31,8 @@ const char* const PHY_ID = "{phy_id}";
 
 } // namespace
 
-Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const ParameterMap& params, const json::Object& /*request*/,
-                                                      json::Object& response)
+Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const ParameterMap& params,
+                                                      const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhyLinkSpeed");
     support::Reply reply(response);
@@ -95,9 +95,9 @@ Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const ParameterMap& params
             return reply.actionNotAllowed();
         }
         // PHY numbers are below the record's room of 24, so the one-byte argument names this PHY.
-        const int result =
-            target.table->setControllerPhyLinkSpeed(target.controllerId, static_cast<std::uint8_t>(target.element),
-                                                    code, target.serverId.c_str(), target.session.c_str());
+        const int result = target.table->setControllerPhyLinkSpeed(
+            target.controllerId, static_cast<std::uint8_t>(target.element), code, target.serverId.c_str(),
+            target.session.c_str());
         if (result != 0) {
             return support::answerCommandFailure(reply, *target.table, result, target.uri,
                                                  HTTP::HTTP_SERVER_ERROR_INTERNAL);
@@ -110,7 +110,8 @@ Status PhyConnectorsPlugin::getControllerSpecificPhyOperations(const ParameterMa
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerSpecificPhyOperations");
+    utils::formatted_log_t(FUNCTION_ENTRY,
+                           "plugins::PhyConnectorsPlugin::getControllerSpecificPhyOperations");
     support::Reply reply(response);
     return reply.guard([&] {
         Target target;
@@ -126,10 +127,10 @@ Status PhyConnectorsPlugin::getControllerSpecificPhyOperations(const ParameterMa
         }
         json::Array values;
         json::Object child;
-        const std::string path = support::childPath({JsonConstants::SERVERS, target.serverId,
-                                                     JsonConstants::CONTROLLERS, target.controllerText,
-                                                     JsonConstants::PHYS, std::to_string(target.element),
-                                                     JsonConstants::OPERATIONS, JsonConstants::TYPE_LINK_SPEED});
+        const std::string path =
+            support::childPath({JsonConstants::SERVERS, target.serverId, JsonConstants::CONTROLLERS,
+                                target.controllerText, JsonConstants::PHYS, std::to_string(target.element),
+                                JsonConstants::OPERATIONS, JsonConstants::TYPE_LINK_SPEED});
         if (support::getChild(*this, path, json::Object(), child) == HTTP::HTTP_SUCCESS_OK) {
             values.Insert(child[JsonConstants::VALUE]);
         }

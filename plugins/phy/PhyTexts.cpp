@@ -15,14 +15,18 @@ using constants::JsonConstants;
 namespace {
 
 const std::pair<std::uint8_t, const char* const*> LINK_SPEEDS[] = {
-    {drovex::kLinkSpeedNoLimit, &JsonConstants::LINK_SPEED_MAX}, {drovex::kLinkSpeed1_5G, &JsonConstants::LINK_SPEED_1_5G},
-    {drovex::kLinkSpeed3G, &JsonConstants::LINK_SPEED_3G},       {drovex::kLinkSpeed6G, &JsonConstants::LINK_SPEED_6G},
+    {drovex::kLinkSpeedNoLimit, &JsonConstants::LINK_SPEED_MAX},
+    {drovex::kLinkSpeed1_5G, &JsonConstants::LINK_SPEED_1_5G},
+    {drovex::kLinkSpeed3G, &JsonConstants::LINK_SPEED_3G},
+    {drovex::kLinkSpeed6G, &JsonConstants::LINK_SPEED_6G},
     {drovex::kLinkSpeed12G, &JsonConstants::LINK_SPEED_12G},
 };
 
 const std::pair<std::uint8_t, const char* const*> LANE_SPEEDS[] = {
-    {drovex::kLaneSpeedUnknown, &JsonConstants::TYPE_UNKNOWN}, {drovex::kLaneSpeed2_5GT, &JsonConstants::TYPE_2_5_GT},
-    {drovex::kLaneSpeed5GT, &JsonConstants::TYPE_5_GT},         {drovex::kLaneSpeed8GT, &JsonConstants::TYPE_8_GT},
+    {drovex::kLaneSpeedUnknown, &JsonConstants::TYPE_UNKNOWN},
+    {drovex::kLaneSpeed2_5GT, &JsonConstants::TYPE_2_5_GT},
+    {drovex::kLaneSpeed5GT, &JsonConstants::TYPE_5_GT},
+    {drovex::kLaneSpeed8GT, &JsonConstants::TYPE_8_GT},
     {drovex::kLaneSpeed16GT, &JsonConstants::TYPE_16_GT},
 };
 

@@ -9,8 +9,8 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
-#include "utils/Preferences.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <limits>
@@ -63,20 +63,21 @@ const RouteTable<PhysicalDevicesPlugin>& PhysicalDevicesPlugin::routes()
     return table;
 }
 
-bool PhysicalDevicesPlugin::backplaneHoldsDisks(const std::string& controllerText, std::uint16_t deviceId) const
+bool PhysicalDevicesPlugin::backplaneHoldsDisks(const std::string& controllerText,
+                                                std::uint16_t deviceId) const
 {
     json::Object answer;
-    const std::string path = support::childPath({JsonConstants::CONTROLLER, controllerText,
-                                                 JsonConstants::PHYSICAL_DISKS, ENCLOSURE_SEGMENT,
-                                                 std::to_string(deviceId)});
+    const std::string path =
+        support::childPath({JsonConstants::CONTROLLER, controllerText, JsonConstants::PHYSICAL_DISKS,
+                            ENCLOSURE_SEGMENT, std::to_string(deviceId)});
     support::getChild(*this, path, json::Object(), answer);
     const auto disks = answer.Find(JsonConstants::PHYSICAL_DISKS);
     return disks != answer.end() && disks->element.Is<json::Array>() &&
            disks->element.CastTo<json::Array>().Size() > 0;
 }
 
-Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const ParameterMap& params, const json::Object& /*request*/,
-                                                     json::Object& response)
+Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const ParameterMap& params,
+                                                     const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::getPhysicalDevicesInfo");
     support::Reply reply(response);
@@ -103,12 +104,12 @@ Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const ParameterMap& params,
     const std::string base = prefix + "/" + JsonConstants::CONTROLLER + "/" + controllerText + "/";
     addKind(response, JsonConstants::PHYSICAL_DISK_COUNT, JsonConstants::PHYSICAL_DISKS, base,
             JsonConstants::PHYSICAL_DISK, summary.disks);
-    addKind(response, JsonConstants::ENCLOSURE_COUNT, JsonConstants::ENCLOSURES, base, JsonConstants::ENCLOSURE,
-            summary.enclosures);
-    addKind(response, JsonConstants::BACKPLANE_COUNT, JsonConstants::BACKPLANE, base, JsonConstants::ENCLOSURE,
-            summary.backplanes);
-    addKind(response, JsonConstants::TAPE_DRIVE_COUNT, JsonConstants::TAPE_DRIVES, base, JsonConstants::TAPE_DRIVE,
-            summary.tapeDrives);
+    addKind(response, JsonConstants::ENCLOSURE_COUNT, JsonConstants::ENCLOSURES, base,
+            JsonConstants::ENCLOSURE, summary.enclosures);
+    addKind(response, JsonConstants::BACKPLANE_COUNT, JsonConstants::BACKPLANE, base,
+            JsonConstants::ENCLOSURE, summary.backplanes);
+    addKind(response, JsonConstants::TAPE_DRIVE_COUNT, JsonConstants::TAPE_DRIVES, base,
+            JsonConstants::TAPE_DRIVE, summary.tapeDrives);
     addKind(response, JsonConstants::CD_ROM_COUNT, JsonConstants::CD_ROMS, base, JsonConstants::CD_ROM,
             summary.cdRoms);
     response[JsonConstants::SELF][JsonConstants::URI] = json::String(uri);

@@ -19,8 +19,8 @@ public:
     static const RouteTable<PhysicalDevicesPlugin>& routes();
 
 private:
-    http::HTTPCommand::HTTPStatus_ getPhysicalDevicesInfo(const ParameterMap& params, const json::Object& request,
-                                                          json::Object& response);
+    http::HTTPCommand::HTTPStatus_
+    getPhysicalDevicesInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
     // Whether the backplane holds a disk: the enclosure's disk list, asked
     // in-process; a failed answer holds none.
     bool backplaneHoldsDisks(const std::string& controllerText, std::uint16_t deviceId) const;

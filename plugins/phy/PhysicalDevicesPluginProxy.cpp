@@ -2,7 +2,8 @@
 
 namespace plugins {
 
-PhysicalDevicesPluginProxy::PhysicalDevicesPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
+PhysicalDevicesPluginProxy::PhysicalDevicesPluginProxy(const launcher::Hubrex* hubrex)
+    : RoutedPluginProxy(hubrex)
 {
 }
 

@@ -166,7 +166,8 @@ TEST_F(PhyE2E, PhysConnectorsAndLanesOfTheSimulatedController)
     EXPECT_EQ((std::vector<std::string>{"4", "5", "6", "300"}), laneIds);
     EXPECT_EQ(400, get(C + "/lanes/0").status);
     json::Object descriptor = parse(get(C + "/phys/0/operations/LINK-SPEED", false));
-    EXPECT_FALSE(static_cast<const json::Boolean&>(descriptor["value"]["properties"]["isAllowed"][0]).Value());
+    EXPECT_FALSE(
+        static_cast<const json::Boolean&>(descriptor["value"]["properties"]["isAllowed"][0]).Value());
 }
 
 TEST_F(PhyE2E, SpeedsSetWithFullAccessShowInTheNextRead)

@@ -19,8 +19,8 @@ protected:
     static std::uint64_t phyField(const Answer& a, std::size_t n, BitField f)
     {
         ConstRecord r(a.bytes.data(), a.bytes.size());
-        return r.get(BitField{phyconnections::kEntries + n * phyconnections::kEntrySize + f.offset, f.width, f.first,
-                              f.count});
+        return r.get(BitField{phyconnections::kEntries + n * phyconnections::kEntrySize + f.offset, f.width,
+                              f.first, f.count});
     }
     static std::uint64_t laneField(const Answer& a, std::size_t i, BitField f)
     {
@@ -113,7 +113,8 @@ TEST_F(SasTopologyTest, LanesAreNumberedFromFourAndTheirSpeedIsSetByNumber)
     const std::uint8_t highest[] = {4, 4, 8, 2, 1};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(4 + i, laneNumber(before, i)) << i;
-        EXPECT_EQ(i / 4, before.at(laneconnections::kEntries + i * 16 + laneconnections::kConnectorIndex.offset, 1));
+        EXPECT_EQ(i / 4,
+                  before.at(laneconnections::kEntries + i * 16 + laneconnections::kConnectorIndex.offset, 1));
         EXPECT_EQ(masks[i], laneField(before, i, laneconnections::kSupportedLaneSpeed)) << i;
         EXPECT_EQ(i / 4, laneField(before, i, laneconnections::kPcieLinkNumber)) << i;
         EXPECT_EQ(1u, laneField(before, i, laneconnections::kLinkNumberValid)) << i;

@@ -47,7 +47,8 @@ bool connectorUsed(const Controller& c, std::uint8_t connector)
     return false;
 }
 
-std::uint8_t speedOr(const std::map<std::uint8_t, std::uint8_t>& speeds, std::size_t key, std::uint8_t fallback)
+std::uint8_t speedOr(const std::map<std::uint8_t, std::uint8_t>& speeds, std::size_t key,
+                     std::uint8_t fallback)
 {
     auto it = speeds.find(static_cast<std::uint8_t>(key));
     return it == speeds.end() ? fallback : it->second;
@@ -123,7 +124,9 @@ Bytes buildLaneConnections(const Controller& c)
         const std::size_t e = laneconnections::kEntries + i * laneconnections::kEntrySize;
         const std::size_t number = kFirstLaneNumber + i;
         const auto link = static_cast<std::uint8_t>(i / kLanesPerLink);
-        auto set = [&](BitField f, std::uint64_t v) { r.set(BitField{e + f.offset, f.width, f.first, f.count}, v); };
+        auto set = [&](BitField f, std::uint64_t v) {
+            r.set(BitField{e + f.offset, f.width, f.first, f.count}, v);
+        };
         r.set(e + laneconnections::kLaneNumber.offset, laneconnections::kLaneNumber.width, number);
         r.set(e + laneconnections::kConnectorIndex.offset, laneconnections::kConnectorIndex.width, link);
         set(laneconnections::kSupportedLaneSpeed, masks[i]);

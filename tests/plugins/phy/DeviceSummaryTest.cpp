@@ -21,7 +21,8 @@ class DeviceSummaryTest : public ::testing::Test {
 protected:
     void SetUp() override { phytest::state() = phytest::PhyCommandState(); }
 
-    void device(std::uint16_t id, std::uint8_t type, std::uint16_t enclosure = NONE, std::uint16_t partner = NONE)
+    void device(std::uint16_t id, std::uint8_t type, std::uint16_t enclosure = NONE,
+                std::uint16_t partner = NONE)
     {
         phytest::state().devices.push_back({id, type});
         phytest::state().drives[id] = {enclosure, partner};
@@ -32,7 +33,8 @@ protected:
         const int status = plugins::phy::summariseDevices(
             *phytest::phyCommandTable(), 0, "0", "session",
             [this](std::uint16_t id) { return m_backplanesWithDisks.count(id) != 0; }, summary);
-        EXPECT_EQ(phytest::state().listsHandedOut, phytest::state().listsFreed) << "the list was not given back";
+        EXPECT_EQ(phytest::state().listsHandedOut, phytest::state().listsFreed)
+            << "the list was not given back";
         return status;
     }
 

@@ -161,13 +161,15 @@ const _COMMAND_HELPER_INFO* phyCommandTable()
     return &table;
 }
 
-void setPhy(Bytes& phys, std::size_t n, bool attached, std::uint8_t connector, bool disabled, std::uint8_t port,
-            bool portValid, std::uint8_t speed)
+void setPhy(Bytes& phys, std::size_t n, bool attached, std::uint8_t connector, bool disabled,
+            std::uint8_t port, bool portValid, std::uint8_t speed)
 {
     namespace f = phyconnections;
     const std::size_t e = f::kEntries + n * f::kEntrySize;
     MutableRecord r(phys.data(), phys.size());
-    auto bits = [&](BitField b, std::uint64_t v) { r.set(BitField{e + b.offset, b.width, b.first, b.count}, v); };
+    auto bits = [&](BitField b, std::uint64_t v) {
+        r.set(BitField{e + b.offset, b.width, b.first, b.count}, v);
+    };
     r.set(e + f::kAttachedAddress.offset, 8, attached ? 0x500605B000000100ull + n : 0);
     r.set(e + f::kConnectorIndex.offset, 1, connector);
     bits(f::kDisabled, disabled);
@@ -195,7 +197,9 @@ void setLane(Bytes& lanes, std::size_t i, std::uint16_t number, std::uint8_t sup
     namespace f = laneconnections;
     const std::size_t e = f::kEntries + i * f::kEntrySize;
     MutableRecord r(lanes.data(), lanes.size());
-    auto bits = [&](BitField b, std::uint64_t v) { r.set(BitField{e + b.offset, b.width, b.first, b.count}, v); };
+    auto bits = [&](BitField b, std::uint64_t v) {
+        r.set(BitField{e + b.offset, b.width, b.first, b.count}, v);
+    };
     r.set(e + f::kLaneNumber.offset, 2, number);
     bits(f::kSupportedLaneSpeed, supported);
     bits(f::kDisabled, disabled);

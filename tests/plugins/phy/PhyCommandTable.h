@@ -51,8 +51,8 @@ PhyCommandState& state();
 const _COMMAND_HELPER_INFO* phyCommandTable();
 
 // Record builders.
-void setPhy(Bytes& phys, std::size_t n, bool attached, std::uint8_t connector, bool disabled, std::uint8_t port,
-            bool portValid, std::uint8_t speed);
+void setPhy(Bytes& phys, std::size_t n, bool attached, std::uint8_t connector, bool disabled,
+            std::uint8_t port, bool portValid, std::uint8_t speed);
 void setConnector(Bytes& connectors, std::size_t n, std::uint8_t location, std::uint8_t muxIndex,
                   const std::string& name);
 void setLane(Bytes& lanes, std::size_t i, std::uint16_t number, std::uint8_t supported, bool disabled,

@@ -17,7 +17,8 @@ using http::RestApi;
 
 class EnclosureDisksStub : public plugins::BasePlugin {
 public:
-    EnclosureDisksStub(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
+    EnclosureDisksStub(HTTPCommand* command, const plugins::BasePluginProxy* proxy)
+        : BasePlugin(command, proxy)
     {
         bindRoutes(this, routes());
     }
@@ -58,8 +59,8 @@ public:
     void SetUp() override
     {
         testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                               "bypassAuthentication = 0\n"
-                                               "uri_prefix = /api\n");
+                                                            "bypassAuthentication = 0\n"
+                                                            "uri_prefix = /api\n");
         launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
         EnclosureDisksStubProxy probe(hubrex);
         for (const RestApi& api : probe.getSupportedRestApis()) {
@@ -127,9 +128,10 @@ void PhyFixture::TearDown()
 Answer PhyFixture::run(RestApi::RestVerb_ verb, const std::string& path, const json::Object& request,
                        bool fullAccess)
 {
-    std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
-        http::SessionCookie::create(fullAccess ? m_fullSession : m_readSession, http::Cookie::getCookieDefaultPath()),
-        "/api"));
+    std::unique_ptr<HTTPCommand> parent(
+        http::FCGIHTTPCommand::create(http::SessionCookie::create(fullAccess ? m_fullSession : m_readSession,
+                                                                  http::Cookie::getCookieDefaultPath()),
+                                      "/api"));
     std::unique_ptr<HTTPCommand> command(parent->clone(RestApi(verb, path, true), request));
     launcher::Hubrex::get_instance()->execute(command.get());
     Answer answer;

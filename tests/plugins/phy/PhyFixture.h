@@ -42,7 +42,10 @@ protected:
     void TearDown() override;
 
     Answer get(const std::string& path) { return run(http::RestApi::GET, path, json::Object(), true); }
-    Answer getReadOnly(const std::string& path) { return run(http::RestApi::GET, path, json::Object(), false); }
+    Answer getReadOnly(const std::string& path)
+    {
+        return run(http::RestApi::GET, path, json::Object(), false);
+    }
     Answer post(const std::string& path, const json::Object& body, bool fullAccess = true)
     {
         return run(http::RestApi::POST, path, body, fullAccess);

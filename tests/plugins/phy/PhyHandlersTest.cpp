@@ -90,7 +90,8 @@ TEST_F(PhyHandlers, PhyDocument)
     EXPECT_EQ("12G", text(properties["maxLinkSpeed"]));
     EXPECT_EQ("OPTIMAL", text(properties["health"]["state"]));
     const json::Object& uris = value["uris"];
-    EXPECT_EQ((Names{"controller", "lane", "physicalDevice", "connector", "operations"}), Answer::names(uris));
+    EXPECT_EQ((Names{"controller", "lane", "physicalDevice", "connector", "operations"}),
+              Answer::names(uris));
     EXPECT_EQ("/api/servers/0/controllers/3", text(uris["controller"]));
     EXPECT_EQ("/api/servers/0/controllers/3/lanes", text(uris["lane"]));
     EXPECT_EQ("/api/servers/0/controllers/3/physicalDevices", text(uris["physicalDevice"]));
@@ -100,7 +101,7 @@ TEST_F(PhyHandlers, PhyDocument)
     const Answer disabled = get(std::string(C) + "/phys/1");
     const json::Object& second = disabled.body["value"]["properties"];
     EXPECT_FALSE(static_cast<const json::Boolean&>(second["isEnabled"]).Value());
-    EXPECT_EQ("MAX", text(second["maxLinkSpeed"])); // code 3 has no text
+    EXPECT_EQ("MAX", text(second["maxLinkSpeed"]));            // code 3 has no text
     EXPECT_TRUE(second.Find("sasPortNumber") == second.end()); // not attached
     EXPECT_EQ("/api/servers/0/controllers/3/connectors/1",
               text(get(std::string(C) + "/phys/2").body["value"]["uris"]["connector"]));
@@ -174,15 +175,18 @@ TEST_F(PhyHandlers, LinkSpeedDescriptorAndOperationsList)
     EXPECT_EQ("/api/servers/0/controllers/3/phys", text(value["upon"]["uri"]));
     EXPECT_EQ("PHY", text(value["upon"]["type"]));
     EXPECT_EQ((Names{"3G", "6G", "12G", "MAX"}), texts(value["parameters"]["allowedMaxLinkSpeed"]));
-    EXPECT_EQ((Names{"type", "subType", "action", "isProgressAvailable", "isAllowed", "isRebootRequired", "state"}),
-              Answer::names(value["properties"]));
+    EXPECT_EQ(
+        (Names{"type", "subType", "action", "isProgressAvailable", "isAllowed", "isRebootRequired", "state"}),
+        Answer::names(value["properties"]));
     EXPECT_TRUE(static_cast<const json::Boolean&>(value["properties"]["isAllowed"][0]).Value());
 
     const Answer reader = getReadOnly(std::string(C) + "/phys/2/operations/LINK-SPEED");
-    EXPECT_FALSE(static_cast<const json::Boolean&>(reader.body["value"]["properties"]["isAllowed"][0]).Value());
+    EXPECT_FALSE(
+        static_cast<const json::Boolean&>(reader.body["value"]["properties"]["isAllowed"][0]).Value());
     allowLinkSpeedChange(false);
     const Answer refused = get(std::string(C) + "/phys/2/operations/LINK-SPEED");
-    EXPECT_FALSE(static_cast<const json::Boolean&>(refused.body["value"]["properties"]["isAllowed"][0]).Value());
+    EXPECT_FALSE(
+        static_cast<const json::Boolean&>(refused.body["value"]["properties"]["isAllowed"][0]).Value());
 
     const Answer operations = get(std::string(C) + "/phys/02/operations");
     ASSERT_EQ(200, operations.status);
@@ -201,13 +205,16 @@ TEST_F(PhyHandlers, LinkSpeedIsSetOnlyWithFullAccessAndAKnownText)
     noParameters["action"] = json::String("SET");
     json::Object numberAction = setBody("SET", "maxLinkSpeed", "6G");
     numberAction["action"] = json::UInt64(1);
-    for (const json::Object& body : {setBody("set", "maxLinkSpeed", "6G"), setBody("SET", "maxLinkSpeed", "12g"),
-                                     setBody("SET", "maxLinkSpeed", ""), noParameters, numberAction}) {
+    for (const json::Object& body :
+         {setBody("set", "maxLinkSpeed", "6G"), setBody("SET", "maxLinkSpeed", "12g"),
+          setBody("SET", "maxLinkSpeed", ""), noParameters, numberAction}) {
         const Answer a = post(path, body);
         EXPECT_EQ(400, a.status);
         EXPECT_EQ(69637u, a.code());
     }
-    EXPECT_EQ(400, post(std::string(C) + "/phys/3/operations/LINK-SPEED", setBody("SET", "maxLinkSpeed", "6G")).status);
+    EXPECT_EQ(
+        400,
+        post(std::string(C) + "/phys/3/operations/LINK-SPEED", setBody("SET", "maxLinkSpeed", "6G")).status);
     EXPECT_TRUE(state().sent.empty());
 
     const Answer local = post(path, setBody("SET", "maxLinkSpeed", "MAX"));
@@ -240,7 +247,8 @@ TEST_F(PhyHandlers, ConnectorDocumentAndItsPhys)
     EXPECT_EQ("INTERNAL", text(properties["location"]));
     EXPECT_EQ("AUTO", text(properties["muxMode"]));
     EXPECT_EQ("/api/servers/0/controllers/3/connectors/000/phys", text(value["uris"]["phys"]));
-    EXPECT_EQ("/api/servers/0/controllers/3/connectors/000/physicalDevices", text(value["uris"]["physicalDevices"]));
+    EXPECT_EQ("/api/servers/0/controllers/3/connectors/000/physicalDevices",
+              text(value["uris"]["physicalDevices"]));
     const Answer secondAnswer = get(std::string(C) + "/connectors/1");
     const json::Object& second = secondAnswer.body["value"]["properties"];
     EXPECT_EQ("RESERVED", text(second["location"]));
@@ -264,8 +272,10 @@ TEST_F(PhyHandlers, LaneDocumentAndDescriptor)
               Answer::names(properties));
     EXPECT_EQ("4", text(properties["displayId"]));
     EXPECT_EQ("8GT", text(properties["maxLaneSpeed"]));
-    EXPECT_EQ((Names{"phy", "connector", "physicalDevice", "operations", "controller"}), Answer::names(value["uris"]));
-    EXPECT_EQ("/api/servers/0/controllers/3/lanes/004/operations/LANE-SPEED", text(value["uris"]["operations"]));
+    EXPECT_EQ((Names{"phy", "connector", "physicalDevice", "operations", "controller"}),
+              Answer::names(value["uris"]));
+    EXPECT_EQ("/api/servers/0/controllers/3/lanes/004/operations/LANE-SPEED",
+              text(value["uris"]["operations"]));
     const Answer secondAnswer = get(std::string(C) + "/lanes/5");
     const json::Object& second = secondAnswer.body["value"]["properties"];
     EXPECT_TRUE(second.Find("maxLaneSpeed") == second.end()); // code 3 has no text
@@ -292,7 +302,8 @@ TEST_F(PhyHandlers, LaneSpeedSucceedsOnlyWith116AndNeverForALaneAboveOneByte)
         EXPECT_EQ(69637u, a.code()) << speed;
     }
     // Lane 300 exists, but the command's one-byte lane argument would name lane 44.
-    const Answer high = post(std::string(C) + "/lanes/300/operations/LANE-SPEED", setBody("SET", "maxLaneSpeed", "5GT"));
+    const Answer high =
+        post(std::string(C) + "/lanes/300/operations/LANE-SPEED", setBody("SET", "maxLaneSpeed", "5GT"));
     EXPECT_EQ(400, high.status);
     EXPECT_EQ(69637u, high.code());
     EXPECT_TRUE(state().sent.empty());
@@ -300,8 +311,8 @@ TEST_F(PhyHandlers, LaneSpeedSucceedsOnlyWith116AndNeverForALaneAboveOneByte)
     const Answer local = post(path, setBody("SET", "maxLaneSpeed", "5GT"));
     EXPECT_EQ(200, local.status);
     EXPECT_EQ(1u, local.statusCount());
-    const Answer remote =
-        post("/servers/aa:bb:cc:dd:ee:ff/controllers/3/lanes/4/operations/LANE-SPEED", setBody("SET", "maxLaneSpeed", "8GT"));
+    const Answer remote = post("/servers/aa:bb:cc:dd:ee:ff/controllers/3/lanes/4/operations/LANE-SPEED",
+                               setBody("SET", "maxLaneSpeed", "8GT"));
     ASSERT_EQ(2u, remote.statusCount());
     EXPECT_EQ(116u, remote.code(1));
     EXPECT_EQ((Names{"lane 4 2", "lane 4 4"}), state().sent);
@@ -341,7 +352,8 @@ TEST_F(PhysicalDevices, SummaryOfTheLocalServer)
     const Answer a = get("/controller/07/physicaldevices");
     ASSERT_EQ(200, a.status);
     EXPECT_EQ((Names{"physicalDiskCount", "physicalDisks", "enclosureCount", "enclosures", "backPlaneCount",
-                     "backPlane", "tapeDriveCount", "tapeDrives", "cdRomCount", "cdRoms", "self", "root", "status"}),
+                     "backPlane", "tapeDriveCount", "tapeDrives", "cdRomCount", "cdRoms", "self", "root",
+                     "status"}),
               Answer::names(a.body));
     EXPECT_EQ("/api/controller/07/physicalDisk/8", text(a.body["physicalDisks"][0]["uri"]));
     EXPECT_EQ("/api/controller/07/enclosure/252", text(a.body["enclosures"][0]["uri"]));

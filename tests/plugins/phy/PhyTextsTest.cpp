@@ -39,7 +39,7 @@ TEST(PhyTexts, LinkAndLaneSpeedsAreTwoCodeSpaces)
         const char* link;
         const char* lane; // nullptr: no text
     } cases[] = {
-        {0, "MAX", "UNKNOWN"}, {1, "1.5G", "2.5GT"}, {2, "3G", "5GT"},  {3, "MAX", nullptr},
+        {0, "MAX", "UNKNOWN"}, {1, "1.5G", "2.5GT"}, {2, "3G", "5GT"},     {3, "MAX", nullptr},
         {4, "6G", "8GT"},      {8, "12G", "16GT"},   {16, "MAX", nullptr}, {255, "MAX", nullptr},
     };
     for (const auto& c : cases) {
@@ -54,13 +54,13 @@ TEST(PhyTexts, AcceptedAndRefusedSpeedTexts)
 {
     const struct {
         const char* text;
-        int linkCode;     // -1: refused
-        int laneCode;     // -1: refused
+        int linkCode; // -1: refused
+        int laneCode; // -1: refused
     } cases[] = {
-        {"MAX", 0, -1},    {"1.5G", 1, -1},  {"3G", 2, -1},     {"6G", 4, -1},      {"12G", 8, -1},
-        {"12g", -1, -1},   {"max", -1, -1},  {"", -1, -1},      {" 6G", -1, -1},    {"24G", -1, -1},
-        {"2.5GT", -1, 1},  {"5GT", -1, 2},   {"8GT", -1, 4},    {"16GT", -1, -1},   {"UNKNOWN", -1, -1},
-        {"8gt", -1, -1},   {"8GT ", -1, -1}, {"2.5G", -1, -1},
+        {"MAX", 0, -1},   {"1.5G", 1, -1},  {"3G", 2, -1},    {"6G", 4, -1},    {"12G", 8, -1},
+        {"12g", -1, -1},  {"max", -1, -1},  {"", -1, -1},     {" 6G", -1, -1},  {"24G", -1, -1},
+        {"2.5GT", -1, 1}, {"5GT", -1, 2},   {"8GT", -1, 4},   {"16GT", -1, -1}, {"UNKNOWN", -1, -1},
+        {"8gt", -1, -1},  {"8GT ", -1, -1}, {"2.5G", -1, -1},
     };
     for (const auto& c : cases) {
         std::uint8_t code = 99;
@@ -79,8 +79,9 @@ TEST(PhyTexts, AcceptedAndRefusedSpeedTexts)
 
 TEST(PhyTexts, ConnectorLocationsAndMuxModes)
 {
-    const std::pair<std::uint8_t, const char*> locations[] = {
-        {0, "UnKnown"}, {1, "RESERVED"}, {2, "INTERNAL"}, {3, "EXTERNAL"}, {4, "RESERVED"}, {255, "RESERVED"}};
+    const std::pair<std::uint8_t, const char*> locations[] = {{0, "UnKnown"},  {1, "RESERVED"},
+                                                              {2, "INTERNAL"}, {3, "EXTERNAL"},
+                                                              {4, "RESERVED"}, {255, "RESERVED"}};
     for (const auto& l : locations) {
         EXPECT_EQ(l.second, connectorLocationText(l.first)) << int(l.first);
     }
