@@ -168,6 +168,14 @@ TEST_F(PhyE2E, PhysConnectorsAndLanesOfTheSimulatedController)
     json::Object descriptor = parse(get(C + "/phys/0/operations/LINK-SPEED", false));
     EXPECT_FALSE(
         static_cast<const json::Boolean&>(descriptor["value"]["properties"]["isAllowed"][0]).Value());
+    json::Object allowed = parse(get(C + "/phys/0/operations/LINK-SPEED"));
+    EXPECT_TRUE(static_cast<const json::Boolean&>(allowed["value"]["properties"]["isAllowed"][0]).Value());
+    std::vector<std::string> speeds;
+    for (const json::UnknownElement& speed :
+         static_cast<const json::Array&>(allowed["value"]["parameters"]["allowedMaxLinkSpeed"])) {
+        speeds.push_back(textOf(speed));
+    }
+    EXPECT_EQ((std::vector<std::string>{"3G", "6G", "12G", "MAX"}), speeds); // the controller has 12G SAS
 }
 
 TEST_F(PhyE2E, SpeedsSetWithFullAccessShowInTheNextRead)
