@@ -162,6 +162,9 @@ TEST_F(PhyHandlers, BadElementNumbers)
         EXPECT_EQ((Names{"status"}), Answer::names(a.body)) << c.path;
     }
     EXPECT_EQ("failure", get(std::string(C) + "/phys/x/operations").description());
+    EXPECT_EQ(
+        0u,
+        get(std::string(C) + "/phys/3").description().rfind("Requested element not found in the stack.", 0));
     EXPECT_EQ(404, get("/servers/0/controllers/x/phys").status);
 }
 
