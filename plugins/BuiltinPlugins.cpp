@@ -14,6 +14,8 @@
 #include "plugins/controller/ControllersPluginProxy.h"
 #include "plugins/family/bk/ControllerPluginBKProxy.h"
 #include "plugins/framework/PluginRegistration.h"
+#include "plugins/phy/PhyConnectorsPluginProxy.h"
+#include "plugins/phy/PhysicalDevicesPluginProxy.h"
 
 namespace plugins {
 
@@ -31,6 +33,8 @@ void registerBuiltinPlugins()
     static PluginRegistration<ControllerPluginProxy> controller;
     static PluginRegistration<ControllerPluginBKProxy> controllerBK;
     static PluginRegistration<ControllersPluginProxy> controllers;
+    static PluginRegistration<PhyConnectorsPluginProxy> phyConnectors;
+    static PluginRegistration<PhysicalDevicesPluginProxy> physicalDevices;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

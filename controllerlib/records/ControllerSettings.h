@@ -98,6 +98,14 @@ constexpr std::size_t kMaxEntries = (kSize - kEntries) / kEntrySize;
 constexpr Field kLaneNumber{0x00, 2};
 constexpr BitField kSupportedLaneSpeed{0x04, 4, 0, 8}; // 0x01 2.5, 0x02 5, 0x04 8, 0x08 16 GT/s
 constexpr BitField kDisabled{0x04, 4, 8, 1};
+constexpr Field kConnectorIndex{0x03, 1};
+constexpr BitField kPcieLinkNumber{0x04, 4, 9, 6};
+constexpr BitField kLinkNumberValid{0x04, 4, 15, 1};
+constexpr BitField kMaxLaneSpeed{0x04, 4, 16, 8}; // a LaneSpeedCode (SasTopology.h)
+// Room for 24 lanes: the fields of the last one end at the record's last
+// byte (its 16-byte frame counted from kEntries runs 8 bytes past the record,
+// where no field lies), so it is read through the whole record.
+constexpr std::size_t kCapacity = 24;
 } // namespace laneconnections
 
 // Controller BIOS settings (0x010C0100, 64 bytes).

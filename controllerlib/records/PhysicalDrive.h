@@ -50,6 +50,10 @@ constexpr Field kEnclDeviceId{0x02, 2}; // equal to kDeviceId for an enclosure's
 constexpr Field kScsiDevType{0x06, 1};  // 0 disk, 13 enclosure services
 constexpr std::uint8_t kScsiTypeDisk = 0;
 constexpr std::uint8_t kScsiTypeEnclosure = 13;
+constexpr std::uint8_t kScsiTypeTape = 1;
+constexpr std::uint8_t kScsiTypeCdRom = 5;
+constexpr std::uint8_t kScsiTypeNoDevice = 31; // a backplane
+constexpr std::uint16_t kNoEnclosure = 0xFFFF; // PDInfo enclDeviceId / enclPartnerDeviceId: none
 constexpr std::size_t kLegacyFirstReadSize = 32;
 } // namespace pdlist
 

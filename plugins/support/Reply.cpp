@@ -125,6 +125,34 @@ Reply::Status Reply::resourceReservationError()
     return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, RESOURCE_RESERVATION_CODE, RESOURCE_RESERVATION_TEXT);
 }
 
+Reply::Status Reply::elementNotFound(const std::string& requestUri)
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, ELEMENT_NOT_FOUND_CODE,
+                   plugins::OrvikStatusCode::getOrvikStatusDesc(ELEMENT_NOT_FOUND_CODE, requestUri));
+}
+
+Reply::Status Reply::actionNotAllowed()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, codeOf(JsonConstants::INVALID_ID_CODE),
+                   JsonConstants::INVALID_ACTION);
+}
+
+Reply::Status Reply::invalidElementId()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, codeOf(JsonConstants::INVALID_ID_CODE),
+                   JsonConstants::FAILURE);
+}
+
+Reply::Status Reply::successWithLogoutHint(std::uint64_t hintCode)
+{
+    if (m_failed) {
+        return m_status;
+    }
+    writeStatus(SUCCESS_CODE, JsonConstants::SUCCESS);
+    m_response[JsonConstants::STATUS][std::size_t{1}] = statusObject(hintCode, JsonConstants::LOGOUT_REQUIRED);
+    return m_status;
+}
+
 std::uint64_t Reply::commandFailureCode(const std::string& errorText)
 {
     const std::int32_t code = utils::Conversion::hexStringto_int(errorText.c_str());

@@ -42,6 +42,7 @@ public:
     static constexpr std::uint64_t REPOSITORY_MISSING_CODE = 5057;
     static constexpr std::uint64_t ACCESS_DENIED_CODE = 5062;
     static constexpr std::uint64_t SCHEMA_VALIDATION_CODE = 69633;
+    static constexpr std::uint64_t ELEMENT_NOT_FOUND_CODE = 69634;
     static constexpr std::uint64_t RESOURCE_RESERVATION_CODE = 86017;
     static const char* const SCHEMA_VALIDATION_TEXT;      // "Schema validation error"
     static const char* const REPOSITORY_MISSING_TEXT;     // "Repository Not Initialized"
@@ -73,6 +74,18 @@ public:
     Status insufficientPermission();
     // 400 {86017, "Operation failed because of a resource reservation error"}.
     Status resourceReservationError();
+    // 400 {69634, status description of 69634 for `requestUri`}: the element
+    // the path names is not among the controller's.
+    Status elementNotFound(const std::string& requestUri);
+    // 400 {69637, "Operation is either not allowed or not supported"}: an
+    // operation request whose action or parameter the operation does not take.
+    Status actionNotAllowed();
+    // 404 {69637, "failure"}: a path identifier that is no element number.
+    Status invalidElementId();
+    // 200 {0, "success"} followed by {hintCode, "Please Logout and Re-login
+    // ..."}: a change on a remote server that takes effect after its reboot.
+    // After a recorded failure the failure stays.
+    Status successWithLogoutHint(std::uint64_t hintCode);
     // A controller command failed with `libraryStatus`; `errorText` is the
     // command table's text for it (getErrorDesc). The status of a server
     // without a controller library (1026) answers repositoryNotInitialized. The code is that text read

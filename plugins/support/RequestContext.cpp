@@ -14,15 +14,29 @@ std::string sessionIdText(const http::HTTPCommand& command)
     return cookie == nullptr ? std::string() : static_cast<std::string>(cookie->getSessionId());
 }
 
-bool requireFullAccess(const http::HTTPCommand& command, Reply& reply)
+namespace {
+
+utils::System::AccessLevel_ accessLevelOf(const http::HTTPCommand& command)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::requireFullAccess");
     const http::SessionCookie* cookie = command.getSessionCookie();
     // Without a cookie the nil identifier asks: only an installation that
     // bypasses authentication grants it full access.
     const http::SessionID session =
         cookie == nullptr ? http::SessionID(std::string()) : cookie->getSessionId();
-    const utils::System::AccessLevel_ level = plugins::host::accessLevel(session);
+    return plugins::host::accessLevel(session);
+}
+
+} // namespace
+
+bool hasFullAccess(const http::HTTPCommand& command)
+{
+    return accessLevelOf(command) == utils::System::FULLACCESS;
+}
+
+bool requireFullAccess(const http::HTTPCommand& command, Reply& reply)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::requireFullAccess");
+    const utils::System::AccessLevel_ level = accessLevelOf(command);
     if (level != utils::System::FULLACCESS) {
         utils::formatted_log_t(ERROR, "access level %1% may not change the controller") % level;
         reply.insufficientPermission();

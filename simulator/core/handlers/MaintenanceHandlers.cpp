@@ -95,33 +95,6 @@ std::uint16_t flashClose(Context& ctx, const Request&)
     return kStatusOk;
 }
 
-bool validSpeedCode(std::uint8_t code)
-{
-    return code == 0 || code == 1 || code == 2 || code == 4 || code == 8;
-}
-
-// mbox[0] = PHY, mbox[1] = link speed code.
-std::uint16_t setPhyLinkSpeed(Context& ctx, const Request& req)
-{
-    if (req.mbox[0] >= 24 || !validSpeedCode(req.mbox[1])) {
-        return kStatusInvalidParameter;
-    }
-    ctx.ctrl.phyLinkSpeed[req.mbox[0]] = req.mbox[1];
-    ctx.raise(controllerEvent(440, "PHY link speed changed"));
-    return kStatusOk;
-}
-
-// mbox[0] = lane, mbox[1] = lane speed code; takes effect after a reboot.
-std::uint16_t setLaneSpeed(Context& ctx, const Request& req)
-{
-    if (req.mbox[0] >= 24 || !validSpeedCode(req.mbox[1])) {
-        return kStatusInvalidParameter;
-    }
-    ctx.ctrl.laneSpeed[req.mbox[0]] = req.mbox[1];
-    ctx.raise(controllerEvent(440, "PCIe lane speed changed"));
-    return kStatusDoneAfterReboot;
-}
-
 } // namespace
 
 const std::vector<Command>& maintenanceCommands()
@@ -132,8 +105,6 @@ const std::vector<Command>& maintenanceCommands()
         {"flashDownload", dcmd::kFlashDownload, kNoLegacy, flashDownload},
         {"flashCommit", dcmd::kFlashCommit, kNoLegacy, flashCommit},
         {"flashClose", dcmd::kFlashClose, kNoLegacy, flashClose},
-        {"setControllerPhyLinkSpeed", dcmd::kSasSetPhyLinkSpeed, kNoLegacy, setPhyLinkSpeed},
-        {"setLaneSpeed", dcmd::kLaneSetSpeed, kNoLegacy, setLaneSpeed},
     };
     return commands;
 }

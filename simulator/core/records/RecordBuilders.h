@@ -30,8 +30,8 @@ Bytes buildCtrlTime(const Controller& c);
 Bytes buildDriverVersion(const Controller& c);
 Bytes buildAlarmState(const Controller& c);
 // Puts the records of the controller's settings (manufacturing data,
-// personality, behaviour mode, profiles, OEM ids, BIOS, schedules, key id,
-// PCIe lanes) among its blobs, where the reads and the setters find them;
+// personality, behaviour mode, profiles, OEM ids, BIOS, schedules, key id)
+// among its blobs, where the reads and the setters find them;
 // blobs of the hardware file win.
 void seedSettingsRecords(Controller& c);
 

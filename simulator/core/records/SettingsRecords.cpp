@@ -136,21 +136,6 @@ Bytes keyId(const ControllerSettings& s)
     return b;
 }
 
-Bytes laneConnections(const ControllerSettings& s)
-{
-    Bytes b(laneconnections::kSize, 0);
-    MutableRecord r(b.data(), b.size());
-    std::size_t count = std::min(s.pcieLaneSpeeds.size(), laneconnections::kMaxEntries);
-    r.set(laneconnections::kCount, count);
-    for (std::size_t i = 0; i < count; ++i) {
-        MutableRecord lane(b.data() + laneconnections::kEntries + i * laneconnections::kEntrySize,
-                           laneconnections::kEntrySize);
-        lane.set(laneconnections::kLaneNumber, i);
-        lane.set(laneconnections::kSupportedLaneSpeed, s.pcieLaneSpeeds[i]);
-    }
-    return b;
-}
-
 } // namespace
 
 void seedSettingsRecords(Controller& c)
@@ -167,7 +152,6 @@ void seedSettingsRecords(Controller& c)
         {key(dcmd::kPatrolReadGetProperties), patrolRead(s.patrolRead)},
         {key(dcmd::kCcScheduleGetProperties), ccSchedule(s.consistencyCheck)},
         {key(dcmd::kSecurityGetKeyId), keyId(s)},
-        {key(dcmd::kLaneGetConnections), laneConnections(s)},
     };
     for (const auto& r : records) {
         // A record the hardware file gives as a blob stays as given.

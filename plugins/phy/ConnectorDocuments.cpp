@@ -1,0 +1,167 @@
+// The SAS connectors of a controller: the connector list (GET .../connectors),
+// a connector document (GET .../connectors/{connector_id}) and the PHY
+// documents of a connector (GET .../connectors/{connector_id}/phys). The
+// lists are the documents of their child requests.
+#include "plugins/phy/PhyConnectorsPlugin.h"
+
+#include "plugins/phy/PhyRecords.h"
+#include "plugins/phy/PhyTexts.h"
+#include "plugins/support/ChildRequest.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/SasTopology.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+const char* const CONNECTOR_ID = "{connector_id}";
+
+} // namespace
+
+Status PhyConnectorsPlugin::getControllerConnectors(const ParameterMap& params,
+                                                    const json::Object& /*request*/, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerConnectors");
+    support::Reply reply(response);
+    return reply.guard([&] {
+        Target target;
+        Bytes ctrlInfo;
+        Bytes connectors;
+        if (!start(params, reply, true, "", BadId::SchemaValidation, target, ctrlInfo) ||
+            !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize,
+                        connectors)) {
+            return reply.status();
+        }
+        const std::string base = childBase();
+        json::Array values;
+        for (std::size_t i = 0; i < phy::connectorEntries(connectors).size(); ++i) {
+            json::Object child;
+            if (support::getChild(*this, base + "/" + std::to_string(i), json::Object(), child) ==
+                HTTP::HTTP_SUCCESS_OK) {
+                values.Insert(child[JsonConstants::VALUE]);
+            }
+        }
+        const Status status = reply.success();
+        response[JsonConstants::COUNT] = json::UInt64(phy::connectorCount(connectors));
+        response[JsonConstants::VALUE_S] = values;
+        return status;
+    });
+}
+
+Status PhyConnectorsPlugin::getControllerConnectorInfo(const ParameterMap& params,
+                                                       const json::Object& /*request*/,
+                                                       json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerConnectorInfo");
+    support::Reply reply(response);
+    return reply.guard([&] {
+        Target target;
+        Bytes ctrlInfo;
+        Bytes muxList;
+        Bytes connectors;
+        if (!start(params, reply, true, CONNECTOR_ID, BadId::SchemaValidation, target, ctrlInfo) ||
+            !readRecord(target, reply, target.table->getSasConfigMuxModeList, drovex::muxlist::kSize,
+                        muxList) ||
+            !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize,
+                        connectors)) {
+            return reply.status();
+        }
+        const std::vector<phy::ConnectorEntry> entries = phy::connectorEntries(connectors);
+        if (target.element >= entries.size()) {
+            return reply.elementNotFound(target.uri);
+        }
+        const phy::ConnectorEntry& entry = entries[target.element];
+
+        json::Object value;
+        value[JsonConstants::SELF][JsonConstants::URI] = json::String(target.uri);
+        value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_CONNECTOR);
+        json::Object& properties = value[JsonConstants::PROPERTIES];
+        properties[JsonConstants::DISPLAY_ID] = json::String(target.elementText);
+        properties[JsonConstants::NAME] = json::String(entry.name);
+        properties[JsonConstants::LOCATION] = json::String(phy::connectorLocationText(entry.location));
+        properties[JsonConstants::MUX_MODE] =
+            json::String(phy::muxModeText(phy::muxModeOf(muxList, entry.sasMuxIndex)));
+        properties[JsonConstants::HEALTH] = healthOptimal();
+        const std::string controller = controllerUri(target);
+        const std::string connector = controller + "/" + JsonConstants::CONNECTORS + "/" + target.elementText;
+        json::Object& uris = value[JsonConstants::URIS];
+        uris[JsonConstants::CONTROLLER] = json::String(controller);
+        uris[JsonConstants::PHYS] = json::String(connector + "/" + JsonConstants::PHYS);
+        uris[JsonConstants::PHYSICAL_DEVICES] =
+            json::String(connector + "/" + JsonConstants::PHYSICAL_DEVICES);
+        const Status status = reply.success();
+        response[JsonConstants::VALUE] = value;
+        return status;
+    });
+}
+
+Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const ParameterMap& params,
+                                                               const json::Object& /*request*/,
+                                                               json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY,
+                           "plugins::PhyConnectorsPlugin::getControllerConnectorSpecificPhys");
+    support::Reply reply(response);
+    return reply.guard([&] {
+        Target target;
+        Bytes ctrlInfo;
+        Bytes connectors;
+        Bytes phys;
+        if (!start(params, reply, true, CONNECTOR_ID, BadId::SchemaValidation, target, ctrlInfo) ||
+            !readRecord(target, reply, target.table->getSASConnectors, drovex::sasconnectors::kSize,
+                        connectors) ||
+            !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
+                        drovex::phyconnections::kSize, phys)) {
+            return reply.status();
+        }
+        const std::vector<phy::ConnectorEntry> entries = phy::connectorEntries(connectors);
+        if (target.element >= entries.size()) {
+            return reply.elementNotFound(target.uri);
+        }
+        utils::formatted_log_t(DEBUG, "quadPhyMap of connector %1%: %2% %3%") % target.element %
+            static_cast<int>(entries[target.element].quadPhyMap[0]) %
+            static_cast<int>(entries[target.element].quadPhyMap[1]);
+
+        const std::vector<phy::PhyEntry> phyList = phy::phyEntries(phys);
+        json::Array values;
+        for (std::size_t n = 0; n < phyList.size(); ++n) {
+            if (phyList[n].connectorIndex != target.element) {
+                continue;
+            }
+            json::Object child;
+            const std::string path =
+                support::childPath({JsonConstants::SERVERS, target.serverId, JsonConstants::CONTROLLERS,
+                                    target.controllerText, JsonConstants::PHYS, std::to_string(n)});
+            if (support::getChild(*this, path, json::Object(), child) != HTTP::HTTP_SUCCESS_OK) {
+                continue;
+            }
+            const auto document = child.Find(JsonConstants::VALUE);
+            if (document == child.end() || !document->element.Is<json::Object>()) {
+                continue;
+            }
+            const json::Object& phyValue = document->element.CastTo<json::Object>();
+            json::Object element;
+            for (const char* member : {JsonConstants::SELF, JsonConstants::PROPERTIES, JsonConstants::URIS}) {
+                const auto found = phyValue.Find(member);
+                if (found != phyValue.end()) {
+                    element[member] = found->element;
+                }
+            }
+            values.Insert(element);
+        }
+        const Status status = reply.success();
+        response[JsonConstants::COUNT] = json::UInt64(values.Size());
+        response[JsonConstants::VALUE_S] = values;
+        return status;
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,44 @@
+#pragma once
+
+// The devices a controller reports in its physical-device list, sorted by
+// kind: disks (type 0), tape drives (1), CD-ROM drives (5), enclosures (13)
+// and backplanes (31); any other type is left out.
+//
+// An enclosure with a partner enclosure is kept only when its own enclosure
+// id equals the reference: the enclosure of the last disk before it in the
+// list, or, before any disk, the enclosure of the first disk (or, when that
+// disk lies in none, of the first enclosure that has a partner). A backplane
+// is kept when the probe finds at least one disk in it.
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+namespace phy {
+
+struct DeviceSummary {
+    std::vector<std::uint16_t> disks;
+    std::vector<std::uint16_t> enclosures;
+    std::vector<std::uint16_t> backplanes;
+    std::vector<std::uint16_t> tapeDrives;
+    std::vector<std::uint16_t> cdRoms;
+};
+
+// Whether the backplane `deviceId` holds at least one disk.
+using BackplaneProbe = std::function<bool(std::uint16_t deviceId)>;
+
+// Reads the device list (released again on every way out) and the drive
+// records the sorting needs; 0, or the status of the first read that failed
+// (the summary is then incomplete and not to be used).
+HUBREX_EXPORT int summariseDevices(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+                                   const std::string& serverId, const std::string& sessionId,
+                                   const BackplaneProbe& holdsDisks, DeviceSummary& summary);
+
+} // namespace phy
+} // namespace plugins

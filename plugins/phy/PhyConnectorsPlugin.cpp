@@ -1,0 +1,196 @@
+// The PHY and connector plugin: its REST table and the start that its
+// handlers share.
+#include "plugins/phy/PhyConnectorsPlugin.h"
+
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/DocumentValues.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/StringHelper.h"
+#include "utils/System.h"
+#include "json/Elements.h"
+
+#include <limits>
+
+namespace plugins {
+
+using constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+using HTTP = http::HTTPCommand;
+
+PhyConnectorsPlugin::PhyConnectorsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::PhyConnectorsPlugin");
+    bindRoutes(this, routes());
+}
+
+PhyConnectorsPlugin::~PhyConnectorsPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::~PhyConnectorsPlugin");
+}
+
+const RouteTable<PhyConnectorsPlugin>& PhyConnectorsPlugin::routes()
+{
+    using P = PhyConnectorsPlugin;
+    static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
+    static const RouteTable<P> table = {
+        {http::RestApi::GET, c + "/phys/{phy_id}/operations/LINK-SPEED", true, &P::getControllerPhyLinkSpeed},
+        {http::RestApi::POST, c + "/phys/{phy_id}/operations/LINK-SPEED", true,
+         &P::setControllerPhyLinkSpeed},
+        {http::RestApi::GET, c + "/phys", true, &P::getControllerPhys},
+        {http::RestApi::GET, c + "/phys/{phy_id}", true, &P::getControllerPhyInfo},
+        {http::RestApi::GET, c + "/connectors", true, &P::getControllerConnectors},
+        {http::RestApi::GET, c + "/connectors/{connector_id}", true, &P::getControllerConnectorInfo},
+        {http::RestApi::GET, c + "/connectors/{connector_id}/phys", true,
+         &P::getControllerConnectorSpecificPhys},
+        {http::RestApi::GET, c + "/phys/{phy_id}/operations", true, &P::getControllerSpecificPhyOperations},
+        {http::RestApi::GET, c + "/lanes", true, &P::getControllerLanes},
+        {http::RestApi::GET, c + "/lanes/{lane_id}", true, &P::getControllerLane},
+        {http::RestApi::GET, c + "/lanes/{lane_id}/operations/LANE-SPEED", true,
+         &P::getControllerLaneOperation},
+        {http::RestApi::POST, c + "/lanes/{lane_id}/operations/LANE-SPEED", true,
+         &P::setControllerLaneOperation},
+    };
+    return table;
+}
+
+bool PhyConnectorsPlugin::start(const ParameterMap& params, support::Reply& reply, bool checkServerId,
+                                const std::string& elementName, BadId badId, Target& target,
+                                Bytes& ctrlInfo) const
+{
+    target.uri = getHTTPCommand()->getRequestURI();
+    target.session = support::sessionIdText(*getHTTPCommand());
+    target.serverId = support::pathValue(params, support::SERVER_ID);
+    target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    if (!elementName.empty()) {
+        target.elementText = support::pathValue(params, elementName);
+    }
+    if (checkServerId && target.serverId.empty()) {
+        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return false;
+    }
+    target.table = support::commandTable();
+    if (target.table == nullptr) {
+        reply.repositoryNotInitialized();
+        return false;
+    }
+    // A number that does not fit is answered like one that is no number.
+    std::uint32_t controller = 0;
+    const bool numbers = support::parseDecimalId(target.controllerText,
+                                                 std::numeric_limits<std::uint16_t>::max(), controller) &&
+                         (elementName.empty() ||
+                          support::parseDecimalId(target.elementText,
+                                                  std::numeric_limits<std::int32_t>::max(), target.element));
+    if (!numbers) {
+        if (badId == BadId::InvalidElement) {
+            reply.invalidElementId();
+        } else {
+            reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        }
+        return false;
+    }
+    target.controllerId = static_cast<std::uint16_t>(controller);
+    return readRecord(target, reply, target.table->getControllerInfo, drovex::ctrlinfo::kSize, ctrlInfo);
+}
+
+bool PhyConnectorsPlugin::readRecord(const Target& target, support::Reply& reply, RecordRead read,
+                                     std::size_t size, Bytes& record) const
+{
+    record.assign(size, 0);
+    if (read == nullptr) {
+        reply.repositoryNotInitialized();
+        return false;
+    }
+    const int status =
+        read(target.controllerId, record.data(), target.serverId.c_str(), target.session.c_str());
+    if (status != 0) {
+        support::answerCommandFailure(reply, *target.table, status, target.uri,
+                                      HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return false;
+    }
+    return true;
+}
+
+std::string PhyConnectorsPlugin::controllerUri(const Target& target)
+{
+    return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + target.serverId +
+           "/controllers/" + target.controllerText;
+}
+
+std::string PhyConnectorsPlugin::childBase() const
+{
+    std::string path = utils::Conversion::trimPrefixURI(getHTTPCommand()->getRequestURI());
+    const std::size_t query = path.find('?');
+    if (query != std::string::npos) {
+        path.erase(query);
+    }
+    while (!path.empty() && path.back() == '/') {
+        path.pop_back();
+    }
+    return path;
+}
+
+bool PhyConnectorsPlugin::isLocalServer(const std::string& serverId)
+{
+    std::string local = utils::System::get_instance()->getMACAddress();
+    utils::StringHelper::to_lower(local);
+    return serverId == "0" || serverId == local;
+}
+
+bool PhyConnectorsPlugin::isSetAction(const json::Object& request)
+{
+    return support::textMember(request, JsonConstants::ACTION) == JsonConstants::ACTION_SET;
+}
+
+std::string PhyConnectorsPlugin::parameterText(const json::Object& request, const std::string& name)
+{
+    const auto parameters = request.Find(JsonConstants::PARAMETERS);
+    if (parameters == request.end() || !parameters->element.Is<json::Object>()) {
+        return std::string();
+    }
+    return support::textMember(parameters->element.CastTo<json::Object>(), name);
+}
+
+json::Object PhyConnectorsPlugin::healthOptimal()
+{
+    json::Object health;
+    health[JsonConstants::STATE] = json::String(JsonConstants::HEALTH_OPTIMAL);
+    return health;
+}
+
+json::Object PhyConnectorsPlugin::speedDescriptor(const Target& target, const std::string& collection,
+                                                  const std::string& uponType, const std::string& operation,
+                                                  bool allowed)
+{
+    json::Object descriptor;
+    descriptor[JsonConstants::SELF][JsonConstants::URI] = json::String(target.uri);
+    descriptor[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_OPERATION);
+    descriptor[JsonConstants::UPON][JsonConstants::URI] =
+        json::String(controllerUri(target) + "/" + collection);
+    descriptor[JsonConstants::UPON][JsonConstants::TYPE] = json::String(uponType);
+    json::Object& properties = descriptor[JsonConstants::PROPERTIES];
+    properties[JsonConstants::TYPE] = json::String(operation);
+    properties[JsonConstants::SUB_TYPE] = json::String(JsonConstants::NONE);
+    json::Array actions;
+    actions.Insert(json::String(JsonConstants::ACTION_SET));
+    properties[JsonConstants::ACTION] = actions;
+    properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    json::Array isAllowed;
+    isAllowed.Insert(json::Boolean(allowed));
+    properties[JsonConstants::IS_ALLOWED] = isAllowed;
+    json::Array rebootRequired;
+    rebootRequired.Insert(json::Boolean(false));
+    properties[JsonConstants::IS_REBOOT_REQUIRED] = rebootRequired;
+    properties[JsonConstants::STATE] = json::String(JsonConstants::NONE);
+    return descriptor;
+}
+
+} // namespace plugins

@@ -1,0 +1,122 @@
+#pragma once
+
+// The PHY and connector plugin: a controller's SAS PHYs, SAS connectors and
+// PCIe lanes, and the maximum link speed of a PHY and the speed of a lane.
+// Every request reads the controller records afresh through the command
+// table; the lists are built from in-process child requests to the
+// single-element resources, and a child that does not answer 200 is left out.
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/support/Reply.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+
+class HUBREX_EXPORT PhyConnectorsPlugin : public BasePlugin {
+public:
+    PhyConnectorsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~PhyConnectorsPlugin() override;
+
+    // The REST table, C = /servers/{server_id}/controllers/{controller_id}:
+    //   0  GET  C/phys/{phy_id}/operations/LINK-SPEED    link-speed descriptor
+    //   1  POST C/phys/{phy_id}/operations/LINK-SPEED    set a PHY's maximum link speed
+    //   2  GET  C/phys                                   PHY list
+    //   3  GET  C/phys/{phy_id}                          PHY document
+    //   4  GET  C/connectors                             connector list
+    //   5  GET  C/connectors/{connector_id}              connector document
+    //   6  GET  C/connectors/{connector_id}/phys         the PHYs of a connector
+    //   7  GET  C/phys/{phy_id}/operations               PHY operations list
+    //   8  GET  C/lanes                                  lane list
+    //   9  GET  C/lanes/{lane_id}                        lane document
+    //   10 GET  C/lanes/{lane_id}/operations/LANE-SPEED  lane-speed descriptor
+    //   11 POST C/lanes/{lane_id}/operations/LANE-SPEED  set a lane's maximum speed
+    static const RouteTable<PhyConnectorsPlugin>& routes();
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+    using Bytes = std::vector<std::uint8_t>;
+
+    // PhyDocuments.cpp
+    Status getControllerPhys(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getControllerPhyInfo(const ParameterMap& params, const json::Object& request,
+                                json::Object& response);
+    // PhyLinkSpeed.cpp
+    Status getControllerPhyLinkSpeed(const ParameterMap& params, const json::Object& request,
+                                     json::Object& response);
+    Status setControllerPhyLinkSpeed(const ParameterMap& params, const json::Object& request,
+                                     json::Object& response);
+    Status getControllerSpecificPhyOperations(const ParameterMap& params, const json::Object& request,
+                                              json::Object& response);
+    // ConnectorDocuments.cpp
+    Status getControllerConnectors(const ParameterMap& params, const json::Object& request,
+                                   json::Object& response);
+    Status getControllerConnectorInfo(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+    Status getControllerConnectorSpecificPhys(const ParameterMap& params, const json::Object& request,
+                                              json::Object& response);
+    // LaneDocuments.cpp
+    Status getControllerLanes(const ParameterMap& params, const json::Object& request,
+                              json::Object& response);
+    Status getControllerLane(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getControllerLaneOperation(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+    Status setControllerLaneOperation(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+
+    // What the common start of every handler reads.
+    struct Target {
+        std::string uri;            // the request URI as received
+        std::string session;        // session identifier text
+        std::string serverId;       // "{server_id}" as matched
+        std::string controllerText; // "{controller_id}" as matched
+        std::uint16_t controllerId = 0;
+        std::string elementText; // the element's template value as matched
+        std::uint32_t element = 0;
+        const _COMMAND_HELPER_INFO* table = nullptr;
+    };
+    // How the common start answers a bad identifier.
+    enum class BadId { SchemaValidation, InvalidElement };
+    // The common start: request URI and session; an empty server id 400
+    // (when `checkServerId`); the command table (500/5057); the controller
+    // number and the element number `elementName` (none when empty) as
+    // decimal numbers (404); then the controller record as a probe of the
+    // controller (500 on failure), into `ctrlInfo`. False once answered.
+    bool start(const ParameterMap& params, support::Reply& reply, bool checkServerId,
+               const std::string& elementName, BadId badId, Target& target, Bytes& ctrlInfo) const;
+    using RecordRead = int (*)(std::uint32_t, void*, const char*, const char*);
+    // A controller record of `size` bytes, zero-filled first; a failed read
+    // answers the command failure (500). False once answered.
+    bool readRecord(const Target& target, support::Reply& reply, RecordRead read, std::size_t size,
+                    Bytes& record) const;
+
+    // P/servers/{server_id}/controllers/{controller_id}, P the configured URI prefix.
+    static std::string controllerUri(const Target& target);
+    // The path of this request below the URI prefix, without a query string
+    // or a trailing "/": the base of the list's child paths.
+    std::string childBase() const;
+    // True for the local server: "0" or this host's server identifier.
+    static bool isLocalServer(const std::string& serverId);
+    // The operation requests' body {"action": "SET", "parameters": {name: text}}:
+    // whether the action is exactly "SET", and the parameter's text (empty
+    // when the member is missing or not a text).
+    static bool isSetAction(const json::Object& request);
+    static std::string parameterText(const json::Object& request, const std::string& name);
+    // {"state": "OPTIMAL"}
+    static json::Object healthOptimal();
+    // The operation descriptor's members common to LINK-SPEED and
+    // LANE-SPEED: "self", "upon" (the element collection `collection` of
+    // type `uponType`) and "properties" of operation `operation` with the
+    // one action "SET", allowed as `allowed`.
+    static json::Object speedDescriptor(const Target& target, const std::string& collection,
+                                        const std::string& uponType, const std::string& operation,
+                                        bool allowed);
+};
+
+} // namespace plugins

@@ -1,0 +1,16 @@
+#pragma once
+
+// The proxy of the PHY and connector plugin; its REST table is PhyConnectorsPlugin::routes.
+
+#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/phy/PhyConnectorsPlugin.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT PhyConnectorsPluginProxy : public RoutedPluginProxy<PhyConnectorsPlugin> {
+public:
+    explicit PhyConnectorsPluginProxy(const launcher::Hubrex* hubrex);
+    ~PhyConnectorsPluginProxy() override;
+};
+
+} // namespace plugins

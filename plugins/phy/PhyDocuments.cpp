@@ -1,0 +1,103 @@
+// The PHY document (GET .../phys/{phy_id}) and the PHY list (GET .../phys),
+// whose elements are the documents of its child requests.
+#include "plugins/phy/PhyConnectorsPlugin.h"
+
+#include "plugins/phy/PhyRecords.h"
+#include "plugins/phy/PhyTexts.h"
+#include "plugins/support/ChildRequest.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/SasTopology.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+namespace {
+
+const char* const PHY_ID = "{phy_id}";
+
+} // namespace
+
+Status PhyConnectorsPlugin::getControllerPhyInfo(const ParameterMap& params, const json::Object& /*request*/,
+                                                 json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhyInfo");
+    support::Reply reply(response);
+    return reply.guard([&] {
+        Target target;
+        Bytes ctrlInfo;
+        Bytes phys;
+        if (!start(params, reply, true, PHY_ID, BadId::SchemaValidation, target, ctrlInfo) ||
+            !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
+                        drovex::phyconnections::kSize, phys)) {
+            return reply.status();
+        }
+        const std::vector<phy::PhyEntry> entries = phy::phyEntries(phys);
+        if (target.element >= entries.size()) {
+            return reply.elementNotFound(target.uri);
+        }
+        const phy::PhyEntry& entry = entries[target.element];
+
+        json::Object value;
+        value[JsonConstants::SELF][JsonConstants::URI] = json::String(target.uri);
+        value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_PHY);
+        json::Object& properties = value[JsonConstants::PROPERTIES];
+        properties[JsonConstants::DISPLAY_ID] = json::String(std::to_string(target.element));
+        properties[JsonConstants::PHY_ID] = json::UInt64(target.element);
+        properties[JsonConstants::IS_ENABLED] = json::Boolean(!entry.disabled);
+        properties[JsonConstants::MAX_LNK_SPEED] = json::String(phy::linkSpeedText(entry.maxLinkSpeed));
+        properties[JsonConstants::HEALTH] = healthOptimal();
+        if (entry.attached) {
+            properties[JsonConstants::SAS_PORT_NUMBER] = json::UInt64(entry.sasPortNumber);
+        }
+        const std::string controller = controllerUri(target);
+        json::Object& uris = value[JsonConstants::URIS];
+        uris[JsonConstants::CONTROLLER] = json::String(controller);
+        uris[JsonConstants::LANE] = json::String(controller + "/" + JsonConstants::LANES);
+        uris[JsonConstants::PHYSICAL_DEVICE] =
+            json::String(controller + "/" + JsonConstants::PHYSICAL_DEVICES);
+        uris[JsonConstants::CONNECTOR] = json::String(controller + "/" + JsonConstants::CONNECTORS + "/" +
+                                                      std::to_string(entry.connectorIndex));
+        uris[JsonConstants::OPERATIONS] = json::String(target.uri + "/" + JsonConstants::OPERATIONS);
+        const Status status = reply.success();
+        response[JsonConstants::VALUE] = value;
+        return status;
+    });
+}
+
+Status PhyConnectorsPlugin::getControllerPhys(const ParameterMap& params, const json::Object& /*request*/,
+                                              json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhys");
+    support::Reply reply(response);
+    return reply.guard([&] {
+        Target target;
+        Bytes ctrlInfo;
+        Bytes phys;
+        if (!start(params, reply, true, "", BadId::SchemaValidation, target, ctrlInfo) ||
+            !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
+                        drovex::phyconnections::kSize, phys)) {
+            return reply.status();
+        }
+        const std::string base = childBase();
+        json::Array values;
+        for (std::size_t n = 0; n < phy::phyEntries(phys).size(); ++n) {
+            json::Object child;
+            if (support::getChild(*this, base + "/" + std::to_string(n), json::Object(), child) ==
+                http::HTTPCommand::HTTP_SUCCESS_OK) {
+                values.Insert(child[JsonConstants::VALUE]);
+            }
+        }
+        const Status status = reply.success();
+        response[JsonConstants::COUNT] = json::UInt64(phy::phyCount(phys));
+        response[JsonConstants::VALUE_S] = values;
+        return status;
+    });
+}
+
+} // namespace plugins

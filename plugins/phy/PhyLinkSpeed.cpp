@@ -1,0 +1,144 @@
+// The LINK-SPEED operation of a PHY (GET and POST
+// .../phys/{phy_id}/operations/LINK-SPEED) and the PHY's operations list
+// (GET .../phys/{phy_id}/operations), which holds the LINK-SPEED descriptor
+// answered by a child request.
+#include "plugins/phy/PhyConnectorsPlugin.h"
+
+#include "plugins/phy/PhyRecords.h"
+#include "plugins/phy/PhyTexts.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/SasTopology.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+const char* const PHY_ID = "{phy_id}";
+
+} // namespace
+
+Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const ParameterMap& params,
+                                                      const json::Object& /*request*/, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhyLinkSpeed");
+    support::Reply reply(response);
+    return reply.guard([&] {
+        Target target;
+        Bytes ctrlInfo;
+        Bytes phys;
+        if (!start(params, reply, true, PHY_ID, BadId::SchemaValidation, target, ctrlInfo) ||
+            !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
+                        drovex::phyconnections::kSize, phys)) {
+            return reply.status();
+        }
+        if (target.element >= phy::phyEntries(phys).size()) {
+            return reply.elementNotFound(target.uri);
+        }
+        const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
+        const bool allowed = controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed) &&
+                             support::hasFullAccess(*getHTTPCommand());
+        json::Object value = speedDescriptor(target, JsonConstants::PHYS, JsonConstants::TYPE_PHY,
+                                             JsonConstants::TYPE_LINK_SPEED, allowed);
+        json::Array speeds;
+        for (const std::string& speed :
+             phy::allowedLinkSpeeds(controller.u8(drovex::ctrlinfo::kDeviceInterfaceSpi.offset))) {
+            speeds.Insert(json::String(speed));
+        }
+        value[JsonConstants::PARAMETERS][JsonConstants::ALLOWED_MAX_LINK_SPEED] = speeds;
+        const Status status = reply.success();
+        response[JsonConstants::VALUE] = value;
+        return status;
+    });
+}
+
+Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const ParameterMap& params, const json::Object& request,
+                                                      json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::setControllerPhyLinkSpeed");
+    support::Reply reply(response);
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    return reply.guard([&] {
+        Target target;
+        Bytes ctrlInfo;
+        Bytes phys;
+        if (!start(params, reply, false, PHY_ID, BadId::SchemaValidation, target, ctrlInfo)) {
+            return reply.status();
+        }
+        if (!isSetAction(request)) {
+            return reply.actionNotAllowed();
+        }
+        if (!readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
+                        drovex::phyconnections::kSize, phys)) {
+            return reply.status();
+        }
+        if (target.element >= phy::phyEntries(phys).size()) {
+            return reply.elementNotFound(target.uri);
+        }
+        std::uint8_t code = 0;
+        if (!phy::linkSpeedCode(parameterText(request, JsonConstants::MAX_LNK_SPEED), code)) {
+            return reply.actionNotAllowed();
+        }
+        // PHY numbers are below the record's room of 24, so the one-byte argument names this PHY.
+        const int result = target.table->setControllerPhyLinkSpeed(
+            target.controllerId, static_cast<std::uint8_t>(target.element), code, target.serverId.c_str(),
+            target.session.c_str());
+        if (result != 0) {
+            return support::answerCommandFailure(reply, *target.table, result, target.uri,
+                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        return isLocalServer(target.serverId) ? reply.success() : reply.successWithLogoutHint(0);
+    });
+}
+
+Status PhyConnectorsPlugin::getControllerSpecificPhyOperations(const ParameterMap& params,
+                                                               const json::Object& /*request*/,
+                                                               json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY,
+                           "plugins::PhyConnectorsPlugin::getControllerSpecificPhyOperations");
+    support::Reply reply(response);
+    return reply.guard([&] {
+        Target target;
+        Bytes ctrlInfo;
+        Bytes phys;
+        if (!start(params, reply, true, PHY_ID, BadId::InvalidElement, target, ctrlInfo) ||
+            !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
+                        drovex::phyconnections::kSize, phys)) {
+            return reply.status();
+        }
+        if (target.element >= phy::phyEntries(phys).size()) {
+            return reply.elementNotFound(target.uri);
+        }
+        json::Array values;
+        json::Object child;
+        const std::string path =
+            support::childPath({JsonConstants::SERVERS, target.serverId, JsonConstants::CONTROLLERS,
+                                target.controllerText, JsonConstants::PHYS, std::to_string(target.element),
+                                JsonConstants::OPERATIONS, JsonConstants::TYPE_LINK_SPEED});
+        if (support::getChild(*this, path, json::Object(), child) == HTTP::HTTP_SUCCESS_OK) {
+            values.Insert(child[JsonConstants::VALUE]);
+        }
+        const Status status = reply.success();
+        response[JsonConstants::COUNT] = json::UInt64(values.Size());
+        response[JsonConstants::VALUE_S] = values;
+        return status;
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,120 @@
+#include "plugins/phy/PhysicalDevicesPlugin.h"
+
+#include "plugins/phy/DeviceSummary.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+#include <limits>
+
+namespace plugins {
+
+using constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+// The template binds no server: the summary is the local server's.
+const char* const LOCAL_SERVER = "0";
+const char* const ENCLOSURE_SEGMENT = "enclosure";
+
+void addKind(json::Object& response, const char* countName, const char* listName, const std::string& base,
+             const char* word, const std::vector<std::uint16_t>& deviceIds)
+{
+    json::Array uris;
+    for (std::uint16_t id : deviceIds) {
+        json::Object device;
+        device[JsonConstants::URI] = json::String(base + word + "/" + std::to_string(id));
+        uris.Insert(device);
+    }
+    response[countName] = json::UInt64(deviceIds.size());
+    response[listName] = uris;
+}
+
+} // namespace
+
+PhysicalDevicesPlugin::PhysicalDevicesPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::PhysicalDevicesPlugin");
+    bindRoutes(this, routes());
+}
+
+PhysicalDevicesPlugin::~PhysicalDevicesPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::~PhysicalDevicesPlugin");
+}
+
+const RouteTable<PhysicalDevicesPlugin>& PhysicalDevicesPlugin::routes()
+{
+    static const RouteTable<PhysicalDevicesPlugin> table = {
+        {http::RestApi::GET, "/controller/{controller_id}/physicaldevices", true,
+         &PhysicalDevicesPlugin::getPhysicalDevicesInfo},
+    };
+    return table;
+}
+
+bool PhysicalDevicesPlugin::backplaneHoldsDisks(const std::string& controllerText,
+                                                std::uint16_t deviceId) const
+{
+    json::Object answer;
+    const std::string path =
+        support::childPath({JsonConstants::CONTROLLER, controllerText, JsonConstants::PHYSICAL_DISKS,
+                            ENCLOSURE_SEGMENT, std::to_string(deviceId)});
+    support::getChild(*this, path, json::Object(), answer);
+    const auto disks = answer.Find(JsonConstants::PHYSICAL_DISKS);
+    return disks != answer.end() && disks->element.Is<json::Array>() &&
+           disks->element.CastTo<json::Array>().Size() > 0;
+}
+
+Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const ParameterMap& params,
+                                                     const json::Object& /*request*/, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::getPhysicalDevicesInfo");
+    support::Reply reply(response);
+    const std::string uri = getHTTPCommand()->getRequestURI();
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    std::uint32_t controllerId = 0;
+    if (!support::parseDecimalId(controllerText, std::numeric_limits<std::uint16_t>::max(), controllerId)) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+
+    phy::DeviceSummary summary;
+    const int status = phy::summariseDevices(
+        *table, controllerId, LOCAL_SERVER, session,
+        [&](std::uint16_t deviceId) { return backplaneHoldsDisks(controllerText, deviceId); }, summary);
+    if (status != 0) {
+        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string base = prefix + "/" + JsonConstants::CONTROLLER + "/" + controllerText + "/";
+    addKind(response, JsonConstants::PHYSICAL_DISK_COUNT, JsonConstants::PHYSICAL_DISKS, base,
+            JsonConstants::PHYSICAL_DISK, summary.disks);
+    addKind(response, JsonConstants::ENCLOSURE_COUNT, JsonConstants::ENCLOSURES, base,
+            JsonConstants::ENCLOSURE, summary.enclosures);
+    addKind(response, JsonConstants::BACKPLANE_COUNT, JsonConstants::BACKPLANE, base,
+            JsonConstants::ENCLOSURE, summary.backplanes);
+    addKind(response, JsonConstants::TAPE_DRIVE_COUNT, JsonConstants::TAPE_DRIVES, base,
+            JsonConstants::TAPE_DRIVE, summary.tapeDrives);
+    addKind(response, JsonConstants::CD_ROM_COUNT, JsonConstants::CD_ROMS, base, JsonConstants::CD_ROM,
+            summary.cdRoms);
+    response[JsonConstants::SELF][JsonConstants::URI] = json::String(uri);
+    response[JsonConstants::ROOT][JsonConstants::URI] = json::String(prefix + "/" + JsonConstants::SUMMARY);
+    return reply.success();
+}
+
+} // namespace plugins

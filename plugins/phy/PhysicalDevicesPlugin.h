@@ -1,0 +1,29 @@
+#pragma once
+
+// The physical-devices plugin: GET /controller/{controller_id}/physicaldevices,
+// the devices of a controller sorted into disks, enclosures, backplanes, tape
+// drives and CD-ROM drives (DeviceSummary.h), with a count and one URI per
+// device. The path names no server: the summary is that of the local server.
+
+#include "plugins/framework/BasePlugin.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT PhysicalDevicesPlugin : public BasePlugin {
+public:
+    PhysicalDevicesPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~PhysicalDevicesPlugin() override;
+
+    static const RouteTable<PhysicalDevicesPlugin>& routes();
+
+private:
+    http::HTTPCommand::HTTPStatus_
+    getPhysicalDevicesInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    // Whether the backplane holds a disk: the enclosure's disk list, asked
+    // in-process; a failed answer holds none.
+    bool backplaneHoldsDisks(const std::string& controllerText, std::uint16_t deviceId) const;
+};
+
+} // namespace plugins

@@ -1,0 +1,16 @@
+#pragma once
+
+// The proxy of the physical-devices plugin; its REST table is PhysicalDevicesPlugin::routes.
+
+#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/phy/PhysicalDevicesPlugin.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT PhysicalDevicesPluginProxy : public RoutedPluginProxy<PhysicalDevicesPlugin> {
+public:
+    explicit PhysicalDevicesPluginProxy(const launcher::Hubrex* hubrex);
+    ~PhysicalDevicesPluginProxy() override;
+};
+
+} // namespace plugins

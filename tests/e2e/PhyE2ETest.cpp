@@ -1,0 +1,244 @@
+// PHYs, connectors, PCIe lanes and the physical-devices summary end to end:
+// the real program behind nginx, the repository over a simulated controller
+// (fixtures/phy-hardware.json: 8 PHYs on 2 connectors with PHY 5 disabled,
+// lanes 4, 5, 6 and 300, disks, a tape drive, a CD-ROM drive, partnered
+// enclosures and a backplane), logged in with a full-access and a read-only
+// host account.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ELogin.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESimulatorHome.h"
+
+#include "LocalAccount.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using e2e::E2EServer;
+using e2e::HttpResponse;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+
+const std::string C = "/servers/0/controllers/0";
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> uris(const json::UnknownElement& list)
+{
+    std::vector<std::string> result;
+    for (const json::UnknownElement& item : static_cast<const json::Array&>(list)) {
+        result.push_back(textOf(item["uri"]));
+    }
+    return result;
+}
+
+class PhyE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_admin = new authtest::LocalAccount(true);
+        s_reader = new authtest::LocalAccount(false);
+        if (!s_admin->created() || !s_reader->created()) {
+            return;
+        }
+        const char* home = std::getenv("ORVIKHOME");
+        s_trace = std::string(home == nullptr ? "/tmp" : home) + "/phy-simulator-trace.txt";
+        e2e::ServerOptions options =
+            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        options.files["conf/drovexsim.json"] = ORVIK_E2E_FIXTURES "/phy-hardware.json";
+        options.environment["DROVEX_SIM_TRACE"] = s_trace;
+        s_server = new E2EServer(options);
+        s_server->start();
+        s_full = new std::vector<std::string>{"Cookie: " + login(*s_admin)};
+        s_read = new std::vector<std::string>{"Cookie: " + login(*s_reader)};
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_full;
+        delete s_read;
+        delete s_server;
+        delete s_admin;
+        delete s_reader;
+        s_full = s_read = nullptr;
+        s_server = nullptr;
+        s_admin = s_reader = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_admin->created() || !s_reader->created()) {
+            GTEST_SKIP() << s_admin->why() << s_reader->why();
+        }
+        ASSERT_NE(nullptr, s_full);
+    }
+
+    static std::string login(const authtest::LocalAccount& account)
+    {
+        const HttpResponse answer =
+            s_server->request("POST", "/servers/0/login", e2e::hostLogin(account.name(), account.password()));
+        EXPECT_EQ(200, answer.status) << answer.body;
+        return answer.cookie();
+    }
+
+    static HttpResponse get(const std::string& path, bool fullAccess = true)
+    {
+        return s_server->request("GET", path, "", fullAccess ? *s_full : *s_read);
+    }
+    static HttpResponse post(const std::string& path, const std::string& body, bool fullAccess = true)
+    {
+        return s_server->request("POST", path, body, fullAccess ? *s_full : *s_read);
+    }
+    static std::string setBody(const std::string& name, const std::string& value)
+    {
+        return R"({"action": "SET", "parameters": {")" + name + R"(": ")" + value + R"("}})";
+    }
+
+    static authtest::LocalAccount* s_admin;
+    static authtest::LocalAccount* s_reader;
+    static E2EServer* s_server;
+    static std::string s_trace;
+    static std::vector<std::string>* s_full;
+    static std::vector<std::string>* s_read;
+};
+
+authtest::LocalAccount* PhyE2E::s_admin = nullptr;
+authtest::LocalAccount* PhyE2E::s_reader = nullptr;
+E2EServer* PhyE2E::s_server = nullptr;
+std::string PhyE2E::s_trace;
+std::vector<std::string>* PhyE2E::s_full = nullptr;
+std::vector<std::string>* PhyE2E::s_read = nullptr;
+
+TEST_F(PhyE2E, EveryResourceAnswersBothSessions)
+{
+    for (const std::string& path :
+         {C + "/phys", C + "/phys/0", C + "/phys/0/operations", C + "/phys/0/operations/LINK-SPEED",
+          C + "/connectors", C + "/connectors/0", C + "/connectors/0/phys", C + "/lanes", C + "/lanes/4",
+          C + "/lanes/4/operations/LANE-SPEED", std::string("/controller/0/physicaldevices")}) {
+        for (bool full : {true, false}) {
+            const HttpResponse answer = get(path, full);
+            EXPECT_EQ(200, answer.status) << path << " " << answer.body;
+            EXPECT_EQ(0, numberOf(parse(answer)["status"][0]["code"])) << path;
+        }
+    }
+    EXPECT_EQ(401, s_server->get(C + "/phys").status);
+}
+
+TEST_F(PhyE2E, PhysConnectorsAndLanesOfTheSimulatedController)
+{
+    const HttpResponse phys = get(C + "/phys?view=all");
+    ASSERT_EQ(200, phys.status) << phys.body;
+    json::Object list = parse(phys);
+    EXPECT_EQ(8, numberOf(list["count"]));
+    const json::Array& values = list["values"];
+    ASSERT_EQ(8u, values.Size()) << phys.body;
+    EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + C + "/phys/7", textOf(values[7]["self"]["uri"]));
+    json::Object disabled = parse(get(C + "/phys/5"));
+    EXPECT_FALSE(static_cast<const json::Boolean&>(disabled["value"]["properties"]["isEnabled"]).Value());
+    EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + C + "/connectors/1",
+              textOf(disabled["value"]["uris"]["connector"]));
+
+    json::Object connector = parse(get(C + "/connectors/1"));
+    EXPECT_EQ("Port 4 - 7", textOf(connector["value"]["properties"]["name"]));
+    EXPECT_EQ("EXTERNAL", textOf(connector["value"]["properties"]["location"]));
+    EXPECT_EQ("AUTO", textOf(connector["value"]["properties"]["muxMode"]));
+    json::Object connectorPhys = parse(get(C + "/connectors/1/phys"));
+    EXPECT_EQ(4, numberOf(connectorPhys["count"]));
+
+    json::Object lanes = parse(get(C + "/lanes"));
+    EXPECT_EQ(4, numberOf(lanes["count"]));
+    std::vector<std::string> laneIds;
+    for (const json::UnknownElement& lane : static_cast<const json::Array&>(lanes["values"])) {
+        laneIds.push_back(textOf(lane["properties"]["displayId"]));
+    }
+    EXPECT_EQ((std::vector<std::string>{"4", "5", "6", "300"}), laneIds);
+    EXPECT_EQ(400, get(C + "/lanes/0").status);
+    json::Object descriptor = parse(get(C + "/phys/0/operations/LINK-SPEED", false));
+    EXPECT_FALSE(
+        static_cast<const json::Boolean&>(descriptor["value"]["properties"]["isAllowed"][0]).Value());
+    json::Object allowed = parse(get(C + "/phys/0/operations/LINK-SPEED"));
+    EXPECT_TRUE(static_cast<const json::Boolean&>(allowed["value"]["properties"]["isAllowed"][0]).Value());
+    std::vector<std::string> speeds;
+    for (const json::UnknownElement& speed :
+         static_cast<const json::Array&>(allowed["value"]["parameters"]["allowedMaxLinkSpeed"])) {
+        speeds.push_back(textOf(speed));
+    }
+    EXPECT_EQ((std::vector<std::string>{"3G", "6G", "12G", "MAX"}), speeds); // the controller has 12G SAS
+}
+
+TEST_F(PhyE2E, SpeedsSetWithFullAccessShowInTheNextRead)
+{
+    const HttpResponse phy = post(C + "/phys/3/operations/LINK-SPEED", setBody("maxLinkSpeed", "6G"));
+    ASSERT_EQ(200, phy.status) << phy.body;
+    EXPECT_EQ("6G", textOf(parse(get(C + "/phys/3"))["value"]["properties"]["maxLinkSpeed"]));
+
+    const HttpResponse lane = post(C + "/lanes/5/operations/LANE-SPEED", setBody("maxLaneSpeed", "2.5GT"));
+    ASSERT_EQ(200, lane.status) << lane.body;
+    EXPECT_EQ(1u, static_cast<const json::Array&>(parse(lane)["status"]).Size());
+    EXPECT_EQ("2.5GT", textOf(parse(get(C + "/lanes/5"))["value"]["properties"]["maxLaneSpeed"]));
+}
+
+TEST_F(PhyE2E, RefusedSpeedChangesSendNothing)
+{
+    const std::string before = fileText(s_trace);
+    ASSERT_FALSE(before.empty()) << "the simulator keeps no trace in " << s_trace;
+    const struct {
+        std::string path;
+        std::string body;
+        bool full;
+        int status;
+        double code;
+    } cases[] = {
+        {C + "/phys/3/operations/LINK-SPEED", setBody("maxLinkSpeed", "3G"), false, 403, 5062},
+        {C + "/lanes/5/operations/LANE-SPEED", setBody("maxLaneSpeed", "8GT"), false, 403, 5062},
+        {C + "/lanes/300/operations/LANE-SPEED", setBody("maxLaneSpeed", "8GT"), true, 400, 69637},
+        {C + "/lanes/5/operations/LANE-SPEED", setBody("maxLaneSpeed", "16GT"), true, 400, 69637},
+        {C + "/phys/3/operations/LINK-SPEED", setBody("maxLinkSpeed", "6g"), true, 400, 69637},
+        {C + "/phys/8/operations/LINK-SPEED", setBody("maxLinkSpeed", "6G"), true, 400, 69634},
+    };
+    for (const auto& c : cases) {
+        const HttpResponse answer = post(c.path, c.body, c.full);
+        EXPECT_EQ(c.status, answer.status) << c.path << " " << answer.body;
+        EXPECT_EQ(c.code, numberOf(parse(answer)["status"][0]["code"])) << c.path;
+    }
+    const std::string after = fileText(s_trace);
+    const std::string added = after.substr(std::min(before.size(), after.size()));
+    EXPECT_EQ(std::string::npos, added.find("0x07050000")) << added;
+    EXPECT_EQ(std::string::npos, added.find("0x0C040000")) << added;
+    // The trace does show a lane-speed command that is sent.
+    ASSERT_EQ(200, post(C + "/lanes/6/operations/LANE-SPEED", setBody("maxLaneSpeed", "5GT")).status);
+    EXPECT_NE(std::string::npos, fileText(s_trace).find("dcmd=0x0C040000", after.size()));
+}
+
+TEST_F(PhyE2E, PhysicalDevicesSummary)
+{
+    const HttpResponse answer = get("/controller/0/physicaldevices");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object summary = parse(answer);
+    const std::string base = std::string(E2EServer::URI_PREFIX) + "/controller/0/";
+    EXPECT_EQ((std::vector<std::string>{base + "physicalDisk/8", base + "physicalDisk/9"}),
+              uris(summary["physicalDisks"]));
+    EXPECT_EQ(2, numberOf(summary["physicalDiskCount"]));
+    // 252 has no partner; 253 is the enclosure of the first disk; 254 is partnered elsewhere.
+    EXPECT_EQ((std::vector<std::string>{base + "enclosure/252", base + "enclosure/253"}),
+              uris(summary["enclosures"]));
+    EXPECT_EQ((std::vector<std::string>{base + "tapeDrive/22"}), uris(summary["tapeDrives"]));
+    EXPECT_EQ((std::vector<std::string>{base + "cdRom/23"}), uris(summary["cdRoms"]));
+    // The backplane's disk list is not served yet: the backplane is left out.
+    EXPECT_EQ(0, numberOf(summary["backPlaneCount"]));
+    EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/summary", textOf(summary["root"]["uri"]));
+}
+
+} // namespace

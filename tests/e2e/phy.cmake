@@ -1,0 +1,5 @@
+# End-to-end tests of the PHYs, connectors, PCIe lanes and the physical-devices
+# summary: the real program behind nginx over a simulated controller with
+# lanes, tape and CD-ROM drives, partnered enclosures and a backplane.
+orvik_e2e_test(PhyE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/PhyE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
+target_compile_definitions(PhyE2ETests PRIVATE ORVIK_E2E_FIXTURES="${CMAKE_CURRENT_LIST_DIR}/fixtures")

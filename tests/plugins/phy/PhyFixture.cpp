@@ -1,0 +1,151 @@
+#include "PhyFixture.h"
+
+#include "http/FCGIHTTPCommand.h"
+#include "http/SessionCookie.h"
+#include "launcher/Hubrex.h"
+#include "launcher/SessionManager.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RoutedPluginProxy.h"
+#include "support/TempHome.h"
+
+namespace phytest {
+
+namespace {
+
+using http::HTTPCommand;
+using http::RestApi;
+
+class EnclosureDisksStub : public plugins::BasePlugin {
+public:
+    EnclosureDisksStub(HTTPCommand* command, const plugins::BasePluginProxy* proxy)
+        : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<EnclosureDisksStub>& routes()
+    {
+        static const plugins::RouteTable<EnclosureDisksStub> table = {
+            {RestApi::GET, "/controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}", true,
+             &EnclosureDisksStub::answer},
+        };
+        return table;
+    }
+
+private:
+    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap& params, const json::Object&,
+                                    json::Object& response)
+    {
+        auto found = enclosureDisks().find(params.at("{enclosure_id}"));
+        json::Array disks;
+        for (int i = 0; found != enclosureDisks().end() && i < found->second; ++i) {
+            json::Object disk;
+            disk["uri"] = json::String("/disk/" + std::to_string(i));
+            disks.Insert(disk);
+        }
+        response["physicalDisks"] = disks;
+        return found == enclosureDisks().end() ? HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND
+                                               : HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+class EnclosureDisksStubProxy : public plugins::RoutedPluginProxy<EnclosureDisksStub> {
+public:
+    using RoutedPluginProxy::RoutedPluginProxy;
+};
+
+class PhyConfiguration : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
+                                                            "bypassAuthentication = 0\n"
+                                                            "uri_prefix = /api\n");
+        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+        EnclosureDisksStubProxy probe(hubrex);
+        for (const RestApi& api : probe.getSupportedRestApis()) {
+            hubrex->registerPluginProxys(api, new EnclosureDisksStubProxy(hubrex));
+        }
+    }
+};
+
+::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new PhyConfiguration);
+
+const json::Object& statusElement(const json::Object& body, std::size_t element)
+{
+    return body["status"][element];
+}
+
+} // namespace
+
+std::map<std::string, int>& enclosureDisks()
+{
+    static std::map<std::string, int> disks;
+    return disks;
+}
+
+std::uint64_t Answer::code(std::size_t element) const
+{
+    return static_cast<const json::UInt64&>(statusElement(body, element)["code"]).Value();
+}
+
+std::string Answer::description(std::size_t element) const
+{
+    return static_cast<const json::String&>(statusElement(body, element)["description"]).Value();
+}
+
+std::size_t Answer::statusCount() const
+{
+    return static_cast<const json::Array&>(body["status"]).Size();
+}
+
+std::vector<std::string> Answer::names(const json::Object& object)
+{
+    std::vector<std::string> result;
+    for (const json::Object::Member& member : object) {
+        result.push_back(member.name);
+    }
+    return result;
+}
+
+void PhyFixture::SetUp()
+{
+    state() = PhyCommandState();
+    enclosureDisks().clear();
+    m_table.reset(new plugins::support::ScopedCommandTable(phyCommandTable()));
+    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    m_fullSession = sessions->createSession("full", utils::System::FULLACCESS);
+    m_readSession = sessions->createSession("reader", utils::System::READACCESS);
+}
+
+void PhyFixture::TearDown()
+{
+    m_table.reset();
+    launcher::SessionManager::get_instance()->deleteSession(m_fullSession);
+    launcher::SessionManager::get_instance()->deleteSession(m_readSession);
+}
+
+Answer PhyFixture::run(RestApi::RestVerb_ verb, const std::string& path, const json::Object& request,
+                       bool fullAccess)
+{
+    std::unique_ptr<HTTPCommand> parent(
+        http::FCGIHTTPCommand::create(http::SessionCookie::create(fullAccess ? m_fullSession : m_readSession,
+                                                                  http::Cookie::getCookieDefaultPath()),
+                                      "/api"));
+    std::unique_ptr<HTTPCommand> command(parent->clone(RestApi(verb, path, true), request));
+    launcher::Hubrex::get_instance()->execute(command.get());
+    Answer answer;
+    answer.status = command->getResponseStatus();
+    answer.body = command->getResponseBody();
+    return answer;
+}
+
+json::Object PhyFixture::setBody(const std::string& action, const std::string& name, const std::string& value)
+{
+    json::Object body;
+    body["action"] = json::String(action);
+    body["parameters"][name] = json::String(value);
+    return body;
+}
+
+} // namespace phytest
