@@ -59,7 +59,7 @@ protected:
         s_trace = std::string(home == nullptr ? "/tmp" : home) + "/phy-simulator-trace.txt";
         e2e::ServerOptions options =
             e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
-        options.files["conf/drovexsim.json"] = ORVIK_E2E_FIXTURES "/phy-hardware.json";
+        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/phy-hardware.json";
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
         s_server = new E2EServer(options);
         s_server->start();
