@@ -13,6 +13,7 @@
 #include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/controller/ControllersPluginProxy.h"
 #include "plugins/family/bk/ControllerPluginBKProxy.h"
+#include "plugins/family/bk/ControllerPluginPZKProxy.h"
 #include "plugins/framework/PluginRegistration.h"
 
 namespace plugins {
@@ -30,6 +31,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<BatchPluginProxy> batch;
     static PluginRegistration<ControllerPluginProxy> controller;
     static PluginRegistration<ControllerPluginBKProxy> controllerBK;
+    static PluginRegistration<ControllerPluginPZKProxy> controllerPZK;
     static PluginRegistration<ControllersPluginProxy> controllers;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;

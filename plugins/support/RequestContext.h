@@ -22,5 +22,8 @@ HUBREX_EXPORT std::string sessionIdText(const http::HTTPCommand& command);
 // {5062, ...} through the reply and returns false.
 HUBREX_EXPORT bool requireFullAccess(const http::HTTPCommand& command, Reply& reply);
 
+// As requireFullAccess, and the monitor's special session passes too.
+HUBREX_EXPORT bool requireFullAccessOrMonitor(const http::HTTPCommand& command, Reply& reply);
+
 } // namespace support
 } // namespace plugins

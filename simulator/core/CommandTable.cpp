@@ -49,6 +49,7 @@ const CommandTable& commandTable()
         t.add(operatingSystemDiskCommands());
         t.add(maintenanceCommands());
         t.add(controllerOperationCommands());
+        t.add(performanceCommands());
         return t;
     }();
     return table;

@@ -66,6 +66,7 @@ const std::vector<Command>& recordReadCommands();
 const std::vector<Command>& operatingSystemDiskCommands();
 const std::vector<Command>& maintenanceCommands();
 const std::vector<Command>& controllerOperationCommands();
+const std::vector<Command>& performanceCommands();
 
 // The table with every list above.
 const CommandTable& commandTable();

@@ -63,13 +63,13 @@ const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
     static const RouteTable<P> table = {
         {RestApi::GET, bkControllers, true, &P::getControllerInfo},
         {RestApi::GET, bkController + "/configurationservice", true, nullptr},
-        {RestApi::GET, controller + "/getTime", true, nullptr},
-        {RestApi::POST, controller + "/setTime", true, nullptr},
+        {RestApi::GET, controller + "/getTime", true, &P::getControllerTime},
+        {RestApi::POST, controller + "/setTime", true, &P::setControllerTime},
         {RestApi::GET, bkController + "/diag", true, &P::getControllerDiagInfo},
-        {RestApi::GET, cacheable, true, nullptr},
-        {RestApi::POST, cacheable, true, nullptr},
-        {RestApi::POST, bkControllers + "/operations/fw-flash", true, nullptr},
-        {RestApi::PUT, controller, true, nullptr},
+        {RestApi::GET, cacheable, true, &P::getManageCacheInfo},
+        {RestApi::POST, cacheable, true, &P::enableCaching},
+        {RestApi::POST, bkControllers + "/operations/fw-flash", true, &P::postFirmwareFlash},
+        {RestApi::PUT, controller, true, &P::updateControllerProp},
     };
     return table;
 }
