@@ -56,7 +56,7 @@ std::uint16_t setTime(Context& ctx, const Request& req)
     }
     ConstRecord in = req.in();
     std::tm tm{};
-    tm.tm_year = static_cast<int>(in.get(ctrltime::kYear)) - 1900;
+    tm.tm_year = static_cast<int>(in.get(ctrltime::kYear)) + 2000 - 1900; // the year less 2000
     tm.tm_mon = static_cast<int>(in.get(ctrltime::kMonth)) - 1;
     tm.tm_mday = static_cast<int>(in.get(ctrltime::kDay));
     tm.tm_hour = static_cast<int>(in.get(ctrltime::kHour));

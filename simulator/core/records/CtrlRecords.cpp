@@ -152,7 +152,8 @@ Bytes buildCtrlTime(const Controller& c)
     std::tm tm{};
     gmtime_r(&t, &tm);
     MutableRecord r(b.data(), b.size());
-    r.set(ctrltime::kYear, static_cast<std::uint64_t>(tm.tm_year) + 1900);
+    // The controller keeps the year less 2000.
+    r.set(ctrltime::kYear, static_cast<std::uint64_t>(tm.tm_year) + 1900 - 2000);
     r.set(ctrltime::kMonth, static_cast<std::uint64_t>(tm.tm_mon) + 1);
     r.set(ctrltime::kDay, static_cast<std::uint64_t>(tm.tm_mday));
     r.set(ctrltime::kHour, static_cast<std::uint64_t>(tm.tm_hour));
