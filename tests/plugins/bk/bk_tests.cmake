@@ -18,3 +18,6 @@ orvik_test(ControllerPluginBKTests
   LIBS Hubrex)
 target_include_directories(ControllerPluginBKTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(ControllerPluginBKTests PRIVATE BK_FIXTURE_DIR="${CMAKE_SOURCE_DIR}/tests/plugins/fixtures")
+
+# The firmware flash handler in process over a command table of its own.
+orvik_test(BKFirmwareFlashTests SOURCES ${CMAKE_CURRENT_LIST_DIR}/FirmwareFlashTest.cpp LIBS Hubrex)
