@@ -293,6 +293,42 @@ TEST_F(BKSettingsE2E, PropertiesRefusalsSendNothing)
     EXPECT_TRUE(sentWith("dcmd=0x01020200").empty());
 }
 
+// Request bodies of the wrong shape answer 400 {2, "Invalid Input"} and change nothing.
+TEST_F(BKSettingsE2E, BodiesOfTheWrongShapeAreRefused)
+{
+    struct Case {
+        const char* method;
+        const char* path;
+        const char* body;
+    } cases[] = {
+        {"PUT", "/servers/0/controllers/0", R"({"operationRate": 5})"},
+        {"PUT", "/servers/0/controllers/0", R"({"abortConsistencyCheckOnError": 1})"},
+        {"POST", "/bk/controller/0/cacheableLogicalDrives", R"({})"},
+        {"POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": 3})"},
+        {"POST", "/servers/0/bk/controllers/0/operations/fw-flash", R"({"parameters": {"id": 101}})"},
+        {"POST", "/servers/0/bk/controllers/0/operations/fw-flash", R"({})"},
+        {"POST", "/pzk/controller/1", R"({"modifiableProperties": {"perfCollectionEnabled": true}})"},
+        {"POST", "/pzk/controller/1", R"({})"},
+    };
+    for (const Case& c : cases) {
+        expectStatus(full(c.method, c.path, c.body), 400, 2);
+    }
+    for (const char* change : {"dcmd=0x01020200", "dcmd=0x03100100", "cmd=1/3 ", "dcmd=0x01170500"}) {
+        EXPECT_TRUE(sentWith(change).empty()) << change;
+    }
+}
+
+// A child request that fails answers 500 with the failure's text.
+TEST_F(BKSettingsE2E, FailedChildRequestsAnswer500)
+{
+    const HttpResponse drives = full("GET", "/bk/controller/9/cacheableLogicalDrives");
+    expectStatus(drives, 500, 1);
+    EXPECT_EQ("get DriveGroupLDInfo plugin call failed", textOf(parse(drives)["status"][0]["description"]));
+    const HttpResponse flash = full("GET", "/pzk/controller/9/flashUtilization");
+    expectStatus(flash, 500, 1);
+    EXPECT_EQ("get driveGroup plugin call failed", textOf(parse(flash)["status"][0]["description"]));
+}
+
 // --- Controller clock -------------------------------------------------------
 
 TEST_F(BKSettingsE2E, ClockAnswersInProcessRequestsOnly)

@@ -19,6 +19,7 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
+#include "json/Exception.h"
 
 #include <cmath>
 #include <limits>
@@ -65,6 +66,13 @@ HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const ParameterMap& par
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getManageCacheInfo");
     support::Reply reply(response);
+    // A failed child request raises; it is answered 500 with its status.
+    return reply.guard([&] { return listCacheableDrives(params, request, response, reply); });
+}
+
+HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const ParameterMap& params, const json::Object& request,
+                                                          json::Object& response, support::Reply& reply)
+{
     // 2-3. Request URI, prefix and controller id.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
@@ -126,9 +134,17 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const ParameterMap& params, 
         return reply.status();
     }
     // 6-7. The list: numbers of 0-255 (cut toward zero), at most 261 of them.
-    const json::Array& ldList = request[PJC::LD_LIST];
     bk::Bytes record;
-    if (!bk::buildSSCDLdList(ldList, record)) {
+    bool listed = false;
+    try {
+        const json::Array& ldList = request[PJC::LD_LIST];
+        listed = bk::buildSSCDLdList(ldList, record);
+    } catch (const json::Exception& error) {
+        // No "ldList", or one that is not an array.
+        utils::formatted_log_t(ERROR, "cacheable drives request: %1%") % error.what();
+        return reply.invalidInput();
+    }
+    if (!listed) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     // 8. Command table.

@@ -18,6 +18,10 @@
 
 namespace plugins {
 
+namespace support {
+class Reply;
+}
+
 class HUBREX_EXPORT ControllerPluginBK : public BasePlugin {
 public:
     ControllerPluginBK(http::HTTPCommand* command, const BasePluginProxy* proxy);
@@ -90,6 +94,8 @@ public:
 
 private:
     void applyKind(const std::string& kind);
+    http::HTTPCommand::HTTPStatus_ listCacheableDrives(const ParameterMap& params, const json::Object& request,
+                                                       json::Object& response, support::Reply& reply);
 
     std::string m_controllerKind;
     bool m_isBK = false;

@@ -18,6 +18,7 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
+#include "json/Exception.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -167,8 +168,15 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const ParameterMap& params
         return reply.status();
     }
     // 3. The switch: 1 starts collection, 0 stops it; nothing else is a command.
-    const json::Number& value = request[PJC::MODIFIABLE_PROPERTIES][PJC::PERF_COLLECTION_ENABLED];
-    const double cut = std::trunc(value.Value());
+    double cut = 0;
+    try {
+        const json::Number& value = request[PJC::MODIFIABLE_PROPERTIES][PJC::PERF_COLLECTION_ENABLED];
+        cut = std::trunc(value.Value());
+    } catch (const json::Exception& error) {
+        // No switch, or one that is not a number (true is no number).
+        utils::formatted_log_t(ERROR, "performance collection request: %1%") % error.what();
+        return reply.invalidInput();
+    }
     if (cut != PERF_STOP && cut != PERF_START) {
         return reply.schemaValidationError(HTTP::HTTP_SUCCESS_OK);
     }
@@ -253,6 +261,13 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getFlashDetails(const ParameterMap& param
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginPZK::getFlashDetails");
     Reply reply(response);
+    // A failed child request raises; it is answered 500 with its status.
+    return reply.guard([&] { return relayFlashDetails(params, request, response, reply); });
+}
+
+HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const ParameterMap& params, const json::Object& request,
+                                                         json::Object& response, support::Reply& reply)
+{
     // 1. Controller.
     std::uint16_t controllerId = 0;
     if (!readPZKController(params, reply, controllerId)) {

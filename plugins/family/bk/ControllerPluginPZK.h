@@ -11,6 +11,10 @@
 
 namespace plugins {
 
+namespace support {
+class Reply;
+}
+
 class HUBREX_EXPORT ControllerPluginPZK : public BasePlugin {
 public:
     ControllerPluginPZK(http::HTTPCommand* command, const BasePluginProxy* proxy);
@@ -27,6 +31,10 @@ public:
                                                    json::Object& response);
 
     static const RouteTable<ControllerPluginPZK>& routes();
+
+private:
+    http::HTTPCommand::HTTPStatus_ relayFlashDetails(const ParameterMap& params, const json::Object& request,
+                                                     json::Object& response, support::Reply& reply);
 };
 
 } // namespace plugins

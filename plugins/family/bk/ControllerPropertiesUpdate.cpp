@@ -11,6 +11,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
+#include "json/Exception.h"
 
 namespace plugins {
 
@@ -59,7 +60,15 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const ParameterMap& p
     // 7-8. Apply the request; nothing named or a value out of range writes nothing.
     const std::uint16_t sequence = static_cast<std::uint16_t>(
         drovex::ConstRecord(properties.data(), properties.size()).get(drovex::ctrlprop::kSequenceNumber));
-    if (bk::applyPropertiesRequest(request, sesSelectable, properties) != bk::PropertiesChange::Changed) {
+    bk::PropertiesChange change = bk::PropertiesChange::NothingNamed;
+    try {
+        change = bk::applyPropertiesRequest(request, sesSelectable, properties);
+    } catch (const json::Exception& error) {
+        // A member of the wrong kind: nothing is written.
+        utils::formatted_log_t(ERROR, "controller properties request: %1%") % error.what();
+        return reply.invalidInput();
+    }
+    if (change != bk::PropertiesChange::Changed) {
         return reply.invalidUriParameter();
     }
     // 9. Write.

@@ -18,6 +18,7 @@
 #include "utils/Logger.h"
 #include "utils/System.h"
 #include "json/Elements.h"
+#include "json/Exception.h"
 
 #include <algorithm>
 #include <cctype>
@@ -125,8 +126,15 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& para
         if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
             return reply.status();
         }
-        const json::String& idText = request[PJC::PARAMETERS][ID];
-        const std::string id = idText.Value();
+        std::string id;
+        try {
+            const json::String& idText = request[PJC::PARAMETERS][ID];
+            id = idText.Value();
+        } catch (const json::Exception& error) {
+            // No "parameters"."id", or one that is not a text: nothing is opened.
+            utils::formatted_log_t(ERROR, "firmware flash request: %1%") % error.what();
+            return reply.invalidInput();
+        }
         std::uint16_t controllerId = 0;
         if (!support::readControllerId(params, reply, controllerId)) {
             return reply.status();

@@ -15,6 +15,7 @@
 //       drive 0; every allowed operation is 0 to a session without full access
 //   GET /controller/{controller_id}/flashUtilization
 //       controller 0 "CONFIGURED" with used and configured, others "NOT_CONFIGURED"
+// The list and the flash utilization of controller 9 answer 500.
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
@@ -91,6 +92,9 @@ private:
 
     HTTP::HTTPStatus_ driveList(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
     {
+        if (value(params, "{controller_id}") == "9") {
+            return HTTP::HTTP_SERVER_ERROR_INTERNAL;
+        }
         const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
         json::Array drives;
         for (int id = 0; id < 3; ++id) {
@@ -116,6 +120,9 @@ private:
 
     HTTP::HTTPStatus_ flash(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
     {
+        if (value(params, "{controller_id}") == "9") {
+            return HTTP::HTTP_SERVER_ERROR_INTERNAL;
+        }
         json::Object& utilization = response["flashUtilization"];
         if (value(params, "{controller_id}") != "0") {
             utilization["state"] = json::String("NOT_CONFIGURED");
