@@ -293,6 +293,22 @@ TEST_F(BKSettingsE2E, PropertiesRefusalsSendNothing)
     EXPECT_TRUE(sentWith("dcmd=0x01020200").empty());
 }
 
+// The write's status: 116 is a success whose description is its status-code
+// text; a status without a status code answers code 1, never 0.
+TEST_F(BKSettingsE2E, PropertiesWriteStatuses)
+{
+    ASSERT_EQ(0, control("fail 0 0x01020200 116 count=1"));
+    const HttpResponse reboot = full("PUT", "/servers/0/controllers/0", R"({"operationRate": {"bgiPercentage": 20}})");
+    expectStatus(reboot, 200, 0);
+    EXPECT_EQ("0x1100A", textOf(parse(reboot)["status"][0]["description"]));
+
+    ASSERT_EQ(0, control("fail 0 0x01020200 9999 count=1"));
+    expectStatus(full("PUT", "/servers/0/controllers/0", R"({"operationRate": {"bgiPercentage": 20}})"), 400, 1);
+    ASSERT_EQ(0, control("fail 0 0x01020200 5 count=1"));
+    expectStatus(full("PUT", "/servers/0/controllers/0", R"({"operationRate": {"bgiPercentage": 20}})"), 400, 69637);
+    EXPECT_EQ(3u, sentWith("dcmd=0x01020200").size());
+}
+
 // Request bodies of the wrong shape answer 400 {2, "Invalid Input"} and change nothing.
 TEST_F(BKSettingsE2E, BodiesOfTheWrongShapeAreRefused)
 {
@@ -368,6 +384,16 @@ TEST_F(BKSettingsE2E, MonitorAndFullAccessSetTheClockAndReadOnlySessionsCannot)
         EXPECT_EQ(0, numberOf(set["child"]["status"][0]["code"])) << as;
     }
     EXPECT_EQ(2u, sentWith("dcmd=0x01080102").size());
+
+    // A failed set answers the command failure; a controller id past 16 bits is no controller.
+    ASSERT_EQ(0, control("fail 0 0x01080102 5 count=1"));
+    json::Object failed = parse(full("GET", "/servers/0/clockprobe/0/set/monitor"));
+    EXPECT_EQ(500, numberOf(failed["childStatus"]));
+    EXPECT_EQ(69637, numberOf(failed["child"]["status"][0]["code"]));
+    json::Object wrapped = parse(full("GET", "/servers/0/clockprobe/65536/set/monitor"));
+    EXPECT_EQ(404, numberOf(wrapped["childStatus"]));
+    EXPECT_EQ(69633, numberOf(wrapped["child"]["status"][0]["code"]));
+    EXPECT_EQ(3u, sentWith("dcmd=0x01080102").size());
     json::Object after = parse(full("GET", "/servers/0/clockprobe/0/get/monitor"));
     EXPECT_EQ(200, numberOf(after["childStatus"]));
     EXPECT_EQ(local.tm_year + 1900 - 2000, numberOf(after["child"]["year"]));
