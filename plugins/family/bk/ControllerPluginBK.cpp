@@ -103,6 +103,22 @@ std::string ControllerPluginBK::getBehaviorConfigOption(const bk::Bytes& autoCon
     return bk::behaviorConfigOptionText(static_cast<std::uint16_t>(record.get(drovex::autoconfig::kAutoCfgOption)));
 }
 
+std::string ControllerPluginBK::getBehaviorSmartMode(const bk::Bytes& autoConfig)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getBehaviorSmartMode");
+    drovex::ConstRecord record(autoConfig.data(), autoConfig.size());
+    switch (record.get(drovex::autoconfig::kSmartMode)) {
+    case 1:
+        return JC::DISABLED_U;
+    case 2:
+        return JC::SMART_MODE_UNIT_ATTENTION;
+    case 3:
+        return JC::SMART_MODE_RECOVERED_ERROR;
+    default:
+        return JC::VALUE_DEFAULT;
+    }
+}
+
 void ControllerPluginBK::populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode,
                                           const drovex::ConstRecord& ctrlInfo)
 {

@@ -68,6 +68,8 @@ public:
     static bool isYGVController(const drovex::ConstRecord& ctrlInfo);
     // The behaviour-mode text of a 16-byte auto-configuration record.
     static std::string getBehaviorConfigOption(const bk::Bytes& autoConfig);
+    // The SMART reporting mode text of a 16-byte auto-configuration record.
+    static std::string getBehaviorSmartMode(const bk::Bytes& autoConfig);
     static void populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode,
                                  const drovex::ConstRecord& ctrlInfo);
 

@@ -16,6 +16,7 @@
 #include "controllerlib/records/ControllerSettings.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
+#include "utils/StringHelper.h"
 #include "utils/System.h"
 #include "json/Elements.h"
 #include "json/Exception.h"
@@ -77,8 +78,7 @@ bool sameApplicationVersion(const drovex::ConstRecord& info, const std::string& 
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t entry = kImageComponents + i * kImageComponentSize;
         std::string name = info.text(entry + kImageComponentName.offset, kImageComponentName.width);
-        name.erase(std::remove_if(name.begin(), name.end(), [](unsigned char c) { return std::isspace(c); }),
-                   name.end());
+        utils::StringHelper::trim(name);
         if (name == "APP") {
             const std::string current = info.text(entry + kImageComponentVersion.offset, kImageComponentVersion.width);
             utils::formatted_log_t(DEBUG, " future app version= %1%, current fw app version %2%") % imageVersion %
@@ -152,7 +152,11 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& para
             return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }
         const std::streamoff size = file.tellg();
-        if (size < 0 || static_cast<std::uint64_t>(size) > MAX_IMAGE_SIZE) {
+        if (size < 0) {
+            utils::formatted_log_t(DEBUG, "reading failed %1%") % path;
+            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        if (static_cast<std::uint64_t>(size) > MAX_IMAGE_SIZE) {
             return reply.fileTooLarge();
         }
         std::vector<std::uint8_t> image(static_cast<std::size_t>(size));

@@ -5,20 +5,17 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/FirmwareImage.h"
 #include "utils/Logger.h"
+#include "utils/StringHelper.h"
 
 namespace plugins {
 namespace bk {
 
 namespace {
 
-std::string trimmed(const std::string& text)
+std::string trimmed(std::string text)
 {
-    const char* const space = " \t\r\n\v\f";
-    const std::size_t first = text.find_first_not_of(space);
-    if (first == std::string::npos) {
-        return std::string();
-    }
-    return text.substr(first, text.find_last_not_of(space) - first + 1);
+    utils::StringHelper::trim(text);
+    return text;
 }
 
 } // namespace
