@@ -522,6 +522,12 @@ TEST_F(BKSettingsE2E, PerformanceCollectionDecidesTheCacheState)
     EXPECT_EQ("GB", textOf(document["cacheUtilization"]["used"]["unit"]));
     EXPECT_EQ(100, numberOf(document["cacheUtilization"]["configured"]["size"]));
 
+    // A refused switch answers the library status itself with its status-code text, with 200.
+    ASSERT_EQ(0, control("fail 1 0x01170500 5 count=1"));
+    const HttpResponse refused = full("POST", "/pzk/controller/1", off);
+    expectStatus(refused, 200, 5);
+    EXPECT_EQ("0x11005", textOf(parse(refused)["status"][0]["description"]));
+
     expectStatus(full("POST", "/pzk/controller/1", off), 200, 0);
     json::Object stopped = parse(readOnly("GET", "/pzk/controller/1/cacheUtilization"));
     EXPECT_EQ("METRICS_NOT_ENABLED", textOf(stopped["cacheUtilization"]["state"]));
