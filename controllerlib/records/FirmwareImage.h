@@ -18,10 +18,10 @@ constexpr std::size_t kSignatureOffsets[] = {0x0, 0x20, 0xFF80, 0x1FF80};
 
 // Component header, relative to its start.
 constexpr TextField kName{0x10, 8};
-constexpr Field kLength{0x18, 4};          // to the next header
-constexpr Field kVersionOffset{0x1C, 4};   // of the NUL-terminated version text
-constexpr Field kVariant{0x2C, 4};         // 0: for controllers with ctrlinfo hwPresent memory bit set
-constexpr std::size_t kHeaderSize = 0x30;  // the fields above lie inside it
+constexpr Field kLength{0x18, 4};         // to the next header
+constexpr Field kVersionOffset{0x1C, 4};  // of the NUL-terminated version text
+constexpr Field kVariant{0x2C, 4};        // 0: for controllers with ctrlinfo hwPresent memory bit set
+constexpr std::size_t kHeaderSize = 0x30; // the fields above lie inside it
 constexpr std::size_t kMaxVersionLength = 49;
 
 } // namespace fwimage

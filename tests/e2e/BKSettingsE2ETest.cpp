@@ -95,9 +95,8 @@ protected:
         s_dir = dir;
         s_trace = s_dir + "/trace.txt";
         s_socket = s_dir + "/sim.sock";
-        e2e::ServerOptions options =
-            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()},
-                                {"FW_DIR", "firmware"}});
+        e2e::ServerOptions options = e2e::simulatorHome(
+            {{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}, {"FW_DIR", "firmware"}});
         options.files["conf/drovexsim.json"] = ORVIK_E2E_FIXTURES "/bk-settings-hardware.json";
         options.plugins["libBKSettingsProbe.so"] = ORVIK_E2E_BK_SETTINGS_PROBE;
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
@@ -139,7 +138,8 @@ protected:
     {
         return s_server->request(method, path, body, {s_full});
     }
-    static HttpResponse readOnly(const std::string& method, const std::string& path, const std::string& body = "")
+    static HttpResponse readOnly(const std::string& method, const std::string& path,
+                                 const std::string& body = "")
     {
         return s_server->request(method, path, body, {s_readOnly});
     }
@@ -169,7 +169,8 @@ protected:
     // One control line through drovexsim-ctl; its exit status.
     static int control(const std::string& line)
     {
-        const std::string command = std::string(ORVIK_E2E_SIM_CTL) + " " + s_socket + " " + line + " >/dev/null 2>&1";
+        const std::string command =
+            std::string(ORVIK_E2E_SIM_CTL) + " " + s_socket + " " + line + " >/dev/null 2>&1";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -187,7 +188,10 @@ protected:
         return path;
     }
 
-    static std::string flashBody(const std::string& id) { return R"({"parameters": {"id": ")" + id + R"("}})"; }
+    static std::string flashBody(const std::string& id)
+    {
+        return R"({"parameters": {"id": ")" + id + R"("}})";
+    }
 
     static json::Object controllerProperties(const std::string& controller)
     {
@@ -249,7 +253,8 @@ TEST_F(BKSettingsE2E, PropertiesPutChangesTheControllerDocument)
     EXPECT_EQ((std::vector<std::string>{"status"}), memberNames(parse(first)));
     const std::vector<std::string> writes = sentWith("dcmd=0x01020200");
     ASSERT_EQ(1u, writes.size());
-    // The 64-byte record: rebuild rate 42 at byte 8, abort CC at 28, SES by port (bit 2 of 36), 300 minutes at 38.
+    // The 64-byte record: rebuild rate 42 at byte 8, abort CC at 28, SES by port (bit 2 of 36), 300 minutes
+    // at 38.
     const std::string data = writes[0].substr(writes[0].find("data=") + 5);
     ASSERT_EQ(128u, data.size()) << writes[0];
     EXPECT_EQ("2A", data.substr(16, 2));
@@ -259,7 +264,8 @@ TEST_F(BKSettingsE2E, PropertiesPutChangesTheControllerDocument)
 
     // A second change reads the record the first one wrote (its sequence
     // number and values), not a stale copy.
-    expectStatus(full("PUT", "/servers/0/controllers/0", R"({"operationRate": {"ccPercentage": 33}})"), 200, 0);
+    expectStatus(full("PUT", "/servers/0/controllers/0", R"({"operationRate": {"ccPercentage": 33}})"), 200,
+                 0);
     json::Object properties = controllerProperties("0");
     EXPECT_EQ(42, numberOf(properties["operationRate"]["rebuildPercentage"]));
     EXPECT_EQ(33, numberOf(properties["operationRate"]["ccPercentage"]));
@@ -288,8 +294,8 @@ TEST_F(BKSettingsE2E, PropertiesRefusalsSendNothing)
     for (const Case& c : cases) {
         expectStatus(full("PUT", c.path, c.body), c.http, c.code);
     }
-    expectStatus(readOnly("PUT", "/servers/0/controllers/0", R"({"operationRate": {"ccPercentage": 10}})"), 403,
-                 5062);
+    expectStatus(readOnly("PUT", "/servers/0/controllers/0", R"({"operationRate": {"ccPercentage": 10}})"),
+                 403, 5062);
     EXPECT_TRUE(sentWith("dcmd=0x01020200").empty());
 }
 
@@ -298,14 +304,17 @@ TEST_F(BKSettingsE2E, PropertiesRefusalsSendNothing)
 TEST_F(BKSettingsE2E, PropertiesWriteStatuses)
 {
     ASSERT_EQ(0, control("fail 0 0x01020200 116 count=1"));
-    const HttpResponse reboot = full("PUT", "/servers/0/controllers/0", R"({"operationRate": {"bgiPercentage": 20}})");
+    const HttpResponse reboot =
+        full("PUT", "/servers/0/controllers/0", R"({"operationRate": {"bgiPercentage": 20}})");
     expectStatus(reboot, 200, 0);
     EXPECT_EQ("0x1100A", textOf(parse(reboot)["status"][0]["description"]));
 
     ASSERT_EQ(0, control("fail 0 0x01020200 9999 count=1"));
-    expectStatus(full("PUT", "/servers/0/controllers/0", R"({"operationRate": {"bgiPercentage": 20}})"), 400, 1);
+    expectStatus(full("PUT", "/servers/0/controllers/0", R"({"operationRate": {"bgiPercentage": 20}})"), 400,
+                 1);
     ASSERT_EQ(0, control("fail 0 0x01020200 5 count=1"));
-    expectStatus(full("PUT", "/servers/0/controllers/0", R"({"operationRate": {"bgiPercentage": 20}})"), 400, 69637);
+    expectStatus(full("PUT", "/servers/0/controllers/0", R"({"operationRate": {"bgiPercentage": 20}})"), 400,
+                 69637);
     EXPECT_EQ(3u, sentWith("dcmd=0x01020200").size());
 }
 
@@ -350,8 +359,8 @@ TEST_F(BKSettingsE2E, FailedChildRequestsAnswer500)
 TEST_F(BKSettingsE2E, ClockAnswersInProcessRequestsOnly)
 {
     for (const char* method : {"GET", "POST"}) {
-        const HttpResponse answer =
-            full(method, std::string("/servers/0/controllers/0/") + (method[0] == 'G' ? "getTime" : "setTime"));
+        const HttpResponse answer = full(method, std::string("/servers/0/controllers/0/") +
+                                                     (method[0] == 'G' ? "getTime" : "setTime"));
         EXPECT_EQ(400, answer.status) << method;
         const std::size_t text = answer.body.find_first_not_of(" \r\n");
         EXPECT_TRUE(text == std::string::npos || answer.body.compare(text, 2, "{}") == 0) << answer.body;
@@ -422,7 +431,8 @@ TEST_F(BKSettingsE2E, CacheableDrivesListOnlyWhatMayBeCached)
 
 TEST_F(BKSettingsE2E, CachingSendsTheListItWasGiven)
 {
-    const HttpResponse answer = full("POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [0, 3, 7]})");
+    const HttpResponse answer =
+        full("POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [0, 3, 7]})");
     expectStatus(answer, 200, 0);
     EXPECT_EQ((std::vector<std::string>{"uri", "status"}), memberNames(parse(answer)));
     const std::vector<std::string> sent = sentWith("dcmd=0x03100100");
@@ -431,10 +441,13 @@ TEST_F(BKSettingsE2E, CachingSendsTheListItWasGiven)
     EXPECT_NE(std::string::npos, sent[0].find("data=0E00000003000000000000000307")) << sent[0];
 
     m_traceBefore = fileText(s_trace);
-    expectStatus(full("POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [2.9, "5"]})"), 400, 69633);
+    expectStatus(full("POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [2.9, "5"]})"), 400,
+                 69633);
     expectStatus(full("POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [256]})"), 400, 69633);
-    expectStatus(full("POST", "/bk/controller/65536/cacheableLogicalDrives", R"({"ldList": [1]})"), 404, 69633);
-    expectStatus(readOnly("POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [1]})"), 403, 5062);
+    expectStatus(full("POST", "/bk/controller/65536/cacheableLogicalDrives", R"({"ldList": [1]})"), 404,
+                 69633);
+    expectStatus(readOnly("POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [1]})"), 403,
+                 5062);
     EXPECT_TRUE(sentWith("dcmd=0x03100100").empty());
 }
 
@@ -443,11 +456,12 @@ TEST_F(BKSettingsE2E, CachingSendsTheListItWasGiven)
 TEST_F(BKSettingsE2E, FlashThroughTheGenericControllerReplacesTheApplicationVersion)
 {
     const std::string path = upload("0000000101", firmwareImage("51.0.0-0101"));
-    expectStatus(readOnly("POST", "/servers/0/controllers/0/operations/fw-flash", flashBody("0000000101")), 403,
-                 5062);
+    expectStatus(readOnly("POST", "/servers/0/controllers/0/operations/fw-flash", flashBody("0000000101")),
+                 403, 5062);
     EXPECT_TRUE(exists(path));
 
-    const HttpResponse answer = full("POST", "/servers/0/controllers/0/operations/fw-flash", flashBody("0000000101"));
+    const HttpResponse answer =
+        full("POST", "/servers/0/controllers/0/operations/fw-flash", flashBody("0000000101"));
     expectStatus(answer, 200, 0);
     EXPECT_FALSE(exists(path));
     EXPECT_EQ(1u, sentWith("cmd=1/3 len=1024").size());
@@ -456,23 +470,25 @@ TEST_F(BKSettingsE2E, FlashThroughTheGenericControllerReplacesTheApplicationVers
 
     // The same image again is flashed and answered 33044.
     upload("0000000102", firmwareImage("51.0.0-0101"));
-    expectStatus(full("POST", "/servers/0/bk/controllers/0/operations/fw-flash", flashBody("0000000102")), 200,
-                 33044);
+    expectStatus(full("POST", "/servers/0/bk/controllers/0/operations/fw-flash", flashBody("0000000102")),
+                 200, 33044);
     EXPECT_EQ(2u, sentWith("cmd=1/3 len=1024").size());
 }
 
 TEST_F(BKSettingsE2E, FlashRefusalsAndTheUploadedFile)
 {
     const std::string unsignedImage = upload("0000000201", firmwareImage("52.0.0", false));
-    expectStatus(full("POST", "/servers/0/bk/controllers/0/operations/fw-flash", flashBody("0000000201")), 400,
-                 5002);
+    expectStatus(full("POST", "/servers/0/bk/controllers/0/operations/fw-flash", flashBody("0000000201")),
+                 400, 5002);
     EXPECT_FALSE(exists(unsignedImage));
 
-    expectStatus(full("POST", "/servers/0/bk/controllers/0/operations/fw-flash", flashBody("0000000299")), 500, 1);
+    expectStatus(full("POST", "/servers/0/bk/controllers/0/operations/fw-flash", flashBody("0000000299")),
+                 500, 1);
     const std::string kept = upload("0000000202", firmwareImage("52.0.0"));
-    expectStatus(full("POST", "/servers/0/bk/controllers/0/operations/fw-flash", flashBody("12a")), 404, 69633);
-    expectStatus(full("POST", "/servers/0/bk/controllers/65536/operations/fw-flash", flashBody("0000000202")), 404,
+    expectStatus(full("POST", "/servers/0/bk/controllers/0/operations/fw-flash", flashBody("12a")), 404,
                  69633);
+    expectStatus(full("POST", "/servers/0/bk/controllers/65536/operations/fw-flash", flashBody("0000000202")),
+                 404, 69633);
     EXPECT_TRUE(exists(kept));
     EXPECT_TRUE(sentWith("cmd=1/3").empty());
 
@@ -490,7 +506,8 @@ TEST_F(BKSettingsE2E, FlashRefusalsAndTheUploadedFile)
 TEST_F(BKSettingsE2E, AControllerThatDoesNotResetItselfIsReset)
 {
     upload("0000000301", firmwareImage("53.0.0-0301"));
-    expectStatus(full("POST", "/servers/0/bk/controllers/2/operations/fw-flash", flashBody("0000000301")), 200, 0);
+    expectStatus(full("POST", "/servers/0/bk/controllers/2/operations/fw-flash", flashBody("0000000301")),
+                 200, 0);
     EXPECT_EQ(1u, sentWith("cmd=1/26").size());
     EXPECT_EQ("53.0.0-0301", appVersion("2"));
 }
@@ -502,8 +519,9 @@ TEST_F(BKSettingsE2E, PerformanceCollectionDecidesTheCacheState)
     const std::string on = R"({"modifiableProperties": {"perfCollectionEnabled": 1}})";
     const std::string off = R"({"modifiableProperties": {"perfCollectionEnabled": 0}})";
     expectStatus(readOnly("POST", "/pzk/controller/1", on), 403, 5062);
-    expectStatus(full("POST", "/pzk/controller/1", R"({"modifiableProperties": {"perfCollectionEnabled": 2}})"), 200,
-                 69633);
+    expectStatus(
+        full("POST", "/pzk/controller/1", R"({"modifiableProperties": {"perfCollectionEnabled": 2}})"), 200,
+        69633);
     EXPECT_TRUE(sentWith("dcmd=0x01170500").empty());
 
     const HttpResponse started = full("POST", "/pzk/controller/1", on);
@@ -541,7 +559,8 @@ TEST_F(BKSettingsE2E, CacheStatesWithoutACache)
         const char* state;
     } cases[] = {{"2", "NOT_CONFIGURED"}, {"3", "NO_VALID_DRIVES"}};
     for (const Case& c : cases) {
-        json::Object document = parse(full("GET", std::string("/pzk/controller/") + c.controller + "/cacheUtilization"));
+        json::Object document =
+            parse(full("GET", std::string("/pzk/controller/") + c.controller + "/cacheUtilization"));
         EXPECT_EQ(c.state, textOf(document["cacheUtilization"]["state"])) << c.controller;
         EXPECT_EQ((std::vector<std::string>{"state"}), memberNames(document["cacheUtilization"]));
     }
@@ -558,7 +577,8 @@ TEST_F(BKSettingsE2E, FlashUtilizationRelaysStateUsedAndConfigured)
 {
     json::Object configured = parse(readOnly("GET", "/pzk/controller/0/flashUtilization"));
     EXPECT_EQ((std::vector<std::string>{"flashUtilization", "uri", "status"}), memberNames(configured));
-    EXPECT_EQ((std::vector<std::string>{"state", "used", "configured"}), memberNames(configured["flashUtilization"]));
+    EXPECT_EQ((std::vector<std::string>{"state", "used", "configured"}),
+              memberNames(configured["flashUtilization"]));
     EXPECT_EQ(12.5, numberOf(configured["flashUtilization"]["used"]["size"]));
     json::Object notConfigured = parse(readOnly("GET", "/pzk/controller/1/flashUtilization"));
     EXPECT_EQ((std::vector<std::string>{"state"}), memberNames(notConfigured["flashUtilization"]));

@@ -65,7 +65,8 @@ TEST_F(FirmwareVersionTest, AControllerThatResetsItselfRunsTheNewVersionAtOnce)
 
 TEST_F(FirmwareVersionTest, OtherwiseTheHostsResetBringsItIn)
 {
-    sim().loadHardwareText(R"({"tickMs": 0, "controllers": [{"family": "BK", "selfReset": false, "memoryMB": 0,
+    sim().loadHardwareText(
+        R"({"tickMs": 0, "controllers": [{"family": "BK", "selfReset": false, "memoryMB": 0,
                                 "firmwareVersion": "50.0.0-0000"}]})");
     Answer info = readDcmd(kMain, kBkId, 0x01010000, 2384);
     EXPECT_EQ(info.at(0x7A4, 4) >> 16 & 1, 0u);

@@ -61,8 +61,8 @@ bool cacheable(const json::Object& drive)
 
 } // namespace
 
-HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const ParameterMap& params, const json::Object& request,
-                                                         json::Object& response)
+HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const ParameterMap& params,
+                                                         const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getManageCacheInfo");
     support::Reply reply(response);
@@ -70,8 +70,9 @@ HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const ParameterMap& par
     return reply.guard([&] { return listCacheableDrives(params, request, response, reply); });
 }
 
-HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const ParameterMap& params, const json::Object& request,
-                                                          json::Object& response, support::Reply& reply)
+HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const ParameterMap& params,
+                                                          const json::Object& request, json::Object& response,
+                                                          support::Reply& reply)
 {
     // 2-3. Request URI, prefix and controller id.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
@@ -156,7 +157,8 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const ParameterMap& params, 
     void* list = record.data();
     const int status = table->setSSCDLDs(controllerId, &list, LOCAL_SERVER, session.c_str());
     if (status != 0) {
-        return support::answerCommandFailure(reply, *table, status, requestUri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, status, requestUri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
     // 11. The document.
     writeUri(response, requestUri, launcher::Preferences::get_instance()->get_uri_prefix());

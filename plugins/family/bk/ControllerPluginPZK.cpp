@@ -89,7 +89,8 @@ bool usableFlashModuleOrNoList(const _COMMAND_HELPER_INFO& table, std::uint16_t 
     void* list = nullptr;
     const int status = table.getPhysicalDevicesList(controllerId, &list, LOCAL_SERVER, session.c_str());
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "getPhysicalDevicesList failed : Error %1%") % support::errorText(table, status);
+        utils::formatted_log_t(ERROR, "getPhysicalDevicesList failed : Error %1%") %
+            support::errorText(table, status);
         if (list != nullptr) {
             table.freePhysicalDevicesList(list);
         }
@@ -97,11 +98,13 @@ bool usableFlashModuleOrNoList(const _COMMAND_HELPER_INFO& table, std::uint16_t 
     }
     bool usable = false;
     if (list != nullptr) {
-        const std::size_t size = drovex::ConstRecord(list, drovex::pdlist::kSize.width).get(drovex::pdlist::kSize);
+        const std::size_t size =
+            drovex::ConstRecord(list, drovex::pdlist::kSize.width).get(drovex::pdlist::kSize);
         const drovex::ConstRecord drives(list, size);
         const std::uint64_t count = drives.get(drovex::pdlist::kCount);
         for (std::uint64_t i = 0; i < count && !usable; ++i) {
-            const std::size_t entry = drovex::pdlist::kEntries + static_cast<std::size_t>(i) * drovex::pdlist::kEntrySize;
+            const std::size_t entry =
+                drovex::pdlist::kEntries + static_cast<std::size_t>(i) * drovex::pdlist::kEntrySize;
             if (!drives.contains(entry, drovex::pdlist::kEntrySize)) {
                 break;
             }
@@ -110,8 +113,8 @@ bool usableFlashModuleOrNoList(const _COMMAND_HELPER_INFO& table, std::uint16_t 
                 continue;
             }
             bk::Bytes info(drovex::pdinfo::kSize, 0);
-            const int infoStatus =
-                table.getPhysicalDeviceInfo(controllerId, deviceId, info.data(), LOCAL_SERVER, session.c_str());
+            const int infoStatus = table.getPhysicalDeviceInfo(controllerId, deviceId, info.data(),
+                                                               LOCAL_SERVER, session.c_str());
             if (infoStatus != 0) {
                 utils::formatted_log_t(ERROR, "getPhysicalDeviceInfo failed : Error %1%") %
                     support::errorText(table, infoStatus);
@@ -186,10 +189,11 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const ParameterMap& params
     if (table == nullptr) {
         return reply.status();
     }
-    const std::uint16_t duration =
-        static_cast<std::uint16_t>(launcher::Preferences::get_instance()->get_perf_polling_duration() & 0xFFFFu);
+    const std::uint16_t duration = static_cast<std::uint16_t>(
+        launcher::Preferences::get_instance()->get_perf_polling_duration() & 0xFFFFu);
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const int status = table->enablePerfInfo(controllerId, perfSwitch, duration, LOCAL_SERVER, session.c_str());
+    const int status =
+        table->enablePerfInfo(controllerId, perfSwitch, duration, LOCAL_SERVER, session.c_str());
     if (status != 0) {
         return libraryFailure(reply, *table, status);
     }
@@ -198,7 +202,8 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const ParameterMap& params
     return reply.success();
 }
 
-HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const ParameterMap& params, const json::Object& /*request*/,
+HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const ParameterMap& params,
+                                                       const json::Object& /*request*/,
                                                        json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginPZK::getCacheDetails");
@@ -215,7 +220,8 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const ParameterMap& param
     const std::string session = support::sessionIdText(*getHTTPCommand());
     // 2-3. A controller of the PZK kind.
     bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
-    const int infoStatus = table->getControllerInfo(controllerId, ctrlInfo.data(), LOCAL_SERVER, session.c_str());
+    const int infoStatus =
+        table->getControllerInfo(controllerId, ctrlInfo.data(), LOCAL_SERVER, session.c_str());
     if (infoStatus != 0) {
         return libraryFailure(reply, *table, infoStatus);
     }
@@ -225,7 +231,8 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const ParameterMap& param
         return reply.operationNotSupported(HTTP::HTTP_SUCCESS_OK);
     }
     // 4-5. Used part of the configured cache.
-    const std::uint16_t configuredGB = static_cast<std::uint16_t>(info.get(drovex::ctrlinfo::kCurrentSSCsize));
+    const std::uint16_t configuredGB =
+        static_cast<std::uint16_t>(info.get(drovex::ctrlinfo::kCurrentSSCsize));
     std::string state = PJC::TYPE_CONFIGURED;
     json::Object used;
     void* details = nullptr;
@@ -256,8 +263,8 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const ParameterMap& param
     return reply.success();
 }
 
-HTTP::HTTPStatus_ ControllerPluginPZK::getFlashDetails(const ParameterMap& params, const json::Object& request,
-                                                       json::Object& response)
+HTTP::HTTPStatus_ ControllerPluginPZK::getFlashDetails(const ParameterMap& params,
+                                                       const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginPZK::getFlashDetails");
     Reply reply(response);
@@ -265,8 +272,9 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getFlashDetails(const ParameterMap& param
     return reply.guard([&] { return relayFlashDetails(params, request, response, reply); });
 }
 
-HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const ParameterMap& params, const json::Object& request,
-                                                         json::Object& response, support::Reply& reply)
+HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const ParameterMap& params,
+                                                         const json::Object& request, json::Object& response,
+                                                         support::Reply& reply)
 {
     // 1. Controller.
     std::uint16_t controllerId = 0;
@@ -278,7 +286,8 @@ HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const ParameterMap& par
     json::Object answer;
     if (support::getChild(*this, support::childPath({"controller", controllerText, PJC::FLASH_UTILIZATION}),
                           request, answer) != HTTP::HTTP_SUCCESS_OK) {
-        throw utils::PluginException(__FILE__, __LINE__, "get driveGroup plugin call failed", Reply::FAILURE_CODE);
+        throw utils::PluginException(__FILE__, __LINE__, "get driveGroup plugin call failed",
+                                     Reply::FAILURE_CODE);
     }
     // 4-5. State, and used and configured when configured.
     json::Object& flash = answer[PJC::FLASH_UTILIZATION];

@@ -84,11 +84,13 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
         }
     }
     if (const json::UnknownElement* abort = member(request, ABORT_CC)) {
-        record.set(drovex::ctrlprop::kAbortCCOnError, static_cast<const json::Boolean&>(*abort).Value() ? 1 : 0);
+        record.set(drovex::ctrlprop::kAbortCCOnError,
+                   static_cast<const json::Boolean&>(*abort).Value() ? 1 : 0);
         changed = true;
     }
     if (const json::UnknownElement* copyback = member(request, SSD_COPYBACK)) {
-        record.setFlag(drovex::ctrlprop::kSsdSmartCopyback, static_cast<const json::Boolean&>(*copyback).Value());
+        record.setFlag(drovex::ctrlprop::kSsdSmartCopyback,
+                       static_cast<const json::Boolean&>(*copyback).Value());
         changed = true;
     }
     if (const json::UnknownElement* saving = member(request, POWER_SAVING)) {

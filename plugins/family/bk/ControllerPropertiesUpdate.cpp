@@ -21,7 +21,8 @@ using HTTP = http::HTTPCommand;
 constexpr int DONE_AFTER_REBOOT = 116;
 } // namespace
 
-HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const ParameterMap& params, const json::Object& request,
+HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const ParameterMap& params,
+                                                           const json::Object& request,
                                                            json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::updateControllerProp");
@@ -76,7 +77,8 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const ParameterMap& p
                                          session.c_str());
     // 10. Answer from the write's status.
     if (status == DONE_AFTER_REBOOT) {
-        return reply.failure(HTTP::HTTP_SUCCESS_OK, support::Reply::SUCCESS_CODE, support::errorText(*table, status));
+        return reply.failure(HTTP::HTTP_SUCCESS_OK, support::Reply::SUCCESS_CODE,
+                             support::errorText(*table, status));
     }
     if (status != 0) {
         utils::formatted_log_t(ERROR, "nRetVal:  %1% ") % status;

@@ -52,7 +52,8 @@ bool readClockRequest(const ParameterMap& params, support::Reply& reply, ClockRe
 } // namespace
 
 HTTP::HTTPStatus_ ControllerPluginBK::getControllerTime(const ParameterMap& params,
-                                                        const json::Object& /*request*/, json::Object& response)
+                                                        const json::Object& /*request*/,
+                                                        json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerTime");
     support::Reply reply(response);
@@ -66,10 +67,11 @@ HTTP::HTTPStatus_ ControllerPluginBK::getControllerTime(const ParameterMap& para
     const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
     std::vector<std::uint8_t> record(drovex::ctrltime::kSize, 0);
-    const int status = clock.table->getControllerTime(clock.controllerId, record.data(), clock.serverId.c_str(),
-                                                      session.c_str());
+    const int status = clock.table->getControllerTime(clock.controllerId, record.data(),
+                                                      clock.serverId.c_str(), session.c_str());
     if (status != 0) {
-        return support::answerCommandFailure(reply, *clock.table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *clock.table, status, uri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
     drovex::ConstRecord time(record.data(), record.size());
     response[YEAR] = json::Number(static_cast<double>(time.get(drovex::ctrltime::kYear)));
@@ -82,7 +84,8 @@ HTTP::HTTPStatus_ ControllerPluginBK::getControllerTime(const ParameterMap& para
 }
 
 HTTP::HTTPStatus_ ControllerPluginBK::setControllerTime(const ParameterMap& params,
-                                                        const json::Object& /*request*/, json::Object& response)
+                                                        const json::Object& /*request*/,
+                                                        json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::setControllerTime");
     support::Reply reply(response);
@@ -115,11 +118,12 @@ HTTP::HTTPStatus_ ControllerPluginBK::setControllerTime(const ParameterMap& para
     utils::formatted_log_t(DEBUG, "System's Time: Year %1% Month %2% Date %3% Hour %4% Min %5% Sec %6% ") %
         local.tm_year % local.tm_mon % local.tm_mday % local.tm_hour % local.tm_min % local.tm_sec;
 
-    const int status = clock.table->setControllerTime(clock.controllerId, record.data(), clock.serverId.c_str(),
-                                                      session.c_str());
+    const int status = clock.table->setControllerTime(clock.controllerId, record.data(),
+                                                      clock.serverId.c_str(), session.c_str());
     if (status != 0) {
         utils::formatted_log_t(CRITICAL, " Set Controller time failure to %1%") % clock.controllerId;
-        return support::answerCommandFailure(reply, *clock.table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *clock.table, status, uri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
     return reply.success();
 }

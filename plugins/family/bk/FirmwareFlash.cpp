@@ -12,8 +12,8 @@
 
 #include "common/PyrrhexJsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
@@ -44,7 +44,8 @@ constexpr std::uint8_t FLASH_FLAG = 0;
 
 bool allDigits(const std::string& text)
 {
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 std::string lowerCase(std::string text)
@@ -80,9 +81,10 @@ bool sameApplicationVersion(const drovex::ConstRecord& info, const std::string& 
         std::string name = info.text(entry + kImageComponentName.offset, kImageComponentName.width);
         utils::StringHelper::trim(name);
         if (name == "APP") {
-            const std::string current = info.text(entry + kImageComponentVersion.offset, kImageComponentVersion.width);
-            utils::formatted_log_t(DEBUG, " future app version= %1%, current fw app version %2%") % imageVersion %
-                current;
+            const std::string current =
+                info.text(entry + kImageComponentVersion.offset, kImageComponentVersion.width);
+            utils::formatted_log_t(DEBUG, " future app version= %1%, current fw app version %2%") %
+                imageVersion % current;
             return current == imageVersion;
         }
     }
@@ -109,8 +111,8 @@ void ControllerPluginBK::getFWAPPVersion(const std::uint8_t* start, const std::u
     }
 }
 
-HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& params, const json::Object& request,
-                                                        json::Object& response)
+HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& params,
+                                                        const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::postFirmwareFlash");
     support::Reply reply(response);
@@ -207,14 +209,15 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& para
         // 18. Flash: the library command locally, the pass-through sequence remotely.
         const bool remote = isRemoteServer(serverId);
         const std::uint32_t length = static_cast<std::uint32_t>(image.size());
-        const int status =
-            remote ? table->flashFirmwareUsingDCMD(controllerId, image.data(), length, FLASH_MODE, FLASH_FLAG,
-                                                   serverId.c_str(), session.c_str())
-                   : table->flashFirmware(controllerId, image.data(), length, FLASH_MODE, FLASH_FLAG,
-                                          serverId.c_str(), session.c_str());
+        const int status = remote
+                               ? table->flashFirmwareUsingDCMD(controllerId, image.data(), length, FLASH_MODE,
+                                                               FLASH_FLAG, serverId.c_str(), session.c_str())
+                               : table->flashFirmware(controllerId, image.data(), length, FLASH_MODE,
+                                                      FLASH_FLAG, serverId.c_str(), session.c_str());
         utils::formatted_log_t(DEBUG, " FLASH FIRMWARE returned = %1%") % status;
-        utils::formatted_log_t(DEBUG, "Starting the timer now to verify after fw flash how long Orvik is going "
-                                      "to take to retrun");
+        utils::formatted_log_t(DEBUG,
+                               "Starting the timer now to verify after fw flash how long Orvik is going "
+                               "to take to retrun");
         const auto started = std::chrono::steady_clock::now();
         // 20. A refused flash.
         if (status != 0) {

@@ -37,7 +37,8 @@ bool imageHasSignature(const std::uint8_t* image, std::size_t length)
     return false;
 }
 
-void applicationVersionOf(const std::uint8_t* image, std::size_t length, bool variantFlag, std::string& version)
+void applicationVersionOf(const std::uint8_t* image, std::size_t length, bool variantFlag,
+                          std::string& version)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getFWAPPVersion");
     using namespace drovex::fwimage;

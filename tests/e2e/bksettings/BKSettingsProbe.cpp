@@ -49,7 +49,8 @@ public:
     {
         using P = BKSettingsProbePlugin;
         static const plugins::RouteTable<P> table = {
-            {http::RestApi::GET, "/servers/{server_id}/clockprobe/{controller_id}/{call}/{as}", true, &P::clock},
+            {http::RestApi::GET, "/servers/{server_id}/clockprobe/{controller_id}/{call}/{as}", true,
+             &P::clock},
             {http::RestApi::GET, "/controller/{controller_id}/logicalDrives", true, &P::driveList},
             {http::RestApi::GET, "/controller/{controller_id}/logicalDrives/{ld_id}", true, &P::drive},
             {http::RestApi::GET, "/controller/{controller_id}/flashUtilization", true, &P::flash},
@@ -90,7 +91,8 @@ private:
         return HTTP::HTTP_SUCCESS_OK;
     }
 
-    HTTP::HTTPStatus_ driveList(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
+    HTTP::HTTPStatus_ driveList(const plugins::ParameterMap& params, const json::Object&,
+                                json::Object& response)
     {
         if (value(params, "{controller_id}") == "9") {
             return HTTP::HTTP_SERVER_ERROR_INTERNAL;

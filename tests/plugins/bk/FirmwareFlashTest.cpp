@@ -2,14 +2,14 @@
 // the rows of the flash failure table (HTTP status, status array, uploaded
 // file kept or deleted, local or remote flash, reset), and two flashes of
 // one controller at once.
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfo.h"
 #include "http/FCGIHTTPCommand.h"
 #include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/support/CommandTable.h"
 #include "support/TempHome.h"
-#include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/records/CtrlInfo.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -71,8 +71,8 @@ int getControllerInfo(std::uint32_t, void* buffer, const char*, const char*)
     info.setText(drovex::ctrlinfo::kImageComponents + drovex::ctrlinfo::kImageComponentName.offset,
                  drovex::ctrlinfo::kImageComponentName.width, "BIOS");
     const std::size_t app = drovex::ctrlinfo::kImageComponents + drovex::ctrlinfo::kImageComponentSize;
-    info.setText(app + drovex::ctrlinfo::kImageComponentName.offset, drovex::ctrlinfo::kImageComponentName.width,
-                 "APP ");
+    info.setText(app + drovex::ctrlinfo::kImageComponentName.offset,
+                 drovex::ctrlinfo::kImageComponentName.width, "APP ");
     info.setText(app + drovex::ctrlinfo::kImageComponentVersion.offset,
                  drovex::ctrlinfo::kImageComponentVersion.width, s.appVersion);
     info.setFlag(drovex::ctrlinfo::kHwPresentMemory, true);
@@ -171,7 +171,8 @@ protected:
     {
         resetTable();
         m_table.reset(new plugins::support::ScopedCommandTable(flashTable()));
-        m_session = launcher::SessionManager::get_instance()->createSession("flasher", utils::System::FULLACCESS);
+        m_session =
+            launcher::SessionManager::get_instance()->createSession("flasher", utils::System::FULLACCESS);
     }
     void TearDown() override
     {
@@ -219,7 +220,8 @@ protected:
         json::Object request;
         request["parameters"]["id"] = json::String(id);
         std::unique_ptr<HTTPCommand> command(parent->clone(
-            RestApi(RestApi::POST, "/servers/" + server + "/bk/controllers/0/operations/fw-flash", true), request));
+            RestApi(RestApi::POST, "/servers/" + server + "/bk/controllers/0/operations/fw-flash", true),
+            request));
         launcher::Hubrex::get_instance()->execute(command.get());
         return Answer{command->getResponseStatus(), command->getResponseBody()};
     }
@@ -230,8 +232,9 @@ protected:
         const json::Array& status = body["status"];
         for (const json::UnknownElement& entry : status) {
             const json::UnknownElement& code = entry["code"];
-            const double number = code.Is<json::UInt64>() ? static_cast<double>(code.CastTo<json::UInt64>().Value())
-                                                          : code.CastTo<json::Number>().Value();
+            const double number = code.Is<json::UInt64>()
+                                      ? static_cast<double>(code.CastTo<json::UInt64>().Value())
+                                      : code.CastTo<json::Number>().Value();
             entries.emplace_back(number, entry["description"].CastTo<json::String>().Value());
         }
         return entries;
@@ -241,8 +244,9 @@ protected:
     http::SessionID m_session;
 };
 
-const std::string SAME_TEXT = "The firmware version and the NVDATA version of the image being flashed is same as "
-                              "the image already existing on the controller";
+const std::string SAME_TEXT =
+    "The firmware version and the NVDATA version of the image being flashed is same as "
+    "the image already existing on the controller";
 const std::string RELOGIN = "Please Logout and Re-login to the server once Reboot is complete.";
 
 TEST_F(FirmwareFlashTest, FlashOutcomes)
@@ -261,8 +265,15 @@ TEST_F(FirmwareFlashTest, FlashOutcomes)
         {"local, resets itself", "0", true, 0, "51.0.0-0001", 200, {{0, "success"}}, false, 0},
         {"local, reset by the host", "0", false, 0, "51.0.0-0001", 200, {{0, "success"}}, false, 1},
         {"remote", REMOTE, true, 0, "51.0.0-0001", 200, {{0, "success"}, {0, RELOGIN}}, true, 0},
-        {"remote in lower case", "ab:cd:ef:01:02:03", false, 0, "51.0.0-0001", 200, {{0, "success"}, {0, RELOGIN}},
-         true, 1},
+        {"remote in lower case",
+         "ab:cd:ef:01:02:03",
+         false,
+         0,
+         "51.0.0-0001",
+         200,
+         {{0, "success"}, {0, RELOGIN}},
+         true,
+         1},
         {"same version", REMOTE, true, 0, "50.1.0-0001", 200, {{33044, SAME_TEXT}}, true, 0},
         {"status 105", "0", false, 105, "51.0.0-0001", 500, {{0, "success"}, {105, "0x11007"}}, false, 0},
         {"remote status 5", REMOTE, true, 5, "51.0.0-0001", 500, {{5, "0x11005"}}, true, 0},
@@ -323,8 +334,9 @@ TEST_F(FirmwareFlashTest, AFileAboveTheBoundIsRefusedUnread)
     testsupport::processHome().write(relative, std::string(18874369, 'x'));
     const Answer answer = flashOn("0", "3007");
     EXPECT_EQ(400, answer.status);
-    EXPECT_EQ((std::vector<std::pair<double, std::string>>{{5002, "File Size Exceeds supported size of 16 MB"}}),
-              statusArray(answer.body));
+    EXPECT_EQ(
+        (std::vector<std::pair<double, std::string>>{{5002, "File Size Exceeds supported size of 16 MB"}}),
+        statusArray(answer.body));
     EXPECT_TRUE(exists(testsupport::processHome().file(relative)));
 }
 

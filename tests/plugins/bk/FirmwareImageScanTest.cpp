@@ -1,7 +1,7 @@
 // Firmware image files built by hand from the documented offsets: the
 // signature scan and the walk over the component headers.
-#include "plugins/family/bk/ControllerPluginBK.h"
 #include "plugins/family/bk/FirmwareImageScan.h"
+#include "plugins/family/bk/ControllerPluginBK.h"
 #include "plugins/family/bk/FlashLock.h"
 #include "plugins/support/FirmwareFiles.h"
 

@@ -31,8 +31,8 @@ Record cacheDetails(std::uint32_t count, std::uint32_t used, std::uint32_t total
 
 std::pair<double, std::string> usedOf(const Record& record, std::uint16_t configuredGB)
 {
-    const json::Object size = plugins::bk::usedCacheSize(drovex::ConstRecord(record.data(), record.size()),
-                                                         configuredGB);
+    const json::Object size =
+        plugins::bk::usedCacheSize(drovex::ConstRecord(record.data(), record.size()), configuredGB);
     const json::Number& value = size["size"];
     const json::String& unit = size["unit"];
     return {value.Value(), unit.Value()};

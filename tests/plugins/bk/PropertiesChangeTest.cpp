@@ -85,8 +85,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(PropertiesChange, SpinDownTimeTakesBothBytes)
 {
     Bytes record = patternRecord();
-    ASSERT_EQ(PropertiesChange::Changed,
-              applyPropertiesRequest(parsed(R"({"powerSaving": {"spinDownTimeInMin": 65535.7}})"), true, record));
+    ASSERT_EQ(
+        PropertiesChange::Changed,
+        applyPropertiesRequest(parsed(R"({"powerSaving": {"spinDownTimeInMin": 65535.7}})"), true, record));
     EXPECT_EQ(0xFF, record[38]);
     EXPECT_EQ(0xFF, record[39]);
     ASSERT_EQ(PropertiesChange::Changed,
@@ -98,7 +99,8 @@ TEST(PropertiesChange, SpinDownTimeTakesBothBytes)
 TEST(PropertiesChange, AnEmptyRateObjectWritesTheRecordBackUnchanged)
 {
     Bytes record = patternRecord();
-    EXPECT_EQ(PropertiesChange::Changed, applyPropertiesRequest(parsed(R"({"operationRate": {}})"), true, record));
+    EXPECT_EQ(PropertiesChange::Changed,
+              applyPropertiesRequest(parsed(R"({"operationRate": {}})"), true, record));
     EXPECT_EQ(patternRecord(), record);
 }
 
@@ -106,13 +108,12 @@ TEST(PropertiesChange, AnEmptyRateObjectWritesTheRecordBackUnchanged)
 // into the record.
 TEST(PropertiesChange, ValuesOutOfRangeAreRefused)
 {
-    for (const char* body : {R"({"operationRate": {"rebuildPercentage": 256}})",
-                             R"({"operationRate": {"ccPercentage": 300}})",
-                             R"({"operationRate": {"bgiPercentage": -1}})",
-                             R"({"operationRate": {"reconPercentage": 101}})",
-                             R"({"operationRate": {"patrolReadPercentage": 1e300}})",
-                             R"({"powerSaving": {"spinDownTimeInMin": 65536}})",
-                             R"({"powerSaving": {"spinDownTimeInMin": -5}})"}) {
+    for (const char* body :
+         {R"({"operationRate": {"rebuildPercentage": 256}})", R"({"operationRate": {"ccPercentage": 300}})",
+          R"({"operationRate": {"bgiPercentage": -1}})", R"({"operationRate": {"reconPercentage": 101}})",
+          R"({"operationRate": {"patrolReadPercentage": 1e300}})",
+          R"({"powerSaving": {"spinDownTimeInMin": 65536}})",
+          R"({"powerSaving": {"spinDownTimeInMin": -5}})"}) {
         Bytes record = patternRecord();
         EXPECT_EQ(PropertiesChange::OutOfRange, applyPropertiesRequest(parsed(body), true, record)) << body;
     }
@@ -133,7 +134,8 @@ TEST(PropertiesChange, RequestsThatNameNothingChangeNothing)
     };
     for (const Case& c : cases) {
         Bytes record = patternRecord();
-        EXPECT_EQ(PropertiesChange::NothingNamed, applyPropertiesRequest(parsed(c.body), c.sesSelectable, record))
+        EXPECT_EQ(PropertiesChange::NothingNamed,
+                  applyPropertiesRequest(parsed(c.body), c.sesSelectable, record))
             << c.body;
         EXPECT_EQ(patternRecord(), record) << c.body;
     }
@@ -141,9 +143,9 @@ TEST(PropertiesChange, RequestsThatNameNothingChangeNothing)
 
 TEST(PropertiesChange, MembersOfTheWrongKindOutsidePowerSavingRaise)
 {
-    for (const char* body : {R"({"operationRate": 5})", R"({"operationRate": {"ccPercentage": "5"}})",
-                             R"({"abortConsistencyCheckOnError": 1})",
-                             R"({"SESAssociationTypeInMultiPathConfig": 1})"}) {
+    for (const char* body :
+         {R"({"operationRate": 5})", R"({"operationRate": {"ccPercentage": "5"}})",
+          R"({"abortConsistencyCheckOnError": 1})", R"({"SESAssociationTypeInMultiPathConfig": 1})"}) {
         Bytes record = patternRecord();
         EXPECT_THROW(applyPropertiesRequest(parsed(body), true, record), json::Exception) << body;
     }

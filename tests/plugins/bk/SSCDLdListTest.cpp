@@ -11,8 +11,8 @@
 
 namespace {
 
-using plugins::bk::Bytes;
 using plugins::bk::buildSSCDLdList;
+using plugins::bk::Bytes;
 
 json::Array parsed(const std::string& text)
 {
@@ -26,7 +26,8 @@ json::Array parsed(const std::string& text)
 std::uint32_t u32At(const Bytes& record, std::size_t offset)
 {
     return static_cast<std::uint32_t>(record[offset]) | static_cast<std::uint32_t>(record[offset + 1]) << 8 |
-           static_cast<std::uint32_t>(record[offset + 2]) << 16 | static_cast<std::uint32_t>(record[offset + 3]) << 24;
+           static_cast<std::uint32_t>(record[offset + 2]) << 16 |
+           static_cast<std::uint32_t>(record[offset + 3]) << 24;
 }
 
 TEST(SSCDLdList, HoldsTheTargetIdsAfterItsHead)
