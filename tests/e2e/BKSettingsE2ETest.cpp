@@ -409,6 +409,22 @@ TEST_F(BKSettingsE2E, MonitorAndFullAccessSetTheClockAndReadOnlySessionsCannot)
     EXPECT_EQ(local.tm_mon + 1, numberOf(after["child"]["month"]));
 }
 
+// A read-only session sets no clock through a batch either.
+TEST_F(BKSettingsE2E, ABatchOfAReadOnlySessionSetsNoClock)
+{
+    const std::string batch = std::string(R"({"requests": [{"uri": ")") + E2EServer::URI_PREFIX +
+                              R"(/servers/0/controllers/0/setTime", "verb": "POST",
+                                  "header": {"contentType": "application/json"}, "body": {}}]})";
+    const HttpResponse answer = readOnly("POST", "/servers/0/batch", batch);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    const json::Array& responses = body["responses"];
+    ASSERT_EQ(1u, responses.Size());
+    // The batch runs each sub-request in process: the clock refuses the session itself.
+    EXPECT_EQ(5062, numberOf(responses[0]["response"]["body"]["status"][0]["code"])) << answer.body;
+    EXPECT_TRUE(sentWith("dcmd=0x01080102").empty());
+}
+
 // --- Cacheable logical drives -------------------------------------------------
 
 TEST_F(BKSettingsE2E, CacheableDrivesListOnlyWhatMayBeCached)
