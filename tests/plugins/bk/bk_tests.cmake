@@ -21,3 +21,6 @@ target_compile_definitions(ControllerPluginBKTests PRIVATE BK_FIXTURE_DIR="${CMA
 
 # The firmware flash handler in process over a command table of its own.
 orvik_test(BKFirmwareFlashTests SOURCES ${CMAKE_CURRENT_LIST_DIR}/FirmwareFlashTest.cpp LIBS Hubrex)
+
+# The flash-cache variant's documents over a command table of their own.
+orvik_test(PZKDocumentTests SOURCES ${CMAKE_CURRENT_LIST_DIR}/PZKDocumentTest.cpp LIBS Hubrex)
