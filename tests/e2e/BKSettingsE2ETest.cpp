@@ -288,6 +288,9 @@ TEST_F(BKSettingsE2E, PropertiesRefusalsSendNothing)
         {"/servers/0/controllers/0", R"({"operationRate": {"bgiPercentage": -1}})", 400, 5002},
         {"/servers/0/controllers/0", R"({"powerSaving": {"spinDownTimeInMin": 65536}})", 400, 5002},
         {"/servers/0/controllers/0", R"({"powerSaving": {}})", 400, 5002},
+        {"/servers/0/controllers/0", R"({"SESAssociationTypeInMultiPathConfig": "port"})", 400, 5002},
+        // controller 2 does not let the SES association be chosen
+        {"/servers/0/controllers/2", R"({"SESAssociationTypeInMultiPathConfig": "PORT"})", 400, 5002},
         {"/servers/0/controllers/65536", R"({"operationRate": {"ccPercentage": 10}})", 404, 69633},
         {"/servers/0/controllers/1a", R"({"operationRate": {"ccPercentage": 10}})", 404, 69633},
     };

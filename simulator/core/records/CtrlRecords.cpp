@@ -110,6 +110,7 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kCacheMemorySize, c.memoryMB);
     r.set(ctrlinfo::kAdapterOperations2, 0x80 | 0x200 | 0x800);
     r.set(ctrlinfo::kAdapterOperations2SupportResetNow, c.selfResetAfterFlash ? 1 : 0);
+    r.set(ctrlinfo::kSesAssociationSelectable, 1);
     r.set(ctrlinfo::kTemperatureRoc, c.temperatureRoc);
     r.set(ctrlinfo::kTemperatureCtrl,
           settings.temperatureCtrl != 0 ? settings.temperatureCtrl : c.temperatureRoc - 10);
