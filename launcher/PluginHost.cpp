@@ -38,5 +38,11 @@ utils::System::AccessLevel_ accessLevel(const http::SessionID& session)
     return launcher::SessionManager::get_instance()->getAccessLevel(session);
 }
 
+bool isMonitorSession(const http::SessionID& session)
+{
+    const std::string monitor = launcher::Hubrex::get_instance()->getSpecialSessionID();
+    return !monitor.empty() && static_cast<std::string>(session) == monitor;
+}
+
 } // namespace host
 } // namespace plugins

@@ -13,6 +13,7 @@
 #include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/controller/ControllersPluginProxy.h"
 #include "plugins/family/bk/ControllerPluginBKProxy.h"
+#include "plugins/family/bk/ControllerPluginPZKProxy.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/phy/PhyConnectorsPluginProxy.h"
 #include "plugins/phy/PhysicalDevicesPluginProxy.h"
@@ -32,6 +33,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<BatchPluginProxy> batch;
     static PluginRegistration<ControllerPluginProxy> controller;
     static PluginRegistration<ControllerPluginBKProxy> controllerBK;
+    static PluginRegistration<ControllerPluginPZKProxy> controllerPZK;
     static PluginRegistration<ControllersPluginProxy> controllers;
     static PluginRegistration<PhyConnectorsPluginProxy> phyConnectors;
     static PluginRegistration<PhysicalDevicesPluginProxy> physicalDevices;

@@ -69,6 +69,8 @@ constexpr Field kClusterWord{0x7D0, 4};
 // Both bits set: configuration reads and writes use the spanned form (mbox[0] = 2).
 constexpr BitField kSpanningFlagA{0x7FC, 2, 0, 1};
 constexpr BitField kSpanningFlagB{0x848, 4, 0, 1};
+// Set when the SES association type of a multipath configuration may be chosen.
+constexpr BitField kSesAssociationSelectable{0x7FC, 2, 5, 1};
 
 } // namespace ctrlinfo
 
@@ -85,6 +87,11 @@ constexpr Field kReconRate{0x0C, 1};
 constexpr Field kAlarmEnable{0x12, 1};
 constexpr Field kOnOffProperties{0x20, 4};
 constexpr BitField kSesAssociationByPort{0x24, 2, 2, 1};
+constexpr Field kAbortCCOnError{0x1C, 1};
+constexpr BitField kSsdSmartCopyback{0x20, 4, 5, 1};
+constexpr BitField kEnableSpinDownUnconfigured{0x20, 4, 7, 1};
+constexpr BitField kDisableSpinDownHotSpares{0x20, 4, 12, 1};
+constexpr Field kSpinDownTime{0x26, 2}; // minutes
 } // namespace ctrlprop
 
 static_assert(ctrlinfo::kCtrlProp + ctrlprop::kAlarmEnable.offset == ctrlinfo::kCtrlPropAlarmEnable.offset,

@@ -39,6 +39,8 @@ HUBREX_EXPORT void registerProxy(const http::RestApi& restApi, BasePluginProxy* 
 // The session's access level (full access for every session of an
 // installation that bypasses authentication).
 HUBREX_EXPORT utils::System::AccessLevel_ accessLevel(const http::SessionID& session);
+// True when the session is the monitor's special session (whose access level is 0).
+HUBREX_EXPORT bool isMonitorSession(const http::SessionID& session);
 
 } // namespace host
 } // namespace plugins

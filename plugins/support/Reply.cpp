@@ -29,6 +29,16 @@ const char* const BODY_TOO_LARGE_TEXT = "Request body too large";
 const std::uint64_t INVALID_SESSION_CODE = 401;
 const std::uint64_t BAD_CREDENTIALS_CODE = 65537;
 const char* const BAD_CREDENTIALS_TEXT = "Logon failure: unknown user name or bad password";
+const std::uint64_t INVALID_URI_PARAMETER_CODE = 5002;
+const char* const INVALID_URI_PARAMETER_TEXT = "Invalid URI Parameter";
+const char* const FILE_TOO_LARGE_TEXT = "File Size Exceeds supported size of 16 MB";
+const std::uint64_t IN_PROGRESS_CODE = 69638;
+const char* const IN_PROGRESS_TEXT = "Operation already in progress";
+const std::uint64_t SAME_FIRMWARE_CODE = 33044;
+const char* const SAME_FIRMWARE_TEXT = "The firmware version and the NVDATA version of the image being flashed is "
+                                       "same as the image already existing on the controller";
+const int FLASH_INTERRUPTED_STATUS = 105;
+const char* const NOT_SUPPORTED_TEXT = "operation not supported";
 } // namespace
 
 Reply::Reply(json::Object& response) : m_response(response), m_status(HTTP::HTTP_SUCCESS_OK), m_failed(false)
@@ -178,6 +188,62 @@ Reply::Status Reply::commandFailure(int libraryStatus, const std::string& errorT
     }
     return failure(httpStatus, static_cast<std::uint64_t>(code),
                    plugins::OrvikStatusCode::getOrvikStatusDesc(static_cast<unsigned int>(code), requestUri));
+}
+
+Reply::Status Reply::invalidUriParameter()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_URI_PARAMETER_CODE, INVALID_URI_PARAMETER_TEXT);
+}
+
+Reply::Status Reply::fileTooLarge()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_URI_PARAMETER_CODE, FILE_TOO_LARGE_TEXT);
+}
+
+Reply::Status Reply::operationInProgress()
+{
+    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, IN_PROGRESS_CODE, IN_PROGRESS_TEXT);
+}
+
+Reply::Status Reply::sameFirmwareVersion()
+{
+    writeStatus(SAME_FIRMWARE_CODE, SAME_FIRMWARE_TEXT);
+    return m_status;
+}
+
+Reply::Status Reply::successAskingRelogin()
+{
+    if (m_failed) {
+        return m_status;
+    }
+    writeStatus(SUCCESS_CODE, JsonConstants::SUCCESS);
+    m_response[JsonConstants::STATUS][std::size_t{1}] = statusObject(SUCCESS_CODE, JsonConstants::LOGOUT_REQUIRED);
+    return m_status;
+}
+
+Reply::Status Reply::flashRefused(int libraryStatus, const std::string& statusText)
+{
+    if (libraryStatus == FLASH_INTERRUPTED_STATUS) {
+        writeStatus(SUCCESS_CODE, JsonConstants::SUCCESS);
+        m_response[JsonConstants::STATUS][std::size_t{1}] =
+            statusObject(static_cast<std::uint64_t>(libraryStatus), statusText);
+        return recordFailure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, static_cast<std::uint64_t>(libraryStatus), statusText);
+}
+
+Reply::Status Reply::refusedWithoutBody(Status httpStatus)
+{
+    return recordFailure(httpStatus);
+}
+
+Reply::Status Reply::operationNotSupported(Status httpStatus)
+{
+    json::Object status;
+    status[JsonConstants::DESC] = json::String(NOT_SUPPORTED_TEXT);
+    m_response[JsonConstants::STATUS] = json::Array();
+    m_response[JsonConstants::STATUS][std::size_t{0}] = status;
+    return recordFailure(httpStatus);
 }
 
 Reply::Status Reply::childFailure(Status childStatus)

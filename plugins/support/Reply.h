@@ -118,6 +118,26 @@ public:
     // 200 {1, "Login not supported"}: no kind of login is offered.
     Status loginNotSupported();
 
+    // --- Controller settings and firmware ---
+    // 400 {5002, "Invalid URI Parameter"}: a request that names nothing to
+    // change, a value out of range or a file that is no firmware image.
+    Status invalidUriParameter();
+    // 400 {5002, "File Size Exceeds supported size of 16 MB"}.
+    Status fileTooLarge();
+    // 500 {69638, "Operation already in progress"}.
+    Status operationInProgress();
+    // 200 {33044, "The firmware version and the NVDATA version ... is same as ..."}.
+    Status sameFirmwareVersion();
+    // 200 [{0, "success"}, {0, "Please Logout and Re-login ..."}]: a remote flash.
+    Status successAskingRelogin();
+    // A flash that the library refused: [{status, text}], or for status 105
+    // [{0, "success"}, {105, text}]; 500 either way.
+    Status flashRefused(int libraryStatus, const std::string& statusText);
+    // A resource that answers in-process requests only: the status, no body.
+    Status refusedWithoutBody(Status httpStatus);
+    // [{"description": "operation not supported"}] (no code) with `httpStatus`.
+    Status operationNotSupported(Status httpStatus);
+
     // --- Codes the answers above do not cover ---
     // A failure with a code and text that its resource fixes (exceptions
     // carry theirs).

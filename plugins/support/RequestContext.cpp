@@ -45,5 +45,14 @@ bool requireFullAccess(const http::HTTPCommand& command, Reply& reply)
     return true;
 }
 
+bool requireFullAccessOrMonitor(const http::HTTPCommand& command, Reply& reply)
+{
+    const http::SessionCookie* cookie = command.getSessionCookie();
+    if (cookie != nullptr && plugins::host::isMonitorSession(cookie->getSessionId())) {
+        return true;
+    }
+    return requireFullAccess(command, reply);
+}
+
 } // namespace support
 } // namespace plugins

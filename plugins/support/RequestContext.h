@@ -25,5 +25,8 @@ HUBREX_EXPORT bool hasFullAccess(const http::HTTPCommand& command);
 // {5062, ...} through the reply and returns false.
 HUBREX_EXPORT bool requireFullAccess(const http::HTTPCommand& command, Reply& reply);
 
+// As requireFullAccess, and the monitor's special session passes too.
+HUBREX_EXPORT bool requireFullAccessOrMonitor(const http::HTTPCommand& command, Reply& reply);
+
 } // namespace support
 } // namespace plugins

@@ -50,6 +50,7 @@ const CommandTable& commandTable()
         t.add(maintenanceCommands());
         t.add(controllerOperationCommands());
         t.add(sasTopologyCommands());
+        t.add(performanceCommands());
         return t;
     }();
     return table;

@@ -67,6 +67,7 @@ const std::vector<Command>& operatingSystemDiskCommands();
 const std::vector<Command>& maintenanceCommands();
 const std::vector<Command>& controllerOperationCommands();
 const std::vector<Command>& sasTopologyCommands();
+const std::vector<Command>& performanceCommands();
 
 // The table with every list above.
 const CommandTable& commandTable();

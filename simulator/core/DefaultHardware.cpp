@@ -11,7 +11,7 @@ namespace drovexsim {
 //     family "BK"|"YGV"|"ZQ"|"GX3"|"GX2", id (the ZQ/GX3/GX2 type byte is added),
 //     pci [bus, device, function], pciVendorId, pciDeviceId, productName, serial,
 //     sasAddress (hex text), packageVersion, firmwareVersion, driverVersion, memoryMB,
-//     alarmPresent, alarm,
+//     alarmPresent, alarm, selfReset (resets itself after a firmware flash; default true),
 //     enclosures [{deviceId, type, position, connector, slots}],
 //     drives [{deviceId, enclosure, slot, sizeGB, media "HDD"|"SSD", interface "SAS"|"SATA",
 //              state "online"|"ugood"|"ubad"|"hotspare"|"offline"|"failed"|"rebuild"|"jbod",

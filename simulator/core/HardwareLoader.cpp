@@ -485,6 +485,7 @@ void loadController(Hardware& hw, const json::Object& o)
     c->driverVersion = text(o, "driverVersion", "07.725.01.00");
     c->memoryMB = static_cast<std::uint16_t>(integer(o, "memoryMB", 4096));
     c->alarmPresent = flag(o, "alarmPresent", true);
+    c->selfResetAfterFlash = flag(o, "selfReset", true);
     c->alarmEnabled = flag(o, "alarm", true);
     c->ctrlProp.assign(64, 0);
     c->ctrlProp[0x08] = 30; // rebuild rate

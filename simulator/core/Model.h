@@ -205,6 +205,10 @@ struct Controller {
     EnergyPack energyPack;
     EventLog events;
     FlashStaging flash;
+    bool selfResetAfterFlash = true;    // CtrlInfo adapter operations 2 bit 16
+    std::string flashedFirmwareVersion; // APP version of a flashed image, until the reset
+    bool perfCollection = false;        // performance collection runs
+    std::uint16_t perfDuration = 0;     // its polling duration
     std::uint8_t patrolState = 0; // 0 stopped, 2 active, 4 paused
     bool lockKeyAssigned = false;
     ControllerSettings settings;

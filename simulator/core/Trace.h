@@ -26,7 +26,11 @@ struct DROVEXSIM_EXPORT TraceEntry {
     std::uint32_t length;
     std::uint8_t mbox[12];
     std::uint16_t status;
+    // The record of a short DCMD to the controller (at most kMaxTracedData bytes).
+    std::vector<std::uint8_t> data;
 
+    static constexpr std::uint32_t kMaxTracedData = 512;
+    // The file line; " data=<hex>" ends it when the command carried a record.
     std::string line() const;
 };
 

@@ -51,7 +51,8 @@ const std::map<std::string, std::string> ANY_SESSION = {
     {"POST /controller/{controller_id}/selectivecache",
      "the repository's cache resources accept any request and change nothing"},
     {"POST /servers/{server_id}/controllers/{controller_id}/setTime",
-     "the monitor's clock check sets the controller time in its own session, which has no access level"},
+     "answers in-process requests only (400 to any request from outside); in process it takes the monitor's "
+     "special session, which has no access level, and full-access sessions"},
 };
 
 struct Route {

@@ -11,14 +11,14 @@ constexpr std::int64_t kY2k = 946684800;
 
 class ClockTest : public SimFixture {
 public:
-    // Time record (0x01080101): u16 year at 0, month at 2, day at 3, hour at 4,
-    // minute at 5, second at 6.
+    // Time record (0x01080101): u16 year less 2000 at 0, month at 2, day at 3,
+    // hour at 4, minute at 5, second at 6.
     std::string controllerTime(EditionIndex edition = kMain, std::uint32_t ctrlId = kBkId)
     {
         Answer a = readDcmd(edition, ctrlId, 0x01080101, 8);
         EXPECT_EQ(a.status, 0);
         char text[32];
-        std::snprintf(text, sizeof(text), "%04u-%02u-%02uT%02u:%02u:%02u", unsigned(a.at(0, 2)),
+        std::snprintf(text, sizeof(text), "%04u-%02u-%02uT%02u:%02u:%02u", unsigned(2000 + a.at(0, 2)),
                       unsigned(a.at(2, 1)), unsigned(a.at(3, 1)), unsigned(a.at(4, 1)), unsigned(a.at(5, 1)),
                       unsigned(a.at(6, 1)));
         return text;
@@ -64,8 +64,8 @@ TEST_F(ClockTest, SettingThePinnedClockMovesThePinAndRunLetsItGoOnFromThere)
 {
     control("clock * pin 2030-06-01T12:00:00");
     EXPECT_EQ(controllerTime(kZQ, kZqId), "2030-06-01T12:00:00");
-    // Set time: u16 year, month, day, hour, minute, second.
-    std::uint8_t set[8] = {0xE7, 0x07, 3, 4, 5, 6, 7, 0}; // 2023-03-04 05:06:07
+    // Set time: u16 year less 2000, month, day, hour, minute, second.
+    std::uint8_t set[8] = {23, 0, 3, 4, 5, 6, 7, 0}; // 2023-03-04 05:06:07
     RawCommand cmd = RawCommand::dcmd(kBkId, 0x01080102, 1, set, sizeof(set));
     ASSERT_EQ(run(kMain, cmd), 0);
     EXPECT_EQ(controllerTime(), "2023-03-04T05:06:07");

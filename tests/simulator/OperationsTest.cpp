@@ -215,9 +215,14 @@ TEST_F(OperationsTest, PropertyChangesThatNeedARebootAnswer116)
     props[0x12] = 0; // the alarm takes effect at once
     EXPECT_EQ(dcmd(0x01020200, {}, props.data(), 64, 1), 0);
     EXPECT_EQ(read(0x01030100, 1)[0], 0);
+    // Each write bumps the sequence number: a write from the older read is refused.
+    EXPECT_EQ(dcmd(0x01020200, {}, props.data(), 64, 1), 27);
+    props = read(0x01020100, 64);
     props[0x21] |= 0x20; // enable JBOD (on/off bit 13)
     EXPECT_EQ(dcmd(0x01020200, {}, props.data(), 64, 1), 116);
-    EXPECT_EQ(read(0x01020100, 64), props);
+    auto written = props;
+    written[0] = static_cast<std::uint8_t>(props[0] + 1);
+    EXPECT_EQ(read(0x01020100, 64), written);
     EXPECT_EQ(dcmd(0x01020200, {}, props.data(), 63, 1), 3);
 }
 

@@ -63,13 +63,13 @@ const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
     static const RouteTable<P> table = {
         {RestApi::GET, bkControllers, true, &P::getControllerInfo},
         {RestApi::GET, bkController + "/configurationservice", true, nullptr},
-        {RestApi::GET, controller + "/getTime", true, nullptr},
-        {RestApi::POST, controller + "/setTime", true, nullptr},
+        {RestApi::GET, controller + "/getTime", true, &P::getControllerTime},
+        {RestApi::POST, controller + "/setTime", true, &P::setControllerTime},
         {RestApi::GET, bkController + "/diag", true, &P::getControllerDiagInfo},
-        {RestApi::GET, cacheable, true, nullptr},
-        {RestApi::POST, cacheable, true, nullptr},
-        {RestApi::POST, bkControllers + "/operations/fw-flash", true, nullptr},
-        {RestApi::PUT, controller, true, nullptr},
+        {RestApi::GET, cacheable, true, &P::getManageCacheInfo},
+        {RestApi::POST, cacheable, true, &P::enableCaching},
+        {RestApi::POST, bkControllers + "/operations/fw-flash", true, &P::postFirmwareFlash},
+        {RestApi::PUT, controller, true, &P::updateControllerProp},
     };
     return table;
 }
@@ -101,6 +101,22 @@ std::string ControllerPluginBK::getBehaviorConfigOption(const bk::Bytes& autoCon
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getBehaviorConfigOption");
     drovex::ConstRecord record(autoConfig.data(), autoConfig.size());
     return bk::behaviorConfigOptionText(static_cast<std::uint16_t>(record.get(drovex::autoconfig::kAutoCfgOption)));
+}
+
+std::string ControllerPluginBK::getBehaviorSmartMode(const bk::Bytes& autoConfig)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getBehaviorSmartMode");
+    drovex::ConstRecord record(autoConfig.data(), autoConfig.size());
+    switch (record.get(drovex::autoconfig::kSmartMode)) {
+    case 1:
+        return JC::DISABLED_U;
+    case 2:
+        return JC::SMART_MODE_UNIT_ATTENTION;
+    case 3:
+        return JC::SMART_MODE_RECOVERED_ERROR;
+    default:
+        return JC::VALUE_DEFAULT;
+    }
 }
 
 void ControllerPluginBK::populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode,

@@ -12,10 +12,15 @@
 
 #include "hubrex_export.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
 namespace plugins {
+
+namespace support {
+class Reply;
+}
 
 class HUBREX_EXPORT ControllerPluginBK : public BasePlugin {
 public:
@@ -29,12 +34,42 @@ public:
     http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const ParameterMap& params,
                                                          const json::Object& request, json::Object& response);
 
+    // GET / POST /servers/{server_id}/controllers/{controller_id}/getTime, setTime:
+    // the controller clock, for in-process requests only (ControllerTime.cpp).
+    http::HTTPCommand::HTTPStatus_ getControllerTime(const ParameterMap& params, const json::Object& request,
+                                                     json::Object& response);
+    http::HTTPCommand::HTTPStatus_ setControllerTime(const ParameterMap& params, const json::Object& request,
+                                                     json::Object& response);
+    // GET / POST /bk/controller/{controller_id}/cacheableLogicalDrives: the
+    // drives that may be cached on the SSD cache, and the choice of them
+    // (CacheableLogicalDrives.cpp).
+    http::HTTPCommand::HTTPStatus_ getManageCacheInfo(const ParameterMap& params, const json::Object& request,
+                                                      json::Object& response);
+    http::HTTPCommand::HTTPStatus_ enableCaching(const ParameterMap& params, const json::Object& request,
+                                                 json::Object& response);
+    // POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash
+    // (FirmwareFlash.cpp).
+    http::HTTPCommand::HTTPStatus_ postFirmwareFlash(const ParameterMap& params, const json::Object& request,
+                                                     json::Object& response);
+    // PUT /servers/{server_id}/controllers/{controller_id}: controller
+    // properties (ControllerPropertiesUpdate.cpp).
+    http::HTTPCommand::HTTPStatus_ updateControllerProp(const ParameterMap& params, const json::Object& request,
+                                                        json::Object& response);
+
+    // The firmware image tests of the flash (FirmwareImageScan.h).
+    static bool isValidImageFile(const std::uint8_t* image, std::size_t length);
+    static bool isValidImageSignature(std::uint32_t word);
+    static void getFWAPPVersion(const std::uint8_t* start, const std::uint8_t* end, bool variantFlag,
+                                std::string& version);
+
     // Sorts the controller into "PZK", "HVN", "BK", "YGV" or "iBK".
     void setControllerKind(const drovex::ConstRecord& ctrlInfo);
     // The product name is one of the software-RAID product list.
     static bool isYGVController(const drovex::ConstRecord& ctrlInfo);
     // The behaviour-mode text of a 16-byte auto-configuration record.
     static std::string getBehaviorConfigOption(const bk::Bytes& autoConfig);
+    // The SMART reporting mode text of a 16-byte auto-configuration record.
+    static std::string getBehaviorSmartMode(const bk::Bytes& autoConfig);
     static void populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode,
                                  const drovex::ConstRecord& ctrlInfo);
 
@@ -61,6 +96,8 @@ public:
 
 private:
     void applyKind(const std::string& kind);
+    http::HTTPCommand::HTTPStatus_ listCacheableDrives(const ParameterMap& params, const json::Object& request,
+                                                       json::Object& response, support::Reply& reply);
 
     std::string m_controllerKind;
     bool m_isBK = false;

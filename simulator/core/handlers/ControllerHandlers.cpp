@@ -29,9 +29,16 @@ std::uint16_t setProperties(Context& ctx, const Request& req)
     }
     ConstRecord in = req.in();
     ConstRecord before(ctx.ctrl.ctrlProp.data(), ctx.ctrl.ctrlProp.size());
+    // A write made from an older read of the record is refused.
+    const std::uint16_t sequence = static_cast<std::uint16_t>(before.get(ctrlprop::kSequenceNumber));
+    if (in.get(ctrlprop::kSequenceNumber) != sequence) {
+        return kStatusWrongState;
+    }
     // The on/off properties (JBOD, drive power and similar) take effect at the next boot.
     bool needsReboot = in.get(ctrlprop::kOnOffProperties) != before.get(ctrlprop::kOnOffProperties);
     ctx.ctrl.ctrlProp.assign(in.data(), in.data() + ctrlprop::kSize);
+    MutableRecord(ctx.ctrl.ctrlProp.data(), ctx.ctrl.ctrlProp.size())
+        .set(ctrlprop::kSequenceNumber, static_cast<std::uint16_t>(sequence + 1));
     ctx.ctrl.alarmEnabled = in.get(ctrlprop::kAlarmEnable) != 0;
     ctx.raise(controllerEvent(303, "Controller properties changed"));
     return needsReboot ? kStatusDoneAfterReboot : kStatusOk;
@@ -49,7 +56,7 @@ std::uint16_t setTime(Context& ctx, const Request& req)
     }
     ConstRecord in = req.in();
     std::tm tm{};
-    tm.tm_year = static_cast<int>(in.get(ctrltime::kYear)) - 1900;
+    tm.tm_year = static_cast<int>(in.get(ctrltime::kYear)) + 2000 - 1900; // the year less 2000
     tm.tm_mon = static_cast<int>(in.get(ctrltime::kMonth)) - 1;
     tm.tm_mday = static_cast<int>(in.get(ctrltime::kDay));
     tm.tm_hour = static_cast<int>(in.get(ctrltime::kHour));
@@ -131,6 +138,10 @@ std::uint16_t resetController(Context& ctx, const Request&)
         v.locating = false;
     }
     ctx.ctrl.flash = FlashStaging();
+    if (!ctx.ctrl.flashedFirmwareVersion.empty()) {
+        ctx.ctrl.firmwareVersion = ctx.ctrl.flashedFirmwareVersion;
+        ctx.ctrl.flashedFirmwareVersion.clear();
+    }
     ctx.raise(controllerEvent(452, "Controller reset requested by host, completed"));
     ctx.ctrl.events.boot = ctx.ctrl.events.newest;
     return kStatusOk;

@@ -135,11 +135,6 @@ std::uint16_t profileList(Context& ctx, const Request& req)
     return answerRecord(req, list);
 }
 
-std::uint16_t accepted(Context&, const Request&)
-{
-    return kStatusOk;
-}
-
 std::uint16_t clearTtyLog(Context& ctx, const Request&)
 {
     ctx.ctrl.blobs.erase(opcodeKey(dcmd::kTtyLogRead));
@@ -211,7 +206,6 @@ const std::vector<Command>& controllerOperationCommands()
         {"setControllerPersonalityOrProfile", dcmd::kPersonalitySet, kNoLegacy, setPersonality},
         {"controllerAutoConfig", dcmd::kCfgAutoConfig, kNoLegacy, autoConfig},
         {"getControllerProfileInfo", dcmd::kProfileGetList, kNoLegacy, profileList},
-        {"enablePerfInfo", dcmd::kPerfInfoEnable, kNoLegacy, accepted},
         {"clearTTYLogInfo", dcmd::kTtyLogClear, kNoLegacy, clearTtyLog},
         {"discardPinnedCache", dcmd::kPinnedCacheDiscard, kNoLegacy, discardPinnedCache},
         {"createKeyController", dcmd::kSecurityCreateKey, kNoLegacy, createKey},

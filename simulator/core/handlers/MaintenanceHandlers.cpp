@@ -2,7 +2,9 @@
 #include "simulator/core/handlers/HandlerSupport.h"
 
 #include "controllerlib/DcmdOpcodes.h"
+#include "controllerlib/records/FirmwareImage.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace drovexsim {
@@ -20,8 +22,40 @@ const char kVersionTag[] = "SIMFWPKG";
 constexpr std::size_t kVersionTagSize = sizeof(kVersionTag) - 1;
 constexpr std::size_t kVersionSize = 32;
 
+std::string trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    return first == std::string::npos ? std::string()
+                                      : text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// The version of the image's last APP component for this controller: a
+// variant of 0 is for controllers with memory, any other for those without.
+std::string applicationVersion(const Controller& c, const std::vector<std::uint8_t>& image)
+{
+    using namespace fwimage;
+    std::string version;
+    std::size_t header = 0;
+    while (header < image.size() && image.size() - header >= kHeaderSize) {
+        ConstRecord component(image.data() + header, image.size() - header);
+        if (trimmed(component.text(kName)) == "APP" && (component.get(kVariant) == 0) == (c.memoryMB != 0)) {
+            const std::size_t at = component.get(kVersionOffset);
+            if (at < component.size()) {
+                version = trimmed(component.text(at, std::min(component.size() - at, kMaxVersionLength)));
+            }
+        }
+        const std::size_t next = component.get(kLength);
+        if (next == 0 || next > image.size() - header) {
+            break;
+        }
+        header += next;
+    }
+    return version;
+}
+
 void commitImage(Context& ctx, const std::vector<std::uint8_t>& image)
 {
+    const std::string app = applicationVersion(ctx.ctrl, image);
     if (image.size() >= kVersionTagSize + kVersionSize &&
         std::memcmp(image.data(), kVersionTag, kVersionTagSize) == 0) {
         ConstRecord r(image.data(), image.size());
@@ -31,6 +65,16 @@ void commitImage(Context& ctx, const std::vector<std::uint8_t>& image)
         }
     }
     ctx.raise(controllerEvent(37, "Flash of new firmware image(s) complete"));
+    if (!app.empty()) {
+        // The new application firmware runs after the next reset: the
+        // controller's own one, or the host's (resetController).
+        ctx.ctrl.flashedFirmwareVersion = app;
+        if (ctx.ctrl.selfResetAfterFlash) {
+            ctx.ctrl.firmwareVersion = app;
+            ctx.ctrl.flashedFirmwareVersion.clear();
+            ctx.raise(controllerEvent(452, "Controller reset after firmware flash, completed"));
+        }
+    }
 }
 
 // Legacy 1/3: the whole image in one command.

@@ -21,7 +21,6 @@ const std::vector<Command>& recordReadCommands()
         {"getControllerLockKey", dcmd::kSecurityGetKeyId, kNoLegacy, answerBlobOrZeros},
         {"getControllerSuggestedScurityKey", dcmd::kSecurityGetSuggestedKey, kNoLegacy, answerBlobOrZeros},
         {"getPinnedCacheList", dcmd::kPinnedCacheGetList, kNoLegacy, answerBlobOrZeros},
-        {"getCacheDetails", dcmd::kCacheGetDetails, kNoLegacy, answerBlobOrZeros},
         {"readTTYLogInfo", dcmd::kTtyLogRead, kNoLegacy, answerBlobOrZeros},
         {"getPatrolReadProperties", dcmd::kPatrolReadGetProperties, legacyOf(legacy::kPatrolReadProperties),
          answerBlobOrZeros},

@@ -109,7 +109,8 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kMaxConfigurableSSCSize, 512);
     r.set(ctrlinfo::kCacheMemorySize, c.memoryMB);
     r.set(ctrlinfo::kAdapterOperations2, 0x80 | 0x200 | 0x800);
-    r.set(ctrlinfo::kAdapterOperations2SupportResetNow, 1);
+    r.set(ctrlinfo::kAdapterOperations2SupportResetNow, c.selfResetAfterFlash ? 1 : 0);
+    r.set(ctrlinfo::kSesAssociationSelectable, 1);
     r.set(ctrlinfo::kTemperatureRoc, c.temperatureRoc);
     r.set(ctrlinfo::kTemperatureCtrl,
           settings.temperatureCtrl != 0 ? settings.temperatureCtrl : c.temperatureRoc - 10);
@@ -152,7 +153,8 @@ Bytes buildCtrlTime(const Controller& c)
     std::tm tm{};
     gmtime_r(&t, &tm);
     MutableRecord r(b.data(), b.size());
-    r.set(ctrltime::kYear, static_cast<std::uint64_t>(tm.tm_year) + 1900);
+    // The controller keeps the year less 2000.
+    r.set(ctrltime::kYear, static_cast<std::uint64_t>(tm.tm_year) + 1900 - 2000);
     r.set(ctrltime::kMonth, static_cast<std::uint64_t>(tm.tm_mon) + 1);
     r.set(ctrltime::kDay, static_cast<std::uint64_t>(tm.tm_mday));
     r.set(ctrltime::kHour, static_cast<std::uint64_t>(tm.tm_hour));

@@ -325,5 +325,21 @@ TEST(BKTables, ImageComponentIds)
     EXPECT_EQ(imageComponentId("FOO"), nullptr);
 }
 
+// Bits 5-6 of the word at byte 8 name the SMART mode; its other bits do not.
+TEST(BKTables, SmartModeTexts)
+{
+    const struct {
+        std::uint16_t word;
+        const char* text;
+    } cases[] = {{0x0000, "DEFAULT"},         {0x0020, "DISABLED"}, {0x0040, "UNIT-ATTENTION"},
+                 {0x0060, "RECOVERED-ERROR"}, {0xFF9F, "DEFAULT"},  {0xFFBF, "DISABLED"}};
+    for (const auto& c : cases) {
+        plugins::bk::Bytes record(16, 0);
+        record[8] = static_cast<std::uint8_t>(c.word);
+        record[9] = static_cast<std::uint8_t>(c.word >> 8);
+        EXPECT_EQ(c.text, plugins::ControllerPluginBK::getBehaviorSmartMode(record)) << c.word;
+    }
+}
+
 } // namespace
 } // namespace bktest

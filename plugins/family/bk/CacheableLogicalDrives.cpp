@@ -1,0 +1,168 @@
+// GET and POST /bk/controller/{controller_id}/cacheableLogicalDrives: the
+// logical drives of the local server's controller that may be cached on its
+// SSD cache, and the choice of the drives to cache.
+#include "plugins/family/bk/ControllerPluginBK.h"
+
+#include "plugins/family/bk/SSCDLdList.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/DocumentValues.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "common/PyrrhexJsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "utils/Conversion.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+#include "json/Exception.h"
+
+#include <cmath>
+#include <limits>
+
+namespace plugins {
+
+namespace {
+
+using HTTP = http::HTTPCommand;
+using JC = constants::JsonConstants;
+using PJC = pyrrhexConstants::JsonConstants;
+
+const char* const LOCAL_SERVER = "0";
+const char* const ALLOWED_OPS = "allowedOps";
+const char* const LOGICAL_DRIVES = "logicalDrives";
+
+// "uri": {"self": the request URI, "root": prefix + "/summary"}.
+void writeUri(json::Object& response, const std::string& requestUri, const std::string& prefix)
+{
+    json::Object& uri = response[JC::URI];
+    uri[JC::SELF] = json::String(requestUri);
+    uri[JC::ROOT] = json::String(prefix + "/" + JC::SUMMARY);
+}
+
+// "allowedOps"."SSCCacheable" cut toward zero is not 0.
+bool cacheable(const json::Object& drive)
+{
+    json::Object::const_iterator ops = drive.Find(ALLOWED_OPS);
+    if (ops == drive.end() || !ops->element.Is<json::Object>()) {
+        return false;
+    }
+    const json::Object& allowed = ops->element.CastTo<json::Object>();
+    json::Object::const_iterator flag = allowed.Find(PJC::SSC_CACHEABLE);
+    if (flag == allowed.end() || !flag->element.Is<json::Number>()) {
+        return false;
+    }
+    return std::trunc(flag->element.CastTo<json::Number>().Value()) != 0.0;
+}
+
+} // namespace
+
+HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const ParameterMap& params,
+                                                         const json::Object& request, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getManageCacheInfo");
+    support::Reply reply(response);
+    // A failed child request raises; it is answered 500 with its status.
+    return reply.guard([&] { return listCacheableDrives(params, request, response, reply); });
+}
+
+HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const ParameterMap& params,
+                                                          const json::Object& request, json::Object& response,
+                                                          support::Reply& reply)
+{
+    // 2-3. Request URI, prefix and controller id.
+    const std::string requestUri = getHTTPCommand()->getRequestURI();
+    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    std::uint32_t controllerId = 0;
+    if (!support::parseDecimalId(controllerText, std::numeric_limits<std::uint16_t>::max(), controllerId)) {
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    // 4. The controller's logical drives.
+    json::Object list;
+    if (support::getChild(*this, support::childPath({"controller", controllerText, LOGICAL_DRIVES}), request,
+                          list) != HTTP::HTTP_SUCCESS_OK) {
+        throw utils::PluginException(__FILE__, __LINE__, "get DriveGroupLDInfo plugin call failed",
+                                     support::Reply::FAILURE_CODE);
+    }
+    // 5. Each drive's allowed operations.
+    json::Array drives;
+    json::Object::const_iterator members = list.Find(LOGICAL_DRIVES);
+    if (members != list.end() && members->element.Is<json::Array>()) {
+        for (const json::UnknownElement& element : members->element.CastTo<json::Array>()) {
+            std::string uri;
+            if (element.Is<json::Object>()) {
+                uri = support::textMember(element.CastTo<json::Object>(), JC::URI);
+            }
+            const std::string path = utils::Conversion::trimPrefixURI(uri);
+            json::Object drive;
+            if (support::getChild(*this, path, request, drive) != HTTP::HTTP_SUCCESS_OK) {
+                throw utils::PluginException(__FILE__, __LINE__, "get LogicalDriveInfo plugin call failed",
+                                             support::Reply::FAILURE_CODE);
+            }
+            if (cacheable(drive)) {
+                json::Object entry;
+                entry[JC::URI] = json::String(prefix + path);
+                drives.Insert(entry);
+            }
+        }
+    }
+    // 6. The document.
+    writeUri(response, requestUri, prefix);
+    reply.success();
+    response[PJC::CACHABLE_LOGICAL_DRIVES] = drives;
+    return reply.status();
+}
+
+HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const ParameterMap& params, const json::Object& request,
+                                                    json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::enableCaching");
+    support::Reply reply(response);
+    // 2. Access.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    // 3-5. The local server's controller.
+    const std::string requestUri = getHTTPCommand()->getRequestURI();
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    std::uint16_t controllerId = 0;
+    if (!support::readControllerId(params, reply, controllerId)) {
+        return reply.status();
+    }
+    // 6-7. The list: numbers of 0-255 (cut toward zero), at most 261 of them.
+    bk::Bytes record;
+    bool listed = false;
+    try {
+        const json::Array& ldList = request[PJC::LD_LIST];
+        listed = bk::buildSSCDLdList(ldList, record);
+    } catch (const json::Exception& error) {
+        // No "ldList", or one that is not an array.
+        utils::formatted_log_t(ERROR, "cacheable drives request: %1%") % error.what();
+        return reply.invalidInput();
+    }
+    if (!listed) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 8. Command table.
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 9-10. Send.
+    void* list = record.data();
+    const int status = table->setSSCDLDs(controllerId, &list, LOCAL_SERVER, session.c_str());
+    if (status != 0) {
+        return support::answerCommandFailure(reply, *table, status, requestUri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 11. The document.
+    writeUri(response, requestUri, launcher::Preferences::get_instance()->get_uri_prefix());
+    return reply.success();
+}
+
+} // namespace plugins

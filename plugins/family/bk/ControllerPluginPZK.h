@@ -1,0 +1,40 @@
+#pragma once
+
+// The plugin of the Brimlok family's flash-cache variant (PZK): performance
+// collection, and the cache and flash utilization documents. Its resources
+// address the local server and answer HTTP 200 on every path of their own
+// (the access check aside); the status object tells the outcome.
+
+#include "plugins/framework/BasePlugin.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+
+namespace support {
+class Reply;
+}
+
+class HUBREX_EXPORT ControllerPluginPZK : public BasePlugin {
+public:
+    ControllerPluginPZK(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~ControllerPluginPZK() override;
+
+    // POST /pzk/controller/{controller_id}: switches performance collection.
+    http::HTTPCommand::HTTPStatus_ enablePerfInfo(const ParameterMap& params, const json::Object& request,
+                                                  json::Object& response);
+    // GET /pzk/controller/{controller_id}/cacheUtilization.
+    http::HTTPCommand::HTTPStatus_ getCacheDetails(const ParameterMap& params, const json::Object& request,
+                                                   json::Object& response);
+    // GET /pzk/controller/{controller_id}/flashUtilization.
+    http::HTTPCommand::HTTPStatus_ getFlashDetails(const ParameterMap& params, const json::Object& request,
+                                                   json::Object& response);
+
+    static const RouteTable<ControllerPluginPZK>& routes();
+
+private:
+    http::HTTPCommand::HTTPStatus_ relayFlashDetails(const ParameterMap& params, const json::Object& request,
+                                                     json::Object& response, support::Reply& reply);
+};
+
+} // namespace plugins

@@ -1,0 +1,126 @@
+#include "plugins/family/bk/ControllerPropertiesChange.h"
+
+#include "controllerlib/records/CtrlInfo.h"
+#include "json/Elements.h"
+
+#include <cmath>
+
+namespace plugins {
+namespace bk {
+
+namespace {
+
+const char* const OPERATION_RATE = "operationRate";
+const char* const ABORT_CC = "abortConsistencyCheckOnError";
+const char* const SSD_COPYBACK = "enableSSDAutoCopyBackOnSMARTError";
+const char* const POWER_SAVING = "powerSaving";
+const char* const SPIN_DOWN_UNCONFIGURED = "enableSpinDownUnconfigured";
+const char* const SPIN_DOWN_HOT_SPARES = "enableSpinDownHS";
+const char* const SPIN_DOWN_TIME = "spinDownTimeInMin";
+const char* const SES_ASSOCIATION = "SESAssociationTypeInMultiPathConfig";
+const char* const SES_BY_PORT = "PORT";
+const char* const SES_BY_LUN = "LUN";
+
+struct Rate {
+    const char* member;
+    drovex::Field field;
+};
+
+const Rate RATES[] = {
+    {"rebuildPercentage", drovex::ctrlprop::kRebuildRate},
+    {"patrolReadPercentage", drovex::ctrlprop::kPatrolReadRate},
+    {"bgiPercentage", drovex::ctrlprop::kBgiRate},
+    {"ccPercentage", drovex::ctrlprop::kCcRate},
+    {"reconPercentage", drovex::ctrlprop::kReconRate},
+};
+
+const json::UnknownElement* member(const json::Object& object, const char* name)
+{
+    json::Object::const_iterator found = object.Find(name);
+    return found == object.end() ? nullptr : &found->element;
+}
+
+// The number cut toward zero when it lies in [0, maximum]; checked as a
+// double before any conversion.
+bool wholeNumberIn(double value, double maximum, std::uint32_t& whole)
+{
+    const double cut = std::trunc(value);
+    if (!(cut >= 0.0 && cut <= maximum)) {
+        return false;
+    }
+    whole = static_cast<std::uint32_t>(cut);
+    return true;
+}
+
+// Inside "powerSaving" a member of another kind reads as false or 0.
+bool flagOf(const json::UnknownElement& element)
+{
+    return element.Is<json::Boolean>() && element.CastTo<json::Boolean>().Value();
+}
+
+double numberOf(const json::UnknownElement& element)
+{
+    return element.Is<json::Number>() ? element.CastTo<json::Number>().Value() : 0.0;
+}
+
+} // namespace
+
+PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSelectable, Bytes& properties)
+{
+    drovex::MutableRecord record(properties.data(), properties.size());
+    bool changed = false;
+
+    if (const json::UnknownElement* rates = member(request, OPERATION_RATE)) {
+        const json::Object& object = *rates;
+        changed = true;
+        for (const Rate& rate : RATES) {
+            if (const json::UnknownElement* value = member(object, rate.member)) {
+                std::uint32_t percent = 0;
+                if (!wholeNumberIn(static_cast<const json::Number&>(*value).Value(), 100.0, percent)) {
+                    return PropertiesChange::OutOfRange;
+                }
+                record.set(rate.field, percent);
+            }
+        }
+    }
+    if (const json::UnknownElement* abort = member(request, ABORT_CC)) {
+        record.set(drovex::ctrlprop::kAbortCCOnError,
+                   static_cast<const json::Boolean&>(*abort).Value() ? 1 : 0);
+        changed = true;
+    }
+    if (const json::UnknownElement* copyback = member(request, SSD_COPYBACK)) {
+        record.setFlag(drovex::ctrlprop::kSsdSmartCopyback,
+                       static_cast<const json::Boolean&>(*copyback).Value());
+        changed = true;
+    }
+    if (const json::UnknownElement* saving = member(request, POWER_SAVING)) {
+        const json::Object& object = *saving;
+        if (const json::UnknownElement* value = member(object, SPIN_DOWN_UNCONFIGURED)) {
+            record.setFlag(drovex::ctrlprop::kEnableSpinDownUnconfigured, flagOf(*value));
+            changed = true;
+        }
+        if (const json::UnknownElement* value = member(object, SPIN_DOWN_HOT_SPARES)) {
+            record.setFlag(drovex::ctrlprop::kDisableSpinDownHotSpares, !flagOf(*value));
+            changed = true;
+        }
+        if (const json::UnknownElement* value = member(object, SPIN_DOWN_TIME)) {
+            std::uint32_t minutes = 0;
+            if (!wholeNumberIn(numberOf(*value), 65535.0, minutes)) {
+                return PropertiesChange::OutOfRange;
+            }
+            record.set(drovex::ctrlprop::kSpinDownTime, minutes);
+            changed = true;
+        }
+    }
+    if (const json::UnknownElement* ses = member(request, SES_ASSOCIATION)) {
+        const std::string& type = static_cast<const json::String&>(*ses).Value();
+        if (sesSelectable && (type == SES_BY_PORT || type == SES_BY_LUN)) {
+            record.setFlag(drovex::ctrlprop::kSesAssociationByPort, type == SES_BY_PORT);
+            changed = true;
+        }
+    }
+    return changed ? PropertiesChange::Changed : PropertiesChange::NothingNamed;
+}
+
+} // namespace bk
+} // namespace plugins

@@ -1,0 +1,30 @@
+#pragma once
+
+// The request of a controller-properties change applied to the 64-byte
+// properties record: only the fields the request names change, every other
+// byte stays as it was read.
+
+#include "plugins/family/bk/BKControllerAccess.h"
+
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+namespace bk {
+
+enum class PropertiesChange {
+    Changed,      // at least one member was taken
+    NothingNamed, // no member the change knows, or none that applies
+    OutOfRange,   // a rate outside 0-100 or a spin-down time outside 0-65535
+};
+
+// Applies `request` to `properties` (the record as read). `sesSelectable`:
+// the controller lets the SES association type be chosen. A member of the
+// wrong kind outside "powerSaving" raises the JSON model's exception. On
+// OutOfRange the record may be partly changed and must not be written.
+HUBREX_EXPORT PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSelectable,
+                                                      Bytes& properties);
+
+} // namespace bk
+} // namespace plugins

@@ -1,0 +1,90 @@
+// PUT /servers/{server_id}/controllers/{controller_id} of a Brimlok
+// controller: a read-modify-write of the controller properties record.
+#include "plugins/family/bk/ControllerPluginBK.h"
+
+#include "plugins/family/bk/ControllerPropertiesChange.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Logger.h"
+#include "json/Exception.h"
+
+namespace plugins {
+
+namespace {
+using HTTP = http::HTTPCommand;
+// The write succeeded; the change takes effect after a reboot.
+constexpr int DONE_AFTER_REBOOT = 116;
+} // namespace
+
+HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const ParameterMap& params,
+                                                           const json::Object& request,
+                                                           json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::updateControllerProp");
+    support::Reply reply(response);
+    // 1-2. Session and access.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const std::string& uri = getHTTPCommand()->getRequestURI();
+    // 3. Controller index, range-checked (an id above 65535 is no controller).
+    std::uint16_t controllerId = 0;
+    if (!support::readControllerId(params, reply, controllerId)) {
+        return reply.status();
+    }
+    // 4. Command table.
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 5. The properties record.
+    bk::Bytes properties(drovex::ctrlprop::kSize, 0);
+    int status = table->getControllerProp(controllerId, properties.data(), serverId.c_str(), session.c_str());
+    if (status != 0) {
+        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 6. The controller information (the SES association bit).
+    bk::Bytes info(drovex::ctrlinfo::kSize, 0);
+    status = table->getControllerInfo(controllerId, info.data(), serverId.c_str(), session.c_str());
+    if (status != 0) {
+        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    const bool sesSelectable =
+        drovex::ConstRecord(info.data(), info.size()).flag(drovex::ctrlinfo::kSesAssociationSelectable);
+    // 7-8. Apply the request; nothing named or a value out of range writes nothing.
+    const std::uint16_t sequence = static_cast<std::uint16_t>(
+        drovex::ConstRecord(properties.data(), properties.size()).get(drovex::ctrlprop::kSequenceNumber));
+    bk::PropertiesChange change = bk::PropertiesChange::NothingNamed;
+    try {
+        change = bk::applyPropertiesRequest(request, sesSelectable, properties);
+    } catch (const json::Exception& error) {
+        // A member of the wrong kind: nothing is written.
+        utils::formatted_log_t(ERROR, "controller properties request: %1%") % error.what();
+        return reply.invalidInput();
+    }
+    if (change != bk::PropertiesChange::Changed) {
+        return reply.invalidUriParameter();
+    }
+    // 9. Write.
+    status = table->modifyControllerProp(controllerId, properties.data(), sequence, serverId.c_str(),
+                                         session.c_str());
+    // 10. Answer from the write's status.
+    if (status == DONE_AFTER_REBOOT) {
+        return reply.failure(HTTP::HTTP_SUCCESS_OK, support::Reply::SUCCESS_CODE,
+                             support::errorText(*table, status));
+    }
+    if (status != 0) {
+        utils::formatted_log_t(ERROR, "nRetVal:  %1% ") % status;
+        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    return reply.success();
+}
+
+} // namespace plugins

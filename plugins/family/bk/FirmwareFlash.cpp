@@ -1,0 +1,254 @@
+// POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash:
+// flashes an uploaded firmware image into a Brimlok controller.
+#include "plugins/family/bk/ControllerPluginBK.h"
+
+#include "plugins/family/bk/FirmwareImageScan.h"
+#include "plugins/family/bk/FlashLock.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/FirmwareFiles.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/PyrrhexJsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "utils/StringHelper.h"
+#include "utils/System.h"
+#include "json/Elements.h"
+#include "json/Exception.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <vector>
+
+namespace plugins {
+
+namespace {
+
+using HTTP = http::HTTPCommand;
+using PJC = pyrrhexConstants::JsonConstants;
+
+const char* const ID = "id";
+const char* const LOCAL_SERVER = "0";
+// Larger files are refused before they are read.
+constexpr std::uint64_t MAX_IMAGE_SIZE = 18874368;
+constexpr std::uint8_t FLASH_MODE = 1;
+constexpr std::uint8_t FLASH_FLAG = 0;
+
+bool allDigits(const std::string& text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The server id names another server: neither "0" nor this host's id.
+bool isRemoteServer(const std::string& serverId)
+{
+    const std::string server = lowerCase(serverId);
+    return server != LOCAL_SERVER && server != lowerCase(utils::System::get_instance()->getMACAddress());
+}
+
+void removeUpload(const std::string& path)
+{
+    utils::formatted_log_t(DEBUG, "Going for the removal of the file: %1%") % path;
+    if (std::remove(path.c_str()) != 0) {
+        utils::formatted_log_t(ERROR, "the uploaded file %1% could not be removed") % path;
+    }
+}
+
+// The controller's APP image component carries exactly `imageVersion`; at
+// most the entries of the record's table are visited.
+bool sameApplicationVersion(const drovex::ConstRecord& info, const std::string& imageVersion)
+{
+    using namespace drovex::ctrlinfo;
+    const std::uint64_t count = std::min<std::uint64_t>(info.get(kImageComponentCount), kMaxImageComponents);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t entry = kImageComponents + i * kImageComponentSize;
+        std::string name = info.text(entry + kImageComponentName.offset, kImageComponentName.width);
+        utils::StringHelper::trim(name);
+        if (name == "APP") {
+            const std::string current =
+                info.text(entry + kImageComponentVersion.offset, kImageComponentVersion.width);
+            utils::formatted_log_t(DEBUG, " future app version= %1%, current fw app version %2%") %
+                imageVersion % current;
+            return current == imageVersion;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool ControllerPluginBK::isValidImageFile(const std::uint8_t* image, std::size_t length)
+{
+    return bk::imageHasSignature(image, length);
+}
+
+bool ControllerPluginBK::isValidImageSignature(std::uint32_t word)
+{
+    return support::isKnownImageSignature(word);
+}
+
+void ControllerPluginBK::getFWAPPVersion(const std::uint8_t* start, const std::uint8_t* end, bool variantFlag,
+                                         std::string& version)
+{
+    if (start != nullptr && end > start) {
+        bk::applicationVersionOf(start, static_cast<std::size_t>(end - start), variantFlag, version);
+    }
+}
+
+HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& params,
+                                                        const json::Object& request, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::postFirmwareFlash");
+    support::Reply reply(response);
+    try {
+        // 2. Access.
+        if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+            return reply.status();
+        }
+        // 3-6. Path values and the upload id.
+        const std::string requestUri = getHTTPCommand()->getRequestURI();
+        const std::string session = support::sessionIdText(*getHTTPCommand());
+        std::string serverId;
+        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+            return reply.status();
+        }
+        std::string id;
+        try {
+            const json::String& idText = request[PJC::PARAMETERS][ID];
+            id = idText.Value();
+        } catch (const json::Exception& error) {
+            // No "parameters"."id", or one that is not a text: nothing is opened.
+            utils::formatted_log_t(ERROR, "firmware flash request: %1%") % error.what();
+            return reply.invalidInput();
+        }
+        std::uint16_t controllerId = 0;
+        if (!support::readControllerId(params, reply, controllerId)) {
+            return reply.status();
+        }
+        if (!allDigits(id)) {
+            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        }
+        // 7-9. The uploaded file, measured before it is read.
+        const std::string folder = support::firmwareFolder();
+        utils::formatted_log_t(DEBUG, " FLASH FIRMWARE DIR  = %1%") % folder;
+        const std::string path = support::firmwareFilePath(folder, id);
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        if (!file) {
+            utils::formatted_log_t(DEBUG, "reading failed %1%") % path;
+            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        const std::streamoff size = file.tellg();
+        if (size < 0) {
+            utils::formatted_log_t(DEBUG, "reading failed %1%") % path;
+            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        if (static_cast<std::uint64_t>(size) > MAX_IMAGE_SIZE) {
+            return reply.fileTooLarge();
+        }
+        std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
+        file.seekg(0);
+        file.read(reinterpret_cast<char*>(image.data()), size);
+        const std::streamsize read = file.gcount();
+        file.close();
+        // 10. Command table.
+        const _COMMAND_HELPER_INFO* table = support::commandTable();
+        if (table == nullptr) {
+            return reply.repositoryNotInitialized();
+        }
+        // 11. One flash of a controller at a time, until the answer.
+        bk::FlashLock lock(serverId, controllerId);
+        if (!lock.held()) {
+            return reply.operationInProgress();
+        }
+        bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
+        const int infoStatus =
+            table->getControllerInfo(controllerId, ctrlInfo.data(), serverId.c_str(), session.c_str());
+        const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+        // 12. The image's APP version for this controller's variant.
+        const bool variantFlag = !info.flag(drovex::ctrlinfo::kHwPresentMemory);
+        std::string imageVersion;
+        bk::applicationVersionOf(image.data(), image.size(), variantFlag, imageVersion);
+        utils::formatted_log_t(DEBUG, " FLASH FIRMWARE file image size = %1%") % size;
+        utils::formatted_log_t(DEBUG, " FLASH FIRMWARE file fstream read = %1%") % read;
+        // 13. A firmware image of this family.
+        if (!bk::imageHasSignature(image.data(), image.size())) {
+            removeUpload(path);
+            return reply.invalidUriParameter();
+        }
+        // 14-15. Same version; the controller read.
+        const bool sameVersion = sameApplicationVersion(info, imageVersion);
+        if (infoStatus != 0) {
+            return support::answerCommandFailure(reply, *table, infoStatus, requestUri,
+                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        // 16-17. Self-reset; the manufacturing defaults must read.
+        const bool selfReset = info.flag(drovex::ctrlinfo::kAdapterOperations2SupportResetNow);
+        bk::Bytes defaults(drovex::mfcdefaults::kSize, 0);
+        const int defaultsStatus =
+            table->getMfcDefaults(controllerId, defaults.data(), serverId.c_str(), session.c_str());
+        if (defaultsStatus != 0) {
+            return support::answerCommandFailure(reply, *table, defaultsStatus, requestUri,
+                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        // 18. Flash: the library command locally, the pass-through sequence remotely.
+        const bool remote = isRemoteServer(serverId);
+        const std::uint32_t length = static_cast<std::uint32_t>(image.size());
+        const int status = remote
+                               ? table->flashFirmwareUsingDCMD(controllerId, image.data(), length, FLASH_MODE,
+                                                               FLASH_FLAG, serverId.c_str(), session.c_str())
+                               : table->flashFirmware(controllerId, image.data(), length, FLASH_MODE,
+                                                      FLASH_FLAG, serverId.c_str(), session.c_str());
+        utils::formatted_log_t(DEBUG, " FLASH FIRMWARE returned = %1%") % status;
+        utils::formatted_log_t(DEBUG,
+                               "Starting the timer now to verify after fw flash how long Orvik is going "
+                               "to take to retrun");
+        const auto started = std::chrono::steady_clock::now();
+        // 20. A refused flash.
+        if (status != 0) {
+            removeUpload(path);
+            return reply.flashRefused(status, support::errorText(*table, status));
+        }
+        // 21. Reset unless the controller resets itself.
+        utils::formatted_log_t(DEBUG, "!supportAutoRest:%1%") % !selfReset;
+        if (!selfReset) {
+            utils::formatted_log_t(DEBUG, " FLASH FIRMWARE Trying reset. supportAutoRest = %1%") % selfReset;
+            const int resetStatus = table->resetController(controllerId, serverId.c_str(), session.c_str());
+            if (resetStatus != 0) {
+                utils::formatted_log_t(DEBUG, " FLASH FIRMWARE resetController returned = %1%") % resetStatus;
+            }
+        }
+        // 22-23. The answer; the upload is removed.
+        utils::formatted_log_t(DEBUG, "bSameFwVersion:%1%") % sameVersion;
+        utils::formatted_log_t(DEBUG, "Going to close the file stream");
+        removeUpload(path);
+        utils::formatted_log_t(DEBUG, "#### Time taken for FW Flash return is :  = %1% ms") %
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+                .count();
+        if (sameVersion) {
+            return reply.sameFirmwareVersion();
+        }
+        return remote ? reply.successAskingRelogin() : reply.success();
+    } catch (const utils::InputException& error) {
+        return reply.failure(HTTP::HTTP_SUCCESS_OK, error);
+    } catch (const utils::PluginException& error) {
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+    }
+}
+
+} // namespace plugins

@@ -1,0 +1,306 @@
+// The flash-cache variant's documents, whole, from hand-built records and a
+// stubbed flash-utilization answer, through the plugin manager in process.
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "http/FCGIHTTPCommand.h"
+#include "http/SessionCookie.h"
+#include "launcher/Hubrex.h"
+#include "launcher/SessionManager.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/support/CommandTable.h"
+#include "support/TempHome.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+#include "json/Writer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <sstream>
+#include <string>
+
+namespace {
+
+using http::HTTPCommand;
+using http::RestApi;
+
+// A drive whose information read fails.
+constexpr std::uint8_t UNREADABLE = 0xFF;
+
+// What the table answers.
+struct PZKRecords {
+    bool pzk = true;
+    std::uint16_t currentSSCsize = 100;
+    int cacheStatus = 0;
+    std::uint32_t used = 1;
+    std::uint32_t total = 3;
+    int listStatus = 0;
+    // Drives of the list: device id, media type, firmware state; the enclosure's own entry first.
+    struct Drive {
+        std::uint16_t id;
+        std::uint8_t media;
+        std::uint16_t state;
+    };
+    std::vector<Drive> drives;
+    int freedLists = 0;
+};
+
+PZKRecords& records()
+{
+    static PZKRecords r;
+    return r;
+}
+
+int getControllerInfo(std::uint32_t, void* buffer, const char*, const char*)
+{
+    drovex::MutableRecord info(buffer, drovex::ctrlinfo::kSize);
+    info.setFlag(drovex::ctrlinfo::kHwPresentSsmSupport, records().pzk);
+    info.set(drovex::ctrlinfo::kCurrentSSCsize, records().currentSSCsize);
+    return 0;
+}
+
+int getCacheDetails(std::uint32_t, void** details, const char*, const char*)
+{
+    *details = std::calloc(1, 312);
+    drovex::MutableRecord r(*details, 312);
+    r.setU32(4, 1);
+    r.setU32(24 + 16, records().used);
+    r.setU32(24 + 20, records().total);
+    return records().cacheStatus;
+}
+
+int getPhysicalDevicesList(std::uint32_t, void** list, const char*, const char*)
+{
+    if (records().listStatus != 0) {
+        return records().listStatus;
+    }
+    const std::size_t size = 8 + 24 * (records().drives.size() + 1);
+    *list = std::calloc(1, size);
+    drovex::MutableRecord r(*list, size);
+    r.setU32(0, static_cast<std::uint32_t>(size));
+    r.setU32(4, static_cast<std::uint32_t>(records().drives.size() + 1));
+    r.setU16(8, 252); // the enclosure's own entry
+    r.setU16(10, 252);
+    for (std::size_t i = 0; i < records().drives.size(); ++i) {
+        r.setU16(8 + 24 * (i + 1), records().drives[i].id);
+        r.setU16(8 + 24 * (i + 1) + 2, 252);
+    }
+    return 0;
+}
+
+int freePhysicalDevicesList(void* list)
+{
+    records().freedLists++;
+    std::free(list);
+    return 0;
+}
+
+int getPhysicalDeviceInfo(std::uint32_t, std::uint16_t deviceId, void* buffer, const char*, const char*)
+{
+    for (const PZKRecords::Drive& drive : records().drives) {
+        if (drive.id == deviceId && drive.media != UNREADABLE) {
+            drovex::MutableRecord r(buffer, drovex::pdinfo::kSize);
+            r.set(drovex::pdinfo::kMediaType, drive.media);
+            r.set(drovex::pdinfo::kFwState, drive.state);
+            return 0;
+        }
+    }
+    return 12;
+}
+
+const char* getErrorDesc(std::uint32_t status)
+{
+    return status == 12 ? "0x11002" : "Error";
+}
+
+const _COMMAND_HELPER_INFO* pzkTable()
+{
+    static const _COMMAND_HELPER_INFO table = [] {
+        _COMMAND_HELPER_INFO t;
+        std::memset(&t, 0, sizeof(t));
+        t.getControllerInfo = &getControllerInfo;
+        t.getCacheDetails = &getCacheDetails;
+        t.getPhysicalDevicesList = &getPhysicalDevicesList;
+        t.freePhysicalDevicesList = &freePhysicalDevicesList;
+        t.getPhysicalDeviceInfo = &getPhysicalDeviceInfo;
+        t.getErrorDesc = &getErrorDesc;
+        return t;
+    }();
+    return &table;
+}
+
+// The flash-utilization resource's answer that the relay reads.
+std::string& flashAnswer()
+{
+    static std::string answer;
+    return answer;
+}
+
+class FlashUtilizationStub : public plugins::BasePlugin {
+public:
+    FlashUtilizationStub(HTTPCommand* command, const plugins::BasePluginProxy* proxy)
+        : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+    static const plugins::RouteTable<FlashUtilizationStub>& routes()
+    {
+        static const plugins::RouteTable<FlashUtilizationStub> table = {
+            {RestApi::GET, "/controller/{controller_id}/flashUtilization", true,
+             &FlashUtilizationStub::answer},
+        };
+        return table;
+    }
+
+private:
+    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    {
+        std::istringstream in(flashAnswer());
+        json::Reader::Read(response, in);
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+class FlashUtilizationStubProxy : public plugins::RoutedPluginProxy<FlashUtilizationStub> {
+public:
+    using RoutedPluginProxy::RoutedPluginProxy;
+};
+
+class PZKConfiguration : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
+                                                            "bypassAuthentication = 0\n"
+                                                            "uri_prefix = /api\n");
+        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+        FlashUtilizationStubProxy stub(hubrex);
+        for (const RestApi& api : stub.getSupportedRestApis()) {
+            hubrex->registerPluginProxys(api, new FlashUtilizationStubProxy(hubrex));
+        }
+    }
+};
+
+::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new PZKConfiguration);
+
+std::string text(const json::Object& document)
+{
+    std::ostringstream out;
+    json::Writer::Write(document, out);
+    return out.str();
+}
+
+// The expected document in the writer's form.
+std::string expected(const std::string& document)
+{
+    std::istringstream in(document);
+    json::Object object;
+    json::Reader::Read(object, in);
+    return text(object);
+}
+
+class PZKDocumentTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        records() = PZKRecords();
+        m_table.reset(new plugins::support::ScopedCommandTable(pzkTable()));
+        m_session =
+            launcher::SessionManager::get_instance()->createSession("reader", utils::System::READACCESS);
+    }
+    void TearDown() override
+    {
+        m_table.reset();
+        launcher::SessionManager::get_instance()->deleteSession(m_session);
+    }
+
+    std::string get(const std::string& path)
+    {
+        std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
+            http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api"));
+        std::unique_ptr<HTTPCommand> command(
+            parent->clone(RestApi(RestApi::GET, path, true), json::Object()));
+        launcher::Hubrex::get_instance()->execute(command.get());
+        EXPECT_EQ(200, command->getResponseStatus()) << path;
+        return text(command->getResponseBody());
+    }
+
+    std::unique_ptr<plugins::support::ScopedCommandTable> m_table;
+    http::SessionID m_session;
+};
+
+const char* const URI = R"("uri": {"self": "/api/pzk/controller/4/%s", "root": "/api/summary"})";
+
+std::string uri(const std::string& resource)
+{
+    std::string u = URI;
+    return u.replace(u.find("%s"), 2, resource);
+}
+
+const std::string SUCCESS = R"("status": [{"code": 0, "description": "success"}])";
+
+TEST_F(PZKDocumentTest, CacheUtilizationDocuments)
+{
+    EXPECT_EQ(expected(R"({"cacheUtilization": {"state": "CONFIGURED", "used": {"size": 33, "unit": "GB"},
+                                                 "configured": {"size": 100, "unit": "GB"}}, )" +
+                       uri("cacheUtilization") + ", " + SUCCESS + "}"),
+              get("/pzk/controller/4/cacheUtilization"));
+
+    records().cacheStatus = 27;
+    EXPECT_EQ(expected(R"({"cacheUtilization": {"state": "METRICS_NOT_ENABLED"}, )" +
+                       uri("cacheUtilization") + ", " + SUCCESS + "}"),
+              get("/pzk/controller/4/cacheUtilization"));
+}
+
+TEST_F(PZKDocumentTest, CacheStatesWithoutAConfiguredCache)
+{
+    struct Case {
+        const char* name;
+        std::vector<PZKRecords::Drive> drives;
+        int listStatus;
+        const char* state;
+    } cases[] = {
+        {"only the enclosure", {}, 0, "NO_VALID_DRIVES"},
+        {"a usable flash module", {{8, 1, 0}, {9, 2, 0}}, 0, "NOT_CONFIGURED"},
+        {"flash module unconfigured bad", {{9, 2, 1}}, 0, "NO_VALID_DRIVES"},
+        {"a drive that cannot be read ends the walk", {{7, UNREADABLE, 0}, {9, 2, 0}}, 0, "NO_VALID_DRIVES"},
+        {"no list", {}, 12, "NOT_CONFIGURED"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        records() = PZKRecords();
+        records().currentSSCsize = 0;
+        records().drives = c.drives;
+        records().listStatus = c.listStatus;
+        EXPECT_EQ(expected(std::string(R"({"cacheUtilization": {"state": ")") + c.state + R"("}, )" +
+                           uri("cacheUtilization") + ", " + SUCCESS + "}"),
+                  get("/pzk/controller/4/cacheUtilization"));
+        EXPECT_EQ(c.listStatus == 0 ? 1 : 0, records().freedLists);
+    }
+}
+
+TEST_F(PZKDocumentTest, FlashUtilizationRelaysWhatItReads)
+{
+    flashAnswer() = R"({"flashUtilization": {"configured": {"size": 200, "unit": "GB"}, "state": "CONFIGURED",
+                        "used": {"size": 1.5, "unit": "TB"}, "extra": 1}, "status": [{"code": 0}]})";
+    EXPECT_EQ(expected(R"({"flashUtilization": {"state": "CONFIGURED", "used": {"size": 1.5, "unit": "TB"},
+                                                 "configured": {"size": 200, "unit": "GB"}}, )" +
+                       uri("flashUtilization") + ", " + SUCCESS + "}"),
+              get("/pzk/controller/4/flashUtilization"));
+
+    flashAnswer() = R"({"flashUtilization": {"state": "NOT_CONFIGURED", "used": {"size": 1, "unit": "GB"}}})";
+    EXPECT_EQ(expected(R"({"flashUtilization": {"state": "NOT_CONFIGURED"}, )" + uri("flashUtilization") +
+                       ", " + SUCCESS + "}"),
+              get("/pzk/controller/4/flashUtilization"));
+
+    flashAnswer() = R"({"status": []})";
+    EXPECT_EQ(
+        expected(R"({"flashUtilization": {"state": ""}, )" + uri("flashUtilization") + ", " + SUCCESS + "}"),
+        get("/pzk/controller/4/flashUtilization"));
+}
+
+} // namespace
