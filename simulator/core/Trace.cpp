@@ -1,5 +1,6 @@
 #include "simulator/core/Trace.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -24,6 +25,13 @@ std::string TraceEntry::line() const
         text += hex;
     }
     text += " status=" + std::to_string(status);
+    if (!data.empty()) {
+        text += " data=";
+        for (std::uint8_t b : data) {
+            std::snprintf(hex, sizeof(hex), "%02X", b);
+            text += hex;
+        }
+    }
     return text;
 }
 
@@ -40,6 +48,9 @@ void Trace::record(const Request& req, std::uint16_t status)
     e.length = req.length;
     std::memcpy(e.mbox, req.dcmd() ? req.mbox : req.params, sizeof(e.mbox));
     e.status = status;
+    if (req.dcmd() && req.direction == drovex::kDirToController && req.data != nullptr) {
+        e.data.assign(req.data, req.data + std::min<std::size_t>(req.length, TraceEntry::kDataShown));
+    }
     if (m_entries.size() >= kMaxEntries) {
         m_entries.pop_front();
     }

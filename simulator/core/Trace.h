@@ -26,7 +26,13 @@ struct DROVEXSIM_EXPORT TraceEntry {
     std::uint32_t length;
     std::uint8_t mbox[12];
     std::uint16_t status;
+    // The first bytes (at most kDataShown) a DCMD sent to the controller
+    // carried; empty for the other commands.
+    std::vector<std::uint8_t> data;
 
+    static constexpr std::size_t kDataShown = 64;
+
+    // "... status=N", then " data=<hex>" when the command carried data.
     std::string line() const;
 };
 
