@@ -81,9 +81,30 @@ public:
     // acquire Mutex") answers {1, "failure"}: a failure never carries 0.
     Status commandFailure(int libraryStatus, const std::string& errorText, const std::string& requestUri,
                           Status httpStatus);
+    // The same failure answered with the command's own status as the code
+    // and the command table's text as the description, as the energy pack's
+    // operation collection answers its reads (1026 still answers
+    // repositoryNotInitialized; a status that is no positive code answers
+    // {1, "failure"}).
+    Status rawCommandFailure(int libraryStatus, const std::string& errorText, Status httpStatus);
     // A child request that the answer depends on failed: the child's status
     // with an empty document.
     Status childFailure(Status childStatus);
+
+    // --- Failures of the controller's elements and their operations ---
+    // {69634, "Requested element not found in the stack. Element Details : " + element}.
+    Status elementNotFound(Status httpStatus, const std::string& element);
+    // {69634, the status description of 69634 for `requestUri`}.
+    Status elementNotFoundAt(Status httpStatus, const std::string& requestUri);
+    // {69636, "Current state of the target element does not support the
+    // operation. Element Details : " + element}.
+    Status stateDoesNotSupportOperation(Status httpStatus, const std::string& element);
+    // {69637, "Operation is either not allowed or not supported"}.
+    Status operationNotAllowed(Status httpStatus);
+    // {5002, "Invalid URI Parameter"}.
+    Status invalidUriParameter(Status httpStatus);
+    // 404 {4, "Energy Pack Not Present"}.
+    Status energyPackNotPresent();
 
     // --- Failures of the login resources ---
     // 400 {1, "Malformed json - authentication type not specified"}.

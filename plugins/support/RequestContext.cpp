@@ -14,9 +14,8 @@ std::string sessionIdText(const http::HTTPCommand& command)
     return cookie == nullptr ? std::string() : static_cast<std::string>(cookie->getSessionId());
 }
 
-bool requireFullAccess(const http::HTTPCommand& command, Reply& reply)
+bool hasFullAccess(const http::HTTPCommand& command)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::requireFullAccess");
     const http::SessionCookie* cookie = command.getSessionCookie();
     // Without a cookie the nil identifier asks: only an installation that
     // bypasses authentication grants it full access.
@@ -24,7 +23,17 @@ bool requireFullAccess(const http::HTTPCommand& command, Reply& reply)
         cookie == nullptr ? http::SessionID(std::string()) : cookie->getSessionId();
     const utils::System::AccessLevel_ level = plugins::host::accessLevel(session);
     if (level != utils::System::FULLACCESS) {
-        utils::formatted_log_t(ERROR, "access level %1% may not change the controller") % level;
+        utils::formatted_log_t(DEBUG, "access level %1% may not change the controller") % level;
+        return false;
+    }
+    return true;
+}
+
+bool requireFullAccess(const http::HTTPCommand& command, Reply& reply)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::requireFullAccess");
+    if (!hasFullAccess(command)) {
+        utils::formatted_log_t(ERROR, "the session may not change the controller");
         reply.insufficientPermission();
         return false;
     }

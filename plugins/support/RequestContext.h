@@ -18,6 +18,9 @@ namespace support {
 // The session identifier of the request's session cookie; empty without one.
 HUBREX_EXPORT std::string sessionIdText(const http::HTTPCommand& command);
 
+// True for a session with full access (level 2); answers nothing.
+HUBREX_EXPORT bool hasFullAccess(const http::HTTPCommand& command);
+
 // True for a session with full access (level 2); otherwise answers 403
 // {5062, ...} through the reply and returns false.
 HUBREX_EXPORT bool requireFullAccess(const http::HTTPCommand& command, Reply& reply);
