@@ -6,6 +6,7 @@ orvik_test(AlarmEnergyPackPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/AlarmDescriptorTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EnergyPackDecodersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EnergyPackDocumentTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EnergyPackHandlerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EnergyPackTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LearnRequestTest.cpp
   LIBS Hubrex)
