@@ -69,6 +69,9 @@ private:
     // The "action" text of a POST body; throws json::Exception when missing
     // or not a text.
     static std::string actionOf(const json::Object& request);
+    // The learn requests: the collection form (Operations) or the LEARN form.
+    Status answerLearnRequest(const ParameterMap& params, const json::Object& request, json::Object& response,
+                              bool collection) const;
     // The LEARN descriptors: the collection form or the single form.
     Status answerLearnDescriptor(const ParameterMap& params, json::Object& response, bool collection) const;
 };

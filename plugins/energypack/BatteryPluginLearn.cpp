@@ -60,49 +60,25 @@ BatteryPlugin::Status BatteryPlugin::setEnergyPackOperationLearn(const Parameter
                                                                  json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatteryPlugin::setEnergyPackOperationLearn");
-    support::Reply reply(response);
-    try {
-        // 2-8.
-        Target target;
-        if (!readLearnTarget(params, reply, target)) {
-            return reply.status();
-        }
-        const _COMMAND_HELPER_INFO& table = *target.table;
-        const char* server = target.serverId.c_str();
-        const char* session = target.session.c_str();
-        // 9-10. The action.
-        const std::string action = actionOf(request);
-        if (action == JC::ACTION_START) {
-            LearnPlan start;
-            start.start = true;
-            std::vector<std::uint8_t> none;
-            return carryOut(start, reply, table, target.controllerId, none, server, session, target.uri);
-        }
-        if (action != JC::ACTION_SCHEDULE) {
-            return reply.operationNotAllowed(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
-        // 12. The properties as the controller holds them.
-        std::vector<std::uint8_t> properties(drovex::bbuproperties::kSize, 0);
-        const int status = table.getBBUProperties(target.controllerId, properties.data(), server, session);
-        if (status != 0) {
-            return commandFailure(reply, target, status);
-        }
-        // 13-22.
-        const json::Object& parameters = request[JC::PARAMETERS];
-        const LearnPlan plan = energypack::scheduleLearn(parameters, properties);
-        return carryOut(plan, reply, table, target.controllerId, properties, server, session, target.uri);
-    } catch (...) {
-        utils::formatted_log_t(ERROR, "plugins::BatteryPlugin::setEnergyPackOperationLearn failed");
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
-    }
+    return answerLearnRequest(params, request, response, false);
 }
 
 BatteryPlugin::Status BatteryPlugin::setEnergyPackOperations(const ParameterMap& params,
                                                              const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatteryPlugin::setEnergyPackOperations");
+    return answerLearnRequest(params, request, response, true);
+}
+
+// The two forms differ after the action is read: the collection form
+// accepts STOP without effect and answers another action 404 (the LEARN form
+// 400, STOP included), and takes its schedule from the flat body.
+BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const ParameterMap& params, const json::Object& request,
+                                                        json::Object& response, bool collection) const
+{
     support::Reply reply(response);
     try {
+        // 2-8. Access, template values, repository, controller, energy pack.
         Target target;
         if (!readLearnTarget(params, reply, target)) {
             return reply.status();
@@ -110,29 +86,33 @@ BatteryPlugin::Status BatteryPlugin::setEnergyPackOperations(const ParameterMap&
         const _COMMAND_HELPER_INFO& table = *target.table;
         const char* server = target.serverId.c_str();
         const char* session = target.session.c_str();
+        // 9-10. The action, compared exactly.
         const std::string action = actionOf(request);
+        std::vector<std::uint8_t> properties;
         if (action == JC::ACTION_START) {
             LearnPlan start;
             start.start = true;
-            std::vector<std::uint8_t> none;
-            return carryOut(start, reply, table, target.controllerId, none, server, session, target.uri);
+            return carryOut(start, reply, table, target.controllerId, properties, server, session, target.uri);
         }
-        if (action == JC::ACTION_STOP) {
+        if (collection && action == JC::ACTION_STOP) {
             // Accepted without effect; nothing is written into the answer.
             return HTTP::HTTP_SUCCESS_OK;
         }
         if (action != JC::ACTION_SCHEDULE) {
-            return reply.operationNotAllowed(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+            return reply.operationNotAllowed(collection ? HTTP::HTTP_CLIENT_ERROR_NOT_FOUND
+                                                        : HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
         }
-        std::vector<std::uint8_t> properties(drovex::bbuproperties::kSize, 0);
+        // 12. The properties as the controller holds them, then the body's changes.
+        properties.assign(drovex::bbuproperties::kSize, 0);
         const int status = table.getBBUProperties(target.controllerId, properties.data(), server, session);
         if (status != 0) {
             return commandFailure(reply, target, status);
         }
-        const LearnPlan plan = energypack::scheduleOperations(request, properties);
+        const LearnPlan plan = collection ? energypack::scheduleOperations(request, properties)
+                                          : energypack::scheduleLearn(request[JC::PARAMETERS], properties);
         return carryOut(plan, reply, table, target.controllerId, properties, server, session, target.uri);
     } catch (...) {
-        utils::formatted_log_t(ERROR, "plugins::BatteryPlugin::setEnergyPackOperations failed");
+        utils::formatted_log_t(ERROR, "plugins::BatteryPlugin learn request failed");
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
 }

@@ -84,7 +84,9 @@ std::string dateText(std::uint64_t year, std::uint64_t month, std::uint64_t day)
     return std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + "T00:00:00";
 }
 
-json::Object modeMembers(const drovex::ConstRecord& modes, std::size_t at)
+} // namespace
+
+json::Object modeObject(const drovex::ConstRecord& modes, std::size_t at)
 {
     json::Object mode;
     mode[JC::ID] = json::UInt64(modes.u8(at + bbumodes::kModeId.offset));
@@ -96,8 +98,6 @@ json::Object modeMembers(const drovex::ConstRecord& modes, std::size_t at)
                                 bbumodes::kTransparentLearn.first));
     return mode;
 }
-
-} // namespace
 
 json::Object measure(double value, const char* unit)
 {
@@ -182,7 +182,7 @@ void getBBUDesignInfo(const drovex::ConstRecord& design, const drovex::ConstReco
                 break;
             }
             if (modes.u8(at + bbumodes::kModeId.offset) == modeId) {
-                for (const json::Object::Member& member : modeMembers(modes, at)) {
+                for (const json::Object::Member& member : modeObject(modes, at)) {
                     mode[member.name] = member.element;
                 }
             }

@@ -50,6 +50,10 @@ HUBREX_EXPORT std::uint16_t digitValue(std::uint16_t word);
 // or the width, every white-space character removed.
 HUBREX_EXPORT std::string fieldText(const drovex::ConstRecord& record, std::size_t offset, std::size_t width);
 
+// The mode-list entry at byte `at` of the list: "id", "retentionHours",
+// "serviceLifeInYears", "temperatureRating", "isAutoLearnTransparent".
+HUBREX_EXPORT json::Object modeObject(const drovex::ConstRecord& modes, std::size_t at);
+
 // {"value": value, "unit": unit}
 HUBREX_EXPORT json::Object measure(double value, const char* unit);
 

@@ -93,15 +93,7 @@ json::Array supportedModes(const drovex::ConstRecord& modes)
         if (!modes.contains(at, bbumodes::kEntrySize)) {
             break;
         }
-        json::Object mode;
-        mode[JC::ID] = json::UInt64(modes.u8(at + bbumodes::kModeId.offset));
-        mode[JC::RETENTION_HOUR] = json::UInt64(modes.u8(at + bbumodes::kRetentionHours.offset));
-        mode[JC::SERVICE_LIFE_IN_YEAR] = json::UInt64(modes.u8(at + bbumodes::kServiceLifeYears.offset));
-        mode[JC::TEMPERATURE_RATING] = measure(modes.u8(at + bbumodes::kTemperatureRating.offset), JC::CELSIUS);
-        mode[JC::IS_AUTOLEARN_TRANSPARENT] =
-            json::Boolean(modes.bit(at + bbumodes::kTransparentLearn.offset, bbumodes::kTransparentLearn.width,
-                                    bbumodes::kTransparentLearn.first));
-        list.Insert(mode);
+        list.Insert(modeObject(modes, at));
     }
     return list;
 }
