@@ -274,6 +274,7 @@ TEST_F(AlarmEnergyPackE2E, EnergyPackDocumentPerPackType)
     json::Object module = energyPack(0);
     json::Object& p0 = module["value"]["properties"];
     EXPECT_EQ("VELQ", textOf(p0["type"]));
+    EXPECT_EQ("L5-2501", textOf(p0["FRU"]));
     EXPECT_EQ("VKN-2731", textOf(p0["vknFRU"]));
     ASSERT_EQ(2u, static_cast<const json::Array&>(p0["vpd"]).Size());
     EXPECT_EQ("YXL", textOf(p0["vpd"][0]["type"]));
@@ -315,6 +316,22 @@ TEST_F(AlarmEnergyPackE2E, EnergyPackDocumentPerPackType)
     EXPECT_EQ(69634, code(none));
     const json::Object noneDocument = parse(none);
     EXPECT_TRUE(noneDocument.Find("value") == noneDocument.end()) << none.body;
+
+    // The LEARN actions are allowed to a session with full access only.
+    const std::string descriptor = "/servers/0/controllers/2/energypack/Operations";
+    for (const auto& session : {std::make_pair(s_adminCookie, "[true,false,true]"),
+                                std::make_pair(s_readerCookie, "[false,false,false]")}) {
+        const HttpResponse answer = s_server->request("GET", descriptor, "", {session.first});
+        ASSERT_EQ(200, answer.status) << answer.body;
+        const json::Object document = parse(answer);
+        const json::Array& allowed = document["values"][0]["properties"]["isAllowed"];
+        std::string flags;
+        for (const json::UnknownElement& flag : allowed) {
+            flags += std::string(flags.empty() ? "[" : ",") +
+                     (static_cast<const json::Boolean&>(flag).Value() ? "true" : "false");
+        }
+        EXPECT_EQ(session.second, flags + "]");
+    }
 
     const HttpResponse noPackDescriptor = get("/servers/0/controllers/3/energypack/operations/learn");
     EXPECT_EQ(404, noPackDescriptor.status) << noPackDescriptor.body;

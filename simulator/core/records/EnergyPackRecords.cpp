@@ -184,7 +184,7 @@ Bytes buildMfcMfg2(const Controller& c)
     Bytes b(mfcmfg2::kSize, 0);
     MutableRecord r(b.data(), b.size());
     if (c.energyPack.present) {
-        r.setText(0, 8, capacitorModule(c.energyPack) ? "49571-01" : "FRU4711");
+        r.setText(mfcmfg2::kFru.offset, 8, capacitorModule(c.energyPack) ? "L5-2501" : "FRU4711");
         if (capacitorModule(c.energyPack)) {
             r.setText(mfcmfg2::kVknFru, "VKN-2731");
         }
