@@ -6,6 +6,7 @@
 //      pattern in bytes 10-31)
 //   2  no alarm,       battery pack type 5, sub-type 1, three modes
 //   3  no alarm,       no energy pack
+//   4  battery pack whose properties read fails with status 3
 // Logged-in sessions with full and with read-only access; the simulator's
 // trace shows which commands each request sent. A change shows in a later
 // GET once the simulator's event has reached the repository, so the tests
@@ -339,6 +340,35 @@ TEST_F(AlarmEnergyPackE2E, EnergyPackDocumentPerPackType)
     const HttpResponse noPackCollection = get("/servers/0/controllers/3/energypack/operations");
     EXPECT_EQ(400, noPackCollection.status) << noPackCollection.body;
     EXPECT_EQ(69634, code(noPackCollection));
+}
+
+// A failing properties read: the document and the single LEARN descriptor
+// answer the mapped code, the collection the command's own status and text.
+TEST_F(AlarmEnergyPackE2E, AFailingReadAnswersPerResource)
+{
+    const struct {
+        const char* path;
+        double code;
+        const char* description;
+    } rows[] = {{"/servers/0/controllers/4/energypack", 69639, nullptr},
+                {"/servers/0/controllers/4/energypack/operations/LEARN", 69639, nullptr},
+                {"/servers/0/controllers/4/energypack/Operations", 3, "0x11007"}};
+    for (const auto& row : rows) {
+        const HttpResponse failed = get(row.path);
+        EXPECT_EQ(500, failed.status) << row.path << failed.body;
+        json::Object document = parse(failed);
+        EXPECT_EQ(1u, document.Size()) << failed.body;
+        EXPECT_EQ(row.code, numberOf(document["status"][0]["code"])) << row.path;
+        if (row.description != nullptr) {
+            EXPECT_EQ(row.description, textOf(document["status"][0]["description"]));
+        }
+    }
+    const std::string before = trace();
+    const HttpResponse schedule = post("/servers/0/controllers/4/energypack/operations/LEARN",
+                                       R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO"}})");
+    EXPECT_EQ(500, schedule.status) << schedule.body;
+    EXPECT_EQ(69639, code(schedule));
+    EXPECT_EQ(0u, occurrences(traceSince(before), BK_LEARN_WRITE));
 }
 
 TEST_F(AlarmEnergyPackE2E, ScheduleWritesThePropertiesOnceAndTheDocumentShowsThem)
