@@ -16,7 +16,8 @@ namespace plugins {
 using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
 
-json::Object AlarmPlugin::descriptor(const std::string& self, const std::string& upon, const AlarmState& state)
+json::Object AlarmPlugin::descriptor(const std::string& self, const std::string& upon,
+                                     const AlarmState& state)
 {
     json::Object descriptor;
     descriptor[JC::SELF][JC::URI] = json::String(self);
@@ -42,7 +43,8 @@ json::Object AlarmPlugin::descriptor(const std::string& self, const std::string&
     return descriptor;
 }
 
-bool AlarmPlugin::readDescriptorTarget(const ParameterMap& params, support::Reply& reply, Target& target) const
+bool AlarmPlugin::readDescriptorTarget(const ParameterMap& params, support::Reply& reply,
+                                       Target& target) const
 {
     target.uri = getHTTPCommand()->getRequestURI();
     if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
@@ -54,8 +56,8 @@ bool AlarmPlugin::readDescriptorTarget(const ParameterMap& params, support::Repl
     return readAlarm(reply, target);
 }
 
-AlarmPlugin::Status AlarmPlugin::getAlarmOperations(const ParameterMap& params, const json::Object& /*request*/,
-                                                    json::Object& response)
+AlarmPlugin::Status AlarmPlugin::getAlarmOperations(const ParameterMap& params,
+                                                    const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmOperations");
     support::Reply reply(response);

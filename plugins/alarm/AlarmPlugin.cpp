@@ -10,8 +10,8 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfo.h"
-#include "utils/Preferences.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 #include "json/Exception.h"
 
@@ -36,7 +36,8 @@ enum Action { ENABLE, DISABLE, SILENCE, TEST };
 
 const char* const AlarmPlugin::ACTIONS[4] = {"ENABLE", "DISABLE", "SILENCE", "TEST"};
 
-AlarmPlugin::AlarmPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy) : BasePlugin(command, proxy)
+AlarmPlugin::AlarmPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::AlarmPlugin");
     bindRoutes(this, routes());
@@ -113,7 +114,8 @@ bool AlarmPlugin::readAlarm(support::Reply& reply, Target& target) const
     const int status = target.table->getControllerInfo(target.controllerId, ctrlInfo.data(),
                                                        target.serverId.c_str(), target.session.c_str());
     if (status != 0) {
-        support::answerCommandFailure(reply, *target.table, status, target.uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        support::answerCommandFailure(reply, *target.table, status, target.uri,
+                                      HTTP::HTTP_SERVER_ERROR_INTERNAL);
         return false;
     }
     target.state = alarmStateOf(ctrlInfo.data(), ctrlInfo.size());

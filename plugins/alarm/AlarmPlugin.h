@@ -55,7 +55,8 @@ private:
 
     Status getAlarmStatus(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status getAlarmState(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getAlarmOperations(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getAlarmOperations(const ParameterMap& params, const json::Object& request,
+                              json::Object& response);
     Status setAlarmState(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status getAlarmOperationCollection(const ParameterMap& params, const json::Object& request,
                                        json::Object& response);

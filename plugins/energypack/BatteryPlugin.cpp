@@ -67,12 +67,14 @@ bool BatteryPlugin::energyPackPresent(const Target& target, int& read)
     std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
     read = target.table->getControllerInfo(target.controllerId, ctrlInfo.data(), target.serverId.c_str(),
                                            target.session.c_str());
-    return read == 0 && drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).flag(drovex::ctrlinfo::kHwEnergyPack);
+    return read == 0 &&
+           drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).flag(drovex::ctrlinfo::kHwEnergyPack);
 }
 
 BatteryPlugin::Status BatteryPlugin::commandFailure(support::Reply& reply, const Target& target, int status)
 {
-    return support::answerCommandFailure(reply, *target.table, status, target.uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    return support::answerCommandFailure(reply, *target.table, status, target.uri,
+                                         HTTP::HTTP_SERVER_ERROR_INTERNAL);
 }
 
 bool BatteryPlugin::readLearnTarget(const ParameterMap& params, support::Reply& reply, Target& target) const

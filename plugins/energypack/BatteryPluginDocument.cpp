@@ -15,8 +15,8 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/EnergyPack.h"
 #include "controllerlib/records/WholeRecords.h"
-#include "utils/Preferences.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <cstring>
@@ -55,8 +55,8 @@ public:
         }
         const drovex::ConstRecord head(m_list, drovex::bbumodes::kEntries);
         const std::size_t size =
-            drovex::bbumodes::kEntries + std::size_t{head.u32(drovex::bbumodes::kCount.offset)} *
-                                             drovex::bbumodes::kEntrySize;
+            drovex::bbumodes::kEntries +
+            std::size_t{head.u32(drovex::bbumodes::kCount.offset)} * drovex::bbumodes::kEntrySize;
         const auto* begin = static_cast<const std::uint8_t*>(m_list);
         return energypack::Bytes(begin, begin + size);
     }
@@ -68,7 +68,8 @@ private:
 
 } // namespace
 
-BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const ParameterMap& params, const json::Object& /*request*/,
+BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const ParameterMap& params,
+                                                       const json::Object& /*request*/,
                                                        json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatteryPlugin::getEnergyPackInfo");
@@ -109,7 +110,8 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const ParameterMap& param
         records.design.assign(drovex::bbudesign::kSize, 0);
         ModeList modes(table);
         status = table.getBBUDesignInfo(controller, records.design.data(), server, session);
-        const int modesStatus = capacitorModule ? 0 : table.getBBUModes(controller, modes.address(), server, session);
+        const int modesStatus =
+            capacitorModule ? 0 : table.getBBUModes(controller, modes.address(), server, session);
         if (status != 0) {
             return commandFailure(reply, target, status);
         }
@@ -158,8 +160,8 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const ParameterMap& param
         value[JC::PROPERTIES] = energypack::energyPackProperties(records, health);
         value[JC::URIS][JC::OPERATIONS] = json::String(target.uri + "/operations/" + JC::TYPE_LEARN);
         value[JC::URIS][JC::CONTROLLER] =
-            json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + target.serverId +
-                         "/controllers/" + target.controllerText);
+            json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
+                         target.serverId + "/controllers/" + target.controllerText);
         reply.success();
         response[JC::VALUE] = value;
         return reply.status();

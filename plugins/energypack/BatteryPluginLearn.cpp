@@ -29,8 +29,8 @@ using energypack::LearnPlan;
 
 // Carries out a plan: the refusal, or the write and then the learn start.
 HTTP::HTTPStatus_ carryOut(const LearnPlan& plan, support::Reply& reply, const _COMMAND_HELPER_INFO& table,
-                           std::uint16_t controller, std::vector<std::uint8_t>& properties, const char* server,
-                           const char* session, const std::string& uri)
+                           std::uint16_t controller, std::vector<std::uint8_t>& properties,
+                           const char* server, const char* session, const std::string& uri)
 {
     if (plan.refusal == LearnPlan::INVALID_PARAMETER) {
         return reply.invalidUriParameter(plan.refusalStatus);
@@ -64,7 +64,8 @@ BatteryPlugin::Status BatteryPlugin::setEnergyPackOperationLearn(const Parameter
 }
 
 BatteryPlugin::Status BatteryPlugin::setEnergyPackOperations(const ParameterMap& params,
-                                                             const json::Object& request, json::Object& response)
+                                                             const json::Object& request,
+                                                             json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatteryPlugin::setEnergyPackOperations");
     return answerLearnRequest(params, request, response, true);
@@ -73,8 +74,9 @@ BatteryPlugin::Status BatteryPlugin::setEnergyPackOperations(const ParameterMap&
 // The two forms differ after the action is read: the collection form
 // accepts STOP without effect and answers another action 404 (the LEARN form
 // 400, STOP included), and takes its schedule from the flat body.
-BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const ParameterMap& params, const json::Object& request,
-                                                        json::Object& response, bool collection) const
+BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const ParameterMap& params,
+                                                        const json::Object& request, json::Object& response,
+                                                        bool collection) const
 {
     support::Reply reply(response);
     try {
@@ -92,7 +94,8 @@ BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const ParameterMap& para
         if (action == JC::ACTION_START) {
             LearnPlan start;
             start.start = true;
-            return carryOut(start, reply, table, target.controllerId, properties, server, session, target.uri);
+            return carryOut(start, reply, table, target.controllerId, properties, server, session,
+                            target.uri);
         }
         if (collection && action == JC::ACTION_STOP) {
             // Accepted without effect; nothing is written into the answer.

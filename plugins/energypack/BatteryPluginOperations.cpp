@@ -15,8 +15,8 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/EnergyPack.h"
-#include "utils/Preferences.h"
 #include "utils/Logger.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <limits>
@@ -78,10 +78,10 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const ParameterMap& p
         std::uint32_t controller = 0;
         if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
             !reachTable(reply, target) ||
-            !support::readDecimalId(params, support::CONTROLLER_ID, std::numeric_limits<std::uint16_t>::max(), reply,
-                                    collection ? HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST
-                                               : HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
-                                    controller)) {
+            !support::readDecimalId(
+                params, support::CONTROLLER_ID, std::numeric_limits<std::uint16_t>::max(), reply,
+                collection ? HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST : HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
+                controller)) {
             return reply.status();
         }
         target.controllerId = static_cast<std::uint16_t>(controller);
@@ -123,8 +123,7 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const ParameterMap& p
         const drovex::ConstRecord statusRecord(bbuStatus.data(), bbuStatus.size());
         const std::uint8_t type = statusRecord.u8(drovex::bbustatus::kType.offset);
         const bool capacitorModule = type == drovex::bbustatus::kTypeCapacitorModule;
-        const bool transparent =
-            capacitorModule && design[drovex::bbudesign::kTransparentLearn.offset] == 1;
+        const bool transparent = capacitorModule && design[drovex::bbudesign::kTransparentLearn.offset] == 1;
         const bool scheduleAllowed = fullAccess && !transparent;
 
         json::Object descriptor;
@@ -132,8 +131,8 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const ParameterMap& p
             json::String(collection ? target.uri + "/" + JC::TYPE_LEARN : target.uri);
         descriptor[JC::SELF][JC::TYPE] = json::String(JC::TYPE_OPERATION);
         descriptor[JC::UPON][JC::URI] =
-            json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + target.serverId +
-                         "/controllers/" + target.controllerText + "/" + JC::ENERGYPACK);
+            json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
+                         target.serverId + "/controllers/" + target.controllerText + "/" + JC::ENERGYPACK);
         descriptor[JC::UPON][JC::TYPE] = json::String(JC::TYPE_ENERGYPACK);
         json::Object& p = descriptor[JC::PROPERTIES];
         p[JC::TYPE] = json::String(JC::TYPE_LEARN);

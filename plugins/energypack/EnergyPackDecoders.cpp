@@ -133,8 +133,8 @@ void getBBUStatus(const drovex::ConstRecord& status, const drovex::ConstRecord& 
     out[JC::CURRENT] = measure(static_cast<std::int16_t>(status.u16(bbustatus::kCurrent.offset)), JC::MA);
     json::Object detail;
     for (const FlagName& flag : STATUS_FLAGS) {
-        detail[flag.name] =
-            json::Boolean(status.bit(bbustatus::kStatusFlags.offset, bbustatus::kStatusFlags.width, flag.bit));
+        detail[flag.name] = json::Boolean(
+            status.bit(bbustatus::kStatusFlags.offset, bbustatus::kStatusFlags.width, flag.bit));
     }
     out[JC::DETAIL] = detail;
     out[JC::GAS_GUAGE_STATUS] =
@@ -151,14 +151,16 @@ void getBBUStatus(const drovex::ConstRecord& status, const drovex::ConstRecord& 
         out[JC::CAPACITANCE] = measure(capacitance, JC::PERCENT);
         out[JC::REMAINING_RESERVE_SPACE] = measure(status.u8(bbustatus::kReserveSpace.offset), JC::PERCENT);
     } else {
-        out[JC::FULL_CHARGE_CAPACITY] = measure(capacity.u16(bbucapacity::kFullChargeCapacity.offset), JC::MAH);
-        out[JC::RELATIVE_STATE_OF_CHARGE] = measure(capacity.u16(bbucapacity::kRelativeCharge.offset), JC::PERCENT);
+        out[JC::FULL_CHARGE_CAPACITY] =
+            measure(capacity.u16(bbucapacity::kFullChargeCapacity.offset), JC::MAH);
+        out[JC::RELATIVE_STATE_OF_CHARGE] =
+            measure(capacity.u16(bbucapacity::kRelativeCharge.offset), JC::PERCENT);
         out[JC::REMAINING_CAPACITY] = measure(capacity.u16(bbucapacity::kRemainingCapacity.offset), JC::MAH);
     }
 }
 
-void getBBUDesignInfo(const drovex::ConstRecord& design, const drovex::ConstRecord& modes, std::uint8_t packType,
-                      json::Object& out)
+void getBBUDesignInfo(const drovex::ConstRecord& design, const drovex::ConstRecord& modes,
+                      std::uint8_t packType, json::Object& out)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatteryPlugin::getBBUDesignInfo");
     out[JC::VENDOR] = json::String(fieldText(design, bbudesign::kVendor.offset, bbudesign::kVendor.width));
@@ -167,11 +169,13 @@ void getBBUDesignInfo(const drovex::ConstRecord& design, const drovex::ConstReco
     out[JC::SERIAL] = json::String(std::to_string(design.u16(bbudesign::kSerialNumber.offset)));
     out[JC::MODULE_VERSION] =
         json::String(fieldText(design, bbudesign::kModuleVersion.offset, bbudesign::kModuleVersion.width));
-    out[JC::CHEMISTRY] = json::String(fieldText(design, bbudesign::kChemistry.offset, bbudesign::kChemistry.width));
+    out[JC::CHEMISTRY] =
+        json::String(fieldText(design, bbudesign::kChemistry.offset, bbudesign::kChemistry.width));
     const std::uint8_t modeId = design.u8(bbudesign::kCurrentModeId.offset);
     if (packType == bbustatus::kTypeCapacitorModule) {
         json::Object mode;
-        mode[JC::IS_AUTO_LEARN_TRANSPARENT] = json::Boolean(design.u8(bbudesign::kTransparentLearn.offset) == 1);
+        mode[JC::IS_AUTO_LEARN_TRANSPARENT] =
+            json::Boolean(design.u8(bbudesign::kTransparentLearn.offset) == 1);
         out[JC::MODE] = mode;
     } else if (modeId != 0 && modes.size() != 0) {
         json::Object mode;

@@ -66,8 +66,10 @@ json::Object capacityInfo(const drovex::ConstRecord& capacity)
 {
     json::Object info;
     info[JC::FULL_CHARGE_CAPACITY] = measure(capacity.u16(bbucapacity::kFullChargeCapacity.offset), JC::MAH);
-    info[JC::ABSOLUTE_STATE_OF_CHARGE] = measure(capacity.u16(bbucapacity::kAbsoluteCharge.offset), JC::PERCENT);
-    info[JC::RELATIVE_STATE_OF_CHARGE] = measure(capacity.u16(bbucapacity::kRelativeCharge.offset), JC::PERCENT);
+    info[JC::ABSOLUTE_STATE_OF_CHARGE] =
+        measure(capacity.u16(bbucapacity::kAbsoluteCharge.offset), JC::PERCENT);
+    info[JC::RELATIVE_STATE_OF_CHARGE] =
+        measure(capacity.u16(bbucapacity::kRelativeCharge.offset), JC::PERCENT);
     info[JC::REMAINING_CAPACITY] = measure(capacity.u16(bbucapacity::kRemainingCapacity.offset), JC::MAH);
     const std::pair<const char*, drovex::Field> durations[] = {
         {JC::AVERAGE_TIME_TO_FULL, bbucapacity::kAverageTimeToFull},
@@ -136,12 +138,14 @@ json::Object vpdEntry(std::uint8_t index, const Bytes& bytes)
     } else {
         entry[JC::PACK_VERSION] = json::UInt64(pack);
     }
-    entry[JC::PACK_ASSM] = json::String(fieldText(vpd, vpdfields::kPackAssembly, vpdfields::kPackAssemblyWidth));
+    entry[JC::PACK_ASSM] =
+        json::String(fieldText(vpd, vpdfields::kPackAssembly, vpdfields::kPackAssemblyWidth));
     entry[JC::SERIAL] =
         json::String(std::to_string(index == vpdfields::kIndexPack ? serial : swapBytes(serial)));
-    entry[JC::MANUFACTURE_DATE] = json::String(std::to_string(vpd.get(vpdfields::kYearsSince1980) + VPD_BASE_YEAR) +
-                                               "-" + std::to_string(vpd.get(vpdfields::kMonth)) + "-" +
-                                               std::to_string(vpd.get(vpdfields::kDay)) + "T00:00:00");
+    entry[JC::MANUFACTURE_DATE] =
+        json::String(std::to_string(vpd.get(vpdfields::kYearsSince1980) + VPD_BASE_YEAR) + "-" +
+                     std::to_string(vpd.get(vpdfields::kMonth)) + "-" +
+                     std::to_string(vpd.get(vpdfields::kDay)) + "T00:00:00");
     return entry;
 }
 

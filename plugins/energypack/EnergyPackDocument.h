@@ -21,12 +21,12 @@ namespace energypack {
 using Bytes = std::vector<std::uint8_t>;
 
 struct EnergyPackRecords {
-    Bytes status;     // BBUStatus, slot 140
-    Bytes mfcMfg2;    // MfcMfg2, slot 17
-    Bytes design;     // BBUDesignInfo, slot 142
-    Bytes modes;      // BBUModeList, slot 147 (empty: not read)
+    Bytes status;                                    // BBUStatus, slot 140
+    Bytes mfcMfg2;                                   // MfcMfg2, slot 17
+    Bytes design;                                    // BBUDesignInfo, slot 142
+    Bytes modes;                                     // BBUModeList, slot 147 (empty: not read)
     std::vector<std::pair<std::uint8_t, Bytes>> vpd; // BBUVpdInfo per index, in the order read
-    Bytes tty;        // TTY log state, slot 150
+    Bytes tty;                                       // TTY log state, slot 150
     Bytes capacity;   // BBUCapacity, slot 141 (all zero for the capacitor module)
     Bytes properties; // BBUProperties, slot 144
 };

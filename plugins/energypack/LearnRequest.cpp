@@ -109,7 +109,8 @@ LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t
         return LearnPlan::refused(LearnPlan::INVALID_PARAMETER, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     properties.set(bbuproperties::kLearnMode, bbuproperties::kModeAuto);
-    const LearnPlan invalid = LearnPlan::refused(LearnPlan::INVALID_PARAMETER, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    const LearnPlan invalid =
+        LearnPlan::refused(LearnPlan::INVALID_PARAMETER, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     // 16. The interval, in weeks.
     if (has(copy, JC::INTERVAL)) {
         json::Object& interval = copy[JC::INTERVAL];
@@ -161,7 +162,8 @@ LearnPlan scheduleOperations(const json::Object& body, std::vector<std::uint8_t>
     } else {
         return LearnPlan::refused(LearnPlan::NOT_ALLOWED, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
-    const LearnPlan notAllowed = LearnPlan::refused(LearnPlan::NOT_ALLOWED, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    const LearnPlan notAllowed =
+        LearnPlan::refused(LearnPlan::NOT_ALLOWED, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     // 5. The interval, in weeks.
     const json::Object& interval = body[JC::INTERVAL];
     const double weeks = static_cast<const json::Number&>(interval[JC::VALUE]).Value();

@@ -118,7 +118,10 @@ protected:
         return answer.status == 200 ? "Cookie: " + answer.cookie() : std::string();
     }
 
-    static HttpResponse get(const std::string& path) { return s_server->request("GET", path, "", {s_adminCookie}); }
+    static HttpResponse get(const std::string& path)
+    {
+        return s_server->request("GET", path, "", {s_adminCookie});
+    }
     static HttpResponse post(const std::string& path, const std::string& body)
     {
         return s_server->request("POST", path, body, {s_adminCookie});
@@ -135,7 +138,8 @@ protected:
     }
 
     // The document of `path` once `done` holds for it (at most 50 tries).
-    static json::Object pollDocument(const std::string& path, const std::function<bool(const json::Object&)>& done)
+    static json::Object pollDocument(const std::string& path,
+                                     const std::function<bool(const json::Object&)>& done)
     {
         json::Object document = parse(get(path));
         for (int attempt = 0; attempt < 50 && !done(document); ++attempt) {
@@ -147,7 +151,8 @@ protected:
 
     static json::Object energyPack(int controller)
     {
-        const HttpResponse answer = get("/servers/0/controllers/" + std::to_string(controller) + "/energypack");
+        const HttpResponse answer =
+            get("/servers/0/controllers/" + std::to_string(controller) + "/energypack");
         EXPECT_EQ(200, answer.status) << answer.body;
         return parse(answer);
     }
@@ -196,7 +201,7 @@ TEST_F(AlarmEnergyPackE2E, AlarmResourcesInBothFormsAndTheirDescriptors)
     }
     // Controller ids above 65535 do not wrap to another controller.
     for (const char* path : {"/servers/0/controllers/65536/alarm", "/servers/0/controllers/65537/energypack",
-                                    "/servers/0/controllers/99999999999999999999/alarm"}) {
+                             "/servers/0/controllers/99999999999999999999/alarm"}) {
         const HttpResponse wrapped = get(path);
         EXPECT_EQ(404, wrapped.status) << path << wrapped.body;
         EXPECT_EQ(69633, code(wrapped)) << path;
@@ -249,14 +254,14 @@ TEST_F(AlarmEnergyPackE2E, AlarmStateChangesShowInTheNextReadAndRefusalsSendNoCo
         int status;
         double code;
     };
-    for (const Refusal& refusal : {Refusal{0, R"({"action": "DISABLE"})", 400, 69636},
-                                   Refusal{0, R"({"action": "disable"})", 400, 69637},
-                                   Refusal{2, R"({"action": "TEST"})", 400, 69634},
-                                   Refusal{0, R"({"parameters": {}})", 400, 1}}) {
+    for (const Refusal& refusal :
+         {Refusal{0, R"({"action": "DISABLE"})", 400, 69636},
+          Refusal{0, R"({"action": "disable"})", 400, 69637}, Refusal{2, R"({"action": "TEST"})", 400, 69634},
+          Refusal{0, R"({"parameters": {}})", 400, 1}}) {
         before = trace();
-        const HttpResponse refused = post(
-            "/servers/0/controllers/" + std::to_string(refusal.controller) + "/alarm/operations/STATE-CHANGE",
-            refusal.body);
+        const HttpResponse refused = post("/servers/0/controllers/" + std::to_string(refusal.controller) +
+                                              "/alarm/operations/STATE-CHANGE",
+                                          refusal.body);
         EXPECT_EQ(refusal.status, refused.status) << refusal.body << refused.body;
         EXPECT_EQ(refusal.code, code(refused)) << refusal.body;
         EXPECT_EQ(0u, occurrences(traceSince(before), "dcmd=0x0103")) << refusal.body;
@@ -375,8 +380,9 @@ TEST_F(AlarmEnergyPackE2E, ScheduleWritesThePropertiesOnceAndTheDocumentShowsThe
 {
     const std::string learn = "/servers/0/controllers/1/energypack/operations/LEARN";
     std::string before = trace();
-    const HttpResponse scheduled =
-        post(learn, R"({"action": "SCHEDULE", "parameters": {"mode": "auto", "interval": {"value": 2, "unit": "WEEK"},
+    const HttpResponse scheduled = post(
+        learn,
+        R"({"action": "SCHEDULE", "parameters": {"mode": "auto", "interval": {"value": 2, "unit": "WEEK"},
                         "delayInHours": 5, "nextLearnDateTime": "2030-05-06T07:08:09"}})");
     ASSERT_EQ(200, scheduled.status) << scheduled.body;
     const std::string sent = traceSince(before);
@@ -400,8 +406,15 @@ TEST_F(AlarmEnergyPackE2E, ScheduleWritesThePropertiesOnceAndTheDocumentShowsThe
 
     // Two schedules back to back: the second reads what the first wrote.
     before = trace();
-    ASSERT_EQ(200, post(learn, R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "delayInHours": 9}})").status);
-    ASSERT_EQ(200, post(learn, R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "interval": {"value": 1, "unit": "WEEK"}}})").status);
+    ASSERT_EQ(
+        200,
+        post(learn, R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "delayInHours": 9}})").status);
+    ASSERT_EQ(
+        200,
+        post(
+            learn,
+            R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "interval": {"value": 1, "unit": "WEEK"}}})")
+            .status);
     const std::vector<std::string> writes = sentData(traceSince(before), BK_LEARN_WRITE);
     ASSERT_EQ(2u, writes.size());
     EXPECT_EQ("0900", writes[1].substr(16, 4)) << "the second write lost the first one's delay";
@@ -421,18 +434,28 @@ TEST_F(AlarmEnergyPackE2E, InvalidLearnRequestsSendNoWriteNorStart)
     const std::vector<Row> rows = {
         {learn, R"({"action": "STOP"})", 400, 69637},
         {learn, R"({"action": "SCHEDULE", "parameters": {"mode": "WEEKLY"}})", 404, 5002},
-        {learn, R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "interval": {"value": 0, "unit": "WEEK"}}})", 400, 5002},
-        {learn, R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "interval": {"value": 1e10, "unit": "WEEK"}}})", 400, 5002},
+        {learn,
+         R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "interval": {"value": 0, "unit": "WEEK"}}})",
+         400, 5002},
+        {learn,
+         R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "interval": {"value": 1e10, "unit": "WEEK"}}})",
+         400, 5002},
         {learn, R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "delayInHours": 169}})", 400, 5002},
-        {learn, R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "nextLearnDateTime": "1999-12-31T23:59:59"}})", 400, 5002},
-        {learn, R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "nextLearnDateTime": "2199-01-01T00:00:00"}})", 400, 5002},
+        {learn,
+         R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "nextLearnDateTime": "1999-12-31T23:59:59"}})",
+         400, 5002},
+        {learn,
+         R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "nextLearnDateTime": "2199-01-01T00:00:00"}})",
+         400, 5002},
         {learn, R"({"action": "SCHEDULE"})", 500, 1},
         {operations, R"({"action": "RESET"})", 404, 69637},
         {operations, R"({"action": "SCHEDULE", "mode": "DISABLED"})", 404, 69637},
         {operations, R"({"action": "SCHEDULE", "mode": "AUTO", "interval": {"value": -1, "unit": "WEEK"},
-                         "delay": {"year": 0, "month": 0, "day": 0, "hour": 0, "minute": 0, "second": 0}})", 400, 69637},
+                         "delay": {"year": 0, "month": 0, "day": 0, "hour": 0, "minute": 0, "second": 0}})",
+         400, 69637},
         {operations, R"({"action": "SCHEDULE", "mode": "AUTO", "interval": {"value": 1, "unit": "WEEK"},
-                         "delay": {"year": 2015, "month": 0, "day": 0, "hour": 0, "minute": 0, "second": 0}})", 400, 69637},
+                         "delay": {"year": 2015, "month": 0, "day": 0, "hour": 0, "minute": 0, "second": 0}})",
+         400, 69637},
     };
     for (const Row& row : rows) {
         const std::string before = trace();
@@ -440,7 +463,8 @@ TEST_F(AlarmEnergyPackE2E, InvalidLearnRequestsSendNoWriteNorStart)
         EXPECT_EQ(row.status, refused.status) << row.body << " " << refused.body;
         EXPECT_EQ(row.code, code(refused)) << row.body;
         const std::string sent = traceSince(before);
-        EXPECT_EQ(0u, occurrences(sent, BK_LEARN_WRITE) + occurrences(sent, BK_LEARN_START)) << row.body << sent;
+        EXPECT_EQ(0u, occurrences(sent, BK_LEARN_WRITE) + occurrences(sent, BK_LEARN_START))
+            << row.body << sent;
     }
     for (const std::string& path : {learn, operations}) {
         const std::string before = trace();
@@ -456,7 +480,8 @@ TEST_F(AlarmEnergyPackE2E, InvalidLearnRequestsSendNoWriteNorStart)
 
 TEST_F(AlarmEnergyPackE2E, OperationsScheduleStoresTheModeAndALearnCycleRenewsTheCapacity)
 {
-    const HttpResponse disabled = post("/servers/0/controllers/2/energypack/operations", R"({"action": "SCHEDULE",
+    const HttpResponse disabled =
+        post("/servers/0/controllers/2/energypack/operations", R"({"action": "SCHEDULE",
         "mode": "disabled", "interval": {"value": 3, "unit": "WEEK"},
         "delay": {"year": 0, "month": 0, "day": 7, "hour": 0, "minute": 0, "second": 0}})");
     ASSERT_EQ(200, disabled.status) << disabled.body;
@@ -469,7 +494,8 @@ TEST_F(AlarmEnergyPackE2E, OperationsScheduleStoresTheModeAndALearnCycleRenewsTh
 
     // The learn cycle ends with its event, which renews the capacity figures.
     const double cycles = numberOf(energyPack(1)["value"]["properties"]["capacityInfo"]["cycleCount"]);
-    const HttpResponse started = post("/servers/0/controllers/1/energypack/operations/LEARN", R"({"action": "START"})");
+    const HttpResponse started =
+        post("/servers/0/controllers/1/energypack/operations/LEARN", R"({"action": "START"})");
     ASSERT_EQ(200, started.status) << started.body;
     document = pollDocument("/servers/0/controllers/1/energypack", [cycles](const json::Object& d) {
         return numberOf(d["value"]["properties"]["capacityInfo"]["cycleCount"]) == cycles + 1;

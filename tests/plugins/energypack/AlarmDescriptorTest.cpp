@@ -8,9 +8,9 @@
 
 namespace {
 
-using plugins::AlarmPlugin;
 using packtest::RecordBuilder;
 using packtest::toText;
+using plugins::AlarmPlugin;
 
 TEST(AlarmDescriptor, WholeDescriptorPerAlarmState)
 {
@@ -27,13 +27,15 @@ TEST(AlarmDescriptor, WholeDescriptorPerAlarmState)
         state.present = row.present;
         state.enabled = row.enabled;
         const json::Object descriptor = AlarmPlugin::descriptor("/p/op", "/p/alarm", state);
-        EXPECT_EQ(std::string(R"({"self":{"uri":"/p/op","type":"OPERATION"},"upon":{"uri":"/p/alarm","type":"ALARM"},)"
-                              R"("properties":{"type":"STATE-CHANGE","subType":"NONE","state":"NONE",)"
-                              R"("action":["ENABLE","DISABLE","SILENCE","TEST"],)"
-                              R"("isRebootRequired":[false,false,false,false],"isProgressAvailable":false,)"
-                              R"("isAllowed":)") +
-                      row.allowed + "}}",
-                  toText(descriptor));
+        EXPECT_EQ(
+            std::string(
+                R"({"self":{"uri":"/p/op","type":"OPERATION"},"upon":{"uri":"/p/alarm","type":"ALARM"},)"
+                R"("properties":{"type":"STATE-CHANGE","subType":"NONE","state":"NONE",)"
+                R"("action":["ENABLE","DISABLE","SILENCE","TEST"],)"
+                R"("isRebootRequired":[false,false,false,false],"isProgressAvailable":false,)"
+                R"("isAllowed":)") +
+                row.allowed + "}}",
+            toText(descriptor));
     }
 }
 
@@ -44,7 +46,8 @@ TEST(AlarmDescriptor, AlarmFieldsOfTheControllerInformation)
         std::uint8_t enable;
         bool present;
         bool enabled;
-    } rows[] = {{0x2, 1, true, true}, {0x3, 0, true, false}, {0x1, 7, false, true}, {0xFFFFFFFD, 0, false, false}};
+    } rows[] = {
+        {0x2, 1, true, true}, {0x3, 0, true, false}, {0x1, 7, false, true}, {0xFFFFFFFD, 0, false, false}};
     for (const auto& row : rows) {
         RecordBuilder info(drovex::ctrlinfo::kSize);
         info.set(1456, 4, row.hwPresent).set(1554, 1, row.enable);

@@ -34,8 +34,16 @@ TEST(EnergyPackDecoders, PackTypeNames)
         std::uint8_t type;
         std::uint8_t subType;
         const char* name;
-    } rows[] = {{0, 0, "No Energypack"}, {1, 0, "KORU"},   {2, 0, "BBU"},  {3, 0, "Legacy"}, {4, 0, "KoruX5"},
-                {5, 0, "Koru6"},         {5, 1, "Koru-7"}, {6, 3, "VELQ"}, {7, 0, ""},       {9, 0, ""},
+    } rows[] = {{0, 0, "No Energypack"},
+                {1, 0, "KORU"},
+                {2, 0, "BBU"},
+                {3, 0, "Legacy"},
+                {4, 0, "KoruX5"},
+                {5, 0, "Koru6"},
+                {5, 1, "Koru-7"},
+                {6, 3, "VELQ"},
+                {7, 0, ""},
+                {9, 0, ""},
                 {255, 0, ""}};
     for (const auto& row : rows) {
         EXPECT_EQ(row.name, getbatteryType(status(row.type, row.subType).view())) << int(row.type);
@@ -49,27 +57,30 @@ TEST(EnergyPackDecoders, ChargerWordPerPackType)
         std::uint8_t type;
         std::uint16_t charger;
         const char* text;
-    } rows[] = {{5, 3, "FAULT"}, {5, 2, "FAULT"},     {5, 1, "progress"}, {5, 0, "OFF"},    {5, 4, "OFF"},
-                {4, 0xBEEF, "0xbeef"}, {2, 0, "OFF"}, {2, 1, "COMPLETE"}, {2, 2, "progress"}, {2, 3, "-"},
-                {0, 1, "-"},     {1, 1, "-"},         {3, 1, "-"},        {6, 1, "-"}};
+    } rows[] = {{5, 3, "FAULT"},       {5, 2, "FAULT"}, {5, 1, "progress"}, {5, 0, "OFF"},      {5, 4, "OFF"},
+                {4, 0xBEEF, "0xbeef"}, {2, 0, "OFF"},   {2, 1, "COMPLETE"}, {2, 2, "progress"}, {2, 3, "-"},
+                {0, 1, "-"},           {1, 1, "-"},     {3, 1, "-"},        {6, 1, "-"}};
     for (const auto& row : rows) {
         RecordBuilder record = status(row.type);
         record.set(bbustatus::kCharger.offset, 2, row.charger);
         json::Object out = statusMembers(record);
         const auto found = out.Find("chargerStatus");
-        const std::string text = found == out.end() ? "-" : static_cast<const json::String&>(found->element).Value();
+        const std::string text =
+            found == out.end() ? "-" : static_cast<const json::String&>(found->element).Value();
         EXPECT_EQ(row.text, text) << int(row.type) << " word " << row.charger;
     }
 }
 
 TEST(EnergyPackDecoders, StatusFlagsBecomeDetailsInTheirOrder)
 {
-    const char* const names[] = {"isVoltageLow",          "isTemperatureHigh",       "isChargeActive",
-                                 "isDischargeActive",     "isLearnCycleRequested",   "isLearnCycleActive",
-                                 "isLearnCycleFailed",    "isLearnCycleTimeout",     "isI2cErrorsDetected",
-                                 "isReplacePackRecommended", "isRemainingCapacityLow", "isPeriodicLearnRequired",
-                                 "isLearnTransparent",    "isSpaceFull",             "isPredictiveFailure",
-                                 "isMicrocodeUpdateReqd"};
+    const char* const names[] = {"isVoltageLow",           "isTemperatureHigh",
+                                 "isChargeActive",         "isDischargeActive",
+                                 "isLearnCycleRequested",  "isLearnCycleActive",
+                                 "isLearnCycleFailed",     "isLearnCycleTimeout",
+                                 "isI2cErrorsDetected",    "isReplacePackRecommended",
+                                 "isRemainingCapacityLow", "isPeriodicLearnRequired",
+                                 "isLearnTransparent",     "isSpaceFull",
+                                 "isPredictiveFailure",    "isMicrocodeUpdateReqd"};
     const unsigned bits[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 17};
     for (std::size_t i = 0; i < 16; ++i) {
         RecordBuilder record = status(2);
@@ -111,8 +122,9 @@ TEST(EnergyPackDecoders, StatusMembersOfABatteryAndOfTheCapacitorModule)
     RecordBuilder module = status(6);
     module.set(32, 1, 0x34).set(33, 1, 150).set(34, 1, 12).set(35, 1, 0x12);
     json::Object capacitor = statusMembers(module, capacity);
-    EXPECT_EQ("temperature,voltage,current,detail,gasGuageStatus,packEnergy,capacitance,remainingReserveSpace",
-              packtest::memberNames(capacitor));
+    EXPECT_EQ(
+        "temperature,voltage,current,detail,gasGuageStatus,packEnergy,capacitance,remainingReserveSpace",
+        packtest::memberNames(capacitor));
     EXPECT_EQ(R"({"value":4660,"unit":"Joules"})", toText(capacitor["packEnergy"]));
     EXPECT_EQ(R"({"value":100,"unit":"%"})", toText(capacitor["capacitance"]));
     EXPECT_EQ("\"0x9634\"", toText(capacitor["gasGuageStatus"]));
@@ -142,9 +154,10 @@ TEST(EnergyPackDecoders, DesignTextsDateAndMode)
     EXPECT_EQ("\"4711\"", toText(out["serial"]));
     EXPECT_EQ("\"\"", toText(out["moduleVersion"]));
     EXPECT_EQ("\"LiION\"", toText(out["chemistry"]));
-    EXPECT_EQ(R"({"id":3,"retentionHours":48,"serviceLifeInYears":5,"temperatureRating":{"value":45,"unit":"C"},)"
-              R"("isAutoLearnTransparent":true})",
-              toText(out["mode"]));
+    EXPECT_EQ(
+        R"({"id":3,"retentionHours":48,"serviceLifeInYears":5,"temperatureRating":{"value":45,"unit":"C"},)"
+        R"("isAutoLearnTransparent":true})",
+        toText(out["mode"]));
     EXPECT_EQ(R"({"value":1215,"unit":"mAh"})", toText(out["capacity"]));
     EXPECT_EQ("\"2015-3-7T00:00:00\"", toText(out["mfgDate"]));
 
@@ -159,7 +172,8 @@ TEST(EnergyPackDecoders, DesignTextsDateAndMode)
         RecordBuilder d = design;
         d.set(47, 1, row.modeId).set(0, 4, 0);
         json::Object o;
-        getBBUDesignInfo(d.view(), row.withList ? modes.view() : drovex::ConstRecord(nullptr, 0), row.type, o);
+        getBBUDesignInfo(d.view(), row.withList ? modes.view() : drovex::ConstRecord(nullptr, 0), row.type,
+                         o);
         const auto found = o.Find("mode");
         EXPECT_EQ(row.mode, found == o.end() ? std::string("-") : toText(found->element)) << int(row.modeId);
         EXPECT_EQ("\"0-0-0T00:00:00\"", toText(o["mfgDate"]));
@@ -170,7 +184,8 @@ TEST(EnergyPackDecoders, DesignTextsDateAndMode)
         d.set(48, 1, transparent);
         json::Object o;
         getBBUDesignInfo(d.view(), drovex::ConstRecord(nullptr, 0), 6, o);
-        EXPECT_EQ(transparent == 1 ? R"({"isAutoLearnTransparent":true})" : R"({"isAutoLearnTransparent":false})",
+        EXPECT_EQ(transparent == 1 ? R"({"isAutoLearnTransparent":true})"
+                                   : R"({"isAutoLearnTransparent":false})",
                   toText(o["mode"]));
         EXPECT_EQ(R"({"value":1215,"unit":"Joules"})", toText(o["capacity"]));
     }

@@ -28,8 +28,16 @@ EnergyPackRecords packRecords(std::uint8_t type, std::uint8_t subType = 0)
         r.vpd.emplace_back(index, RecordBuilder(64).bytes);
     }
     r.tty = {1};
-    r.capacity = RecordBuilder(48).set(0, 2, 95).set(2, 2, 94).set(4, 2, 1100).set(6, 2, 1200).set(8, 2, 120)
-                     .set(10, 2, 150).set(12, 2, 30).set(14, 2, 12).set(16, 2, 3)
+    r.capacity = RecordBuilder(48)
+                     .set(0, 2, 95)
+                     .set(2, 2, 94)
+                     .set(4, 2, 1100)
+                     .set(6, 2, 1200)
+                     .set(8, 2, 120)
+                     .set(10, 2, 150)
+                     .set(12, 2, 30)
+                     .set(14, 2, 12)
+                     .set(16, 2, 3)
                      .bytes;
     if (type == 6) {
         r.capacity.assign(48, 0);
@@ -77,17 +85,19 @@ TEST(EnergyPackDocument, BatteryCapacityModesAndLearnSettings)
 {
     EnergyPackRecords records = packRecords(2);
     json::Object p = energyPackProperties(records, health());
-    EXPECT_EQ(R"({"fullChargeCapacity":{"value":1200,"unit":"mAh"},"absoluteStateOfCharge":{"value":94,"unit":"%"},)"
-              R"("relativeStateOfCharge":{"value":95,"unit":"%"},"remainingCapacity":{"value":1100,"unit":"mAh"},)"
-              R"("averageTimeToFull":{"year":0,"month":0,"day":0,"hour":0,"minute":30,"second":0},)"
-              R"("averageTimeToEmpty":{"year":0,"month":0,"day":0,"hour":2,"minute":30,"second":0},)"
-              R"("runTimeToEmpty":{"year":0,"month":0,"day":0,"hour":2,"minute":0,"second":0},)"
-              R"("cycleCount":12,"errorMargin":{"value":3,"unit":"%"}})",
-              toText(p["capacityInfo"]));
+    EXPECT_EQ(
+        R"({"fullChargeCapacity":{"value":1200,"unit":"mAh"},"absoluteStateOfCharge":{"value":94,"unit":"%"},)"
+        R"("relativeStateOfCharge":{"value":95,"unit":"%"},"remainingCapacity":{"value":1100,"unit":"mAh"},)"
+        R"("averageTimeToFull":{"year":0,"month":0,"day":0,"hour":0,"minute":30,"second":0},)"
+        R"("averageTimeToEmpty":{"year":0,"month":0,"day":0,"hour":2,"minute":30,"second":0},)"
+        R"("runTimeToEmpty":{"year":0,"month":0,"day":0,"hour":2,"minute":0,"second":0},)"
+        R"("cycleCount":12,"errorMargin":{"value":3,"unit":"%"}})",
+        toText(p["capacityInfo"]));
     // A single mode is listed.
-    EXPECT_EQ(R"([{"id":1,"retentionHours":48,"serviceLifeInYears":3,"temperatureRating":{"value":45,"unit":"C"},)"
-              R"("isAutoLearnTransparent":false}])",
-              toText(p["supportedModes"]));
+    EXPECT_EQ(
+        R"([{"id":1,"retentionHours":48,"serviceLifeInYears":3,"temperatureRating":{"value":45,"unit":"C"},)"
+        R"("isAutoLearnTransparent":false}])",
+        toText(p["supportedModes"]));
     EXPECT_EQ(R"({"mode":"MANUAL","interval":{"year":0,"month":0,"day":7,"hour":0,"minute":0,"second":0},)"
               R"("delayInHours":168})",
               toText(p["learnInfo"]));
@@ -108,14 +118,15 @@ TEST(EnergyPackDocument, LearnModeAndNextDateShown)
         std::uint32_t next;
         const char* expectedMode;
         bool dateShown;
-    } rows[] = {{2, 0, 100, "AUTO", true},  {2, 1, 100, "DISABLED", false}, {2, 2, 0, "MANUAL", false},
-                {2, 7, 100, "-", true},     {6, 1, 100, "AUTO", false},      {6, 2, 100, "AUTO", true}};
+    } rows[] = {{2, 0, 100, "AUTO", true}, {2, 1, 100, "DISABLED", false}, {2, 2, 0, "MANUAL", false},
+                {2, 7, 100, "-", true},    {6, 1, 100, "AUTO", false},     {6, 2, 100, "AUTO", true}};
     for (const auto& row : rows) {
         const Bytes properties = RecordBuilder(32).set(4, 4, row.next).set(9, 1, row.mode).bytes;
         json::Object info = learnInfo(row.type, properties);
         const auto mode = info.Find("mode");
-        EXPECT_EQ(row.expectedMode,
-                  mode == info.end() ? std::string("-") : static_cast<const json::String&>(mode->element).Value());
+        EXPECT_EQ(row.expectedMode, mode == info.end()
+                                        ? std::string("-")
+                                        : static_cast<const json::String&>(mode->element).Value());
         EXPECT_EQ(row.dateShown, info.Find("nextLearnDateTime") != info.end()) << int(row.mode);
     }
 }
@@ -138,9 +149,10 @@ TEST(EnergyPackDocument, VpdEntriesPerPart)
     RecordBuilder board(64);
     board.set(2, 2, 0x3231).set(4, 2, 0x3330).set(6, 2, 0x3412).set(8, 2, (33u << 9) | (7u << 5) | 4u);
     board.text(10, 11, "03 25444").text(21, 10, "49571-01");
-    EXPECT_EQ(R"({"type":"YXL","pcbVersion":"0x12","pcbAssm":"0325444","packVersion":"0x03","packAssm":"49571-01",)"
-              R"("serial":"4660","mfgDate":"2013-7-4T00:00:00"})",
-              toText(vpdEntry(1, board.bytes)));
+    EXPECT_EQ(
+        R"({"type":"YXL","pcbVersion":"0x12","pcbAssm":"0325444","packVersion":"0x03","packAssm":"49571-01",)"
+        R"("serial":"4660","mfgDate":"2013-7-4T00:00:00"})",
+        toText(vpdEntry(1, board.bytes)));
 
     RecordBuilder module(64);
     module.set(2, 2, 0x0042).set(4, 2, 0x0200).set(6, 2, 0x2900);

@@ -135,7 +135,8 @@ protected:
         g_state = TableState();
         m_table = makeTable();
         m_scoped.reset(new plugins::support::ScopedCommandTable(&m_table));
-        m_session = launcher::SessionManager::get_instance()->createSession("full", utils::System::FULLACCESS);
+        m_session =
+            launcher::SessionManager::get_instance()->createSession("full", utils::System::FULLACCESS);
     }
     void TearDown() override
     {
@@ -147,7 +148,8 @@ protected:
     {
         std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
             http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api"));
-        std::unique_ptr<HTTPCommand> command(parent->clone(RestApi(RestApi::GET, path, true), json::Object()));
+        std::unique_ptr<HTTPCommand> command(
+            parent->clone(RestApi(RestApi::GET, path, true), json::Object()));
         launcher::Hubrex::get_instance()->execute(command.get());
         status = command->getResponseStatus();
         return command->getResponseBody();
@@ -163,7 +165,8 @@ TEST_F(EnergyPackHandler, LinksUseTheConfiguredPrefixAndTheModeListIsReleased)
     int status = 0;
     json::Object document = get("/servers/0/controllers/007/energypack", status);
     ASSERT_EQ(200, status) << packtest::toText(document);
-    EXPECT_EQ("\"/api/servers/0/controllers/007\"", packtest::toText(document["value"]["uris"]["controller"]));
+    EXPECT_EQ("\"/api/servers/0/controllers/007\"",
+              packtest::toText(document["value"]["uris"]["controller"]));
     // The health resource is not there: its answer is the member, the document stands.
     EXPECT_TRUE(static_cast<const json::Object&>(document["value"]["properties"]).Find("health") !=
                 static_cast<const json::Object&>(document["value"]["properties"]).end());
@@ -178,9 +181,12 @@ TEST_F(EnergyPackHandler, AFailingReadAnswersItsStatusAloneAndReleasesTheModeLis
         const char* slot;
         std::string errorText;
         std::uint64_t code;
-    } rows[] = {{2, "getBBUModes", "0x11005", 69637},      {2, "getBBUDesignInfo", "0x11002", 69634},
-                {2, "getBBUProperties", "0x11007", 69639}, {2, "getBBUCapacity", "Error", 1},
-                {2, "getBBUTtyState", "", 1},              {6, "getBBUVpdInfo2", "0x11005", 69637}};
+    } rows[] = {{2, "getBBUModes", "0x11005", 69637},
+                {2, "getBBUDesignInfo", "0x11002", 69634},
+                {2, "getBBUProperties", "0x11007", 69639},
+                {2, "getBBUCapacity", "Error", 1},
+                {2, "getBBUTtyState", "", 1},
+                {6, "getBBUVpdInfo2", "0x11005", 69637}};
     for (const auto& row : rows) {
         g_state = TableState();
         g_state.packType = row.packType;
@@ -190,7 +196,8 @@ TEST_F(EnergyPackHandler, AFailingReadAnswersItsStatusAloneAndReleasesTheModeLis
         json::Object document = get("/servers/0/controllers/1/energypack", status);
         EXPECT_EQ(500, status) << row.slot;
         EXPECT_EQ("status", packtest::memberNames(document)) << row.slot;
-        EXPECT_EQ(row.code, static_cast<const json::UInt64&>(document["status"][std::size_t{0}]["code"]).Value())
+        EXPECT_EQ(row.code,
+                  static_cast<const json::UInt64&>(document["status"][std::size_t{0}]["code"]).Value())
             << row.slot;
         EXPECT_EQ(g_state.modeListsAllocated, g_state.modeListsFreed) << row.slot;
     }

@@ -98,13 +98,15 @@ TEST(LearnRequest, ScheduleParametersOfTheLearnOperation)
         {R"({"mode": "ALERT-ONLY"})", "404 5002"},
         {R"({"mode": "AUTO", "interval": {"value": 2, "unit": "WEEK"}})", "write 00751200 04030201 0300"},
         {R"({"mode": "AUTO", "interval": {"value": 1.5, "unit": "WEEK"}})", "write C0D70D00 04030201 0300"},
-        {R"({"mode": "AUTO", "interval": {"value": 0.000001, "unit": "WEEK"}})", "write 00000000 04030201 0300"},
+        {R"({"mode": "AUTO", "interval": {"value": 0.000001, "unit": "WEEK"}})",
+         "write 00000000 04030201 0300"},
         {R"({"mode": "AUTO", "interval": {"value": 0, "unit": "WEEK"}})", "400 5002"},
         {R"({"mode": "AUTO", "interval": {"value": 2, "unit": "week"}})", "400 5002"},
         {R"({"mode": "AUTO", "interval": {"value": "2", "unit": "WEEK"}})", "400 5002"},
         {R"({"mode": "AUTO", "interval": {"unit": "DAY"}})", "write 00EA2400 04030201 0300"},
         // The interval is range-checked before it becomes an integer.
-        {R"({"mode": "AUTO", "interval": {"value": 7101.4, "unit": "WEEK"}})", "write 8061FFFF 04030201 0300"},
+        {R"({"mode": "AUTO", "interval": {"value": 7101.4, "unit": "WEEK"}})",
+         "write 8061FFFF 04030201 0300"},
         {R"({"mode": "AUTO", "interval": {"value": 7101.5, "unit": "WEEK"}})", "400 5002"},
         {R"({"mode": "AUTO", "interval": {"value": 1e300, "unit": "WEEK"}})", "400 5002"},
         {R"({"mode": "AUTO", "delayInHours": 168})", "write 00EA2400 04030201 A800"},
@@ -133,7 +135,8 @@ TEST(LearnRequest, ScheduleParametersOfTheLearnOperation)
 
 TEST(LearnRequest, FlatBodyOfTheOperationsRequest)
 {
-    const std::string delay7 = R"("delay": {"year": 0, "month": 0, "day": 7, "hour": 0, "minute": 0, "second": 0})";
+    const std::string delay7 =
+        R"("delay": {"year": 0, "month": 0, "day": 7, "hour": 0, "minute": 0, "second": 0})";
     const std::string week2 = R"("interval": {"value": 2, "unit": "WEEK"})";
     const std::vector<std::pair<std::string, std::string>> rows = {
         {R"({"mode": "AUTO", )" + week2 + ", " + delay7 + "}", "write 00751200 04030201 0700"},
