@@ -3,6 +3,7 @@
 #include "plugins/alarm/AlarmPlugin.h"
 
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
@@ -89,8 +90,7 @@ bool AlarmPlugin::actionAllowed(const AlarmState& state, std::size_t action)
 
 std::string AlarmPlugin::controllerUri(const Target& target)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + target.serverId +
-           "/controllers/" + target.controllerText;
+    return support::controllerUri(target.serverId, target.controllerText);
 }
 
 std::string AlarmPlugin::alarmUri(const Target& target)

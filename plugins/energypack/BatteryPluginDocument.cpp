@@ -8,6 +8,7 @@
 #include "plugins/energypack/EnergyPackDocument.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"
 
 #include "common/JsonConstants.h"
@@ -16,7 +17,6 @@
 #include "controllerlib/records/EnergyPack.h"
 #include "controllerlib/records/WholeRecords.h"
 #include "utils/Logger.h"
-#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <cstring>
@@ -160,8 +160,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const ParameterMap& param
         value[JC::PROPERTIES] = energypack::energyPackProperties(records, health);
         value[JC::URIS][JC::OPERATIONS] = json::String(target.uri + "/operations/" + JC::TYPE_LEARN);
         value[JC::URIS][JC::CONTROLLER] =
-            json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
-                         target.serverId + "/controllers/" + target.controllerText);
+            json::String(support::controllerUri(target.serverId, target.controllerText));
         reply.success();
         response[JC::VALUE] = value;
         return reply.status();

@@ -8,6 +8,7 @@
 #include "plugins/energypack/BatteryPlugin.h"
 
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
@@ -16,7 +17,6 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/EnergyPack.h"
 #include "utils/Logger.h"
-#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <limits>
@@ -130,9 +130,8 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const ParameterMap& p
         descriptor[JC::SELF][JC::URI] =
             json::String(collection ? target.uri + "/" + JC::TYPE_LEARN : target.uri);
         descriptor[JC::SELF][JC::TYPE] = json::String(JC::TYPE_OPERATION);
-        descriptor[JC::UPON][JC::URI] =
-            json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
-                         target.serverId + "/controllers/" + target.controllerText + "/" + JC::ENERGYPACK);
+        descriptor[JC::UPON][JC::URI] = json::String(
+            support::controllerUri(target.serverId, target.controllerText) + "/" + JC::ENERGYPACK);
         descriptor[JC::UPON][JC::TYPE] = json::String(JC::TYPE_ENERGYPACK);
         json::Object& p = descriptor[JC::PROPERTIES];
         p[JC::TYPE] = json::String(JC::TYPE_LEARN);

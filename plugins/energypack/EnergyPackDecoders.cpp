@@ -1,5 +1,7 @@
 #include "plugins/energypack/EnergyPackDecoders.h"
 
+#include "plugins/support/DocumentValues.h"
+
 #include "common/JsonConstants.h"
 #include "controllerlib/records/EnergyPack.h"
 #include "utils/Conversion.h"
@@ -92,19 +94,12 @@ json::Object modeObject(const drovex::ConstRecord& modes, std::size_t at)
     mode[JC::ID] = json::UInt64(modes.u8(at + bbumodes::kModeId.offset));
     mode[JC::RETENTION_HOUR] = json::UInt64(modes.u8(at + bbumodes::kRetentionHours.offset));
     mode[JC::SERVICE_LIFE] = json::UInt64(modes.u8(at + bbumodes::kServiceLifeYears.offset));
-    mode[JC::TEMPERATURE_RATING] = measure(modes.u8(at + bbumodes::kTemperatureRating.offset), JC::CELSIUS);
+    mode[JC::TEMPERATURE_RATING] =
+        support::sizeObject(modes.u8(at + bbumodes::kTemperatureRating.offset), JC::CELSIUS);
     mode[JC::IS_AUTO_LEARN_TRANSPARENT] =
         json::Boolean(modes.bit(at + bbumodes::kTransparentLearn.offset, bbumodes::kTransparentLearn.width,
                                 bbumodes::kTransparentLearn.first));
     return mode;
-}
-
-json::Object measure(double value, const char* unit)
-{
-    json::Object object;
-    object[JC::VALUE] = json::Number(value);
-    object[JC::UNIT] = json::String(unit);
-    return object;
 }
 
 std::string fieldText(const drovex::ConstRecord& record, std::size_t offset, std::size_t width)
@@ -128,9 +123,10 @@ void getBBUStatus(const drovex::ConstRecord& status, const drovex::ConstRecord& 
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatteryPlugin::getBBUStatus");
     const std::uint8_t type = status.u8(bbustatus::kType.offset);
-    out[JC::TEMPERATURE] = measure(status.u16(bbustatus::kTemperature.offset), JC::CELSIUS);
-    out[JC::VOLTAGE] = measure(status.u16(bbustatus::kVoltage.offset), JC::MV);
-    out[JC::CURRENT] = measure(static_cast<std::int16_t>(status.u16(bbustatus::kCurrent.offset)), JC::MA);
+    out[JC::TEMPERATURE] = support::sizeObject(status.u16(bbustatus::kTemperature.offset), JC::CELSIUS);
+    out[JC::VOLTAGE] = support::sizeObject(status.u16(bbustatus::kVoltage.offset), JC::MV);
+    out[JC::CURRENT] =
+        support::sizeObject(static_cast<std::int16_t>(status.u16(bbustatus::kCurrent.offset)), JC::MA);
     json::Object detail;
     for (const FlagName& flag : STATUS_FLAGS) {
         detail[flag.name] = json::Boolean(
@@ -147,15 +143,17 @@ void getBBUStatus(const drovex::ConstRecord& status, const drovex::ConstRecord& 
         if (capacitance > MAX_CAPACITANCE) {
             capacitance = MAX_CAPACITANCE;
         }
-        out[JC::PACK_ENERGY] = measure(energy, JC::JOULES);
-        out[JC::CAPACITANCE] = measure(capacitance, JC::PERCENT);
-        out[JC::REMAINING_RESERVE_SPACE] = measure(status.u8(bbustatus::kReserveSpace.offset), JC::PERCENT);
+        out[JC::PACK_ENERGY] = support::sizeObject(energy, JC::JOULES);
+        out[JC::CAPACITANCE] = support::sizeObject(capacitance, JC::PERCENT);
+        out[JC::REMAINING_RESERVE_SPACE] =
+            support::sizeObject(status.u8(bbustatus::kReserveSpace.offset), JC::PERCENT);
     } else {
         out[JC::FULL_CHARGE_CAPACITY] =
-            measure(capacity.u16(bbucapacity::kFullChargeCapacity.offset), JC::MAH);
+            support::sizeObject(capacity.u16(bbucapacity::kFullChargeCapacity.offset), JC::MAH);
         out[JC::RELATIVE_STATE_OF_CHARGE] =
-            measure(capacity.u16(bbucapacity::kRelativeCharge.offset), JC::PERCENT);
-        out[JC::REMAINING_CAPACITY] = measure(capacity.u16(bbucapacity::kRemainingCapacity.offset), JC::MAH);
+            support::sizeObject(capacity.u16(bbucapacity::kRelativeCharge.offset), JC::PERCENT);
+        out[JC::REMAINING_CAPACITY] =
+            support::sizeObject(capacity.u16(bbucapacity::kRemainingCapacity.offset), JC::MAH);
     }
 }
 
@@ -193,9 +191,10 @@ void getBBUDesignInfo(const drovex::ConstRecord& design, const drovex::ConstReco
         }
         out[JC::MODE] = mode;
     }
-    out[JC::CAPACITY] = measure(design.u16(bbudesign::kDesignCapacity.offset),
-                                packType == bbustatus::kTypeCapacitorModule ? JC::JOULES : JC::MAH);
-    out[JC::VOLTAGE] = measure(design.u16(bbudesign::kDesignVoltage.offset), JC::MV);
+    out[JC::CAPACITY] =
+        support::sizeObject(design.u16(bbudesign::kDesignCapacity.offset),
+                            packType == bbustatus::kTypeCapacitorModule ? JC::JOULES : JC::MAH);
+    out[JC::VOLTAGE] = support::sizeObject(design.u16(bbudesign::kDesignVoltage.offset), JC::MV);
     const std::uint32_t date = design.u32(bbudesign::kManufactureDate.offset);
     out[JC::MANUFACTURE_DATE] = json::String(dateText((date >> 9) & 0xFFFF, (date >> 5) & 0xF, date & 0x1F));
 }

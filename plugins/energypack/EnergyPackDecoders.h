@@ -54,8 +54,5 @@ HUBREX_EXPORT std::string fieldText(const drovex::ConstRecord& record, std::size
 // "serviceLifeInYears", "temperatureRating", "isAutoLearnTransparent".
 HUBREX_EXPORT json::Object modeObject(const drovex::ConstRecord& modes, std::size_t at);
 
-// {"value": value, "unit": unit}
-HUBREX_EXPORT json::Object measure(double value, const char* unit);
-
 } // namespace energypack
 } // namespace plugins

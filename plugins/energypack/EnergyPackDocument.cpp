@@ -2,6 +2,8 @@
 
 #include "plugins/energypack/EnergyPackDecoders.h"
 
+#include "plugins/support/DocumentValues.h"
+
 #include "common/JsonConstants.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/EnergyPack.h"
@@ -65,12 +67,14 @@ std::string characterVersion(std::uint16_t word)
 json::Object capacityInfo(const drovex::ConstRecord& capacity)
 {
     json::Object info;
-    info[JC::FULL_CHARGE_CAPACITY] = measure(capacity.u16(bbucapacity::kFullChargeCapacity.offset), JC::MAH);
+    info[JC::FULL_CHARGE_CAPACITY] =
+        support::sizeObject(capacity.u16(bbucapacity::kFullChargeCapacity.offset), JC::MAH);
     info[JC::ABSOLUTE_STATE_OF_CHARGE] =
-        measure(capacity.u16(bbucapacity::kAbsoluteCharge.offset), JC::PERCENT);
+        support::sizeObject(capacity.u16(bbucapacity::kAbsoluteCharge.offset), JC::PERCENT);
     info[JC::RELATIVE_STATE_OF_CHARGE] =
-        measure(capacity.u16(bbucapacity::kRelativeCharge.offset), JC::PERCENT);
-    info[JC::REMAINING_CAPACITY] = measure(capacity.u16(bbucapacity::kRemainingCapacity.offset), JC::MAH);
+        support::sizeObject(capacity.u16(bbucapacity::kRelativeCharge.offset), JC::PERCENT);
+    info[JC::REMAINING_CAPACITY] =
+        support::sizeObject(capacity.u16(bbucapacity::kRemainingCapacity.offset), JC::MAH);
     const std::pair<const char*, drovex::Field> durations[] = {
         {JC::AVERAGE_TIME_TO_FULL, bbucapacity::kAverageTimeToFull},
         {JC::AVERAGE_TIME_TO_EMPTY, bbucapacity::kAverageTimeToEmpty},
@@ -82,7 +86,7 @@ json::Object capacityInfo(const drovex::ConstRecord& capacity)
         info[duration.first] = time;
     }
     info[JC::CYCLE_COUNT] = json::UInt64(capacity.u16(bbucapacity::kCycleCount.offset));
-    info[JC::ERROR_MARGIN] = measure(capacity.u16(bbucapacity::kErrorMargin.offset), JC::PERCENT);
+    info[JC::ERROR_MARGIN] = support::sizeObject(capacity.u16(bbucapacity::kErrorMargin.offset), JC::PERCENT);
     return info;
 }
 
