@@ -80,12 +80,6 @@ void writeCharger(std::uint8_t type, std::uint16_t charger, json::Object& out)
     }
 }
 
-// "year-month-dayT00:00:00", each number without leading zeros.
-std::string dateText(std::uint64_t year, std::uint64_t month, std::uint64_t day)
-{
-    return std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + "T00:00:00";
-}
-
 } // namespace
 
 json::Object modeObject(const drovex::ConstRecord& modes, std::size_t at)
@@ -100,6 +94,11 @@ json::Object modeObject(const drovex::ConstRecord& modes, std::size_t at)
         json::Boolean(modes.bit(at + bbumodes::kTransparentLearn.offset, bbumodes::kTransparentLearn.width,
                                 bbumodes::kTransparentLearn.first));
     return mode;
+}
+
+std::string dateText(std::uint64_t year, std::uint64_t month, std::uint64_t day)
+{
+    return std::to_string(year) + "-" + std::to_string(month) + "-" + std::to_string(day) + "T00:00:00";
 }
 
 std::string fieldText(const drovex::ConstRecord& record, std::size_t offset, std::size_t width)

@@ -46,6 +46,10 @@ HUBREX_EXPORT std::uint16_t swapBytes(std::uint16_t word);
 // The word's low byte minus '0' (not checked to be a digit; wraps below).
 HUBREX_EXPORT std::uint16_t digitValue(std::uint16_t word);
 
+// A manufacturing date: "year-month-dayT00:00:00", each number without
+// leading zeros.
+HUBREX_EXPORT std::string dateText(std::uint64_t year, std::uint64_t month, std::uint64_t day);
+
 // The text of a fixed-width record field: bytes up to the first zero byte
 // or the width, every white-space character removed.
 HUBREX_EXPORT std::string fieldText(const drovex::ConstRecord& record, std::size_t offset, std::size_t width);

@@ -147,9 +147,8 @@ json::Object vpdEntry(std::uint8_t index, const Bytes& bytes)
     entry[JC::SERIAL] =
         json::String(std::to_string(index == vpdfields::kIndexPack ? serial : swapBytes(serial)));
     entry[JC::MANUFACTURE_DATE] =
-        json::String(std::to_string(vpd.get(vpdfields::kYearsSince1980) + VPD_BASE_YEAR) + "-" +
-                     std::to_string(vpd.get(vpdfields::kMonth)) + "-" +
-                     std::to_string(vpd.get(vpdfields::kDay)) + "T00:00:00");
+        json::String(dateText(vpd.get(vpdfields::kYearsSince1980) + VPD_BASE_YEAR, vpd.get(vpdfields::kMonth),
+                              vpd.get(vpdfields::kDay)));
     return entry;
 }
 
