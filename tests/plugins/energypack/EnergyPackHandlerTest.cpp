@@ -27,6 +27,8 @@ using packtest::RecordBuilder;
 // mode lists it handed out and got back.
 struct TableState {
     std::uint8_t packType = 2;
+    std::uint32_t statusFlags = 0;
+    std::uint8_t transparentLearn = 0;
     std::map<std::string, int> failures;
     std::string errorText = "0x11005";
     int modeListsAllocated = 0;
@@ -53,7 +55,8 @@ int controllerInfo(std::uint32_t, void* out, const char*, const char*)
 }
 int bbuStatus(std::uint32_t, void* out, const char*, const char*)
 {
-    return fill("getBBUStatus", out, RecordBuilder(64).set(0, 1, g_state.packType).bytes);
+    return fill("getBBUStatus", out,
+                RecordBuilder(64).set(0, 1, g_state.packType).set(8, 4, g_state.statusFlags).bytes);
 }
 int mfcMfg2(std::uint32_t, void* out, const char*, const char*)
 {
@@ -61,7 +64,8 @@ int mfcMfg2(std::uint32_t, void* out, const char*, const char*)
 }
 int design(std::uint32_t, void* out, const char*, const char*)
 {
-    return fill("getBBUDesignInfo", out, RecordBuilder(64).set(47, 1, 1).bytes);
+    return fill("getBBUDesignInfo", out,
+                RecordBuilder(64).set(47, 1, 1).set(48, 1, g_state.transparentLearn).bytes);
 }
 int modes(std::uint32_t, void** list, const char*, const char*)
 {
@@ -204,6 +208,46 @@ TEST_F(EnergyPackHandler, AFailingReadAnswersItsStatusAloneAndReleasesTheModeLis
     // The capacitor module (the last row) read VPD index 1 and then 2, and no mode list.
     EXPECT_EQ((std::vector<int>{1, 2}), g_state.vpdIndexes);
     EXPECT_EQ(0, g_state.modeListsAllocated);
+}
+
+// The LEARN descriptor's state and allowed actions from the status flags,
+// the pack type and the design's transparent-learn byte.
+TEST_F(EnergyPackHandler, LearnDescriptorStateAndAllowedActions)
+{
+    const struct {
+        std::uint8_t type;
+        std::uint32_t flags;
+        std::uint8_t transparent;
+        const char* state;
+        const char* single;
+        const char* collection;
+        const char* modes;
+    } rows[] = {
+        {2, 0x40, 0, "\"ACTIVE\"", "[true,true]", "[true,false,true]",
+         "[\"AUTO\",\"DISABLED\",\"MANUAL\",\"ALERT-ONLY\"]"},
+        {5, 0x20, 1, "\"NOT-RUNNING\"", "[true,true]", "[true,false,true]",
+         "[\"AUTO\",\"DISABLED\",\"MANUAL\",\"ALERT-ONLY\"]"},
+        {6, 0, 1, "\"NOT-RUNNING\"", "[true,false]", "[true,false,false]", "[\"AUTO\"]"},
+        {6, 0, 2, "\"NOT-RUNNING\"", "[true,true]", "[true,false,true]", "[\"AUTO\"]"},
+    };
+    for (const auto& row : rows) {
+        g_state = TableState();
+        g_state.packType = row.type;
+        g_state.statusFlags = row.flags;
+        g_state.transparentLearn = row.transparent;
+        int status = 0;
+        json::Object single = get("/servers/0/controllers/1/energypack/operations/LEARN", status);
+        ASSERT_EQ(200, status) << packtest::toText(single);
+        EXPECT_EQ(row.state, packtest::toText(single["value"]["properties"]["state"])) << int(row.type);
+        EXPECT_EQ(row.single, packtest::toText(single["value"]["properties"]["isAllowed"])) << int(row.type);
+        EXPECT_EQ(row.modes, packtest::toText(single["value"]["parameters"]["allowedMode"])) << int(row.type);
+        json::Object collection = get("/servers/0/controllers/1/energypack/Operations", status);
+        ASSERT_EQ(200, status) << packtest::toText(collection);
+        EXPECT_EQ("\"NONE\"", packtest::toText(collection["values"][std::size_t{0}]["properties"]["state"]));
+        EXPECT_EQ(row.collection,
+                  packtest::toText(collection["values"][std::size_t{0}]["properties"]["isAllowed"]))
+            << int(row.type);
+    }
 }
 
 } // namespace
