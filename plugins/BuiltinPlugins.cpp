@@ -4,6 +4,7 @@
 // library loads: nothing may log before main, or the log would read the
 // configuration before the program (or a test) has chosen the install home.
 #include "launcher/Hubrex.h"
+#include "plugins/alarm/AlarmPluginProxy.h"
 #include "plugins/auth/AuthenticationPluginProxy.h"
 #include "plugins/auth/AuthenticatorRegistration.h"
 #include "plugins/auth/DomainAuthenticator.h"
@@ -12,6 +13,7 @@
 #include "plugins/batch/BatchPluginProxy.h"
 #include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/controller/ControllersPluginProxy.h"
+#include "plugins/energypack/BatteryPluginProxy.h"
 #include "plugins/family/bk/ControllerPluginBKProxy.h"
 #include "plugins/family/bk/ControllerPluginPZKProxy.h"
 #include "plugins/framework/PluginRegistration.h"
@@ -37,6 +39,8 @@ void registerBuiltinPlugins()
     static PluginRegistration<ControllersPluginProxy> controllers;
     static PluginRegistration<PhyConnectorsPluginProxy> phyConnectors;
     static PluginRegistration<PhysicalDevicesPluginProxy> physicalDevices;
+    static PluginRegistration<AlarmPluginProxy> alarm;
+    static PluginRegistration<BatteryPluginProxy> battery;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

@@ -150,7 +150,9 @@ const std::vector<EventHandler>& handlers()
                              all(PD_PROGRESS).whenNoPdEvents(), allPlus(CONFIG_IMPORT).counted(),
                              all(PD_INFO).whenNoPdEvents()},
                             false, DEBUG, {" Logical drive deleted "}));
-        t.push_back(handler(range(151, 156), {dirty(dcmd::kBbuGetProperties), dirty(dcmd::kBbuGetStatus)}));
+        // A learn cycle or a pack change also changes the capacity figures.
+        t.push_back(handler(range(151, 156), {dirty(dcmd::kBbuGetProperties), dirty(dcmd::kBbuGetStatus),
+                                              dirty(dcmd::kBbuGetCapacity)}));
         t.push_back(handler({164, 166, 167}, {allPlus(ENCLOSURE_LIST), dirty(CTRL_INFO), dirty(dcmd::kSasGetConnectors),
                                               dirty(dcmd::kSasGetPhyList)}));
         t.push_back(handler(
@@ -201,7 +203,8 @@ const std::vector<EventHandler>& handlers()
         t.push_back(handler({493}, {dirty(PD_INFO, Id), dirty(dcmd::kCtrlGetBiosData)}));
         t.push_back(handler({519, 552, 553}, {allPlus(dcmd::kCfgAutoConfig), dirty(CONFIG).counted(),
                                               allPlus(LD_QUERY, EventKey::Two)}));
-        t.push_back(handler({545}, {dirty(dcmd::kBbuGetProperties), dirty(dcmd::kBbuGetStatus), dirty(dcmd::kBbuGetDesignInfo)}));
+        t.push_back(handler({545}, {dirty(dcmd::kBbuGetProperties), dirty(dcmd::kBbuGetStatus),
+                                    dirty(dcmd::kBbuGetDesignInfo), dirty(dcmd::kBbuGetCapacity)}));
         t.push_back(handler({546}, {dirty(dcmd::kPersonalityGet)}));
 
         // Physical-drive events.

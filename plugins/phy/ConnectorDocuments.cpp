@@ -76,7 +76,7 @@ Status PhyConnectorsPlugin::getControllerConnectorInfo(const ParameterMap& param
         }
         const std::vector<phy::ConnectorEntry> entries = phy::connectorEntries(connectors);
         if (target.element >= entries.size()) {
-            return reply.elementNotFound(target.uri);
+            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
         }
         const phy::ConnectorEntry& entry = entries[target.element];
 
@@ -124,7 +124,7 @@ Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const ParameterMa
         }
         const std::vector<phy::ConnectorEntry> entries = phy::connectorEntries(connectors);
         if (target.element >= entries.size()) {
-            return reply.elementNotFound(target.uri);
+            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
         }
         utils::formatted_log_t(DEBUG, "quadPhyMap of connector %1%: %2% %3%") % target.element %
             static_cast<int>(entries[target.element].quadPhyMap[0]) %

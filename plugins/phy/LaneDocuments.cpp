@@ -91,7 +91,7 @@ Status PhyConnectorsPlugin::getControllerLane(const ParameterMap& params, const 
         const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
         const phy::LaneEntry* lane = findLane(entries, target.element);
         if (lane == nullptr) {
-            return reply.elementNotFound(target.uri);
+            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
         }
 
         json::Object value;
@@ -162,7 +162,7 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const ParameterMap& param
             }
         }
         if (!found) {
-            return reply.elementNotFound(target.uri);
+            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
         }
         json::Array values;
         values.Insert(descriptor);
@@ -189,7 +189,7 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const ParameterMap& param
             return reply.status();
         }
         if (!isSetAction(request)) {
-            return reply.actionNotAllowed();
+            return reply.operationNotAllowed();
         }
         if (!readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize,
                         lanes)) {
@@ -197,18 +197,18 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const ParameterMap& param
         }
         const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
         if (findLane(entries, target.element) == nullptr) {
-            return reply.elementNotFound(target.uri);
+            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
         }
         std::uint8_t code = 0;
         if (!phy::settableLaneSpeedCode(parameterText(request, JsonConstants::MAX_LANE_SPEED), code)) {
-            return reply.actionNotAllowed();
+            return reply.operationNotAllowed();
         }
         // The command names the lane in one byte: a lane above 255 cannot be
         // named without naming another one.
         if (target.element > std::numeric_limits<std::uint8_t>::max()) {
             utils::formatted_log_t(ERROR, "lane %1% cannot be named by the lane-speed command") %
                 target.element;
-            return reply.actionNotAllowed();
+            return reply.operationNotAllowed();
         }
         const int result =
             target.table->setLaneSpeed(target.controllerId, static_cast<std::uint8_t>(target.element), code,

@@ -16,6 +16,7 @@ namespace plugins {
 
 using constants::JsonConstants;
 using Status = http::HTTPCommand::HTTPStatus_;
+using HTTP = http::HTTPCommand;
 
 namespace {
 
@@ -39,7 +40,7 @@ Status PhyConnectorsPlugin::getControllerPhyInfo(const ParameterMap& params, con
         }
         const std::vector<phy::PhyEntry> entries = phy::phyEntries(phys);
         if (target.element >= entries.size()) {
-            return reply.elementNotFound(target.uri);
+            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
         }
         const phy::PhyEntry& entry = entries[target.element];
 

@@ -46,7 +46,7 @@ Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const ParameterMap& params
             return reply.status();
         }
         if (target.element >= phy::phyEntries(phys).size()) {
-            return reply.elementNotFound(target.uri);
+            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
         }
         const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
         const bool allowed = controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed) &&
@@ -81,18 +81,18 @@ Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const ParameterMap& params
             return reply.status();
         }
         if (!isSetAction(request)) {
-            return reply.actionNotAllowed();
+            return reply.operationNotAllowed();
         }
         if (!readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
                         drovex::phyconnections::kSize, phys)) {
             return reply.status();
         }
         if (target.element >= phy::phyEntries(phys).size()) {
-            return reply.elementNotFound(target.uri);
+            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
         }
         std::uint8_t code = 0;
         if (!phy::linkSpeedCode(parameterText(request, JsonConstants::MAX_LNK_SPEED), code)) {
-            return reply.actionNotAllowed();
+            return reply.operationNotAllowed();
         }
         // PHY numbers are below the record's room of 24, so the one-byte argument names this PHY.
         const int result = target.table->setControllerPhyLinkSpeed(
@@ -123,7 +123,7 @@ Status PhyConnectorsPlugin::getControllerSpecificPhyOperations(const ParameterMa
             return reply.status();
         }
         if (target.element >= phy::phyEntries(phys).size()) {
-            return reply.elementNotFound(target.uri);
+            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
         }
         json::Array values;
         json::Object child;

@@ -2,12 +2,19 @@
 
 #include "common/JsonConstants.h"
 #include "utils/Conversion.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 namespace plugins {
 namespace support {
 
 using constants::JsonConstants;
+
+std::string controllerUri(const std::string& serverId, const std::string& controllerText)
+{
+    return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId + "/controllers/" +
+           controllerText;
+}
 
 std::string hexId16(std::uint16_t id)
 {

@@ -23,6 +23,11 @@ HUBREX_EXPORT json::Object sizeObject(double value, const std::string& unit);
 // {"value": celsius, "unit": "C"}
 HUBREX_EXPORT json::Object temperatureObject(double celsius);
 
+// The link of a controller under the configured URI prefix:
+// <prefix>/servers/<serverId>/controllers/<controllerText>, both ids as
+// they came in the request path.
+HUBREX_EXPORT std::string controllerUri(const std::string& serverId, const std::string& controllerText);
+
 // The text of a member of a document another resource answered; empty when
 // the member is missing or not a text.
 HUBREX_EXPORT std::string textMember(const json::Object& object, const std::string& name);

@@ -39,6 +39,12 @@ const char* const SAME_FIRMWARE_TEXT = "The firmware version and the NVDATA vers
                                        "same as the image already existing on the controller";
 const int FLASH_INTERRUPTED_STATUS = 105;
 const char* const NOT_SUPPORTED_TEXT = "operation not supported";
+const char* const ELEMENT_NOT_FOUND_TEXT = "Requested element not found in the stack.";
+const std::uint64_t STATE_NOT_SUPPORTED_CODE = 69636;
+const char* const STATE_NOT_SUPPORTED_TEXT = "Current state of the target element does not support the operation.";
+const char* const ELEMENT_DETAILS = " Element Details : ";
+const std::uint64_t ENERGY_PACK_NOT_PRESENT_CODE = 4;
+const char* const ENERGY_PACK_NOT_PRESENT_TEXT = "Energy Pack Not Present";
 } // namespace
 
 Reply::Reply(json::Object& response) : m_response(response), m_status(HTTP::HTTP_SUCCESS_OK), m_failed(false)
@@ -135,18 +141,6 @@ Reply::Status Reply::resourceReservationError()
     return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, RESOURCE_RESERVATION_CODE, RESOURCE_RESERVATION_TEXT);
 }
 
-Reply::Status Reply::elementNotFound(const std::string& requestUri)
-{
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, ELEMENT_NOT_FOUND_CODE,
-                   plugins::OrvikStatusCode::getOrvikStatusDesc(ELEMENT_NOT_FOUND_CODE, requestUri));
-}
-
-Reply::Status Reply::actionNotAllowed()
-{
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, codeOf(JsonConstants::INVALID_ID_CODE),
-                   JsonConstants::INVALID_ACTION);
-}
-
 Reply::Status Reply::invalidElementId()
 {
     return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, codeOf(JsonConstants::INVALID_ID_CODE),
@@ -188,11 +182,6 @@ Reply::Status Reply::commandFailure(int libraryStatus, const std::string& errorT
     }
     return failure(httpStatus, static_cast<std::uint64_t>(code),
                    plugins::OrvikStatusCode::getOrvikStatusDesc(static_cast<unsigned int>(code), requestUri));
-}
-
-Reply::Status Reply::invalidUriParameter()
-{
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_URI_PARAMETER_CODE, INVALID_URI_PARAMETER_TEXT);
 }
 
 Reply::Status Reply::fileTooLarge()
@@ -244,6 +233,51 @@ Reply::Status Reply::operationNotSupported(Status httpStatus)
     m_response[JsonConstants::STATUS] = json::Array();
     m_response[JsonConstants::STATUS][std::size_t{0}] = status;
     return recordFailure(httpStatus);
+}
+
+Reply::Status Reply::rawCommandFailure(int libraryStatus, const std::string& errorText, Status httpStatus)
+{
+    utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % libraryStatus;
+    if (libraryStatus == kCommandStatusNoControllerLibrary) {
+        return repositoryNotInitialized();
+    }
+    if (libraryStatus <= 0) {
+        return failure(httpStatus);
+    }
+    return failure(httpStatus, static_cast<std::uint64_t>(libraryStatus), errorText);
+}
+
+Reply::Status Reply::elementNotFound(Status httpStatus, const std::string& element)
+{
+    return failure(httpStatus, ELEMENT_NOT_FOUND_CODE,
+                   std::string(ELEMENT_NOT_FOUND_TEXT) + ELEMENT_DETAILS + element);
+}
+
+Reply::Status Reply::elementNotFoundAt(Status httpStatus, const std::string& requestUri)
+{
+    return failure(httpStatus, ELEMENT_NOT_FOUND_CODE,
+                   plugins::OrvikStatusCode::getOrvikStatusDesc(ELEMENT_NOT_FOUND_CODE, requestUri));
+}
+
+Reply::Status Reply::stateDoesNotSupportOperation(Status httpStatus, const std::string& element)
+{
+    return failure(httpStatus, STATE_NOT_SUPPORTED_CODE,
+                   std::string(STATE_NOT_SUPPORTED_TEXT) + ELEMENT_DETAILS + element);
+}
+
+Reply::Status Reply::operationNotAllowed(Status httpStatus)
+{
+    return failure(httpStatus, codeOf(JsonConstants::INVALID_ID_CODE), JsonConstants::INVALID_ACTION);
+}
+
+Reply::Status Reply::invalidUriParameter(Status httpStatus)
+{
+    return failure(httpStatus, INVALID_URI_PARAMETER_CODE, INVALID_URI_PARAMETER_TEXT);
+}
+
+Reply::Status Reply::energyPackNotPresent()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ENERGY_PACK_NOT_PRESENT_CODE, ENERGY_PACK_NOT_PRESENT_TEXT);
 }
 
 Reply::Status Reply::childFailure(Status childStatus)

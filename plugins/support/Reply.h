@@ -74,12 +74,6 @@ public:
     Status insufficientPermission();
     // 400 {86017, "Operation failed because of a resource reservation error"}.
     Status resourceReservationError();
-    // 400 {69634, status description of 69634 for `requestUri`}: the element
-    // the path names is not among the controller's.
-    Status elementNotFound(const std::string& requestUri);
-    // 400 {69637, "Operation is either not allowed or not supported"}: an
-    // operation request whose action or parameter the operation does not take.
-    Status actionNotAllowed();
     // 404 {69637, "failure"}: a path identifier that is no element number.
     Status invalidElementId();
     // 200 {0, "success"} followed by {hintCode, "Please Logout and Re-login
@@ -94,9 +88,33 @@ public:
     // acquire Mutex") answers {1, "failure"}: a failure never carries 0.
     Status commandFailure(int libraryStatus, const std::string& errorText, const std::string& requestUri,
                           Status httpStatus);
+    // The same failure answered with the command's own status as the code
+    // and the command table's text as the description, as the energy pack's
+    // operation collection answers its reads (1026 still answers
+    // repositoryNotInitialized; a status that is no positive code answers
+    // {1, "failure"}).
+    Status rawCommandFailure(int libraryStatus, const std::string& errorText, Status httpStatus);
     // A child request that the answer depends on failed: the child's status
     // with an empty document.
     Status childFailure(Status childStatus);
+
+    // --- Failures of the controller's elements and their operations ---
+    // {69634, "Requested element not found in the stack. Element Details : " + element}.
+    Status elementNotFound(Status httpStatus, const std::string& element);
+    // {69634, the status description of 69634 for `requestUri`}: the element
+    // the path names is not among the controller's.
+    Status elementNotFoundAt(Status httpStatus, const std::string& requestUri);
+    // {69636, "Current state of the target element does not support the
+    // operation. Element Details : " + element}.
+    Status stateDoesNotSupportOperation(Status httpStatus, const std::string& element);
+    // {69637, "Operation is either not allowed or not supported"}: an
+    // operation request whose action or parameter the operation does not take.
+    Status operationNotAllowed(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    // {5002, "Invalid URI Parameter"}: a request that names nothing to change,
+    // a value out of range or a file that is no firmware image.
+    Status invalidUriParameter(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    // 404 {4, "Energy Pack Not Present"}.
+    Status energyPackNotPresent();
 
     // --- Failures of the login resources ---
     // 400 {1, "Malformed json - authentication type not specified"}.
@@ -119,9 +137,6 @@ public:
     Status loginNotSupported();
 
     // --- Controller settings and firmware ---
-    // 400 {5002, "Invalid URI Parameter"}: a request that names nothing to
-    // change, a value out of range or a file that is no firmware image.
-    Status invalidUriParameter();
     // 400 {5002, "File Size Exceeds supported size of 16 MB"}.
     Status fileTooLarge();
     // 500 {69638, "Operation already in progress"}.

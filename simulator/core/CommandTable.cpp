@@ -44,6 +44,7 @@ const CommandTable& commandTable()
         t.add(logicalDriveCommands());
         t.add(configurationCommands());
         t.add(enclosureCommands());
+        t.add(energyPackCommands());
         t.add(eventLogCommands());
         t.add(recordReadCommands());
         t.add(operatingSystemDiskCommands());

@@ -61,6 +61,7 @@ const std::vector<Command>& driveCommands();
 const std::vector<Command>& logicalDriveCommands();
 const std::vector<Command>& configurationCommands();
 const std::vector<Command>& enclosureCommands();
+const std::vector<Command>& energyPackCommands();
 const std::vector<Command>& eventLogCommands();
 const std::vector<Command>& recordReadCommands();
 const std::vector<Command>& operatingSystemDiskCommands();

@@ -19,7 +19,9 @@ namespace drovexsim {
 //     arrays [{ref, drives [device ids]}],
 //     virtualDrives [{targetId, raid, arrays [refs], sizeGB, name, state, stripeCode,
 //                     osVolume (the host boots from it: commands 1/12 and 0/8 show it)}],
-//     energyPack {type, voltage, temperature, chargePercent, designCapacity, cycleCount},
+//     energyPack {type (2 battery, 5 battery with VPD, 6 capacitor module), subType, voltage,
+//                 temperature, chargePercent, designCapacity, cycleCount,
+//                 properties (the 32-byte learn properties record as hex)},
 //     events {newest, log [{code, class, locale, kind, id, desc}]},
 //     settings {mfgDate, reworkDate "YYYY-MM-DD", personality, pendingPersonality
 //               "NONE"|"RAID"|"HBA"|"SDS"|"JBOD", behaviorMode, currentProfile,

@@ -589,6 +589,7 @@ void loadController(Hardware& hw, const json::Object& o)
         const json::Object& eo = objectOf(*ep, "energy pack");
         c->energyPack.present = flag(eo, "present", true);
         c->energyPack.type = static_cast<std::uint8_t>(integer(eo, "type", 2));
+        c->energyPack.subType = static_cast<std::uint8_t>(integer(eo, "subType", 0));
         c->energyPack.voltage = static_cast<std::uint16_t>(integer(eo, "voltage", 4050));
         c->energyPack.temperature = static_cast<std::uint16_t>(integer(eo, "temperature", 30));
         c->energyPack.chargePercent = static_cast<std::uint8_t>(integer(eo, "chargePercent", 100));
@@ -598,6 +599,14 @@ void loadController(Hardware& hw, const json::Object& o)
         std::uint32_t interval = 28 * 24 * 3600;
         for (int i = 0; i < 4; ++i) {
             c->energyPack.properties[i] = static_cast<std::uint8_t>(interval >> (8 * i));
+        }
+        // "properties": the whole 32-byte record as hex, when given.
+        if (member(eo, "properties")) {
+            std::vector<std::uint8_t> bytes = hexBytes(text(eo, "properties", ""), "energy pack properties");
+            if (bytes.size() != c->energyPack.properties.size()) {
+                throw HardwareError("energy pack \"properties\" must be 32 bytes");
+            }
+            c->energyPack.properties = bytes;
         }
     }
     if (const json::UnknownElement* ev = member(o, "events")) {

@@ -105,6 +105,7 @@ struct VirtualDrive {
 struct EnergyPack {
     bool present = false;
     std::uint8_t type = 2;
+    std::uint8_t subType = 0;
     std::uint16_t voltage = 4050;
     std::uint16_t temperature = 30;
     std::uint8_t chargePercent = 100;

@@ -194,6 +194,28 @@ TEST_F(OperationsTest, EnergyPackLearnCycleAndPropertiesInBothForms)
     EXPECT_EQ(run(kZQ, zq), 12);
 }
 
+// The built-in controller's capacitor module: the learn-active flag (bit 6
+// of the status word) while a learn cycle runs, the capacity it renews, and
+// the records of its two parts selected by mailbox byte 0.
+TEST_F(OperationsTest, EnergyPackStatusFollowsTheLearnCycleAndVpdFollowsTheMailbox)
+{
+    const std::uint64_t cycles = loadLE(read(0x05020000, 48).data() + 14, 2);
+    ASSERT_EQ(dcmd(0x05040000, {}), 0);
+    EXPECT_EQ(loadLE(read(0x05010000, 64).data() + 8, 4) & 0x40, 0x40u);
+    sim().tick(4);
+    EXPECT_EQ(loadLE(read(0x05010000, 64).data() + 8, 4) & 0x40, 0u);
+    EXPECT_EQ(loadLE(read(0x05020000, 48).data() + 14, 2), cycles + 1);
+
+    const auto board = read(0x05070200, 64, {1});
+    const auto module = read(0x05070200, 64, {2});
+    EXPECT_EQ(loadLE(board.data() + 2, 2), 0x3231u); // the characters '1' and '2'
+    EXPECT_EQ(module[2], 'B');
+    EXPECT_NE(board, module);
+    EXPECT_EQ(read(0x05070200, 64, {0}), std::vector<std::uint8_t>(64, 0)); // no such part
+    EXPECT_EQ(loadLE(read(0x05070100, 12).data(), 4), 0u);                  // no modes
+    EXPECT_EQ(read(0x010A0100, 1)[0], 1);                                   // TTY log on
+}
+
 TEST_F(OperationsTest, ExposedDriveBecomesASingleDriveVolumeWithDriveAndConfigurationEvents)
 {
     std::uint32_t first = newestEvent() + 1;

@@ -62,6 +62,10 @@ Bytes buildBbuStatus(const Controller& c);
 Bytes buildBbuCapacity(const Controller& c);
 Bytes buildBbuDesignInfo(const Controller& c);
 Bytes buildBbuProperties(const Controller& c);
+Bytes buildBbuModes(const Controller& c);
+Bytes buildBbuVpd(const Controller& c, std::uint8_t index);
+Bytes buildBbuTtyState(const Controller& c);
+Bytes buildMfcMfg2(const Controller& c);
 
 // Event log
 Bytes buildEventSequenceInfo(const Controller& c);

@@ -69,6 +69,32 @@ TEST(Reply, EachFailureKindSetsItsStatusCodeAndText)
         {"logon",
          [](Reply& r) { return r.logonRefused(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, 7, "bad"); },
          HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, 7, "bad"},
+        {"element", [](Reply& r) { return r.elementNotFound(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, "alarm"); },
+         HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 69634,
+         "Requested element not found in the stack. Element Details : alarm"},
+        {"state",
+         [](Reply& r) {
+             return r.stateDoesNotSupportOperation(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, "alarm");
+         },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 69636,
+         "Current state of the target element does not support the operation. Element Details : alarm"},
+        {"not allowed", [](Reply& r) { return r.operationNotAllowed(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND); },
+         HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 69637, "Operation is either not allowed or not supported"},
+        {"uri parameter",
+         [](Reply& r) { return r.invalidUriParameter(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 5002, "Invalid URI Parameter"},
+        {"no energy pack", [](Reply& r) { return r.energyPackNotPresent(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 4, "Energy Pack Not Present"},
+        // The command's own status and text; no status code: a failure, never 0.
+        {"raw command",
+         [](Reply& r) { return r.rawCommandFailure(12, "0x11002", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 12, "0x11002"},
+        {"raw command 0",
+         [](Reply& r) { return r.rawCommandFailure(0, "Error", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1, "failure"},
+        {"raw command without a library",
+         [](Reply& r) { return r.rawCommandFailure(1026, "0x1", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 5057, "Repository Not Initialized"},
     };
     for (const Case& c : cases) {
         json::Object body;

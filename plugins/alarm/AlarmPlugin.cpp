@@ -1,0 +1,269 @@
+// The alarm plugin: its REST table, the alarm resource in its modern and
+// legacy form, and the STATE-CHANGE POST.
+#include "plugins/alarm/AlarmPlugin.h"
+
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/DocumentValues.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+#include "json/Exception.h"
+
+#include <vector>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+const char* const ALARM_ELEMENT = "alarm";
+const char* const AVAILABLE = "available";
+const char* const ROOT = "root";
+// The legacy form names no server: it is the local one.
+const char* const LOCAL_SERVER_ID = "0";
+
+enum Action { ENABLE, DISABLE, SILENCE, TEST };
+
+} // namespace
+
+const char* const AlarmPlugin::ACTIONS[4] = {"ENABLE", "DISABLE", "SILENCE", "TEST"};
+
+AlarmPlugin::AlarmPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::AlarmPlugin");
+    bindRoutes(this, routes());
+}
+
+AlarmPlugin::~AlarmPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::~AlarmPlugin");
+}
+
+const RouteTable<AlarmPlugin>& AlarmPlugin::routes()
+{
+    using http::RestApi;
+    using P = AlarmPlugin;
+    static const std::string alarm = "/servers/{server_id}/controllers/{controller_id}/alarm";
+    static const RouteTable<P> table = {
+        {RestApi::GET, alarm, true, &P::getAlarmStatus},
+        {RestApi::GET, "/controller/{controller_id}/alarm", true, &P::getAlarmState},
+        {RestApi::GET, alarm + "/operations/STATE-CHANGE", true, &P::getAlarmOperations},
+        {RestApi::POST, alarm + "/operations/STATE-CHANGE", true, &P::setAlarmState},
+        {RestApi::GET, alarm + "/operations", true, &P::getAlarmOperationCollection},
+    };
+    return table;
+}
+
+AlarmPlugin::AlarmState AlarmPlugin::alarmStateOf(const std::uint8_t* ctrlInfo, std::size_t size)
+{
+    const drovex::ConstRecord record(ctrlInfo, size);
+    AlarmState state;
+    state.present = record.flag(drovex::ctrlinfo::kHwAlarm);
+    state.enabled = record.get(drovex::ctrlinfo::kCtrlPropAlarmEnable) != 0;
+    return state;
+}
+
+bool AlarmPlugin::actionAllowed(const AlarmState& state, std::size_t action)
+{
+    if (!state.present) {
+        return false;
+    }
+    switch (action) {
+    case ENABLE:
+        return !state.enabled;
+    case DISABLE:
+        return state.enabled;
+    default:
+        return true;
+    }
+}
+
+std::string AlarmPlugin::controllerUri(const Target& target)
+{
+    return support::controllerUri(target.serverId, target.controllerText);
+}
+
+std::string AlarmPlugin::alarmUri(const Target& target)
+{
+    return controllerUri(target) + "/" + ALARM_ELEMENT;
+}
+
+bool AlarmPlugin::reachTable(support::Reply& reply, Target& target) const
+{
+    target.table = support::commandTable();
+    if (target.table == nullptr) {
+        reply.repositoryNotInitialized();
+        return false;
+    }
+    return true;
+}
+
+bool AlarmPlugin::readAlarm(support::Reply& reply, Target& target) const
+{
+    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    const int status = target.table->getControllerInfo(target.controllerId, ctrlInfo.data(),
+                                                       target.serverId.c_str(), target.session.c_str());
+    if (status != 0) {
+        support::answerCommandFailure(reply, *target.table, status, target.uri,
+                                      HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return false;
+    }
+    target.state = alarmStateOf(ctrlInfo.data(), ctrlInfo.size());
+    return true;
+}
+
+AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const ParameterMap& params, const json::Object& /*request*/,
+                                                json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmStatus");
+    support::Reply reply(response);
+    try {
+        Target target;
+        target.uri = getHTTPCommand()->getRequestURI();
+        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
+            !support::readControllerId(params, reply, target.controllerId)) {
+            return reply.status();
+        }
+        target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+        target.session = support::sessionIdText(*getHTTPCommand());
+        if (!reachTable(reply, target) || !readAlarm(reply, target)) {
+            return reply.status();
+        }
+        json::Object value;
+        value[JC::SELF][JC::URI] = json::String(target.uri);
+        value[JC::SELF][JC::TYPE] = json::String(JC::TYPE_ALARM);
+        json::Object properties;
+        properties[JC::IS_AVAILABLE] = json::Boolean(target.state.present);
+        if (!target.state.present) {
+            return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ALARM_ELEMENT);
+        }
+        properties[JC::STATE] = json::String(target.state.enabled ? JC::PROP_ENABLED : JC::PROP_DISABLED);
+        reply.success();
+        value[JC::PROPERTIES] = properties;
+        value[JC::URIS][JC::CONTROLLER] = json::String(controllerUri(target));
+        value[JC::URIS][JC::OPERATIONS] = json::String(target.uri + "/" + JC::OPERATIONS);
+        response[JC::VALUE] = value;
+        return reply.status();
+    } catch (...) {
+        utils::formatted_log_t(ERROR, "plugins::AlarmPlugin::getAlarmStatus failed");
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+}
+
+AlarmPlugin::Status AlarmPlugin::getAlarmState(const ParameterMap& params, const json::Object& /*request*/,
+                                               json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmState");
+    support::Reply reply(response);
+    try {
+        Target target;
+        target.uri = getHTTPCommand()->getRequestURI();
+        target.serverId = LOCAL_SERVER_ID;
+        target.session = support::sessionIdText(*getHTTPCommand());
+        if (!support::readControllerId(params, reply, target.controllerId)) {
+            return reply.status();
+        }
+        target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+        if (!reachTable(reply, target) || !readAlarm(reply, target)) {
+            return reply.status();
+        }
+        json::Object alarm;
+        alarm[AVAILABLE] = json::Boolean(target.state.present);
+        if (!target.state.present) {
+            return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ALARM_ELEMENT);
+        }
+        alarm[JC::STATE] = json::String(target.state.enabled ? JC::PROP_ENABLED : JC::PROP_DISABLED);
+        response[JC::ALARM] = alarm;
+        const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+        json::Object& links = response[JC::URI];
+        links[JC::SELF] = json::String(target.uri);
+        links[JC::CONTROLLER] = json::String(prefix + "/controller/" + target.controllerText);
+        links[ROOT] = json::String(prefix + "/summary");
+        return HTTP::HTTP_SUCCESS_OK;
+    } catch (...) {
+        utils::formatted_log_t(ERROR, "plugins::AlarmPlugin::getAlarmState failed");
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+}
+
+int AlarmPlugin::runAction(const Target& target, const std::string& action)
+{
+    const char* server = target.serverId.c_str();
+    const char* session = target.session.c_str();
+    if (action == ACTIONS[ENABLE]) {
+        return target.table->enableAlarm(target.controllerId, server, session);
+    }
+    if (action == ACTIONS[DISABLE]) {
+        return target.table->disableAlarm(target.controllerId, server, session);
+    }
+    if (action == ACTIONS[SILENCE]) {
+        return target.table->silenceAlarm(target.controllerId, server, session);
+    }
+    return target.table->testAlarm(target.controllerId, server, session);
+}
+
+AlarmPlugin::Status AlarmPlugin::setAlarmState(const ParameterMap& params, const json::Object& request,
+                                               json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::setAlarmState");
+    support::Reply reply(response);
+    // 1. Only a session with full access may change the alarm.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    return reply.guard([&]() -> Status {
+        // 2. Template values, the command table and the controller information.
+        Target target;
+        target.uri = getHTTPCommand()->getRequestURI();
+        target.session = support::sessionIdText(*getHTTPCommand());
+        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
+            !support::readControllerId(params, reply, target.controllerId)) {
+            return reply.status();
+        }
+        target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+        if (!reachTable(reply, target) || !readAlarm(reply, target)) {
+            return reply.status();
+        }
+        // 3. A controller without an alarm.
+        if (!target.state.present) {
+            return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, ALARM_ELEMENT);
+        }
+        // 4. The action, compared exactly; the state must allow it.
+        std::string action;
+        try {
+            action = static_cast<const json::String&>(request[JC::ACTION]).Value();
+        } catch (const json::Exception& error) {
+            utils::formatted_log_t(ERROR, "no action text in the request: %1%") % error.what();
+            return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        }
+        std::size_t index = 0;
+        while (index < 4 && action != ACTIONS[index]) {
+            ++index;
+        }
+        if (index == 4) {
+            return reply.operationNotAllowed(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        }
+        if (!actionAllowed(target.state, index)) {
+            return reply.stateDoesNotSupportOperation(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, ALARM_ELEMENT);
+        }
+        // 5. The action's slot; 6. success.
+        const int status = runAction(target, action);
+        if (status != 0) {
+            return support::answerCommandFailure(reply, *target.table, status, target.uri,
+                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        return reply.success();
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,108 @@
+// The energy pack plugin: its REST table and the pieces its handlers share.
+#include "plugins/energypack/BatteryPlugin.h"
+
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+BatteryPlugin::BatteryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatteryPlugin::BatteryPlugin");
+    bindRoutes(this, routes());
+}
+
+BatteryPlugin::~BatteryPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatteryPlugin::~BatteryPlugin");
+}
+
+const RouteTable<BatteryPlugin>& BatteryPlugin::routes()
+{
+    using http::RestApi;
+    using P = BatteryPlugin;
+    static const std::string pack = "/servers/{server_id}/controllers/{controller_id}/energypack";
+    static const RouteTable<P> table = {
+        {RestApi::GET, pack, true, &P::getEnergyPackInfo},
+        {RestApi::GET, pack + "/Operations", true, &P::getEnergyPackOperations},
+        {RestApi::POST, pack + "/Operations", true, &P::setEnergyPackOperations},
+        {RestApi::GET, pack + "/operations/LEARN", true, &P::getEnergyPackOperationLearn},
+        {RestApi::POST, pack + "/operations/LEARN", true, &P::setEnergyPackOperationLearn},
+    };
+    return table;
+}
+
+void BatteryPlugin::readRequest(const ParameterMap& params, Target& target) const
+{
+    target.uri = getHTTPCommand()->getRequestURI();
+    target.serverId = support::pathValue(params, support::SERVER_ID);
+    target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    target.session = support::sessionIdText(*getHTTPCommand());
+}
+
+bool BatteryPlugin::reachTable(support::Reply& reply, Target& target)
+{
+    target.table = support::commandTable();
+    if (target.table == nullptr) {
+        reply.repositoryNotInitialized();
+        return false;
+    }
+    return true;
+}
+
+bool BatteryPlugin::energyPackPresent(const Target& target, int& read)
+{
+    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    read = target.table->getControllerInfo(target.controllerId, ctrlInfo.data(), target.serverId.c_str(),
+                                           target.session.c_str());
+    return read == 0 &&
+           drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).flag(drovex::ctrlinfo::kHwEnergyPack);
+}
+
+BatteryPlugin::Status BatteryPlugin::commandFailure(support::Reply& reply, const Target& target, int status)
+{
+    return support::answerCommandFailure(reply, *target.table, status, target.uri,
+                                         HTTP::HTTP_SERVER_ERROR_INTERNAL);
+}
+
+bool BatteryPlugin::readLearnTarget(const ParameterMap& params, support::Reply& reply, Target& target) const
+{
+    // Access first: a read-only session changes nothing and reaches no controller.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return false;
+    }
+    readRequest(params, target);
+    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
+        !reachTable(reply, target) || !support::readControllerId(params, reply, target.controllerId)) {
+        return false;
+    }
+    int read = 0;
+    if (!energyPackPresent(target, read)) {
+        if (read != 0) {
+            commandFailure(reply, target, read);
+        } else {
+            reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+        }
+        return false;
+    }
+    return true;
+}
+
+std::string BatteryPlugin::actionOf(const json::Object& request)
+{
+    return static_cast<const json::String&>(request[JC::ACTION]).Value();
+}
+
+} // namespace plugins

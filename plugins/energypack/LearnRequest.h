@@ -1,0 +1,58 @@
+#pragma once
+
+// What a LEARN request asks of the energy pack, decided from its body and
+// the properties record read before (BBUProperties, 32 bytes): the fields it
+// changes in `properties` (every other byte stays as read), whether the
+// record is written, whether a learn cycle is started, or the refusal.
+//
+//   scheduleLearn       the "parameters" of SCHEDULE on .../operations/LEARN
+//   scheduleOperations  the flat body of SCHEDULE on .../Operations
+//
+// A member missing where it is required, or of a type that is not converted,
+// throws (json::Exception; an unparsable date std::out_of_range): the
+// handlers answer that {1, "failure"}.
+
+#include "http/HTTPCommand.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace plugins {
+namespace energypack {
+
+struct LearnPlan {
+    enum Refusal {
+        NONE,
+        INVALID_PARAMETER, // 5002 "Invalid URI Parameter"
+        NOT_ALLOWED,       // 69637 "Operation is either not allowed or not supported"
+    };
+    bool write = false; // write the properties record
+    bool start = false; // then start a learn cycle
+    Refusal refusal = NONE;
+    http::HTTPCommand::HTTPStatus_ refusalStatus = http::HTTPCommand::HTTP_SUCCESS_OK;
+
+    static LearnPlan refused(Refusal why, http::HTTPCommand::HTTPStatus_ status);
+};
+
+// SCHEDULE of .../operations/LEARN. Mode AUTO (letter case ignored) sets
+// learnMode 0 and the fields given: "interval" {"value" weeks above 0,
+// "unit" "WEEK"}, "delayInHours" (above -1, below 169), "nextLearnDateTime"
+// (local time; from the controller's base of 2000-01-01 up to 2^32 seconds
+// later) with "startImmediately"; DISABLED sets learnMode 1 only; MANUAL
+// starts a learn cycle and writes nothing. Invalid values: 400 (a missing or
+// unknown mode 404) with 5002.
+HUBREX_EXPORT LearnPlan scheduleLearn(const json::Object& parameters, std::vector<std::uint8_t>& properties);
+
+// SCHEDULE of .../Operations: "mode" "AUTO", "disabled" or "MANUAL" (exact;
+// else 404 69637), "interval" {"value" weeks, "unit" "WEEK"} and "delay"
+// {year, month, day, hour, minute, second} whose sum is the delay in hours,
+// all required; a bad unit, an interval beyond 32 bits of seconds or a delay
+// outside 0..168 answers 400 69637. Writes learnMode, learnInterval and
+// learnDelayHours.
+HUBREX_EXPORT LearnPlan scheduleOperations(const json::Object& body, std::vector<std::uint8_t>& properties);
+
+} // namespace energypack
+} // namespace plugins
