@@ -12,6 +12,7 @@
 #include "plugins/batch/BatchPluginProxy.h"
 #include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/controller/ControllersPluginProxy.h"
+#include "plugins/drivegroup/DriveGroupHelperProxy.h"
 #include "plugins/family/bk/ControllerPluginBKProxy.h"
 #include "plugins/framework/PluginRegistration.h"
 
@@ -31,6 +32,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<ControllerPluginProxy> controller;
     static PluginRegistration<ControllerPluginBKProxy> controllerBK;
     static PluginRegistration<ControllersPluginProxy> controllers;
+    static PluginRegistration<DriveGroupHelperProxy> driveGroupHelper;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;
