@@ -339,6 +339,7 @@ void loadDrive(Controller& c, const json::Object& o)
     d.revision = text(o, "revision", "A100");
     d.serial = text(o, "serial", "SIM" + std::to_string(1000 + d.deviceId));
     d.dedicatedArrays = idList(o, "dedicatedTo");
+    d.revertibleSpare = flag(o, "revertible", false);
     c.drives.push_back(d);
     loadDeviceTuning(c, o, d.deviceId);
 }

@@ -72,6 +72,7 @@ struct Drive {
     std::string revision;
     std::string serial;
     std::vector<std::uint16_t> dedicatedArrays; // for a dedicated hot spare
+    bool revertibleSpare = false;               // the spare hands back to the replaced drive
     std::uint16_t copybackSource = 0xFFFF;      // while this drive receives a copyback
     Operation rebuild, patrol, clear, copyback, erase;
 };
