@@ -1,0 +1,3 @@
+# End-to-end tests of the array scan (the array-helper document and its
+# cache) behind nginx, over the controller simulator.
+orvik_e2e_test(ArrayHelperE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
