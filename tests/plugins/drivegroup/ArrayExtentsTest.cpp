@@ -22,14 +22,10 @@ using plugins::ArrayExtent;
 using plugins::ArrayExtents;
 using plugins::ExtentRules;
 
+// Stripe code 0 (one-block stripes) unless a case gives one.
 LdSpec ld(std::uint8_t target, std::uint8_t prl, std::uint8_t drives, std::uint8_t stripeCode = 0)
 {
-    LdSpec spec;
-    spec.targetId = target;
-    spec.prl = prl;
-    spec.numDrives = drives;
-    spec.stripeCode = stripeCode;
-    return spec;
+    return LdSpec::of(target, prl, drives, "", stripeCode);
 }
 
 ArrayExtents extentsOf(const std::vector<std::uint8_t>& bytes, std::uint16_t ref, bool stopWhenFull = false)

@@ -17,17 +17,6 @@ using drivegrouptest::FakeDrive;
 using drivegrouptest::LdSpec;
 using drivegrouptest::SpareSpec;
 
-LdSpec ld(std::uint8_t target, std::uint8_t prl, std::uint8_t drives, const std::string& name)
-{
-    LdSpec spec;
-    spec.targetId = target;
-    spec.prl = prl;
-    spec.numDrives = drives;
-    spec.stripeCode = 7;
-    spec.name = name;
-    return spec;
-}
-
 FakeDrive drive(std::uint64_t blocks, std::uint16_t blockSize = 512)
 {
     FakeDrive d;
@@ -44,11 +33,11 @@ protected:
     {
         ConfigBuilder config(extended);
         config.array(0, 1000000, {8, 9}).array(1, 2000000, {10, 11, 12});
-        LdSpec system = ld(0, 1, 2, "system");
+        LdSpec system = LdSpec::of(0, 1, 2, "system");
         system.bytes = {{22, 1}, {25, 0x08}, {26, 1}, {27, 4}, {42, 1}, {48, 2}, {49, 1}};
         config.logicalDrive(system.span(0, 0, 400000));
-        config.logicalDrive(ld(1, 5, 3, "data").span(1, 0, 500000));
-        config.logicalDrive(ld(2, 5, 3, "more").span(1, 500000, 500000));
+        config.logicalDrive(LdSpec::of(1, 5, 3, "data").span(1, 0, 500000));
+        config.logicalDrive(LdSpec::of(2, 5, 3, "more").span(1, 500000, 500000));
         SpareSpec dedicated;
         dedicated.deviceId = 13;
         dedicated.dedicated = true;
@@ -102,7 +91,7 @@ TEST_F(ArrayHelperDocument, ForeignFormOnBrimlok)
     state().drives[23].locked = true;
     state().drives[23].keyForeign = true;
     ConfigBuilder imported = nativeConfiguration(false);
-    imported.array(2, 1500000, {22, 23}).logicalDrive(ld(3, 1, 2, "imported").span(2, 0, 1500000));
+    imported.array(2, 1500000, {22, 23}).logicalDrive(LdSpec::of(3, 1, 2, "imported").span(2, 0, 1500000));
     state().configuration = nativeConfiguration(false).bytes();
     state().afterImport[0xFF] = imported.bytes();
     expectDocument("foreign");
@@ -119,8 +108,8 @@ TEST_F(ArrayHelperDocument, SparseArrayReferences)
                       {12, drive(2000000)}};
     ConfigBuilder config;
     config.array(1, 1000000, {8, 9}).array(2, 2000000, {10, 11, 12});
-    config.logicalDrive(ld(1, 1, 2, "mirror").span(1, 0, 1000000));
-    config.logicalDrive(ld(2, 5, 3, "parity").span(2, 0, 1000000));
+    config.logicalDrive(LdSpec::of(1, 1, 2, "mirror").span(1, 0, 1000000));
+    config.logicalDrive(LdSpec::of(2, 5, 3, "parity").span(2, 0, 1000000));
     state().configuration = config.bytes();
     expectDocument("sparse");
 }
@@ -133,7 +122,7 @@ TEST_F(ArrayHelperDocument, SpannedGroup)
     state().drives = {{8, drive(1000000)}, {9, drive(1000000)}, {10, drive(1000000)}, {11, drive(1000000)}};
     ConfigBuilder config;
     config.array(0, 1000000, {8, 9}).array(1, 1000000, {10, 11});
-    config.logicalDrive(ld(0, 1, 2, "r10").span(0, 0, 600000).span(1, 0, 600000));
+    config.logicalDrive(LdSpec::of(0, 1, 2, "r10").span(0, 0, 600000).span(1, 0, 600000));
     state().configuration = config.bytes();
     expectDocument("spanned");
 }
@@ -148,8 +137,8 @@ TEST_F(ArrayHelperDocument, Gx3MirrorRule)
                       {4, drive(100000)}, {5, drive(100000)}, {6, drive(100000)}};
     ConfigBuilder config;
     config.array(0, 100000, {0, 1, 2, 3}).array(1, 100000, {4, 5, 6});
-    config.logicalDrive(ld(0, 17, 4, "even").span(0, 0, 100000));
-    config.logicalDrive(ld(1, 17, 3, "odd").span(1, 0, 100000));
+    config.logicalDrive(LdSpec::of(0, 17, 4, "even").span(0, 0, 100000));
+    config.logicalDrive(LdSpec::of(1, 17, 3, "odd").span(1, 0, 100000));
     state().configuration = config.bytes();
     expectDocument("gx3");
 }

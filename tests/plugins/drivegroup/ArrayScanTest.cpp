@@ -18,18 +18,9 @@ using drivegrouptest::ConfigBuilder;
 using drivegrouptest::FakeDrive;
 using drivegrouptest::LdSpec;
 
-LdSpec ld(std::uint8_t target, std::uint8_t prl, std::uint8_t drives)
-{
-    LdSpec spec;
-    spec.targetId = target;
-    spec.prl = prl;
-    spec.numDrives = drives;
-    return spec;
-}
-
 std::vector<std::uint8_t> oneMirror(std::uint16_t ref = 0)
 {
-    return ConfigBuilder().array(ref, 1000, {8, 9}).logicalDrive(ld(0, 1, 2).span(ref, 0, 500)).bytes();
+    return ConfigBuilder().array(ref, 1000, {8, 9}).logicalDrive(LdSpec::of(0, 1, 2).span(ref, 0, 500)).bytes();
 }
 
 std::vector<std::uint8_t> twoGroups()
@@ -37,8 +28,8 @@ std::vector<std::uint8_t> twoGroups()
     return ConfigBuilder()
         .array(0, 1000, {8, 9})
         .array(1, 1000, {10, 11})
-        .logicalDrive(ld(0, 1, 2).span(0, 0, 500))
-        .logicalDrive(ld(1, 0, 2).span(1, 0, 500))
+        .logicalDrive(LdSpec::of(0, 1, 2).span(0, 0, 500))
+        .logicalDrive(LdSpec::of(1, 0, 2).span(1, 0, 500))
         .bytes();
 }
 
@@ -157,7 +148,7 @@ TEST_F(ArrayScan, AnUnknownControllerStoresNothing)
 
 TEST_F(ArrayScan, AnUnsupportedRaidLevelAnswersTheExceptionAndStoresNothing)
 {
-    state().configuration = ConfigBuilder().array(0, 1000, {8, 9}).logicalDrive(ld(0, 9, 2).span(0, 0, 10)).bytes();
+    state().configuration = ConfigBuilder().array(0, 1000, {8, 9}).logicalDrive(LdSpec::of(0, 9, 2).span(0, 0, 10)).bytes();
     const Answer answer = scan();
     EXPECT_EQ(200, answer.status);
     EXPECT_EQ(1u, code(answer.body));

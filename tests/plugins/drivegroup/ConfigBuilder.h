@@ -41,6 +41,19 @@ struct LdSpec {
         spans.push_back({ref, start, blocks});
         return *this;
     }
+
+    // A logical drive of a level over `drives` drives per span.
+    static LdSpec of(std::uint8_t target, std::uint8_t prl, std::uint8_t drives, const std::string& name = "",
+                     std::uint8_t stripeCode = 7)
+    {
+        LdSpec spec;
+        spec.targetId = target;
+        spec.prl = prl;
+        spec.numDrives = drives;
+        spec.name = name;
+        spec.stripeCode = stripeCode;
+        return spec;
+    }
 };
 
 struct SpareSpec {

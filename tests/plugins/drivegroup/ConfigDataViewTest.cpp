@@ -31,6 +31,21 @@ std::unique_ptr<std::uint8_t[]> exact(const std::vector<std::uint8_t>& bytes)
     return block;
 }
 
+// Honest header counts over records that overstate their own: an array of
+// 250 drives, a span depth of 12, a spare with 200 array references.
+std::vector<std::uint8_t> hostileRecords()
+{
+    LdSpec deep;
+    deep.span(0, 0, 10);
+    deep.spanDepth = 12;
+    SpareSpec spare;
+    spare.deviceId = 9;
+    spare.dedicated = true;
+    spare.arrays = {0};
+    spare.refCount = 200;
+    return ConfigBuilder().array(0, 1000, {8, 9}, 250).logicalDrive(deep).spare(spare).bytes();
+}
+
 void setHeader(std::vector<std::uint8_t>& bytes, drovex::Field field, std::uint64_t value)
 {
     drovex::MutableRecord(bytes.data(), bytes.size()).set(field, value);
@@ -71,16 +86,7 @@ TEST(ConfigDataView, ReadsBothArrayRecordForms)
 
 TEST(ConfigDataView, HostileCountsAreHeldToTheBuffer)
 {
-    LdSpec deep;
-    deep.span(0, 0, 10);
-    deep.spanDepth = 12;
-    SpareSpec spare;
-    spare.deviceId = 9;
-    spare.dedicated = true;
-    spare.arrays = {0};
-    spare.refCount = 200;
-    std::vector<std::uint8_t> bytes =
-        ConfigBuilder().array(0, 1000, {8, 9}, 250).logicalDrive(deep).spare(spare).bytes();
+    std::vector<std::uint8_t> bytes = hostileRecords();
     // Counts beyond the buffer.
     setHeader(bytes, drovex::configdata::kArrayCount, 60000);
     setHeader(bytes, drovex::configdata::kLogDrvCount, 60000);
@@ -118,16 +124,7 @@ TEST(ConfigDataView, HostileCountsAreHeldToTheBuffer)
 
 TEST(ConfigDataView, HonestRecordsWithHostileInnerCounts)
 {
-    LdSpec deep;
-    deep.span(0, 0, 10);
-    deep.spanDepth = 12;
-    SpareSpec spare;
-    spare.deviceId = 9;
-    spare.dedicated = true;
-    spare.arrays = {0};
-    spare.refCount = 200;
-    const std::vector<std::uint8_t> bytes =
-        ConfigBuilder().array(0, 1000, {8, 9}, 250).logicalDrive(deep).spare(spare).bytes();
+    const std::vector<std::uint8_t> bytes = hostileRecords();
     const auto block = exact(bytes);
     const ConfigDataView view(block.get(), bytes.size());
     ASSERT_EQ(1u, view.logicalDriveCount());
