@@ -67,6 +67,7 @@ protected:
         e2e::ServerOptions options =
             e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
+        options.files["conf/drovexsim.json"] = ORVIK_E2E_FIXTURES "/array-scan-hardware.json";
         s_server = new E2EServer(options);
         s_server->start();
         const HttpResponse login =
@@ -114,8 +115,9 @@ TEST_F(ArrayHelperE2E, EveryFamilyAnswersItsDocument)
         const char* firstLevel;
         bool foreign;
     };
-    // BK (with two foreign drives), ZQ, GX3, GX2 of the built-in hardware.
-    for (const Case& c : {Case{0, 5, "1", true}, Case{1, 1, "1", false}, Case{2, 1, "5", false},
+    // BK (with two foreign drives), ZQ, GX3 (a mirror over 4 drives, shown as
+    // RAID 10 by its manufacturing defaults), GX2 of tests/e2e/fixtures/array-scan-hardware.json.
+    for (const Case& c : {Case{0, 4, "1", true}, Case{1, 1, "1", false}, Case{2, 1, "10", false},
                           Case{3, 1, "1", false}}) {
         const HttpResponse answer = arrayHelper(c.controller);
         ASSERT_EQ(200, answer.status) << answer.body;
@@ -124,17 +126,85 @@ TEST_F(ArrayHelperE2E, EveryFamilyAnswersItsDocument)
         ASSERT_EQ(c.groups, groups.Size()) << answer.body;
         json::Object first = groups[0];
         EXPECT_EQ(c.firstLevel, text(first["raidLevel"])) << c.controller;
+        EXPECT_EQ("NATIVE", text(first["locality"])) << c.controller;
         EXPECT_EQ(c.foreign, document.Find("spares") != document.end()) << c.controller;
+        EXPECT_EQ(c.foreign, first.Find("physicalDriveCount") == first.end()) << c.controller;
         EXPECT_EQ(E2EServer::URI_PREFIX + std::string("/servers/0/controller/") + std::to_string(c.controller) +
                       "/arrayhelper",
                   text(document["self"]["uri"]));
-        json::Object last = groups[groups.Size() - 1];
-        EXPECT_EQ(c.foreign ? "FOREIGN" : "NATIVE", text(last["locality"])) << c.controller;
-        const std::string display = text(last["displayValue"]);
-        EXPECT_EQ(c.foreign, display[0] == 'f') << display;
-        json::Object span = static_cast<json::Array&>(last["span"])[0];
+        json::Object span = static_cast<json::Array&>(first["span"])[0];
         EXPECT_LT(0, numberOf(span["size"]));
     }
+}
+
+json::Object group(json::Object& document, std::size_t index)
+{
+    return static_cast<json::Array&>(document["driveGroup"])[index];
+}
+
+std::vector<double> deviceIds(json::Object& span)
+{
+    std::vector<double> ids;
+    for (json::UnknownElement& drive : static_cast<json::Array&>(span["participatingDrives"])) {
+        ids.push_back(numberOf(static_cast<json::Object&>(drive)["deviceId"]));
+    }
+    return ids;
+}
+
+// The Brimlok controller of the fixture: arrays 0, 2 and the RAID 10 pair
+// 3 and 4 (array 1 was deleted), the foreign pair imported as array 1, in the
+// 544-byte array form (the controller reports spanning), drives of 4096-byte
+// blocks, locked and foreign-keyed drives, a revertible dedicated spare and
+// a global one.
+TEST_F(ArrayHelperE2E, BrimlokForeignFormWithSparseAndSpannedArrays)
+{
+    const HttpResponse answer = arrayHelper(0);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object document = parse(answer);
+    // The configuration after import was asked for in the spanning form.
+    EXPECT_NE(std::string::npos, fileText(s_trace).find("dcmd=0x04060300 dir=2 len=4 mbox=FF02"));
+
+    json::Object system = group(document, 0);
+    EXPECT_EQ("0", text(system["displayValue"]));
+    EXPECT_EQ(1, numberOf(system["lockedPhysicalDeviceCount"]));
+    EXPECT_EQ(2, numberOf(system["diskCachePolicy"]));
+    EXPECT_EQ(1, numberOf(system["dataProtection"]));
+    EXPECT_EQ("AUTO", text(system["setting"]["powerSavingPolicy"][0]));
+    EXPECT_EQ("MAX", text(system["current"]["powerSavingPolicy"][0]));
+    EXPECT_EQ("T10SUPPORT", text(system["powerSavingOptions"][0]));
+    EXPECT_TRUE(static_cast<json::Boolean&>(system["allowedSetTransportReady"]).Value());
+
+    json::Object imported = group(document, 1);
+    EXPECT_EQ("f1", text(imported["displayValue"]));
+    EXPECT_EQ("FOREIGN", text(imported["locality"]));
+    EXPECT_EQ(1, numberOf(imported["lockedForeignPhysicalDeviceCount"]));
+
+    json::Object data = group(document, 2);
+    EXPECT_EQ("5", text(data["raidLevel"]));
+    json::Object dataSpan = static_cast<json::Array&>(data["span"])[0];
+    EXPECT_EQ(2, numberOf(dataSpan["arrayRef"]));
+    EXPECT_EQ((std::vector<double>{10, 11, 12}), deviceIds(dataSpan));
+    EXPECT_EQ(4096, numberOf(dataSpan["blockSize"]));
+    json::Object dedicated = static_cast<json::Array&>(dataSpan["spares"])[0];
+    EXPECT_EQ(17, numberOf(dedicated["deviceId"]));
+
+    json::Object mirrors = group(document, 3);
+    EXPECT_EQ("10", text(mirrors["raidLevel"]));
+    json::Array& spans = mirrors["span"];
+    ASSERT_EQ(2u, spans.Size());
+    json::Object second = spans[1];
+    EXPECT_EQ(4, numberOf(second["arrayRef"]));
+    EXPECT_EQ((std::vector<double>{15, 16}), deviceIds(second));
+
+    json::Array& spares = document["spares"];
+    ASSERT_EQ(2u, spares.Size());
+    json::Object revertible = spares[0];
+    EXPECT_EQ(17, numberOf(revertible["deviceId"]));
+    EXPECT_TRUE(static_cast<json::Boolean&>(revertible["isRevertible"]).Value());
+    EXPECT_EQ("/servers/0/controllers/0/driveGroups/2", text(revertible["driveGroups"][0]));
+    json::Object global = spares[1];
+    EXPECT_EQ(18, numberOf(global["deviceId"]));
+    EXPECT_EQ(0u, static_cast<json::Array&>(global["driveGroups"]).Size());
 }
 
 // On the Brimlok controller the scan reads the configuration after import,

@@ -93,7 +93,8 @@ Bytes buildConfigRecord(const Controller& c, const std::vector<DriveGroup>& arra
             r.set(span + configdata::kSpanArrayRef.offset, configdata::kSpanArrayRef.width, v.arrays[s]);
             nextBlock[v.arrays[s]] += perDrive;
         }
-        put(configdata::kLdNumDrives, drives);
+        // Drives per span (the spans of one logical drive are alike).
+        put(configdata::kLdNumDrives, drives / std::max<std::size_t>(v.arrays.size(), 1));
         at += configdata::kLdRecordSize;
     }
     for (const Drive* d : spares) {

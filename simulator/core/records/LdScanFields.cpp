@@ -32,6 +32,15 @@ void writeLdScanFields(const MutableRecord& r, std::size_t at, const VirtualDriv
     put(configdata::kLdStripeSize, v.stripeCode);
     put(configdata::kLdIsSscd, v.sscd ? 1 : 0);
     put(configdata::kLdEncryption, v.secured ? 1 : 0);
+    put(configdata::kLdRaidQualifier, v.raidQualifier);
+    put(configdata::kLdDiskCachePolicy, v.diskCachePolicy);
+    put(configdata::kLdPowerSavingSetting, v.powerSavingSetting);
+    put(configdata::kLdPowerSavingCurrent, v.powerSavingCurrent);
+    put(configdata::kLdPowerSavingOptions, v.powerSavingOptions);
+    put(configdata::kLdDataProtection, v.dataProtection);
+    r.set(BitField{at + configdata::kLdEmulation.offset, configdata::kLdEmulation.width,
+                   configdata::kLdEmulation.first, configdata::kLdEmulation.count},
+          v.emulation ? 1 : 0);
     r.set(BitField{at + configdata::kLdSkipInScan.offset, configdata::kLdSkipInScan.width,
                    configdata::kLdSkipInScan.first, configdata::kLdSkipInScan.count},
           v.epd ? 1 : 0);
