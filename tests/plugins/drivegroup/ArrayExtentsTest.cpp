@@ -2,6 +2,7 @@
 // one computation: the array-helper scan (collects every span, multiplies by
 // the span depth) and RaidUtility (stops at a full span table).
 #include "drivegroup/ConfigBuilder.h"
+#include "drivegroup/ScanCommandTable.h"
 
 #include "plugins/drivegroup/ArrayExtents.h"
 #include "plugins/drivegroup/RaidUtility.h"
@@ -273,6 +274,28 @@ TEST(RaidUtility, HolesUsableSizesAndFreeSpaceIds)
     EXPECT_EQ(2, group);
     EXPECT_EQ(0, plugins::RaidUtility::holeIndexOf(plugins::RaidUtility::freeSpaceId(65535, 0), group));
     EXPECT_EQ(65535, group);
+}
+
+// The block size comes from the array's first drive; a failed read counts
+// as 512-byte blocks.
+TEST(RaidUtility, StorageSummaryTakesTheFirstDrivesBlockSize)
+{
+    ConfigBuilder config;
+    config.array(0, 1u << 20, {5, 6});
+    const std::vector<std::uint8_t> bytes = config.bytes();
+    const plugins::RaidUtility utility(0, plugins::support::ConfigDataView(bytes.data(), bytes.size()));
+    drivegrouptest::scanState().reset();
+    drivegrouptest::scanState().drives[5].blockSize = 4096;
+    for (bool fails : {false, true}) {
+        if (fails) {
+            drivegrouptest::scanState().failures["getPhysicalDeviceInfo"] = 4;
+        }
+        json::Object out;
+        utility.getArrayStorageJson(out, *drivegrouptest::scanCommandTable(), 0, "0", "s");
+        // 2^21 blocks: 8 GB of 4096-byte blocks, 1 GB of 512-byte blocks.
+        EXPECT_EQ(fails ? 1 : 8, number(out, "storage", "storage", "value"));
+        EXPECT_EQ("GB", text(out, "storage", "storage", "unit"));
+    }
 }
 
 } // namespace
