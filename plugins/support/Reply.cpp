@@ -127,6 +127,9 @@ Reply::Status Reply::controllerNotFound()
 
 Reply::Status Reply::configurationReadFailed(int libraryStatus)
 {
+    if (libraryStatus == kCommandStatusNoControllerLibrary) {
+        return repositoryNotInitialized();
+    }
     return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, static_cast<std::uint64_t>(static_cast<unsigned>(libraryStatus)),
                    "Get Config data Failed");
 }

@@ -75,7 +75,8 @@ public:
     // 404 {12, "failure"}: a controller id that is no controller index.
     Status controllerNotFound();
     // 500 {libraryStatus, "Get Config data Failed"}: the configuration read
-    // of the array scan failed with that controller status.
+    // of the array scan failed with that controller status (1026, no
+    // controller library for the server, answers repositoryNotInitialized).
     Status configurationReadFailed(int libraryStatus);
     // 400 {86017, "Operation failed because of a resource reservation error"}.
     Status resourceReservationError();

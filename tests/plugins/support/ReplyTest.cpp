@@ -45,6 +45,8 @@ TEST(Reply, EachFailureKindSetsItsStatusCodeAndText)
          HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 12, "failure"},
         {"configuration read", [](Reply& r) { return r.configurationReadFailed(4); },
          HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 4, "Get Config data Failed"},
+        {"configuration read without a library", [](Reply& r) { return r.configurationReadFailed(1026); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 5057, "Repository Not Initialized"},
         {"reservation", [](Reply& r) { return r.resourceReservationError(); },
          HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 86017,
          "Operation failed because of a resource reservation error"},
