@@ -1,7 +1,7 @@
 #include "plugins/drivegroup/ArrayExtents.h"
 
-#include "json/Elements.h"
 #include "utils/Conversion.h"
+#include "json/Elements.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +44,8 @@ void collectSpans(const support::ConfigDataView& config, std::uint16_t reference
             }
             out.usedBlocks += span.numBlocks * std::uint64_t{ld.numDrives()};
             if (out.spanCount < ArrayExtents::MAX_SPAN_ITEMS) {
-                out.spans[out.spanCount] = {ld.targetId(), ld.primaryRaidLevel(), span.startBlock, span.numBlocks};
+                out.spans[out.spanCount] = {ld.targetId(), ld.primaryRaidLevel(), span.startBlock,
+                                            span.numBlocks};
             }
             ++out.spanCount;
             out.stripe = stripeOf(ld.stripeSizeCode());
@@ -112,8 +113,8 @@ int compareSpanItemStart(const ArraySpanItem& a, const ArraySpanItem& b)
     return a.startBlock > b.startBlock ? 1 : 0;
 }
 
-void computeArrayExtents(const support::ConfigDataView& config, std::uint16_t reference, const ExtentRules& rules,
-                         ArrayExtents& out)
+void computeArrayExtents(const support::ConfigDataView& config, std::uint16_t reference,
+                         const ExtentRules& rules, ArrayExtents& out)
 {
     out = ArrayExtents();
     support::ArrayRecordView array;
@@ -176,7 +177,8 @@ void writeStorageJson(json::Object& out, const ArrayCapacity& capacity, std::uin
     json::Object& storage = out["storage"];
     writeSize(storage["storage"], capacity.storage, blockSize, false, false, false);
     writeSize(storage["configured"], capacity.configured, blockSize, false, false, false);
-    writeSize(storage["free"], capacity.free(), blockSize, true, style.bytesFreeAsZero, style.freeBlocksAsUInt64);
+    writeSize(storage["free"], capacity.free(), blockSize, true, style.bytesFreeAsZero,
+              style.freeBlocksAsUInt64);
 }
 
 } // namespace plugins

@@ -17,7 +17,8 @@ std::string ArrayHelperCache::key(const std::string& serverId, std::uint16_t con
     return lower + "_ctrl_" + std::to_string(controllerId);
 }
 
-bool ArrayHelperCache::find(const std::string& key, const UpdateCounters& counters, json::Object& document) const
+bool ArrayHelperCache::find(const std::string& key, const UpdateCounters& counters,
+                            json::Object& document) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_entries.find(key);
@@ -28,7 +29,8 @@ bool ArrayHelperCache::find(const std::string& key, const UpdateCounters& counte
     return true;
 }
 
-void ArrayHelperCache::store(const std::string& key, const UpdateCounters& counters, const json::Object& document)
+void ArrayHelperCache::store(const std::string& key, const UpdateCounters& counters,
+                             const json::Object& document)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     Entry& entry = m_entries[key];

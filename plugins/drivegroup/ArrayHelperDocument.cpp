@@ -5,8 +5,8 @@
 
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/PhysicalDrive.h"
-#include "json/Elements.h"
 #include "utils/Logger.h"
+#include "json/Elements.h"
 
 namespace plugins {
 
@@ -94,8 +94,8 @@ std::uint64_t spanDepthOf(const support::ConfigDataView& config, std::uint16_t a
 
 // The members that close a drive-group object, by the document's form.
 void finishGroup(json::Object& group, ArrayHelperForm form, unsigned index, const json::Array& spans,
-                 std::uint64_t physicalDrives, const support::ConfigDataView& config, std::uint16_t freeExtents,
-                 const json::Object& storage)
+                 std::uint64_t physicalDrives, const support::ConfigDataView& config,
+                 std::uint16_t freeExtents, const json::Object& storage)
 {
     const bool hasSpan = !spans.Empty();
     if (form == ArrayHelperForm::Foreign) {
@@ -116,7 +116,8 @@ void finishGroup(json::Object& group, ArrayHelperForm form, unsigned index, cons
         group["displayValue"] = json::String(std::to_string(index));
         group["freeSpaceCount"] = json::Number(freeExtents);
         group["locality"] = json::String(NATIVE);
-        const json::Object* last = hasSpan ? &static_cast<const json::Object&>(spans[spans.Size() - 1]) : nullptr;
+        const json::Object* last =
+            hasSpan ? &static_cast<const json::Object&>(spans[spans.Size() - 1]) : nullptr;
         group["lockedPhysicalDeviceCount"] =
             json::Number(last ? memberNumber(*last, "lockedPhysicalDeviceCount") : 0);
         group["lockedForeignPhysicalDeviceCount"] =

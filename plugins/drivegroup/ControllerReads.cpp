@@ -20,8 +20,8 @@ void zeroed(std::vector<std::uint8_t>& record, std::size_t size)
 
 } // namespace
 
-ControllerReads::ControllerReads(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId, std::string serverId,
-                                 std::string sessionId)
+ControllerReads::ControllerReads(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+                                 std::string serverId, std::string sessionId)
     : m_table(table), m_controllerId(controllerId), m_serverId(std::move(serverId)),
       m_sessionId(std::move(sessionId))
 {
@@ -59,7 +59,8 @@ std::uint32_t ControllerReads::blockSize(std::uint16_t deviceId) const
     if (physicalDrive(deviceId, record) != 0) {
         return 0;
     }
-    return static_cast<std::uint32_t>(ConstRecord(record.data(), record.size()).get(pdinfo::kUserDataBlockSize));
+    return static_cast<std::uint32_t>(
+        ConstRecord(record.data(), record.size()).get(pdinfo::kUserDataBlockSize));
 }
 
 } // namespace plugins

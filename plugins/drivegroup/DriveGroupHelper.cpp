@@ -47,8 +47,8 @@ constexpr std::uint8_t ALL_FOREIGN_CONFIGURATIONS = 0xFF;
 constexpr std::uint32_t MAX_FOREIGN_CONFIGURATIONS = 0xFF;
 constexpr std::size_t GENERATION_BUFFER = 5;
 
-std::string generationOf(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId, const std::string& serverId,
-                         const std::string& sessionId)
+std::string generationOf(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+                         const std::string& serverId, const std::string& sessionId)
 {
     char generation[GENERATION_BUFFER] = {};
     table.getControllerGenName(controllerId, generation, serverId.c_str(), sessionId.c_str());
@@ -80,7 +80,8 @@ const RouteTable<DriveGroupHelper>& DriveGroupHelper::routes()
     using http::RestApi;
     using P = DriveGroupHelper;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/servers/{server_id}/controller/{controller_id}/arrayhelper", true, &P::scanAllArrays},
+        {RestApi::GET, "/servers/{server_id}/controller/{controller_id}/arrayhelper", true,
+         &P::scanAllArrays},
     };
     return table;
 }
@@ -128,7 +129,8 @@ bool DriveGroupHelper::readConfiguration(const ArrayHelperContext& context, bool
     const std::string& uri = getHTTPCommand()->getRequestURI();
     auto controllerFailure = [&](int status) {
         utils::formatted_log_t(ERROR, "nRetValue: %1%") % status;
-        support::answerCommandFailure(reply, table, status, uri, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        support::answerCommandFailure(reply, table, status, uri,
+                                      http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
         return false;
     };
     auto readPlain = [&]() {
@@ -150,8 +152,8 @@ bool DriveGroupHelper::readConfiguration(const ArrayHelperContext& context, bool
     }
     if (context.generation == BK_GENERATION) {
         support::RepositoryBlock imported(table.freeConfigAfterImport);
-        int status = table.readConfigAfterImport(controllerId, ALL_FOREIGN_CONFIGURATIONS, imported.out(), serverId,
-                                                 sessionId);
+        int status = table.readConfigAfterImport(controllerId, ALL_FOREIGN_CONFIGURATIONS, imported.out(),
+                                                 serverId, sessionId);
         utils::formatted_log_t(DEBUG, "DriveGroupHelper: configuration after import status %1%") % status;
         if (status == drovex::kStatusNoForeignToImport) {
             imported.reset();
@@ -232,8 +234,9 @@ Status DriveGroupHelper::scanAllArrays(const ParameterMap& params, const json::O
         }
         logElapsed("configuration read", start);
         json::Object document;
-        buildArrayHelperDocument(config.configuration(), foreign ? ArrayHelperForm::Foreign : ArrayHelperForm::Native,
-                                 context, uri, document);
+        buildArrayHelperDocument(config.configuration(),
+                                 foreign ? ArrayHelperForm::Foreign : ArrayHelperForm::Native, context, uri,
+                                 document);
         logElapsed("document built", start);
         config.reset();
         response = document;

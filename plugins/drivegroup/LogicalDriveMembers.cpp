@@ -5,10 +5,10 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
-#include "json/Elements.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "utils/Raid.h"
+#include "json/Elements.h"
 
 #include <cstdlib>
 
@@ -86,7 +86,8 @@ json::Object logicalDriveEntry(const support::LogicalDriveRecordView& ld, const 
 
     json::Object entry;
     entry["name"] = json::String(ld.name());
-    entry["size"] = json::Number(utils::Conversion::processSizeForRaidLevel(value, level, array.driveCount()));
+    entry["size"] =
+        json::Number(utils::Conversion::processSizeForRaidLevel(value, level, array.driveCount()));
     entry["unit"] = json::String(unit);
     entry["targetId"] = json::Number(ld.targetId());
     entry["state"] = json::Number(ld.state());
@@ -205,7 +206,8 @@ void fillLogicalDriveInfo(const support::ConfigDataView& config, json::Object& g
         const std::string raidLevel = getRaidLevelText(ld, context);
         group["raidLevel"] = json::String(raidLevel);
         group["targetId"] = json::Number(ld.targetId());
-        group["powerSavingOptions"] = oneText(getPowerSavingOptions(ld.field(configdata::kLdPowerSavingOptions)));
+        group["powerSavingOptions"] =
+            oneText(getPowerSavingOptions(ld.field(configdata::kLdPowerSavingOptions)));
         group["type"] = json::String(ld.isSscd() != 0 ? "TORVANE" : "NORMAL");
         group["current"] = powerSavingPolicy(ld.field(configdata::kLdPowerSavingCurrent));
         group["setting"] = powerSavingPolicy(ld.field(configdata::kLdPowerSavingSetting));

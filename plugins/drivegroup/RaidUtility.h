@@ -54,7 +54,10 @@ public:
     void getArrayStorageJson(json::Object& out, const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
                              const std::string& serverId, const std::string& sessionId) const;
 
-    static int compareSBlk(const ArraySpanItem& a, const ArraySpanItem& b) { return compareSpanItemStart(a, b); }
+    static int compareSBlk(const ArraySpanItem& a, const ArraySpanItem& b)
+    {
+        return compareSpanItemStart(a, b);
+    }
 
     // Free-space identifier: drive-group id x 1024 + hole index, and back.
     static std::uint64_t freeSpaceId(std::uint16_t driveGroupId, std::uint16_t hole);

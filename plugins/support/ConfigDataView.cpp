@@ -42,18 +42,19 @@ std::uint16_t ArrayRecordView::rawDriveCount() const
 
 std::uint16_t ArrayRecordView::driveCount() const
 {
-    return static_cast<std::uint16_t>(
-        std::min<std::size_t>(rawDriveCount(), configdata::kMaxArrayMembers));
+    return static_cast<std::uint16_t>(std::min<std::size_t>(rawDriveCount(), configdata::kMaxArrayMembers));
 }
 
 std::uint16_t ArrayRecordView::reference() const
 {
-    return static_cast<std::uint16_t>(m_record.get(m_extended ? configdata::kArrayExtRef : configdata::kArrayRef));
+    return static_cast<std::uint16_t>(
+        m_record.get(m_extended ? configdata::kArrayExtRef : configdata::kArrayRef));
 }
 
 std::uint16_t ArrayRecordView::deviceId(std::size_t slot) const
 {
-    const std::size_t memberSize = m_extended ? configdata::kArrayExtMemberSize : configdata::kArrayMemberSize;
+    const std::size_t memberSize =
+        m_extended ? configdata::kArrayExtMemberSize : configdata::kArrayMemberSize;
     const std::size_t at = configdata::kArrayMembers + slot * memberSize + configdata::kMemberDeviceId.offset;
     if (slot >= configdata::kMaxArrayMembers || !m_record.contains(at, configdata::kMemberDeviceId.width)) {
         return configdata::kEmptyMember;
@@ -123,7 +124,8 @@ SpanView LogicalDriveRecordView::span(std::size_t s) const
         return span;
     }
     const std::size_t at = configdata::kLdSpans + s * configdata::kLdSpanSize;
-    span.startBlock = m_record.get(at + configdata::kSpanStartBlock.offset, configdata::kSpanStartBlock.width);
+    span.startBlock =
+        m_record.get(at + configdata::kSpanStartBlock.offset, configdata::kSpanStartBlock.width);
     span.numBlocks = m_record.get(at + configdata::kSpanNumBlocks.offset, configdata::kSpanNumBlocks.width);
     span.arrayRef = static_cast<std::uint16_t>(
         m_record.get(at + configdata::kSpanArrayRef.offset, configdata::kSpanArrayRef.width));
@@ -185,7 +187,8 @@ ArrayRecordView ConfigDataView::array(std::size_t index) const
     if (index >= m_arrayCount) {
         return ArrayRecordView();
     }
-    return ArrayRecordView(slice(m_record, configdata::kHeaderSize + index * m_arraySize, m_arraySize), extended());
+    return ArrayRecordView(slice(m_record, configdata::kHeaderSize + index * m_arraySize, m_arraySize),
+                           extended());
 }
 
 bool ConfigDataView::findArray(std::uint16_t reference, ArrayRecordView& out) const

@@ -51,7 +51,8 @@ std::string text(const json::UnknownElement& element)
 // Configuration reads in the simulator's trace: the DCMD and the older form.
 bool readsConfiguration(const std::string& trace)
 {
-    return trace.find("dcmd=0x04010000") != std::string::npos || trace.find("cmd=4/0 ") != std::string::npos ||
+    return trace.find("dcmd=0x04010000") != std::string::npos ||
+           trace.find("cmd=4/0 ") != std::string::npos ||
            trace.find("dcmd=0x04060300") != std::string::npos || trace.find("cmd=4/5 ") != std::string::npos;
 }
 
@@ -70,8 +71,8 @@ protected:
         options.files["conf/drovexsim.json"] = ORVIK_E2E_FIXTURES "/array-scan-hardware.json";
         s_server = new E2EServer(options);
         s_server->start();
-        const HttpResponse login =
-            s_server->request("POST", "/servers/0/login", e2e::hostLogin(s_admin->name(), s_admin->password()));
+        const HttpResponse login = s_server->request("POST", "/servers/0/login",
+                                                     e2e::hostLogin(s_admin->name(), s_admin->password()));
         ASSERT_EQ(200, login.status) << login.body;
         s_cookie = {"Cookie: " + login.cookie()};
     }
@@ -117,8 +118,8 @@ TEST_F(ArrayHelperE2E, EveryFamilyAnswersItsDocument)
     };
     // BK (with two foreign drives), ZQ, GX3 (a mirror over 4 drives, shown as
     // RAID 10 by its manufacturing defaults), GX2 of tests/e2e/fixtures/array-scan-hardware.json.
-    for (const Case& c : {Case{0, 4, "1", true}, Case{1, 1, "1", false}, Case{2, 1, "10", false},
-                          Case{3, 1, "1", false}}) {
+    for (const Case& c :
+         {Case{0, 4, "1", true}, Case{1, 1, "1", false}, Case{2, 1, "10", false}, Case{3, 1, "1", false}}) {
         const HttpResponse answer = arrayHelper(c.controller);
         ASSERT_EQ(200, answer.status) << answer.body;
         json::Object document = parse(answer);
@@ -129,8 +130,8 @@ TEST_F(ArrayHelperE2E, EveryFamilyAnswersItsDocument)
         EXPECT_EQ("NATIVE", text(first["locality"])) << c.controller;
         EXPECT_EQ(c.foreign, document.Find("spares") != document.end()) << c.controller;
         EXPECT_EQ(c.foreign, first.Find("physicalDriveCount") == first.end()) << c.controller;
-        EXPECT_EQ(E2EServer::URI_PREFIX + std::string("/servers/0/controller/") + std::to_string(c.controller) +
-                      "/arrayhelper",
+        EXPECT_EQ(E2EServer::URI_PREFIX + std::string("/servers/0/controller/") +
+                      std::to_string(c.controller) + "/arrayhelper",
                   text(document["self"]["uri"]));
         json::Object span = static_cast<json::Array&>(first["span"])[0];
         EXPECT_LT(0, numberOf(span["size"]));
@@ -242,7 +243,8 @@ TEST_F(ArrayHelperE2E, WithoutASessionTheScanIsRefused)
 TEST_F(ArrayHelperE2E, AChangeIsScannedAgainOnce)
 {
     ASSERT_EQ(200, arrayHelper(3).status);
-    const HttpResponse cleared = s_server->request("DELETE", "/servers/0/controllers/3/configuration", "", s_cookie);
+    const HttpResponse cleared =
+        s_server->request("DELETE", "/servers/0/controllers/3/configuration", "", s_cookie);
     ASSERT_EQ(200, cleared.status) << cleared.body;
     std::size_t groups = 1;
     for (int attempt = 0; attempt < 50 && groups != 0; ++attempt) {

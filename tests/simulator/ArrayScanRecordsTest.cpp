@@ -18,14 +18,14 @@ protected:
     void loadSpannedHardware()
     {
         control("load {\"tickMs\": 0, \"controllers\": [{\"family\": \"BK\", \"drives\": ["
-                              "{\"deviceId\": 1, \"sizeGB\": 100}, {\"deviceId\": 2, \"sizeGB\": 100},"
-                              "{\"deviceId\": 3, \"sizeGB\": 100}, {\"deviceId\": 4, \"sizeGB\": 100},"
-                              "{\"deviceId\": 5, \"sizeGB\": 100, \"blockSize\": 4096},"
-                              "{\"deviceId\": 6, \"sizeGB\": 100, \"state\": \"hotspare\", \"dedicatedTo\": [3],"
-                              " \"revertible\": true}],"
-                              "\"arrays\": [{\"ref\": 1, \"drives\": [1, 2]}, {\"ref\": 3, \"drives\": [3, 4]}],"
-                              "\"virtualDrives\": [{\"targetId\": 0, \"raid\": 10, \"arrays\": [1, 3],"
-                              " \"stripeCode\": 8, \"name\": \"r10\"}]}]}");
+                "{\"deviceId\": 1, \"sizeGB\": 100}, {\"deviceId\": 2, \"sizeGB\": 100},"
+                "{\"deviceId\": 3, \"sizeGB\": 100}, {\"deviceId\": 4, \"sizeGB\": 100},"
+                "{\"deviceId\": 5, \"sizeGB\": 100, \"blockSize\": 4096},"
+                "{\"deviceId\": 6, \"sizeGB\": 100, \"state\": \"hotspare\", \"dedicatedTo\": [3],"
+                " \"revertible\": true}],"
+                "\"arrays\": [{\"ref\": 1, \"drives\": [1, 2]}, {\"ref\": 3, \"drives\": [3, 4]}],"
+                "\"virtualDrives\": [{\"targetId\": 0, \"raid\": 10, \"arrays\": [1, 3],"
+                " \"stripeCode\": 8, \"name\": \"r10\"}]}]}");
     }
 
     std::vector<std::uint8_t> configuration()

@@ -51,8 +51,8 @@ protected:
 
     void nativeDrives()
     {
-        state().drives = {{8, drive(1000000)},  {9, drive(1000000)},  {10, drive(2000000)},
-                          {11, drive(2000000)}, {12, drive(2000000)}, {13, drive(2000000)},
+        state().drives = {{8, drive(1000000)},       {9, drive(1000000)},  {10, drive(2000000)},
+                          {11, drive(2000000)},      {12, drive(2000000)}, {13, drive(2000000)},
                           {14, drive(3000000, 4096)}};
         state().drives[9].locked = true;
         state().transportQuery = 1;
@@ -104,7 +104,10 @@ TEST_F(ArrayHelperDocument, ForeignFormOnBrimlok)
 TEST_F(ArrayHelperDocument, SparseArrayReferences)
 {
     state().generation = "GX2";
-    state().drives = {{8, drive(1000000)}, {9, drive(1000000)}, {10, drive(2000000)}, {11, drive(2000000)},
+    state().drives = {{8, drive(1000000)},
+                      {9, drive(1000000)},
+                      {10, drive(2000000)},
+                      {11, drive(2000000)},
                       {12, drive(2000000)}};
     ConfigBuilder config;
     config.array(1, 1000000, {8, 9}).array(2, 2000000, {10, 11, 12});

@@ -51,7 +51,8 @@ void ArrayScanFixture::TearDown()
     EXPECT_TRUE(scanState().liveBlocks.empty()) << "a block of the repository was not released";
 }
 
-Answer ArrayScanFixture::scan(const std::string& server, const std::string& controller, const std::string& query)
+Answer ArrayScanFixture::scan(const std::string& server, const std::string& controller,
+                              const std::string& query)
 {
     std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(
         http::SessionCookie::create(g_session, http::Cookie::getCookieDefaultPath()), PREFIX));

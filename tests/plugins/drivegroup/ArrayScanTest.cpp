@@ -20,7 +20,10 @@ using drivegrouptest::LdSpec;
 
 std::vector<std::uint8_t> oneMirror(std::uint16_t ref = 0)
 {
-    return ConfigBuilder().array(ref, 1000, {8, 9}).logicalDrive(LdSpec::of(0, 1, 2).span(ref, 0, 500)).bytes();
+    return ConfigBuilder()
+        .array(ref, 1000, {8, 9})
+        .logicalDrive(LdSpec::of(0, 1, 2).span(ref, 0, 500))
+        .bytes();
 }
 
 std::vector<std::uint8_t> twoGroups()
@@ -148,7 +151,8 @@ TEST_F(ArrayScan, AnUnknownControllerStoresNothing)
 
 TEST_F(ArrayScan, AnUnsupportedRaidLevelAnswersTheExceptionAndStoresNothing)
 {
-    state().configuration = ConfigBuilder().array(0, 1000, {8, 9}).logicalDrive(LdSpec::of(0, 9, 2).span(0, 0, 10)).bytes();
+    state().configuration =
+        ConfigBuilder().array(0, 1000, {8, 9}).logicalDrive(LdSpec::of(0, 9, 2).span(0, 0, 10)).bytes();
     const Answer answer = scan();
     EXPECT_EQ(200, answer.status);
     EXPECT_EQ(1u, code(answer.body));

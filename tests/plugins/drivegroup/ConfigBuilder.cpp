@@ -43,7 +43,8 @@ std::vector<std::uint8_t> ConfigBuilder::bytes() const
     for (const ArraySpec& a : m_arrays) {
         const Field count = m_extended ? configdata::kArrayExtNumDrives : configdata::kArrayNumDrives;
         const Field ref = m_extended ? configdata::kArrayExtRef : configdata::kArrayRef;
-        const std::size_t member = m_extended ? configdata::kArrayExtMemberSize : configdata::kArrayMemberSize;
+        const std::size_t member =
+            m_extended ? configdata::kArrayExtMemberSize : configdata::kArrayMemberSize;
         r.set(at + configdata::kArrayBlocks.offset, 8, a.blocks);
         r.set(at + count.offset, count.width, a.driveCount < 0 ? a.drives.size() : std::size_t(a.driveCount));
         r.set(at + ref.offset, ref.width, a.ref);

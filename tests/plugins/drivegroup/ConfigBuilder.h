@@ -69,8 +69,8 @@ public:
     explicit ConfigBuilder(bool extended = false) : m_extended(extended) {}
 
     // An array record; `driveCount` < 0 writes the member count.
-    ConfigBuilder& array(std::uint16_t ref, std::uint64_t blocksPerDrive, const std::vector<std::uint16_t>& drives,
-                         int driveCount = -1);
+    ConfigBuilder& array(std::uint16_t ref, std::uint64_t blocksPerDrive,
+                         const std::vector<std::uint16_t>& drives, int driveCount = -1);
     ConfigBuilder& logicalDrive(const LdSpec& ld);
     ConfigBuilder& spare(const SpareSpec& spare);
 

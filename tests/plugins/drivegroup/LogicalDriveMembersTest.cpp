@@ -47,15 +47,15 @@ struct LevelCase {
 TEST(RaidLevelText, ByLevelSpanAndGeneration)
 {
     const std::vector<LevelCase> cases = {
-        {0, 0, 1, 0, 2, "BK", -1, "0"},       {1, 0, 1, 0, 2, "BK", -1, "1"},
-        {5, 0, 1, 0, 3, "BK", -1, "5"},       {6, 0, 1, 0, 4, "BK", -1, "6"},
-        {17, 1, 1, 0, 3, "BK", -1, "1"},      {17, 0, 1, 0, 4, "BK", 1, "1"},
+        {0, 0, 1, 0, 2, "BK", -1, "0"},        {1, 0, 1, 0, 2, "BK", -1, "1"},
+        {5, 0, 1, 0, 3, "BK", -1, "5"},        {6, 0, 1, 0, 4, "BK", -1, "6"},
+        {17, 1, 1, 0, 3, "BK", -1, "1"},       {17, 0, 1, 0, 4, "BK", 1, "1"},
         {17, 2, 1, 0, 4, "BK", -1, "UNKNOWN"}, {17, 1, 1, 2, 2, "BK", -1, "1-EC"},
-        {0, 0, 2, 0, 2, "BK", -1, "00"},      {1, 0, 2, 0, 2, "BK", -1, "10"},
-        {17, 0, 3, 0, 2, "BK", -1, "10"},     {5, 0, 2, 0, 3, "BK", -1, "50"},
-        {6, 0, 2, 0, 4, "BK", -1, "60"},      {23, 0, 2, 0, 4, "BK", -1, ""},
-        {17, 0, 1, 0, 4, "GX3", 1, "10"},     {17, 0, 1, 0, 3, "GX3", 1, "1E"},
-        {17, 0, 1, 0, 4, "GX3", 0, "1E"},     {17, 0, 1, 0, 4, "GX3", -1, "1"},
+        {0, 0, 2, 0, 2, "BK", -1, "00"},       {1, 0, 2, 0, 2, "BK", -1, "10"},
+        {17, 0, 3, 0, 2, "BK", -1, "10"},      {5, 0, 2, 0, 3, "BK", -1, "50"},
+        {6, 0, 2, 0, 4, "BK", -1, "60"},       {23, 0, 2, 0, 4, "BK", -1, ""},
+        {17, 0, 1, 0, 4, "GX3", 1, "10"},      {17, 0, 1, 0, 3, "GX3", 1, "1E"},
+        {17, 0, 1, 0, 4, "GX3", 0, "1E"},      {17, 0, 1, 0, 4, "GX3", -1, "1"},
         {17, 1, 1, 0, 4, "GX3", 1, "1"},
     };
     for (const LevelCase& c : cases) {
@@ -83,7 +83,7 @@ TEST(RaidLevelText, AnUnsupportedSingleSpanLevelThrows)
 
 TEST(PowerSaving, PolicyAndOptionNames)
 {
-    const std::vector<std::pair<int, const char*>> policies = {{0, "DEFAULT"}, {1, "AUTO"}, {2, "MAX"},
+    const std::vector<std::pair<int, const char*>> policies = {{0, "DEFAULT"}, {1, "AUTO"},      {2, "MAX"},
                                                                {3, "NONE"},    {4, "DONTCACHE"}, {8, "T10"},
                                                                {254, "NONE"},  {255, "NONE"}};
     for (const auto& p : policies) {
@@ -119,7 +119,7 @@ TEST(LogicalDriveMembers, TransportReadyRule)
 {
     const std::vector<TransportCase> cases = {
         {0, 1, false, -1, -1, -1}, {1, -1, false, -1, -1, -1}, {1, 1, false, 1, 0, -1},
-        {1, 5, false, 1, 0, -1},   {1, 4, true, 0, 1, -1},      {1, 0, false, -1, -1, 0},
+        {1, 5, false, 1, 0, -1},   {1, 4, true, 0, 1, -1},     {1, 0, false, -1, -1, 0},
     };
     for (const TransportCase& c : cases) {
         scanState().reset();
@@ -132,7 +132,8 @@ TEST(LogicalDriveMembers, TransportReadyRule)
         LdSpec spec;
         spec.prl = 1;
         spec.span(0, 0, 10);
-        const std::vector<std::uint8_t> bytes = ConfigBuilder().array(0, 10, {1, 2}).logicalDrive(spec).bytes();
+        const std::vector<std::uint8_t> bytes =
+            ConfigBuilder().array(0, 10, {1, 2}).logicalDrive(spec).bytes();
         const plugins::support::ConfigDataView view(bytes.data(), bytes.size());
         json::Object group;
         plugins::fillLogicalDriveInfo(view, group, {0}, 0, context);
@@ -165,8 +166,12 @@ TEST(LogicalDriveMembers, QualifyingDrives)
     second.prl = 5;
     LdSpec beyond = first;
     beyond.targetId = 6;
-    const std::vector<std::uint8_t> bytes =
-        ConfigBuilder().array(0, 100, {1, 2, 3}).logicalDrive(first).logicalDrive(beyond).logicalDrive(second).bytes();
+    const std::vector<std::uint8_t> bytes = ConfigBuilder()
+                                                .array(0, 100, {1, 2, 3})
+                                                .logicalDrive(first)
+                                                .logicalDrive(beyond)
+                                                .logicalDrive(second)
+                                                .bytes();
     const plugins::support::ConfigDataView view(bytes.data(), bytes.size());
     json::Object group;
     plugins::fillLogicalDriveInfo(view, group, {0}, 0, context);
@@ -174,8 +179,10 @@ TEST(LogicalDriveMembers, QualifyingDrives)
     EXPECT_EQ(2, static_cast<const json::Number&>(group["targetId"]).Value());
     const json::Array& list = static_cast<const json::Object&>(group)["logicalDriveInfo"];
     ASSERT_EQ(2u, list.Size());
-    EXPECT_EQ(1, static_cast<const json::Number&>(static_cast<const json::Object&>(list[0])["targetId"]).Value());
-    EXPECT_EQ(2, static_cast<const json::Number&>(static_cast<const json::Object&>(list[1])["targetId"]).Value());
+    EXPECT_EQ(
+        1, static_cast<const json::Number&>(static_cast<const json::Object&>(list[0])["targetId"]).Value());
+    EXPECT_EQ(
+        2, static_cast<const json::Number&>(static_cast<const json::Object&>(list[1])["targetId"]).Value());
 
     // A failed controller-information read leaves only target id 0.
     scanState().failures["getControllerInfo"] = 4;

@@ -59,7 +59,8 @@ int genName(std::uint16_t ctrl, char* generation, const char*, const char*)
     return 0;
 }
 
-int counter(std::uint16_t ctrl, std::uint32_t opcode, std::uint16_t, std::uint32_t* value, const char*, const char*)
+int counter(std::uint16_t ctrl, std::uint32_t opcode, std::uint16_t, std::uint32_t* value, const char*,
+            const char*)
 {
     if (!known(ctrl)) {
         *value = 0;
@@ -126,7 +127,8 @@ int mfcDefaults(std::uint32_t ctrl, void* defaults, const char*, const char*)
     if (!known(ctrl) || scanState().mfcTreatR1EAsR10 < 0) {
         return NOT_FOUND;
     }
-    MutableRecord(defaults, mfcdefaults::kSize).set(mfcdefaults::kTreatR1EAsR10, scanState().mfcTreatR1EAsR10);
+    MutableRecord(defaults, mfcdefaults::kSize)
+        .set(mfcdefaults::kTreatR1EAsR10, scanState().mfcTreatR1EAsR10);
     return 0;
 }
 

@@ -39,9 +39,9 @@ struct ScanState {
     std::map<std::uint8_t, std::vector<std::uint8_t>> afterImport;
     std::uint32_t foreignCount = 0;
     std::uint8_t maxLds = 64;
-    std::uint8_t transportQuery = 0;       // CtrlInfo byte 1998
+    std::uint8_t transportQuery = 0;                     // CtrlInfo byte 1998
     std::map<std::uint8_t, std::uint32_t> transportWord; // LDInfo 372 per target id
-    int mfcTreatR1EAsR10 = -1;              // -1: the manufacturing-defaults read fails
+    int mfcTreatR1EAsR10 = -1;                           // -1: the manufacturing-defaults read fails
     // Injected statuses per entry name ("getConfigurationData", ...).
     std::map<std::string, int> failures;
 
