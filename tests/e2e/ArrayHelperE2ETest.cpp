@@ -116,10 +116,12 @@ TEST_F(ArrayHelperE2E, EveryFamilyAnswersItsDocument)
         const char* firstLevel;
         bool foreign;
     };
-    // BK (with two foreign drives), ZQ, GX3 (a mirror over 4 drives, shown as
-    // RAID 10 by its manufacturing defaults), GX2 of tests/e2e/fixtures/array-scan-hardware.json.
+    // BK (with two foreign drives, all foreign configurations read at once),
+    // ZQ, GX3 (a mirror over 4 drives, shown as RAID 10 by its manufacturing
+    // defaults, and two foreign drives read one configuration at a time), GX2
+    // of tests/e2e/fixtures/array-scan-hardware.json.
     for (const Case& c :
-         {Case{0, 4, "1", true}, Case{1, 1, "1", false}, Case{2, 1, "10", false}, Case{3, 1, "1", false}}) {
+         {Case{0, 4, "1", true}, Case{1, 1, "1", false}, Case{2, 2, "10", true}, Case{3, 1, "1", false}}) {
         const HttpResponse answer = arrayHelper(c.controller);
         ASSERT_EQ(200, answer.status) << answer.body;
         json::Object document = parse(answer);
@@ -136,6 +138,10 @@ TEST_F(ArrayHelperE2E, EveryFamilyAnswersItsDocument)
         json::Object span = static_cast<json::Array&>(first["span"])[0];
         EXPECT_LT(0, numberOf(span["size"]));
     }
+    // The GX3 controller counted its foreign configurations and read the first after import.
+    const std::string trace = fileText(s_trace);
+    EXPECT_NE(std::string::npos, trace.find("GX3 ctrl=0x04000000 cmd=4/3 "));
+    EXPECT_NE(std::string::npos, trace.find("GX3 ctrl=0x04000000 cmd=4/5 len=872 param=00"));
 }
 
 json::Object group(json::Object& document, std::size_t index)
