@@ -15,6 +15,7 @@ constexpr std::uint16_t kStatusNotFound = 12;
 constexpr std::uint16_t kStatusAlreadyInProgress = 15;
 constexpr std::uint16_t kStatusOtherOperationRunning = 23;
 constexpr std::uint16_t kStatusLimitReached = 26;
+constexpr std::uint16_t kStatusNoForeignToImport = 59; // the foreign configuration has nothing to import
 constexpr std::uint16_t kStatusWrongState = 27;
 constexpr std::uint16_t kStatusDoneAfterReboot = 116; // success: the change takes effect after a reboot
 

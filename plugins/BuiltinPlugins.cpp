@@ -14,6 +14,7 @@
 #include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/controller/ControllersPluginProxy.h"
 #include "plugins/energypack/BatteryPluginProxy.h"
+#include "plugins/drivegroup/DriveGroupHelperProxy.h"
 #include "plugins/family/bk/ControllerPluginBKProxy.h"
 #include "plugins/family/bk/ControllerPluginPZKProxy.h"
 #include "plugins/framework/PluginRegistration.h"
@@ -41,6 +42,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<PhysicalDevicesPluginProxy> physicalDevices;
     static PluginRegistration<AlarmPluginProxy> alarm;
     static PluginRegistration<BatteryPluginProxy> battery;
+    static PluginRegistration<DriveGroupHelperProxy> driveGroupHelper;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

@@ -51,6 +51,16 @@ constexpr Field kLdRaidQualifier{0x21, 1};
 constexpr Field kLdNumDrives{0x24, 1};
 constexpr Field kLdSpanDepth{0x25, 1};
 constexpr Field kLdState{0x26, 1};
+constexpr Field kLdDiskCachePolicy{0x16, 1};
+constexpr BitField kLdEmulation{0x19, 1, 3, 1};
+constexpr Field kLdPowerSavingSetting{0x1A, 1};
+constexpr Field kLdPowerSavingCurrent{0x1B, 1};
+constexpr Field kLdStripeSize{0x23, 1}; // a stripe is 2^code blocks
+constexpr Field kLdEncryption{0x2A, 1};
+constexpr Field kLdIsSscd{0x2F, 1};
+constexpr Field kLdPowerSavingOptions{0x30, 1};
+constexpr Field kLdDataProtection{0x31, 1};
+constexpr BitField kLdSkipInScan{0x34, 1, 2, 1}; // the single-drive volume of an exposed drive
 constexpr std::size_t kLdSpans = 0x40; // eight span entries
 constexpr std::size_t kLdSpanSize = 24;
 constexpr std::size_t kMaxSpans = 8;
@@ -58,6 +68,7 @@ constexpr Field kSpanStartBlock{0x00, 8}; // relative to the span: first block o
 constexpr Field kSpanNumBlocks{0x08, 8};  // relative to the span: blocks on each drive of the array
 constexpr Field kSpanArrayRef{0x10, 2};   // 255: no array
 constexpr Field kLdSpan0ArrayRef{0x50, 2};
+constexpr std::uint16_t kNoArray = 0xFF;
 
 static_assert(kArrayMembers + kMaxArrayMembers * kArrayMemberSize == kArraySizeLegacy,
               "288-byte array record");

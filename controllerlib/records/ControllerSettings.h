@@ -17,6 +17,7 @@ namespace mfcdefaults {
 constexpr std::size_t kSize = 80;
 constexpr Field kSasAddress{0x00, 8};
 constexpr Field kDriveActivityLed{0x28, 1};
+constexpr Field kTreatR1EAsR10{0x32, 1}; // 1: a two-level mirror shows as RAID 10
 constexpr Field kFlags{0x40, 4};
 constexpr BitField kShieldStateSupport{0x40, 4, 7, 1};
 constexpr BitField kEmergencySpareSupport{0x40, 4, 9, 1};

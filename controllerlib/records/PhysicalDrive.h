@@ -115,6 +115,7 @@ constexpr std::size_t kSize = 40;
 constexpr Field kDeviceId{0, 2};
 constexpr Field kSequence{2, 2};
 constexpr BitField kDedicated{4, 1, 0, 1};
+constexpr BitField kRevertible{4, 1, 1, 1};
 constexpr Field kArrayCount{7, 1};
 constexpr std::size_t kArrayRefs = 8; // u16 each
 constexpr std::size_t kMaxArrays = 16;

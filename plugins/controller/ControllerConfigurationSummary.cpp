@@ -11,7 +11,7 @@
 // virtual-drive and spares resources, copied as they answer.
 #include "plugins/controller/ControllerPlugin.h"
 
-#include "plugins/controller/PhysicalDeviceList.h"
+#include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"

@@ -12,7 +12,7 @@
 // operations.
 #include "plugins/controller/ControllerPlugin.h"
 
-#include "plugins/controller/PhysicalDeviceList.h"
+#include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"

@@ -1,6 +1,7 @@
 #include "plugins/controller/OperatingSystemDriveCheck.h"
 
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
@@ -20,41 +21,11 @@ using namespace drovex;
 namespace {
 
 constexpr std::uint32_t EIGHT_BITS = 0xFF;
-// A block of the repository is never taken as larger than this.
-constexpr std::size_t MAX_BLOCK = 16u << 20;
 
 bool fitsEightBits(std::uint64_t value)
 {
     return value <= EIGHT_BITS;
 }
-
-// The configuration block as the repository sized it, released on leaving.
-class ConfigurationBlock {
-public:
-    ConfigurationBlock(const _COMMAND_HELPER_INFO& table) : m_table(table) {}
-    ~ConfigurationBlock()
-    {
-        if (m_block != nullptr) {
-            m_table.freeConfigurationData(m_block);
-        }
-    }
-    ConfigurationBlock(const ConfigurationBlock&) = delete;
-    ConfigurationBlock& operator=(const ConfigurationBlock&) = delete;
-
-    void** out() { return &m_block; }
-    ConstRecord record() const
-    {
-        if (m_block == nullptr) {
-            return ConstRecord(nullptr, 0);
-        }
-        const std::size_t size = std::min<std::size_t>(loadLE(m_block, 4), MAX_BLOCK);
-        return ConstRecord(m_block, std::max<std::size_t>(size, 4));
-    }
-
-private:
-    const _COMMAND_HELPER_INFO& m_table;
-    void* m_block = nullptr;
-};
 
 } // namespace
 
@@ -141,13 +112,13 @@ int OperatingSystemDriveCheck::memberOfLogicalDrive(std::uint16_t targetId, bool
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getLDCorrespondingPDID");
     readFailed = false;
-    ConfigurationBlock block(m_table);
+    support::RepositoryBlock block(m_table.freeConfigurationData);
     if (m_table.getConfigurationData(m_controllerId, block.out(), m_serverId.c_str(), m_sessionId.c_str()) !=
         0) {
         readFailed = true;
         return -1;
     }
-    const ConstRecord config = block.record();
+    const ConstRecord config(block.get(), std::max<std::size_t>(block.size(), 4));
     const std::size_t arrayCount = config.get(configdata::kArrayCount);
     const std::size_t arraySize = config.get(configdata::kArraySize);
     const bool extended = arraySize == configdata::kArraySizeExt;

@@ -1,6 +1,6 @@
 #include "plugins/phy/DeviceSummary.h"
 
-#include "plugins/controller/PhysicalDeviceList.h"
+#include "plugins/support/PhysicalDeviceList.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"

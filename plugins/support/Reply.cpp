@@ -136,6 +136,20 @@ Reply::Status Reply::insufficientPermission()
     return failure(HTTP::HTTP_CLIENT_ERROR_FORBIDDEN, ACCESS_DENIED_CODE, ACCESS_DENIED_TEXT);
 }
 
+Reply::Status Reply::controllerNotFound()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, UNKNOWN_CONTROLLER_CODE, JsonConstants::FAILURE);
+}
+
+Reply::Status Reply::configurationReadFailed(int libraryStatus)
+{
+    if (libraryStatus == kCommandStatusNoControllerLibrary) {
+        return repositoryNotInitialized();
+    }
+    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, static_cast<std::uint64_t>(static_cast<unsigned>(libraryStatus)),
+                   "Get Config data Failed");
+}
+
 Reply::Status Reply::resourceReservationError()
 {
     return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, RESOURCE_RESERVATION_CODE, RESOURCE_RESERVATION_TEXT);

@@ -39,6 +39,7 @@ public:
     static constexpr std::uint64_t SUCCESS_CODE = 0;
     static constexpr std::uint64_t FAILURE_CODE = 1;
     static constexpr std::uint64_t INVALID_INPUT_CODE = 2;
+    static constexpr std::uint64_t UNKNOWN_CONTROLLER_CODE = 12;
     static constexpr std::uint64_t REPOSITORY_MISSING_CODE = 5057;
     static constexpr std::uint64_t ACCESS_DENIED_CODE = 5062;
     static constexpr std::uint64_t SCHEMA_VALIDATION_CODE = 69633;
@@ -72,6 +73,12 @@ public:
     Status repositoryNotInitialized();
     // 403 {5062, "User does not posses sufficient permission to perform this Operation."}.
     Status insufficientPermission();
+    // 404 {12, "failure"}: a controller id that is no controller index.
+    Status controllerNotFound();
+    // 500 {libraryStatus, "Get Config data Failed"}: the configuration read
+    // of the array scan failed with that controller status (1026, no
+    // controller library for the server, answers repositoryNotInitialized).
+    Status configurationReadFailed(int libraryStatus);
     // 400 {86017, "Operation failed because of a resource reservation error"}.
     Status resourceReservationError();
     // 404 {69637, "failure"}: a path identifier that is no element number.

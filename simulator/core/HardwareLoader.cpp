@@ -339,6 +339,7 @@ void loadDrive(Controller& c, const json::Object& o)
     d.revision = text(o, "revision", "A100");
     d.serial = text(o, "serial", "SIM" + std::to_string(1000 + d.deviceId));
     d.dedicatedArrays = idList(o, "dedicatedTo");
+    d.revertibleSpare = flag(o, "revertible", false);
     c.drives.push_back(d);
     loadDeviceTuning(c, o, d.deviceId);
 }
@@ -581,6 +582,14 @@ void loadController(Hardware& hw, const json::Object& o)
             v.state = vdState(vo);
             v.name = text(vo, "name", "");
             v.osVolume = flag(vo, "osVolume", false);
+            v.raidQualifier = static_cast<std::uint8_t>(integer(vo, "rlq", 0));
+            v.diskCachePolicy = static_cast<std::uint8_t>(integer(vo, "diskCache", 0));
+            v.emulation = flag(vo, "emulation", false);
+            v.powerSavingSetting = static_cast<std::uint8_t>(integer(vo, "powerSaving", 0));
+            v.powerSavingCurrent =
+                static_cast<std::uint8_t>(integer(vo, "powerSavingCurrent", v.powerSavingSetting));
+            v.powerSavingOptions = static_cast<std::uint8_t>(integer(vo, "powerSavingOptions", 0));
+            v.dataProtection = static_cast<std::uint8_t>(integer(vo, "dataProtection", 0));
             c->virtualDrives.push_back(v);
             loadDeviceTuning(*c, vo, v.targetId);
         }

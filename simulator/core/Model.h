@@ -72,6 +72,7 @@ struct Drive {
     std::string revision;
     std::string serial;
     std::vector<std::uint16_t> dedicatedArrays; // for a dedicated hot spare
+    bool revertibleSpare = false;               // the spare hands back to the replaced drive
     std::uint16_t copybackSource = 0xFFFF;      // while this drive receives a copyback
     Operation rebuild, patrol, clear, copyback, erase;
 };
@@ -99,6 +100,14 @@ struct VirtualDrive {
     bool epd = false; // the single-drive volume of an exposed drive
     bool sscd = false;
     bool osVolume = false; // the host operating system boots from it
+    // Record fields the array scan shows (LdScanFields.cpp).
+    std::uint8_t raidQualifier = 0;
+    std::uint8_t diskCachePolicy = 0; // 0 unchanged, 1 enabled, 2 disabled
+    bool emulation = false;
+    std::uint8_t powerSavingSetting = 0; // 0 default, 1 auto, 2 max, 4 no cache, 8 T10
+    std::uint8_t powerSavingCurrent = 0;
+    std::uint8_t powerSavingOptions = 0; // 1 spin-up 60, 2 T10 support, 4 max with cache
+    std::uint8_t dataProtection = 0;
     Operation cc, bgi, init, recon, erase;
 };
 

@@ -5,6 +5,7 @@
 #include "simulator/core/Operations.h"
 
 #include "controllerlib/DcmdOpcodes.h"
+#include "controllerlib/LibStatus.h"
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "controllerlib/records/WholeRecords.h"
@@ -264,8 +265,13 @@ std::uint16_t scanForeign(Context& ctx, const Request& req)
 
 std::uint16_t previewImport(Context& ctx, const Request& req)
 {
-    if (foreignDrives(ctx.ctrl).empty() || !validForeignIndex(req)) {
+    if (!validForeignIndex(req)) {
         return kStatusNotFound;
+    }
+    if (foreignDrives(ctx.ctrl).empty()) {
+        // All of nothing (0xFF) has nothing to import; one index is not there.
+        std::uint8_t index = req.dcmd() ? req.mbox[0] : req.params[0];
+        return index == 0xFF ? kStatusNoForeignToImport : kStatusNotFound;
     }
     DriveGroup g;
     VirtualDrive v;

@@ -74,6 +74,7 @@ Bytes buildConfigRecord(const Controller& c, const std::vector<DriveGroup>& arra
         put(configdata::kLdPrimaryRaidLevel, v.raidLevel);
         put(configdata::kLdSpanDepth, v.arrays.size());
         put(configdata::kLdState, v.state);
+        writeLdScanFields(r, at, v);
         std::size_t drives = 0;
         for (std::size_t s = 0; s < configdata::kMaxSpans; ++s) {
             std::size_t span = at + configdata::kLdSpans + s * configdata::kLdSpanSize;
@@ -92,7 +93,8 @@ Bytes buildConfigRecord(const Controller& c, const std::vector<DriveGroup>& arra
             r.set(span + configdata::kSpanArrayRef.offset, configdata::kSpanArrayRef.width, v.arrays[s]);
             nextBlock[v.arrays[s]] += perDrive;
         }
-        put(configdata::kLdNumDrives, drives);
+        // Drives per span (the spans of one logical drive are alike).
+        put(configdata::kLdNumDrives, drives / std::max<std::size_t>(v.arrays.size(), 1));
         at += configdata::kLdRecordSize;
     }
     for (const Drive* d : spares) {
@@ -101,6 +103,9 @@ Bytes buildConfigRecord(const Controller& c, const std::vector<DriveGroup>& arra
         r.set(BitField{at + sparerecord::kDedicated.offset, sparerecord::kDedicated.width,
                        sparerecord::kDedicated.first, sparerecord::kDedicated.count},
               d->dedicatedArrays.empty() ? 0 : 1);
+        r.set(BitField{at + sparerecord::kRevertible.offset, sparerecord::kRevertible.width,
+                       sparerecord::kRevertible.first, sparerecord::kRevertible.count},
+              d->revertibleSpare ? 1 : 0);
         std::size_t n = std::min(d->dedicatedArrays.size(), sparerecord::kMaxArrays);
         r.set(at + sparerecord::kArrayCount.offset, sparerecord::kArrayCount.width, n);
         for (std::size_t i = 0; i < n; ++i) {

@@ -36,7 +36,7 @@ Bytes buildLdList(const Controller& c)
     return b;
 }
 
-Bytes buildLdInfo(const Controller&, const VirtualDrive& v)
+Bytes buildLdInfo(const Controller& c, const VirtualDrive& v)
 {
     Bytes b(ldinfo::kSize, 0);
     MutableRecord r(b.data(), b.size());
@@ -47,6 +47,8 @@ Bytes buildLdInfo(const Controller&, const VirtualDrive& v)
     r.set(ldinfo::kState, v.state);
     r.set(ldinfo::kIsSscd, v.sscd ? 1 : 0);
     r.set(ldinfo::kIsEpd, v.epd ? 1 : 0);
+    writeLdScanFields(r, 0, v);
+    r.set(ldinfo::kTransportReady, transportReadyWord(c, v));
     writeAllProgress(r, ldinfo::kProgActive, ldinfo::kProgPause, ldinfo::kProgCc, ldinfo::kProgBgi,
                      ldinfo::kProgInit, ldinfo::kProgRecon, v);
     bool busy = v.cc.active || v.cc.paused || v.init.active || v.recon.active || v.erase.active;

@@ -7,6 +7,7 @@
 #include "simulator/core/Model.h"
 
 #include "controllerlib/EventRecords.h"
+#include "controllerlib/RecordAccess.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -45,6 +46,13 @@ Bytes buildPdProgress(const Drive& d);
 Bytes buildLdList(const Controller& c);
 Bytes buildLdInfo(const Controller& c, const VirtualDrive& v);
 Bytes buildLdProgress(const VirtualDrive& v);
+// The firmware's primary level of a model level (10, 50, 60: 1, 5, 6 over spans).
+std::uint8_t primaryRaidLevel(std::uint8_t level);
+// Level, stripe, SSD-cache, encryption and exposed-drive fields of the
+// logical-drive record at `at` (LdScanFields.cpp).
+void writeLdScanFields(const drovex::MutableRecord& r, std::size_t at, const VirtualDrive& v);
+// LDInfo's transport-ready word: bit 2 transport ready (clearing allowed), bit 0 setting allowed.
+std::uint32_t transportReadyWord(const Controller& c, const VirtualDrive& v);
 
 // Configuration: `extended` selects the 544-byte array records.
 Bytes buildConfigData(const Controller& c, bool extended);

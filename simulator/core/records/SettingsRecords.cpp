@@ -26,6 +26,7 @@ Bytes mfcDefaults(const Controller& c)
     r.set(mfcdefaults::kDriveActivityLed, 1);
     r.set(mfcdefaults::kShieldStateSupport, 1);
     r.set(mfcdefaults::kEmergencySpareSupport, 1);
+    r.set(mfcdefaults::kTreatR1EAsR10, c.family == Family::GX3 ? 1 : 0);
     return b;
 }
 

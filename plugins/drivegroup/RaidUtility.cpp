@@ -1,0 +1,92 @@
+#include "plugins/drivegroup/RaidUtility.h"
+
+#include "plugins/drivegroup/ControllerReads.h"
+
+#include "utils/Logger.h"
+#include "utils/MathHelper.h"
+
+namespace plugins {
+
+RaidUtility::RaidUtility() : m_holeCount(0), m_lastHoleSize(0), m_extended(false) {}
+
+RaidUtility::RaidUtility(std::uint16_t arrayRef, const support::ConfigDataView& config) : RaidUtility()
+{
+    setExistingArrayInfo(arrayRef, config);
+}
+
+RaidUtility::~RaidUtility() = default;
+
+void RaidUtility::setExistingArrayInfo(std::uint16_t arrayRef, const support::ConfigDataView& config)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RaidUtility::setExistingArrayInfo");
+    m_extended = config.extended();
+    m_extents.reset(new ArrayExtents());
+    ExtentRules rules;
+    rules.stopWhenFull = true;
+    computeArrayExtents(config, arrayRef, rules, *m_extents);
+    m_holeCount = static_cast<std::uint16_t>(m_extents->extentCount);
+    m_lastHoleSize = m_extents->lastExtentSize;
+}
+
+void RaidUtility::getDriveGroupFreeSpaceId(std::vector<std::uint32_t>& ids) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RaidUtility::getDriveGroupFreeSpaceId");
+    for (std::uint32_t hole = 0; hole < m_holeCount; ++hole) {
+        ids.push_back(hole);
+    }
+}
+
+std::uint64_t RaidUtility::getFreeHoleSize(std::uint16_t hole) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RaidUtility::getFreeHoleSize");
+    return m_extents && hole < m_holeCount ? m_extents->extents[hole].size : 0;
+}
+
+std::uint64_t RaidUtility::getRaidSpecificSize(std::uint16_t hole) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RaidUtility::getRaidSpecificSize");
+    if (!m_extents || hole >= m_holeCount || m_extents->driveCount == 0) {
+        return 0;
+    }
+    const std::uint64_t n = m_extents->driveCount;
+    const std::uint64_t raw = m_extents->extents[hole].size * n;
+    switch (m_extents->raidLevel()) {
+    case 1:
+    case 17:
+        return raw / 2;
+    case 5:
+    case 50:
+        return raw * (n - 1) / n;
+    case 6:
+    case 60:
+        return n < 2 ? 0 : raw * (n - 2) / n;
+    default:
+        return raw;
+    }
+}
+
+void RaidUtility::getArrayStorageJson(json::Object& out, const _COMMAND_HELPER_INFO& table,
+                                      std::uint16_t controllerId, const std::string& serverId,
+                                      const std::string& sessionId) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RaidUtility::getArrayStorageJson");
+    if (!m_extents) {
+        return;
+    }
+    ControllerReads drives(table, controllerId, serverId, sessionId);
+    StorageStyle style;
+    style.freeBlocksAsUInt64 = true;
+    writeStorageJson(out, arrayCapacity(*m_extents, 1), drives.blockSize(m_extents->firstDeviceId), style);
+}
+
+std::uint64_t RaidUtility::freeSpaceId(std::uint16_t driveGroupId, std::uint16_t hole)
+{
+    return utils::MathHelper::pairedFreeSpaceId(driveGroupId, hole);
+}
+
+std::uint16_t RaidUtility::holeIndexOf(std::uint64_t freeSpaceId, std::uint16_t& driveGroupId)
+{
+    return static_cast<std::uint16_t>(utils::MathHelper::unpairedFreeSpaceId(freeSpaceId, driveGroupId));
+}
+
+} // namespace plugins

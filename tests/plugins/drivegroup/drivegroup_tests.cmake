@@ -1,0 +1,15 @@
+# The array scan: the configuration view, the extent arithmetic, the RAID
+# utility, the array-helper document and the scan resource with its cache.
+orvik_test(DriveGroupPluginTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ArrayExtentsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperDocumentTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ArrayScanFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ArrayScanTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigBuilder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigDataViewTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembersTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ScanCommandTable.cpp
+  LIBS Hubrex)
+target_include_directories(DriveGroupPluginTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+orvik_test_paths(DriveGroupPluginTests ORVIK_ARRAYHELPER_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/arrayhelper)
