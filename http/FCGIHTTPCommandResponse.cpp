@@ -70,9 +70,8 @@ void FCGIHTTPCommand::setResponseStatus(HTTPStatus_ status)
 
 const std::string& FCGIHTTPCommand::getResponseBodyInString()
 {
-    std::ostringstream output;
-    json::Writer::Write(m_responseBody, output);
-    m_responseBodyText = output.str();
+    m_responseBodyText.clear();
+    json::Writer::Write(m_responseBody, m_responseBodyText);
     return m_responseBodyText;
 }
 
