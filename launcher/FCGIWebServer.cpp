@@ -1,6 +1,5 @@
 #include "launcher/FCGIWebServer.h"
 
-#include "http/FCGIHTTPCommand.h"
 #include "launcher/AcceptErrors.h"
 #include "launcher/FCGIWebServerJob.h"
 #include "launcher/ListeningSocket.h"
@@ -46,15 +45,6 @@ const char* const LOOPBACK_ONLY = "127.0.0.1";
 const std::chrono::milliseconds ACCEPT_RETRY_PAUSE(200);
 
 std::atomic<FCGIWebServer::AcceptFunction> g_accept(&FCGX_Accept_r);
-
-// Answers a request that never became a command, so that the front web
-// server sees a status rather than a dropped connection.
-void rejectRequest(FCGX_Request* request)
-{
-    FCGX_PutS("Status:400\r\nContent-Type:application/json\r\n\r\n{}", request->out);
-    FCGX_Finish_r(request);
-    delete request;
-}
 
 void waitForJobs(utils::ThreadPool& pool, int exitType)
 {
@@ -216,18 +206,11 @@ bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPr
             return true;
         }
 
-        http::HTTPCommand* command = nullptr;
-        try {
-            command = http::FCGIHTTPCommand::create(request, uriPrefix);
-        } catch (const std::exception& error) {
-            utils::formatted_log_t(ERROR, "rejecting FCGI request: %1%") % error.what();
-            rejectRequest(request);
-            continue;
-        }
+        // The job reads the request into its command on its own thread.
         try {
             utils::formatted_log_t(DEBUG, "creating a FCGI WebServerJob");
-            auto* job = new FCGIWebServerJob(m_handler, command);
-            command = nullptr;
+            auto* job = new FCGIWebServerJob(m_handler, request, uriPrefix);
+            request = nullptr;
             utils::formatted_log_t(DEBUG, "adding FCGI WebServerJob to job queue");
             try {
                 pool.addJob(job); // the pool owns the job from here on
@@ -236,9 +219,12 @@ bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPr
                 throw;
             }
         } catch (const std::exception& error) {
-            // The job (or the command) and with it the request are freed here.
+            // The job and with it the request are freed here.
             utils::formatted_log_t(ERROR, "rejecting FCGI request: %1%") % error.what();
-            delete command;
+            if (request != nullptr) {
+                FCGX_Finish_r(request);
+                delete request;
+            }
         }
     }
     return false;
