@@ -113,12 +113,17 @@ void ThreadPool::addJob(ThreadPoolJob* job)
     }
 }
 
-bool ThreadPool::awaitNextJob(Worker* worker)
+void ThreadPool::offerWorker(Worker* worker)
 {
     Lock lock(m_mutex, false);
     --m_running_count;
     m_idle->push_back(worker);
     m_condition->notifyAll();
+}
+
+bool ThreadPool::awaitNextJob(Worker* worker)
+{
+    Lock lock(m_mutex, false);
     while (worker->job == nullptr && !m_stop) {
         if (!worker->wake.timed_wait(&lock, IDLE_THREAD_SECONDS)) {
             break;
@@ -158,9 +163,11 @@ void ThreadPool::detatchedThreadRoutine(void* argument)
         runJob(job);
         t_jobName.clear();
         const int pending = pool->getPendingJobCount();
+        // Counts the job out and takes the next one from here on; the pool
+        // stays until this thread has left it.
+        pool->offerWorker(worker);
         formatted_log_t(DEBUG, "job done by detatched thread %1%. [pending count=%2%]") % id % pending;
         formatted_log_t(DEBUG, "end of detatchedThreadRoutine for thread %1%") % id;
-        // Counts the job out; the pool stays until this thread has left it.
         working = pool->awaitNextJob(worker);
     }
 }

@@ -57,6 +57,8 @@ private:
     void countOut();
     // Hands the job to a waiting thread; false when none waits.
     bool handToIdleWorker(ThreadPoolJob* job, const std::string& name);
+    // Counts the worker's job out and lists the worker as waiting for a job.
+    void offerWorker(Worker* worker);
     // Waits for the worker's next job; false when the worker is to end.
     bool awaitNextJob(Worker* worker);
 
