@@ -46,6 +46,16 @@ FCGIHTTPCommand::~FCGIHTTPCommand()
     }
 }
 
+FCGX_Request* FCGIHTTPCommand::releaseRequest()
+{
+    FCGX_Request* request = m_request;
+    if (request != nullptr && !m_responseSent) {
+        FCGX_Finish_r(request);
+    }
+    m_request = nullptr;
+    return request;
+}
+
 void FCGIHTTPCommand::addResponseCookie(Cookie* cookie)
 {
     if (cookie != nullptr) {

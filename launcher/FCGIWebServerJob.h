@@ -18,28 +18,38 @@
 
 struct FCGX_Request;
 
+namespace http {
+class FCGIHTTPCommand;
+}
+
 namespace launcher {
+
+class KeptConnections;
 
 class HUBREX_EXPORT FCGIWebServerJob : public utils::ThreadPoolJob {
 public:
     FCGIWebServerJob(http::HTTPCommandHandler* handler, http::HTTPCommand* command);
-    // Owns the request (allocated with new) until its command owns it.
-    FCGIWebServerJob(http::HTTPCommandHandler* handler, FCGX_Request* request, std::string uriPrefix);
+    // Owns the request (allocated with new). When its connection stays open
+    // after the answer, the finished record goes back to `kept` (if given).
+    FCGIWebServerJob(http::HTTPCommandHandler* handler, FCGX_Request* request, std::string uriPrefix,
+                     KeptConnections* kept = nullptr);
     ~FCGIWebServerJob() override;
     FCGIWebServerJob(const FCGIWebServerJob&) = delete;
     FCGIWebServerJob& operator=(const FCGIWebServerJob&) = delete;
 
     void execute() override;
 
-    // Answers a request that never became a command, so that the front web
-    // server sees a status rather than a dropped connection; frees it.
-    static void rejectRequest(FCGX_Request* request);
-
 private:
+    // The finished record goes back to the kept connections or is freed.
+    void releaseRecord(FCGX_Request* request);
+
     http::HTTPCommandHandler* m_handler;
     http::HTTPCommand* m_command;
+    // The command made here from m_request; it owns the request record.
+    http::FCGIHTTPCommand* m_ownCommand;
     FCGX_Request* m_request;
     std::string m_uriPrefix;
+    KeptConnections* m_kept;
 };
 
 } // namespace launcher
