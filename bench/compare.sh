@@ -15,8 +15,8 @@
 #   bench/compare.sh [seconds per run (default 4)]
 #
 # Environment: ORVIK_BENCH_BUILD (build dir, default build/bench),
-# ORVIK_BENCH_JOBS (build jobs, default 4), ORVIK_BENCH_KEEP_CONN=1 (nginx
-# keeps its FastCGI connections to the server open, upstream keepalive),
+# ORVIK_BENCH_JOBS (build jobs, default 4), ORVIK_BENCH_KEEP_CONN=0 (nginx
+# opens a FastCGI connection for every request instead of keeping them),
 # ORVIK_BENCH_PERF=<file> (perf records the server's profile over the runs),
 # ORVIK_BENCH_ONLY=<resources> (default "a b c").
 # Logs in as a throw-away local account when run as root (removed at the
@@ -28,7 +28,7 @@ root=$PWD
 seconds=${1:-4}
 build=${ORVIK_BENCH_BUILD:-build/bench}
 jobs=${ORVIK_BENCH_JOBS:-4}
-keep_conn=${ORVIK_BENCH_KEEP_CONN:-0}
+keep_conn=${ORVIK_BENCH_KEEP_CONN:-1}
 uri_prefix=/veltrax/storage/bk/api/1.0
 rounds=3
 connection_counts="16 64"
@@ -138,10 +138,9 @@ extra+="        location ^~ /fcgi/ { include /etc/nginx/fastcgi_params; fastcgi_
 sed -i "s|^        location ^~ $uri_prefix/ {|$extra\n&|" "$run_dir/nginx.conf"
 # Logging every request would measure the disk; the references log nothing either.
 sed -i "s|^    access_log .*|    access_log off;|" "$run_dir/nginx.conf"
-if [ "$keep_conn" = 1 ]; then
-  sed -i -e "s|fastcgi_pass 127.0.0.1:$fcgi_port;|fastcgi_pass orvik_backend; fastcgi_keep_conn on;|" \
-    -e "s|^    server {|    upstream orvik_backend { server 127.0.0.1:$fcgi_port; keepalive 32; }\n&|" \
-    "$run_dir/nginx.conf"
+if [ "$keep_conn" = 0 ]; then
+  # As before kept connections: a new FastCGI connection for every request.
+  sed -i -e "/fastcgi_keep_conn on;/d" -e "/^        keepalive [0-9]*;/d" "$run_dir/nginx.conf"
 fi
 
 ORVIKHOME=$home "$home/bin/Orvik" >"$work/server.log" 2>&1 &
