@@ -17,7 +17,8 @@
 # Environment: ORVIK_BENCH_BUILD (build dir, default build/bench),
 # ORVIK_BENCH_JOBS (build jobs, default 4), ORVIK_BENCH_KEEP_CONN=0 (nginx
 # opens a FastCGI connection for every request instead of keeping them),
-# ORVIK_BENCH_PERF=<file> (perf records the server's profile over the runs),
+# ORVIK_BENCH_PERF=<file> (perf records the server's profile over the runs;
+# ORVIK_BENCH_PERF_CALLS=dwarf for call stacks through code without frame pointers),
 # ORVIK_BENCH_ONLY=<resources> (default "a b c").
 # Logs in as a throw-away local account when run as root (removed at the
 # end); otherwise ORVIK_BENCH_USER and ORVIK_BENCH_PASSWORD name an account.
@@ -214,7 +215,8 @@ threads_idle=$(threads)
 ) &
 sampler_pid=$!
 if [ -n "${ORVIK_BENCH_PERF:-}" ]; then
-  perf record -F 499 -g -p "$server_pid" -o "$ORVIK_BENCH_PERF" >"$work/perf.log" 2>&1 &
+  perf record -F 499 --call-graph "${ORVIK_BENCH_PERF_CALLS:-fp}" -p "$server_pid" -o "$ORVIK_BENCH_PERF" \
+    >"$work/perf.log" 2>&1 &
   perf_pid=$!
 fi
 
