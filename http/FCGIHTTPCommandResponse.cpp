@@ -122,7 +122,7 @@ void FCGIHTTPCommand::sendResponse()
     answer += LOCATION_LINE + getResponseHeader(LOCATION_HEADER) + LINE_END;
     answer += LINK_LINE + getResponseHeader(LINK_HEADER) + LINE_END;
     answer += HEADER_END;
-    answer += getResponseBodyInString();
+    json::Writer::Write(m_responseBody, answer);
 
     if (debug) {
         utils::formatted_log_t(DEBUG, "HTTP Response:%1%") % maskForLog(answer);

@@ -13,6 +13,8 @@ namespace {
 const int NUMBER_PRECISION = 20;
 // Room for the text of a typical document, so that it is not moved as it grows.
 const std::string::size_type INITIAL_CAPACITY = 16 * 1024;
+// A thread keeps a buffer up to this size between documents.
+const std::string::size_type KEPT_CAPACITY = 256 * 1024;
 
 // The escape of a byte, or nullptr when it is written as it is.
 const char* escapeOf(unsigned char byte)
@@ -38,12 +40,18 @@ const char* escapeOf(unsigned char byte)
 
 void Writer::Write(const Object& object, std::ostream& output)
 {
-    std::string text;
+    // The thread's own buffer: a large allocation per document costs more
+    // than the writing (the allocator sorts its free lists first).
+    thread_local std::string text;
+    text.clear();
     Writer writer(text);
     writer.Visit(object);
     output.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (writer.m_wroteNumber) {
         output.precision(NUMBER_PRECISION);
+    }
+    if (text.capacity() > KEPT_CAPACITY) {
+        std::string().swap(text);
     }
     output.flush();
 }
