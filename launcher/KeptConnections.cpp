@@ -15,8 +15,14 @@
 
 namespace launcher {
 
+namespace {
+// How long the thread waits without a connection to watch before it ends.
+const int IDLE_MILLISECONDS = 5000;
+} // namespace
+
 KeptConnections::KeptConnections(Dispatch dispatch)
-    : m_dispatch(std::move(dispatch)), m_stopped(false), m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
+    : m_dispatch(std::move(dispatch)), m_stopped(false), m_threadEnded(false),
+      m_wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK))
 {
 }
 
@@ -52,7 +58,13 @@ void KeptConnections::giveBack(FCGX_Request* request)
         std::lock_guard<std::mutex> guard(m_mutex);
         if (!m_stopped && m_wake >= 0 && request->ipcFd >= 0) {
             try {
-                // The thread starts with the first kept connection.
+                // The thread starts with the first kept connection, and again
+                // after it has ended for want of connections.
+                if (m_thread && m_threadEnded) {
+                    m_thread->join();
+                    m_thread.reset();
+                    m_threadEnded = false;
+                }
                 if (!m_thread) {
                     m_thread = std::make_unique<utils::Thread>("kept connection thread", [this] { run(); });
                 }
@@ -132,12 +144,24 @@ void KeptConnections::run()
         for (FCGX_Request* request : waiting) {
             descriptors.push_back(pollfd{request->ipcFd, POLLIN, 0});
         }
-        if (::poll(descriptors.data(), descriptors.size(), -1) < 0) {
+        // Without a connection to watch the thread ends after a while; the
+        // next connection given back starts another.
+        const int events =
+            ::poll(descriptors.data(), descriptors.size(), waiting.empty() ? IDLE_MILLISECONDS : -1);
+        if (events < 0) {
             if (errno == EINTR) {
                 continue;
             }
             utils::formatted_log_t(ERROR, "kept FastCGI connections: poll failed (%1%)") % errno;
             break;
+        }
+        if (events == 0) {
+            std::lock_guard<std::mutex> guard(m_mutex);
+            if (m_returned.empty()) {
+                m_threadEnded = true;
+                break;
+            }
+            continue;
         }
         if (descriptors[0].revents != 0) {
             std::uint64_t count = 0;

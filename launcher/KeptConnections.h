@@ -6,7 +6,8 @@
 // connection carries the next request, reads that request's parameters and
 // hands the record to `dispatch` (which runs it as a job). A connection that
 // the front web server closes is freed. Connections are never read by the
-// accept loop, so a kept connection cannot hold up a new one.
+// accept loop, so a kept connection cannot hold up a new one. The thread ends
+// a few seconds after its last connection has gone.
 
 #include "hubrex_export.h"
 
@@ -55,6 +56,8 @@ private:
     std::mutex m_mutex;
     std::vector<FCGX_Request*> m_returned;
     bool m_stopped;
+    // Set by the thread when it ends for want of connections.
+    bool m_threadEnded;
     int m_wake;
     std::unique_ptr<utils::Thread> m_thread;
 };

@@ -7,10 +7,14 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <boost/filesystem.hpp>
+
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -121,6 +125,37 @@ TEST_F(KeptConnectionsTest, EachNextRequestOfAKeptConnectionIsDispatched)
     m_ends[0] = -1;
     kept.stop();
     EXPECT_EQ(3u, m_methods.size());
+}
+
+TEST_F(KeptConnectionsTest, WithoutConnectionsTheThreadEndsAndTheNextConnectionStartsOne)
+{
+    const auto threads = [] {
+        return std::distance(boost::filesystem::directory_iterator("/proc/self/task"),
+                             boost::filesystem::directory_iterator());
+    };
+    const auto before = threads();
+    launcher::KeptConnections kept([this](FCGX_Request* request) { dispatched(request); });
+    kept.giveBack(openRecord());
+    EXPECT_EQ(before + 1, threads());
+    // The front web server closes its only connection.
+    ::close(m_ends[0]);
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; ++i) {
+        std::this_thread::sleep_for(50ms);
+        ended = threads() == before;
+    }
+    EXPECT_TRUE(ended);
+
+    ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, m_ends));
+    kept.giveBack(openRecord());
+    const std::string bytes = keptRequest("GET");
+    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(m_ends[0], bytes.data(), bytes.size()));
+    FCGX_Request* request = waitForDispatch(1);
+    ASSERT_NE(nullptr, request);
+    FCGX_Finish_r(request);
+    kept.giveBack(request);
+    kept.stop();
+    EXPECT_EQ(before, threads());
 }
 
 TEST_F(KeptConnectionsTest, AfterTheStopConnectionsAreClosed)
