@@ -42,6 +42,10 @@ public:
 
     ~FCGIHTTPCommand() override;
 
+    // Finishes the request (without an answer if none was sent) and gives its
+    // record to the caller, who frees it; the command keeps none.
+    FCGX_Request* releaseRequest();
+
     const RestApi* getRestApi() const override { return m_restApi.get(); }
     const std::string& getURI() const override;
     const std::string& getRequestURI() const override;

@@ -46,6 +46,16 @@ FCGIHTTPCommand::~FCGIHTTPCommand()
     }
 }
 
+FCGX_Request* FCGIHTTPCommand::releaseRequest()
+{
+    FCGX_Request* request = m_request;
+    if (request != nullptr && !m_responseSent) {
+        FCGX_Finish_r(request);
+    }
+    m_request = nullptr;
+    return request;
+}
+
 void FCGIHTTPCommand::addResponseCookie(Cookie* cookie)
 {
     if (cookie != nullptr) {
@@ -70,9 +80,8 @@ void FCGIHTTPCommand::setResponseStatus(HTTPStatus_ status)
 
 const std::string& FCGIHTTPCommand::getResponseBodyInString()
 {
-    std::ostringstream output;
-    json::Writer::Write(m_responseBody, output);
-    m_responseBodyText = output.str();
+    m_responseBodyText.clear();
+    json::Writer::Write(m_responseBody, m_responseBodyText);
     return m_responseBodyText;
 }
 
@@ -113,7 +122,7 @@ void FCGIHTTPCommand::sendResponse()
     answer += LOCATION_LINE + getResponseHeader(LOCATION_HEADER) + LINE_END;
     answer += LINK_LINE + getResponseHeader(LINK_HEADER) + LINE_END;
     answer += HEADER_END;
-    answer += getResponseBodyInString();
+    json::Writer::Write(m_responseBody, answer);
 
     if (debug) {
         utils::formatted_log_t(DEBUG, "HTTP Response:%1%") % maskForLog(answer);

@@ -113,13 +113,9 @@ RestApi::Match RestApi::matchSegments(const Segments& left, const Segments& righ
     return left.size() > right.size() ? Match::GREATER : Match::LESS;
 }
 
-int RestApi::compareURI(const std::string& other, ParameterMap& params) const
+int RestApi::orderOf(Match match)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::compareURI");
-    if (m_uri == other) {
-        return 0;
-    }
-    switch (matchSegments(m_segments, splitSegments(other), &params)) {
+    switch (match) {
     case Match::LESS:
         return -1;
     case Match::GREATER:
@@ -132,23 +128,41 @@ int RestApi::compareURI(const std::string& other, ParameterMap& params) const
     throw utils::InputException(__FILE__, __LINE__, INVALID_PARAMETER);
 }
 
+int RestApi::compareURI(const std::string& other, ParameterMap& params) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::compareURI");
+    if (m_uri == other) {
+        return 0;
+    }
+    return orderOf(matchSegments(m_segments, splitSegments(other), &params));
+}
+
 int RestApi::compareURI(const std::string& other) const
 {
     ParameterMap scratch;
     return compareURI(other, scratch);
 }
 
+int RestApi::compareURI(const RestApi& other, ParameterMap* params) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::compareURI");
+    if (m_uri == other.m_uri) {
+        return 0;
+    }
+    return orderOf(matchSegments(m_segments, other.m_segments, params));
+}
+
 bool RestApi::get_parameter_values(const RestApi& other, ParameterMap& params) const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::get_parameter_values");
-    int order = compareURI(other.m_uri, params);
+    int order = compareURI(other, &params);
     return m_verb == other.m_verb && order == 0 && m_authenticationRequired == other.m_authenticationRequired;
 }
 
 bool RestApi::operator==(const RestApi& other) const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::operator==");
-    return m_verb == other.m_verb && compareURI(other.m_uri) == 0 &&
+    return m_verb == other.m_verb && compareURI(other, nullptr) == 0 &&
            m_authenticationRequired == other.m_authenticationRequired;
 }
 
@@ -159,7 +173,7 @@ bool RestApi::operator<(const RestApi& other) const
         return m_verb < other.m_verb;
     }
     try {
-        return compareURI(other.m_uri) < 0;
+        return compareURI(other, nullptr) < 0;
     } catch (const utils::InputException& e) {
         utils::formatted_log_t(ERROR, " inputException %1% ") % e.what();
         return false;

@@ -105,6 +105,10 @@ public:
 private:
     RestApi();
     static bool isVariable(const std::string& segment);
+    // compareURI against another key, whose URI is already split.
+    int compareURI(const RestApi& other, ParameterMap* params) const;
+    // -1, 0 or 1; throws for Match::CONFLICT.
+    static int orderOf(Match match);
 
     RestVerb_ m_verb;
     std::string m_uri;

@@ -2,38 +2,19 @@
 
 #include "json/Array.h"
 
+#include <charconv>
 #include <cmath>
-#include <locale>
+#include <iterator>
 
 namespace json {
 
 namespace {
 
-// Writes in the classic locale with the default floating-point format, and
-// gives the stream back its own locale and format flags afterwards (the
-// precision of 20 digits stays, as callers have always seen it).
-class ClassicFormat {
-public:
-    explicit ClassicFormat(std::ostream& output)
-        : m_output(output), m_locale(output.imbue(std::locale::classic())), m_flags(output.flags())
-    {
-        m_output.unsetf(std::ios_base::floatfield);
-    }
-    ~ClassicFormat()
-    {
-        m_output.flags(m_flags);
-        m_output.imbue(m_locale);
-    }
-    ClassicFormat(const ClassicFormat&) = delete;
-    ClassicFormat& operator=(const ClassicFormat&) = delete;
-
-private:
-    std::ostream& m_output;
-    std::locale m_locale;
-    std::ios_base::fmtflags m_flags;
-};
-
 const int NUMBER_PRECISION = 20;
+// Room for the text of a typical document, so that it is not moved as it grows.
+const std::string::size_type INITIAL_CAPACITY = 16 * 1024;
+// A thread keeps a buffer up to this size between documents.
+const std::string::size_type KEPT_CAPACITY = 256 * 1024;
 
 // The escape of a byte, or nullptr when it is written as it is.
 const char* escapeOf(unsigned char byte)
@@ -59,94 +40,129 @@ const char* escapeOf(unsigned char byte)
 
 void Writer::Write(const Object& object, std::ostream& output)
 {
-    ClassicFormat format(output);
-    Writer writer(output);
+    // The thread's own buffer: a large allocation per document costs more
+    // than the writing (the allocator sorts its free lists first).
+    thread_local std::string text;
+    text.clear();
+    Writer writer(text);
     writer.Visit(object);
+    output.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (writer.m_wroteNumber) {
+        output.precision(NUMBER_PRECISION);
+    }
+    if (text.capacity() > KEPT_CAPACITY) {
+        std::string().swap(text);
+    }
     output.flush();
 }
 
-Writer::Writer(std::ostream& output) : m_output(output), m_depth(0) {}
+void Writer::Write(const Object& object, std::string& text)
+{
+    Writer writer(text);
+    writer.Visit(object);
+}
+
+Writer::Writer(std::string& text) : m_text(text), m_depth(0), m_wroteNumber(false)
+{
+    if (m_text.capacity() - m_text.size() < INITIAL_CAPACITY) {
+        m_text.reserve(m_text.size() + INITIAL_CAPACITY);
+    }
+}
 
 Writer::~Writer() = default;
 
 void Writer::writeIndent()
 {
-    for (int i = 0; i < m_depth; ++i) {
-        m_output.put('\t');
-    }
+    m_text.append(static_cast<std::string::size_type>(m_depth), '\t');
 }
 
 void Writer::writeLineEnd()
 {
-    m_output << std::endl;
+    m_text += '\n';
 }
 
 void Writer::Visit(const Object& value)
 {
     if (value.Empty()) {
-        m_output << "{}";
+        m_text += "{}";
         return;
     }
-    m_output << '{';
+    m_text += '{';
     writeLineEnd();
     ++m_depth;
     for (Object::const_iterator it = value.begin(); it != value.end();) {
         writeIndent();
         writeString(it->name);
-        m_output << " : ";
+        m_text += " : ";
         it->element.Accept(*this);
         if (++it != value.end()) {
-            m_output << ',';
+            m_text += ',';
         }
         writeLineEnd();
     }
     --m_depth;
     writeIndent();
-    m_output << '}';
+    m_text += '}';
 }
 
 void Writer::Visit(const Array& value)
 {
     if (value.Empty()) {
-        m_output << "[]";
+        m_text += "[]";
         return;
     }
-    m_output << '[';
+    m_text += '[';
     writeLineEnd();
     ++m_depth;
     for (Array::const_iterator it = value.begin(); it != value.end();) {
         writeIndent();
         it->Accept(*this);
         if (++it != value.end()) {
-            m_output << ',';
+            m_text += ',';
         }
         writeLineEnd();
     }
     --m_depth;
     writeIndent();
-    m_output << ']';
+    m_text += ']';
+}
+
+// As printf's %.20g in the classic locale.
+void Writer::writeNumber(double value)
+{
+    char digits[64];
+    const std::to_chars_result end =
+        std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::general, NUMBER_PRECISION);
+    m_text.append(digits, end.ptr);
+    m_wroteNumber = true;
+}
+
+void Writer::writeNumber(unsigned long long value)
+{
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value);
+    m_text.append(digits, end.ptr);
+    m_wroteNumber = true;
 }
 
 // JSON has no NaN or infinity: they are written as null.
 void Writer::Visit(const Number& value)
 {
     if (!std::isfinite(value.Value())) {
-        m_output << "null";
+        m_text += "null";
         return;
     }
-    m_output.precision(NUMBER_PRECISION);
-    m_output << value.Value();
+    writeNumber(value.Value());
 }
 
 void Writer::Visit(const UInt64& value)
 {
-    m_output.precision(NUMBER_PRECISION);
-    m_output << value.Value();
+    writeNumber(static_cast<unsigned long long>(value.Value()));
 }
 
 void Writer::Visit(const Boolean& value)
 {
-    m_output << (value.Value() ? "true" : "false");
+    m_text += value.Value() ? "true" : "false";
 }
 
 void Writer::Visit(const String& value)
@@ -156,24 +172,24 @@ void Writer::Visit(const String& value)
 
 void Writer::Visit(const Null&)
 {
-    m_output << "null";
+    m_text += "null";
 }
 
 // Runs of bytes that need no escape are written in one piece.
 void Writer::writeString(const std::string& text)
 {
-    m_output.put('"');
+    m_text += '"';
     std::string::size_type runStart = 0;
     for (std::string::size_type i = 0; i < text.size(); ++i) {
         const char* escape = escapeOf(static_cast<unsigned char>(text[i]));
         if (escape != nullptr) {
-            m_output.write(text.data() + runStart, static_cast<std::streamsize>(i - runStart));
-            m_output << escape;
+            m_text.append(text, runStart, i - runStart);
+            m_text += escape;
             runStart = i + 1;
         }
     }
-    m_output.write(text.data() + runStart, static_cast<std::streamsize>(text.size() - runStart));
-    m_output.put('"');
+    m_text.append(text, runStart, std::string::npos);
+    m_text += '"';
 }
 
 } // namespace json

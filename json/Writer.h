@@ -14,6 +14,7 @@
 // digits (as printf's %.20g), NaN and infinities are written as null; control
 // characters in strings are escaped. Nothing follows the closing brace.
 // Numbers are formatted in the classic locale whatever the stream's locale is.
+// The text is built in one string and written to the stream in one piece.
 
 #include "json/Object.h"
 #include "json/Visitor.h"
@@ -21,15 +22,19 @@
 #include "json_export.h"
 
 #include <ostream>
+#include <string>
 
 namespace json {
 
 class JSON_EXPORT Writer : public ConstVisitor {
 public:
+    // Leaves the stream's precision at 20 digits when a number was written.
     static void Write(const Object& object, std::ostream& output);
+    // Appends the text to the string.
+    static void Write(const Object& object, std::string& text);
 
 private:
-    explicit Writer(std::ostream& output);
+    explicit Writer(std::string& text);
     ~Writer() override;
 
     void Visit(const Null& value) override;
@@ -44,8 +49,12 @@ private:
     void writeLineEnd();
     void writeString(const std::string& text);
 
-    std::ostream& m_output;
+    void writeNumber(double value);
+    void writeNumber(unsigned long long value);
+
+    std::string& m_text;
     int m_depth;
+    bool m_wroteNumber;
 };
 
 } // namespace json

@@ -1,8 +1,8 @@
 #include "launcher/FCGIWebServer.h"
 
-#include "http/FCGIHTTPCommand.h"
 #include "launcher/AcceptErrors.h"
 #include "launcher/FCGIWebServerJob.h"
+#include "launcher/KeptConnections.h"
 #include "launcher/ListeningSocket.h"
 #include "launcher/RESTHTTPCommandHandler.h"
 #include "launcher/SessionManager.h"
@@ -46,15 +46,6 @@ const char* const LOOPBACK_ONLY = "127.0.0.1";
 const std::chrono::milliseconds ACCEPT_RETRY_PAUSE(200);
 
 std::atomic<FCGIWebServer::AcceptFunction> g_accept(&FCGX_Accept_r);
-
-// Answers a request that never became a command, so that the front web
-// server sees a status rather than a dropped connection.
-void rejectRequest(FCGX_Request* request)
-{
-    FCGX_PutS("Status:400\r\nContent-Type:application/json\r\n\r\n{}", request->out);
-    FCGX_Finish_r(request);
-    delete request;
-}
 
 void waitForJobs(utils::ThreadPool& pool, int exitType)
 {
@@ -165,8 +156,18 @@ void FCGIWebServer::start()
     std::unique_ptr<utils::ThreadPool> pool(new utils::ThreadPool(poolSize(maxThreads, maxUsers)));
     const std::string uriPrefix = preferences->get_uri_prefix();
 
-    const bool acceptFailed = acceptLoop(*pool, uriPrefix);
+    // Connections that the front web server keeps open go back to the pool
+    // with their next request; after the loop they are closed.
+    KeptConnections kept([this, &pool, &uriPrefix, &kept](FCGX_Request* request) {
+        if (m_ExitType.load() != RUNNING) {
+            KeptConnections::free(request);
+            return;
+        }
+        dispatch(*pool, request, uriPrefix, &kept);
+    });
+    const bool acceptFailed = acceptLoop(*pool, uriPrefix, kept);
     closeSocket();
+    kept.stop();
 
     utils::formatted_log_t(DEBUG, "exiting fcgi web server with exit type %1%") % m_ExitType.load();
     waitForJobs(*pool, m_ExitType.load());
@@ -183,7 +184,7 @@ void FCGIWebServer::start()
 }
 
 // True when accepting failed for good.
-bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPrefix)
+bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPrefix, KeptConnections& kept)
 {
     while (m_ExitType.load() == RUNNING) {
         auto* request = new FCGX_Request;
@@ -197,7 +198,7 @@ bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPr
         if (m_ExitType.load() != RUNNING) {
             utils::formatted_log_t(DEBUG, "exiting from fcgi web server loop");
             FCGX_Finish_r(request);
-            delete request;
+            KeptConnections::free(request);
             break;
         }
         utils::formatted_log_t(DEBUG, "received FCGI request");
@@ -216,32 +217,34 @@ bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPr
             return true;
         }
 
-        http::HTTPCommand* command = nullptr;
-        try {
-            command = http::FCGIHTTPCommand::create(request, uriPrefix);
-        } catch (const std::exception& error) {
-            utils::formatted_log_t(ERROR, "rejecting FCGI request: %1%") % error.what();
-            rejectRequest(request);
-            continue;
-        }
-        try {
-            utils::formatted_log_t(DEBUG, "creating a FCGI WebServerJob");
-            auto* job = new FCGIWebServerJob(m_handler, command);
-            command = nullptr;
-            utils::formatted_log_t(DEBUG, "adding FCGI WebServerJob to job queue");
-            try {
-                pool.addJob(job); // the pool owns the job from here on
-            } catch (...) {
-                delete job;
-                throw;
-            }
-        } catch (const std::exception& error) {
-            // The job (or the command) and with it the request are freed here.
-            utils::formatted_log_t(ERROR, "rejecting FCGI request: %1%") % error.what();
-            delete command;
-        }
+        dispatch(pool, request, uriPrefix, &kept);
     }
     return false;
+}
+
+// The job reads the request into its command on its own thread.
+void FCGIWebServer::dispatch(utils::ThreadPool& pool, FCGX_Request* request, const std::string& uriPrefix,
+                             KeptConnections* kept)
+{
+    try {
+        utils::formatted_log_t(DEBUG, "creating a FCGI WebServerJob");
+        auto* job = new FCGIWebServerJob(m_handler, request, uriPrefix, kept);
+        request = nullptr;
+        utils::formatted_log_t(DEBUG, "adding FCGI WebServerJob to job queue");
+        try {
+            pool.addJob(job); // the pool owns the job from here on
+        } catch (...) {
+            delete job;
+            throw;
+        }
+    } catch (const std::exception& error) {
+        // The job and with it the request are freed here.
+        utils::formatted_log_t(ERROR, "rejecting FCGI request: %1%") % error.what();
+        if (request != nullptr) {
+            FCGX_Finish_r(request);
+            KeptConnections::free(request);
+        }
+    }
 }
 
 void FCGIWebServer::requestExit(ExitType_ exitType)

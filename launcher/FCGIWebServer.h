@@ -26,6 +26,8 @@ class ThreadPool;
 
 namespace launcher {
 
+class KeptConnections;
+
 class HUBREX_EXPORT FCGIWebServer : public http::WebServer {
 public:
     enum ExitType_ { RUNNING = 0, STOP = 1, ABORT = 2 };
@@ -60,7 +62,10 @@ private:
     void bind_to_port();
     void requestExit(ExitType_ exitType);
     void closeSocket();
-    bool acceptLoop(utils::ThreadPool& pool, const std::string& uriPrefix);
+    bool acceptLoop(utils::ThreadPool& pool, const std::string& uriPrefix, KeptConnections& kept);
+    // Runs an accepted request as a job of the pool.
+    void dispatch(utils::ThreadPool& pool, FCGX_Request* request, const std::string& uriPrefix,
+                  KeptConnections* kept);
 
     http::HTTPCommandHandler* m_handler;
     std::mutex m_socketMutex;

@@ -1,11 +1,39 @@
 #include "launcher/FCGIWebServerJob.h"
 
+#include "http/FCGIHTTPCommand.h"
+#include "launcher/KeptConnections.h"
 #include "utils/Logger.h"
+
+#include <fcgiapp.h>
+
+#include <exception>
+#include <utility>
 
 namespace launcher {
 
+namespace {
+
+// Answers a request that never became a command, so that the front web
+// server sees a status rather than a dropped connection.
+void answerRejected(FCGX_Request* request)
+{
+    FCGX_PutS("Status:400\r\nContent-Type:application/json\r\n\r\n{}", request->out);
+    FCGX_Finish_r(request);
+}
+
+} // namespace
+
 FCGIWebServerJob::FCGIWebServerJob(http::HTTPCommandHandler* handler, http::HTTPCommand* command)
-    : m_handler(handler), m_command(command)
+    : m_handler(handler), m_command(command), m_ownCommand(nullptr), m_request(nullptr), m_kept(nullptr)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServerJob::FCGIWebServerJob");
+    utils::formatted_log_t(DEBUG, "creating a job");
+}
+
+FCGIWebServerJob::FCGIWebServerJob(http::HTTPCommandHandler* handler, FCGX_Request* request,
+                                   std::string uriPrefix, KeptConnections* kept)
+    : m_handler(handler), m_command(nullptr), m_ownCommand(nullptr), m_request(request),
+      m_uriPrefix(std::move(uriPrefix)), m_kept(kept)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServerJob::FCGIWebServerJob");
     utils::formatted_log_t(DEBUG, "creating a job");
@@ -16,12 +44,41 @@ FCGIWebServerJob::~FCGIWebServerJob()
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServerJob::~FCGIWebServerJob");
     utils::formatted_log_t(DEBUG, "deleting the job");
     // Finishes the FastCGI request (without an answer if none was sent) and frees it.
+    FCGX_Request* finished = m_ownCommand != nullptr ? m_ownCommand->releaseRequest() : nullptr;
     delete m_command;
+    if (m_request != nullptr) {
+        FCGX_Finish_r(m_request);
+        finished = m_request;
+    }
+    releaseRecord(finished);
+}
+
+void FCGIWebServerJob::releaseRecord(FCGX_Request* request)
+{
+    if (m_kept != nullptr) {
+        m_kept->giveBack(request);
+    } else {
+        KeptConnections::free(request);
+    }
 }
 
 void FCGIWebServerJob::execute()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServerJob::execute");
+    if (m_command == nullptr) {
+        try {
+            m_ownCommand = http::FCGIHTTPCommand::create(m_request, m_uriPrefix);
+            m_command = m_ownCommand;
+            m_request = nullptr;
+        } catch (const std::exception& error) {
+            utils::formatted_log_t(ERROR, "rejecting FCGI request: %1%") % error.what();
+            answerRejected(m_request);
+            FCGX_Request* request = m_request;
+            m_request = nullptr;
+            releaseRecord(request);
+            return;
+        }
+    }
     m_handler->process(m_command);
     m_command->sendResponse();
 }

@@ -2,6 +2,11 @@
 
 // One accepted request on its way through the pool: the handler processes
 // the command, then the command sends its answer. The job owns the command.
+//
+// A job made from the FastCGI request itself turns the request into its
+// command on the job's own thread (reading the parameters, cookies and body
+// and parsing the JSON), so that the accepting thread only accepts. A request
+// that cannot become a command is answered 400 with "{}".
 
 #include "http/HTTPCommand.h"
 #include "launcher/HTTPCommandHandler.h"
@@ -9,11 +14,25 @@
 
 #include "hubrex_export.h"
 
+#include <string>
+
+struct FCGX_Request;
+
+namespace http {
+class FCGIHTTPCommand;
+}
+
 namespace launcher {
+
+class KeptConnections;
 
 class HUBREX_EXPORT FCGIWebServerJob : public utils::ThreadPoolJob {
 public:
     FCGIWebServerJob(http::HTTPCommandHandler* handler, http::HTTPCommand* command);
+    // Owns the request (allocated with new). When its connection stays open
+    // after the answer, the finished record goes back to `kept` (if given).
+    FCGIWebServerJob(http::HTTPCommandHandler* handler, FCGX_Request* request, std::string uriPrefix,
+                     KeptConnections* kept = nullptr);
     ~FCGIWebServerJob() override;
     FCGIWebServerJob(const FCGIWebServerJob&) = delete;
     FCGIWebServerJob& operator=(const FCGIWebServerJob&) = delete;
@@ -21,8 +40,16 @@ public:
     void execute() override;
 
 private:
+    // The finished record goes back to the kept connections or is freed.
+    void releaseRecord(FCGX_Request* request);
+
     http::HTTPCommandHandler* m_handler;
     http::HTTPCommand* m_command;
+    // The command made here from m_request; it owns the request record.
+    http::FCGIHTTPCommand* m_ownCommand;
+    FCGX_Request* m_request;
+    std::string m_uriPrefix;
+    KeptConnections* m_kept;
 };
 
 } // namespace launcher

@@ -9,9 +9,11 @@
 #include <time.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace utils {
 
@@ -30,6 +32,43 @@ std::time_t localY2k(int isdst)
     base.tm_mday = 1;
     base.tm_isdst = isdst;
     return std::mktime(&base);
+}
+
+// The zone's 2000-01-01 bases, worked out again when TZ changes and at most a
+// second after the last time, so that a changed system zone is still seen:
+// a document converts many controller times, each needing a base.
+struct ZoneBases {
+    bool known = false;
+    bool zoneSet = false;
+    std::string zone;
+    std::chrono::steady_clock::time_point worked;
+    // With the daylight-saving flag the zone's rules call for, and with it unknown.
+    std::time_t y2kByRules = 0;
+    std::time_t y2kUnknownDst = 0;
+};
+
+const std::chrono::seconds ZONE_RECHECK(1);
+
+const ZoneBases& zoneBases()
+{
+    thread_local ZoneBases bases;
+    const char* zone = std::getenv("TZ");
+    const auto now = std::chrono::steady_clock::now();
+    const bool sameZone = bases.zoneSet == (zone != nullptr) && (zone == nullptr || bases.zone == zone);
+    if (!bases.known || !sameZone || now - bases.worked >= ZONE_RECHECK) {
+        // Daylight saving counts as in force on that day, which moves the base
+        // one daylight-saving offset earlier in a zone that has daylight
+        // saving. glibc would shift it in a zone without daylight saving too,
+        // so the flag is set only when the zone's rules have daylight saving.
+        ::tzset();
+        bases.y2kByRules = localY2k(daylight != 0 ? 1 : 0);
+        bases.y2kUnknownDst = localY2k(-1);
+        bases.zoneSet = zone != nullptr;
+        bases.zone = zone != nullptr ? zone : "";
+        bases.worked = now;
+        bases.known = true;
+    }
+    return bases;
 }
 
 // Converts `value` to local time; when daylight saving is in force, moves it
@@ -77,12 +116,7 @@ std::string DateTime::getCurrentDateTime()
 
 void DateTime::getY2kTime(std::int64_t& base)
 {
-    // Daylight saving counts as in force on that day, which moves the base one
-    // daylight-saving offset earlier in a zone that has daylight saving. glibc
-    // would shift it in a zone without daylight saving too, so the flag is set
-    // only when the zone's rules have daylight saving.
-    ::tzset();
-    base = static_cast<std::int64_t>(localY2k(daylight != 0 ? 1 : 0));
+    base = static_cast<std::int64_t>(zoneBases().y2kByRules);
 }
 
 std::tm* DateTime::getDstAdjustedLocalTime(std::int64_t value)
@@ -153,7 +187,7 @@ std::tm DateTime::reduceLocalSystemTime(int seconds)
 
 std::tm* Conversion::rtcToTimePtr(std::uint32_t controllerSeconds)
 {
-    return adjustedLocalTime(localY2k(-1) + static_cast<std::time_t>(controllerSeconds), true);
+    return adjustedLocalTime(zoneBases().y2kUnknownDst + static_cast<std::time_t>(controllerSeconds), true);
 }
 
 } // namespace utils

@@ -9,6 +9,7 @@ target_sources(Utility PRIVATE
   LdapServer.cpp
   LibraryHandler.cpp
   LogonPam.cpp
+  ServerIdentity.cpp
   Socket.cpp
   SystemCommandRunner.cpp
   SystemEventLog.cpp

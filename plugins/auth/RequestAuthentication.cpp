@@ -7,8 +7,8 @@
 #include "plugins/auth/VendorDomain.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/ServerIdentity.h"
 #include "utils/StringHelper.h"
-#include "utils/System.h"
 
 namespace plugins {
 namespace auth {
@@ -16,6 +16,12 @@ namespace auth {
 namespace {
 const char* const SERVER_ID_VARIABLE = "{server_id}";
 const unsigned int STAND_ALONE_INSTALLATION = 1;
+
+std::string lowerCase(std::string text)
+{
+    utils::StringHelper::to_lower(text);
+    return text;
+}
 } // namespace
 
 bool authenticationBypassed()
@@ -36,8 +42,8 @@ http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& comm
     launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
     http::HTTPCommand::HTTPStatus_ status = sessions->verifySession(session, std::string());
 
-    std::string machineId = utils::System::get_instance()->getMACAddress();
-    utils::StringHelper::to_lower(machineId);
+    utils::ServerIdentity& identity = utils::ServerIdentity::local();
+    const std::string machineId = lowerCase(identity.current());
 
     const http::RestApi* key = command.getRestApi();
     if (key == nullptr) {
@@ -56,8 +62,12 @@ http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& comm
     }
     const std::string& serverId = server->second;
     status = sessions->verifySession(session, serverId);
-    if (refusedForServer(serverId, configuredVendorDomain(), machineId,
-                         sessions->getSessionType(session) == launcher::INDIRECT_AGENT_SESSION)) {
+    const std::string vendorDomain = configuredVendorDomain();
+    const bool agent = sessions->getSessionType(session) == launcher::INDIRECT_AGENT_SESSION;
+    // The kept identifier may be out of date: it is worked out again once
+    // before the request is refused.
+    if (refusedForServer(serverId, vendorDomain, machineId, agent) &&
+        refusedForServer(serverId, vendorDomain, lowerCase(identity.refreshed()), agent)) {
         utils::formatted_log_t(DEBUG, "returning HTTP_CLIENT_ERROR_RESOURCE_GONE");
         return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
     }

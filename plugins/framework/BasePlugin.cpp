@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace plugins {
 
@@ -83,10 +84,9 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& re
 void BasePlugin::executeHttpcommand()
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executeHttpcommand");
+    // The handler writes the command's own response body.
     const http::HTTPCommand::HTTPStatus_ status =
         executeRestApi(m_command->getRequestBody(), m_command->getResponseBody());
-    const json::Object body = m_command->getResponseBody();
-    m_command->setResponseBody(body);
     m_command->setResponseStatus(status);
 }
 
@@ -121,7 +121,8 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::runChild(http::HTTPCommand* child, js
     const http::HTTPCommand::HTTPStatus_ status = child->getResponseStatus();
     utils::formatted_log_t(DEBUG, logText) % status;
     if (response != nullptr) {
-        *response = child->getResponseBody();
+        // The child ends with this call: its body is taken, not copied.
+        *response = std::move(child->getResponseBody());
     }
     return status;
 }
@@ -147,7 +148,9 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* re
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
     std::unique_ptr<http::HTTPCommand> made(m_command->clone(*restApi));
     const http::HTTPCommand::HTTPStatus_ status =
-        runChild(made.get(), &response, "httpStatus in BasePlugin::executePlugin33333333:%1%");
+        runChild(made.get(), nullptr, "httpStatus in BasePlugin::executePlugin33333333:%1%");
+    // The caller keeps the child with its body.
+    response = made->getResponseBody();
     child = made.release();
     return status;
 }
@@ -166,8 +169,15 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executePluginWithResponse(const http:
                                                                      json::Object& response) const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePluginWithResponse");
-    std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi, request, response));
-    return runChild(child.get(), &response, "httpStatus in BasePlugin::executePlugin5555:%1%");
+    std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi, request, json::Object()));
+    // The response goes to the child and comes back with the child's answer.
+    child->getResponseBody() = std::move(response);
+    try {
+        return runChild(child.get(), &response, "httpStatus in BasePlugin::executePlugin5555:%1%");
+    } catch (...) {
+        response = std::move(child->getResponseBody());
+        throw;
+    }
 }
 
 } // namespace plugins

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -145,6 +146,40 @@ TEST(RequestCoreE2E, ClientThatLeavesBeforeTheAnswerDoesNotEndTheServer)
     std::this_thread::sleep_for(std::chrono::seconds(2));
 
     EXPECT_EQ(200, server.get("/servers/0/testplugin/alpha").status);
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
+// nginx keeps its FastCGI connections open between requests: every request
+// on them is answered, and a request that waits long holds only its own
+// connection (the release reaches the server while the hold waits for it).
+TEST(RequestCoreE2E, KeptConnectionsAnswerEveryRequestAndAWaitingOneHoldsUpNoOther)
+{
+    e2e::ServerOptions options;
+    options.plugins["libTestPluginAlpha.so"] = e2e::testPluginPath("TestPluginAlpha");
+    E2EServer server(options);
+    server.start();
+
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_EQ(200, server.get("/servers/0/testplugin/alpha").status) << i;
+    }
+    std::vector<std::future<HttpResponse>> holds;
+    for (int i = 0; i < 3; ++i) {
+        holds.push_back(std::async(std::launch::async, [&server] {
+            return server.get("/servers/0/testplugin/alpha/hold");
+        }));
+    }
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(200, server.get("/servers/0/testplugin/alpha").status) << i;
+    }
+    // Until every hold has seen a release (a hold may start after a release).
+    for (auto& hold : holds) {
+        while (hold.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+            ASSERT_EQ(200, server.get("/servers/0/testplugin/alpha/release").status);
+        }
+        const HttpResponse held = hold.get();
+        EXPECT_EQ(200, held.status);
+        EXPECT_NE(std::string::npos, held.body.find("\"released\" : true")) << held.body;
+    }
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 

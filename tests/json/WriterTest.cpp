@@ -8,7 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -90,6 +94,39 @@ TEST(WriterTest, Numbers)
     for (const Case& c : cases) {
         EXPECT_EQ(writeValue(c.value), c.text);
     }
+}
+
+// Every double, as printf's %.20g writes it in the C locale, and the same
+// text whether the writer fills a string or a stream.
+TEST(WriterTest, NumbersMatchPrintfAcrossTheRange)
+{
+    std::mt19937_64 random(15);
+    Object document;
+    std::string expected = "{\n\t\"list\" : [\n";
+    std::size_t index = 0;
+    for (int i = 0; i < 2000; ++i) {
+        double value;
+        const std::uint64_t bits = random();
+        std::memcpy(&value, &bits, sizeof(value));
+        if (!std::isfinite(value)) {
+            continue;
+        }
+        if (i % 2 == 0) {
+            // Values of everyday size: sizes, temperatures, percentages.
+            value = static_cast<double>(random() % 100000000) / static_cast<double>(1 + random() % 1000);
+        }
+        char text[64];
+        std::snprintf(text, sizeof(text), "%.20g", value);
+        EXPECT_EQ(writeValue(Number(value)), text);
+        document["list"][index] = Number(value);
+        expected += std::string(index == 0 ? "" : ",\n") + "\t\t" + text;
+        ++index;
+    }
+    expected += "\n\t]\n}";
+    std::string appended = "head:";
+    Writer::Write(document, appended);
+    EXPECT_EQ(appended, "head:" + expected);
+    EXPECT_EQ(write(document), expected);
 }
 
 TEST(WriterTest, StringEscapes)

@@ -29,7 +29,7 @@ public:
         bindRoutes(this, routes());
     }
 
-    // The last row has no handler yet: registered, answered 404.
+    // The "unbound" row has no handler yet: registered, answered 404.
     static const plugins::RouteTable<ProbePlugin>& routes()
     {
         static const plugins::RouteTable<ProbePlugin> table = {
@@ -38,6 +38,8 @@ public:
             {RestApi::GET, "/probe/{probe_id}/busy", true, &ProbePlugin::busy},
             {RestApi::GET, "/probe/{probe_id}/nested", true, &ProbePlugin::nested},
             {RestApi::GET, "/probe/{probe_id}/unbound", true, nullptr},
+            {RestApi::GET, "/probe/{probe_id}/chain", true, &ProbePlugin::chain},
+            {RestApi::GET, "/probe/{probe_id}/append", true, &ProbePlugin::append},
         };
         return table;
     }
@@ -70,6 +72,29 @@ private:
         json::Object inner;
         response["known"] = json::Number(executePlugin(&known, inner));
         response["inner"] = inner;
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+    // Hands a document to a child and back, and keeps a child with its answer.
+    HTTPCommand::HTTPStatus_ chain(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    {
+        const RestApi append(RestApi::GET, "/probe/1/append", true);
+        json::Object carried;
+        carried["before"] = json::String("kept");
+        response["chained"] = json::Number(executePluginWithResponse(&append, json::Object(), carried));
+        response["carried"] = carried;
+
+        const RestApi inner(RestApi::GET, "/probe/inner", true);
+        json::Object answer;
+        HTTPCommand* child = nullptr;
+        executePlugin(&inner, answer, child);
+        std::unique_ptr<HTTPCommand> owned(child);
+        response["childKeepsItsBody"] = json::Boolean(owned && owned->getResponseBody() == answer);
+        response["answer"] = answer;
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+    HTTPCommand::HTTPStatus_ append(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    {
+        response["sawBefore"] = json::Boolean(response.Find("before") != response.end());
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };
@@ -185,6 +210,22 @@ TEST_F(Dispatch, InProcessCallsReturnTheChildStatus)
     EXPECT_EQ(200, static_cast<const json::Number&>(body["known"]).Value());
     EXPECT_EQ("inner",
               static_cast<const json::String&>(static_cast<json::Object&>(body["inner"])["id"]).Value());
+}
+
+TEST_F(Dispatch, DocumentsTravelBetweenParentAndChild)
+{
+    auto outcome = run(RestApi::GET, "/probe/1/chain");
+    json::Object& body = outcome.second->getResponseBody();
+    EXPECT_EQ(200, static_cast<const json::Number&>(body["chained"]).Value());
+    // The child saw the document it was handed and added to it.
+    json::Object expected;
+    expected["before"] = json::String("kept");
+    expected["sawBefore"] = json::Boolean(true);
+    EXPECT_TRUE(expected == static_cast<json::Object&>(body["carried"]));
+    // A child handed to the caller still holds the answer the caller got.
+    EXPECT_TRUE(static_cast<const json::Boolean&>(body["childKeepsItsBody"]).Value());
+    EXPECT_EQ("inner",
+              static_cast<const json::String&>(static_cast<json::Object&>(body["answer"])["id"]).Value());
 }
 
 TEST_F(Dispatch, SessionIsBusyForTheWholeCall)

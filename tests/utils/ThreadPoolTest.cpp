@@ -6,10 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <dirent.h>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -70,14 +74,46 @@ private:
     bool m_throws;
 };
 
-bool eventually(const std::function<bool()>& condition)
+// Runs a function as a job and keeps the name of the job's thread.
+class NamedJob : public utils::ThreadPoolJob {
+public:
+    NamedJob(std::function<void()> work, std::string* name) : m_work(std::move(work)), m_name(name) {}
+    void execute() override
+    {
+        if (m_name != nullptr) {
+            *m_name = utils::ThreadPool::jobThreadName();
+        }
+        if (m_work) {
+            m_work();
+        }
+    }
+
+private:
+    std::function<void()> m_work;
+    std::string* m_name;
+};
+
+// The threads of this process, as the kernel lists them.
+int processThreadCount()
 {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    int count = 0;
+    if (DIR* tasks = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(tasks)) {
+            count += entry->d_name[0] != '.' ? 1 : 0;
+        }
+        ::closedir(tasks);
+    }
+    return count;
+}
+
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
-        std::this_thread::sleep_for(2ms);
+        std::this_thread::sleep_for(100us);
     }
     return true;
 }
@@ -146,6 +182,102 @@ TEST(ThreadPoolTest, IdlePoolIsDestroyedWithoutSleeping)
         utils::ThreadPool pool(4);
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, 500ms);
+}
+
+TEST(ThreadPoolTest, JobsInSequenceReuseTheirThread)
+{
+    utils::ThreadPool pool(4);
+    const auto threads = utils::Thread::get_active_thread_count();
+    std::atomic<int> done{0};
+    std::string name;
+    for (int i = 0; i < 1000; ++i) {
+        pool.addJob(new NamedJob([&] { ++done; }, &name));
+        ASSERT_TRUE(eventually([&] { return pool.getRunningJobCount() == 0; }));
+        // The running count names the job: nothing else ran meanwhile.
+        ASSERT_EQ("0 of ThreadPool", name);
+    }
+    EXPECT_EQ(1000, done.load());
+    EXPECT_LE(utils::Thread::get_active_thread_count() - threads, 3u);
+}
+
+TEST(ThreadPoolTest, BlockedJobsDoNotDelayAnotherJob)
+{
+    const int blocked = 200;
+    ProbeJob::Trace trace;
+    Gate gate;
+    utils::ThreadPool pool(1);
+    // Some threads of the pool wait for work already: they are taken first.
+    for (int i = 0; i < 4; ++i) {
+        pool.addJob(new ProbeJob(trace, nullptr, false));
+    }
+    ASSERT_TRUE(eventually([&] { return pool.getRunningJobCount() == 0; }));
+    for (int i = 0; i < blocked; ++i) {
+        pool.addJob(new ProbeJob(trace, &gate, false));
+    }
+    gate.waitForEntered(blocked);
+    EXPECT_EQ(blocked, pool.getRunningJobCount());
+
+    std::mutex mutex;
+    std::condition_variable ran;
+    bool finished = false;
+    std::string name;
+    pool.addJob(new NamedJob(
+        [&] {
+            std::lock_guard<std::mutex> lock(mutex);
+            finished = true;
+            ran.notify_all();
+        },
+        &name));
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        EXPECT_TRUE(ran.wait_for(lock, 10s, [&] { return finished; }));
+    }
+    EXPECT_EQ("200 of ThreadPool", name);
+    EXPECT_EQ(0, pool.getPendingJobCount());
+    gate.release();
+    EXPECT_TRUE(eventually([&] { return pool.getRunningJobCount() == 0; }));
+    EXPECT_EQ(4 + blocked, trace.deleted.load());
+}
+
+TEST(ThreadPoolTest, DestructorWaitsForJobsOnReusedThreads)
+{
+    ProbeJob::Trace trace;
+    Gate gate;
+    auto pool = std::make_unique<utils::ThreadPool>(2);
+    for (int i = 0; i < 3; ++i) {
+        pool->addJob(new ProbeJob(trace, nullptr, false));
+    }
+    ASSERT_TRUE(eventually([&] { return trace.deleted.load() == 3 && pool->getRunningJobCount() == 0; }));
+    // Both go to threads that wait for work; one of them stays blocked.
+    pool->addJob(new ProbeJob(trace, &gate, false));
+    pool->addJob(new ProbeJob(trace, nullptr, false));
+    std::thread opener([&] {
+        gate.waitForEntered(1);
+        std::this_thread::sleep_for(100ms);
+        gate.release();
+    });
+    pool.reset();
+    EXPECT_EQ(5, trace.executed.load());
+    EXPECT_EQ(5, trace.deleted.load());
+    opener.join();
+}
+
+TEST(ThreadPoolTest, IdleThreadsEndAfterAWhile)
+{
+    const int before = processThreadCount();
+    utils::ThreadPool pool(4);
+    Gate gate;
+    ProbeJob::Trace trace;
+    for (int i = 0; i < 3; ++i) {
+        pool.addJob(new ProbeJob(trace, &gate, false));
+    }
+    gate.waitForEntered(3);
+    EXPECT_EQ(before + 3, processThreadCount());
+    gate.release();
+    ASSERT_TRUE(eventually([&] { return pool.getRunningJobCount() == 0; }));
+    // The idle threads go by themselves, without the pool being destroyed.
+    EXPECT_TRUE(eventually([&] { return processThreadCount() == before; },
+                           std::chrono::seconds(utils::ThreadPool::IDLE_THREAD_SECONDS + 10)));
 }
 
 } // namespace

@@ -12,6 +12,7 @@ orvik_test(UtilitySystemTests
     ${CMAKE_CURRENT_LIST_DIR}/system/LibraryHandlerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system/LogonPamTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system/SlapdServer.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/system/ServerIdentityTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system/SocketTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system/SystemEventLogTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system/SystemFactsTest.cpp

@@ -10,6 +10,9 @@
 //   GET  /servers/{server_id}/testplugin/<name>/nested   the answer of the first API for server 0, in-process
 //   GET  /servers/{server_id}/testplugin/<name>/protected  needs a session
 //   GET  /servers/{server_id}/testplugin/<name>/slow       answers a large body after 1.5 seconds
+//   GET  /servers/{server_id}/testplugin/<name>/hold       waits (20 seconds at most) for a release,
+//                                                          {"released": whether one came}
+//   GET  /servers/{server_id}/testplugin/<name>/release    releases every waiting hold
 //
 // Start-up starts a thread that ticks until shut-down joins it: the library
 // must not be unloaded before its thread has ended. When
@@ -104,6 +107,19 @@ Ticker& ticker()
     return instance;
 }
 
+// Holds requests until another request releases them.
+struct Holder {
+    std::mutex mutex;
+    std::condition_variable released;
+    int generation = 0;
+};
+
+Holder& holder()
+{
+    static Holder instance;
+    return instance;
+}
+
 struct UnloadRecorder {
     ~UnloadRecorder() { recordEvent("unload"); }
 };
@@ -127,6 +143,8 @@ public:
             {RestApi::GET, BASE + "/nested", false, &TestPlugin::nested},
             {RestApi::GET, BASE + "/protected", true, &TestPlugin::describe},
             {RestApi::GET, BASE + "/slow", false, &TestPlugin::slow},
+            {RestApi::GET, BASE + "/hold", false, &TestPlugin::hold},
+            {RestApi::GET, BASE + "/release", false, &TestPlugin::release},
         };
         return table;
     }
@@ -155,6 +173,25 @@ private:
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         response["filler"] = json::String(std::string(512 * 1024, 'x'));
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+
+    http::HTTPCommand::HTTPStatus_ hold(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    {
+        std::unique_lock<std::mutex> lock(holder().mutex);
+        const int generation = holder().generation;
+        const bool released = holder().released.wait_for(lock, std::chrono::seconds(20), [generation] {
+            return holder().generation != generation;
+        });
+        response["released"] = json::Boolean(released);
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+
+    http::HTTPCommand::HTTPStatus_ release(const plugins::ParameterMap&, const json::Object&, json::Object&)
+    {
+        std::lock_guard<std::mutex> lock(holder().mutex);
+        ++holder().generation;
+        holder().released.notify_all();
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 

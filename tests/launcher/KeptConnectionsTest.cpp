@@ -1,0 +1,178 @@
+// Kept FastCGI connections: the front web server's end of the connection is
+// the test's end of a socket pair, speaking FastCGI records by hand.
+#include "launcher/KeptConnections.h"
+
+#include <fcgiapp.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <boost/filesystem.hpp>
+
+#include <chrono>
+#include <condition_variable>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// One FastCGI record of request 1.
+std::string record(unsigned char type, const std::string& content)
+{
+    std::string header = {1, static_cast<char>(type), 0, 1, static_cast<char>(content.size() >> 8),
+                          static_cast<char>(content.size() & 0xff), 0, 0};
+    return header + content;
+}
+
+// A responder request with the keep-connection flag and one parameter.
+std::string keptRequest(const std::string& method)
+{
+    const std::string begin = {0, 1, 1, 0, 0, 0, 0, 0};
+    const std::string name = "REQUEST_METHOD";
+    const std::string pair = std::string(1, static_cast<char>(name.size())) +
+                             std::string(1, static_cast<char>(method.size())) + name + method;
+    return record(1, begin) + record(4, pair) + record(4, "") + record(5, "");
+}
+
+// What the front web server reads until the end of a request's answer.
+std::string readAnswer(int socket)
+{
+    std::string received;
+    char buffer[4096];
+    while (received.find(std::string{1, 3, 0, 1}) == std::string::npos) {
+        const ssize_t count = ::read(socket, buffer, sizeof buffer);
+        if (count <= 0) {
+            break;
+        }
+        received.append(buffer, static_cast<std::size_t>(count));
+    }
+    return received;
+}
+
+class KeptConnectionsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { ASSERT_EQ(0, FCGX_Init()); }
+
+    void SetUp() override { ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, m_ends)); }
+    void TearDown() override
+    {
+        if (m_ends[0] >= 0) {
+            ::close(m_ends[0]);
+        }
+    }
+
+    // A record as a finished request of a kept connection leaves it.
+    FCGX_Request* openRecord()
+    {
+        auto* request = new FCGX_Request;
+        FCGX_InitRequest(request, -1, 0);
+        request->ipcFd = m_ends[1];
+        // As the previous request of a kept connection left it.
+        request->keepConnection = 1;
+        return request;
+    }
+
+    // Dispatched requests, answered at once by the test.
+    void dispatched(FCGX_Request* request)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const char* method = FCGX_GetParam("REQUEST_METHOD", request->envp);
+        m_methods.push_back(method != nullptr ? method : "");
+        m_requests.push_back(request);
+        m_changed.notify_all();
+    }
+    FCGX_Request* waitForDispatch(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_changed.wait_for(lock, 10s, [&] { return m_requests.size() >= count; })) {
+            return nullptr;
+        }
+        return m_requests[count - 1];
+    }
+
+    int m_ends[2] = {-1, -1};
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_methods;
+    std::vector<FCGX_Request*> m_requests;
+};
+
+TEST_F(KeptConnectionsTest, EachNextRequestOfAKeptConnectionIsDispatched)
+{
+    launcher::KeptConnections kept([this](FCGX_Request* request) { dispatched(request); });
+    kept.giveBack(openRecord());
+    std::size_t sent = 0;
+    for (const std::string method : {"GET", "PUT", "DELETE"}) {
+        const std::string bytes = keptRequest(method);
+        ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(m_ends[0], bytes.data(), bytes.size()));
+        FCGX_Request* request = waitForDispatch(++sent);
+        ASSERT_NE(nullptr, request) << method;
+        EXPECT_EQ(method, m_methods.back());
+        EXPECT_TRUE(request->keepConnection);
+        FCGX_PutS("Status: 200\r\n\r\nok", request->out);
+        FCGX_Finish_r(request);
+        EXPECT_NE(std::string::npos, readAnswer(m_ends[0]).find("ok"));
+        // The answered record goes back with its connection still open.
+        kept.giveBack(request);
+    }
+    // The front web server closes the connection: nothing more is dispatched.
+    ::close(m_ends[0]);
+    m_ends[0] = -1;
+    kept.stop();
+    EXPECT_EQ(3u, m_methods.size());
+}
+
+TEST_F(KeptConnectionsTest, WithoutConnectionsTheThreadEndsAndTheNextConnectionStartsOne)
+{
+    const auto threads = [] {
+        return std::distance(boost::filesystem::directory_iterator("/proc/self/task"),
+                             boost::filesystem::directory_iterator());
+    };
+    const auto before = threads();
+    launcher::KeptConnections kept([this](FCGX_Request* request) { dispatched(request); });
+    kept.giveBack(openRecord());
+    EXPECT_EQ(before + 1, threads());
+    // The front web server closes its only connection.
+    ::close(m_ends[0]);
+    bool ended = false;
+    for (int i = 0; i < 300 && !ended; ++i) {
+        std::this_thread::sleep_for(50ms);
+        ended = threads() == before;
+    }
+    EXPECT_TRUE(ended);
+
+    ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, m_ends));
+    kept.giveBack(openRecord());
+    const std::string bytes = keptRequest("GET");
+    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), ::write(m_ends[0], bytes.data(), bytes.size()));
+    FCGX_Request* request = waitForDispatch(1);
+    ASSERT_NE(nullptr, request);
+    FCGX_Finish_r(request);
+    kept.giveBack(request);
+    kept.stop();
+    EXPECT_EQ(before, threads());
+}
+
+TEST_F(KeptConnectionsTest, AfterTheStopConnectionsAreClosed)
+{
+    launcher::KeptConnections kept([this](FCGX_Request* request) { dispatched(request); });
+    kept.giveBack(openRecord());
+    kept.stop();
+    char byte;
+    // The front web server sees the end of the connection.
+    EXPECT_EQ(0, ::read(m_ends[0], &byte, 1));
+
+    // A record given back after the stop is not kept either.
+    ::close(m_ends[0]);
+    ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, m_ends));
+    kept.giveBack(openRecord());
+    EXPECT_EQ(0, ::read(m_ends[0], &byte, 1));
+    EXPECT_TRUE(m_methods.empty());
+}
+
+} // namespace
