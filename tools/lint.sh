@@ -20,7 +20,7 @@ run-clang-tidy -quiet -j "$jobs" -p "$build" \
   -header-filter="^$here/($folders)/" \
   "^$here/($folders)/.*\.cpp$" >"$report" 2>/dev/null || true
 
-warnings=$(grep -E '^/.*: (warning|error): ' "$report" | sort -u || true)
+warnings=$(sed 's/\x1b\[[0-9;]*m//g' "$report" | grep -E '^/.*: (warning|error): ' | sort -u || true)
 if [ -n "$warnings" ]; then
   printf '%s\n' "$warnings"
   printf '\n%d clang-tidy warnings\n' "$(printf '%s\n' "$warnings" | wc -l)"

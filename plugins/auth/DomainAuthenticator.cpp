@@ -1,6 +1,8 @@
 #include "plugins/auth/DomainAuthenticator.h"
 
 #include "common/JsonConstants.h"
+#include "plugins/support/Reply.h"
+#include "utils/StringHelper.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -46,6 +48,13 @@ http::HTTPCommand::HTTPStatus_ DomainAuthenticator::authenticate(const json::Obj
     level = utils::System::UnKnown;
     if (user.empty()) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    }
+    // The domain becomes part of the logon name: a control character in it is
+    // refused like one in the user name, before any logon is tried.
+    if (utils::StringHelper::hasControlCharacter(domain)) {
+        errorCode = static_cast<int>(support::Reply::BAD_CREDENTIALS_CODE);
+        errorText = support::Reply::BAD_CREDENTIALS_TEXT;
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
     }
     return utils::System::get_instance()->authenticate(user, password, domain, userId, level, errorCode,
                                                        errorText)

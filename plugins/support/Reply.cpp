@@ -20,6 +20,7 @@ const char* const Reply::SCHEMA_VALIDATION_TEXT = "Schema validation error";
 const char* const Reply::REPOSITORY_MISSING_TEXT = "Repository Not Initialized";
 const char* const Reply::ACCESS_DENIED_TEXT =
     "User does not posses sufficient permission to perform this Operation.";
+const char* const Reply::BAD_CREDENTIALS_TEXT = "Logon failure: unknown user name or bad password";
 const char* const Reply::RESOURCE_RESERVATION_TEXT =
     "Operation failed because of a resource reservation error";
 
@@ -27,8 +28,6 @@ namespace {
 const char* const INVALID_INPUT_TEXT = "Invalid Input";
 const char* const BODY_TOO_LARGE_TEXT = "Request body too large";
 const std::uint64_t INVALID_SESSION_CODE = 401;
-const std::uint64_t BAD_CREDENTIALS_CODE = 65537;
-const char* const BAD_CREDENTIALS_TEXT = "Logon failure: unknown user name or bad password";
 const std::uint64_t INVALID_URI_PARAMETER_CODE = 5002;
 const char* const INVALID_URI_PARAMETER_TEXT = "Invalid URI Parameter";
 const char* const FILE_TOO_LARGE_TEXT = "File Size Exceeds supported size of 16 MB";

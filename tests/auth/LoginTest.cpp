@@ -210,6 +210,10 @@ TEST_F(HostLogin, ControlCharactersAreRefusedLikeAWrongPasswordBeforeAnyLogon)
     domain[JsonConstants::AUTHENTICATION][JsonConstants::TYPE] = json::String("DOMAIN");
     domain[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DOMAIN_NAME] =
         json::String("corp");
+    json::Object domainName = authtest::hostLogin(name, password);
+    domainName[JsonConstants::AUTHENTICATION][JsonConstants::TYPE] = json::String("DOMAIN");
+    domainName[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DOMAIN_NAME] =
+        json::String("corp" + nul + "evil");
     json::Object ldap = authtest::hostLogin("alice" + nul, "alice-pw");
     ldap[JsonConstants::AUTHENTICATION][JsonConstants::TYPE] = json::String("LDAP");
     ldap[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DISTINGUISHED_NAME][0]["key"] =
@@ -230,6 +234,7 @@ TEST_F(HostLogin, ControlCharactersAreRefusedLikeAWrongPasswordBeforeAnyLogon)
         {"DEL in the password", authtest::hostLogin(name, password + "\x7F"), ""},
         {"escape in the password", authtest::hostLogin(name, "\x1B" + password), ""},
         {"NUL in a domain user name", domain, ""},
+        {"NUL in a domain name", domainName, ""},
         {"NUL in a directory user name", ldap, ""},
     };
     SessionManager* sessions = SessionManager::get_instance();
