@@ -125,7 +125,7 @@ int configuration(std::uint32_t, void** block, const char*, const char*)
 int scanForeign(std::uint32_t, void* out, const char*, const char*)
 {
     g_state.calls.push_back(156);
-    drovex::MutableRecord(out, 196).set(0, 4, g_state.foreignConfig.empty() ? 0 : 1);
+    drovex::MutableRecord(out, 196).set(0, 4, g_state.foreignConfig.empty() ? 0 : g_state.foreignCount);
     return 0;
 }
 

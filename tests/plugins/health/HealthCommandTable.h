@@ -26,6 +26,7 @@ struct TableState {
     Bytes config;                          // ConfigData of slot 151
     Bytes foreignConfig;                   // ConfigData of slot 158
     int foreignStatus = 0;                 // status of slot 158
+    std::uint32_t foreignCount = 1;        // count of the scan record (slot 156) with a foreign configuration
     Bytes bbuStatus = Bytes(64, 0);
     std::set<std::uint16_t> failingDrives; // getPhysicalDeviceInfo answers 12
     int blocksAllocated = 0;

@@ -221,6 +221,28 @@ TEST_F(HealthResource, ForeignVirtualDriveOnBKFallsBackToTheCurrentConfiguration
     EXPECT_EQ("69634", textOf(health["status"][0]["code"]));
 }
 
+TEST_F(HealthResource, ForeignVirtualDriveOffBKReadsAtMost255Configurations)
+{
+    g_state.generation = "GX3";
+    g_state.foreignCount = 300;
+    g_state.foreignConfig =
+        ConfigBuilder(false).array(0, 1000, {8}).logicalDrive(LdSpec::of(4, 0, 1).span(0, 0, 100)).bytes();
+    json::Object request = body("VIRTUAL-DRIVE", false, CONTROLLER + "/virtualDrives/f4");
+    request["deviceId"] = json::String("4");
+    request["isForeign"] = json::Boolean(true);
+    int status = 0;
+    EXPECT_EQ("{\"state\":\"OPTIMAL\"}", toText(post(request, status)));
+    EXPECT_EQ(255, std::count(g_state.calls.begin(), g_state.calls.end(), 158));
+    // Nothing foreign counted: the current configuration is searched.
+    g_state.foreignConfig.clear();
+    g_state.config =
+        ConfigBuilder(false).array(0, 1000, {8}).logicalDrive(LdSpec::of(4, 0, 1).span(0, 0, 100)).bytes();
+    g_state.calls.clear();
+    EXPECT_EQ("{\"state\":\"OPTIMAL\"}", toText(post(request, status)));
+    EXPECT_EQ(0, std::count(g_state.calls.begin(), g_state.calls.end(), 158));
+    EXPECT_EQ(1, std::count(g_state.calls.begin(), g_state.calls.end(), 151));
+}
+
 TEST_F(HealthResource, ServerRollUpsCountAFailedControllerAsNeedingAttention)
 {
     g_state.controllers = {0, 1};
