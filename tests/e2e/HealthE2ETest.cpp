@@ -280,4 +280,20 @@ TEST_F(HealthE2E, AFailedDriveMakesItsGroupItsVirtualDriveItsControllerAndTheSer
     EXPECT_EQ("OPTIMAL", textOf(pollState(0, body("CONTROLLER", false, controller), "OPTIMAL")["state"]));
 }
 
+TEST_F(HealthE2E, AVirtualDriveTakenOfflineIsCriticalUntilItRecovers)
+{
+    const std::string request =
+        body("VIRTUAL-DRIVE", false, controllerUri(0) + "/virtualDrives/0", "\"deviceId\": \"0\"");
+    std::string out;
+    ASSERT_EQ(0, control("vd 0 0 state 0", out)) << out;
+    EXPECT_EQ("CRITICAL", stateOf(pollState(0, request, "CRITICAL")));
+    json::Object group =
+        healthOf(0, body("DRIVE-GROUP", true, controllerUri(0) + "/driveGroups/0", "\"displayId\": 0"));
+    EXPECT_NE(std::string::npos,
+              descriptions(group["details"]["critical"]).find("Virtual drive 0 on controller 0 is offline"))
+        << descriptions(group["details"]["critical"]);
+    ASSERT_EQ(0, control("vd 0 0 state 3", out)) << out;
+    EXPECT_EQ("OPTIMAL", stateOf(pollState(0, request, "OPTIMAL")));
+}
+
 } // namespace
