@@ -2,9 +2,10 @@
 // repository over the controller simulator (tests/e2e/fixtures/health-hardware.json):
 //   0  Brimlok, drives 8-11 in two mirrors (virtual drives 0 and 1), drive
 //      12 unconfigured; the drive-failure test fails drive 10
-//   1  Brimlok with a capacitor module and an unconfigured-bad drive 8; the
-//      energy-pack test changes the pack's status word
-//   2  GX3 with a failed drive 4
+//   1  Brimlok with a capacitor module, an unconfigured-bad drive 8 and a
+//      foreign mirror on drives 9 and 10; the energy-pack test changes the
+//      pack's status word
+//   2  GX3 with a failed drive 4 and a foreign drive 5
 // A logged-in session with full access; the health resource changes nothing,
 // so it has no read-only case. A change made through the simulator's control
 // socket reaches the repository by an event, so the tests poll a bounded
@@ -294,6 +295,23 @@ TEST_F(HealthE2E, AVirtualDriveTakenOfflineIsCriticalUntilItRecovers)
         << descriptions(group["details"]["critical"]);
     ASSERT_EQ(0, control("vd 0 0 state 3", out)) << out;
     EXPECT_EQ("OPTIMAL", stateOf(pollState(0, request, "OPTIMAL")));
+}
+
+TEST_F(HealthE2E, ForeignVirtualDrivesAreReadFromTheForeignConfiguration)
+{
+    for (int controller : {1, 2}) {
+        const std::string request =
+            body("VIRTUAL-DRIVE", true, controllerUri(controller) + "/virtualDrives/f0",
+                 "\"deviceId\": \"0\", \"isForeign\": true");
+        const HttpResponse answer = health(controller, request);
+        ASSERT_EQ(200, answer.status) << controller << answer.body;
+        EXPECT_EQ("OPTIMAL", stateOf(parse(answer))) << controller << answer.body;
+        // A target id that the foreign configuration does not carry.
+        const HttpResponse missing =
+            health(controller, body("VIRTUAL-DRIVE", true, controllerUri(controller) + "/virtualDrives/f9",
+                                    "\"deviceId\": \"9\", \"isForeign\": true"));
+        EXPECT_EQ(404, missing.status) << controller << missing.body;
+    }
 }
 
 } // namespace
