@@ -200,7 +200,7 @@ TEST_F(HealthE2E, DrivesNameTheirConnectorOnBrimlokControllersOnly)
     EXPECT_EQ("NEED-ATTENTION", textOf(bad["state"]));
     const json::Array& issues = bad["details"]["needAttention"];
     ASSERT_EQ(1u, issues.Size());
-    EXPECT_NE(std::string::npos, textOf(issues[0]["description"]).find("Port 0 - 3:5:8"))
+    EXPECT_NE(std::string::npos, textOf(issues[0]["description"]).find("Port 4 - 7:5:8"))
         << textOf(issues[0]["description"]);
     EXPECT_EQ(controllerUri(1) + "/physicalDevices/8", textOf(issues[0]["affectedElements"][0]["uri"]));
 
