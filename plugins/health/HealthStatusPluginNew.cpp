@@ -10,6 +10,7 @@
 #include "common/JsonConstants.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/StringHelper.h"
 
 #include <algorithm>
 #include <cctype>
@@ -24,13 +25,6 @@ using HTTP = http::HTTPCommand;
 namespace {
 
 const char* const HEALTH_LOCALE = "en-US";
-
-std::string upperCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return text;
-}
 
 // Strict reads of the body: json::Exception when missing or of another type.
 const std::string& textMember(const json::Object& body, const char* name)
@@ -142,7 +136,8 @@ HealthStatusPluginNew::getHealth(const ParameterMap& params, const json::Object&
     r.table = support::commandTable();
     try {
         // 6. The common members, then the type's own.
-        r.type = upperCase(textMember(body, JC::TYPE));
+        r.type = textMember(body, JC::TYPE);
+        utils::StringHelper::to_upper(r.type);
         r.details = booleanMember(body, JC::DETAILS);
         const std::string& uri = textMember(body, JC::URI);
         if (!isServedType(r.type)) {
