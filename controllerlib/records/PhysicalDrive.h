@@ -80,6 +80,7 @@ constexpr Field kSasAddress1{208, 8};
 constexpr Field kCoercedSize{0xF8, 8};
 constexpr Field kEnclDeviceId{256, 2};
 constexpr Field kEnclosureSlotCount{259, 1}; // an enclosure's own record
+constexpr Field kSlotNumber{259, 1};         // a drive's slot in its enclosure
 constexpr Field kProgActive{260, 4};
 constexpr Field kProgRebuild{264, 4}; // block: u16 progress, u16 elapsed seconds (also copyback)
 constexpr Field kProgPatrol{268, 4};

@@ -196,18 +196,22 @@ void refreshVdStates(Context& ctx)
                 }
             }
         }
-        std::uint8_t state = stateFor(v.raidLevel, missing, members);
-        if (state != v.state) {
-            EventSpec spec =
-                ldEvent(81, v.targetId, "State change on VD " + std::to_string(v.targetId),
-                        static_cast<std::int8_t>(state == kLdOptimal ? 0 : (state == kLdOffline ? 2 : 1)));
-            spec.argKind = kArgLdState;
-            spec.word4 = v.state;
-            spec.word8 = state;
-            v.state = state;
-            ctx.raise(spec);
-        }
+        setVdState(ctx, v, stateFor(v.raidLevel, missing, members));
     }
+}
+
+void setVdState(Context& ctx, VirtualDrive& v, std::uint8_t state)
+{
+    if (state == v.state) {
+        return;
+    }
+    EventSpec spec = ldEvent(81, v.targetId, "State change on VD " + std::to_string(v.targetId),
+                             static_cast<std::int8_t>(state == kLdOptimal ? 0 : (state == kLdOffline ? 2 : 1)));
+    spec.argKind = kArgLdState;
+    spec.word4 = v.state;
+    spec.word8 = state;
+    v.state = state;
+    ctx.raise(spec);
 }
 
 std::uint16_t startOperation(Context& ctx, Drive& d, PdOp op)

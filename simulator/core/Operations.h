@@ -40,5 +40,7 @@ void advanceOperations(Controller& c, EventSink& events, unsigned opTicks);
 void setDriveState(Context& ctx, Drive& d, std::uint16_t state);
 // Recomputes the state of every virtual drive from its member drives.
 void refreshVdStates(Context& ctx);
+// The state change of a virtual drive with its event (81); nothing when unchanged.
+void setVdState(Context& ctx, VirtualDrive& v, std::uint8_t state);
 
 } // namespace drovexsim

@@ -77,6 +77,7 @@ private:
     // control commands
     std::string ctlEvent(const std::vector<std::string>& args);
     std::string ctlDrive(const std::vector<std::string>& args);
+    std::string ctlVirtualDrive(const std::vector<std::string>& args);
     std::string ctlFail(const std::vector<std::string>& args);
     std::string ctlFaults(const std::vector<std::string>& args);
     std::string ctlOverride(const std::vector<std::string>& args);

@@ -8,6 +8,7 @@
 //         [arg=HEX] [edition=main|ZQ|GX3|GX2] [desc=text...]
 //                                 @ID: any controller id, also one the hardware lacks
 //   pd <ctrl> <dev> insert|remove|fail|state <n>
+//   vd <ctrl> <target> state <n>  set a virtual drive's state (0 offline .. 3 optimal)
 //   override <ctrl> record=R offset=N (width=W value=V | bit=B value=V | hex=H) [device=N] [event=CODE|none]
 //   overrides <ctrl> [clear | remove <index>]
 //   fail <ctrl|*> <0xOPCODE|t/c|record> <status> [count] [mbox=P] [device=N] [count=N | nth=N | from=N]
@@ -25,6 +26,7 @@
 #include "simulator/core/Options.h"
 
 #include "controllerlib/LegacyCommands.h"
+#include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
 
 #include <cstdlib>
@@ -139,6 +141,8 @@ bool Simulator::control(const std::string& line, std::string& answer)
             for (auto& c : m_hw.controllers) {
                 releaseChangedOverrides(*c);
             }
+        } else if (verb == "vd") {
+            answer = ctlVirtualDrive(words);
         } else if (verb == "fail") {
             answer = ctlFail(words);
         } else if (verb == "faults") {
@@ -321,6 +325,30 @@ std::string Simulator::ctlDrive(const std::vector<std::string>& args)
         return "ok";
     }
     throw BadLine("pd <ctrl> <dev> insert|remove|fail|state <n>");
+}
+
+std::string Simulator::ctlVirtualDrive(const std::vector<std::string>& args)
+{
+    if (args.size() != 5 || args[3] != "state") {
+        throw BadLine("vd <ctrl> <target> state <n>");
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ensureLoaded();
+    Controller* c = controllerByIndex(toNumber(args[1], "controller"));
+    if (c == nullptr) {
+        throw BadLine("no controller " + args[1]);
+    }
+    VirtualDrive* v = c->findVd(static_cast<std::uint8_t>(toNumber(args[2], "target id")));
+    if (v == nullptr) {
+        throw BadLine("no virtual drive " + args[2]);
+    }
+    const unsigned long state = toNumber(args[4], "state");
+    if (state > kLdOptimal) {
+        throw BadLine("bad state: " + args[4]);
+    }
+    Context ctx{*c, *this, m_hw};
+    setVdState(ctx, *v, static_cast<std::uint8_t>(state));
+    return "ok";
 }
 
 std::string Simulator::ctlDump()

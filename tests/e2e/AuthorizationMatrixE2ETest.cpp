@@ -53,6 +53,8 @@ const std::map<std::string, std::string> ANY_SESSION = {
     {"POST /servers/{server_id}/controllers/{controller_id}/setTime",
      "answers in-process requests only (400 to any request from outside); in process it takes the monitor's "
      "special session, which has no access level, and full-access sessions"},
+    {"POST /servers/{server_id}/controllers/{controller_id}/health",
+     "the health of an element is a read: its POST body names the element and nothing changes"},
 };
 
 struct Route {

@@ -86,6 +86,7 @@ Bytes buildPdInfo(const Controller& c, const Drive& d)
     r.set(pdinfo::kSasAddress0, c.sasAddress + 0x1000 + d.deviceId);
     r.set(pdinfo::kCoercedSize, d.coercedBlocks);
     r.set(pdinfo::kEnclDeviceId, d.enclDeviceId);
+    r.set(pdinfo::kSlotNumber, d.slot);
     writeProgress(r, pdinfo::kProgActive, pdinfo::kProgPause, pdinfo::kProgRebuild, kPdProgRebuild,
                   d.rebuild);
     writeProgress(r, pdinfo::kProgActive, pdinfo::kProgPause, pdinfo::kProgPatrol, kPdProgPatrol, d.patrol);

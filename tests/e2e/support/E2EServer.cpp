@@ -124,6 +124,10 @@ void E2EServer::layOutHome()
         }
     }
     ::chmod(reports.c_str(), 02750);
+    // The shipped health specification, as the install lays it out.
+    fs::create_directories(m_home + "/conf/languages/en-US");
+    fs::copy_file(ORVIK_E2E_HEALTH_SPEC, m_home + "/conf/languages/en-US/healthspec.json",
+                  fs::copy_option::overwrite_if_exists);
     for (const auto& plugin : m_options.plugins) {
         fs::copy_file(plugin.second, m_home + "/plugins/" + plugin.first,
                       fs::copy_option::overwrite_if_exists);

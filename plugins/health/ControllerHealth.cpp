@@ -1,0 +1,227 @@
+// The health of a controller's energy pack, of its connectors and of the
+// controller as a whole: its own conditions, its drives, its virtual drives
+// and its energy pack.
+#include "plugins/health/HealthStatusPluginNew.h"
+
+#include "plugins/health/HealthFindings.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/PhysicalDeviceList.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/EnergyPack.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+using health::Finding;
+using health::Level;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const char* const ENERGY_PACK_RESOURCE = "energypack";
+
+json::Array parametersOf(std::initializer_list<std::string> texts)
+{
+    json::Array parameters;
+    for (const std::string& text : texts) {
+        parameters.Insert(json::String(text));
+    }
+    return parameters;
+}
+
+// A member of a document or Null.
+const json::UnknownElement& memberOf(const json::UnknownElement& element, const char* name)
+{
+    static const json::UnknownElement none;
+    if (!element.Is<json::Object>()) {
+        return none;
+    }
+    const json::Object& object = element.CastTo<json::Object>();
+    const auto found = object.Find(name);
+    return found == object.end() ? none : found->element;
+}
+
+} // namespace
+
+HealthStatusPluginNew::Status HealthStatusPluginNew::getEnergyPackHealthStatus(const Request& r,
+                                                                               json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getEnergyPackHealthStatus");
+    utils::formatted_log_t(DEBUG, "controllerId = %1%") % r.controllerId;
+    support::Reply reply(response);
+    if (r.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    const char* server = r.serverId.c_str();
+    const char* session = r.session.c_str();
+    // 1. The controller must answer.
+    Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    int status = r.table->getControllerInfo(r.controllerId, ctrlInfo.data(), server, session);
+    if (status != 0) {
+        return commandFailure(reply, r, status);
+    }
+    // 2-3. The pack's type and status word.
+    Bytes pack(drovex::bbustatus::kSize, 0);
+    if ((status = r.table->getBBUStatus(r.controllerId, pack.data(), server, session)) != 0) {
+        return commandFailure(reply, r, status);
+    }
+    const drovex::ConstRecord record(pack.data(), pack.size());
+    const Finding finding =
+        health::energyPackFinding(static_cast<std::uint8_t>(record.get(drovex::bbustatus::kType)),
+                                  static_cast<std::uint32_t>(record.get(drovex::bbustatus::kStatusFlags)));
+    // 4-7. The state, and the issue on request.
+    if (finding.level == Level::None) {
+        return reply.status();
+    }
+    health::HealthFindings findings;
+    if (finding.key != nullptr && r.details) {
+        findings.add(finding.level, formIssue(r, finding.key, {{r.uri, r.type}},
+                                              parametersOf({std::to_string(r.controllerId)})));
+    } else if (finding.level != Level::Optimal) {
+        findings.addAll(finding.level, json::UnknownElement());
+    }
+    findings.write(response, r.details);
+    return reply.status();
+}
+
+HealthStatusPluginNew::Status HealthStatusPluginNew::getConnectorHealthStatus(const Request& /*r*/,
+                                                                              json::Object& /*response*/)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getConnectorHealthStatus");
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+HealthStatusPluginNew::Status HealthStatusPluginNew::getControllerHealthStatus(const Request& r,
+                                                                               json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getControllerHealthStatus");
+    support::Reply reply(response);
+    if (r.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    return reply.guard([&]() -> Status {
+        const _COMMAND_HELPER_INFO& table = *r.table;
+        const char* server = r.serverId.c_str();
+        const char* session = r.session.c_str();
+        const std::string controller = std::to_string(r.controllerId);
+        health::HealthFindings findings;
+        // 1. The controller information.
+        Bytes info(drovex::ctrlinfo::kSize, 0);
+        int status = table.getControllerInfo(r.controllerId, info.data(), server, session);
+        if (status != 0) {
+            return commandFailure(reply, r, status);
+        }
+        const drovex::ConstRecord ctrlInfo(info.data(), info.size());
+        // 2. The controller's own conditions.
+        const std::vector<std::pair<bool, const char*>> conditions = {
+            {ctrlInfo.get(drovex::ctrlinfo::kMemUncorrectableErrorCount) != 0, "11"},
+            {ctrlInfo.flag(drovex::ctrlinfo::kAdapterStatusSafeModeBoot), "10"},
+            {ctrlInfo.flag(drovex::ctrlinfo::kAdapterStatusCacheIsPinned), "14"},
+        };
+        for (const auto& condition : conditions) {
+            if (condition.first) {
+                findings.add(Level::Critical,
+                             formIssue(r, condition.second, {{r.uri, r.type}}, parametersOf({controller})));
+            }
+        }
+        // 3. The drives, in list order.
+        {
+            PhysicalDeviceList drives(table, r.controllerId, r.serverId, r.session);
+            if (drives.status() != 0) {
+                return commandFailure(reply, r, drives.status());
+            }
+            for (const PhysicalDeviceList::Entry& entry : drives.entries()) {
+                Bytes pd(drovex::pdinfo::kSize, 0);
+                if ((status = table.getPhysicalDeviceInfo(r.controllerId, entry.deviceId, pd.data(), server,
+                                                          session)) != 0) {
+                    utils::formatted_log_t(DEBUG, "PD Info failed...");
+                    return commandFailure(reply, r, status);
+                }
+                const Finding finding = health::driveFinding(static_cast<std::uint16_t>(
+                    drovex::ConstRecord(pd.data(), pd.size()).get(drovex::pdinfo::kFwState)));
+                if (finding.key != nullptr) {
+                    const std::string device = std::to_string(entry.deviceId);
+                    findings.add(finding.level,
+                                 formIssue(r, finding.key,
+                                           {{r.uri + "/physicalDevices/" + device, JC::TYPE_PHYSICALDEVICE}},
+                                           parametersOf({controller, device})));
+                }
+            }
+        }
+        // 4. The virtual drives, when the controller has any.
+        if (ctrlInfo.get(drovex::ctrlinfo::kMaxLds) != 0) {
+            Bytes list(drovex::ldlist::kSize, 0);
+            if ((status = table.getLogicalDriveList(r.controllerId, list.data(), server, session)) != 0) {
+                return commandFailure(reply, r, status);
+            }
+            const drovex::ConstRecord lds(list.data(), list.size());
+            const std::size_t count =
+                std::min<std::size_t>(lds.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
+            for (std::size_t i = 0; i < count; ++i) {
+                const auto target = static_cast<std::uint8_t>(lds.get(drovex::ldlist::kEntries +
+                                                                          i * drovex::ldlist::kEntrySize +
+                                                                          drovex::ldlist::kTargetId.offset,
+                                                                      drovex::ldlist::kTargetId.width));
+                Bytes ld(drovex::ldinfo::kSize, 0);
+                if ((status = table.getLogicalDriveInfo(r.controllerId, target, ld.data(), server,
+                                                        session)) != 0) {
+                    utils::formatted_log_t(DEBUG, "LD Info failed...");
+                    return commandFailure(reply, r, status);
+                }
+                const drovex::ConstRecord ldInfo(ld.data(), ld.size());
+                if (ldInfo.flag(drovex::ldinfo::kIsEpd)) {
+                    continue;
+                }
+                const Finding finding = health::virtualDriveFinding(
+                    static_cast<std::uint8_t>(ldInfo.get(drovex::ldinfo::kState)));
+                if (finding.key != nullptr) {
+                    const std::string id = std::to_string(target);
+                    findings.add(finding.level,
+                                 formIssue(r, finding.key,
+                                           {{r.uri + "/virtualDrives/" + id, JC::TYPE_VIRTUALDRIVE}},
+                                           parametersOf({controller, id})));
+                }
+            }
+        }
+        // 5. The energy pack's own health, through its document.
+        const bool packPresent = ctrlInfo.flag(drovex::ctrlinfo::kHwEnergyPack);
+        utils::formatted_log_t(DEBUG, "bkCtrlInfo.hwPresent.bbu:%1%") % packPresent;
+        utils::formatted_log_t(DEBUG, "requesting the energy pack for the controller id:%1%") %
+            r.controllerId;
+        if (packPresent) {
+            json::Object pack;
+            const std::string path = support::childPath(
+                {"servers", r.serverId, "controllers", r.controllerText, ENERGY_PACK_RESOURCE});
+            if (support::getChild(*this, path, json::Object(), pack) == HTTP::HTTP_SUCCESS_OK) {
+                const json::UnknownElement whole(pack);
+                const json::UnknownElement& health =
+                    memberOf(memberOf(memberOf(whole, JC::VALUE), JC::PROPERTIES), JC::HEALTH);
+                const json::UnknownElement& state = memberOf(health, JC::STATE);
+                const std::string text = state.Is<json::String>() ? state.CastTo<json::String>().Value() : "";
+                if (text == JC::HEALTH_CRITICAL) {
+                    findings.addAll(Level::Critical, memberOf(memberOf(health, JC::DETAILS), JC::CRITICAL));
+                } else if (text == JC::HEALTH_NEED_ATTENTION) {
+                    findings.addAll(Level::NeedAttention,
+                                    memberOf(memberOf(health, JC::DETAILS), JC::NEED_ATTENTION));
+                }
+            }
+        }
+        // 6. The result.
+        findings.write(response, r.details);
+        return reply.status();
+    });
+}
+
+} // namespace plugins

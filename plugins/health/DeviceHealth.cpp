@@ -1,0 +1,219 @@
+// The health of one drive and of one virtual drive, from their firmware
+// state.
+#include "plugins/health/HealthStatusPluginNew.h"
+
+#include "plugins/health/HealthRules.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/LibStatus.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+using health::Finding;
+using health::Level;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const char* const BK_GENERATION = "BK";
+const char* const DRIVE_OFFLINE = "OFFLINE";
+const char* const DRIVE_FAILED = "FAILED";
+// Foreign-configuration index of every foreign configuration at once.
+constexpr std::uint8_t ALL_FOREIGN_CONFIGURATIONS = 0xFF;
+// The largest target id a virtual drive can have.
+constexpr std::uint16_t MAX_TARGET_ID = 0xFF;
+
+json::Array parametersOf(const std::string& first, const std::string& second)
+{
+    json::Array parameters;
+    parameters.Insert(json::String(first));
+    parameters.Insert(json::String(second));
+    return parameters;
+}
+
+void writeIssues(json::Object& response, Level level, const json::Array& issues)
+{
+    json::Object details;
+    details[level == Level::NeedAttention ? JC::NEED_ATTENTION : JC::CRITICAL] = issues;
+    response[JC::DETAILS] = details;
+}
+
+} // namespace
+
+HealthStatusPluginNew::Status HealthStatusPluginNew::getPhysicalDeviceHealthStatus(const Request& r,
+                                                                                   std::uint16_t deviceId,
+                                                                                   json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getPhysicalDeviceHealthStatus");
+    support::Reply reply(response);
+    if (r.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    try {
+        // 1. The drive record.
+        Bytes pd(drovex::pdinfo::kSize, 0);
+        const int status = r.table->getPhysicalDeviceInfo(r.controllerId, deviceId, pd.data(),
+                                                          r.serverId.c_str(), r.session.c_str());
+        if (status != 0) {
+            return commandFailure(reply, r, status);
+        }
+        // 2. Its connector text.
+        const std::string connector = getPhysicalDiskConnector(r, pd.data());
+        // 3. The state, whatever "details" is.
+        const auto fwState = static_cast<std::uint16_t>(
+            drovex::ConstRecord(pd.data(), pd.size()).get(drovex::pdinfo::kFwState));
+        if (fwState == drovex::kPdUnconfiguredGood) {
+            utils::formatted_log_t(DEBUG, " bUnconfigDrivePresent is set to true for disk = %1%") % deviceId;
+        }
+        const Finding finding = health::driveFinding(fwState);
+        if (finding.level != Level::None) {
+            response[JC::STATE] = json::String(health::levelText(finding.level));
+        }
+        // 4. The issue on request.
+        if (r.details && finding.key != nullptr) {
+            json::Array issues;
+            issues.Insert(formIssue(r, finding.key, {{r.uri, r.type}},
+                                    parametersOf(std::to_string(r.controllerId), connector)));
+            writeIssues(response, finding.level, issues);
+        }
+        return HTTP::HTTP_SUCCESS_OK;
+    } catch (const utils::InputException& error) {
+        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        return HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    } catch (const utils::PluginException& error) {
+        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        return HTTP::HTTP_SERVER_ERROR_INTERNAL;
+    }
+}
+
+HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus(const Request& r,
+                                                                                 std::uint16_t virtualDriveId,
+                                                                                 bool isForeign,
+                                                                                 json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getVirtualDriveHealthStatus");
+    support::Reply reply(response);
+    if (r.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    if (virtualDriveId > MAX_TARGET_ID) {
+        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, r.requestUri);
+    }
+    try {
+        // 1. The state.
+        std::uint8_t state = 0;
+        if (isForeign) {
+            if (!foreignVirtualDriveState(r, virtualDriveId, reply, state)) {
+                return reply.status();
+            }
+        } else {
+            Bytes ld(drovex::ldinfo::kSize, 0);
+            const int status =
+                r.table->getLogicalDriveInfo(r.controllerId, static_cast<std::uint8_t>(virtualDriveId),
+                                             ld.data(), r.serverId.c_str(), r.session.c_str());
+            if (status != 0) {
+                return commandFailure(reply, r, status);
+            }
+            state = static_cast<std::uint8_t>(
+                drovex::ConstRecord(ld.data(), ld.size()).get(drovex::ldinfo::kState));
+        }
+        // 2. The state, whatever "details" is.
+        const Finding finding = health::virtualDriveFinding(state);
+        if (finding.level != Level::None) {
+            response[JC::STATE] = json::String(health::levelText(finding.level));
+        }
+        // 3. The issues of a critical virtual drive on request: its failed
+        // or offline member drives first, then its own.
+        if (r.details && finding.level == Level::Critical) {
+            const std::string controller = std::to_string(r.controllerId);
+            const std::string id = std::to_string(virtualDriveId);
+            std::string stateText;
+            std::vector<health::AffectedElement> drives;
+            getAffectedPdsUriList(r, (isForeign ? "f" : "") + id, stateText, drives);
+            json::Array issues;
+            if (!drives.empty() && (stateText == DRIVE_OFFLINE || stateText == DRIVE_FAILED)) {
+                issues.Insert(formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,
+                                        parametersOf(controller, id)));
+            }
+            issues.Insert(formIssue(r, finding.key, {{r.uri, r.type}}, parametersOf(controller, id)));
+            writeIssues(response, Level::Critical, issues);
+        }
+        return HTTP::HTTP_SUCCESS_OK;
+    } catch (const utils::InputException& error) {
+        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        return HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    } catch (const utils::PluginException& error) {
+        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        return HTTP::HTTP_SERVER_ERROR_INTERNAL;
+    }
+}
+
+bool HealthStatusPluginNew::foreignVirtualDriveState(const Request& r, std::uint16_t virtualDriveId,
+                                                     support::Reply& reply, std::uint8_t& state)
+{
+    const _COMMAND_HELPER_INFO& table = *r.table;
+    const char* server = r.serverId.c_str();
+    const char* session = r.session.c_str();
+    char generation[8] = {0};
+    const bool bk = table.getControllerGenName(r.controllerId, generation, server, session) == 0 &&
+                    std::strncmp(generation, BK_GENERATION, sizeof generation) == 0;
+    support::RepositoryBlock imported(table.freeConfigAfterImport);
+    support::RepositoryBlock current(table.freeConfigurationData);
+    const support::RepositoryBlock* searched = &imported;
+    int status = 0;
+    std::uint32_t count = 0;
+    if (!bk) {
+        Bytes scan(196, 0);
+        table.scanForeignConfig(r.controllerId, scan.data(), server, session); // its status is not examined
+        count = static_cast<std::uint32_t>(drovex::ConstRecord(scan.data(), scan.size()).get(0, 4));
+    }
+    if (bk) {
+        status = table.readConfigAfterImport(r.controllerId, ALL_FOREIGN_CONFIGURATIONS, imported.out(),
+                                             server, session);
+    }
+    if ((bk && status == drovex::kStatusNoForeignToImport) || (!bk && count == 0)) {
+        // Nothing foreign to read: the current configuration, as the array scan does.
+        imported.reset();
+        searched = &current;
+        status = table.getConfigurationData(r.controllerId, current.out(), server, session);
+    } else if (!bk) {
+        // Index by index, up to 255 configurations (255 itself means all).
+        const std::uint32_t last = std::min<std::uint32_t>(count, ALL_FOREIGN_CONFIGURATIONS);
+        for (std::uint32_t index = 0; index < last && status == 0; ++index) {
+            support::RepositoryBlock next(table.freeConfigAfterImport);
+            status = table.readConfigAfterImport(r.controllerId, static_cast<std::uint8_t>(index), next.out(),
+                                                 server, session);
+            imported.replaceWith(next);
+        }
+    }
+    if (status != 0) {
+        commandFailure(reply, r, status);
+        return false;
+    }
+    const support::ConfigDataView config = searched->configuration();
+    for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
+        const support::LogicalDriveRecordView ld = config.logicalDrive(i);
+        if (ld.targetId() == virtualDriveId) {
+            state = ld.state();
+            return true;
+        }
+    }
+    reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, r.requestUri);
+    return false;
+}
+
+} // namespace plugins

@@ -1,0 +1,136 @@
+// The health of one drive group, named by its number in the array-helper
+// document: the firmware state of every drive of its arrays and the state
+// of every virtual drive on its first array.
+#include "plugins/health/HealthStatusPluginNew.h"
+
+#include "plugins/drivegroup/ArrayHelperDocument.h"
+#include "plugins/health/HealthFindings.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+#include <iterator>
+#include <vector>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+using health::Finding;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+json::Array parametersOf(const std::string& first, const std::string& second)
+{
+    json::Array parameters;
+    parameters.Insert(json::String(first));
+    parameters.Insert(json::String(second));
+    return parameters;
+}
+
+} // namespace
+
+HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(const Request& r,
+                                                                               std::uint16_t driveGroupId,
+                                                                               json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getDriveGroupHealthStatus");
+    support::Reply reply(response);
+    if (r.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    return reply.guard([&]() -> Status {
+        const _COMMAND_HELPER_INFO& table = *r.table;
+        const char* server = r.serverId.c_str();
+        const char* session = r.session.c_str();
+        // 3. The configuration.
+        support::RepositoryBlock block(table.freeConfigurationData);
+        int status = table.getConfigurationData(r.controllerId, block.out(), server, session);
+        if (status != 0) {
+            return commandFailure(reply, r, status);
+        }
+        const support::ConfigDataView config = block.configuration();
+        // 4-5. The groups as the array scan numbers them; the one asked for.
+        const DriveGroupMap groups = groupArrays(config);
+        if (driveGroupId >= groups.size()) {
+            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, r.requestUri);
+        }
+        const std::vector<std::uint16_t>& arrays = std::next(groups.begin(), driveGroupId)->second;
+        const std::string controller = std::to_string(r.controllerId);
+        const std::string base = launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
+                                 r.serverId + "/controllers/" + controller;
+        health::HealthFindings findings;
+        // 6. The drives of the group's arrays, in array and slot order.
+        for (std::uint16_t reference : arrays) {
+            support::ArrayRecordView array;
+            if (!config.findArray(reference, array)) {
+                continue; // no record carries the reference: no drives
+            }
+            for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
+                const std::uint16_t device = array.deviceId(slot);
+                Bytes pd(drovex::pdinfo::kSize, 0);
+                if ((status = table.getPhysicalDeviceInfo(r.controllerId, device, pd.data(), server,
+                                                          session)) != 0) {
+                    utils::formatted_log_t(DEBUG, "PD Info failed for pdId=%1% ") % device;
+                    if (array.extended() || device == drovex::configdata::kEmptyMember) {
+                        continue;
+                    }
+                    return commandFailure(reply, r, status);
+                }
+                const Finding finding = health::driveFinding(static_cast<std::uint16_t>(
+                    drovex::ConstRecord(pd.data(), pd.size()).get(drovex::pdinfo::kFwState)));
+                if (finding.key != nullptr) {
+                    const std::string id = std::to_string(device);
+                    findings.add(finding.level,
+                                 formIssue(r, finding.key,
+                                           {{base + "/physicalDevices/" + id, JC::TYPE_PHYSICALDEVICE}},
+                                           parametersOf(controller, id)));
+                }
+            }
+        }
+        // 7. The virtual drives with a span on the group's first array.
+        const std::uint16_t first = arrays.empty() ? drovex::configdata::kNoArray : arrays.front();
+        for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
+            const support::LogicalDriveRecordView ld = config.logicalDrive(i);
+            for (std::size_t s = 0; s < ld.spanDepth(); ++s) {
+                if (ld.span(s).arrayRef != first) {
+                    continue;
+                }
+                const std::uint8_t target = ld.targetId();
+                Bytes info(drovex::ldinfo::kSize, 0);
+                if ((status = table.getLogicalDriveInfo(r.controllerId, target, info.data(), server,
+                                                        session)) != 0) {
+                    utils::formatted_log_t(DEBUG, "LD Info failed...");
+                    return commandFailure(reply, r, status);
+                }
+                const drovex::ConstRecord record(info.data(), info.size());
+                if (record.flag(drovex::ldinfo::kIsEpd)) {
+                    continue;
+                }
+                const Finding finding = health::virtualDriveFinding(
+                    static_cast<std::uint8_t>(record.get(drovex::ldinfo::kState)));
+                if (finding.key != nullptr) {
+                    const std::string id = std::to_string(target);
+                    findings.add(finding.level,
+                                 formIssue(r, finding.key,
+                                           {{base + "/virtualDrives/" + id, JC::TYPE_VIRTUALDRIVE}},
+                                           parametersOf(controller, id)));
+                }
+            }
+        }
+        // 9. The roll-up.
+        findings.write(response, r.details);
+        return reply.status();
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,207 @@
+// The health status resource: its REST table, the request checks and the
+// dispatch to the serving function of the element type.
+#include "plugins/health/HealthStatusPluginNew.h"
+
+#include "plugins/health/HealthUri.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/StringHelper.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+const char* const HEALTH_LOCALE = "en-US";
+
+// Strict reads of the body: json::Exception when missing or of another type.
+const std::string& textMember(const json::Object& body, const char* name)
+{
+    const json::String& value = body[name];
+    return value.Value();
+}
+
+bool booleanMember(const json::Object& body, const char* name)
+{
+    const json::Boolean& value = body[name];
+    return value.Value();
+}
+
+// An optional boolean: false when absent, json::Exception when of another type.
+bool optionalBooleanMember(const json::Object& body, const char* name)
+{
+    return body.Find(name) != body.end() && booleanMember(body, name);
+}
+
+// "displayId": a number, truncated toward zero and kept to 16 bits.
+std::uint16_t displayIdMember(const json::Object& body)
+{
+    const json::UnknownElement& value = body[JC::DISPLAY_ID];
+    if (value.Is<json::UInt64>()) {
+        return static_cast<std::uint16_t>(value.CastTo<json::UInt64>().Value());
+    }
+    const json::Number& number = value; // strict
+    const double truncated = std::trunc(number.Value());
+    if (!(truncated >= 0 && truncated < 65536.0)) {
+        return static_cast<std::uint16_t>(static_cast<std::int64_t>(std::fmod(truncated, 65536.0)));
+    }
+    return static_cast<std::uint16_t>(truncated);
+}
+
+// "deviceId": a decimal text, its leading digits (none: 0), kept to 16 bits.
+std::uint16_t deviceIdMember(const json::Object& body)
+{
+    return static_cast<std::uint16_t>(std::strtoul(textMember(body, JC::DEVICE_ID).c_str(), nullptr, 10));
+}
+
+bool isServerType(const std::string& type)
+{
+    return type == JC::TYPE_SERVER || type == JC::TYPE_SERVERDETAIL;
+}
+
+bool isServedType(const std::string& type)
+{
+    for (const char* served :
+         {JC::TYPE_ENERGYPACK, JC::TYPE_CONNECTOR, JC::TYPE_CONTROLLER, JC::TYPE_DRIVEGROUP,
+          JC::TYPE_PHYSICALDEVICE, JC::TYPE_SERVER, JC::TYPE_SERVERDETAIL, JC::TYPE_VIRTUALDRIVE}) {
+        if (type == served) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+HealthStatusPluginNew::HealthStatusPluginNew(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::HealthStatusPluginNew");
+    bindRoutes(this, routes());
+}
+
+HealthStatusPluginNew::~HealthStatusPluginNew()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::~HealthStatusPluginNew");
+}
+
+const RouteTable<HealthStatusPluginNew>& HealthStatusPluginNew::routes()
+{
+    using http::RestApi;
+    using P = HealthStatusPluginNew;
+    static const RouteTable<P> table = {
+        {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health", true, &P::getHealth},
+    };
+    return table;
+}
+
+HealthStatusPluginNew::Status
+HealthStatusPluginNew::getHealth(const ParameterMap& params, const json::Object& body, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getHealth");
+    support::Reply reply(response);
+    // 2-4. The path's values.
+    Request r;
+    r.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    utils::formatted_log_t(DEBUG, "controllerId = %1%") % r.controllerText;
+    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, r.serverId)) {
+        return reply.status();
+    }
+    if (r.controllerText.empty() || !std::all_of(r.controllerText.begin(), r.controllerText.end(),
+                                                 [](unsigned char c) { return std::isdigit(c) != 0; })) {
+        return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    r.controllerId = static_cast<std::uint16_t>(std::strtoull(r.controllerText.c_str(), nullptr, 10));
+    // 5. The health specification, read on every request.
+    json::Object spec;
+    if (!health::readHealthSpec(launcher::Preferences::get_instance()->getHealthSpecFile(HEALTH_LOCALE),
+                                spec)) {
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    r.spec = &spec;
+    r.requestUri = getHTTPCommand()->getRequestURI();
+    r.session = support::sessionIdText(*getHTTPCommand());
+    r.table = support::commandTable();
+    try {
+        // 6. The common members, then the type's own.
+        r.type = textMember(body, JC::TYPE);
+        utils::StringHelper::to_upper(r.type);
+        r.details = booleanMember(body, JC::DETAILS);
+        const std::string& uri = textMember(body, JC::URI);
+        if (!isServedType(r.type)) {
+            // 8. Nothing to serve.
+            return reply.status();
+        }
+        health::ElementUri element;
+        if (!health::checkElementUri(uri, r.serverId, isServerType(r.type) ? std::string() : r.controllerText,
+                                     element)) {
+            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        }
+        r.uri = element.uri;
+        r.tail = element.tail;
+        std::uint16_t id = 0;
+        bool flag = false;
+        if (r.type == JC::TYPE_DRIVEGROUP) {
+            id = displayIdMember(body);
+        } else if (r.type == JC::TYPE_PHYSICALDEVICE || r.type == JC::TYPE_VIRTUALDRIVE) {
+            id = deviceIdMember(body);
+            flag = r.type == JC::TYPE_VIRTUALDRIVE && optionalBooleanMember(body, JC::IS_FOREIGN);
+        } else if (r.type == JC::TYPE_SERVER) {
+            flag = booleanMember(body, JC::CLUSTER);
+        }
+        // 7. The serving function of the type.
+        try {
+            if (r.type == JC::TYPE_ENERGYPACK) {
+                return getEnergyPackHealthStatus(r, response);
+            }
+            if (r.type == JC::TYPE_CONNECTOR) {
+                return getConnectorHealthStatus(r, response);
+            }
+            if (r.type == JC::TYPE_CONTROLLER) {
+                return getControllerHealthStatus(r, response);
+            }
+            if (r.type == JC::TYPE_DRIVEGROUP) {
+                return getDriveGroupHealthStatus(r, id, response);
+            }
+            if (r.type == JC::TYPE_PHYSICALDEVICE) {
+                return getPhysicalDeviceHealthStatus(r, id, response);
+            }
+            if (r.type == JC::TYPE_SERVER) {
+                return getServerHealthStatus(r, flag, response);
+            }
+            if (r.type == JC::TYPE_SERVERDETAIL) {
+                return getServerDetailHealthStatus(r, response);
+            }
+            return getVirtualDriveHealthStatus(r, id, flag, response);
+        } catch (const json::Exception& error) {
+            // A condition the health specification lacks or holds in another form.
+            utils::formatted_log_t(ERROR, "health specification incomplete: %1%") % error.what();
+            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+    } catch (const json::Exception& error) {
+        utils::formatted_log_t(ERROR, "health request body refused: %1%") % error.what();
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+}
+
+HealthStatusPluginNew::Status HealthStatusPluginNew::commandFailure(support::Reply& reply, const Request& r,
+                                                                    int status)
+{
+    utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % status;
+    return support::answerCommandFailure(reply, *r.table, status, r.requestUri,
+                                         HTTP::HTTP_SERVER_ERROR_INTERNAL);
+}
+
+} // namespace plugins

@@ -1,0 +1,22 @@
+# The health status resource: the health of a controller's elements and of
+# the whole server, the health specification and its issue builders; part of
+# libHubrex.
+target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerHealth.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DeviceHealth.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHealth.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthFindings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthIssues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthSpec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthSpecHelper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNew.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNewProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthUri.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerHealth.cpp
+)
+
+# The health specification of the shipped locale.
+set(ORVIK_HEALTH_SPEC_FILE ${CMAKE_SOURCE_DIR}/packaging/conf/languages/en-US/healthspec.json
+    CACHE INTERNAL "the shipped health specification")
+install(FILES ${ORVIK_HEALTH_SPEC_FILE} DESTINATION conf/languages/en-US)

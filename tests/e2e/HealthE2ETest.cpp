@@ -1,0 +1,317 @@
+// The health status resource end to end: the real program behind nginx, the
+// repository over the controller simulator (tests/e2e/fixtures/health-hardware.json):
+//   0  Brimlok, drives 8-11 in two mirrors (virtual drives 0 and 1), drive
+//      12 unconfigured; the drive-failure test fails drive 10
+//   1  Brimlok with a capacitor module, an unconfigured-bad drive 8 and a
+//      foreign mirror on drives 9 and 10; the energy-pack test changes the
+//      pack's status word
+//   2  GX3 with a failed drive 4 and a foreign drive 5
+// A logged-in session with full access; the health resource changes nothing,
+// so it has no read-only case. A change made through the simulator's control
+// socket reaches the repository by an event, so the tests poll a bounded
+// number of times.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ELogin.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESimulatorHome.h"
+
+#include "LocalAccount.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using e2e::E2EServer;
+using e2e::HttpResponse;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+
+const std::string PREFIX = E2EServer::URI_PREFIX;
+
+std::string quoted(const std::string& text)
+{
+    return "\"" + text + "\"";
+}
+
+// A request body: type, details, uri and the type's own members as JSON text.
+std::string body(const std::string& type, bool details, const std::string& uri, const std::string& more = "")
+{
+    return "{\"type\": " + quoted(type) + ", \"details\": " + (details ? "true" : "false") +
+           ", \"uri\": " + quoted(uri) + (more.empty() ? "" : ", " + more) + "}";
+}
+
+// "state" of a health answer; empty without one.
+std::string stateOf(const json::Object& document)
+{
+    const auto state = document.Find("state");
+    return state == document.end() || !state->element.Is<json::String>()
+               ? std::string()
+               : state->element.CastTo<json::String>().Value();
+}
+
+std::string controllerUri(int controller)
+{
+    return PREFIX + "/servers/0/controllers/" + std::to_string(controller);
+}
+
+// The descriptions of an issue list, joined by "|".
+std::string descriptions(const json::UnknownElement& list)
+{
+    std::string joined;
+    if (!list.Is<json::Array>()) {
+        return joined;
+    }
+    for (const json::UnknownElement& issue : list.CastTo<json::Array>()) {
+        joined += (joined.empty() ? "" : "|") + textOf(issue["description"]);
+    }
+    return joined;
+}
+
+class HealthE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_admin = new authtest::LocalAccount(true);
+        if (!s_admin->created()) {
+            return;
+        }
+        char dir[] = "/tmp/orvik-health-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        s_dir = dir;
+        s_socket = s_dir + "/sim.sock";
+        e2e::ServerOptions options =
+            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/health-hardware.json";
+        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
+        s_server = new E2EServer(options);
+        s_server->start();
+        const HttpResponse answer = s_server->request("POST", "/servers/0/login",
+                                                      e2e::hostLogin(s_admin->name(), s_admin->password()));
+        EXPECT_EQ(200, answer.status) << answer.body;
+        s_cookie = answer.status == 200 ? "Cookie: " + answer.cookie() : std::string();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        delete s_admin;
+        s_server = nullptr;
+        s_admin = nullptr;
+        if (!s_dir.empty()) {
+            ::rmdir(s_dir.c_str());
+        }
+    }
+    void SetUp() override
+    {
+        if (!s_admin->created()) {
+            GTEST_SKIP() << s_admin->why();
+        }
+        ASSERT_FALSE(s_cookie.empty());
+    }
+
+    static HttpResponse health(int controller, const std::string& request)
+    {
+        return s_server->request("POST", "/servers/0/controllers/" + std::to_string(controller) + "/health",
+                                 request, {s_cookie});
+    }
+    static json::Object healthOf(int controller, const std::string& request)
+    {
+        const HttpResponse answer = health(controller, request);
+        EXPECT_EQ(200, answer.status) << request << " " << answer.body;
+        return parse(answer);
+    }
+    // The health once its state is `state` (at most 50 tries).
+    static json::Object pollState(int controller, const std::string& request, const std::string& state)
+    {
+        json::Object document = healthOf(controller, request);
+        for (int attempt = 0; attempt < 50 && stateOf(document) != state; ++attempt) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            document = healthOf(controller, request);
+        }
+        return document;
+    }
+
+    // One control line through drovexsim-ctl; its exit status, the answer in `out`.
+    static int control(const std::string& line, std::string& out)
+    {
+        const std::string command = std::string(ORVIK_E2E_SIM_CTL) + " " + s_socket + " " + line + " 2>&1";
+        FILE* pipe = ::popen(command.c_str(), "r");
+        if (pipe == nullptr) {
+            return -1;
+        }
+        out.clear();
+        char buf[256];
+        for (std::size_t n; (n = std::fread(buf, 1, sizeof(buf), pipe)) > 0;) {
+            out.append(buf, n);
+        }
+        const int status = ::pclose(pipe);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static authtest::LocalAccount* s_admin;
+    static E2EServer* s_server;
+    static std::string s_cookie;
+    static std::string s_dir;
+    static std::string s_socket;
+};
+
+authtest::LocalAccount* HealthE2E::s_admin = nullptr;
+E2EServer* HealthE2E::s_server = nullptr;
+std::string HealthE2E::s_cookie;
+std::string HealthE2E::s_dir;
+std::string HealthE2E::s_socket;
+
+TEST_F(HealthE2E, OptimalElementsOfAHealthyController)
+{
+    const std::string controller = controllerUri(0);
+    const struct {
+        std::string request;
+    } cases[] = {
+        {body("CONTROLLER", true, controller)},
+        {body("DRIVE-GROUP", true, controller + "/driveGroups/0", "\"displayId\": 0")},
+        {body("PHYSICAL-DEVICE", true, controller + "/physicalDevices/9", "\"deviceId\": \"9\"")},
+        {body("PHYSICAL-DEVICE", true, controller + "/physicalDevices/12", "\"deviceId\": \"12\"")},
+        {body("VIRTUAL-DRIVE", true, controller + "/virtualDrives/0", "\"deviceId\": \"0\"")},
+    };
+    for (const auto& c : cases) {
+        const HttpResponse answer = health(0, c.request);
+        ASSERT_EQ(200, answer.status) << c.request << answer.body;
+        json::Object document = parse(answer);
+        EXPECT_EQ("OPTIMAL", textOf(document["state"])) << c.request << answer.body;
+        // A successful answer carries no status and, with nothing found, no details.
+        EXPECT_TRUE(document.Find("status") == document.end()) << answer.body;
+        EXPECT_TRUE(document.Find("details") == document.end()) << answer.body;
+    }
+}
+
+TEST_F(HealthE2E, DrivesNameTheirConnectorOnBrimlokControllersOnly)
+{
+    json::Object bad = healthOf(
+        1, body("PHYSICAL-DEVICE", true, controllerUri(1) + "/physicalDevices/8", "\"deviceId\": \"8\""));
+    EXPECT_EQ("NEED-ATTENTION", textOf(bad["state"]));
+    const json::Array& issues = bad["details"]["needAttention"];
+    ASSERT_EQ(1u, issues.Size());
+    EXPECT_NE(std::string::npos, textOf(issues[0]["description"]).find("Port 4 - 7:5:8"))
+        << textOf(issues[0]["description"]);
+    EXPECT_EQ(controllerUri(1) + "/physicalDevices/8", textOf(issues[0]["affectedElements"][0]["uri"]));
+
+    json::Object failed = healthOf(
+        2, body("PHYSICAL-DEVICE", true, controllerUri(2) + "/physicalDevices/4", "\"deviceId\": \"4\""));
+    EXPECT_EQ("CRITICAL", textOf(failed["state"]));
+    EXPECT_NE(std::string::npos, descriptions(failed["details"]["critical"]).find("-:-:7:4"))
+        << descriptions(failed["details"]["critical"]);
+}
+
+TEST_F(HealthE2E, AnElementOfAnotherServerOrControllerIsRefused)
+{
+    for (const std::string& uri : {PREFIX + "/servers/1/controllers/0",
+                                   controllerUri(1) + "/physicalDevices/8", PREFIX + "/enclosures/0"}) {
+        const HttpResponse answer = health(0, body("CONTROLLER", true, uri));
+        EXPECT_EQ(400, answer.status) << uri << answer.body;
+        EXPECT_EQ(69633, numberOf(parse(answer)["status"][0]["code"])) << uri;
+    }
+    // An unknown drive group: 404.
+    const HttpResponse missing =
+        health(0, body("DRIVE-GROUP", false, controllerUri(0) + "/driveGroups/5", "\"displayId\": 5"));
+    EXPECT_EQ(404, missing.status) << missing.body;
+}
+
+TEST_F(HealthE2E, AnEnergyPackStatusWordChangeReachesTheControllerHealth)
+{
+    const std::string pack = controllerUri(1) + "/energypack";
+    const HttpResponse before = health(1, body("ENERGYPACK", true, pack));
+    ASSERT_EQ(200, before.status) << before.body;
+    EXPECT_NE(std::string::npos, before.body.find("\"OPTIMAL\"")) << before.body;
+    std::string out;
+    // Bit 16 of a capacitor module's status word: it needs attention.
+    ASSERT_EQ(0, control("override 1 record=bbuStatus offset=8 width=4 value=65536", out)) << out;
+    json::Object packHealth = pollState(1, body("ENERGYPACK", true, pack), "NEED-ATTENTION");
+    ASSERT_EQ("NEED-ATTENTION", stateOf(packHealth));
+    EXPECT_EQ(pack, textOf(packHealth["details"]["needAttention"][0]["affectedElements"][0]["uri"]));
+    // The pack's recommendation runs its learn cycle.
+    EXPECT_EQ("LEARN", textOf(packHealth["details"]["needAttention"][0]["recommendation"]["operations"][0]
+                                        ["properties"]["type"]));
+    // The controller carries the pack's issue after its unconfigured-bad drive.
+    json::Object controller = healthOf(1, body("CONTROLLER", true, controllerUri(1)));
+    EXPECT_EQ("NEED-ATTENTION", textOf(controller["state"]));
+    EXPECT_EQ(2u, controller["details"]["needAttention"].CastTo<json::Array>().Size());
+    ASSERT_EQ(0, control("overrides 1 clear", out)) << out;
+}
+
+TEST_F(HealthE2E, AFailedDriveMakesItsGroupItsVirtualDriveItsControllerAndTheServerCritical)
+{
+    const std::string controller = controllerUri(0);
+    std::string out;
+    ASSERT_EQ(0, control("pd 0 10 fail", out)) << out;
+    json::Object health = pollState(0, body("CONTROLLER", true, controller), "CRITICAL");
+    ASSERT_EQ("CRITICAL", textOf(health["state"]));
+    const std::string issues = descriptions(health["details"]["critical"]);
+    EXPECT_NE(std::string::npos, issues.find("Drive 10 on controller 0 has failed")) << issues;
+    EXPECT_NE(std::string::npos, issues.find("Virtual drive 1 on controller 0 is degraded")) << issues;
+
+    json::Object group =
+        healthOf(0, body("DRIVE-GROUP", true, controller + "/driveGroups/1", "\"displayId\": 1"));
+    EXPECT_EQ("CRITICAL", textOf(group["state"]));
+    EXPECT_EQ(PREFIX + "/servers/0/controllers/0/physicalDevices/10",
+              textOf(group["details"]["critical"][0]["affectedElements"][0]["uri"]));
+    EXPECT_EQ("OPTIMAL", textOf(healthOf(0, body("DRIVE-GROUP", true, controller + "/driveGroups/0",
+                                                 "\"displayId\": 0"))["state"]));
+    // Without details the virtual drive answers its state.
+    EXPECT_EQ("CRITICAL", textOf(healthOf(0, body("VIRTUAL-DRIVE", false, controller + "/virtualDrives/1",
+                                                  "\"deviceId\": \"1\""))["state"]));
+
+    json::Object server = healthOf(0, body("SYSTEM", false, PREFIX + "/servers/0", "\"cluster\": false"));
+    EXPECT_EQ("CRITICAL", textOf(server["state"]));
+    json::Object detail = healthOf(0, body("SYSTEMDETAIL", true, PREFIX + "/servers/0"));
+    EXPECT_EQ("CRITICAL", textOf(detail["state"]));
+    EXPECT_NE(std::string::npos,
+              descriptions(detail["details"]["critical"]).find("Drive 10 on controller 0"));
+    EXPECT_NE(std::string::npos, descriptions(detail["details"]["critical"]).find("Drive 4 on controller 2"));
+    // The drive back online: the controller recovers.
+    ASSERT_EQ(0, control("pd 0 10 state 24", out)) << out;
+    EXPECT_EQ("OPTIMAL", textOf(pollState(0, body("CONTROLLER", false, controller), "OPTIMAL")["state"]));
+}
+
+TEST_F(HealthE2E, AVirtualDriveTakenOfflineIsCriticalUntilItRecovers)
+{
+    const std::string request =
+        body("VIRTUAL-DRIVE", false, controllerUri(0) + "/virtualDrives/0", "\"deviceId\": \"0\"");
+    std::string out;
+    ASSERT_EQ(0, control("vd 0 0 state 0", out)) << out;
+    EXPECT_EQ("CRITICAL", stateOf(pollState(0, request, "CRITICAL")));
+    json::Object group =
+        healthOf(0, body("DRIVE-GROUP", true, controllerUri(0) + "/driveGroups/0", "\"displayId\": 0"));
+    EXPECT_NE(std::string::npos,
+              descriptions(group["details"]["critical"]).find("Virtual drive 0 on controller 0 is offline"))
+        << descriptions(group["details"]["critical"]);
+    ASSERT_EQ(0, control("vd 0 0 state 3", out)) << out;
+    EXPECT_EQ("OPTIMAL", stateOf(pollState(0, request, "OPTIMAL")));
+}
+
+TEST_F(HealthE2E, ForeignVirtualDrivesAreReadFromTheForeignConfiguration)
+{
+    for (int controller : {1, 2}) {
+        const std::string request =
+            body("VIRTUAL-DRIVE", true, controllerUri(controller) + "/virtualDrives/f0",
+                 "\"deviceId\": \"0\", \"isForeign\": true");
+        const HttpResponse answer = health(controller, request);
+        ASSERT_EQ(200, answer.status) << controller << answer.body;
+        EXPECT_EQ("OPTIMAL", stateOf(parse(answer))) << controller << answer.body;
+        // A target id that the foreign configuration does not carry.
+        const HttpResponse missing =
+            health(controller, body("VIRTUAL-DRIVE", true, controllerUri(controller) + "/virtualDrives/f9",
+                                    "\"deviceId\": \"9\", \"isForeign\": true"));
+        EXPECT_EQ(404, missing.status) << controller << missing.body;
+    }
+}
+
+} // namespace

@@ -1,0 +1,141 @@
+#include "HealthFixture.h"
+
+#include "energypack/EnergyPackTestSupport.h"
+
+#include "http/FCGIHTTPCommand.h"
+#include "http/SessionCookie.h"
+#include "launcher/Hubrex.h"
+#include "launcher/SessionManager.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/PluginRegistration.h"
+#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/support/PathValues.h"
+#include "support/TempHome.h"
+
+namespace healthtest {
+
+Doubles g_doubles;
+
+const char* const TEST_SPEC = R"({
+  "0": {"description": "vd {1} of {0} degraded", "params": [1, 2], "recommendation": "rebuild", "actions": []},
+  "1": {"description": "vd {1} of {0} offline", "params": [1, 2], "recommendation": "restore", "actions": ["CHECK"]},
+  "2": {"description": "vd {1} of {0} partially degraded", "params": [1, 2], "recommendation": "rebuild", "actions": []},
+  "3": {"description": "pd {1} of {0} offline", "params": [1, 2], "recommendation": "online", "actions": ["REPLACE"]},
+  "4": {"description": "pd {1} of {0} failed", "params": [1, 2], "recommendation": "replace", "actions": ["REPLACE"]},
+  "5": {"description": "pd {1} of {0} bad", "params": [1, 2], "recommendation": "mark good", "actions": []},
+  "6": {"description": "pack of {0} failed", "params": [1], "recommendation": "replace pack", "actions": []},
+  "7": {"description": "pack of {0} weak", "params": [1], "recommendation": "learn", "actions": []},
+  "10": {"description": "{0} safe mode", "params": [1], "recommendation": "log", "actions": []},
+  "11": {"description": "{0} memory errors", "params": [1], "recommendation": "support", "actions": []},
+  "14": {"description": "{0} pinned cache", "params": [1], "recommendation": "discard", "actions": []}
+})";
+
+namespace {
+
+using http::HTTPCommand;
+using http::RestApi;
+
+// The doubles: the member drives of a virtual drive and a drive's operations.
+class HealthDoubles : public plugins::BasePlugin {
+public:
+    HealthDoubles(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<HealthDoubles>& routes()
+    {
+        static const plugins::RouteTable<HealthDoubles> table = {
+            {RestApi::GET,
+             "/servers/{server_id}/controllers/{controller_id}/virtualDrives/{vd}/physicalDevices", true,
+             &HealthDoubles::members},
+            {RestApi::GET,
+             "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{pd}/operations/{name}", true,
+             &HealthDoubles::operation},
+        };
+        return table;
+    }
+
+private:
+    using Status = HTTPCommand::HTTPStatus_;
+    Status members(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    {
+        g_doubles.paths.push_back(getHTTPCommand()->getRequestURI());
+        response = g_doubles.members;
+        return static_cast<Status>(g_doubles.memberStatus);
+    }
+    Status operation(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
+    {
+        g_doubles.paths.push_back(getHTTPCommand()->getRequestURI());
+        response["value"]["name"] = json::String(plugins::support::pathValue(params, "{name}"));
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+class HealthDoublesProxy : public plugins::RoutedPluginProxy<HealthDoubles> {
+public:
+    using RoutedPluginProxy::RoutedPluginProxy;
+};
+
+class HealthConfiguration : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
+                                                            "bypassAuthentication = 0\n"
+                                                            "uri_prefix = /api\n");
+        testsupport::processHome().write("conf/languages/en-US/healthspec.json", TEST_SPEC);
+        launcher::Hubrex::get_instance();
+        static plugins::PluginRegistration<HealthDoublesProxy> doubles;
+    }
+};
+::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new HealthConfiguration);
+
+} // namespace
+
+void HealthResource::SetUp()
+{
+    g_state = TableState();
+    g_doubles = Doubles();
+    m_table = makeTable();
+    m_scoped.reset(new plugins::support::ScopedCommandTable(&m_table));
+    m_session = launcher::SessionManager::get_instance()->createSession("full", utils::System::FULLACCESS);
+}
+
+void HealthResource::TearDown()
+{
+    m_scoped.reset();
+    launcher::SessionManager::get_instance()->deleteSession(m_session);
+    EXPECT_EQ(g_state.blocksAllocated, g_state.blocksFreed) << "every repository block is released";
+}
+
+json::Object HealthResource::post(const json::Object& request, int& status, const std::string& path)
+{
+    std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
+        http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api"));
+    std::unique_ptr<HTTPCommand> command(parent->clone(RestApi(RestApi::POST, path, true), request));
+    launcher::Hubrex::get_instance()->execute(command.get());
+    status = command->getResponseStatus();
+    return command->getResponseBody();
+}
+
+json::Object HealthResource::body(const std::string& type, bool details, const std::string& uri)
+{
+    json::Object request;
+    request["type"] = json::String(type);
+    request["details"] = json::Boolean(details);
+    request["uri"] = json::String(uri);
+    return request;
+}
+
+std::string toText(const json::Object& object)
+{
+    return packtest::toText(object);
+}
+
+std::string textOf(const json::UnknownElement& element)
+{
+    return packtest::toText(element);
+}
+
+} // namespace healthtest

@@ -1,0 +1,54 @@
+#pragma once
+
+// The health resource in process over the test command table, with a small
+// health specification in the process's install home and test doubles for
+// the resources the health resource reads by child requests: the member
+// drives of a virtual drive and the operations of a drive.
+
+#include "HealthCommandTable.h"
+
+#include "http/SessionID.h"
+#include "plugins/support/CommandTable.h"
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace healthtest {
+
+// What the member-drive double answers, and the paths the doubles saw.
+struct Doubles {
+    int memberStatus = 200;
+    json::Object members;
+    std::vector<std::string> paths;
+};
+extern Doubles g_doubles;
+
+// The small specification of the tests: every key the resource raises, the
+// drive keys with the action "REPLACE".
+extern const char* const TEST_SPEC;
+
+class HealthResource : public ::testing::Test {
+public:
+    static json::Object body(const std::string& type, bool details, const std::string& uri);
+
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // POST of the health resource of controller 0 of server 0.
+    json::Object post(const json::Object& body, int& status,
+                      const std::string& path = "/servers/0/controllers/0/health");
+
+    _COMMAND_HELPER_INFO m_table{};
+    std::unique_ptr<plugins::support::ScopedCommandTable> m_scoped;
+    http::SessionID m_session;
+};
+
+std::string toText(const json::Object& object);
+std::string textOf(const json::UnknownElement& element);
+
+} // namespace healthtest

@@ -1,0 +1,361 @@
+// The health resource in process: the drive-group health from hand-built
+// configurations, the drive and virtual-drive health with their issues, the
+// server roll-ups, and the checks of the request.
+#include "HealthFixture.h"
+
+#include "drivegroup/ConfigBuilder.h"
+#include "support/TempHome.h"
+
+#include "controllerlib/RecordAccess.h"
+
+#include <boost/filesystem.hpp>
+
+#include <algorithm>
+
+namespace {
+
+using drivegrouptest::ConfigBuilder;
+using drivegrouptest::LdSpec;
+using healthtest::g_doubles;
+using healthtest::g_state;
+using healthtest::HealthResource;
+using healthtest::ldInfo;
+using healthtest::pdInfo;
+using healthtest::textOf;
+using healthtest::toText;
+
+const std::string CONTROLLER = "/api/servers/0/controllers/0";
+
+json::Object driveGroup(unsigned displayId, bool details = true)
+{
+    json::Object request =
+        healthtest::HealthResource::body("DRIVE-GROUP", details, CONTROLLER + "/driveGroups/0");
+    request["displayId"] = json::UInt64(displayId);
+    return request;
+}
+
+// The "description" texts of an issue list, in order, joined by "|".
+std::string descriptions(const json::UnknownElement& list)
+{
+    std::string joined;
+    for (const json::UnknownElement& issue : list.CastTo<json::Array>()) {
+        joined += (joined.empty() ? "" : "|") + issue["description"].CastTo<json::String>().Value();
+    }
+    return joined;
+}
+
+TEST_F(HealthResource, DriveGroupOfEitherArrayFormListsItsDrivesThenItsVirtualDrives)
+{
+    for (bool extended : {false, true}) {
+        SCOPED_TRACE(extended ? "544-byte arrays" : "288-byte arrays");
+        g_state = healthtest::TableState();
+        g_state.config = ConfigBuilder(extended)
+                             .array(0, 1000, {8, 9})
+                             .array(1, 1000, {10})
+                             .logicalDrive(LdSpec::of(0, 1, 2).span(0, 0, 100))
+                             .logicalDrive(LdSpec::of(1, 1, 2).span(0, 100, 100))
+                             .logicalDrive(LdSpec::of(2, 0, 1).span(1, 0, 100))
+                             .bytes();
+        g_state.drives = {{8, pdInfo(8, 16)}, {9, pdInfo(9, 1)}, {10, pdInfo(10, 17)}};
+        g_state.lds = {{0, ldInfo(0, 1)}, {1, ldInfo(1, 3)}, {2, ldInfo(2, 0)}};
+        int status = 0;
+        json::Object health = post(driveGroup(0), status);
+        ASSERT_EQ(200, status) << toText(health);
+        EXPECT_EQ("\"CRITICAL\"", textOf(health["state"]));
+        EXPECT_EQ("pd 8 of 0 offline|vd 0 of 0 partially degraded",
+                  descriptions(health["details"]["critical"]));
+        EXPECT_EQ("pd 9 of 0 bad", descriptions(health["details"]["needAttention"]));
+        // Affected elements under the configured prefix.
+        EXPECT_EQ("\"/api/servers/0/controllers/0/physicalDevices/8\"",
+                  textOf(health["details"]["critical"][0]["affectedElements"][0]["uri"]));
+        EXPECT_EQ("\"/api/servers/0/controllers/0/virtualDrives/0\"",
+                  textOf(health["details"]["critical"][1]["affectedElements"][0]["uri"]));
+        EXPECT_TRUE(health.Find("status") == health.end());
+        // Without details: the state alone.
+        health = post(driveGroup(0, false), status);
+        EXPECT_EQ("{\"state\":\"CRITICAL\"}", toText(health));
+        g_state.blocksAllocated = g_state.blocksFreed = 0;
+    }
+}
+
+TEST_F(HealthResource, DriveGroupFindsArraysByTheirOwnReference)
+{
+    // Array records in the order 5, 2: the group of the logical drive on
+    // array 2 is the second record, not record 2.
+    g_state.config = ConfigBuilder(false)
+                         .array(5, 1000, {20})
+                         .array(2, 1000, {21})
+                         .logicalDrive(LdSpec::of(0, 0, 1).span(2, 0, 100))
+                         .logicalDrive(LdSpec::of(1, 0, 1).span(7, 0, 100))
+                         .bytes();
+    g_state.drives = {{20, pdInfo(20, 17)}, {21, pdInfo(21, 16)}};
+    g_state.lds = {{0, ldInfo(0, 3)}, {1, ldInfo(1, 3)}};
+    int status = 0;
+    json::Object health = post(driveGroup(0), status);
+    ASSERT_EQ(200, status) << toText(health);
+    EXPECT_EQ("pd 21 of 0 offline", descriptions(health["details"]["critical"]));
+    // A reference that no record carries adds no drives.
+    health = post(driveGroup(1), status);
+    EXPECT_EQ("{\"state\":\"OPTIMAL\"}", toText(health));
+}
+
+TEST_F(HealthResource, DriveGroupNumbersGroupsWithoutLeftOutLogicalDrives)
+{
+    // The logical drive on array 0 is left out of grouping (byte 52 bit 2):
+    // group 0 is the one on array 1, as the array-helper document numbers it.
+    LdSpec leftOut = LdSpec::of(0, 0, 1).span(0, 0, 100);
+    leftOut.bytes.push_back({52, 4});
+    g_state.config = ConfigBuilder(false)
+                         .array(0, 1000, {8})
+                         .array(1, 1000, {9})
+                         .logicalDrive(leftOut)
+                         .logicalDrive(LdSpec::of(1, 0, 1).span(1, 0, 100))
+                         .bytes();
+    g_state.drives = {{8, pdInfo(8, 24)}, {9, pdInfo(9, 17)}};
+    g_state.lds = {{0, ldInfo(0, 0, true)}, {1, ldInfo(1, 3)}};
+    int status = 0;
+    json::Object health = post(driveGroup(0), status);
+    ASSERT_EQ(200, status) << toText(health);
+    EXPECT_EQ("pd 9 of 0 failed", descriptions(health["details"]["critical"]));
+    // No second group: 404 with the element-not-found code.
+    health = post(driveGroup(1), status);
+    EXPECT_EQ(404, status);
+    EXPECT_EQ("69634", textOf(health["status"][0]["code"]));
+}
+
+TEST_F(HealthResource, DriveIssueNamesItsConnectorAndFetchesItsOperationsFromThePath)
+{
+    g_state.connectors = healthtest::connectorList({"Port 0 - 3", "Port 4 - 7"});
+    g_state.drives = {{9, pdInfo(9, 17, 1, 4)}, {10, pdInfo(10, 1, 0, 2, 0x20)}, {11, pdInfo(11, 1, 5, 3)}};
+    struct Case {
+        const char* generation;
+        std::uint16_t device;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"BK", 9, "pd Port 4 - 7:4:9 of 0 failed"},
+        {"BK", 10, "pd Port 0 - 3 & Port 4 - 7:2:10 of 0 bad"},
+        {"BK", 11, "pd :3:11 of 0 bad"}, // index beyond the valid connectors
+        {"GX3", 9, "pd -:-:4:9 of 0 failed"},
+    };
+    for (const Case& c : cases) {
+        g_state.generation = c.generation;
+        json::Object request =
+            body("physical-device", true,
+                 CONTROLLER + "/physicalDevices/" + std::to_string(c.device) + "?x=/servers/1/controllers/1");
+        request["deviceId"] = json::String(std::to_string(c.device));
+        int status = 0;
+        json::Object health = post(request, status);
+        ASSERT_EQ(200, status) << toText(health);
+        const char* list = c.device == 9 ? "critical" : "needAttention";
+        EXPECT_EQ(c.description, descriptions(health["details"][list])) << c.generation << " " << c.device;
+        // The affected element is the caller's element, without the query.
+        EXPECT_EQ("\"" + CONTROLLER + "/physicalDevices/" + std::to_string(c.device) + "\"",
+                  textOf(health["details"][list][0]["affectedElements"][0]["uri"]));
+    }
+    // The failed drive's operation was read from this server and controller.
+    ASSERT_FALSE(g_doubles.paths.empty());
+    for (const std::string& path : g_doubles.paths) {
+        EXPECT_EQ("/api/servers/0/controllers/0/physicalDevices/9/operations/REPLACE", path);
+    }
+}
+
+TEST_F(HealthResource, VirtualDriveListsItsFailedMembersBeforeItself)
+{
+    g_state.lds = {{3, ldInfo(3, 0)}};
+    g_doubles.members["values"][0] = json::Null();
+    g_doubles.members["values"][1]["self"]["uri"] = json::String(CONTROLLER + "/physicalDevices/8");
+    g_doubles.members["values"][1]["self"]["type"] = json::String("PHYSICAL-DEVICE");
+    g_doubles.members["values"][1]["properties"]["health"]["state"] = json::String("OPTIMAL");
+    g_doubles.members["values"][1]["properties"]["state"] = json::String("ONLINE");
+    g_doubles.members["values"][2]["self"]["uri"] = json::String(CONTROLLER + "/physicalDevices/9");
+    g_doubles.members["values"][2]["self"]["type"] = json::String("PHYSICAL-DEVICE");
+    g_doubles.members["values"][2]["properties"]["health"]["state"] = json::String("CRITICAL");
+    g_doubles.members["values"][2]["properties"]["state"] = json::String("FAILED");
+    // No "isForeign": the drive is a native one.
+    json::Object request = body("VIRTUAL-DRIVE", true, CONTROLLER + "/virtualDrives/3");
+    request["deviceId"] = json::String("3");
+    int status = 0;
+    json::Object health = post(request, status);
+    ASSERT_EQ(200, status) << toText(health);
+    EXPECT_EQ("\"CRITICAL\"", textOf(health["state"]));
+    EXPECT_EQ("pd 3 of 0 failed|vd 3 of 0 offline", descriptions(health["details"]["critical"]));
+    EXPECT_EQ("[{\"uri\":\"" + CONTROLLER + "/physicalDevices/9\",\"type\":\"PHYSICAL-DEVICE\"}]",
+              textOf(health["details"]["critical"][0]["affectedElements"]));
+    // An operation no resource answers is a null operation.
+    EXPECT_EQ("[null]", textOf(health["details"]["critical"][1]["recommendation"]["operations"]));
+    EXPECT_EQ("/api/servers/0/controllers/0/virtualDrives/3/physicalDevices", g_doubles.paths.at(0));
+
+    // The member list cannot be read: 500, and the state stays.
+    g_doubles.memberStatus = 404;
+    health = post(request, status);
+    EXPECT_EQ(500, status);
+    EXPECT_EQ("{\"state\":\"CRITICAL\"}", toText(health));
+}
+
+TEST_F(HealthResource, ForeignVirtualDriveOnBKFallsBackToTheCurrentConfiguration)
+{
+    g_state.foreignStatus = 59;
+    g_state.config = ConfigBuilder(false)
+                         .array(0, 1000, {8})
+                         .logicalDrive([] {
+                             LdSpec ld = LdSpec::of(4, 0, 1).span(0, 0, 100);
+                             ld.state = 2;
+                             return ld;
+                         }())
+                         .bytes();
+    json::Object request = body("VIRTUAL-DRIVE", false, CONTROLLER + "/virtualDrives/f4");
+    request["deviceId"] = json::String("4");
+    request["isForeign"] = json::Boolean(true);
+    int status = 0;
+    json::Object health = post(request, status);
+    ASSERT_EQ(200, status) << toText(health);
+    EXPECT_EQ("{\"state\":\"CRITICAL\"}", toText(health));
+    // A target id that no record carries, and one above 255.
+    request["deviceId"] = json::String("5");
+    health = post(request, status);
+    EXPECT_EQ(404, status);
+    request["deviceId"] = json::String("300");
+    health = post(request, status);
+    EXPECT_EQ(404, status);
+    EXPECT_EQ("69634", textOf(health["status"][0]["code"]));
+}
+
+TEST_F(HealthResource, ForeignVirtualDriveOffBKReadsAtMost255Configurations)
+{
+    g_state.generation = "GX3";
+    g_state.foreignCount = 300;
+    g_state.foreignConfig =
+        ConfigBuilder(false).array(0, 1000, {8}).logicalDrive(LdSpec::of(4, 0, 1).span(0, 0, 100)).bytes();
+    json::Object request = body("VIRTUAL-DRIVE", false, CONTROLLER + "/virtualDrives/f4");
+    request["deviceId"] = json::String("4");
+    request["isForeign"] = json::Boolean(true);
+    int status = 0;
+    EXPECT_EQ("{\"state\":\"OPTIMAL\"}", toText(post(request, status)));
+    EXPECT_EQ(255, std::count(g_state.calls.begin(), g_state.calls.end(), 158));
+    // Nothing foreign counted: the current configuration is searched.
+    g_state.foreignConfig.clear();
+    g_state.config =
+        ConfigBuilder(false).array(0, 1000, {8}).logicalDrive(LdSpec::of(4, 0, 1).span(0, 0, 100)).bytes();
+    g_state.calls.clear();
+    EXPECT_EQ("{\"state\":\"OPTIMAL\"}", toText(post(request, status)));
+    EXPECT_EQ(0, std::count(g_state.calls.begin(), g_state.calls.end(), 158));
+    EXPECT_EQ(1, std::count(g_state.calls.begin(), g_state.calls.end(), 151));
+}
+
+TEST_F(HealthResource, ServerRollUpsCountAFailedControllerAsNeedingAttention)
+{
+    g_state.controllers = {0, 1};
+    g_state.failingControllers = {1};
+    json::Object system = body("SYSTEM", true, "/api/servers/0");
+    system["cluster"] = json::Boolean(false);
+    int status = 0;
+    json::Object health = post(system, status);
+    ASSERT_EQ(200, status) << toText(health);
+    EXPECT_EQ("{\"state\":\"NEED-ATTENTION\"}", toText(health));
+    health = post(body("SYSTEMDETAIL", false, "/api/servers/0"), status);
+    EXPECT_EQ("{\"state\":\"NEED-ATTENTION\",\"details\":{\"needAttention\":[]}}", toText(health));
+
+    // A critical drive on the working controller: its issue in the details.
+    g_state.drives = {{9, pdInfo(9, 17)}};
+    health = post(body("SYSTEMDETAIL", true, "/api/servers/0"), status);
+    EXPECT_EQ("\"CRITICAL\"", textOf(health["state"]));
+    EXPECT_EQ("pd 9 of 0 failed", descriptions(health["details"]["critical"]));
+    EXPECT_EQ("\"/api/servers/0/controllers/0/physicalDevices/9\"",
+              textOf(health["details"]["critical"][0]["affectedElements"][0]["uri"]));
+    // A cluster is optimal whatever its controllers say.
+    system["cluster"] = json::Boolean(true);
+    EXPECT_EQ("{\"state\":\"OPTIMAL\"}", toText(post(system, status)));
+    // No controllers: optimal for the server, no state for the detail.
+    g_state.controllers.clear();
+    system["cluster"] = json::Boolean(false);
+    EXPECT_EQ("{\"state\":\"OPTIMAL\"}", toText(post(system, status)));
+    EXPECT_EQ("{}", toText(post(body("SYSTEMDETAIL", true, "/api/servers/0"), status)));
+}
+
+TEST_F(HealthResource, ControllerConditionsDrivesAndVirtualDrivesInThatOrder)
+{
+    drovex::MutableRecord info(g_state.ctrlInfo.data(), g_state.ctrlInfo.size());
+    info.set(1494, 2, 1);      // uncorrectable memory errors
+    info.set(1528, 2, 1 << 5); // pinned cache
+    info.set(1343, 1, 64);     // virtual drives are examined
+    g_state.drives = {{8, pdInfo(8, 1)}, {9, pdInfo(9, 17)}};
+    g_state.lds = {{0, ldInfo(0, 2)}, {1, ldInfo(1, 0, true)}};
+    int status = 0;
+    json::Object health = post(body("CONTROLLER", true, CONTROLLER), status);
+    ASSERT_EQ(200, status) << toText(health);
+    EXPECT_EQ("\"CRITICAL\"", textOf(health["state"]));
+    EXPECT_EQ("0 memory errors|0 pinned cache|pd 9 of 0 failed|vd 0 of 0 degraded",
+              descriptions(health["details"]["critical"]));
+    EXPECT_EQ("pd 8 of 0 bad", descriptions(health["details"]["needAttention"]));
+    // No virtual drives examined when the controller has none.
+    info.set(1343, 1, 0);
+    g_state.calls.clear();
+    post(body("CONTROLLER", false, CONTROLLER), status);
+    EXPECT_EQ(0, std::count(g_state.calls.begin(), g_state.calls.end(), 100));
+}
+
+TEST_F(HealthResource, EnergyPackIssueOnRequest)
+{
+    drovex::MutableRecord pack(g_state.bbuStatus.data(), g_state.bbuStatus.size());
+    pack.set(0, 1, 6);
+    pack.set(8, 4, (1u << 0) | (1u << 9));
+    int status = 0;
+    json::Object health = post(body("energypack", true, CONTROLLER + "/energypack"), status);
+    ASSERT_EQ(200, status) << toText(health);
+    EXPECT_EQ("\"CRITICAL\"", textOf(health["state"]));
+    EXPECT_EQ("pack of 0 failed", descriptions(health["details"]["critical"]));
+    pack.set(8, 4, 1u << 1);
+    pack.set(0, 1, 2);
+    EXPECT_EQ("{}", toText(post(body("ENERGYPACK", true, CONTROLLER + "/energypack"), status)));
+    EXPECT_EQ(200, status);
+}
+
+TEST_F(HealthResource, RequestChecks)
+{
+    struct Case {
+        std::string path;
+        json::Object body;
+        int status;
+        const char* code;
+    };
+    json::Object wrongKind = body("CONTROLLER", true, CONTROLLER);
+    wrongKind["details"] = json::String("yes");
+    json::Object stringDisplay = driveGroup(0);
+    stringDisplay["displayId"] = json::String("0");
+    const Case cases[] = {
+        {"/servers/0/controllers/1a/health", body("CONTROLLER", true, CONTROLLER), 404, "5002"},
+        {"/servers/0/controllers/0/health", body("CONTROLLER", true, "/api/servers/1/controllers/0"), 400,
+         "69633"},
+        {"/servers/0/controllers/0/health", body("CONTROLLER", true, "/api/servers/0/controllers/2"), 400,
+         "69633"},
+        {"/servers/0/controllers/0/health", body("SYSTEM", true, "/api/enclosures/0"), 400, "69633"},
+        {"/servers/0/controllers/0/health", wrongKind, 400, "69633"},
+        {"/servers/0/controllers/0/health", stringDisplay, 400, "69633"},
+    };
+    for (const Case& c : cases) {
+        int status = 0;
+        json::Object answer = post(c.body, status, c.path);
+        EXPECT_EQ(c.status, status) << c.path << " " << toText(c.body);
+        EXPECT_EQ(c.code, textOf(answer["status"][0]["code"])) << toText(c.body);
+    }
+    // Types outside the table and CONNECTOR answer an empty object.
+    for (const char* type : {"ENCLOSURE", "connector"}) {
+        int status = 0;
+        EXPECT_EQ("{}", toText(post(body(type, true, CONTROLLER), status)));
+        EXPECT_EQ(200, status);
+    }
+}
+
+TEST_F(HealthResource, WithoutItsSpecificationTheResourceFails)
+{
+    const std::string spec = testsupport::processHome().path() + "/conf/languages/en-US/healthspec.json";
+    boost::filesystem::remove(spec);
+    int status = 0;
+    json::Object answer = post(body("CONTROLLER", true, CONTROLLER), status);
+    testsupport::processHome().write("conf/languages/en-US/healthspec.json", healthtest::TEST_SPEC);
+    EXPECT_EQ(500, status);
+    EXPECT_EQ("[{\"code\":1,\"description\":\"failure\"}]", textOf(answer["status"]));
+}
+
+} // namespace
