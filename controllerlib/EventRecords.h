@@ -190,13 +190,16 @@ static_assert(kAenRegistrationParamOffset + sizeof(void*) <= kCmdParamSize,
 
 inline void setAenRegistration(LibCommandParam& param, const AenRegistration* registration)
 {
-    std::memcpy(param.cmdParam + kAenRegistrationParamOffset, &registration, sizeof(registration));
+    // The parameter area carries the pointer itself.
+    std::memcpy(param.cmdParam + kAenRegistrationParamOffset, &registration,
+                sizeof(registration)); // NOLINT(bugprone-sizeof-expression)
 }
 
 inline const AenRegistration* getAenRegistration(const LibCommandParam& param)
 {
     const AenRegistration* registration = nullptr;
-    std::memcpy(&registration, param.cmdParam + kAenRegistrationParamOffset, sizeof(registration));
+    std::memcpy(&registration, param.cmdParam + kAenRegistrationParamOffset,
+                sizeof(registration)); // NOLINT(bugprone-sizeof-expression)
     return registration;
 }
 

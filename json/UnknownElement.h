@@ -48,7 +48,8 @@ public:
     UnknownElement(const String& string);
     UnknownElement(const Null& null);
     UnknownElement(const UnknownElement& other);
-    UnknownElement(UnknownElement&& other);
+    // Leaves `other` an allocated null element, so it may throw.
+    UnknownElement(UnknownElement&& other); // NOLINT(performance-noexcept-move-constructor)
     ~UnknownElement();
 
     // The clone is taken before the old value is destroyed, so an element can

@@ -12,9 +12,9 @@ namespace {
 
 const int NUMBER_PRECISION = 20;
 // Room for the text of a typical document, so that it is not moved as it grows.
-const std::string::size_type INITIAL_CAPACITY = 16 * 1024;
+const std::string::size_type INITIAL_CAPACITY = std::string::size_type{16} * 1024;
 // A thread keeps a buffer up to this size between documents.
-const std::string::size_type KEPT_CAPACITY = 256 * 1024;
+const std::string::size_type KEPT_CAPACITY = std::string::size_type{256} * 1024;
 
 // The escape of a byte, or nullptr when it is written as it is.
 const char* escapeOf(unsigned char byte)

@@ -47,8 +47,11 @@ std::set<std::string> deviceNumbers(const std::string& diskFolder)
             continue;
         }
         struct stat info;
-        if (::stat((diskFolder + "/" + name + "/partition").c_str(), &info) == 0) {
-            const std::string number = trimmedFile(diskFolder + "/" + name + "/dev");
+        if (::stat((diskFolder + "/" + name + "/partition")
+                       .c_str(), // NOLINT(performance-inefficient-string-concatenation)
+                   &info) == 0) {
+            const std::string number = trimmedFile(
+                diskFolder + "/" + name + "/dev"); // NOLINT(performance-inefficient-string-concatenation)
             if (!number.empty()) {
                 numbers.insert(number);
             }
@@ -65,7 +68,8 @@ std::string unescapeMountPath(const std::string& text)
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '\\' && i + 3 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '3' &&
             text[i + 2] >= '0' && text[i + 2] <= '7' && text[i + 3] >= '0' && text[i + 3] <= '7') {
-            path += static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
+            path +=
+                static_cast<char>((text[i + 1] - '0') * 64 + (text[i + 2] - '0') * 8 + (text[i + 3] - '0'));
             i += 3;
         } else {
             path += text[i];
@@ -94,10 +98,8 @@ bool StatvfsFileSystemSpace::usedBytes(const std::string& mountPoint, std::uint6
 
 LinuxDiskProperty::LinuxDiskProperty(std::string sysBlock, std::string mountInfo, std::string deviceFolder,
                                      std::shared_ptr<FileSystemSpace> space)
-    : m_sysBlock(std::move(sysBlock)),
-      m_mountInfo(std::move(mountInfo)),
-      m_deviceFolder(std::move(deviceFolder)),
-      m_space(std::move(space))
+    : m_sysBlock(std::move(sysBlock)), m_mountInfo(std::move(mountInfo)),
+      m_deviceFolder(std::move(deviceFolder)), m_space(std::move(space))
 {
 }
 
@@ -106,7 +108,7 @@ std::string LinuxDiskProperty::deviceOf(const std::string& name)
     if (name.size() <= 5) {
         return std::string();
     }
-    const std::string device = name.substr(5);
+    std::string device = name.substr(5);
     if (device.find('/') != std::string::npos || device == "." || device == "..") {
         return std::string();
     }

@@ -10,7 +10,7 @@ std::string AppException::render(const std::string& file, unsigned int line, con
            " Exception : " + message;
 }
 
-AppException::AppException(std::string file, unsigned int line, std::string message)
+AppException::AppException(std::string file, unsigned int line, const std::string& message)
     : m_file(std::move(file)), m_line(line), m_text(render(m_file, m_line, message))
 {
 }

@@ -17,7 +17,7 @@ namespace utils {
 
 class UTILITY_EXPORT AppException : public std::exception {
 public:
-    AppException(std::string file, unsigned int line, std::string message);
+    AppException(std::string file, unsigned int line, const std::string& message);
     ~AppException() override;
     const char* what() const noexcept override;
 

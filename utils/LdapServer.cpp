@@ -54,7 +54,7 @@ std::string LDAPServer::getServerDetials()
 {
     formatted_log_t(FUNCTION_ENTRY, "utils::LDAPServer::getServerDetials");
     try {
-        const std::string details = launcher::Preferences::get_instance()->getLDAPDNDetails();
+        std::string details = launcher::Preferences::get_instance()->getLDAPDNDetails();
         formatted_log_t(DEBUG, "strLDAPDNDetails:%1%") % details;
         return details;
     } catch (...) {

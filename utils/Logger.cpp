@@ -219,12 +219,13 @@ void formatted_log_t::add(bool value)
 
 void formatted_log_t::add(char value)
 {
-    next(LogArgument::Kind::Char).signedValue = value;
+    next(LogArgument::Kind::Char).signedValue = value; // NOLINT(bugprone-signed-char-misuse): kept as given
 }
 
 void formatted_log_t::add(signed char value)
 {
-    next(LogArgument::Kind::SignedChar).signedValue = value;
+    next(LogArgument::Kind::SignedChar).signedValue =
+        value; // NOLINT(bugprone-signed-char-misuse): kept as given
 }
 
 void formatted_log_t::add(unsigned char value)

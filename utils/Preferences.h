@@ -126,7 +126,7 @@ public:
     // + `relativePath` when the home is unknown) from the values in effect:
     // the fixed blocks, then every key of the file that no block writes.
     // Throws utils::AppException "Cann't create configuration file <path>".
-    void generate_config_file(std::string relativePath) const;
+    void generate_config_file(const std::string& relativePath) const;
 
     // The path the configuration was read from.
     std::string getConfigurationFile() const;

@@ -208,7 +208,7 @@ std::string Preferences::fileProblem() const
            ")";
 }
 
-void Preferences::generate_config_file(std::string relativePath) const
+void Preferences::generate_config_file(const std::string& relativePath) const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Preferences::generate_config_file");
     std::string file;

@@ -71,7 +71,8 @@ int PosixSocket::open()
 
 bool PosixSocket::setTimeouts()
 {
-    timeval timeout{m_timeoutMilliseconds / 1000, (m_timeoutMilliseconds % 1000) * 1000};
+    timeval timeout{m_timeoutMilliseconds / 1000,
+                    static_cast<suseconds_t>(m_timeoutMilliseconds % 1000) * 1000};
     return ::setsockopt(m_socket, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout) == 0 &&
            ::setsockopt(m_socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout) == 0;
 }

@@ -19,6 +19,7 @@ int SpawnCommandRunner::run(const std::vector<std::string>& argv)
         return -1;
     }
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& arg : argv) {
         args.push_back(const_cast<char*>(arg.c_str()));
     }

@@ -149,10 +149,11 @@ ArrayCapacity arrayCapacity(const ArrayExtents& extents, std::uint64_t depth)
         break;
     case 1:
     case 17:
-        capacity.storage = toBlocks(static_cast<double>(total / n) * (static_cast<double>(n) / 2.0) *
-                                    static_cast<double>(depth));
-        capacity.configured = toBlocks(static_cast<double>(used / n) * (static_cast<double>(n) / 2.0) *
-                                       static_cast<double>(depth));
+        // Whole blocks per drive first, as the controller counts them.
+        capacity.storage = toBlocks(static_cast<double>(total / n) * // NOLINT(bugprone-integer-division)
+                                    (static_cast<double>(n) / 2.0) * static_cast<double>(depth));
+        capacity.configured = toBlocks(static_cast<double>(used / n) * // NOLINT(bugprone-integer-division)
+                                       (static_cast<double>(n) / 2.0) * static_cast<double>(depth));
         break;
     case 5:
         capacity.storage = (total / n) * (n - 1) * depth;

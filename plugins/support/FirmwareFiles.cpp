@@ -41,7 +41,7 @@ std::string installHome()
 
 std::string firmwareFolder()
 {
-    const std::string configured = launcher::Preferences::get_instance()->get_firmware_file_loc();
+    std::string configured = launcher::Preferences::get_instance()->get_firmware_file_loc();
     if (configured == UPLOAD_FOLDER) {
         return installHome() + configured;
     }

@@ -27,7 +27,7 @@ namespace plugins {
 namespace support {
 
 constexpr std::size_t REPORTS_KEPT = 16;
-constexpr long REPORT_MAX_AGE_SECONDS = 24 * 60 * 60;
+constexpr long REPORT_MAX_AGE_SECONDS = 24L * 60 * 60;
 // The web path under which the front web server serves the report folder.
 extern HUBREX_EXPORT const char* const REPORT_WEB_PATH; // "/report/"
 

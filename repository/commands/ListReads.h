@@ -17,7 +17,7 @@
 namespace repository::commands {
 
 // Lists larger than this are refused (status 3).
-constexpr uint64_t kMaxListBytes = 16u * 1024u * 1024u;
+constexpr uint64_t kMaxListBytes = uint64_t{16} * 1024 * 1024;
 
 struct ListSpec {
     EntrySpec entry;            // opcode, direction, library form (CachedRead in both forms)

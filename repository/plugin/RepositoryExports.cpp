@@ -59,7 +59,7 @@ __attribute__((visibility("default"))) std::string getBuildTime()
     std::string month = monthDigits(date);
     utils::formatted_log_t(DEBUG, "Build date from System:%1%") % date;
     utils::formatted_log_t(DEBUG, "Build Time from System:%1%") % time;
-    const std::string built = utils::Conversion::convertANSIDateToOrvikDate(date, time, month);
+    std::string built = utils::Conversion::convertANSIDateToOrvikDate(date, time, month);
     utils::formatted_log_t(DEBUG, "Build Time in Orvik format:%1%") % built;
     return built;
 }

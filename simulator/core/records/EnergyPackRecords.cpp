@@ -91,8 +91,8 @@ Bytes buildBbuCapacity(const Controller& c)
     r.set(bbucapacity::kAbsoluteCharge, p.chargePercent);
     r.set(bbucapacity::kFullChargeCapacity, p.designCapacity);
     r.set(bbucapacity::kRemainingCapacity, p.designCapacity * p.chargePercent / 100);
-    r.set(bbucapacity::kRunTimeToEmpty, 2 * p.chargePercent);
-    r.set(bbucapacity::kAverageTimeToEmpty, 3 * p.chargePercent);
+    r.set(bbucapacity::kRunTimeToEmpty, std::uint64_t{2} * p.chargePercent);
+    r.set(bbucapacity::kAverageTimeToEmpty, std::uint64_t{3} * p.chargePercent);
     r.set(bbucapacity::kAverageTimeToFull, p.chargePercent < 100 ? 90 : 0);
     r.set(bbucapacity::kCycleCount, p.cycleCount);
     r.set(bbucapacity::kErrorMargin, 3);
