@@ -1,5 +1,6 @@
 // The Monitor plugin library (library 400): the registrations of its plugins
 // and the exports the plugin manager looks up.
+#include "plugins/core/eventmonitoring/AlertConfigurationPluginProxy.h"
 #include "plugins/core/eventmonitoring/EventHistoryPluginProxy.h"
 
 #include "plugins/framework/PluginLibraryExports.h"
@@ -10,6 +11,7 @@ namespace {
 const std::uint32_t MONITOR_LIBRARY_ID = 400;
 
 plugins::PluginRegistration<plugins::EventHistoryPluginProxy> s_eventHistory;
+plugins::PluginRegistration<plugins::AlertConfigurationPluginProxy> s_alertConfiguration;
 
 } // namespace
 

@@ -1,5 +1,6 @@
 # The monitor's stores: the events files and the alert configuration.
 orvik_test(EventMonitoringTests
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AlertConfigurationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventsFileTest.cpp
   LIBS MonitorStore)
