@@ -53,7 +53,10 @@ protected:
             return;
         }
         e2e::ServerOptions options = e2e::simulatorHome(
-            {{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}, {"monitor_log_level", "255"}});
+            {{"bypassAuthentication", "0"},
+             {"admin_group", s_admin->group()},
+             {"monitor_log_level", "255"},
+             {"log_level", "16"}});
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
         options.files["conf/monitor/config-default.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
         options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
