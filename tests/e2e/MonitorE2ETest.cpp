@@ -286,6 +286,10 @@ TEST(MonitorLibraryE2E, LoadsServesAndStopsCleanly)
     const HttpResponse answer = server.get("/alerts/event/1/severity/3");
     ASSERT_EQ(200, answer.status) << answer.body;
     EXPECT_EQ("FATAL", textOf(parse(answer)["severity"]));
+    // At the default monitor_log_level 1 a "BK" controller's history is the
+    // controller's own, whose reader is not part of the library yet.
+    const HttpResponse history = server.get("/servers/0/controllers/0/eventhistory");
+    EXPECT_EQ(404, history.status) << history.body;
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 

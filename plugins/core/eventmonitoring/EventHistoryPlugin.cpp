@@ -2,6 +2,7 @@
 // source, the events-file reader and the download file helpers.
 #include "plugins/core/eventmonitoring/EventHistoryPlugin.h"
 
+#include "plugins/core/eventmonitoring/EventHistoryPaging.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
 #include "plugins/core/eventmonitoring/MonitorJson.h"
 #include "plugins/support/ChildRequest.h"
@@ -30,25 +31,12 @@ const char* const CTRL_ID = "ctrlId";
 const char* const CTRL_TYPE = "ctrlType";
 const char* const SAS_ADDRESS = "sasAddress";
 const char* const EVENTS_FILE_SUFFIX = "_log.json";
-const unsigned int LEVEL_CONTROLLER_KEEPS_OWN = 1;
-const unsigned int LEVEL_ALL = 255;
 
 std::string historyUri(const ParameterMap& params)
 {
     return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
            support::pathValue(params, support::SERVER_ID) + "/controllers/" +
            support::pathValue(params, support::CONTROLLER_ID) + "/eventhistory";
-}
-
-std::string link(const std::string& uri, const char* relation)
-{
-    return uri + ";rel=\"" + relation + "\"";
-}
-
-std::string pageUri(const std::string& base, long long offset, std::size_t pageSize)
-{
-    // An offset that comes out negative carries 0.
-    return base + "?offset=" + std::to_string(offset < 0 ? 0 : offset) + "&limit=" + std::to_string(pageSize);
 }
 
 } // namespace
@@ -79,31 +67,6 @@ const RouteTable<EventHistoryPlugin>& EventHistoryPlugin::routes()
         {RestApi::POST, controller + "/event/operations/REPORT", true, nullptr},
     };
     return table;
-}
-
-bool EventHistoryPlugin::historyFromEventsFile(unsigned int monitorLogLevel, const std::string& controllerType)
-{
-    if (monitorLogLevel == LEVEL_ALL) {
-        return true;
-    }
-    return monitorLogLevel == LEVEL_CONTROLLER_KEEPS_OWN && controllerType != "BK";
-}
-
-std::string EventHistoryPlugin::monitorLogLinks(const std::string& requestUri, const std::string& base,
-                                                std::size_t total, std::size_t offset, std::size_t pageSize)
-{
-    const long long t = static_cast<long long>(total);
-    const long long o = static_cast<long long>(offset);
-    const long long m = static_cast<long long>(pageSize);
-    std::string links = link(requestUri, "current") + ",";
-    if (o + m < t) {
-        links += link(pageUri(base, o + m, pageSize), "prev");
-    } else {
-        links += link(pageUri(base, o - m, pageSize), "next");
-    }
-    links += "," + link(pageUri(base, t - m, pageSize), "first");
-    links += "," + link(pageUri(base, 0, pageSize), "last");
-    return links;
 }
 
 bool EventHistoryPlugin::controllerEntry(const std::string& serverId, int controllerId, json::Object& entry) const
@@ -148,7 +111,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const ParameterMap& params
     }
     // 5. The source.
     const unsigned int level = launcher::Preferences::get_instance()->get_monitorlog_level();
-    if (historyFromEventsFile(level, monitorjson::textOr(entry, CTRL_TYPE, ""))) {
+    if (eventhistory::historyFromEventsFile(level, monitorjson::textOr(entry, CTRL_TYPE, ""))) {
         return readEventsFromMonitorLog(params, request, response, false);
     }
     // The controller's own event log is read by a reader of its own, not
@@ -215,7 +178,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
         response["values"] = page;
         if (!download) {
             getHTTPCommand()->setResponseHeader(
-                "Link", monitorLogLinks(requestUri, historyUri(params), total, offset, pageSize));
+                "Link", eventhistory::monitorLogLinks(requestUri, historyUri(params), total, offset, pageSize));
         }
         return reply.success();
     } catch (const utils::PluginException& error) {

@@ -6,9 +6,7 @@
 // controller's type; the download file helpers of the history's download and
 // report resources.
 //
-// Source of the history list:
-//   monitor_log_level 1 and a "BK" controller, 0, or any value but 1 and 255: the controller
-//   monitor_log_level 1 and any other controller type, or 255:                the events file
+// The choice of source and the "Link" header are in EventHistoryPaging.h.
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
@@ -27,14 +25,6 @@ public:
     //   GET P/eventhistory, DELETE P/eventhistory, GET P/downloadevtlogs,
     //   GET P/events/{event_id}, GET and POST P/event/operations/REPORT
     static const RouteTable<EventHistoryPlugin>& routes();
-
-    // True when the events file is the controller's history source.
-    static bool historyFromEventsFile(unsigned int monitorLogLevel, const std::string& controllerType);
-
-    // The "Link" header of an events-file page: total events, the page's
-    // offset and the page size; `base` is prefix + the history URI.
-    static std::string monitorLogLinks(const std::string& requestUri, const std::string& base, std::size_t total,
-                                       std::size_t offset, std::size_t pageSize);
 
     using Status = http::HTTPCommand::HTTPStatus_;
 
