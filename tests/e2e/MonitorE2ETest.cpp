@@ -28,6 +28,8 @@ using e2e::parse;
 using e2e::textOf;
 
 const char* const TEST_PASSWORD = "Mon1tor-E2E-Secret";
+// Its base64, the form the monitor's mail client sends.
+const char* const TEST_PASSWORD_BASE64 = "TW9uMXRvci1FMkUtU2VjcmV0";
 
 std::string fileText(const std::string& path)
 {
@@ -58,6 +60,7 @@ protected:
              {"monitor_log_level", "255"},
              {"log_level", "16"}});
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
+        options.plugins["libMonitorProbe.so"] = ORVIK_E2E_MONITOR_PROBE;
         options.files["conf/monitor/config-default.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
         options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
         s_server = new E2EServer(options);
@@ -246,6 +249,17 @@ TEST_F(MonitorE2E, ConfigurationUpdatedReadAndRolledBack)
     EXPECT_EQ(std::string::npos, action.body.find("password")) << "only the monitor's session sees it";
     EXPECT_EQ(410, as(s_adminCookie, "GET", "/servers/0/alerts/actionConfig/nothing").status);
 
+    // In process, only the monitor's own session gets the password.
+    const HttpResponse monitor = as(s_adminCookie, "GET", "/monitorprobe/actionConfig/email/monitor");
+    ASSERT_EQ(200, monitor.status) << monitor.body;
+    json::Object monitorAnswer = parse(monitor);
+    EXPECT_EQ(200, numberOf(monitorAnswer["childStatus"]));
+    EXPECT_EQ(TEST_PASSWORD_BASE64, textOf(monitorAnswer["child"]["configuration"]["password"]));
+    const HttpResponse caller = as(s_adminCookie, "GET", "/monitorprobe/actionConfig/email/caller");
+    ASSERT_EQ(200, caller.status) << caller.body;
+    EXPECT_EQ(200, numberOf(parse(caller)["childStatus"]));
+    EXPECT_EQ(std::string::npos, caller.body.find("password"));
+
     const HttpResponse delivery = as(s_adminCookie, "GET", "/alerts/event/5/severity/0");
     ASSERT_EQ(200, delivery.status) << delivery.body;
     EXPECT_EQ("INFO", textOf(parse(delivery)["severity"]));
@@ -265,8 +279,11 @@ TEST_F(MonitorE2E, ConfigurationUpdatedReadAndRolledBack)
     const HttpResponse after = as(s_adminCookie, "GET", "/servers/0/alertConfiguration");
     EXPECT_EQ(parse(defaults)["value"]["properties"], parse(after)["value"]["properties"]);
 
-    // The clear password is nowhere: not in the log, not in the files.
+    // The clear password is nowhere: not in the log (written at the debug
+    // level), not in the files.
+    ASSERT_NE(std::string::npos, s_server->logText().find("Update Alert configuration - file name"));
     EXPECT_EQ(std::string::npos, s_server->logText().find(TEST_PASSWORD));
+    EXPECT_EQ(std::string::npos, s_server->logText().find(TEST_PASSWORD_BASE64));
     EXPECT_EQ(std::string::npos, currentConfiguration().find(TEST_PASSWORD));
 }
 
