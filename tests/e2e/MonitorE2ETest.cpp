@@ -54,11 +54,10 @@ protected:
         if (!s_admin->created() || !s_reader->created()) {
             return;
         }
-        e2e::ServerOptions options = e2e::simulatorHome(
-            {{"bypassAuthentication", "0"},
-             {"admin_group", s_admin->group()},
-             {"monitor_log_level", "255"},
-             {"log_level", "16"}});
+        e2e::ServerOptions options = e2e::simulatorHome({{"bypassAuthentication", "0"},
+                                                         {"admin_group", s_admin->group()},
+                                                         {"monitor_log_level", "255"},
+                                                         {"log_level", "16"}});
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
         options.plugins["libMonitorProbe.so"] = ORVIK_E2E_MONITOR_PROBE;
         options.files["conf/monitor/config-default.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
@@ -173,21 +172,24 @@ TEST_F(MonitorE2E, SeededEventsFilePagedNewestFirstWithLinks)
                   newest.header("Link"));
     }
 
-    const HttpResponse oldest = as(s_adminCookie, "GET", "/servers/0/controllers/0/eventhistory?offset=30&limit=5");
+    const HttpResponse oldest =
+        as(s_adminCookie, "GET", "/servers/0/controllers/0/eventhistory?offset=30&limit=5");
     ASSERT_EQ(200, oldest.status) << oldest.body;
     json::Object page = parse(oldest);
     EXPECT_EQ(15, numberOf(page["count"]));
     EXPECT_EQ(15, numberOf(page["values"][0]["properties"]["sequenceNumber"]));
-    EXPECT_EQ(base + "?offset=30&limit=5;rel=\"current\"," + base + "?offset=0&limit=30;rel=\"next\"," + base +
-                  "?offset=15&limit=30;rel=\"first\"," + base + "?offset=0&limit=30;rel=\"last\"",
+    EXPECT_EQ(base + "?offset=30&limit=5;rel=\"current\"," + base + "?offset=0&limit=30;rel=\"next\"," +
+                  base + "?offset=15&limit=30;rel=\"first\"," + base + "?offset=0&limit=30;rel=\"last\"",
               oldest.header("Link"));
 
     for (const char* query : {"?offset=-1&limit=30", "?offset=&limit=30"}) {
-        const HttpResponse refused = as(s_adminCookie, "GET", std::string("/servers/0/controllers/0/eventhistory") + query);
+        const HttpResponse refused =
+            as(s_adminCookie, "GET", std::string("/servers/0/controllers/0/eventhistory") + query);
         EXPECT_EQ(404, refused.status) << query;
         EXPECT_EQ(69633, code(refused)) << query;
     }
-    const HttpResponse beyond = as(s_adminCookie, "GET", "/servers/0/controllers/0/eventhistory?offset=46&limit=30");
+    const HttpResponse beyond =
+        as(s_adminCookie, "GET", "/servers/0/controllers/0/eventhistory?offset=46&limit=30");
     EXPECT_EQ(500, beyond.status);
     EXPECT_EQ(69633, code(beyond));
 }
@@ -268,7 +270,8 @@ TEST_F(MonitorE2E, ConfigurationUpdatedReadAndRolledBack)
     ASSERT_EQ(200, progress.status);
     EXPECT_EQ("PROGRESS", textOf(parse(progress)["severity"]));
 
-    const HttpResponse defaults = as(s_adminCookie, "GET", "/servers/0/alertConfiguration?alertconfig=DEFAULT");
+    const HttpResponse defaults =
+        as(s_adminCookie, "GET", "/servers/0/alertConfiguration?alertconfig=DEFAULT");
     ASSERT_EQ(200, defaults.status);
     EXPECT_EQ("127.0.0.1", textOf(parse(defaults)["value"]["properties"]["actions"][1]["host"]));
 

@@ -159,17 +159,20 @@ int loadAlertConfiguration(const std::string& path, json::Object& document, Even
             const json::Object& rule = element.CastTo<json::Object>();
             const json::Object::const_iterator typeId = rule.Find(TYPE_ID);
             const json::Object::const_iterator severity = rule.Find(SEVERITY);
-            if (typeId == rule.end() || !(typeId->element.Is<json::Number>() || typeId->element.Is<json::UInt64>()) ||
+            if (typeId == rule.end() ||
+                !(typeId->element.Is<json::Number>() || typeId->element.Is<json::UInt64>()) ||
                 severity == rule.end() || !severity->element.Is<json::String>()) {
                 throw LoadFailure{"an event rule without typeId or severity"};
             }
             const std::string severityName = severity->element.CastTo<json::String>().Value();
-            const std::vector<std::string> names = candidateNames(properties, requiredArray(rule, ACTIONS), severityName);
+            const std::vector<std::string> names =
+                candidateNames(properties, requiredArray(rule, ACTIONS), severityName);
             const json::Array& actions = requiredArray(properties, ACTIONS);
             std::vector<std::string> entry{severityName};
             for (const std::string& name : names) {
                 for (const json::UnknownElement& action : actions) {
-                    if (action.Is<json::Object>() && monitorjson::textOr(action.CastTo<json::Object>(), NAME, "") == name &&
+                    if (action.Is<json::Object>() &&
+                        monitorjson::textOr(action.CastTo<json::Object>(), NAME, "") == name &&
                         monitorjson::booleanOr(action.CastTo<json::Object>(), IS_ACTIVE, false)) {
                         entry.push_back(name);
                     }
@@ -205,7 +208,8 @@ bool protectStoredPasswords(json::Array& actions)
         }
         std::string clear;
         std::string protectedText;
-        if (!alertpassword::unprotectPassword(stored, clear) || !alertpassword::protectPassword(clear, protectedText)) {
+        if (!alertpassword::unprotectPassword(stored, clear) ||
+            !alertpassword::protectPassword(clear, protectedText)) {
             return false;
         }
         password->element = json::String(protectedText);

@@ -7,8 +7,8 @@
 // the per-event table built from it, the one process-wide lock of every
 // reader and writer of the current file, and the replacing write.
 
-#include "json/Object.h"
 #include "utils/SharedMutex.h"
+#include "json/Object.h"
 
 #include <cstdint>
 #include <map>

@@ -28,7 +28,10 @@ const char* const ACTION_NAME = "{action_name}";
 const char* const EVENT_CODE = "{event_code}";
 const char* const SEVERITY_CODE = "{severity_code}";
 
-std::string uriPrefix() { return launcher::Preferences::get_instance()->get_uri_prefix(); }
+std::string uriPrefix()
+{
+    return launcher::Preferences::get_instance()->get_uri_prefix();
+}
 
 // An answer to a request: every "EMAIL" action without its password.
 json::Object withoutPasswords(const json::Object& properties)
@@ -78,7 +81,8 @@ AlertConfigurationPlugin::AlertConfigurationPlugin(http::HTTPCommand* command, c
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::AlertConfigurationPlugin");
     bindRoutes(this, routes());
-    ac::loadAlertConfiguration(launcher::Preferences::get_instance()->get_alert_config_file(), m_document, m_table);
+    ac::loadAlertConfiguration(launcher::Preferences::get_instance()->get_alert_config_file(), m_document,
+                               m_table);
 }
 
 AlertConfigurationPlugin::~AlertConfigurationPlugin()
@@ -111,8 +115,8 @@ bool AlertConfigurationPlugin::fromMonitorSession() const
     return cookie != nullptr && host::isMonitorSession(cookie->getSessionId());
 }
 
-HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const ParameterMap& params, const json::Object&,
-                                                                  json::Object& response)
+HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const ParameterMap& params,
+                                                                  const json::Object&, json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getAlertConfiguration");
     support::Reply reply(response);
@@ -123,7 +127,8 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const Paramete
     utils::formatted_log_t(DEBUG, "Query String from url request = %1%") % getHTTPCommand()->getQuery();
     bool fromDefault = false;
     try {
-        if (utils::StringHelper::compare_ignore_case(getHTTPCommand()->getQueryValue("alertconfig"), "default")) {
+        if (utils::StringHelper::compare_ignore_case(getHTTPCommand()->getQueryValue("alertconfig"),
+                                                     "default")) {
             const std::string path = launcher::Preferences::get_instance()->get_default_alert_config_file();
             utils::formatted_log_t(DEBUG, "Read default Alert configuration - file name:  %1%") % path;
             working = json::Object();
@@ -134,7 +139,8 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const Paramete
     } catch (const utils::AppException&) {
     }
     if (!fromDefault) {
-        utils::formatted_log_t(DEBUG, "There is no query parameter retrieved, proceed with current alert configuration");
+        utils::formatted_log_t(
+            DEBUG, "There is no query parameter retrieved, proceed with current alert configuration");
     }
     // 3.-6. The document.
     reply.success();
@@ -169,7 +175,8 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const ParameterMap&
     // 3. The first action of the name.
     const std::string name = support::pathValue(params, ACTION_NAME);
     for (const json::UnknownElement& element : *actions) {
-        if (!element.Is<json::Object>() || monitorjson::textOr(element.CastTo<json::Object>(), ac::NAME, "") != name) {
+        if (!element.Is<json::Object>() ||
+            monitorjson::textOr(element.CastTo<json::Object>(), ac::NAME, "") != name) {
             continue;
         }
         // 4. Its configuration; the password only to the monitor, as the
@@ -201,7 +208,8 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const
                                                                            const json::Object&,
                                                                            json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getAlertConfigurationByEventId");
+    utils::formatted_log_t(FUNCTION_ENTRY,
+                           "plugins::AlertConfigurationPlugin::getAlertConfigurationByEventId");
     support::Reply reply(response);
     // 1. The codes, held to their range.
     const std::int64_t eventCode = ac::leadingInteger(support::pathValue(params, EVENT_CODE));
@@ -220,7 +228,8 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const
     }
 }
 
-HTTP::HTTPStatus_ AlertConfigurationPlugin::updateAlertConfiguration(const ParameterMap&, const json::Object& request,
+HTTP::HTTPStatus_ AlertConfigurationPlugin::updateAlertConfiguration(const ParameterMap&,
+                                                                     const json::Object& request,
                                                                      json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::updateAlertConfiguration");
@@ -241,7 +250,8 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::updateAlertConfiguration(const Param
     return status;
 }
 
-HTTP::HTTPStatus_ AlertConfigurationPlugin::rollbackAlertConfiguration(const ParameterMap&, const json::Object&,
+HTTP::HTTPStatus_ AlertConfigurationPlugin::rollbackAlertConfiguration(const ParameterMap&,
+                                                                       const json::Object&,
                                                                        json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::rollbackAlertConfiguration");
@@ -264,10 +274,12 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::rollbackAlertConfiguration(const Par
     return answer(reply, outcome);
 }
 
-HTTP::HTTPStatus_ AlertConfigurationPlugin::loadAlertSeverityFromFileToJson(const ParameterMap&, const json::Object&,
+HTTP::HTTPStatus_ AlertConfigurationPlugin::loadAlertSeverityFromFileToJson(const ParameterMap&,
+                                                                            const json::Object&,
                                                                             json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::loadAlertSeverityFromFileToJson");
+    utils::formatted_log_t(FUNCTION_ENTRY,
+                           "plugins::AlertConfigurationPlugin::loadAlertSeverityFromFileToJson");
     utils::UniqueLock_SMutex hold(&ac::lock(), false);
     const std::string path = launcher::Preferences::get_instance()->get_alert_config_file();
     utils::formatted_log_t(DEBUG, "Load Alert configuration - file name:  %1%") % path;

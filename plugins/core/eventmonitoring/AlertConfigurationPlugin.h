@@ -32,11 +32,13 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getAlertConfiguration(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getAlertConfiguration(const ParameterMap& params, const json::Object& request,
+                                 json::Object& response);
     Status getActionsConfig(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status getAlertConfigurationByEventId(const ParameterMap& params, const json::Object& request,
                                           json::Object& response);
-    Status updateAlertConfiguration(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status updateAlertConfiguration(const ParameterMap& params, const json::Object& request,
+                                    json::Object& response);
     Status rollbackAlertConfiguration(const ParameterMap& params, const json::Object& request,
                                       json::Object& response);
     Status loadAlertSeverityFromFileToJson(const ParameterMap& params, const json::Object& request,

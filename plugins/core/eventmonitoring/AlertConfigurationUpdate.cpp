@@ -28,7 +28,10 @@ const char* const UNCONFIGURED_HOST = "127.0.0.1";
 const Outcome SUCCESS{Outcome::Success, 200};
 const Outcome MISSING_MEMBER{Outcome::InvalidUriParameter, 400};
 
-Outcome invalid(int httpStatus) { return Outcome{Outcome::InvalidConfiguration, httpStatus}; }
+Outcome invalid(int httpStatus)
+{
+    return Outcome{Outcome::InvalidConfiguration, httpStatus};
+}
 
 // A failure of the write phase (file unreadable or unwritable, password not protected).
 struct WriteFailure : std::runtime_error {
@@ -62,7 +65,8 @@ bool actionsValid(const json::Array& actions)
 {
     for (const json::UnknownElement& element : actions) {
         const json::Object action = objectOf(element);
-        if (!monitorjson::has(action, NAME) || !monitorjson::has(action, IS_ACTIVE) || !monitorjson::has(action, TYPE)) {
+        if (!monitorjson::has(action, NAME) || !monitorjson::has(action, IS_ACTIVE) ||
+            !monitorjson::has(action, TYPE)) {
             return false;
         }
         if (monitorjson::textOr(action, TYPE, "") != EMAIL_TYPE) {
@@ -137,8 +141,9 @@ void mergeActions(json::Array& stored, const json::Array& actions)
             action[IS_ACTIVE] = json::Boolean(monitorjson::textOr(action, HOST, "") != UNCONFIGURED_HOST);
             const json::Object::iterator password = action.Find(PASSWORD);
             if (password != action.end()) {
-                const std::string clear =
-                    password->element.Is<json::String>() ? password->element.CastTo<json::String>().Value() : "";
+                const std::string clear = password->element.Is<json::String>()
+                                              ? password->element.CastTo<json::String>().Value()
+                                              : "";
                 std::string protectedText;
                 if (!alertpassword::protectPassword(clear, protectedText)) {
                     throw WriteFailure("the password cannot be protected");
@@ -257,7 +262,8 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
         writeStep(path, document);
         return SUCCESS;
     } catch (const std::exception& error) {
-        utils::formatted_log_t(CRITICAL, "Exception during updateAlertConfiguration - updateProperties: %1%") %
+        utils::formatted_log_t(CRITICAL,
+                               "Exception during updateAlertConfiguration - updateProperties: %1%") %
             error.what();
         return invalid(500);
     }
@@ -281,7 +287,8 @@ void prepareOlderSettings(json::Object& document)
         utils::formatted_log_t(DEBUG, "jsonConfigArray.Size():  %1%") % 0;
         return;
     }
-    json::Array& entries = required<json::Array>(required<json::Object>(document, ALERT_CONFIGURATION), "config");
+    json::Array& entries =
+        required<json::Array>(required<json::Object>(document, ALERT_CONFIGURATION), "config");
     utils::formatted_log_t(DEBUG, "jsonConfigArray.Size():  %1%") % entries.Size();
     for (json::UnknownElement& element : entries) {
         if (!element.Is<json::Object>()) {

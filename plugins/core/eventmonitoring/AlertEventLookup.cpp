@@ -108,8 +108,8 @@ Delivery deliveryFor(const json::Object& document, const EventTable& table, std:
             continue;
         }
         for (const json::UnknownElement& name : arrayOf(global, ACTIONS)) {
-            deliver(actions, name.Is<json::String>() ? name.CastTo<json::String>().Value() : std::string(), true,
-                    delivery.actions);
+            deliver(actions, name.Is<json::String>() ? name.CastTo<json::String>().Value() : std::string(),
+                    true, delivery.actions);
         }
         break;
     }

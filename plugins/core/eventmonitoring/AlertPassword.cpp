@@ -85,7 +85,10 @@ std::string keyFilePath()
     return home + "/conf/alert-credential.key";
 }
 
-bool isProtected(const std::string& stored) { return stored.compare(0, 5, PROTECTED_PREFIX) == 0; }
+bool isProtected(const std::string& stored)
+{
+    return stored.compare(0, 5, PROTECTED_PREFIX) == 0;
+}
 
 bool protectPassword(const std::string& clear, std::string& stored)
 {
@@ -100,9 +103,11 @@ bool protectPassword(const std::string& clear, std::string& stored)
     CipherContext context(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
     int length = 0;
     int finalLength = 0;
-    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), sealed.data()) != 1 ||
+    if (!context ||
+        EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), sealed.data()) != 1 ||
         EVP_EncryptUpdate(context.get(), sealed.data() + NONCE_SIZE, &length,
-                          reinterpret_cast<const unsigned char*>(clear.data()), static_cast<int>(clear.size())) != 1 ||
+                          reinterpret_cast<const unsigned char*>(clear.data()),
+                          static_cast<int>(clear.size())) != 1 ||
         EVP_EncryptFinal_ex(context.get(), sealed.data() + NONCE_SIZE + length, &finalLength) != 1 ||
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, static_cast<int>(TAG_SIZE),
                             sealed.data() + NONCE_SIZE + clear.size()) != 1) {
@@ -134,8 +139,10 @@ bool unprotectPassword(const std::string& stored, std::string& clear)
     int length = 0;
     int finalLength = 0;
     if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), bytes) != 1 ||
-        EVP_DecryptUpdate(context.get(), plain.data(), &length, bytes + NONCE_SIZE, static_cast<int>(cipherSize)) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(TAG_SIZE), tag.data()) != 1 ||
+        EVP_DecryptUpdate(context.get(), plain.data(), &length, bytes + NONCE_SIZE,
+                          static_cast<int>(cipherSize)) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, static_cast<int>(TAG_SIZE), tag.data()) !=
+            1 ||
         EVP_DecryptFinal_ex(context.get(), plain.data() + length, &finalLength) != 1) {
         return false;
     }

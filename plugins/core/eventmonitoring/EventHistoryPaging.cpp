@@ -8,7 +8,10 @@ namespace {
 const unsigned int LEVEL_CONTROLLER_KEEPS_OWN = 1;
 const unsigned int LEVEL_ALL = 255;
 
-std::string link(const std::string& uri, const char* relation) { return uri + ";rel=\"" + relation + "\""; }
+std::string link(const std::string& uri, const char* relation)
+{
+    return uri + ";rel=\"" + relation + "\"";
+}
 
 std::string pageUri(const std::string& base, long long offset, std::size_t pageSize)
 {

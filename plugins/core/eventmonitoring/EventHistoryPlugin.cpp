@@ -69,11 +69,12 @@ const RouteTable<EventHistoryPlugin>& EventHistoryPlugin::routes()
     return table;
 }
 
-bool EventHistoryPlugin::controllerEntry(const std::string& serverId, int controllerId, json::Object& entry) const
+bool EventHistoryPlugin::controllerEntry(const std::string& serverId, int controllerId,
+                                         json::Object& entry) const
 {
     json::Object list;
-    if (support::getChild(*this, support::childPath({"servers", serverId, "sasAddresses"}), json::Object(), list) !=
-        HTTP::HTTP_SUCCESS_OK) {
+    if (support::getChild(*this, support::childPath({"servers", serverId, "sasAddresses"}), json::Object(),
+                          list) != HTTP::HTTP_SUCCESS_OK) {
         return false;
     }
     const json::Array* controllers = monitorjson::arrayMember(list, CONTROLLERS);
@@ -119,8 +120,9 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const ParameterMap& params
     return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
 }
 
-HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMap& params, const json::Object&,
-                                                               json::Object& response, bool download)
+HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMap& params,
+                                                               const json::Object&, json::Object& response,
+                                                               bool download)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPlugin::readEventsFromMonitorLog");
     support::Reply reply(response);
@@ -158,7 +160,8 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
     try {
         const std::string offsetText = getHTTPCommand()->getQueryValue("offset");
         const std::string limitText = getHTTPCommand()->getQueryValue("limit");
-        if (!utils::Conversion::is_numeric(offsetText.c_str()) || !utils::Conversion::is_numeric(limitText.c_str())) {
+        if (!utils::Conversion::is_numeric(offsetText.c_str()) ||
+            !utils::Conversion::is_numeric(limitText.c_str())) {
             return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
         // Decimal digits alone; a value past the int range counts as past the events.
@@ -178,7 +181,8 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
         response["values"] = page;
         if (!download) {
             getHTTPCommand()->setResponseHeader(
-                "Link", eventhistory::monitorLogLinks(requestUri, historyUri(params), total, offset, pageSize));
+                "Link",
+                eventhistory::monitorLogLinks(requestUri, historyUri(params), total, offset, pageSize));
         }
         return reply.success();
     } catch (const utils::PluginException& error) {
@@ -205,7 +209,9 @@ int EventHistoryPlugin::setLogFileName(const std::string& name)
         folder = home + "/server/html/logs/";
     }
     m_downloadPath = folder + name;
-    { std::ofstream create(m_downloadPath, std::ios::trunc); }
+    {
+        std::ofstream create(m_downloadPath, std::ios::trunc);
+    }
     std::ifstream check(m_downloadPath);
     if (!check) {
         utils::formatted_log_t(DEBUG, "Standared event log file not generated");

@@ -30,8 +30,8 @@ public:
 
     // One page of the controller's events file (download: a larger page and
     // no "Link" header).
-    Status readEventsFromMonitorLog(const ParameterMap& params, const json::Object& request, json::Object& response,
-                                    bool download);
+    Status readEventsFromMonitorLog(const ParameterMap& params, const json::Object& request,
+                                    json::Object& response, bool download);
 
     // Selects and empties the download file `name` in the web server's logs
     // folder; 0, or -1 when it cannot be made.

@@ -105,10 +105,10 @@ void makeFolders(const std::string& folder)
 
 EventsFile& EventsFile::get_instance()
 {
-    static EventsFile instance(Settings{
-        launcher::Preferences::get_instance()->get_monitorlog_filepath(),
-        [] { return launcher::Preferences::get_instance()->get_max_events_retrievable(); },
-        [] { return launcher::Preferences::get_instance()->get_max_events_downloadable(); }});
+    static EventsFile instance(
+        Settings{launcher::Preferences::get_instance()->get_monitorlog_filepath(),
+                 [] { return launcher::Preferences::get_instance()->get_max_events_retrievable(); },
+                 [] { return launcher::Preferences::get_instance()->get_max_events_downloadable(); }});
     return instance;
 }
 
@@ -139,7 +139,10 @@ void EventsFile::select(const std::string& upperName)
     threadSelections()[m_instance] = {m_settings.folder + upperName, upperName};
 }
 
-std::string EventsFile::selectedPath() const { return selection().path; }
+std::string EventsFile::selectedPath() const
+{
+    return selection().path;
+}
 
 EventsFile::CacheEntry& EventsFile::entry(const std::string& name)
 {
@@ -200,7 +203,8 @@ void EventsFile::writeEvent(const json::Object& event)
 
 bool EventsFile::writeFile(const std::string& path, const json::Object& document) const
 {
-    makeFolders(m_settings.folder.empty() ? std::string(".") : m_settings.folder.substr(0, m_settings.folder.size() - 1));
+    makeFolders(m_settings.folder.empty() ? std::string(".")
+                                          : m_settings.folder.substr(0, m_settings.folder.size() - 1));
     std::ostringstream text;
     json::Writer::Write(document, text);
     std::string error;

@@ -20,9 +20,9 @@
 // A thread's selection never changes another thread's. File names are
 // upper-cased; the folder keeps its case and is created when missing.
 
+#include "utils/SharedMutex.h"
 #include "json/Array.h"
 #include "json/Object.h"
-#include "utils/SharedMutex.h"
 
 #include <cstdint>
 #include <functional>

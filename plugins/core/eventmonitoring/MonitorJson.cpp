@@ -30,7 +30,8 @@ const json::Array* arrayMember(const json::Object& object, const std::string& na
 bool booleanOr(const json::Object& object, const std::string& name, bool fallback)
 {
     const json::UnknownElement* element = member(object, name);
-    return element != nullptr && element->Is<json::Boolean>() ? element->CastTo<json::Boolean>().Value() : fallback;
+    return element != nullptr && element->Is<json::Boolean>() ? element->CastTo<json::Boolean>().Value()
+                                                              : fallback;
 }
 
 double numberOr(const json::Object& object, const std::string& name, double fallback)
@@ -51,10 +52,14 @@ double numberOr(const json::Object& object, const std::string& name, double fall
 std::string textOr(const json::Object& object, const std::string& name, const std::string& fallback)
 {
     const json::UnknownElement* element = member(object, name);
-    return element != nullptr && element->Is<json::String>() ? element->CastTo<json::String>().Value() : fallback;
+    return element != nullptr && element->Is<json::String>() ? element->CastTo<json::String>().Value()
+                                                             : fallback;
 }
 
-bool has(const json::Object& object, const std::string& name) { return member(object, name) != nullptr; }
+bool has(const json::Object& object, const std::string& name)
+{
+    return member(object, name) != nullptr;
+}
 
 } // namespace monitorjson
 } // namespace plugins

@@ -26,7 +26,8 @@ using HTTP = http::HTTPCommand;
 
 class MonitorProbePlugin : public plugins::BasePlugin {
 public:
-    MonitorProbePlugin(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
+    MonitorProbePlugin(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
+        : BasePlugin(command, proxy)
     {
         bindRoutes(this, routes());
     }
@@ -47,7 +48,8 @@ private:
         return found == params.end() ? std::string() : found->second;
     }
 
-    HTTP::HTTPStatus_ actionConfig(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
+    HTTP::HTTPStatus_ actionConfig(const plugins::ParameterMap& params, const json::Object&,
+                                   json::Object& response)
     {
         const http::RestApi api(http::RestApi::GET,
                                 "/servers/0/alerts/actionConfig/" + value(params, "{action_name}"), false);

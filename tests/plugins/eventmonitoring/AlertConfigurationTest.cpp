@@ -15,8 +15,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <csignal>
+#include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -104,8 +104,8 @@ TEST_F(AlertConfigurationTest, LoadStopsAtABrokenRuleKeepingEarlierOnes)
 
 TEST_F(AlertConfigurationTest, EventLookupByRuleOrBySeverity)
 {
-    const std::string path = write(configuration(R"([{"typeId": 100, "severity": "FATAL", "actions": ["page", "mail"]}])",
-                                                 GLOBAL, ACTIONS));
+    const std::string path = write(configuration(
+        R"([{"typeId": 100, "severity": "FATAL", "actions": ["page", "mail"]}])", GLOBAL, ACTIONS));
     json::Object document;
     ac::EventTable table;
     ac::loadAlertConfiguration(path, document, table);
@@ -132,8 +132,8 @@ TEST_F(AlertConfigurationTest, EventLookupByRuleOrBySeverity)
         {"abc", "x", "INFO", {"log"}},
     };
     for (const Case& c : cases) {
-        const ac::Delivery delivery =
-            ac::deliveryFor(document, table, ac::leadingInteger(c.eventCode), ac::leadingInteger(c.severityCode));
+        const ac::Delivery delivery = ac::deliveryFor(document, table, ac::leadingInteger(c.eventCode),
+                                                      ac::leadingInteger(c.severityCode));
         EXPECT_EQ(c.severity, delivery.severity) << c.eventCode << "/" << c.severityCode;
         std::vector<std::string> names;
         for (const json::UnknownElement& item : delivery.actions) {
@@ -151,13 +151,15 @@ TEST_F(AlertConfigurationTest, GlobalUpdateReplacesRulesBySeverityOnly)
         {"severity": "CRITICAL", "actions": ["log"]},
         {"severity": "INFO", "actions": 7},
         {"severity": "NEW", "actions": ["log"]}]})");
-    const ac::Outcome outcome = ac::updateAlertConfiguration(body, home.file("conf/monitor/config-current.json"));
+    const ac::Outcome outcome =
+        ac::updateAlertConfiguration(body, home.file("conf/monitor/config-current.json"));
     EXPECT_EQ(Kind::Success, outcome.kind);
     json::Object stored = currentDocument();
     const json::Object wanted = parseText(configuration("[]", R"([
         {"severity": "INFO", "actions": []},
         {"severity": "CRITICAL", "actions": [], "note": "mine"},
-        {"severity": "PROGRESS", "actions": ["page"]}])", ACTIONS));
+        {"severity": "PROGRESS", "actions": ["page"]}])",
+                                                        ACTIONS));
     EXPECT_EQ(storedArray(wanted, "global"), storedArray(stored, "global"));
     EXPECT_EQ(storedArray(wanted, "actions"), storedArray(stored, "actions"));
 }
@@ -168,12 +170,14 @@ TEST_F(AlertConfigurationTest, ActionsUpdateMergesByNameAndProtectsThePassword)
     const json::Object body = parseText(std::string(R"({"actions": [
         {"name": "mail", "type": "EMAIL", "isActive": false, "host": "smtp.example.test", "port": 25,
          "sender": "a@example.test", "to": [], "authentication": {"type": "LOGIN"},
-         "username": "alerts", "password": ")") + TEST_PASSWORD + R"("},
+         "username": "alerts", "password": ")") +
+                                        TEST_PASSWORD + R"("},
         {"name": "extra", "type": "email", "isActive": true},
         {"name": "off", "type": "EMAIL", "isActive": true, "host": "127.0.0.1", "port": 25,
          "sender": "a@example.test", "to": ["b@example.test"], "authentication": {"type": "NONE"}},
         {"name": "extra", "type": "email", "isActive": false}]})");
-    EXPECT_EQ(Kind::Success, ac::updateAlertConfiguration(body, home.file("conf/monitor/config-current.json")).kind);
+    EXPECT_EQ(Kind::Success,
+              ac::updateAlertConfiguration(body, home.file("conf/monitor/config-current.json")).kind);
     EXPECT_EQ(std::string::npos, current().find(TEST_PASSWORD));
     const json::Object stored = currentDocument();
     const json::Array& actions = storedArray(stored, "actions");
@@ -189,8 +193,10 @@ TEST_F(AlertConfigurationTest, ActionsUpdateMergesByNameAndProtectsThePassword)
     EXPECT_EQ(TEST_PASSWORD, clear);
     EXPECT_EQ("page", static_cast<const json::String&>(actions[2]["name"]).Value());
     EXPECT_EQ("extra", static_cast<const json::String&>(actions[3]["name"]).Value());
-    EXPECT_FALSE(static_cast<const json::Boolean&>(actions[3]["isActive"]).Value()) << "the later one is stored";
-    EXPECT_FALSE(static_cast<const json::Boolean&>(actions[4]["isActive"]).Value()) << "host 127.0.0.1 is off";
+    EXPECT_FALSE(static_cast<const json::Boolean&>(actions[3]["isActive"]).Value())
+        << "the later one is stored";
+    EXPECT_FALSE(static_cast<const json::Boolean&>(actions[4]["isActive"]).Value())
+        << "host 127.0.0.1 is off";
 }
 
 TEST_F(AlertConfigurationTest, CombinedUpdateWritesRulesAndActionsTogether)
@@ -198,17 +204,21 @@ TEST_F(AlertConfigurationTest, CombinedUpdateWritesRulesAndActionsTogether)
     write(configuration("[]", GLOBAL, ACTIONS));
     const json::Object body = parseText(R"({"global": [{"severity": "NOMATCH", "actions": []}],
         "actions": [{"name": "page", "type": "PAGER", "isActive": false, "password": "as sent"}]})");
-    EXPECT_EQ(Kind::Success, ac::updateAlertConfiguration(body, home.file("conf/monitor/config-current.json")).kind);
+    EXPECT_EQ(Kind::Success,
+              ac::updateAlertConfiguration(body, home.file("conf/monitor/config-current.json")).kind);
     const json::Object stored = currentDocument();
-    EXPECT_EQ(storedArray(parseText(configuration("[]", GLOBAL, ACTIONS)), "global"), storedArray(stored, "global"));
+    EXPECT_EQ(storedArray(parseText(configuration("[]", GLOBAL, ACTIONS)), "global"),
+              storedArray(stored, "global"));
     EXPECT_FALSE(static_cast<const json::Boolean&>(storedArray(stored, "actions")[2]["isActive"]).Value());
-    EXPECT_EQ("as sent", static_cast<const json::String&>(storedArray(stored, "actions")[2]["password"]).Value());
+    EXPECT_EQ("as sent",
+              static_cast<const json::String&>(storedArray(stored, "actions")[2]["password"]).Value());
 }
 
 TEST_F(AlertConfigurationTest, RefusedUpdatesLeaveTheFileUnchanged)
 {
     const std::string original = configuration("[]", GLOBAL, ACTIONS);
-    const std::string mailWithout = R"({"name": "mail", "type": "EMAIL", "isActive": true, "host": "h", "port": 25,
+    const std::string mailWithout =
+        R"({"name": "mail", "type": "EMAIL", "isActive": true, "host": "h", "port": 25,
         "to": [], "authentication": {"type": "NONE"}})";
     struct Case {
         std::string body;
@@ -231,7 +241,8 @@ TEST_F(AlertConfigurationTest, RefusedUpdatesLeaveTheFileUnchanged)
          Kind::InvalidUriParameter, 400},
         {R"({"global": [], "actions": [{"name": "p", "type": "PAGER", "isActive": true}]})",
          Kind::InvalidUriParameter, 400},
-        {R"({"global": [{"severity": "INFO", "actions": []}], "actions": []})", Kind::InvalidUriParameter, 400},
+        {R"({"global": [{"severity": "INFO", "actions": []}], "actions": []})", Kind::InvalidUriParameter,
+         400},
         {R"({"global": {}, "actions": [{"name": "p", "type": "PAGER", "isActive": true}]})",
          Kind::InvalidConfiguration, 500},
         {R"({"global": [{"severity": "INFO", "actions": []}], "actions": [)" + mailWithout + "]}",
@@ -277,8 +288,8 @@ TEST_F(AlertConfigurationTest, EarlierBase64PasswordIsReadAndReplacedAtTheNextWr
     ASSERT_TRUE(pw::unprotectPassword(earlier, clear));
     EXPECT_EQ(TEST_PASSWORD, clear);
     write(configuration("[]", GLOBAL,
-                        R"([{"name": "mail", "type": "EMAIL", "isActive": true, "host": "h", "password": ")" + earlier +
-                            R"("}])"));
+                        R"([{"name": "mail", "type": "EMAIL", "isActive": true, "host": "h", "password": ")" +
+                            earlier + R"("}])"));
     EXPECT_EQ(Kind::Success,
               ac::updateAlertConfiguration(parseText(R"({"global": [{"severity": "INFO", "actions": []}]})"),
                                            home.file("conf/monitor/config-current.json"))
@@ -319,13 +330,47 @@ TEST_F(AlertConfigurationTest, RollbackCopiesTheDefaultAndPreparesOlderEmailSett
 
     // An EMAIL entry without a password: refused, the current file kept.
     const std::string before = current();
-    home.write("conf/default.json",
-               R"({"alertConfiguration": {"config": [{"type": "EMAIL", "info": {"host": "h", "authenticationType": {"userName": "u"}}}]}})");
-    EXPECT_EQ(Kind::InvalidConfiguration, ac::rollbackAlertConfiguration(home.file("conf/default.json"), path).kind);
+    home.write(
+        "conf/default.json",
+        R"({"alertConfiguration": {"config": [{"type": "EMAIL", "info": {"host": "h", "authenticationType": {"userName": "u"}}}]}})");
+    EXPECT_EQ(Kind::InvalidConfiguration,
+              ac::rollbackAlertConfiguration(home.file("conf/default.json"), path).kind);
     EXPECT_EQ(before, current());
     EXPECT_EQ(Kind::InvalidConfiguration,
               ac::rollbackAlertConfiguration(home.file("conf/absent.json"), path).kind);
     EXPECT_EQ(before, current());
+}
+
+} // namespace
+
+namespace {
+
+// Without a usable key the password is refused, never stored unprotected.
+TEST_F(AlertConfigurationTest, PasswordRefusedWhenTheKeyCannotBeRead)
+{
+    const std::string original = configuration("[]", GLOBAL, ACTIONS);
+    const std::string path = write(original);
+    std::string stored;
+    ASSERT_TRUE(pw::protectPassword("warm-up", stored)) << "the key exists from here on";
+    const std::string key = pw::keyFilePath();
+    const std::string aside = key + ".aside";
+    ASSERT_EQ(0, ::rename(key.c_str(), aside.c_str()));
+    ASSERT_EQ(0, ::mkdir(key.c_str(), 0700)) << "a key path that can be neither read nor made";
+
+    const json::Object body = parseText(std::string(R"({"actions": [{"name": "mail", "type": "EMAIL",
+        "isActive": true, "host": "h", "port": 25, "sender": "s", "to": ["t"], "authentication": {"type": "LOGIN"},
+        "username": "u", "password": ")") +
+                                        TEST_PASSWORD + R"("}]})");
+    const ac::Outcome outcome = ac::updateAlertConfiguration(body, path);
+    std::string refused;
+    const bool protectedWithoutKey = pw::protectPassword(TEST_PASSWORD, refused);
+
+    ::rmdir(key.c_str());
+    ASSERT_EQ(0, ::rename(aside.c_str(), key.c_str()));
+    EXPECT_FALSE(protectedWithoutKey);
+    EXPECT_EQ(Kind::InvalidConfiguration, outcome.kind);
+    EXPECT_EQ(500, outcome.httpStatus);
+    EXPECT_EQ(original, current());
 }
 
 } // namespace

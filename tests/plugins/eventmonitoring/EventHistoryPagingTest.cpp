@@ -16,7 +16,7 @@ TEST(EventHistorySource, EventsFileOnlyAtLevel255OrLevel1ForOtherThanBK)
         bool fromFile;
     };
     const Case cases[] = {
-        {1, "BK", false}, {1, "ZQ", true}, {1, "", true},   {255, "BK", true}, {255, "GX3", true},
+        {1, "BK", false}, {1, "ZQ", true},  {1, "", true},      {255, "BK", true}, {255, "GX3", true},
         {0, "ZQ", false}, {2, "ZQ", false}, {254, "ZQ", false}, {1, "bk", true},
     };
     for (const Case& c : cases) {
