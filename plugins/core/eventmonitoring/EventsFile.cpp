@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <climits>
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
@@ -33,12 +34,15 @@ const char* const MAY_NOT_GENERATED = "Standared log file may not generated.";
 
 std::atomic<std::uint64_t> s_instances{0};
 
-// Each thread's selection per events-file object.
-std::map<std::uint64_t, std::pair<std::string, std::string>>& threadSelections()
-{
-    thread_local std::map<std::uint64_t, std::pair<std::string, std::string>> selections;
-    return selections;
-}
+// The calling thread's selection: the object it was made for and the file
+// name. Plain data, so that no destructor of this library is left to run
+// at a thread's exit after the library is unloaded.
+struct ThreadSelection {
+    std::uint64_t instance;
+    std::size_t length;
+    char name[NAME_MAX + 1];
+};
+thread_local ThreadSelection t_selection{0, 0, {}};
 
 std::string upperCased(std::string text)
 {
@@ -119,24 +123,23 @@ EventsFile::EventsFile(Settings settings) : m_settings(std::move(settings)), m_i
     }
 }
 
-EventsFile::~EventsFile()
-{
-    threadSelections().erase(m_instance);
-}
+EventsFile::~EventsFile() = default;
 
 EventsFile::Selection EventsFile::selection() const
 {
-    const auto& selections = threadSelections();
-    const auto found = selections.find(m_instance);
-    if (found == selections.end()) {
+    if (t_selection.instance != m_instance) {
         return Selection();
     }
-    return Selection{found->second.first, found->second.second};
+    const std::string name(t_selection.name, t_selection.length);
+    return Selection{m_settings.folder + name, name};
 }
 
 void EventsFile::select(const std::string& upperName)
 {
-    threadSelections()[m_instance] = {m_settings.folder + upperName, upperName};
+    // No file name is longer than NAME_MAX.
+    t_selection.instance = m_instance;
+    t_selection.length = std::min(upperName.size(), static_cast<std::size_t>(NAME_MAX));
+    upperName.copy(t_selection.name, t_selection.length);
 }
 
 std::string EventsFile::selectedPath() const
