@@ -290,6 +290,21 @@ TEST_F(MonitorE2E, ConfigurationUpdatedReadAndRolledBack)
     EXPECT_EQ(std::string::npos, currentConfiguration().find(TEST_PASSWORD));
 }
 
+TEST_F(MonitorE2E, OlderSeverityListReadFromTheFile)
+{
+    const std::string saved = currentConfiguration();
+    writeText(
+        s_server->home() + "/conf/monitor/config-current.json",
+        R"({"alertConfiguration": {"events": [{"code": 4, "severity": 2}, {"code": 9, "severity": 0}]}})");
+    const HttpResponse answer = as(s_readerCookie, "GET", "/loadSeverityList");
+    writeText(s_server->home() + "/conf/monitor/config-current.json", saved);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object document = parse(answer);
+    EXPECT_EQ(9, numberOf(document["events"][1]["code"]));
+    EXPECT_EQ(2, numberOf(document["events"][0]["severity"]));
+    EXPECT_TRUE(document.Find("status") == document.end());
+}
+
 } // namespace
 
 namespace {
