@@ -293,6 +293,16 @@ Reply::Status Reply::energyPackNotPresent()
     return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ENERGY_PACK_NOT_PRESENT_CODE, ENERGY_PACK_NOT_PRESENT_TEXT);
 }
 
+Reply::Status Reply::eventHistoryNotGenerated()
+{
+    return failure(HTTP::HTTP_SUCCESS_OK, 9098, "EventHistory not generated for this Controller");
+}
+
+Reply::Status Reply::invalidAlertConfiguration(Status httpStatus)
+{
+    return failure(httpStatus, 9099, "Invalid Alert Configuration received from Client");
+}
+
 Reply::Status Reply::childFailure(Status childStatus)
 {
     m_response = json::Object();

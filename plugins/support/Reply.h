@@ -125,6 +125,13 @@ public:
     // 404 {4, "Energy Pack Not Present"}.
     Status energyPackNotPresent();
 
+    // --- The monitor's event history and alert configuration ---
+    // 200 {9098, "EventHistory not generated for this Controller"}: no events
+    // file and nothing cached for the controller.
+    Status eventHistoryNotGenerated();
+    // {9099, "Invalid Alert Configuration received from Client"}.
+    Status invalidAlertConfiguration(Status httpStatus);
+
     // --- Failures of the login resources ---
     // 400 {1, "Malformed json - authentication type not specified"}.
     Status authenticationTypeNotSpecified();

@@ -1,5 +1,5 @@
 // The authorization matrix end to end: every REST API that the plugin
-// manager registers (the built-in plugins, the Repository plugin library
+// manager registers (the built-in plugins, the Repository and Monitor plugin libraries
 // over the controller simulator and a plugin library of the tests), walked
 // through nginx.
 //
@@ -134,6 +134,7 @@ protected:
         s_trace = ownHome() + "/simulator-trace.txt";
         e2e::ServerOptions options = e2e::simulatorHome(false);
         options.plugins["libAccessProbePlugin.so"] = ORVIK_E2E_ACCESS_PROBE;
+        options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
         s_server = new E2EServer(options);
         s_server->start();

@@ -1,0 +1,221 @@
+// Loading, reading and writing the alert configuration file.
+#include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
+
+#include "plugins/core/eventmonitoring/AlertPassword.h"
+#include "plugins/core/eventmonitoring/MonitorJson.h"
+
+#include "utils/AtomicFile.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+#include "json/Writer.h"
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+
+namespace plugins {
+namespace alertconfig {
+
+const char* const ALERT_CONFIGURATION = "alertConfiguration";
+const char* const PROPERTIES = "properties";
+const char* const EVENTS = "events";
+const char* const GLOBAL = "global";
+const char* const ACTIONS = "actions";
+const char* const SEVERITY = "severity";
+const char* const NAME = "name";
+const char* const TYPE = "type";
+const char* const IS_ACTIVE = "isActive";
+const char* const PASSWORD = "password";
+const char* const EMAIL_TYPE = "EMAIL";
+
+namespace {
+
+const char* const TYPE_ID = "typeId";
+const char* const GLOBAL_ACTION = "global";
+
+// A failed load: the rule or member that stopped it.
+struct LoadFailure {
+    std::string what;
+};
+
+const json::Object& emptyObject()
+{
+    static const json::Object empty;
+    return empty;
+}
+const json::Array& emptyArray()
+{
+    static const json::Array empty;
+    return empty;
+}
+
+const json::Array& requiredArray(const json::Object& object, const char* name)
+{
+    const json::Array* array = monitorjson::arrayMember(object, name);
+    if (array == nullptr) {
+        throw LoadFailure{std::string("no array \"") + name + "\""};
+    }
+    return *array;
+}
+
+std::string textOf(const json::UnknownElement& element)
+{
+    return element.Is<json::String>() ? element.CastTo<json::String>().Value() : std::string();
+}
+
+// Step 5.1: the names a rule's "actions" stand for, "global" expanded.
+std::vector<std::string> candidateNames(const json::Object& properties, const json::Array& ruleActions,
+                                        const std::string& severity)
+{
+    std::vector<std::string> names;
+    for (const json::UnknownElement& element : ruleActions) {
+        const std::string name = textOf(element);
+        if (name != GLOBAL_ACTION) {
+            names.push_back(name);
+            continue;
+        }
+        for (const json::UnknownElement& rule : requiredArray(properties, GLOBAL)) {
+            if (!rule.Is<json::Object>()) {
+                throw LoadFailure{"a global rule is no object"};
+            }
+            const json::Object& global = rule.CastTo<json::Object>();
+            if (monitorjson::textOr(global, SEVERITY, "") != severity) {
+                continue;
+            }
+            for (const json::UnknownElement& action : arrayOf(global, ACTIONS)) {
+                names.push_back(textOf(action));
+            }
+            break;
+        }
+    }
+    return names;
+}
+
+} // namespace
+
+utils::SharedMutex& lock()
+{
+    static utils::SharedMutex mutex;
+    return mutex;
+}
+
+const json::Object& propertiesOf(const json::Object& document)
+{
+    const json::Object* configuration = monitorjson::objectMember(document, ALERT_CONFIGURATION);
+    const json::Object* properties =
+        configuration == nullptr ? nullptr : monitorjson::objectMember(*configuration, PROPERTIES);
+    return properties == nullptr ? emptyObject() : *properties;
+}
+
+const json::Array& arrayOf(const json::Object& object, const char* name)
+{
+    const json::Array* array = monitorjson::arrayMember(object, name);
+    return array == nullptr ? emptyArray() : *array;
+}
+
+bool readDocument(const std::string& path, json::Object& document)
+{
+    std::ifstream in(path);
+    if (!in) {
+        return false;
+    }
+    try {
+        json::Reader::Read(document, in);
+        return true;
+    } catch (const json::Exception&) {
+        return false;
+    }
+}
+
+bool writeDocument(const std::string& path, const json::Object& document)
+{
+    std::ostringstream text;
+    json::Writer::Write(document, text);
+    std::string error;
+    if (!utils::replaceFileContents(path, text.str(), error)) {
+        utils::formatted_log_t(CRITICAL, "alert configuration %1% not written: %2%") % path % error;
+        return false;
+    }
+    return true;
+}
+
+int loadAlertConfiguration(const std::string& path, json::Object& document, EventTable& table)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::loadAlertConfiguration");
+    utils::UniqueLock_SMutex hold(&lock(), false);
+    utils::formatted_log_t(DEBUG, "Load Alert configuration - file name:  %1%") % path;
+    document = json::Object();
+    table.clear();
+    try {
+        if (!readDocument(path, document)) {
+            throw LoadFailure{"file missing or no JSON"};
+        }
+        const json::Object& properties = propertiesOf(document);
+        for (const json::UnknownElement& element : requiredArray(properties, EVENTS)) {
+            if (!element.Is<json::Object>()) {
+                throw LoadFailure{"an event rule is no object"};
+            }
+            const json::Object& rule = element.CastTo<json::Object>();
+            const json::Object::const_iterator typeId = rule.Find(TYPE_ID);
+            const json::Object::const_iterator severity = rule.Find(SEVERITY);
+            if (typeId == rule.end() ||
+                !(typeId->element.Is<json::Number>() || typeId->element.Is<json::UInt64>()) ||
+                severity == rule.end() || !severity->element.Is<json::String>()) {
+                throw LoadFailure{"an event rule without typeId or severity"};
+            }
+            const std::string severityName = severity->element.CastTo<json::String>().Value();
+            const std::vector<std::string> names =
+                candidateNames(properties, requiredArray(rule, ACTIONS), severityName);
+            const json::Array& actions = requiredArray(properties, ACTIONS);
+            std::vector<std::string> entry{severityName};
+            for (const std::string& name : names) {
+                for (const json::UnknownElement& action : actions) {
+                    if (action.Is<json::Object>() &&
+                        monitorjson::textOr(action.CastTo<json::Object>(), NAME, "") == name &&
+                        monitorjson::booleanOr(action.CastTo<json::Object>(), IS_ACTIVE, false)) {
+                        entry.push_back(name);
+                    }
+                }
+            }
+            double code = monitorjson::numberOr(rule, TYPE_ID, 0);
+            code = code < INT32_MIN ? INT32_MIN : (code > INT32_MAX ? INT32_MAX : code);
+            table.emplace(static_cast<std::int32_t>(code), entry);
+        }
+    } catch (const LoadFailure& failure) {
+        utils::formatted_log_t(CRITICAL, "Problem in loading alert configuration...");
+        utils::formatted_log_t(DEBUG, "%1%") % failure.what;
+        return 1;
+    }
+    return 0;
+}
+
+bool protectStoredPasswords(json::Array& actions)
+{
+    for (json::UnknownElement& element : actions) {
+        if (!element.Is<json::Object>()) {
+            continue;
+        }
+        json::Object& action = element.ConvertTo<json::Object>();
+        const json::Object::iterator password = action.Find(PASSWORD);
+        if (monitorjson::textOr(action, TYPE, "") != EMAIL_TYPE || password == action.end() ||
+            !password->element.Is<json::String>()) {
+            continue;
+        }
+        const std::string stored = password->element.CastTo<json::String>().Value();
+        if (alertpassword::isProtected(stored)) {
+            continue;
+        }
+        std::string clear;
+        std::string protectedText;
+        if (!alertpassword::unprotectPassword(stored, clear) ||
+            !alertpassword::protectPassword(clear, protectedText)) {
+            return false;
+        }
+        password->element = json::String(protectedText);
+    }
+    return true;
+}
+
+} // namespace alertconfig
+} // namespace plugins

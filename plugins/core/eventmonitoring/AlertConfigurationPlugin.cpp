@@ -1,0 +1,303 @@
+// The alert configuration plugin: its REST table and handlers.
+#include "plugins/core/eventmonitoring/AlertConfigurationPlugin.h"
+
+#include "plugins/core/eventmonitoring/AlertConfigurationUpdate.h"
+#include "plugins/core/eventmonitoring/AlertEventLookup.h"
+#include "plugins/core/eventmonitoring/AlertPassword.h"
+#include "plugins/core/eventmonitoring/MonitorJson.h"
+#include "plugins/framework/PluginHost.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "http/SessionCookie.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/StringHelper.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using HTTP = http::HTTPCommand;
+namespace ac = alertconfig;
+
+namespace {
+
+const char* const ACTION_NAME = "{action_name}";
+const char* const EVENT_CODE = "{event_code}";
+const char* const SEVERITY_CODE = "{severity_code}";
+
+std::string uriPrefix()
+{
+    return launcher::Preferences::get_instance()->get_uri_prefix();
+}
+
+// An answer to a request: every "EMAIL" action without its password.
+json::Object withoutPasswords(const json::Object& properties)
+{
+    json::Object answer = properties;
+    const json::Object::iterator actions = answer.Find(ac::ACTIONS);
+    if (actions == answer.end() || !actions->element.Is<json::Array>()) {
+        return answer;
+    }
+    for (json::UnknownElement& element : actions->element.ConvertTo<json::Array>()) {
+        if (!element.Is<json::Object>()) {
+            continue;
+        }
+        json::Object& action = element.ConvertTo<json::Object>();
+        if (monitorjson::textOr(action, ac::TYPE, "") != ac::EMAIL_TYPE) {
+            continue;
+        }
+        json::Object copy;
+        for (const json::Object::Member& member : action) {
+            if (member.name != ac::PASSWORD) {
+                copy.Insert(member);
+            }
+        }
+        action = copy;
+    }
+    return answer;
+}
+
+// The outcome of an update or rollback through the catalogue.
+HTTP::HTTPStatus_ answer(support::Reply& reply, const ac::Outcome& outcome)
+{
+    switch (outcome.kind) {
+    case ac::Outcome::Success:
+        return reply.success();
+    case ac::Outcome::InvalidUriParameter:
+        return reply.invalidUriParameter();
+    case ac::Outcome::InvalidConfiguration:
+        break;
+    }
+    return reply.invalidAlertConfiguration(static_cast<HTTP::HTTPStatus_>(outcome.httpStatus));
+}
+
+} // namespace
+
+AlertConfigurationPlugin::AlertConfigurationPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::AlertConfigurationPlugin");
+    bindRoutes(this, routes());
+    ac::loadAlertConfiguration(launcher::Preferences::get_instance()->get_alert_config_file(), m_document,
+                               m_table);
+}
+
+AlertConfigurationPlugin::~AlertConfigurationPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::~AlertConfigurationPlugin");
+}
+
+const RouteTable<AlertConfigurationPlugin>& AlertConfigurationPlugin::routes()
+{
+    using http::RestApi;
+    using P = AlertConfigurationPlugin;
+    static const std::string configuration = "/servers/{server_id}/alertConfiguration";
+    static const RouteTable<P> table = {
+        {RestApi::GET, configuration, true, &P::getAlertConfiguration},
+        {RestApi::GET, "/servers/{server_id}/alerts/actionConfig/{action_name}", true, &P::getActionsConfig},
+        {RestApi::GET, "/alerts/event/{event_code}/severity/{severity_code}", true,
+         &P::getAlertConfigurationByEventId},
+        {RestApi::PUT, configuration, true, &P::updateAlertConfiguration},
+        {RestApi::POST, "/rollback", true, &P::rollbackAlertConfiguration},
+        {RestApi::GET, configuration + "/operations/test", true, nullptr},
+        {RestApi::GET, "/loadSeverityList", true, &P::loadAlertSeverityFromFileToJson},
+        {RestApi::POST, configuration + "/operations/test", true, nullptr},
+    };
+    return table;
+}
+
+bool AlertConfigurationPlugin::fromMonitorSession() const
+{
+    const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
+    return cookie != nullptr && host::isMonitorSession(cookie->getSessionId());
+}
+
+HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const ParameterMap& params,
+                                                                  const json::Object&, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getAlertConfiguration");
+    support::Reply reply(response);
+    // 1. The server and a working copy.
+    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    json::Object working = m_document;
+    // 2. The factory file when asked for.
+    utils::formatted_log_t(DEBUG, "Query String from url request = %1%") % getHTTPCommand()->getQuery();
+    bool fromDefault = false;
+    try {
+        if (utils::StringHelper::compare_ignore_case(getHTTPCommand()->getQueryValue("alertconfig"),
+                                                     "default")) {
+            const std::string path = launcher::Preferences::get_instance()->get_default_alert_config_file();
+            utils::formatted_log_t(DEBUG, "Read default Alert configuration - file name:  %1%") % path;
+            working = json::Object();
+            fromDefault = ac::readDocument(path, working);
+        } else {
+            fromDefault = true;
+        }
+    } catch (const utils::AppException&) {
+    }
+    if (!fromDefault) {
+        utils::formatted_log_t(
+            DEBUG, "There is no query parameter retrieved, proceed with current alert configuration");
+    }
+    // 3.-6. The document.
+    reply.success();
+    json::Object self;
+    self["uri"] = json::String(getHTTPCommand()->getRequestURI());
+    self["type"] = json::String("ALERT-CONFIGURATION");
+    json::Object uris;
+    uris["systemdetail"] = json::String(uriPrefix() + "/servers/" + serverId);
+    json::Object value;
+    value["self"] = self;
+    value["properties"] = withoutPasswords(ac::propertiesOf(working));
+    value["uris"] = uris;
+    response["value"] = value;
+    // 7.
+    return reply.status();
+}
+
+HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const ParameterMap& params, const json::Object&,
+                                                             json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getActionsConfig");
+    support::Reply reply(response);
+    // 1. The server.
+    if (support::pathValue(params, support::SERVER_ID).empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 2. The actions must be there.
+    const json::Array* actions = monitorjson::arrayMember(ac::propertiesOf(m_document), ac::ACTIONS);
+    if (actions == nullptr) {
+        throw json::Exception("alert configuration without actions");
+    }
+    // 3. The first action of the name.
+    const std::string name = support::pathValue(params, ACTION_NAME);
+    for (const json::UnknownElement& element : *actions) {
+        if (!element.Is<json::Object>() ||
+            monitorjson::textOr(element.CastTo<json::Object>(), ac::NAME, "") != name) {
+            continue;
+        }
+        // 4. Its configuration; the password only to the monitor, as the
+        // base64 of the clear text its mail client sends.
+        json::Object configuration = element.CastTo<json::Object>();
+        const json::Object::iterator password = configuration.Find(ac::PASSWORD);
+        if (password != configuration.end()) {
+            std::string clear;
+            const std::string stored = monitorjson::textOr(configuration, ac::PASSWORD, "");
+            if (fromMonitorSession() && alertpassword::unprotectPassword(stored, clear)) {
+                password->element = json::String(utils::Conversion::encodeStringtoBase64(clear));
+            } else {
+                json::Object copy;
+                for (const json::Object::Member& member : configuration) {
+                    if (member.name != ac::PASSWORD) {
+                        copy.Insert(member);
+                    }
+                }
+                configuration = copy;
+            }
+        }
+        response["configuration"] = configuration;
+        return reply.success();
+    }
+    return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE);
+}
+
+HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const ParameterMap& params,
+                                                                           const json::Object&,
+                                                                           json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY,
+                           "plugins::AlertConfigurationPlugin::getAlertConfigurationByEventId");
+    support::Reply reply(response);
+    // 1. The codes, held to their range.
+    const std::int64_t eventCode = ac::leadingInteger(support::pathValue(params, EVENT_CODE));
+    const std::int64_t severityCode = ac::leadingInteger(support::pathValue(params, SEVERITY_CODE));
+    try {
+        // 2.-3. The event's rule, or the global rule of its severity.
+        const ac::Delivery delivery = ac::deliveryFor(m_document, m_table, eventCode, severityCode);
+        // 4.
+        response["severity"] = json::String(delivery.severity);
+        response["alertDelivery"] = delivery.actions;
+        return HTTP::HTTP_SUCCESS_OK;
+    } catch (const json::Exception&) {
+        // 5.
+        utils::formatted_log_t(DEBUG, "Exception during get alert configuration for particular event");
+        return reply.invalidAlertConfiguration(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+}
+
+HTTP::HTTPStatus_ AlertConfigurationPlugin::updateAlertConfiguration(const ParameterMap&,
+                                                                     const json::Object& request,
+                                                                     json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::updateAlertConfiguration");
+    support::Reply reply(response);
+    // 1. Full access only.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    // 2.-3. The update the body asks for.
+    const ac::Outcome outcome =
+        ac::updateAlertConfiguration(request, launcher::Preferences::get_instance()->get_alert_config_file());
+    const HTTP::HTTPStatus_ status = answer(reply, outcome);
+    if (outcome.kind == ac::Outcome::Success) {
+        json::Object uri;
+        uri["self"] = json::String(getHTTPCommand()->getRequestURI());
+        response["uri"] = uri;
+    }
+    return status;
+}
+
+HTTP::HTTPStatus_ AlertConfigurationPlugin::rollbackAlertConfiguration(const ParameterMap&,
+                                                                       const json::Object&,
+                                                                       json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::rollbackAlertConfiguration");
+    support::Reply reply(response);
+    // 1. Full access only.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    // 2.-7. The factory file over the current one.
+    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    const ac::Outcome outcome = ac::rollbackAlertConfiguration(preferences->get_default_alert_config_file(),
+                                                               preferences->get_alert_config_file());
+    // 8. "uri" ahead of "status".
+    if (outcome.kind == ac::Outcome::Success) {
+        json::Object uri;
+        uri["self"] = json::String(getHTTPCommand()->getRequestURI());
+        uri["root"] = json::String(uriPrefix() + "/summary");
+        response["uri"] = uri;
+    }
+    return answer(reply, outcome);
+}
+
+HTTP::HTTPStatus_ AlertConfigurationPlugin::loadAlertSeverityFromFileToJson(const ParameterMap&,
+                                                                            const json::Object&,
+                                                                            json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY,
+                           "plugins::AlertConfigurationPlugin::loadAlertSeverityFromFileToJson");
+    utils::UniqueLock_SMutex hold(&ac::lock(), false);
+    const std::string path = launcher::Preferences::get_instance()->get_alert_config_file();
+    utils::formatted_log_t(DEBUG, "Load Alert configuration - file name:  %1%") % path;
+    m_document = json::Object();
+    ac::readDocument(path, m_document);
+    // The older list directly under "alertConfiguration"; a file of the
+    // current form has none, and the handler fails.
+    const json::UnknownElement& list =
+        static_cast<const json::Object&>(m_document)[ac::ALERT_CONFIGURATION][ac::EVENTS];
+    json::Array events;
+    for (const json::UnknownElement& element : list.CastTo<json::Array>()) {
+        json::Object item;
+        item["code"] = element["code"].CastTo<json::Number>();
+        item["severity"] = element["severity"].CastTo<json::Number>();
+        events.Insert(item);
+    }
+    response["events"] = events;
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+} // namespace plugins

@@ -1,0 +1,53 @@
+#pragma once
+
+// The alert configuration resources: the current or factory configuration
+// (passwords never shown), one action's configuration (its password, as the
+// base64 of the clear text, only to the monitor's special session), the
+// severity and actions of one controller event, the older severity list, the
+// updates and the rollback (both need full access). Each plugin object loads
+// the current file into its document and per-event table when it is made.
+
+#include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RouteTable.h"
+
+namespace plugins {
+
+class AlertConfigurationPlugin : public BasePlugin {
+public:
+    AlertConfigurationPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~AlertConfigurationPlugin() override;
+
+    //   GET  /servers/{server_id}/alertConfiguration[?alertconfig=default]
+    //   GET  /servers/{server_id}/alerts/actionConfig/{action_name}
+    //   GET  /alerts/event/{event_code}/severity/{severity_code}
+    //   PUT  /servers/{server_id}/alertConfiguration
+    //   POST /rollback
+    //   GET  /servers/{server_id}/alertConfiguration/operations/test
+    //   GET  /loadSeverityList
+    //   POST /servers/{server_id}/alertConfiguration/operations/test
+    static const RouteTable<AlertConfigurationPlugin>& routes();
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    Status getAlertConfiguration(const ParameterMap& params, const json::Object& request,
+                                 json::Object& response);
+    Status getActionsConfig(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getAlertConfigurationByEventId(const ParameterMap& params, const json::Object& request,
+                                          json::Object& response);
+    Status updateAlertConfiguration(const ParameterMap& params, const json::Object& request,
+                                    json::Object& response);
+    Status rollbackAlertConfiguration(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+    Status loadAlertSeverityFromFileToJson(const ParameterMap& params, const json::Object& request,
+                                           json::Object& response);
+
+    bool fromMonitorSession() const;
+
+    json::Object m_document;
+    alertconfig::EventTable m_table;
+};
+
+} // namespace plugins

@@ -1,0 +1,366 @@
+// The updates of the alert configuration and its rollback.
+#include "plugins/core/eventmonitoring/AlertConfigurationUpdate.h"
+
+#include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
+#include "plugins/core/eventmonitoring/AlertPassword.h"
+#include "plugins/core/eventmonitoring/MonitorJson.h"
+
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <stdexcept>
+
+namespace plugins {
+namespace alertconfig {
+
+namespace {
+
+const char* const HOST = "host";
+const char* const PORT = "port";
+const char* const SENDER = "sender";
+const char* const TO = "to";
+const char* const AUTHENTICATION = "authentication";
+const char* const USERNAME = "username";
+const char* const NONE = "NONE";
+const char* const UNCONFIGURED_HOST = "127.0.0.1";
+
+const Outcome SUCCESS{Outcome::Success, 200};
+const Outcome MISSING_MEMBER{Outcome::InvalidUriParameter, 400};
+
+Outcome invalid(int httpStatus)
+{
+    return Outcome{Outcome::InvalidConfiguration, httpStatus};
+}
+
+// A failure of the write phase (file unreadable or unwritable, password not protected).
+struct WriteFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// The body's top-level "global" or "actions" with the throwing cast.
+const json::Array& bodyArray(const json::Object& body, const char* name)
+{
+    return body.Find(name)->element.CastTo<json::Array>();
+}
+
+// An element read as an object: another type reads as the empty object.
+json::Object objectOf(const json::UnknownElement& element)
+{
+    return element.Is<json::Object>() ? element.CastTo<json::Object>() : json::Object();
+}
+
+bool rulesValid(const json::Array& rules)
+{
+    for (const json::UnknownElement& element : rules) {
+        const json::Object rule = objectOf(element);
+        if (!monitorjson::has(rule, SEVERITY) || !monitorjson::has(rule, ACTIONS)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool actionsValid(const json::Array& actions)
+{
+    for (const json::UnknownElement& element : actions) {
+        const json::Object action = objectOf(element);
+        if (!monitorjson::has(action, NAME) || !monitorjson::has(action, IS_ACTIVE) ||
+            !monitorjson::has(action, TYPE)) {
+            return false;
+        }
+        if (monitorjson::textOr(action, TYPE, "") != EMAIL_TYPE) {
+            continue;
+        }
+        for (const char* member : {SENDER, HOST, PORT, TO, AUTHENTICATION}) {
+            if (!monitorjson::has(action, member)) {
+                return false;
+            }
+        }
+        const json::Array* to = monitorjson::arrayMember(action, TO);
+        if (to == nullptr || to->Empty()) {
+            utils::formatted_log_t(CRITICAL, "Invalid update actions received - RCPTS_EMAIL_ID Empty");
+        }
+        const json::Object* authentication = monitorjson::objectMember(action, AUTHENTICATION);
+        if (authentication == nullptr || !monitorjson::has(*authentication, TYPE)) {
+            return false;
+        }
+        if (monitorjson::textOr(*authentication, TYPE, "") != NONE &&
+            (!monitorjson::has(action, USERNAME) || !monitorjson::has(action, PASSWORD))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Re-reads the current file; the lock is held.
+json::Object currentDocument(const std::string& path)
+{
+    json::Object document;
+    if (!readDocument(path, document)) {
+        throw WriteFailure("current alert configuration unreadable");
+    }
+    return document;
+}
+
+json::Array& storedArray(json::Object& document, const char* name)
+{
+    json::Object& configuration = document[ALERT_CONFIGURATION].ConvertTo<json::Object>();
+    json::Object& properties = configuration[PROPERTIES].ConvertTo<json::Object>();
+    return properties[name].ConvertTo<json::Array>();
+}
+
+// Merge by severity; true when a stored rule was replaced.
+bool mergeGlobal(json::Array& stored, const json::Array& rules)
+{
+    bool replaced = false;
+    for (json::UnknownElement& element : stored) {
+        const std::string severity = monitorjson::textOr(objectOf(element), SEVERITY, "");
+        for (const json::UnknownElement& candidate : rules) {
+            json::Object rule = objectOf(candidate);
+            if (monitorjson::textOr(rule, SEVERITY, "") != severity) {
+                continue;
+            }
+            rule[ACTIONS].ConvertTo<json::Array>();
+            element = rule;
+            replaced = true;
+            break;
+        }
+    }
+    return replaced;
+}
+
+// E-mail normalisation and merge by name.
+void mergeActions(json::Array& stored, const json::Array& actions)
+{
+    for (const json::UnknownElement& element : actions) {
+        json::Object action = objectOf(element);
+        const std::string name = monitorjson::textOr(action, NAME, "");
+        action[NAME] = json::String(name);
+        if (monitorjson::textOr(action, TYPE, "") == EMAIL_TYPE) {
+            action[IS_ACTIVE] = json::Boolean(monitorjson::textOr(action, HOST, "") != UNCONFIGURED_HOST);
+            const json::Object::iterator password = action.Find(PASSWORD);
+            if (password != action.end()) {
+                const std::string clear = password->element.Is<json::String>()
+                                              ? password->element.CastTo<json::String>().Value()
+                                              : "";
+                std::string protectedText;
+                if (!alertpassword::protectPassword(clear, protectedText)) {
+                    throw WriteFailure("the password cannot be protected");
+                }
+                password->element = json::String(protectedText);
+            }
+        }
+        bool merged = false;
+        for (json::UnknownElement& existing : stored) {
+            if (monitorjson::textOr(objectOf(existing), NAME, "") == name) {
+                existing = action;
+                merged = true;
+                break;
+            }
+        }
+        if (!merged) {
+            stored.Insert(action);
+        }
+    }
+}
+
+void writeStep(const std::string& path, json::Object& document)
+{
+    utils::formatted_log_t(DEBUG, "Update Alert configuration - file name:  %1%") % path;
+    if (!protectStoredPasswords(storedArray(document, ACTIONS))) {
+        throw WriteFailure("a stored password cannot be protected");
+    }
+    if (!writeDocument(path, document)) {
+        throw WriteFailure("current alert configuration not written");
+    }
+}
+
+Outcome updateGlobal(const json::Object& body, const std::string& path)
+{
+    try {
+        const json::Array& rules = bodyArray(body, GLOBAL);
+        if (rules.Empty()) {
+            utils::formatted_log_t(INFO, "jsonGlobalArray Empty - updateGlobal");
+            return MISSING_MEMBER;
+        }
+        utils::formatted_log_t(INFO, "jsonGlobalArray not Empty - updateGlobal");
+        if (!rulesValid(rules)) {
+            return MISSING_MEMBER;
+        }
+    } catch (const std::exception&) {
+        utils::formatted_log_t(CRITICAL, "Invalid alertConfig received from client - updateGlobal");
+        return invalid(400);
+    }
+    try {
+        utils::UniqueLock_SMutex hold(&lock(), false);
+        json::Object document = currentDocument(path);
+        if (!mergeGlobal(storedArray(document, GLOBAL), bodyArray(body, GLOBAL))) {
+            utils::formatted_log_t(CRITICAL, "Global rule not updated...");
+            return SUCCESS;
+        }
+        writeStep(path, document);
+        return SUCCESS;
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(CRITICAL, "Exception during updateAlertConfiguration - Update Global: %1%") %
+            error.what();
+        return invalid(500);
+    }
+}
+
+Outcome updateActions(const json::Object& body, const std::string& path)
+{
+    try {
+        const json::Array& actions = bodyArray(body, ACTIONS);
+        if (actions.Empty()) {
+            throw std::invalid_argument("empty actions");
+        }
+        if (!actionsValid(actions)) {
+            return MISSING_MEMBER;
+        }
+    } catch (const std::exception&) {
+        utils::formatted_log_t(CRITICAL, "Invalid alertConfig received from client - updateActions");
+        return invalid(500);
+    }
+    try {
+        utils::UniqueLock_SMutex hold(&lock(), false);
+        json::Object document = currentDocument(path);
+        mergeActions(storedArray(document, ACTIONS), bodyArray(body, ACTIONS));
+        writeStep(path, document);
+        return SUCCESS;
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(CRITICAL, "Exception during updateAlertConfiguration - updateActions: %1%") %
+            error.what();
+        return invalid(500);
+    }
+}
+
+Outcome updateProperties(const json::Object& body, const std::string& path)
+{
+    try {
+        const json::Array& rules = bodyArray(body, GLOBAL);
+        if (rules.Empty()) {
+            return MISSING_MEMBER;
+        }
+        utils::formatted_log_t(INFO, "jsonGlobalArray not Empty - updateProperties");
+        if (!rulesValid(rules)) {
+            return MISSING_MEMBER;
+        }
+        const json::Array& actions = bodyArray(body, ACTIONS);
+        if (actions.Empty() || !actionsValid(actions)) {
+            return MISSING_MEMBER;
+        }
+    } catch (const std::exception&) {
+        utils::formatted_log_t(CRITICAL, "Invalid alertConfig received from client - updateProperties");
+        return invalid(500);
+    }
+    try {
+        utils::UniqueLock_SMutex hold(&lock(), false);
+        json::Object document = currentDocument(path);
+        mergeGlobal(storedArray(document, GLOBAL), bodyArray(body, GLOBAL));
+        mergeActions(storedArray(document, ACTIONS), bodyArray(body, ACTIONS));
+        writeStep(path, document);
+        return SUCCESS;
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(CRITICAL,
+                               "Exception during updateAlertConfiguration - updateProperties: %1%") %
+            error.what();
+        return invalid(500);
+    }
+}
+
+// A member that must be there with the given type.
+template <class T> T& required(json::Object& object, const char* name)
+{
+    const json::Object::iterator found = object.Find(name);
+    if (found == object.end() || !found->element.Is<T>()) {
+        throw std::invalid_argument(std::string("missing or mistyped \"") + name + "\"");
+    }
+    return found->element.ConvertTo<T>();
+}
+
+// Step 6 of the rollback: the first older "EMAIL" settings entry.
+void prepareOlderSettings(json::Object& document)
+{
+    const json::Object* configuration = monitorjson::objectMember(document, ALERT_CONFIGURATION);
+    if (configuration == nullptr || monitorjson::arrayMember(*configuration, "config") == nullptr) {
+        utils::formatted_log_t(DEBUG, "jsonConfigArray.Size():  %1%") % 0;
+        return;
+    }
+    json::Array& entries =
+        required<json::Array>(required<json::Object>(document, ALERT_CONFIGURATION), "config");
+    utils::formatted_log_t(DEBUG, "jsonConfigArray.Size():  %1%") % entries.Size();
+    for (json::UnknownElement& element : entries) {
+        if (!element.Is<json::Object>()) {
+            throw std::invalid_argument("an older settings entry is no object");
+        }
+        json::Object& entry = element.ConvertTo<json::Object>();
+        if (required<json::String>(entry, TYPE).Value() != EMAIL_TYPE) {
+            continue;
+        }
+        json::Object& info = required<json::Object>(entry, "info");
+        const std::string host = required<json::String>(info, HOST).Value();
+        utils::formatted_log_t(DEBUG, "strSMTPAddress:  %1%") % host;
+        entry["configured"] = json::Boolean(host != UNCONFIGURED_HOST);
+        json::Object& login = required<json::Object>(info, "authenticationType");
+        json::String& userName = required<json::String>(login, "userName");
+        json::String& password = required<json::String>(login, PASSWORD);
+        std::string protectedText;
+        if (!alertpassword::protectPassword(password.Value(), protectedText)) {
+            throw std::invalid_argument("the password cannot be protected");
+        }
+        userName = json::String(utils::Conversion::encodeStringtoBase64(userName.Value()));
+        password = json::String(protectedText);
+        return;
+    }
+}
+
+} // namespace
+
+Outcome updateAlertConfiguration(const json::Object& body, const std::string& currentPath)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::updateAlertConfiguration");
+    if (body.Empty()) {
+        return MISSING_MEMBER;
+    }
+    const bool hasGlobal = monitorjson::has(body, GLOBAL);
+    const bool hasActions = monitorjson::has(body, ACTIONS);
+    if (!hasGlobal && !hasActions) {
+        return MISSING_MEMBER;
+    }
+    if (!hasGlobal) {
+        utils::formatted_log_t(INFO, "Action only Available go to action update - updateGlobal");
+        return updateActions(body, currentPath);
+    }
+    if (hasActions) {
+        utils::formatted_log_t(INFO, "Global and Action Available go to property update - updateGlobal");
+        return updateProperties(body, currentPath);
+    }
+    return updateGlobal(body, currentPath);
+}
+
+Outcome rollbackAlertConfiguration(const std::string& defaultPath, const std::string& currentPath)
+{
+    utils::UniqueLock_SMutex hold(&lock(), false);
+    utils::formatted_log_t(DEBUG, "Rollback Alert configuration - file name:  %1%") % currentPath;
+    utils::formatted_log_t(DEBUG, "Rollback Default Alert configuration - file name:  %1%") % defaultPath;
+    json::Object document;
+    try {
+        if (!readDocument(defaultPath, document)) {
+            throw std::invalid_argument("default alert configuration unreadable");
+        }
+        prepareOlderSettings(document);
+        if (monitorjson::arrayMember(propertiesOf(document), ACTIONS) != nullptr &&
+            !protectStoredPasswords(storedArray(document, ACTIONS))) {
+            throw std::invalid_argument("a password cannot be protected");
+        }
+    } catch (const std::exception&) {
+        utils::formatted_log_t(CRITICAL, "Problem in rollback alert configuration");
+        return invalid(500);
+    }
+    // The old file stays when the new one cannot be written.
+    return writeDocument(currentPath, document) ? SUCCESS : invalid(500);
+}
+
+} // namespace alertconfig
+} // namespace plugins

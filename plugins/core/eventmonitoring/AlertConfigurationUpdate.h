@@ -1,0 +1,34 @@
+#pragma once
+
+// The three updates of the current alert configuration file (global rules by
+// severity, actions by name, both together) and the rollback to the factory
+// file. Each validates first and changes nothing on a refusal; the write
+// phase re-reads the current file under the alert configuration lock,
+// merges, and replaces the file through a file beside it, so that a failed
+// write keeps the old file and is answered as a failure.
+
+#include "json/Object.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+namespace alertconfig {
+
+struct Outcome {
+    enum Kind {
+        Success,             // 200 {0, "success"}
+        InvalidUriParameter, // 400 {5002, "Invalid URI Parameter"}
+        InvalidConfiguration // {9099, "Invalid Alert Configuration received from Client"}
+    };
+    Kind kind;
+    int httpStatus;
+};
+
+// PUT body {"global": [...]} / {"actions": [...]} / both, into the file at `currentPath`.
+Outcome updateAlertConfiguration(const json::Object& body, const std::string& currentPath);
+// Rewrites the current file from the default file.
+Outcome rollbackAlertConfiguration(const std::string& defaultPath, const std::string& currentPath);
+
+} // namespace alertconfig
+} // namespace plugins

@@ -1,0 +1,120 @@
+#include "plugins/core/eventmonitoring/AlertEventLookup.h"
+
+#include "plugins/core/eventmonitoring/MonitorJson.h"
+
+#include "json/Elements.h"
+
+#include <cctype>
+#include <limits>
+
+namespace plugins {
+namespace alertconfig {
+
+namespace {
+
+// The "type" of the first action of that name; with `activeOnly`, each
+// active action of the name.
+void deliver(const json::Array& actions, const std::string& name, bool everyActive, json::Array& delivered)
+{
+    for (const json::UnknownElement& element : actions) {
+        if (!element.Is<json::Object>()) {
+            continue;
+        }
+        const json::Object& action = element.CastTo<json::Object>();
+        if (monitorjson::textOr(action, NAME, "") != name) {
+            continue;
+        }
+        if (everyActive && !monitorjson::booleanOr(action, IS_ACTIVE, false)) {
+            continue;
+        }
+        json::Object item;
+        item[NAME] = json::String(name);
+        item[TYPE] = json::String(monitorjson::textOr(action, TYPE, ""));
+        delivered.Insert(item);
+        if (!everyActive) {
+            return;
+        }
+    }
+    if (!everyActive) {
+        json::Object item;
+        item[NAME] = json::String(name);
+        item[TYPE] = json::String("");
+        delivered.Insert(item);
+    }
+}
+
+} // namespace
+
+std::int64_t leadingInteger(const std::string& text)
+{
+    std::size_t at = 0;
+    while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) {
+        ++at;
+    }
+    bool negative = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        negative = text[at] == '-';
+        ++at;
+    }
+    const std::int64_t limit = std::numeric_limits<std::int64_t>::max();
+    std::int64_t value = 0;
+    for (; at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])); ++at) {
+        const int digit = text[at] - '0';
+        if (value > (limit - digit) / 10) {
+            return negative ? std::numeric_limits<std::int64_t>::min() : limit;
+        }
+        value = value * 10 + digit;
+    }
+    return negative ? -value : value;
+}
+
+std::string severityName(std::int64_t code)
+{
+    switch (code) {
+    case 0:
+        return "INFO";
+    case 1:
+        return "WARNING";
+    case 2:
+        return "CRITICAL";
+    case 3:
+        return "FATAL";
+    default:
+        return "PROGRESS";
+    }
+}
+
+Delivery deliveryFor(const json::Object& document, const EventTable& table, std::int64_t eventCode,
+                     std::int64_t severityCode)
+{
+    const json::Object& properties = propertiesOf(document);
+    const json::Array& actions = arrayOf(properties, ACTIONS);
+    Delivery delivery;
+    // A code outside the 32-bit range matches no rule.
+    const bool inRange = eventCode >= std::numeric_limits<std::int32_t>::min() &&
+                         eventCode <= std::numeric_limits<std::int32_t>::max();
+    const auto rule = inRange ? table.find(static_cast<std::int32_t>(eventCode)) : table.end();
+    if (rule != table.end()) {
+        delivery.severity = rule->second.front();
+        for (std::size_t index = 1; index < rule->second.size(); ++index) {
+            deliver(actions, rule->second[index], false, delivery.actions);
+        }
+        return delivery;
+    }
+    delivery.severity = severityName(severityCode);
+    for (const json::UnknownElement& element : arrayOf(properties, GLOBAL)) {
+        const json::Object& global = element.CastTo<json::Object>(); // throws for a rule that is no object
+        if (monitorjson::textOr(global, SEVERITY, "") != delivery.severity) {
+            continue;
+        }
+        for (const json::UnknownElement& name : arrayOf(global, ACTIONS)) {
+            deliver(actions, name.Is<json::String>() ? name.CastTo<json::String>().Value() : std::string(),
+                    true, delivery.actions);
+        }
+        break;
+    }
+    return delivery;
+}
+
+} // namespace alertconfig
+} // namespace plugins

@@ -1,0 +1,34 @@
+#pragma once
+
+// Which severity and which actions apply to one controller event: its
+// per-event rule when there is one, else the global rule of the severity
+// its class code names.
+
+#include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
+
+#include "json/Array.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+namespace alertconfig {
+
+// The leading decimal integer of a path value (0 without digits), held to
+// the 64-bit range: the producer's class -1 arrives as 18446744073709551615.
+std::int64_t leadingInteger(const std::string& text);
+
+// 0 "INFO", 1 "WARNING", 2 "CRITICAL", 3 "FATAL", any other "PROGRESS".
+std::string severityName(std::int64_t code);
+
+struct Delivery {
+    std::string severity;
+    json::Array actions; // {"name", "type"} each
+};
+
+// Throws json::Exception for a global rule that is no object.
+Delivery deliveryFor(const json::Object& document, const EventTable& table, std::int64_t eventCode,
+                     std::int64_t severityCode);
+
+} // namespace alertconfig
+} // namespace plugins

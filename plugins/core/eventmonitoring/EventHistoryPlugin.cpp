@@ -1,0 +1,246 @@
+// The event history plugin: its REST table, the choice of the history
+// source, the events-file reader and the download file helpers.
+#include "plugins/core/eventmonitoring/EventHistoryPlugin.h"
+
+#include "plugins/core/eventmonitoring/EventHistoryPaging.h"
+#include "plugins/core/eventmonitoring/EventsFile.h"
+#include "plugins/core/eventmonitoring/MonitorJson.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/PathValues.h"
+
+#include "utils/Conversion.h"
+#include "utils/Exceptions.h"
+#include "utils/FileHelper.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/System.h"
+#include "json/Elements.h"
+#include "json/Writer.h"
+
+#include <cstdlib>
+#include <fstream>
+
+namespace plugins {
+
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+const char* const CONTROLLERS = "controllers";
+const char* const CTRL_ID = "ctrlId";
+const char* const CTRL_TYPE = "ctrlType";
+const char* const SAS_ADDRESS = "sasAddress";
+const char* const EVENTS_FILE_SUFFIX = "_log.json";
+
+std::string historyUri(const ParameterMap& params)
+{
+    return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
+           support::pathValue(params, support::SERVER_ID) + "/controllers/" +
+           support::pathValue(params, support::CONTROLLER_ID) + "/eventhistory";
+}
+
+} // namespace
+
+EventHistoryPlugin::EventHistoryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPlugin::EventHistoryPlugin");
+    bindRoutes(this, routes());
+}
+
+EventHistoryPlugin::~EventHistoryPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPlugin::~EventHistoryPlugin");
+}
+
+const RouteTable<EventHistoryPlugin>& EventHistoryPlugin::routes()
+{
+    using http::RestApi;
+    using P = EventHistoryPlugin;
+    static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
+    static const RouteTable<P> table = {
+        {RestApi::GET, controller + "/eventhistory", true, &P::getEventHistory},
+        {RestApi::DELETE, controller + "/eventhistory", true, nullptr},
+        {RestApi::GET, controller + "/downloadevtlogs", true, nullptr},
+        {RestApi::GET, controller + "/events/{event_id}", true, nullptr},
+        {RestApi::GET, controller + "/event/operations/REPORT", true, nullptr},
+        {RestApi::POST, controller + "/event/operations/REPORT", true, nullptr},
+    };
+    return table;
+}
+
+bool EventHistoryPlugin::controllerEntry(const std::string& serverId, int controllerId,
+                                         json::Object& entry) const
+{
+    json::Object list;
+    if (support::getChild(*this, support::childPath({"servers", serverId, "sasAddresses"}), json::Object(),
+                          list) != HTTP::HTTP_SUCCESS_OK) {
+        return false;
+    }
+    const json::Array* controllers = monitorjson::arrayMember(list, CONTROLLERS);
+    if (controllers == nullptr) {
+        return false;
+    }
+    for (const json::UnknownElement& element : *controllers) {
+        if (!element.Is<json::Object>()) {
+            continue;
+        }
+        const json::Object& candidate = element.CastTo<json::Object>();
+        if (static_cast<long long>(monitorjson::numberOr(candidate, CTRL_ID, -1)) == controllerId) {
+            entry = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const ParameterMap& params, const json::Object& request,
+                                                      json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPlugin::getEventHistory");
+    support::Reply reply(response);
+    // 1. The server.
+    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    if (serverId.empty()) {
+        return reply.invalidUriParameter();
+    }
+    // 2.-4. The controller's type from the controllers list.
+    const int controllerId = std::atoi(support::pathValue(params, support::CONTROLLER_ID).c_str());
+    json::Object entry;
+    if (!controllerEntry(serverId, controllerId, entry)) {
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 5. The source.
+    const unsigned int level = launcher::Preferences::get_instance()->get_monitorlog_level();
+    if (eventhistory::historyFromEventsFile(level, monitorjson::textOr(entry, CTRL_TYPE, ""))) {
+        return readEventsFromMonitorLog(params, request, response, false);
+    }
+    // The controller's own event log is read by a reader of its own, not
+    // part of this library yet: answered as an unbound handler is.
+    return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+}
+
+HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMap& params,
+                                                               const json::Object&, json::Object& response,
+                                                               bool download)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPlugin::readEventsFromMonitorLog");
+    support::Reply reply(response);
+    // 1. The server.
+    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    if (serverId.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 2. The request URI and the controller.
+    const std::string requestUri = getHTTPCommand()->getRequestURI();
+    const int controllerId = std::atoi(support::pathValue(params, support::CONTROLLER_ID).c_str());
+    // 3.-4. The controller's SAS address.
+    json::Object entry;
+    if (!controllerEntry(serverId, controllerId, entry)) {
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    const std::string sasAddress = monitorjson::textOr(entry, SAS_ADDRESS, "");
+    // 5. A controller without one.
+    if (sasAddress.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 6. The events file.
+    utils::formatted_log_t(DEBUG, "Trying to retrieve events from log file");
+    const std::string fileName = sasAddress + EVENTS_FILE_SUFFIX;
+    utils::formatted_log_t(DEBUG, "the standared log file name = %1%") % fileName;
+    EventsFile& events = EventsFile::get_instance();
+    if (events.setLogFileName(fileName) == -1) {
+        return reply.eventHistoryNotGenerated();
+    }
+    // 7. The page size.
+    const std::size_t pageSize = launcher::Preferences::get_instance()->get_max_events_retrievable();
+    std::size_t offset = 0;
+    // 8. The query.
+    utils::formatted_log_t(DEBUG, "Query String from url request = %1%") % getHTTPCommand()->getQuery();
+    try {
+        const std::string offsetText = getHTTPCommand()->getQueryValue("offset");
+        const std::string limitText = getHTTPCommand()->getQueryValue("limit");
+        if (!utils::Conversion::is_numeric(offsetText.c_str()) ||
+            !utils::Conversion::is_numeric(limitText.c_str())) {
+            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        }
+        // Decimal digits alone; a value past the int range counts as past the events.
+        offset = static_cast<std::size_t>(std::strtoull(offsetText.c_str(), nullptr, 10));
+    } catch (const utils::AppException&) {
+        utils::formatted_log_t(DEBUG, "There is no query parameter retrieve default number of events");
+        offset = 0;
+    }
+    // 9.-12. The page.
+    try {
+        std::size_t total = 0;
+        json::Array page;
+        if (events.readEvent(total, offset, page, download) == -1) {
+            return reply.schemaValidationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        response["count"] = json::Number(static_cast<double>(page.Size()));
+        response["values"] = page;
+        if (!download) {
+            getHTTPCommand()->setResponseHeader(
+                "Link",
+                eventhistory::monitorLogLinks(requestUri, historyUri(params), total, offset, pageSize));
+        }
+        return reply.success();
+    } catch (const utils::PluginException& error) {
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+}
+
+int EventHistoryPlugin::setLogFileName(const std::string& name)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPlugin::setLogFileName");
+    std::string home;
+    if (utils::System::get_instance()->getOrvikHomePath(home) != 0) {
+        utils::formatted_log_t(ERROR, "Invalid Vorn Home Path");
+    }
+    std::string folder;
+    if (home.empty()) {
+        folder = "../server/html/logs/";
+        utils::formatted_log_t(DEBUG, "using defalut location %1%") % folder;
+    } else {
+        utils::formatted_log_t(DEBUG, "using standared location %1%") % home;
+        folder = home + "/server/html/logs/";
+    }
+    m_downloadPath = folder + name;
+    {
+        std::ofstream create(m_downloadPath, std::ios::trunc);
+    }
+    std::ifstream check(m_downloadPath);
+    if (!check) {
+        utils::formatted_log_t(DEBUG, "Standared event log file not generated");
+        return -1;
+    }
+    return 0;
+}
+
+void EventHistoryPlugin::writeEvent(const json::Object& document, const std::string&, long long& fileSize)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPlugin::writeEvent");
+    // 1. The document must carry "events".
+    const json::UnknownElement& events = document["events"];
+    (void)events;
+    // 2.-3. Written whole; once more when the first write fails.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::ofstream out(m_downloadPath, std::ios::trunc);
+        try {
+            json::Writer::Write(document, out);
+            out.close();
+            if (out) {
+                break;
+            }
+        } catch (const std::exception&) {
+        }
+        utils::formatted_log_t(DEBUG, "Standared log file may not generated.");
+    }
+    // 4. Its size.
+    fileSize = utils::FileHelper::getFileSize(m_downloadPath);
+}
+
+} // namespace plugins

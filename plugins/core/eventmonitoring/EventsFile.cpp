@@ -1,0 +1,351 @@
+// The events files and their write cache.
+#include "plugins/core/eventmonitoring/EventsFile.h"
+
+#include "plugins/core/eventmonitoring/MonitorJson.h"
+
+#include "utils/AtomicFile.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+#include "json/Writer.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cctype>
+#include <climits>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace plugins {
+
+namespace {
+
+const char* const LAST_PROCESSED_EVENT = "lastProcessedEvent";
+const char* const EVENT_HISTORY = "eventhistory";
+const char* const EVENTS = "events";
+const char* const PROPERTIES = "properties";
+const char* const IS_PERSISTENT = "isPersistent";
+const char* const SEQUENCE_NUMBER = "sequenceNumber";
+const char* const NOT_GENERATED = "Standared event log file not generated";
+const char* const PARSE_FAILED = "Caught exception during json parsar on event log file";
+const char* const MAY_NOT_GENERATED = "Standared log file may not generated.";
+
+std::atomic<std::uint64_t> s_instances{0};
+
+// The calling thread's selection: the object it was made for and the file
+// name. Plain data, so that no destructor of this library is left to run
+// at a thread's exit after the library is unloaded.
+struct ThreadSelection {
+    std::uint64_t instance;
+    std::size_t length;
+    char name[NAME_MAX + 1];
+};
+thread_local ThreadSelection t_selection{0, 0, {}};
+
+std::string upperCased(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+bool fileReadable(const std::string& path)
+{
+    std::ifstream in(path);
+    return static_cast<bool>(in);
+}
+
+enum class FileState { Read, Missing, Unparsable };
+
+// Parses the file into `document`.
+FileState readFile(const std::string& path, json::Object& document)
+{
+    std::ifstream in(path);
+    if (!in) {
+        return FileState::Missing;
+    }
+    try {
+        json::Reader::Read(document, in);
+        return FileState::Read;
+    } catch (const json::Exception&) {
+        return FileState::Unparsable;
+    }
+}
+
+// "eventhistory"/"events" of a parsed file; empty when absent.
+json::Array storedEvents(const json::Object& document)
+{
+    const json::Object* history = monitorjson::objectMember(document, EVENT_HISTORY);
+    if (history == nullptr) {
+        return json::Array();
+    }
+    const json::Array* events = monitorjson::arrayMember(*history, EVENTS);
+    return events == nullptr ? json::Array() : *events;
+}
+
+// The "sequenceNumber" of the newest persistent event, -1 when none is.
+std::int64_t newestPersistent(const std::vector<json::Object>& events)
+{
+    for (auto event = events.rbegin(); event != events.rend(); ++event) {
+        const json::Object* properties = monitorjson::objectMember(*event, PROPERTIES);
+        if (properties != nullptr && monitorjson::booleanOr(*properties, IS_PERSISTENT, false)) {
+            return static_cast<std::int64_t>(monitorjson::numberOr(*properties, SEQUENCE_NUMBER, -1));
+        }
+    }
+    return -1;
+}
+
+void makeFolders(const std::string& folder)
+{
+    for (std::size_t at = folder.find('/', 1); at != std::string::npos; at = folder.find('/', at + 1)) {
+        ::mkdir(folder.substr(0, at).c_str(), 0755);
+    }
+    ::mkdir(folder.c_str(), 0755);
+}
+
+} // namespace
+
+EventsFile& EventsFile::get_instance()
+{
+    static EventsFile instance(
+        Settings{launcher::Preferences::get_instance()->get_monitorlog_filepath(),
+                 [] { return launcher::Preferences::get_instance()->get_max_events_retrievable(); },
+                 [] { return launcher::Preferences::get_instance()->get_max_events_downloadable(); }});
+    return instance;
+}
+
+EventsFile::EventsFile(Settings settings) : m_settings(std::move(settings)), m_instance(++s_instances)
+{
+    if (!m_settings.folder.empty() && m_settings.folder.back() != '/') {
+        m_settings.folder += '/';
+    }
+}
+
+EventsFile::~EventsFile() = default;
+
+EventsFile::Selection EventsFile::selection() const
+{
+    if (t_selection.instance != m_instance) {
+        return Selection();
+    }
+    const std::string name(t_selection.name, t_selection.length);
+    return Selection{m_settings.folder + name, name};
+}
+
+void EventsFile::select(const std::string& upperName)
+{
+    // No file name is longer than NAME_MAX.
+    t_selection.instance = m_instance;
+    t_selection.length = std::min(upperName.size(), static_cast<std::size_t>(NAME_MAX));
+    upperName.copy(t_selection.name, t_selection.length);
+}
+
+std::string EventsFile::selectedPath() const
+{
+    return selection().path;
+}
+
+EventsFile::CacheEntry& EventsFile::entry(const std::string& name)
+{
+    auto found = m_cache.find(name);
+    if (found == m_cache.end()) {
+        found = m_cache.emplace(name, CacheEntry()).first;
+        m_cacheOrder.push_back(name);
+    }
+    return found->second;
+}
+
+unsigned int EventsFile::getMaxEventRetrieve(bool download) const
+{
+    const unsigned int count = download ? m_settings.downloadCount() : m_settings.retrieveCount();
+    utils::formatted_log_t(DEBUG, "Maximum number of events retrievable:  %1%") % count;
+    return count;
+}
+
+int EventsFile::setLogFileName(const std::string& name)
+{
+    const std::string upperName = upperCased(name);
+    select(upperName);
+    utils::UniqueLock_SMutex hold(&m_lock, false);
+    const CacheEntry& cached = entry(upperName);
+    if (!fileReadable(m_settings.folder + upperName) && cached.count == 0) {
+        utils::formatted_log_t(DEBUG, NOT_GENERATED);
+        return -1;
+    }
+    return 0;
+}
+
+void EventsFile::writeEvent(const json::Object& event)
+{
+    const Selection selected = selection();
+    utils::UniqueLock_SMutex hold(&m_lock, false);
+    CacheEntry& cached = entry(selected.name);
+    cached.used = true;
+    ++cached.count;
+    cached.events.push_back(event);
+    if (cached.count != m_settings.retrieveCount()) {
+        return;
+    }
+    // The event is in the cache once; only the write-out is tried again.
+    try {
+        if (actualFileWrite(selected)) {
+            return;
+        }
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(DEBUG, "%1% %2%") % MAY_NOT_GENERATED % error.what();
+    }
+    utils::formatted_log_t(DEBUG, MAY_NOT_GENERATED);
+    try {
+        actualFileWrite(selected);
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(DEBUG, "%1% %2%") % MAY_NOT_GENERATED % error.what();
+    }
+}
+
+bool EventsFile::writeFile(const std::string& path, const json::Object& document) const
+{
+    makeFolders(m_settings.folder.empty() ? std::string(".")
+                                          : m_settings.folder.substr(0, m_settings.folder.size() - 1));
+    std::ostringstream text;
+    json::Writer::Write(document, text);
+    std::string error;
+    if (!utils::replaceFileContents(path, text.str(), error)) {
+        utils::formatted_log_t(ERROR, "events file %1% not written: %2%") % path % error;
+        return false;
+    }
+    return true;
+}
+
+bool EventsFile::actualFileWrite(const Selection& selected)
+{
+    CacheEntry& cached = entry(selected.name);
+    if (cached.count == 0) {
+        return true;
+    }
+    const std::int64_t lastProcessed = newestPersistent(cached.events);
+
+    json::Array merged;
+    json::Object stored;
+    switch (readFile(selected.path, stored)) {
+    case FileState::Read:
+        merged = storedEvents(stored);
+        break;
+    case FileState::Missing:
+        utils::formatted_log_t(DEBUG, NOT_GENERATED);
+        break;
+    case FileState::Unparsable:
+        utils::formatted_log_t(DEBUG, PARSE_FAILED);
+        break;
+    }
+    for (const json::Object& event : cached.events) {
+        merged.Insert(event);
+    }
+
+    const std::size_t keep = m_settings.downloadCount();
+    json::Array kept;
+    const std::size_t first = merged.Size() > keep ? merged.Size() - keep : 0;
+    for (std::size_t index = first; index < merged.Size(); ++index) {
+        kept.Insert(merged[index]);
+    }
+
+    json::Object document;
+    document[LAST_PROCESSED_EVENT] = json::Number(static_cast<double>(lastProcessed));
+    json::Object history;
+    history[EVENTS] = kept;
+    document[EVENT_HISTORY] = history;
+    if (!writeFile(selected.path, document)) {
+        return false;
+    }
+    cached.events.clear();
+    cached.count = 0;
+    return true;
+}
+
+int EventsFile::readEvent(std::size_t& total, std::size_t offset, json::Array& page, bool download)
+{
+    const Selection selected = selection();
+    utils::UniqueLock_SMutex hold(&m_lock, false);
+    actualFileWrite(selected);
+    const std::size_t pageSize = getMaxEventRetrieve(download);
+
+    json::Object stored;
+    switch (readFile(selected.path, stored)) {
+    case FileState::Missing:
+        utils::formatted_log_t(DEBUG, NOT_GENERATED);
+        return -1;
+    case FileState::Unparsable:
+        utils::formatted_log_t(DEBUG, PARSE_FAILED);
+        total = 0;
+        return 0;
+    case FileState::Read:
+        break;
+    }
+    const json::Array events = storedEvents(stored);
+    total = events.Size();
+    if (offset > total) {
+        return -1;
+    }
+    const std::size_t end = std::min(total, offset + pageSize);
+    for (std::size_t position = offset; position < end; ++position) {
+        page.Insert(events[total - 1 - position]);
+    }
+    return 0;
+}
+
+void EventsFile::clearEvents()
+{
+    const Selection selected = selection();
+    utils::UniqueLock_SMutex hold(&m_lock, false);
+    json::Object document;
+    if (readFile(selected.path, document) != FileState::Read) {
+        utils::formatted_log_t(DEBUG, MAY_NOT_GENERATED);
+        document = json::Object();
+    }
+    json::Object history;
+    history[EVENTS] = json::Array();
+    document[EVENT_HISTORY] = history;
+    writeFile(selected.path, document);
+    CacheEntry& cached = entry(selected.name);
+    cached.events.clear();
+    cached.count = 0;
+}
+
+void EventsFile::flushEventCache()
+{
+    utils::UniqueLock_SMutex hold(&m_lock, false);
+    for (const std::string& name : m_cacheOrder) {
+        try {
+            actualFileWrite(Selection{m_settings.folder + name, name});
+        } catch (const std::exception& error) {
+            utils::formatted_log_t(ERROR, "events file %1% not written: %2%") % name % error.what();
+        }
+    }
+}
+
+std::int64_t EventsFile::lastProcessedEvent()
+{
+    const Selection selected = selection();
+    utils::UniqueLock_SMutex hold(&m_lock, false);
+    json::Object document;
+    if (readFile(selected.path, document) != FileState::Read) {
+        return -1;
+    }
+    return static_cast<std::int64_t>(monitorjson::numberOr(document, LAST_PROCESSED_EVENT, -1));
+}
+
+void EventsFile::recordLastProcessedEvent(std::int64_t sequenceNumber)
+{
+    const Selection selected = selection();
+    utils::UniqueLock_SMutex hold(&m_lock, false);
+    json::Object stored;
+    readFile(selected.path, stored);
+    json::Object document;
+    document[LAST_PROCESSED_EVENT] = json::Number(static_cast<double>(sequenceNumber));
+    const json::Object* history = monitorjson::objectMember(stored, EVENT_HISTORY);
+    document[EVENT_HISTORY] = history == nullptr ? json::Object() : *history;
+    writeFile(selected.path, document);
+}
+
+} // namespace plugins

@@ -1,0 +1,18 @@
+// The Monitor plugin library (library 400): the registrations of its plugins
+// and the exports the plugin manager looks up.
+#include "plugins/core/eventmonitoring/AlertConfigurationPluginProxy.h"
+#include "plugins/core/eventmonitoring/EventHistoryPluginProxy.h"
+
+#include "plugins/framework/PluginLibraryExports.h"
+#include "plugins/framework/PluginRegistration.h"
+
+namespace {
+
+const std::uint32_t MONITOR_LIBRARY_ID = 400;
+
+plugins::PluginRegistration<plugins::EventHistoryPluginProxy> s_eventHistory;
+plugins::PluginRegistration<plugins::AlertConfigurationPluginProxy> s_alertConfiguration;
+
+} // namespace
+
+ORVIK_PLUGIN_LIBRARY_EXPORTS(MONITOR_LIBRARY_ID)

@@ -1,0 +1,11 @@
+# The Monitor plugin library over the controller simulator: the event history
+# from seeded events files and the alert configuration; the probe library
+# reads an action's configuration in process as the monitor does.
+orvik_plugin_library(MonitorProbe NO_INSTALL SOURCES ${CMAKE_CURRENT_LIST_DIR}/monitorprobe/MonitorProbe.cpp)
+set_target_properties(MonitorProbe PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/plugins)
+orvik_e2e_test(MonitorE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/MonitorE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(MonitorE2ETests
+  ORVIK_E2E_MONITOR_PLUGIN $<TARGET_FILE:Monitor>
+  ORVIK_E2E_MONITOR_PROBE $<TARGET_FILE:MonitorProbe>
+  ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json)
+add_dependencies(MonitorE2ETests Monitor MonitorProbe)

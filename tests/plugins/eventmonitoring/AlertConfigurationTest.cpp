@@ -1,0 +1,376 @@
+// The alert configuration from small files: the per-event table, the
+// severity and actions of an event, the three updates and the rollback
+// (each refusal leaving the file as it was), the protected password and the
+// replacing write.
+#include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
+#include "plugins/core/eventmonitoring/AlertConfigurationUpdate.h"
+#include "plugins/core/eventmonitoring/AlertEventLookup.h"
+#include "plugins/core/eventmonitoring/AlertPassword.h"
+
+#include "support/TempHome.h"
+
+#include "utils/Conversion.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sstream>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+namespace ac = plugins::alertconfig;
+namespace pw = plugins::alertpassword;
+using Kind = ac::Outcome::Kind;
+
+const char* const TEST_PASSWORD = "Smtp-Secret-4711";
+
+json::Object parseText(const std::string& text)
+{
+    json::Object document;
+    std::istringstream in(text);
+    json::Reader::Read(document, in);
+    return document;
+}
+
+std::string configuration(const std::string& events, const std::string& global, const std::string& actions)
+{
+    return R"({"alertConfiguration": {"properties": {"events": )" + events + R"(, "global": )" + global +
+           R"(, "actions": )" + actions + "}}}";
+}
+
+const std::string ACTIONS = R"([
+    {"name": "log", "type": "SYSTEMLOG", "isActive": true},
+    {"name": "mail", "type": "EMAIL", "isActive": false, "host": "127.0.0.1"},
+    {"name": "page", "type": "PAGER", "isActive": true}])";
+const std::string GLOBAL = R"([
+    {"severity": "INFO", "actions": ["log"]},
+    {"severity": "CRITICAL", "actions": ["log", "mail", "page"]},
+    {"severity": "PROGRESS", "actions": ["page"]}])";
+
+class AlertConfigurationTest : public ::testing::Test {
+protected:
+    std::string write(const std::string& text)
+    {
+        home.write("conf/monitor/config-current.json", text);
+        return home.file("conf/monitor/config-current.json");
+    }
+    std::string current() const { return home.read("conf/monitor/config-current.json"); }
+    json::Object currentDocument() const { return parseText(current()); }
+    const json::Array& storedArray(const json::Object& document, const char* name) const
+    {
+        return static_cast<const json::Array&>(document["alertConfiguration"]["properties"][name]);
+    }
+
+    testsupport::TempHome home;
+};
+
+TEST_F(AlertConfigurationTest, RuleTableDropsInactiveActionsExpandsGlobalAndKeepsTheFirstRule)
+{
+    const std::string path = write(configuration(R"([
+        {"typeId": 65.9, "severity": "CRITICAL", "actions": ["global"]},
+        {"typeId": 65, "severity": "INFO", "actions": ["log"]},
+        {"typeId": 7, "severity": "FATAL", "actions": ["global", "mail", "page", "nobody", "page"]},
+        {"typeId": -3, "severity": "WARNING", "actions": ["mail"]}])",
+                                                 GLOBAL, ACTIONS));
+    json::Object document;
+    ac::EventTable table;
+    ASSERT_EQ(0, ac::loadAlertConfiguration(path, document, table));
+    const ac::EventTable expected = {
+        {65, {"CRITICAL", "log", "page"}},
+        {7, {"FATAL", "page", "page"}},
+        {-3, {"WARNING"}},
+    };
+    EXPECT_EQ(expected, table);
+}
+
+TEST_F(AlertConfigurationTest, LoadStopsAtABrokenRuleKeepingEarlierOnes)
+{
+    const std::string path = write(R"({"alertConfiguration": {"properties": {"events": [
+        {"typeId": 1, "severity": "INFO", "actions": ["log"]},
+        {"typeId": 2, "severity": "INFO", "actions": ["global"]}],
+        "actions": [{"name": "log", "type": "SYSTEMLOG", "isActive": true}]}}})");
+    json::Object document;
+    ac::EventTable table;
+    EXPECT_EQ(1, ac::loadAlertConfiguration(path, document, table));
+    EXPECT_EQ((ac::EventTable{{1, {"INFO", "log"}}}), table);
+
+    EXPECT_EQ(1, ac::loadAlertConfiguration(home.file("conf/monitor/absent.json"), document, table));
+    EXPECT_TRUE(table.empty());
+}
+
+TEST_F(AlertConfigurationTest, EventLookupByRuleOrBySeverity)
+{
+    const std::string path = write(configuration(
+        R"([{"typeId": 100, "severity": "FATAL", "actions": ["page", "mail"]}])", GLOBAL, ACTIONS));
+    json::Object document;
+    ac::EventTable table;
+    ac::loadAlertConfiguration(path, document, table);
+
+    struct Case {
+        const char* eventCode;
+        const char* severityCode;
+        const char* severity;
+        std::vector<std::string> delivered;
+    };
+    const std::vector<Case> cases = {
+        {"100", "0", "FATAL", {"page"}},
+        {"100abc", "2", "FATAL", {"page"}},
+        {"5", "2", "CRITICAL", {"log", "page"}},
+        {"5", "0", "INFO", {"log"}},
+        {"5", "1", "WARNING", {}},
+        {"5", "7", "PROGRESS", {"page"}},
+        {"5", "-1", "PROGRESS", {"page"}},
+        // The class -1 as the producer writes it, and codes past every range.
+        {"5", "18446744073709551615", "PROGRESS", {"page"}},
+        {"5", "4294967296", "PROGRESS", {"page"}},
+        {"4294967396", "0", "INFO", {"log"}},
+        {"99999999999999999999999", "0", "INFO", {"log"}},
+        {"abc", "x", "INFO", {"log"}},
+    };
+    for (const Case& c : cases) {
+        const ac::Delivery delivery = ac::deliveryFor(document, table, ac::leadingInteger(c.eventCode),
+                                                      ac::leadingInteger(c.severityCode));
+        EXPECT_EQ(c.severity, delivery.severity) << c.eventCode << "/" << c.severityCode;
+        std::vector<std::string> names;
+        for (const json::UnknownElement& item : delivery.actions) {
+            names.push_back(static_cast<const json::String&>(item["name"]).Value());
+        }
+        EXPECT_EQ(c.delivered, names) << c.eventCode << "/" << c.severityCode;
+    }
+}
+
+TEST_F(AlertConfigurationTest, GlobalUpdateReplacesRulesBySeverityOnly)
+{
+    write(configuration("[]", GLOBAL, ACTIONS));
+    const json::Object body = parseText(R"({"global": [
+        {"severity": "CRITICAL", "actions": [], "note": "mine"},
+        {"severity": "CRITICAL", "actions": ["log"]},
+        {"severity": "INFO", "actions": 7},
+        {"severity": "NEW", "actions": ["log"]}]})");
+    const ac::Outcome outcome =
+        ac::updateAlertConfiguration(body, home.file("conf/monitor/config-current.json"));
+    EXPECT_EQ(Kind::Success, outcome.kind);
+    json::Object stored = currentDocument();
+    const json::Object wanted = parseText(configuration("[]", R"([
+        {"severity": "INFO", "actions": []},
+        {"severity": "CRITICAL", "actions": [], "note": "mine"},
+        {"severity": "PROGRESS", "actions": ["page"]}])",
+                                                        ACTIONS));
+    EXPECT_EQ(storedArray(wanted, "global"), storedArray(stored, "global"));
+    EXPECT_EQ(storedArray(wanted, "actions"), storedArray(stored, "actions"));
+}
+
+TEST_F(AlertConfigurationTest, ActionsUpdateMergesByNameAndProtectsThePassword)
+{
+    write(configuration("[]", GLOBAL, ACTIONS));
+    const json::Object body = parseText(std::string(R"({"actions": [
+        {"name": "mail", "type": "EMAIL", "isActive": false, "host": "smtp.example.test", "port": 25,
+         "sender": "a@example.test", "to": [], "authentication": {"type": "LOGIN"},
+         "username": "alerts", "password": ")") +
+                                        TEST_PASSWORD + R"("},
+        {"name": "extra", "type": "email", "isActive": true},
+        {"name": "off", "type": "EMAIL", "isActive": true, "host": "127.0.0.1", "port": 25,
+         "sender": "a@example.test", "to": ["b@example.test"], "authentication": {"type": "NONE"}},
+        {"name": "extra", "type": "email", "isActive": false}]})");
+    EXPECT_EQ(Kind::Success,
+              ac::updateAlertConfiguration(body, home.file("conf/monitor/config-current.json")).kind);
+    EXPECT_EQ(std::string::npos, current().find(TEST_PASSWORD));
+    const json::Object stored = currentDocument();
+    const json::Array& actions = storedArray(stored, "actions");
+    ASSERT_EQ(5u, actions.Size());
+    EXPECT_EQ("log", static_cast<const json::String&>(actions[0]["name"]).Value());
+    const json::Object& mail = actions[1];
+    EXPECT_EQ("mail", static_cast<const json::String&>(mail["name"]).Value());
+    EXPECT_TRUE(static_cast<const json::Boolean&>(mail["isActive"]).Value());
+    const std::string storedPassword = static_cast<const json::String&>(mail["password"]).Value();
+    EXPECT_TRUE(pw::isProtected(storedPassword));
+    std::string clear;
+    ASSERT_TRUE(pw::unprotectPassword(storedPassword, clear));
+    EXPECT_EQ(TEST_PASSWORD, clear);
+    EXPECT_EQ("page", static_cast<const json::String&>(actions[2]["name"]).Value());
+    EXPECT_EQ("extra", static_cast<const json::String&>(actions[3]["name"]).Value());
+    EXPECT_FALSE(static_cast<const json::Boolean&>(actions[3]["isActive"]).Value())
+        << "the later one is stored";
+    EXPECT_FALSE(static_cast<const json::Boolean&>(actions[4]["isActive"]).Value())
+        << "host 127.0.0.1 is off";
+}
+
+TEST_F(AlertConfigurationTest, CombinedUpdateWritesRulesAndActionsTogether)
+{
+    write(configuration("[]", GLOBAL, ACTIONS));
+    const json::Object body = parseText(R"({"global": [{"severity": "NOMATCH", "actions": []}],
+        "actions": [{"name": "page", "type": "PAGER", "isActive": false, "password": "as sent"}]})");
+    EXPECT_EQ(Kind::Success,
+              ac::updateAlertConfiguration(body, home.file("conf/monitor/config-current.json")).kind);
+    const json::Object stored = currentDocument();
+    EXPECT_EQ(storedArray(parseText(configuration("[]", GLOBAL, ACTIONS)), "global"),
+              storedArray(stored, "global"));
+    EXPECT_FALSE(static_cast<const json::Boolean&>(storedArray(stored, "actions")[2]["isActive"]).Value());
+    EXPECT_EQ("as sent",
+              static_cast<const json::String&>(storedArray(stored, "actions")[2]["password"]).Value());
+}
+
+TEST_F(AlertConfigurationTest, RefusedUpdatesLeaveTheFileUnchanged)
+{
+    const std::string original = configuration("[]", GLOBAL, ACTIONS);
+    const std::string mailWithout =
+        R"({"name": "mail", "type": "EMAIL", "isActive": true, "host": "h", "port": 25,
+        "to": [], "authentication": {"type": "NONE"}})";
+    struct Case {
+        std::string body;
+        Kind kind;
+        int httpStatus;
+    };
+    const std::vector<Case> cases = {
+        {"{}", Kind::InvalidUriParameter, 400},
+        {R"({"other": 1})", Kind::InvalidUriParameter, 400},
+        {R"({"global": []})", Kind::InvalidUriParameter, 400},
+        {R"({"global": "x"})", Kind::InvalidConfiguration, 400},
+        {R"({"global": [{"severity": "INFO"}]})", Kind::InvalidUriParameter, 400},
+        {R"({"global": [5]})", Kind::InvalidUriParameter, 400},
+        {R"({"actions": []})", Kind::InvalidConfiguration, 500},
+        {R"({"actions": {}})", Kind::InvalidConfiguration, 500},
+        {R"({"actions": [5]})", Kind::InvalidUriParameter, 400},
+        {R"({"actions": [)" + mailWithout + "]}", Kind::InvalidUriParameter, 400},
+        {R"({"actions": [{"name": "m", "type": "EMAIL", "isActive": true, "host": "h", "port": 25, "sender": "s",
+            "to": [], "authentication": {"type": "LOGIN"}, "username": "u"}]})",
+         Kind::InvalidUriParameter, 400},
+        {R"({"global": [], "actions": [{"name": "p", "type": "PAGER", "isActive": true}]})",
+         Kind::InvalidUriParameter, 400},
+        {R"({"global": [{"severity": "INFO", "actions": []}], "actions": []})", Kind::InvalidUriParameter,
+         400},
+        {R"({"global": {}, "actions": [{"name": "p", "type": "PAGER", "isActive": true}]})",
+         Kind::InvalidConfiguration, 500},
+        {R"({"global": [{"severity": "INFO", "actions": []}], "actions": [)" + mailWithout + "]}",
+         Kind::InvalidUriParameter, 400},
+    };
+    for (const Case& c : cases) {
+        const std::string path = write(original);
+        const ac::Outcome outcome = ac::updateAlertConfiguration(parseText(c.body), path);
+        EXPECT_EQ(c.kind, outcome.kind) << c.body;
+        EXPECT_EQ(c.httpStatus, outcome.httpStatus) << c.body;
+        EXPECT_EQ(original, current()) << c.body;
+    }
+}
+
+TEST_F(AlertConfigurationTest, UnwritableCurrentFileIsAFailureAndKeepsTheOldFile)
+{
+    const std::string original = configuration("[]", GLOBAL, ACTIONS);
+    const std::string path = write(original);
+    home.write("conf/default.json", original);
+    // Writes past 64 bytes fail (EFBIG), whoever runs the test.
+    struct rlimit saved;
+    ASSERT_EQ(0, ::getrlimit(RLIMIT_FSIZE, &saved));
+    const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 64;
+    ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &small));
+    const ac::Outcome update =
+        ac::updateAlertConfiguration(parseText(R"({"global": [{"severity": "INFO", "actions": []}]})"), path);
+    const ac::Outcome rollback = ac::rollbackAlertConfiguration(home.file("conf/default.json"), path);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    ::signal(SIGXFSZ, previousHandler);
+    EXPECT_EQ(Kind::InvalidConfiguration, update.kind);
+    EXPECT_EQ(500, update.httpStatus);
+    EXPECT_EQ(Kind::InvalidConfiguration, rollback.kind);
+    EXPECT_EQ(500, rollback.httpStatus);
+    EXPECT_EQ(original, current());
+}
+
+TEST_F(AlertConfigurationTest, EarlierBase64PasswordIsReadAndReplacedAtTheNextWrite)
+{
+    const std::string earlier = utils::Conversion::encodeStringtoBase64(TEST_PASSWORD);
+    std::string clear;
+    ASSERT_TRUE(pw::unprotectPassword(earlier, clear));
+    EXPECT_EQ(TEST_PASSWORD, clear);
+    write(configuration("[]", GLOBAL,
+                        R"([{"name": "mail", "type": "EMAIL", "isActive": true, "host": "h", "password": ")" +
+                            earlier + R"("}])"));
+    EXPECT_EQ(Kind::Success,
+              ac::updateAlertConfiguration(parseText(R"({"global": [{"severity": "INFO", "actions": []}]})"),
+                                           home.file("conf/monitor/config-current.json"))
+                  .kind);
+    EXPECT_EQ(std::string::npos, current().find(earlier));
+    const std::string stored =
+        static_cast<const json::String&>(storedArray(currentDocument(), "actions")[0]["password"]).Value();
+    ASSERT_TRUE(pw::isProtected(stored));
+    ASSERT_TRUE(pw::unprotectPassword(stored, clear));
+    EXPECT_EQ(TEST_PASSWORD, clear);
+
+    struct stat info;
+    ASSERT_EQ(0, ::stat(pw::keyFilePath().c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
+    std::string tampered = stored;
+    tampered[tampered.size() - 3] = tampered[tampered.size() - 3] == 'A' ? 'B' : 'A';
+    EXPECT_FALSE(pw::unprotectPassword(tampered, clear));
+}
+
+TEST_F(AlertConfigurationTest, RollbackCopiesTheDefaultAndPreparesOlderEmailSettings)
+{
+    write(configuration("[]", GLOBAL, ACTIONS));
+    home.write("conf/default.json", std::string(R"({"alertConfiguration": {"config": [
+        {"type": "SNMP"},
+        {"type": "EMAIL", "info": {"host": "127.0.0.1", "authenticationType": {"userName": "u", "password": ")") +
+                                        TEST_PASSWORD + R"("}}},
+        {"type": "EMAIL", "info": {"host": "other"}}],
+        "properties": {"events": [], "global": [], "actions": []}}})");
+    const std::string path = home.file("conf/monitor/config-current.json");
+    EXPECT_EQ(Kind::Success, ac::rollbackAlertConfiguration(home.file("conf/default.json"), path).kind);
+    EXPECT_EQ(std::string::npos, current().find(TEST_PASSWORD));
+    const json::Object stored = currentDocument();
+    const json::Object& email = stored["alertConfiguration"]["config"][1];
+    EXPECT_FALSE(static_cast<const json::Boolean&>(email["configured"]).Value());
+    EXPECT_EQ(utils::Conversion::encodeStringtoBase64("u"),
+              static_cast<const json::String&>(email["info"]["authenticationType"]["userName"]).Value());
+    EXPECT_TRUE(storedArray(stored, "global").Empty());
+
+    // An EMAIL entry without a password: refused, the current file kept.
+    const std::string before = current();
+    home.write(
+        "conf/default.json",
+        R"({"alertConfiguration": {"config": [{"type": "EMAIL", "info": {"host": "h", "authenticationType": {"userName": "u"}}}]}})");
+    EXPECT_EQ(Kind::InvalidConfiguration,
+              ac::rollbackAlertConfiguration(home.file("conf/default.json"), path).kind);
+    EXPECT_EQ(before, current());
+    EXPECT_EQ(Kind::InvalidConfiguration,
+              ac::rollbackAlertConfiguration(home.file("conf/absent.json"), path).kind);
+    EXPECT_EQ(before, current());
+}
+
+} // namespace
+
+namespace {
+
+// Without a usable key the password is refused, never stored unprotected.
+TEST_F(AlertConfigurationTest, PasswordRefusedWhenTheKeyCannotBeRead)
+{
+    const std::string original = configuration("[]", GLOBAL, ACTIONS);
+    const std::string path = write(original);
+    std::string stored;
+    ASSERT_TRUE(pw::protectPassword("warm-up", stored)) << "the key exists from here on";
+    const std::string key = pw::keyFilePath();
+    const std::string aside = key + ".aside";
+    ASSERT_EQ(0, ::rename(key.c_str(), aside.c_str()));
+    ASSERT_EQ(0, ::mkdir(key.c_str(), 0700)) << "a key path that can be neither read nor made";
+
+    const json::Object body = parseText(std::string(R"({"actions": [{"name": "mail", "type": "EMAIL",
+        "isActive": true, "host": "h", "port": 25, "sender": "s", "to": ["t"], "authentication": {"type": "LOGIN"},
+        "username": "u", "password": ")") +
+                                        TEST_PASSWORD + R"("}]})");
+    const ac::Outcome outcome = ac::updateAlertConfiguration(body, path);
+    std::string refused;
+    const bool protectedWithoutKey = pw::protectPassword(TEST_PASSWORD, refused);
+
+    ::rmdir(key.c_str());
+    ASSERT_EQ(0, ::rename(aside.c_str(), key.c_str()));
+    EXPECT_FALSE(protectedWithoutKey);
+    EXPECT_EQ(Kind::InvalidConfiguration, outcome.kind);
+    EXPECT_EQ(500, outcome.httpStatus);
+    EXPECT_EQ(original, current());
+}
+
+} // namespace
