@@ -1,0 +1,9 @@
+# The server's own resources: root API, API versions, addresses, operations
+# and cluster; part of libHubrex.
+target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ClusterFields.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NicPairs.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerCluster.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerPluginProxy.cpp
+)

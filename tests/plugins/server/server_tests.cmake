@@ -1,0 +1,10 @@
+# The server's own resources: cluster and address texts, and the handlers
+# through the plugin manager over the fake command table.
+orvik_test(ServerPluginTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/../controller/ControllerFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../controller/FakeCommandTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../energypack/EnergyPackTestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ServerPluginTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ServerTextsTest.cpp
+  LIBS Hubrex)
