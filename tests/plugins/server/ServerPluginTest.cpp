@@ -205,6 +205,18 @@ TEST_F(ServerPluginTest, ClusterDocumentFailures)
     EXPECT_EQ(500, a.status);
     EXPECT_EQ(1u, code(a.body));
 
+    // An empty server identifier, before any command.
+    state().failures.clear();
+    state().commandsRun = 0;
+    for (const char* path : {"/servers//clusters", "/servers//clusters/1", "/servers//operations"}) {
+        a = run(RestApi::GET, path);
+        EXPECT_EQ(400, a.status) << path;
+        EXPECT_EQ(5002u, code(a.body)) << path;
+        EXPECT_EQ("Invalid URI Parameter", description(a.body));
+    }
+    EXPECT_EQ(0, state().commandsRun);
+    EXPECT_TRUE(childCalls().empty());
+
     // No repository.
     m_table.reset(new plugins::support::ScopedCommandTable(nullptr));
     a = run(RestApi::GET, "/servers/0/clusters");

@@ -1,0 +1,223 @@
+// The server's own resources end to end: the real program behind nginx, the
+// repository over the controller simulator (tests/e2e/fixtures/
+// server-hardware.json):
+//   BK 0   one cluster node (not a member), identifier bytes 11 11 11 11
+//   BK 1   two cluster nodes, mode word 0x280, identifier 00 0A 10 FF 00...
+//   GX3 0  a controller of another family, skipped by the cluster scan
+// The resources that need no session are asked without a cookie, the others
+// with a logged-in session. A second server without the repository answers
+// what needs it with 5057.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ELogin.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESimulatorHome.h"
+
+#include "LocalAccount.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::E2EServer;
+using e2e::HttpResponse;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+
+const std::string PREFIX = E2EServer::URI_PREFIX;
+
+std::vector<std::string> names(const json::Object& object)
+{
+    std::vector<std::string> result;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        result.push_back(it->name);
+    }
+    return result;
+}
+
+double code(const HttpResponse& answer)
+{
+    return numberOf(parse(answer)["status"][0]["code"]);
+}
+
+// GET of a path outside the URI prefix, without a cookie.
+HttpResponse getOutsidePrefix(const E2EServer& server, const std::string& path)
+{
+    const std::string base = server.url("");
+    e2e::HttpRequest request;
+    request.url = base.substr(0, base.size() - PREFIX.size()) + path;
+    return e2e::send(request);
+}
+
+class ServerE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_admin = new authtest::LocalAccount(true);
+        s_reader = new authtest::LocalAccount(false);
+        if (!s_admin->created() || !s_reader->created()) {
+            return;
+        }
+        e2e::ServerOptions options =
+            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/server-hardware.json";
+        s_server = new E2EServer(options);
+        s_server->start();
+        s_adminCookie = login(*s_admin);
+        s_readerCookie = login(*s_reader);
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        delete s_reader;
+        delete s_admin;
+        s_server = nullptr;
+        s_reader = nullptr;
+        s_admin = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_admin->created() || !s_reader->created()) {
+            GTEST_SKIP() << s_admin->why() << s_reader->why();
+        }
+        ASSERT_FALSE(s_adminCookie.empty());
+        ASSERT_FALSE(s_readerCookie.empty());
+    }
+
+    static std::string login(const authtest::LocalAccount& account)
+    {
+        const HttpResponse answer =
+            s_server->request("POST", "/servers/0/login", e2e::hostLogin(account.name(), account.password()));
+        EXPECT_EQ(200, answer.status) << answer.body;
+        return answer.status == 200 ? "Cookie: " + answer.cookie() : std::string();
+    }
+
+    static HttpResponse get(const std::string& path)
+    {
+        return s_server->request("GET", path, "", {s_adminCookie});
+    }
+    static HttpResponse getReadOnly(const std::string& path)
+    {
+        return s_server->request("GET", path, "", {s_readerCookie});
+    }
+    static HttpResponse post(const std::string& path, const std::string& body, const std::string& cookie)
+    {
+        return s_server->request("POST", path, body, {cookie});
+    }
+
+    static authtest::LocalAccount* s_admin;
+    static authtest::LocalAccount* s_reader;
+    static E2EServer* s_server;
+    static std::string s_adminCookie;
+    static std::string s_readerCookie;
+};
+
+authtest::LocalAccount* ServerE2E::s_admin = nullptr;
+authtest::LocalAccount* ServerE2E::s_reader = nullptr;
+E2EServer* ServerE2E::s_server = nullptr;
+std::string ServerE2E::s_adminCookie;
+std::string ServerE2E::s_readerCookie;
+
+TEST_F(ServerE2E, DiscoveryResourcesAnswerWithoutASession)
+{
+    const HttpResponse root = s_server->get("/");
+    ASSERT_EQ(200, root.status) << root.body;
+    json::Object document = parse(root);
+    EXPECT_EQ(0, code(root));
+    EXPECT_EQ((std::vector<std::string>{"self", "properties", "uris"}), names(document["value"]));
+    EXPECT_EQ("API-ROOT", textOf(document["value"]["self"]["type"]));
+    EXPECT_EQ(PREFIX + "/", textOf(document["value"]["self"]["uri"]));
+    EXPECT_EQ("root api", textOf(document["value"]["properties"]["description"]));
+    EXPECT_EQ("PROPRIETARY-TYPE0", textOf(document["value"]["properties"]["loginTypes"][0]));
+    EXPECT_EQ(PREFIX + "/servers", textOf(document["value"]["uris"]["systems"]));
+
+    // A query on the root URI does not leak into the servers link.
+    const HttpResponse queried = s_server->get("/?_=1234");
+    ASSERT_EQ(200, queried.status) << queried.body;
+    EXPECT_EQ(PREFIX + "/servers", textOf(parse(queried)["value"]["uris"]["systems"]));
+
+    const HttpResponse versions = getOutsidePrefix(*s_server, "/veltrax/storage/bk/api/");
+    ASSERT_EQ(200, versions.status) << versions.body;
+    json::Object list = parse(versions);
+    EXPECT_EQ((std::vector<std::string>{"value"}), names(list));
+    EXPECT_EQ("1.0", textOf(list["value"][0]));
+
+    for (const char* server : {"0", "anything"}) {
+        const HttpResponse nics = s_server->get(std::string("/systems_/") + server);
+        ASSERT_EQ(200, nics.status) << nics.body;
+        json::Object addresses = parse(nics);
+        EXPECT_EQ(0, code(nics));
+        const json::Array& list = addresses["value"]["properties"]["nics"];
+        ASSERT_GE(list.Size(), 1u);
+        EXPECT_EQ((std::vector<std::string>{"ipv4", "ipv6"}), names(list[0]));
+    }
+}
+
+TEST_F(ServerE2E, ClusterDocumentNamesTheBrimlokMember)
+{
+    for (const char* path : {"/servers/0/clusters", "/servers/0/clusters/xyz"}) {
+        EXPECT_EQ(401, s_server->get(path).status) << path;
+        const HttpResponse answer = getReadOnly(path);
+        ASSERT_EQ(200, answer.status) << path << answer.body;
+        json::Object document = parse(answer);
+        const json::Object& properties = document["value"]["properties"];
+        EXPECT_EQ("000a10" + std::string(24, '0'), textOf(properties["id"])) << answer.body;
+        EXPECT_EQ("TQHA", textOf(properties["topology"]));
+        EXPECT_EQ(2, numberOf(properties["clusterNodes"]));
+        EXPECT_EQ("", textOf(properties["health"]["state"]));
+        EXPECT_EQ(PREFIX + "/servers", textOf(document["value"]["uris"]["systems"]));
+    }
+}
+
+TEST_F(ServerE2E, OperationsListAsksItsChildrenByTheServerIdentifier)
+{
+    // A cache-busting query must not shape the children's paths: the
+    // upload-file child is asked at its own path whatever the query.
+    const HttpResponse plain = get("/servers/0/operations");
+    const HttpResponse queried = get("/servers/0/operations?_=1234");
+    EXPECT_EQ(plain.status, queried.status) << queried.body;
+    EXPECT_EQ(plain.body, queried.body);
+    if (plain.status == 200) {
+        EXPECT_EQ(2, numberOf(parse(plain)["count"]));
+    }
+    EXPECT_EQ(std::string::npos, s_server->logText().find("operations?_=1234/"));
+    EXPECT_EQ(401, s_server->get("/servers/0/operations").status);
+}
+
+class ServerWithoutRepositoryE2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        e2e::ServerOptions options;
+        options.settings["bypassAuthentication"] = "1";
+        s_server = new E2EServer(options);
+        s_server->start();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        s_server = nullptr;
+    }
+    static E2EServer* s_server;
+};
+
+E2EServer* ServerWithoutRepositoryE2E::s_server = nullptr;
+
+TEST_F(ServerWithoutRepositoryE2E, ControllerDataAnswersRepositoryNotInitialized)
+{
+    const HttpResponse cluster = s_server->get("/servers/0/clusters");
+    EXPECT_EQ(500, cluster.status) << cluster.body;
+    EXPECT_EQ(5057, code(cluster));
+    EXPECT_EQ("Repository Not Initialized", textOf(parse(cluster)["status"][0]["description"]));
+    // What needs no repository still answers.
+    EXPECT_EQ(200, s_server->get("/").status);
+    EXPECT_EQ(200, s_server->get("/systems_/0").status);
+}
+
+} // namespace
