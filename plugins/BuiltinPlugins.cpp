@@ -20,6 +20,7 @@
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/phy/PhyConnectorsPluginProxy.h"
 #include "plugins/phy/PhysicalDevicesPluginProxy.h"
+#include "plugins/server/ServerInternalPluginProxy.h"
 #include "plugins/server/ServerPluginProxy.h"
 
 namespace plugins {
@@ -44,6 +45,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<AlarmPluginProxy> alarm;
     static PluginRegistration<BatteryPluginProxy> battery;
     static PluginRegistration<DriveGroupHelperProxy> driveGroupHelper;
+    static PluginRegistration<ServerInternalPluginProxy> serverInternal;
     static PluginRegistration<ServerPluginProxy> server;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;

@@ -4,6 +4,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ClusterFields.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NicPairs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerCluster.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerInternalPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerInternalPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerPluginProxy.cpp
 )

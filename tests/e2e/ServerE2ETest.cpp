@@ -190,6 +190,25 @@ TEST_F(ServerE2E, OperationsListAsksItsChildrenByTheServerIdentifier)
     EXPECT_EQ(401, s_server->get("/servers/0/operations").status);
 }
 
+TEST_F(ServerE2E, LogLevelIsReadByAnySessionAndSetWithFullAccess)
+{
+    EXPECT_EQ(401, s_server->get("/loglevel").status);
+    const HttpResponse refused = post("/loglevel", R"({"loglevel": 3})", s_readerCookie);
+    EXPECT_EQ(403, refused.status) << refused.body;
+    EXPECT_EQ(5062, code(refused));
+    const HttpResponse before = getReadOnly("/loglevel");
+    ASSERT_EQ(200, before.status) << before.body;
+    EXPECT_EQ("255", textOf(parse(before)["loglevel"]));
+
+    const HttpResponse set = post("/loglevel", R"({"loglevel": 3})", s_adminCookie);
+    EXPECT_EQ(200, set.status) << set.body;
+    EXPECT_EQ("3", textOf(parse(getReadOnly("/loglevel"))["loglevel"]));
+    EXPECT_EQ(400, post("/loglevel", R"({"loglevel": 64})", s_adminCookie).status);
+    EXPECT_EQ(400, post("/loglevel", R"({"loglevel": "3"})", s_adminCookie).status);
+    EXPECT_EQ("3", textOf(parse(get("/loglevel"))["loglevel"]));
+    EXPECT_EQ(200, post("/loglevel", R"({"loglevel": 255})", s_adminCookie).status);
+}
+
 class ServerWithoutRepositoryE2E : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

@@ -5,6 +5,7 @@ orvik_test(ServerPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/../controller/ControllerFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../controller/FakeCommandTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../energypack/EnergyPackTestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogLevelTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServerPluginTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServerTextsTest.cpp
   LIBS Hubrex)
