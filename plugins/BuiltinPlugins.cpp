@@ -22,6 +22,7 @@
 #include "plugins/phy/PhysicalDevicesPluginProxy.h"
 #include "plugins/server/ServerInternalPluginProxy.h"
 #include "plugins/server/ServerPluginProxy.h"
+#include "plugins/server/VersionsPluginProxy.h"
 
 namespace plugins {
 
@@ -47,6 +48,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<DriveGroupHelperProxy> driveGroupHelper;
     static PluginRegistration<ServerInternalPluginProxy> serverInternal;
     static PluginRegistration<ServerPluginProxy> server;
+    static PluginRegistration<VersionsPluginProxy> versions;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

@@ -8,4 +8,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ServerInternalPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VersionsPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VersionsPluginProxy.cpp
 )

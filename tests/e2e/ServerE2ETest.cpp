@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -190,6 +191,32 @@ TEST_F(ServerE2E, OperationsListAsksItsChildrenByTheServerIdentifier)
     EXPECT_EQ(401, s_server->get("/servers/0/operations").status);
 }
 
+TEST_F(ServerE2E, VersionsOfServerAndRepositoryWithoutASession)
+{
+    const std::regex buildTime(R"(\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2})");
+    const HttpResponse version = s_server->get("/servers/0/version");
+    ASSERT_EQ(200, version.status) << version.body;
+    json::Object server = parse(version);
+    EXPECT_EQ("ORVIK", textOf(server["value"]["properties"]["name"]));
+    EXPECT_EQ("002.222.000.000", textOf(server["value"]["properties"]["build"]));
+    EXPECT_TRUE(std::regex_match(textOf(server["value"]["properties"]["date"]), buildTime));
+
+    const HttpResponse repository = s_server->get("/servers/0/version/repository");
+    ASSERT_EQ(200, repository.status) << repository.body;
+    json::Object entry = parse(repository)["version"];
+    EXPECT_EQ("Orvik Repository", textOf(entry["properties"]["name"]));
+    EXPECT_EQ("1.00.00", textOf(entry["properties"]["build"]));
+    EXPECT_TRUE(std::regex_match(textOf(entry["properties"]["date"]), buildTime)) << repository.body;
+
+    const HttpResponse list = s_server->get("/servers/0/versions");
+    ASSERT_EQ(200, list.status) << list.body;
+    json::Object versions = parse(list);
+    EXPECT_EQ(2, numberOf(versions["count"]));
+    EXPECT_EQ("Orvik server", textOf(versions["values"][0]["properties"]["name"]));
+    EXPECT_EQ(PREFIX + "/servers/0/version/ORVIK", textOf(versions["values"][0]["self"]["uri"]));
+    EXPECT_EQ("Orvik Repository", textOf(versions["values"][1]["properties"]["name"]));
+}
+
 TEST_F(ServerE2E, LogLevelIsReadByAnySessionAndSetWithFullAccess)
 {
     EXPECT_EQ(401, s_server->get("/loglevel").status);
@@ -234,6 +261,12 @@ TEST_F(ServerWithoutRepositoryE2E, ControllerDataAnswersRepositoryNotInitialized
     EXPECT_EQ(500, cluster.status) << cluster.body;
     EXPECT_EQ(5057, code(cluster));
     EXPECT_EQ("Repository Not Initialized", textOf(parse(cluster)["status"][0]["description"]));
+    const HttpResponse repository = s_server->get("/servers/0/version/repository");
+    EXPECT_EQ(500, repository.status);
+    EXPECT_EQ(5057, code(repository));
+    const HttpResponse list = s_server->get("/servers/0/versions");
+    ASSERT_EQ(200, list.status) << list.body;
+    EXPECT_EQ(1, numberOf(parse(list)["count"]));
     // What needs no repository still answers.
     EXPECT_EQ(200, s_server->get("/").status);
     EXPECT_EQ(200, s_server->get("/systems_/0").status);

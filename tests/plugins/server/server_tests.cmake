@@ -8,4 +8,5 @@ orvik_test(ServerPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/LogLevelTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServerPluginTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServerTextsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VersionsTest.cpp
   LIBS Hubrex)
