@@ -1,6 +1,9 @@
 #include "plugins/server/NicPairs.h"
 
 #include "common/JsonConstants.h"
+#include "utils/StringHelper.h"
+
+#include <arpa/inet.h>
 
 #include <algorithm>
 
@@ -12,6 +15,18 @@ namespace {
 std::string at(const std::vector<std::string>& list, std::size_t i)
 {
     return i < list.size() ? list[i] : std::string();
+}
+
+// 0.0.0.0 or ::, in any spelling.
+bool unspecified(const std::string& address)
+{
+    unsigned char bytes[sizeof(in6_addr)] = {};
+    const int family = address.find(':') == std::string::npos ? AF_INET : AF_INET6;
+    if (::inet_pton(family, address.c_str(), bytes) != 1) {
+        return false;
+    }
+    const std::size_t size = family == AF_INET ? sizeof(in_addr) : sizeof(in6_addr);
+    return std::all_of(bytes, bytes + size, [](unsigned char byte) { return byte == 0; });
 }
 
 } // namespace
@@ -26,6 +41,27 @@ json::Array nicPairs(const std::vector<std::string>& ipv4, const std::vector<std
         pair[JC::IP_V4] = json::String(at(ipv4, i));
         pair[JC::IP_V6] = json::String(at(ipv6, i));
         nics.Insert(pair);
+    }
+    return nics;
+}
+
+json::Array natNics(const std::string& natList)
+{
+    using JC = constants::JsonConstants;
+    std::vector<std::string> pieces;
+    utils::StringHelper::split(pieces, natList, ",");
+    json::Array nics;
+    for (std::string piece : pieces) {
+        utils::StringHelper::trim(piece);
+        bool isIPv4 = false;
+        bool isIPv6 = false;
+        if (piece.empty() || !utils::StringHelper::validateIPAddtess(piece, isIPv4, isIPv6) ||
+            unspecified(piece)) {
+            continue;
+        }
+        json::Object nic;
+        nic[isIPv4 ? JC::IP_V4 : JC::IP_V6] = json::String(piece);
+        nics.Insert(nic);
     }
     return nics;
 }

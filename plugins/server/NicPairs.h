@@ -2,7 +2,7 @@
 
 // The "nics" array of the network addresses resource: the host's IPv4 and
 // IPv6 addresses paired position by position, the shorter list padded with
-// empty texts.
+// empty texts, or the addresses of a configured NAT list.
 
 #include "json/Elements.h"
 
@@ -18,6 +18,11 @@ namespace server {
 // object with two empty texts when both lists are empty.
 HUBREX_EXPORT json::Array nicPairs(const std::vector<std::string>& ipv4,
                                    const std::vector<std::string>& ipv6);
+
+// The "nics" of a configured NAT address list ("a,b,..."): one {"ipv4"} or
+// {"ipv6"} object per piece that is an address other than the unspecified
+// one, in list order; blanks around a piece are dropped, other pieces skipped.
+HUBREX_EXPORT json::Array natNics(const std::string& natList);
 
 } // namespace server
 } // namespace plugins

@@ -53,7 +53,7 @@ const RouteTable<ServerPlugin>& ServerPlugin::routes()
     using P = ServerPlugin;
     static const std::string server = "/servers/{server_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, server, true, nullptr},
+        {RestApi::GET, server, true, &P::getServerInformation},
         {RestApi::GET, "/serverdetail/{server_id}", true, nullptr},
         {RestApi::GET, server + "/operations", true, &P::getOperations},
         {RestApi::GET, "/", false, &P::getRootApiInfo},

@@ -2,8 +2,10 @@
 # and cluster; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ClusterFields.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostFacts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NicPairs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerCluster.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerInternalPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerInternalPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerPlugin.cpp

@@ -176,6 +176,32 @@ TEST_F(ServerE2E, ClusterDocumentNamesTheBrimlokMember)
     }
 }
 
+TEST_F(ServerE2E, ServerDocumentOfThisHost)
+{
+    EXPECT_EQ(401, s_server->get("/servers/0").status);
+    const HttpResponse answer = getReadOnly("/servers/0");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object document = parse(answer);
+    json::Object& value = document["value"];
+    EXPECT_EQ((std::vector<std::string>{"self", "properties", "uris"}), names(value));
+    EXPECT_EQ(PREFIX + "/servers/0", textOf(value["self"]["uri"]));
+    EXPECT_EQ("SYSTEM", textOf(value["self"]["type"]));
+    json::Object& properties = value["properties"];
+    EXPECT_EQ((std::vector<std::string>{"displayId", "isPivot", "os", "health", "agents", "cluster"}),
+              names(properties));
+    EXPECT_EQ("0", textOf(properties["displayId"]));
+    EXPECT_EQ((std::vector<std::string>{"name", "fullname", "codename", "arch", "locale", "network"}),
+              names(properties["os"]));
+    EXPECT_FALSE(textOf(properties["os"]["network"]["hostname"]).empty());
+    EXPECT_EQ("Orvik server", textOf(properties["agents"][0]["name"]));
+    EXPECT_EQ(1, numberOf(properties["agents"][0]["id"]));
+    EXPECT_EQ(2463, numberOf(properties["agents"][0]["listen"][0]["port"]));
+    EXPECT_EQ("000a10" + std::string(24, '0'), textOf(properties["cluster"]["id"]));
+    EXPECT_EQ(PREFIX + "/servers/0/clusters", textOf(value["uris"]["clusters"]));
+    EXPECT_EQ(PREFIX + "/serverdetail/0", textOf(value["uris"]["systemdetail"]));
+    EXPECT_EQ(PREFIX + "/servers/0/users", textOf(value["uris"]["users"]));
+}
+
 TEST_F(ServerE2E, OperationsListAsksItsChildrenByTheServerIdentifier)
 {
     // A cache-busting query must not shape the children's paths: the
