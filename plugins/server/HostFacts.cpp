@@ -45,6 +45,7 @@ HostFacts hostFacts()
     utils::System* system = utils::System::get_instance();
     HostFacts facts;
     facts.serverIdentifier = system->getMACAddress();
+    facts.serverIp = textOf([&](std::string& text) { return system->getServerIp(text); });
     facts.osName = textOf([&](std::string& text) { return system->getOsName(text); });
     facts.osFullName = textOf([&](std::string& text) { return system->getOsFullName(text); });
     facts.osCodeName = textOf([&](std::string& text) { return system->getOSCodeName(text); });

@@ -18,6 +18,7 @@ struct HostFacts {
     // repository names the local server by.
     std::string serverIdentifier;
     // Each empty when the query fails.
+    std::string serverIp; // the host's first address
     std::string osName;
     std::string osFullName;
     std::string osCodeName;

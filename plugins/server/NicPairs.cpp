@@ -45,22 +45,36 @@ json::Array nicPairs(const std::vector<std::string>& ipv4, const std::vector<std
     return nics;
 }
 
-json::Array natNics(const std::string& natList)
+std::vector<std::string> natAddresses(const std::string& natList)
 {
-    using JC = constants::JsonConstants;
     std::vector<std::string> pieces;
     utils::StringHelper::split(pieces, natList, ",");
-    json::Array nics;
+    std::vector<std::string> addresses;
     for (std::string piece : pieces) {
         utils::StringHelper::trim(piece);
         bool isIPv4 = false;
         bool isIPv6 = false;
-        if (piece.empty() || !utils::StringHelper::validateIPAddtess(piece, isIPv4, isIPv6) ||
-            unspecified(piece)) {
-            continue;
+        if (!piece.empty() && utils::StringHelper::validateIPAddtess(piece, isIPv4, isIPv6) &&
+            !unspecified(piece)) {
+            addresses.push_back(piece);
         }
+    }
+    return addresses;
+}
+
+json::Array natNics(const std::string& natList, bool bothFamilies)
+{
+    using JC = constants::JsonConstants;
+    json::Array nics;
+    for (const std::string& address : natAddresses(natList)) {
+        const bool isIPv6 = address.find(':') != std::string::npos;
         json::Object nic;
-        nic[isIPv4 ? JC::IP_V4 : JC::IP_V6] = json::String(piece);
+        if (bothFamilies || !isIPv6) {
+            nic[JC::IP_V4] = json::String(isIPv6 ? "" : address);
+        }
+        if (bothFamilies || isIPv6) {
+            nic[JC::IP_V6] = json::String(isIPv6 ? address : "");
+        }
         nics.Insert(nic);
     }
     return nics;

@@ -19,10 +19,14 @@ namespace server {
 HUBREX_EXPORT json::Array nicPairs(const std::vector<std::string>& ipv4,
                                    const std::vector<std::string>& ipv6);
 
-// The "nics" of a configured NAT address list ("a,b,..."): one {"ipv4"} or
-// {"ipv6"} object per piece that is an address other than the unspecified
-// one, in list order; blanks around a piece are dropped, other pieces skipped.
-HUBREX_EXPORT json::Array natNics(const std::string& natList);
+// The "nics" of a configured NAT address list ("a,b,..."): one object per
+// piece that is an address other than the unspecified one, in list order
+// (blanks around a piece dropped, other pieces skipped): {"ipv4"} or
+// {"ipv6"}, or with `bothFamilies` {"ipv4", "ipv6"} with the other one empty.
+HUBREX_EXPORT json::Array natNics(const std::string& natList, bool bothFamilies);
+
+// The addresses of a NAT address list that natNics keeps, in order.
+HUBREX_EXPORT std::vector<std::string> natAddresses(const std::string& natList);
 
 } // namespace server
 } // namespace plugins

@@ -6,7 +6,7 @@
 
 #include "plugins/server/HostFacts.h"
 #include "plugins/server/NicPairs.h"
-#include "plugins/server/VersionsPlugin.h"
+#include "plugins/server/ServerDocumentParts.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 
@@ -15,8 +15,6 @@
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
-
-#include <cctype>
 
 namespace plugins {
 
@@ -28,57 +26,8 @@ namespace {
 const char* const SERVER_AGENT_NAME = "Orvik server";
 const char* const OTHER_AGENT_NAME = "Orvik Server";
 const char* const DETAIL_TYPE = "SYSTEMDETAIL";
-const char* const LISTEN_PROTOCOL = "HTTP";
-constexpr double OTHER_AGENT_ID = 31;
 constexpr unsigned int GATEWAY_INSTALLATION = 0;
-
-// The leading decimal digits of a port text as a number (0 without digits).
-double portNumber(const std::string& text)
-{
-    double port = 0;
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-            break;
-        }
-        port = port * 10 + (c - '0');
-    }
-    return port;
-}
-
-// The answering agent: its kind, name, version, build time and port.
-json::Array agents()
-{
-    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
-    json::Object agent;
-    agent[JC::ID] = json::Number(preferences->getInstallationType() == GATEWAY_INSTALLATION ? 0 : 1);
-    agent[JC::NAME] = json::String(SERVER_AGENT_NAME);
-    agent[JC::BUILD] = json::String(VersionsPlugin::getOrvikVersion());
-    agent[JC::DATE] = json::String(VersionsPlugin::getOrvikBuildTime());
-    json::Object listen;
-    listen[JC::PROTOCOL] = json::String(LISTEN_PROTOCOL);
-    listen[JC::PORT] = json::Number(portNumber(preferences->get_client_port()));
-    json::Array ports;
-    ports.Insert(listen);
-    agent[JC::LISTEN] = ports;
-    json::Array list;
-    list.Insert(agent);
-    return list;
-}
-
-// The operating system and network members of this host.
-json::Object operatingSystem(const server::HostFacts& facts)
-{
-    json::Object os;
-    os[JC::NAME] = json::String(facts.osName);
-    os[JC::FULL_NAME] = json::String(facts.osFullName);
-    os[JC::CODE_NAME] = json::String(facts.osCodeName);
-    os[JC::ARCH] = json::String(facts.osArch);
-    os[JC::LOCALE] = json::String(facts.locale);
-    os[JC::NETWORK][JC::HOSTNAME] = json::String(facts.hostName);
-    const std::string nat = launcher::Preferences::get_instance()->getNATDetails();
-    os[JC::NETWORK][JC::NICS] = nat.empty() ? server::nicPairs(facts.ipv4, facts.ipv6) : server::natNics(nat);
-    return os;
-}
+constexpr double OTHER_AGENT_ID = 31;
 
 } // namespace
 
@@ -143,9 +92,14 @@ ServerPlugin::Status ServerPlugin::getServerInformation(const ParameterMap& para
         json::Object& properties = value[JC::PROPERTIES];
         properties[JC::DISPLAY_ID] = json::String(serverId);
         properties[JC::IS_PIVOT] = json::Boolean(true);
-        properties[JC::OS] = operatingSystem(facts);
+        const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+        const std::string nat = preferences->getNATDetails();
+        properties[JC::OS] = server::operatingSystem(
+            facts, nat.empty() ? server::nicPairs(facts.ipv4, facts.ipv6) : server::natNics(nat, false));
         properties[JC::HEALTH] = serverHealth(serverId, false);
-        properties[JC::AGENTS] = agents();
+        properties[JC::AGENTS] =
+            server::agentList(preferences->getInstallationType() == GATEWAY_INSTALLATION ? 0 : 1,
+                              SERVER_AGENT_NAME, preferences->get_client_port());
     } else {
         // B1. The document of another server.
         json::Object other;

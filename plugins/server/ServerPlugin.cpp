@@ -54,7 +54,7 @@ const RouteTable<ServerPlugin>& ServerPlugin::routes()
     static const std::string server = "/servers/{server_id}";
     static const RouteTable<P> table = {
         {RestApi::GET, server, true, &P::getServerInformation},
-        {RestApi::GET, "/serverdetail/{server_id}", true, nullptr},
+        {RestApi::GET, "/serverdetail/{server_id}", true, &P::getServerDetailedInformation},
         {RestApi::GET, server + "/operations", true, &P::getOperations},
         {RestApi::GET, "/", false, &P::getRootApiInfo},
         {RestApi::GET, server + "/clusters", true, &P::getClusters},

@@ -27,12 +27,12 @@ public:
     // The REST table (the position is the API's index):
     //   GET /servers/{server_id}                          the server document (ServerDocument.cpp)
     //   GET /serverdetail/{server_id}                     the server detail document
-    //   GET /servers/{server_id}/operations               the operations list
-    //   GET /                                             the root API document, no session
-    //   GET /servers/{server_id}/clusters                 the cluster document
-    //   GET /servers/{server_id}/clusters/{cluster_id}    the same document
-    //   GET /veltrax/storage/bk/api/                      the API versions, no session
-    //   GET /systems_/{server_id}                         the network addresses, no session
+    //   (ServerDetailDocument.cpp) GET /servers/{server_id}/operations               the operations list GET
+    //   /                                             the root API document, no session GET
+    //   /servers/{server_id}/clusters                 the cluster document GET
+    //   /servers/{server_id}/clusters/{cluster_id}    the same document GET /veltrax/storage/bk/api/ the API
+    //   versions, no session GET /systems_/{server_id}                         the network addresses, no
+    //   session
     static const RouteTable<ServerPlugin>& routes();
 
     // The document of a server other than this one, from its identifier
@@ -48,6 +48,8 @@ private:
 
     Status getServerInformation(const ParameterMap& params, const json::Object& request,
                                 json::Object& response);
+    Status getServerDetailedInformation(const ParameterMap& params, const json::Object& request,
+                                        json::Object& response);
     Status getOperations(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status getRootApiInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status getClusters(const ParameterMap& params, const json::Object& request, json::Object& response);

@@ -202,6 +202,26 @@ TEST_F(ServerE2E, ServerDocumentOfThisHost)
     EXPECT_EQ(PREFIX + "/servers/0/users", textOf(value["uris"]["users"]));
 }
 
+TEST_F(ServerE2E, ServerDetailDocumentOfThisHost)
+{
+    EXPECT_EQ(401, s_server->get("/serverdetail/0").status);
+    const HttpResponse answer = get("/serverdetail/0");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object document = parse(answer);
+    json::Object& value = document["value"];
+    EXPECT_EQ("SYSTEMDETAIL", textOf(value["self"]["type"]));
+    json::Object& properties = value["properties"];
+    EXPECT_EQ((std::vector<std::string>{"displayId", "isPivot", "hardware", "os", "health", "agents"}),
+              names(properties));
+    EXPECT_GE(numberOf(properties["hardware"]["cpuCores"]), 1);
+    EXPECT_EQ("GB", textOf(properties["hardware"]["hostMemory"]["unit"]));
+    EXPECT_EQ("OPTIMAL", textOf(properties["health"]["state"]));
+    EXPECT_EQ("Orvik Server", textOf(properties["agents"][0]["name"]));
+    EXPECT_EQ((std::vector<std::string>{"clusters", "controllers", "alertConfiguration", "batch"}),
+              names(value["uris"]));
+    EXPECT_EQ(PREFIX + "/servers/0/clusters", textOf(value["uris"]["clusters"]));
+}
+
 TEST_F(ServerE2E, OperationsListAsksItsChildrenByTheServerIdentifier)
 {
     // A cache-busting query must not shape the children's paths: the
@@ -287,6 +307,13 @@ TEST_F(ServerWithoutRepositoryE2E, ControllerDataAnswersRepositoryNotInitialized
     EXPECT_EQ(500, cluster.status) << cluster.body;
     EXPECT_EQ(5057, code(cluster));
     EXPECT_EQ("Repository Not Initialized", textOf(parse(cluster)["status"][0]["description"]));
+    const HttpResponse detail = s_server->get("/serverdetail/0");
+    EXPECT_EQ(500, detail.status) << detail.body;
+    EXPECT_EQ(5057, code(detail));
+    const HttpResponse document = s_server->get("/servers/0");
+    EXPECT_EQ(500, document.status) << document.body;
+    EXPECT_EQ(5057, code(document));
+    EXPECT_EQ("0", textOf(parse(document)["value"]["properties"]["displayId"]));
     const HttpResponse repository = s_server->get("/servers/0/version/repository");
     EXPECT_EQ(500, repository.status);
     EXPECT_EQ(5057, code(repository));

@@ -188,7 +188,7 @@ TEST(NatNics, EachAddressByItsFamilyOthersSkipped)
         {"300.1.1.1,1.2.3", "[]"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(c.second, toText(plugins::server::natNics(c.first))) << c.first;
+        EXPECT_EQ(c.second, toText(plugins::server::natNics(c.first, false))) << c.first;
     }
 }
 

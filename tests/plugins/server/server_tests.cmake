@@ -6,6 +6,7 @@ orvik_test(ServerPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/../controller/FakeCommandTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../energypack/EnergyPackTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogLevelTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ServerDetailDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServerDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServerPluginTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ServerTextsTest.cpp
