@@ -22,6 +22,7 @@
 #include "plugins/phy/PhysicalDevicesPluginProxy.h"
 #include "plugins/server/ServerInternalPluginProxy.h"
 #include "plugins/server/ServerPluginProxy.h"
+#include "plugins/server/ServerSummaryPluginProxy.h"
 #include "plugins/server/VersionsPluginProxy.h"
 
 namespace plugins {
@@ -48,6 +49,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<DriveGroupHelperProxy> driveGroupHelper;
     static PluginRegistration<ServerInternalPluginProxy> serverInternal;
     static PluginRegistration<ServerPluginProxy> server;
+    static PluginRegistration<ServerSummaryPluginProxy> serverSummary;
     static PluginRegistration<VersionsPluginProxy> versions;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;

@@ -1,7 +1,9 @@
-# The server's own resources: root API, API versions, addresses, operations
-# and cluster; part of libHubrex.
+# The server's own resources: root API, API versions, addresses, operations,
+# cluster, server documents, summary, versions and log level; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ClusterFields.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentPaths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCount.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostFacts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NicPairs.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerCluster.cpp
@@ -12,6 +14,9 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ServerInternalPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerSummaryBlock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerSummaryPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServerSummaryPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VersionsPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VersionsPluginProxy.cpp
 )

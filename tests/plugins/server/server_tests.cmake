@@ -12,3 +12,14 @@ orvik_test(ServerPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/ServerTextsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VersionsTest.cpp
   LIBS Hubrex)
+# The server summary, its children answered by probes on their templates.
+orvik_test(ServerSummaryTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/../controller/ControllerFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../controller/FakeCommandTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ConfigBuilder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../energypack/EnergyPackTestSupport.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCountTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ServerSummaryTest.cpp
+  LIBS Hubrex)
+target_include_directories(ServerSummaryTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
