@@ -9,6 +9,7 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/WholeRecords.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -22,9 +23,6 @@ using JC = constants::JsonConstants;
 
 namespace {
 
-// The foreign-scan answer: its first 32-bit word counts the foreign configurations.
-constexpr std::size_t FOREIGN_SCAN_SIZE = 196;
-constexpr drovex::Field FOREIGN_CONFIG_COUNT{0, 4};
 // Controller numbers the foreign scan takes from "displayId".
 constexpr std::uint32_t MAX_CONTROLLER_NUMBER = 0xFFFF;
 const char* const CONTROLLER_SEGMENT = "controller";
@@ -82,7 +80,7 @@ std::uint32_t ServerSummaryPlugin::foreignConfigCount(const json::Object& contro
         utils::formatted_log_t(ERROR, "displayId '%1%' names no controller; no foreign scan") % displayId;
         return 0;
     }
-    std::vector<std::uint8_t> scan(FOREIGN_SCAN_SIZE, 0);
+    std::vector<std::uint8_t> scan(drovex::foreignscan::kSize, 0);
     const int status = context.table->scanForeignConfig(number, scan.data(), context.serverId.c_str(),
                                                         context.session.c_str());
     if (status != 0) {
@@ -90,7 +88,7 @@ std::uint32_t ServerSummaryPlugin::foreignConfigCount(const json::Object& contro
         return 0;
     }
     return static_cast<std::uint32_t>(
-        drovex::ConstRecord(scan.data(), scan.size()).get(FOREIGN_CONFIG_COUNT));
+        drovex::ConstRecord(scan.data(), scan.size()).get(drovex::foreignscan::kConfigCount));
 }
 
 json::Object ServerSummaryPlugin::controllerBlock(const json::Object& controller, Variant variant,

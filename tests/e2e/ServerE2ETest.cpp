@@ -3,7 +3,8 @@
 // server-hardware.json):
 //   BK 0   one cluster node (not a member), identifier bytes 11 11 11 11
 //   BK 1   two cluster nodes, mode word 0x280, identifier 00 0A 10 FF 00...
-//   GX3 0  a controller of another family, skipped by the cluster scan
+//   GX3 0  a controller of another family with three cluster nodes, which
+//          the cluster scan skips
 // The resources that need no session are asked without a cookie, the others
 // with a logged-in session. A second server without the repository answers
 // what needs it with 5057.
@@ -18,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -58,6 +62,19 @@ HttpResponse getOutsidePrefix(const E2EServer& server, const std::string& path)
 
 class ServerE2E : public ::testing::Test {
 protected:
+    static std::string traceFile()
+    {
+        const char* home = std::getenv("ORVIKHOME");
+        return std::string(home == nullptr ? "/tmp" : home) + "/server-trace.txt";
+    }
+    static std::string trace()
+    {
+        std::ifstream in(traceFile());
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
     static void SetUpTestSuite()
     {
         s_admin = new authtest::LocalAccount(true);
@@ -68,6 +85,8 @@ protected:
         e2e::ServerOptions options =
             e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/server-hardware.json";
+        options.plugins["libTestServerChildren.so"] = e2e::testPluginPath("TestServerChildren");
+        options.environment["DROVEX_SIM_TRACE"] = traceFile();
         s_server = new E2EServer(options);
         s_server->start();
         s_adminCookie = login(*s_admin);
@@ -228,12 +247,13 @@ TEST_F(ServerE2E, OperationsListAsksItsChildrenByTheServerIdentifier)
     // upload-file child is asked at its own path whatever the query.
     const HttpResponse plain = get("/servers/0/operations");
     const HttpResponse queried = get("/servers/0/operations?_=1234");
-    EXPECT_EQ(plain.status, queried.status) << queried.body;
+    ASSERT_EQ(200, plain.status) << plain.body;
+    ASSERT_EQ(200, queried.status) << queried.body;
     EXPECT_EQ(plain.body, queried.body);
-    if (plain.status == 200) {
-        EXPECT_EQ(2, numberOf(parse(plain)["count"]));
-    }
-    EXPECT_EQ(std::string::npos, s_server->logText().find("operations?_=1234/"));
+    json::Object list = parse(queried);
+    EXPECT_EQ(2, numberOf(list["count"]));
+    EXPECT_EQ("OPERATION", textOf(list["values"][0]["value"]["self"]["type"]));
+    EXPECT_EQ(0, numberOf(list["values"][1]["status"][0]["code"])) << queried.body;
     EXPECT_EQ(401, s_server->get("/servers/0/operations").status);
 }
 
@@ -280,6 +300,42 @@ TEST_F(ServerE2E, LogLevelIsReadByAnySessionAndSetWithFullAccess)
     EXPECT_EQ(400, post("/loglevel", R"({"loglevel": "3"})", s_adminCookie).status);
     EXPECT_EQ("3", textOf(parse(get("/loglevel"))["loglevel"]));
     EXPECT_EQ(200, post("/loglevel", R"({"loglevel": 255})", s_adminCookie).status);
+}
+
+TEST_F(ServerE2E, SummarySortsTheControllersByHealth)
+{
+    EXPECT_EQ(401, s_server->get("/servers/0/summary").status);
+    const std::string before = trace();
+    const HttpResponse answer = getReadOnly("/servers/0/summary");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object summary = parse(answer);
+    EXPECT_EQ(0, code(answer));
+    EXPECT_EQ(PREFIX + "/servers/0/summary", textOf(summary["value"]["uri"]["root"]));
+    EXPECT_EQ(PREFIX + "/servers/0", textOf(summary["value"]["uri"]["self"]));
+    json::Object& lists = summary["controller"];
+    EXPECT_EQ((std::vector<std::string>{"critical", "needAttention", "optimal"}), names(lists));
+    const json::Array& optimal = lists["optimal"];
+    const json::Array& critical = lists["critical"];
+    ASSERT_EQ(1u, optimal.Size()) << answer.body;
+    ASSERT_EQ(1u, critical.Size()) << answer.body;
+    // No plugin of the tree documents the GX controller yet, so the list
+    // holds the two Brimlok controllers only.
+    EXPECT_EQ(0u, static_cast<const json::Array&>(lists["needAttention"]).Size()) << answer.body;
+
+    // Controller 0: two virtual drives on one array make one drive group.
+    json::Object block = optimal[0];
+    EXPECT_EQ(0, numberOf(block["ctrlId"]));
+    EXPECT_EQ(1, numberOf(block["driveGroup"]["driveGroupCount"])) << answer.body;
+    EXPECT_EQ(0, numberOf(block["foreignConfigCount"]));
+    EXPECT_EQ(PREFIX + "/servers/0/controllers/0", textOf(block["uri"]["self"]));
+    EXPECT_EQ("/servers/0/server/operations/REPORT", textOf(block["uri"]["serverReport"]));
+    // Controller 1: its foreign drive sends the foreign scan.
+    json::Object foreign = critical[0];
+    EXPECT_EQ(1, numberOf(foreign["ctrlId"]));
+    EXPECT_EQ(1, numberOf(foreign["foreignConfigCount"])) << answer.body;
+    EXPECT_EQ(PREFIX + "/controllers/firmwares", textOf(foreign["uri"]["updateFirmware"]));
+    const std::string sent = trace().substr(before.size());
+    EXPECT_NE(std::string::npos, sent.find("dcmd=0x04060100")) << sent;
 }
 
 class ServerWithoutRepositoryE2E : public ::testing::Test {

@@ -23,3 +23,7 @@ orvik_test(ServerSummaryTests
     ${CMAKE_CURRENT_LIST_DIR}/ServerSummaryTest.cpp
   LIBS Hubrex)
 target_include_directories(ServerSummaryTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
+# The children of the server resources whose plugins live elsewhere, for the
+# end-to-end tests (library 310).
+orvik_plugin_library(TestServerChildren NO_INSTALL SOURCES ${CMAKE_CURRENT_LIST_DIR}/ServerChildrenPlugin.cpp)
+set_target_properties(TestServerChildren PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/plugins)
