@@ -76,6 +76,9 @@ class ServerChildrenProxy : public plugins::RoutedPluginProxy<ServerChildren> {
 public:
     using RoutedPluginProxy::RoutedPluginProxy;
     std::string getPluginName() const override { return "ServerChildrenProbe"; }
+    // Newer than any built-in plugin, so these answers serve their paths
+    // even once the tree has plugins of its own for them.
+    std::string getPluginVersion() const override { return "9.00.00"; }
 };
 
 namespace {
