@@ -21,6 +21,10 @@
 #include "plugins/health/HealthStatusPluginNewProxy.h"
 #include "plugins/phy/PhyConnectorsPluginProxy.h"
 #include "plugins/phy/PhysicalDevicesPluginProxy.h"
+#include "plugins/server/ServerInternalPluginProxy.h"
+#include "plugins/server/ServerPluginProxy.h"
+#include "plugins/server/ServerSummaryPluginProxy.h"
+#include "plugins/server/VersionsPluginProxy.h"
 
 namespace plugins {
 
@@ -45,6 +49,10 @@ void registerBuiltinPlugins()
     static PluginRegistration<BatteryPluginProxy> battery;
     static PluginRegistration<DriveGroupHelperProxy> driveGroupHelper;
     static PluginRegistration<HealthStatusPluginNewProxy> healthStatus;
+    static PluginRegistration<ServerInternalPluginProxy> serverInternal;
+    static PluginRegistration<ServerPluginProxy> server;
+    static PluginRegistration<ServerSummaryPluginProxy> serverSummary;
+    static PluginRegistration<VersionsPluginProxy> versions;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

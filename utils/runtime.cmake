@@ -1,6 +1,7 @@
 # Threads, pool, time, conversions, RAID and sizes.
 target_sources(Utility PRIVATE
   Base64.cpp
+  BuildTime.cpp
   Condition.cpp
   ControllerTime.cpp
   ConversionNumbers.cpp

@@ -2,7 +2,10 @@
 
 // Sizes of the records that the command table moves whole, whose fields no
 // code of this side reads (the records with fields have a header of their
-// own: CtrlInfo.h, ControllerSettings.h, PhysicalDrive.h ...).
+// own: CtrlInfo.h, ControllerSettings.h, PhysicalDrive.h ...); the foreign
+// scan's one count word is named beside its size.
+
+#include "controllerlib/RecordAccess.h"
 
 #include <cstddef>
 
@@ -76,6 +79,7 @@ constexpr std::size_t kSize = 136;
 }
 namespace foreignscan { // scanForeignConfig
 constexpr std::size_t kSize = 196;
+constexpr Field kConfigCount{0x00, 4}; // foreign configurations found
 }
 
 // Energy pack and enclosures

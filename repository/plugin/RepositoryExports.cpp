@@ -4,7 +4,7 @@
 #include "plugins/framework/PluginRegistration.h"
 #include "repository/commands/CommandTable.h"
 #include "repository/plugin/RepositoryPluginProxy.h"
-#include "utils/Conversion.h"
+#include "utils/BuildTime.h"
 #include "utils/Logger.h"
 
 #include <cstdint>
@@ -15,18 +15,6 @@
 namespace {
 
 const plugins::PluginRegistration<plugins::RepositoryPluginProxy> registration;
-
-// The month of a compiler date ("Mar 15 2017") as two digits.
-std::string monthDigits(const std::string& date)
-{
-    static const char* const kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
-    const char* found = std::strstr(kMonths, date.substr(0, 3).c_str());
-    char text[4] = "00";
-    if (found != nullptr && date.size() >= 3) {
-        std::snprintf(text, sizeof(text), "%02d", static_cast<int>((found - kMonths) / 3 + 1));
-    }
-    return text;
-}
 
 } // namespace
 
@@ -54,12 +42,11 @@ __attribute__((visibility("default"))) const _COMMAND_HELPER_INFO* getHelperInst
 
 __attribute__((visibility("default"))) std::string getBuildTime()
 {
-    std::string date = __DATE__;
-    std::string time = __TIME__;
-    std::string month = monthDigits(date);
+    const std::string date = "\"" __DATE__ "\"";
+    const std::string time = "\"" __TIME__ "\"";
     utils::formatted_log_t(DEBUG, "Build date from System:%1%") % date;
     utils::formatted_log_t(DEBUG, "Build Time from System:%1%") % time;
-    std::string built = utils::Conversion::convertANSIDateToOrvikDate(date, time, month);
+    std::string built = utils::buildTimeText(date, time);
     utils::formatted_log_t(DEBUG, "Build Time in Orvik format:%1%") % built;
     return built;
 }

@@ -4,6 +4,7 @@ orvik_test(UtilityRuntimeTests
     ${CMAKE_CURRENT_LIST_DIR}/ThreadTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ThreadPoolTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DateTimeTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/BuildTimeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConversionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/StringHelperTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RaidTest.cpp

@@ -60,6 +60,9 @@ int getControllerInfo(std::uint32_t index, void* buffer, const char*, const char
         const drovex::MutableRecord record(buffer, drovex::ctrlinfo::kSize);
         record.setU8(0x53F, controller.maxLDs);
         record.set(drovex::ctrlinfo::kHostPortAddr0, controller.hostPortAddress);
+        for (const auto& byte : fakeCommandState().ctrlInfoBytes[static_cast<std::uint16_t>(index)]) {
+            record.setU8(byte.first, byte.second);
+        }
     }
     return status;
 }

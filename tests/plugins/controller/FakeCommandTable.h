@@ -28,6 +28,8 @@ struct FakeCommandState {
     std::map<std::string, int> failures;
     // Injected statuses per (entry name, controller index).
     std::map<std::pair<std::string, std::uint16_t>, int> controllerFailures;
+    // Further CtrlInfo bytes per controller index, by offset.
+    std::map<std::uint16_t, std::map<std::size_t, std::uint8_t>> ctrlInfoBytes;
     int commandsRun = 0;
     std::uint32_t lastControllerIndex = 0xFFFFFFFFu;
 

@@ -1,0 +1,149 @@
+// The cluster document (GET /servers/{server_id}/clusters and
+// .../clusters/{cluster_id}) and the controller scan the server documents
+// share: the first controller of the Brimlok family whose information record
+// names more than one cluster node describes the cluster the server belongs to.
+#include "plugins/server/ServerPlugin.h"
+
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+constexpr std::size_t MAX_CONTROLLERS = 64;
+constexpr std::size_t GENERATION_BUFFER_SIZE = 5;
+const char* const BK_GENERATION = "BK";
+// The health of the server is asked of controller 0, whichever controller
+// the cluster was found on.
+const char* const HEALTH_CONTROLLER = "0";
+
+} // namespace
+
+ServerPlugin::Status ServerPlugin::getClusters(const ParameterMap& params, const json::Object& /*request*/,
+                                               json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getClusters");
+    return answerCluster(params, response);
+}
+
+ServerPlugin::Status ServerPlugin::getClusterInformation(const ParameterMap& params,
+                                                         const json::Object& /*request*/,
+                                                         json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getClusterInformation");
+    return answerCluster(params, response);
+}
+
+json::Object ServerPlugin::serverHealth(const std::string& serverId, bool cluster) const
+{
+    json::Object body;
+    body[JC::URI] = json::String(getHTTPCommand()->getRequestURI());
+    body[JC::TYPE] = json::String(JC::TYPE_SERVER);
+    body[JC::DETAILS] = json::Boolean(false);
+    body[JC::CLUSTER] = json::Boolean(cluster);
+    json::Object health;
+    const std::string path =
+        support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS, HEALTH_CONTROLLER, JC::HEALTH});
+    const Status status = support::forwardChild(*this, http::RestApi::POST, path, body, health);
+    utils::formatted_log_t(DEBUG, "health request answered %1%") % status;
+    return health;
+}
+
+ServerPlugin::ClusterScan ServerPlugin::scanForCluster(const _COMMAND_HELPER_INFO& table,
+                                                       const std::string& serverId) const
+{
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    ClusterScan scan;
+    // The controllers of the server (the first 64).
+    std::uint16_t indexes[MAX_CONTROLLERS] = {};
+    std::uint8_t count = 0;
+    scan.status = table.getControllersList(indexes, &count, serverId.c_str(), session.c_str());
+    if (scan.status != 0) {
+        return scan;
+    }
+    const std::size_t listed = std::min<std::size_t>(count, MAX_CONTROLLERS);
+    for (std::size_t i = 0; i < listed; ++i) {
+        // Brimlok controllers only; a failed name read skips the controller.
+        char generation[GENERATION_BUFFER_SIZE] = {};
+        table.getControllerGenName(indexes[i], generation, serverId.c_str(), session.c_str());
+        if (std::string(generation, strnlen(generation, sizeof generation)) != BK_GENERATION) {
+            continue;
+        }
+        std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+        scan.status = table.getControllerInfo(indexes[i], ctrlInfo.data(), serverId.c_str(), session.c_str());
+        if (scan.status != 0) {
+            return scan;
+        }
+        scan.fields = server::clusterFieldsOf(ctrlInfo.data(), ctrlInfo.size());
+        if (scan.fields.member()) {
+            scan.found = true;
+            return scan;
+        }
+    }
+    scan.fields = server::ClusterFields();
+    return scan;
+}
+
+json::Object ServerPlugin::clusterProperties(const server::ClusterFields& cluster,
+                                             const std::string& serverId) const
+{
+    json::Object properties;
+    properties[JC::ID] = json::String(cluster.identifier);
+    serverHealth(serverId, true);
+    properties[JC::HEALTH][JC::STATE] = json::String("");
+    properties[JC::TOPOLOGY] = json::String(server::clusterTopology(cluster.modeWord));
+    properties[JC::CLUSTER_NODES] = json::Number(cluster.nodes);
+    properties[JC::CONTROLLERS] = json::Array();
+    return properties;
+}
+
+ServerPlugin::Status ServerPlugin::answerCluster(const ParameterMap& params, json::Object& response)
+{
+    // 1. The request URI and the success status.
+    const std::string& uri = getHTTPCommand()->getRequestURI();
+    support::Reply reply(response);
+    reply.success();
+    // 2. The server identifier.
+    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    if (serverId.empty()) {
+        return reply.invalidUriParameter();
+    }
+    // 3. The command table.
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 4. to 6. The controller scan; the first failed command ends the request.
+    const ClusterScan scan = scanForCluster(*table, serverId);
+    if (scan.status != 0) {
+        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % scan.status;
+        return support::answerCommandFailure(reply, *table, scan.status, uri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 7. The cluster's properties.
+    if (scan.found) {
+        response[JC::VALUE][JC::PROPERTIES] = clusterProperties(scan.fields, serverId);
+    }
+    // 8. The servers list.
+    response[JC::VALUE][JC::URIS][JC::SYSTEMS] = json::String(systemsUri());
+    return reply.success();
+}
+
+} // namespace plugins

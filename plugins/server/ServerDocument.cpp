@@ -1,0 +1,132 @@
+// The server document (GET /servers/{server_id}): for this server the host
+// (operating system, host name, addresses), its health, the answering agent
+// and the cluster it belongs to; for another server a short document built
+// from its identifier; links to the server's other resources in both.
+#include "plugins/server/ServerPlugin.h"
+
+#include "plugins/server/HostFacts.h"
+#include "plugins/server/NicPairs.h"
+#include "plugins/server/ServerDocumentParts.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/StringHelper.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+const char* const SERVER_AGENT_NAME = "Orvik server";
+const char* const OTHER_AGENT_NAME = "Orvik Server";
+const char* const DETAIL_TYPE = "SYSTEMDETAIL";
+constexpr unsigned int GATEWAY_INSTALLATION = 0;
+constexpr double OTHER_AGENT_ID = 31;
+
+} // namespace
+
+void ServerPlugin::formDummyServerJson(json::Object& document, std::string serverId, bool detail)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::formDummyServerJson");
+    support::Reply reply(document);
+    reply.success();
+    utils::StringHelper::to_lower(serverId);
+    json::Object& value = document[JC::VALUE];
+    value[JC::SELF][JC::URI] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/" +
+                                            JC::SERVERS + "/" + serverId);
+    value[JC::SELF][JC::TYPE] = json::String(detail ? DETAIL_TYPE : JC::TYPE_SERVER);
+    value[JC::PROPERTIES][JC::DISPLAY_ID] = json::String(serverId);
+    value[JC::PROPERTIES][JC::IS_PIVOT] = json::Boolean(false);
+    json::Object agent;
+    agent[JC::ID] = json::Number(OTHER_AGENT_ID);
+    agent[JC::NAME] = json::String(OTHER_AGENT_NAME);
+    json::Array list;
+    list.Insert(agent);
+    value[JC::PROPERTIES][JC::AGENTS] = list;
+}
+
+std::string ServerPlugin::clustersUri(const std::string& serverId)
+{
+    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SERVERS + "/" + serverId +
+           "/" + JC::CLUSTERS;
+}
+
+void ServerPlugin::writeLinks(json::Object& uris, const std::string& serverId)
+{
+    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string server = prefix + "/" + JC::SERVERS + "/" + serverId + "/";
+    uris[JC::SYSTEM_DETAIL] = json::String(prefix + "/" + JC::SERVER_DETAIL + "/" + serverId);
+    for (const char* link : {JC::LOGIN, JC::VERSION, JC::VERSIONS, JC::USERS}) {
+        uris[link] = json::String(server + link);
+    }
+}
+
+ServerPlugin::Status ServerPlugin::getServerInformation(const ParameterMap& params,
+                                                        const json::Object& /*request*/,
+                                                        json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getServerInformation");
+    support::Reply reply(response);
+    // A1-A2. The request URI and the server identifier.
+    const std::string& uri = getHTTPCommand()->getRequestURI();
+    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    if (serverId.empty()) {
+        return reply.invalidUriParameter();
+    }
+    // A3. The success status and "self".
+    reply.success();
+    json::Object& value = response[JC::VALUE];
+    value[JC::SELF][JC::URI] = json::String(uri);
+    value[JC::SELF][JC::TYPE] = json::String(JC::TYPE_SERVER);
+    // A4. This server, or another one.
+    const server::HostFacts facts = server::hostFacts();
+    const bool local = server::isLocalServer(serverId, facts);
+    if (local) {
+        // C1-C7. The host, its health and the agent.
+        json::Object& properties = value[JC::PROPERTIES];
+        properties[JC::DISPLAY_ID] = json::String(serverId);
+        properties[JC::IS_PIVOT] = json::Boolean(true);
+        const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+        const std::string nat = preferences->getNATDetails();
+        properties[JC::OS] = server::operatingSystem(
+            facts, nat.empty() ? server::nicPairs(facts.ipv4, facts.ipv6) : server::natNics(nat, false));
+        properties[JC::HEALTH] = serverHealth(serverId, false);
+        properties[JC::AGENTS] =
+            server::agentList(preferences->getInstallationType() == GATEWAY_INSTALLATION ? 0 : 1,
+                              SERVER_AGENT_NAME, preferences->get_client_port());
+    } else {
+        // B1. The document of another server.
+        json::Object other;
+        formDummyServerJson(other, serverId, false);
+        value = other[JC::VALUE];
+    }
+    // F. The controller scan.
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    const ClusterScan scan = scanForCluster(*table, serverId);
+    if (scan.status != 0) {
+        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % scan.status;
+        return support::answerCommandFailure(reply, *table, scan.status, uri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // C8 / B2. The cluster: its properties for this server, the link for both.
+    if (scan.found) {
+        if (local) {
+            value[JC::PROPERTIES][JC::CLUSTER] = clusterProperties(scan.fields, serverId);
+        }
+        value[JC::URIS][JC::CLUSTERS] = json::String(clustersUri(serverId));
+    }
+    // G. The links.
+    writeLinks(value[JC::URIS], serverId);
+    return reply.success();
+}
+
+} // namespace plugins

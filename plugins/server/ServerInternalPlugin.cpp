@@ -1,0 +1,107 @@
+#include "plugins/server/ServerInternalPlugin.h"
+
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+#include "json/Exception.h"
+
+#include <cmath>
+#include <limits>
+
+namespace plugins {
+
+namespace {
+
+const char* const LOG_LEVEL = "loglevel";
+constexpr double HIGHEST_LEVEL = 63;
+constexpr double ALL_LEVELS = 255;
+
+} // namespace
+
+ServerInternalPlugin::ServerInternalPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerInternalPlugin::ServerInternalPlugin");
+    bindRoutes(this, routes());
+}
+
+ServerInternalPlugin::~ServerInternalPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerInternalPlugin::~ServerInternalPlugin");
+}
+
+const RouteTable<ServerInternalPlugin>& ServerInternalPlugin::routes()
+{
+    using http::RestApi;
+    using P = ServerInternalPlugin;
+    static const RouteTable<P> table = {
+        {RestApi::GET, "/loglevel", true, &P::getLogLevel},
+        {RestApi::POST, "/loglevel", true, &P::setLogLevel},
+    };
+    return table;
+}
+
+bool ServerInternalPlugin::acceptedLevel(double value)
+{
+    return !std::isnan(value) && (value <= HIGHEST_LEVEL || value == ALL_LEVELS);
+}
+
+std::int32_t ServerInternalPlugin::storedLevel(double value)
+{
+    const double truncated = std::trunc(value);
+    if (truncated < static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    return static_cast<std::int32_t>(truncated);
+}
+
+std::string ServerInternalPlugin::levelText(std::int32_t level)
+{
+    return utils::Conversion::to_string(static_cast<std::uint64_t>(static_cast<std::int64_t>(level)));
+}
+
+ServerInternalPlugin::Status ServerInternalPlugin::getLogLevel(const ParameterMap& /*params*/,
+                                                               const json::Object& /*request*/,
+                                                               json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerInternalPlugin::getLogLevel");
+    // The level as text; this answer carries no "status".
+    response[LOG_LEVEL] = json::String(levelText(utils::formatted_log_t::get_log_level()));
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const ParameterMap& /*params*/,
+                                                               const json::Object& request,
+                                                               json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerInternalPlugin::setLogLevel");
+    support::Reply reply(response);
+    // 1. Full access only.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    // 2. The number; anything else is no input.
+    const auto member = request.Find(LOG_LEVEL);
+    if (member == request.end()) {
+        return reply.invalidInput();
+    }
+    double value = 0;
+    try {
+        value = static_cast<const json::Number&>(member->element).Value();
+    } catch (const json::Exception&) {
+        return reply.invalidInput();
+    }
+    // 3. Above 63 and not 255: refused, nothing written.
+    if (!acceptedLevel(value)) {
+        return reply.refusedWithoutBody(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 4. Stored; the answer has no members.
+    utils::formatted_log_t::set_log_level(storedLevel(value));
+    utils::formatted_log_t(DEBUG, "changing log level to %1%") % utils::formatted_log_t::get_log_level();
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+} // namespace plugins

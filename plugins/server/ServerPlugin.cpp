@@ -1,0 +1,174 @@
+// The server plugin: its REST table, the root API document, the API versions
+// list, the network addresses and the operations list.
+#include "plugins/server/ServerPlugin.h"
+
+#include "plugins/server/NicPairs.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/PathValues.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/System.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+const char* const ROOT_DESCRIPTION = "root api";
+const double ROOT_REVISION = 1.0;
+const char* const LOGIN_TYPE = "PROPRIETARY-TYPE0";
+// The compile-time date of this library, e.g. "Mar 15 2017".
+const char* const RELEASE_DATE = __DATE__;
+const char* const UPLOAD_FILE_SEGMENT = "uploadfile";
+const char* const SERVER_SEGMENT = "server";
+const char* const REPORT_SEGMENT = "REPORT";
+
+} // namespace
+
+const char* const ServerPlugin::API_VERSION = "1.0";
+
+ServerPlugin::ServerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::ServerPlugin");
+    bindRoutes(this, routes());
+}
+
+ServerPlugin::~ServerPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::~ServerPlugin");
+}
+
+const RouteTable<ServerPlugin>& ServerPlugin::routes()
+{
+    using http::RestApi;
+    using P = ServerPlugin;
+    static const std::string server = "/servers/{server_id}";
+    static const RouteTable<P> table = {
+        {RestApi::GET, server, true, &P::getServerInformation},
+        {RestApi::GET, "/serverdetail/{server_id}", true, &P::getServerDetailedInformation},
+        {RestApi::GET, server + "/operations", true, &P::getOperations},
+        {RestApi::GET, "/", false, &P::getRootApiInfo},
+        {RestApi::GET, server + "/clusters", true, &P::getClusters},
+        {RestApi::GET, server + "/clusters/{cluster_id}", true, &P::getClusterInformation},
+        {RestApi::GET, "/veltrax/storage/bk/api/", false, &P::getApiVersions},
+        {RestApi::GET, "/systems_/{server_id}", false, &P::getNICsInformation},
+    };
+    return table;
+}
+
+std::string ServerPlugin::systemsUri()
+{
+    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SERVERS;
+}
+
+ServerPlugin::Status ServerPlugin::getNICsInformation(const ParameterMap& /*params*/,
+                                                      const json::Object& /*request*/, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getNICsInformation");
+    support::Reply reply(response);
+    // 1. The success status first.
+    reply.success();
+    // 2. The host's addresses, private IPv4 ranges filtered out.
+    std::vector<std::string> ipv4;
+    std::vector<std::string> ipv6;
+    int ipv4Count = 0;
+    int ipv6Count = 0;
+    if (utils::System::get_instance()->getServerIPSet(ipv4, ipv6, ipv4Count, ipv6Count) != 1) {
+        // 3. No addresses: one pair of empty texts.
+        ipv4.clear();
+        ipv6.clear();
+    }
+    // 4. and 5. The two lists paired position by position.
+    response[JC::VALUE][JC::PROPERTIES][JC::NICS] = server::nicPairs(ipv4, ipv6);
+    return reply.success();
+}
+
+ServerPlugin::Status ServerPlugin::getRootApiInfo(const ParameterMap& /*params*/,
+                                                  const json::Object& /*request*/, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getRootApiInfo");
+    support::Reply reply(response);
+    return reply.guard([&]() {
+        // 1. The request URI and the success status.
+        const std::string& uri = getHTTPCommand()->getRequestURI();
+        reply.success();
+        // 2. "self".
+        json::Object self;
+        self[JC::TYPE] = json::String(JC::TYPE_API);
+        self[JC::URI] = json::String(uri);
+        // 3. "properties".
+        json::Object properties;
+        properties[JC::DESC] = json::String(ROOT_DESCRIPTION);
+        properties[JC::REVISION] = json::Number(ROOT_REVISION);
+        json::Array loginTypes;
+        loginTypes.Insert(json::String(LOGIN_TYPE));
+        properties[JC::LOGIN_TYPES] = loginTypes;
+        properties[JC::RELEASE_DATE] = json::String(RELEASE_DATE);
+        // 4. "uris": the servers list below the configured prefix, whatever
+        // the request URI carried after the prefix.
+        json::Object uris;
+        uris[JC::SYSTEMS] = json::String(systemsUri());
+        // 5. The document.
+        json::Object& value = response[JC::VALUE];
+        value[JC::SELF] = self;
+        value[JC::PROPERTIES] = properties;
+        value[JC::URIS] = uris;
+        return reply.success();
+    });
+}
+
+ServerPlugin::Status ServerPlugin::getApiVersions(const ParameterMap& /*params*/,
+                                                  const json::Object& /*request*/, json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getApiVersions");
+    // The one version; this list carries no "status".
+    json::Array versions;
+    versions.Insert(json::String(API_VERSION));
+    response[JC::VALUE] = versions;
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+ServerPlugin::Status ServerPlugin::getOperations(const ParameterMap& params, const json::Object& request,
+                                                 json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getOperations");
+    support::Reply reply(response);
+    return reply.guard([&]() {
+        // 1. The server identifier.
+        const std::string serverId = support::pathValue(params, support::SERVER_ID);
+        if (serverId.empty()) {
+            return reply.invalidUriParameter();
+        }
+        // 2. to 6. The upload-file operation, then the server report
+        // operation; paths built from the bound server identifier, never
+        // from the request URI (whose query would make them unmatched).
+        json::Array operations;
+        for (const std::string& path :
+             {support::childPath({JC::SERVERS, serverId, JC::OPERATIONS, UPLOAD_FILE_SEGMENT}),
+              support::childPath({JC::SERVERS, serverId, SERVER_SEGMENT, JC::OPERATIONS, REPORT_SEGMENT})}) {
+            json::Object answer;
+            const Status status = support::getChild(*this, path, request, answer);
+            if (status != HTTP::HTTP_SUCCESS_OK) {
+                utils::formatted_log_t(ERROR, "operation request %1% answered %2%") % path % status;
+                return reply.childFailure(status);
+            }
+            operations.Insert(answer);
+        }
+        // 7. The list.
+        reply.success();
+        response[JC::COUNT] = json::Number(static_cast<double>(operations.Size()));
+        response[JC::VALUE_S] = operations;
+        return reply.success();
+    });
+}
+
+} // namespace plugins

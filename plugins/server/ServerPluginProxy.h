@@ -1,0 +1,16 @@
+#pragma once
+
+// The proxy of the server plugin; its REST table is ServerPlugin::routes.
+
+#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/server/ServerPlugin.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT ServerPluginProxy : public RoutedPluginProxy<ServerPlugin> {
+public:
+    explicit ServerPluginProxy(const launcher::Hubrex* hubrex);
+    ~ServerPluginProxy() override;
+};
+
+} // namespace plugins

@@ -1,0 +1,200 @@
+// The server summary plugin: its REST table, the handler and the sections
+// that gather the server, controllers, alarm, alert and drive-group material.
+#include "plugins/server/ServerSummaryPlugin.h"
+
+#include "plugins/server/DocumentPaths.h"
+#include "plugins/server/DriveGroupCount.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RepositoryBlock.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+const char* const TEST_OPERATION = "test";
+
+} // namespace
+
+ServerSummaryPlugin::ServerSummaryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::ServerSummaryPlugin");
+    bindRoutes(this, routes());
+}
+
+ServerSummaryPlugin::~ServerSummaryPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::~ServerSummaryPlugin");
+}
+
+const RouteTable<ServerSummaryPlugin>& ServerSummaryPlugin::routes()
+{
+    using http::RestApi;
+    using P = ServerSummaryPlugin;
+    static const RouteTable<P> table = {
+        {RestApi::GET, "/servers/{server_id}/summary", true, &P::getServerSummary},
+    };
+    return table;
+}
+
+ServerSummaryPlugin::Variant ServerSummaryPlugin::variantOf(const std::string& healthState)
+{
+    if (healthState == JC::HEALTH_CRITICAL) {
+        return Variant::CRITICAL;
+    }
+    if (healthState == JC::HEALTH_NEED_ATTENTION) {
+        return Variant::NEED_ATTENTION;
+    }
+    if (healthState == JC::HEALTH_OPTIMAL) {
+        return Variant::OPTIMAL;
+    }
+    return Variant::NONE;
+}
+
+void ServerSummaryPlugin::getServerInformation(json::Object& section, const Context& context) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getServerInformation");
+    json::Object answer;
+    if (support::getChild(*this, support::childPath({JC::SERVERS, context.serverId}), json::Object(),
+                          answer) != HTTP::HTTP_SUCCESS_OK) {
+        return;
+    }
+    section[JC::OSNAME] = server::copyAt(answer, {JC::VALUE, JC::PROPERTIES, JC::OS, JC::FULL_NAME});
+    section[JC::URI][JC::SELF] = server::copyAt(answer, {JC::VALUE, JC::SELF, JC::URI});
+}
+
+void ServerSummaryPlugin::getControllersInformation(json::Object& section, const Context& context) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getControllersInformation");
+    json::Object answer;
+    const std::string path = support::childPath({JC::SERVERS, context.serverId, JC::CONTROLLERS});
+    if (support::getChild(*this, path, json::Object(), answer) != HTTP::HTTP_SUCCESS_OK) {
+        return;
+    }
+    section[JC::CONTROLLERS] = server::copyAt(answer, {JC::VALUE_S});
+}
+
+void ServerSummaryPlugin::getAlarmInformation(json::Object& section, std::uint32_t controller,
+                                              const Context& context) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getAlarmInformation");
+    json::Object answer;
+    const std::string path = support::childPath(
+        {JC::SERVERS, context.serverId, JC::CONTROLLERS, std::to_string(controller), JC::ALARM});
+    if (support::getChild(*this, path, json::Object(), answer) != HTTP::HTTP_SUCCESS_OK) {
+        return;
+    }
+    json::Object& alarm = section[JC::ALARM];
+    alarm[JC::AVAILABLE] = server::copyAt(answer, {JC::VALUE, JC::PROPERTIES, JC::IS_AVAILABLE});
+    alarm[JC::STATE] = server::copyAt(answer, {JC::VALUE, JC::PROPERTIES, JC::STATE});
+    alarm[JC::URI] = server::copyAt(answer, {JC::VALUE, JC::SELF, JC::URI});
+    alarm[JC::OPERATIONS] = server::copyAt(answer, {JC::VALUE, JC::URIS, JC::OPERATIONS});
+}
+
+void ServerSummaryPlugin::getAlertInformation(json::Object& section, const Context& context) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getAlertInformation");
+    json::Object answer;
+    const std::string path = support::childPath(
+        {JC::SERVERS, context.serverId, JC::MONITOR_CONFIG, JC::OPERATIONS, TEST_OPERATION});
+    if (support::getChild(*this, path, json::Object(), answer) != HTTP::HTTP_SUCCESS_OK) {
+        return;
+    }
+    json::Object& alert = section[JC::MONITOR_CONFIG];
+    alert[JC::AVAILABLE] = json::Boolean(true);
+    alert[JC::STATE] = server::copyAt(answer, {JC::VALUE, JC::PROPERTIES, JC::STATE});
+    alert[JC::URI] = server::copyAt(answer, {JC::VALUE, JC::SELF, JC::URI});
+    alert[JC::OPERATIONS] = server::copyAt(answer, {JC::VALUE, JC::SELF, JC::URI});
+}
+
+void ServerSummaryPlugin::getDriveGroupInformation(json::Object& section, std::uint32_t controller,
+                                                   const Context& context) const
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getDriveGroupInformation");
+    // The configuration, released on every path.
+    support::RepositoryBlock config(context.table->freeConfigurationData);
+    const int status = context.table->getConfigurationData(controller, config.out(), context.serverId.c_str(),
+                                                           context.session.c_str());
+    if (status != 0 || config.get() == nullptr) {
+        utils::formatted_log_t(DEBUG, "configuration of controller %1% not read: %2%") % controller % status;
+        return;
+    }
+    section[JC::DRIVE_GROUP_COUNT] =
+        json::Number(static_cast<double>(server::driveGroupCount(config.get(), config.size())));
+    section[JC::URI] = json::String("");
+}
+
+ServerSummaryPlugin::Status ServerSummaryPlugin::getServerSummary(const ParameterMap& params,
+                                                                  const json::Object& /*request*/,
+                                                                  json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getServerSummary");
+    support::Reply reply(response);
+    Context context;
+    // 2. The server identifier.
+    context.serverId = support::pathValue(params, support::SERVER_ID);
+    if (context.serverId.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 3.-5. The repository and the session.
+    context.table = support::commandTable();
+    if (context.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    context.session = support::sessionIdText(*getHTTPCommand());
+    // 6. The success status.
+    reply.success();
+    // 7. The server object.
+    json::Object serverSection;
+    getServerInformation(serverSection, context);
+    serverSection[JC::URI][JC::ROOT] = json::String(getHTTPCommand()->getRequestURI());
+    response[JC::VALUE] = serverSection;
+    // 8. The controllers.
+    json::Object controllersSection;
+    getControllersInformation(controllersSection, context);
+    const json::Array controllers = server::arrayAt(controllersSection, {JC::CONTROLLERS});
+    // 9.-10. One block per controller, in the list of its health.
+    context.prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    json::Array critical;
+    json::Array needAttention;
+    json::Array optimal;
+    for (const json::UnknownElement& element : controllers) {
+        // A state read as text: only an object with one is in a list.
+        const Variant variant = variantOf(server::textAt(element, {JC::PROPERTIES, JC::HEALTH, JC::STATE}));
+        if (variant == Variant::NONE) {
+            continue;
+        }
+        const json::Object block =
+            controllerBlock(static_cast<const json::Object&>(element), variant, context);
+        (variant == Variant::CRITICAL         ? critical
+         : variant == Variant::NEED_ATTENTION ? needAttention
+                                              : optimal)
+            .Insert(block);
+    }
+    // 11. The lists and the links.
+    json::Object& lists = response[JC::CONTROLLER];
+    lists[JC::CRITICAL] = critical;
+    lists[JC::NEED_ATTENTION] = needAttention;
+    lists[JC::OPTIMAL] = optimal;
+    const std::string serverUri = context.prefix + "/" + JC::SERVERS + "/" + context.serverId;
+    response[JC::URI][JC::SELF] = json::String(serverUri);
+    response[JC::URI][JC::MONITOR_CONFIG] = json::String(serverUri + "/" + JC::MONITOR_CONFIG);
+    response[JC::URIS][JC::OPERATIONS] =
+        json::String(serverUri + "/" + JC::MONITOR_CONFIG + "/" + JC::OPERATIONS + "/" + TEST_OPERATION);
+    return reply.success();
+}
+
+} // namespace plugins

@@ -1,0 +1,224 @@
+#include "plugins/server/VersionsPlugin.h"
+
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+
+#include "common/JsonConstants.h"
+#include "launcher/Hubrex.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/RestApiStatistics.h"
+#include "utils/BuildTime.h"
+#include "utils/Logger.h"
+#include "utils/System.h"
+#include "json/Elements.h"
+
+#include <exception>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+const char* const ORVIK_VERSION = "002.222.000.000";
+const char* const VERSION_TYPE = "VERSION";
+const char* const VERSION_NAME = "ORVIK";
+const char* const SERVER_VERSION_NAME = "Orvik server";
+const char* const REPOSITORY_VERSION_NAME = "Orvik Repository";
+const char* const REPOSITORY_PLUGIN_NAME = "RepositoryPlugin";
+const char* const NO_VERSION = "NA";
+const char* const BUILD_TIME_EXPORT = "getBuildTime";
+const char* const ORVIK_SEGMENT = "ORVIK";
+const char* const REPOSITORY_SEGMENT = "repository";
+const char* const COMMAND_HELPER_SEGMENT = "commandhelper";
+
+using BuildTimeExport = std::string (*)();
+
+// The repository library's build time through its export; empty without it.
+std::string repositoryBuildTime(void* library)
+{
+    void* entry = utils::System::get_instance()->getLibraryProcessAddress(library, BUILD_TIME_EXPORT);
+    if (entry == nullptr) {
+        return std::string();
+    }
+    try {
+        const std::string built = reinterpret_cast<BuildTimeExport>(entry)();
+        utils::formatted_log_t(DEBUG, "strBuildTime for Cache plugin is:'%1%'") % built;
+        return built;
+    } catch (const std::exception&) {
+        utils::formatted_log_t(ERROR, "Library failed to getBuildTime for Cahce plugin ");
+        return std::string();
+    }
+}
+
+// Plugin name -> version of every proxy that serves a REST API.
+std::map<std::string, std::string> pluginVersions()
+{
+    std::map<std::string, std::string> versions;
+    for (const auto& entry : launcher::Hubrex::get_instance()->getApiList()) {
+        const RestApiStatistics* statistics = entry.second;
+        if (statistics == nullptr || statistics->proxy == nullptr) {
+            continue;
+        }
+        versions.emplace(statistics->proxy->getPluginName(), statistics->proxy->getPluginVersion());
+    }
+    return versions;
+}
+
+} // namespace
+
+VersionsPlugin::VersionsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::VersionsPlugin");
+    bindRoutes(this, routes());
+}
+
+VersionsPlugin::~VersionsPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::~VersionsPlugin");
+}
+
+const RouteTable<VersionsPlugin>& VersionsPlugin::routes()
+{
+    using http::RestApi;
+    using P = VersionsPlugin;
+    static const std::string server = "/servers/{server_id}";
+    static const RouteTable<P> table = {
+        {RestApi::GET, server + "/version", false, &P::getVersionInformation},
+        {RestApi::GET, server + "/versions", false, &P::getVersionsInformation},
+        {RestApi::GET, server + "/version/ORVIK", false, &P::getOrvikServerVersionInformation},
+        {RestApi::GET, server + "/version/repository", false, &P::getOrvikRepositoryVersionInformation},
+    };
+    return table;
+}
+
+std::string VersionsPlugin::getOrvikVersion()
+{
+    return ORVIK_VERSION;
+}
+
+std::string VersionsPlugin::getOrvikBuildTime()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::getOrvikBuildTime");
+    return generateBuildTime();
+}
+
+std::string VersionsPlugin::generateBuildTime()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::generateBuildTime");
+    // This library's own compile-time date and time.
+    const std::string date = "\"" __DATE__ "\"";
+    const std::string time = "\"" __TIME__ "\"";
+    utils::formatted_log_t(DEBUG, "Build date from System:%1%") % date;
+    utils::formatted_log_t(DEBUG, "Build Time from System:%1%") % time;
+    const std::string built = utils::buildTimeText(date, time);
+    utils::formatted_log_t(DEBUG, "Build Time in ORVIK format:%1%") % built;
+    return built;
+}
+
+std::string VersionsPlugin::repositoryPluginVersion(const std::map<std::string, std::string>& versions)
+{
+    for (const auto& plugin : versions) {
+        if (plugin.first.find(REPOSITORY_PLUGIN_NAME) != std::string::npos) {
+            return plugin.second;
+        }
+    }
+    return NO_VERSION;
+}
+
+json::Object VersionsPlugin::versionEntry(const std::string& name, const std::string& build,
+                                          const std::string& date) const
+{
+    json::Object entry;
+    entry[JC::SELF][JC::URI] = json::String(getHTTPCommand()->getRequestURI());
+    entry[JC::SELF][JC::TYPE] = json::String(VERSION_TYPE);
+    entry[JC::PROPERTIES][JC::NAME] = json::String(name);
+    entry[JC::PROPERTIES][JC::BUILD] = json::String(build);
+    entry[JC::PROPERTIES][JC::DATE] = json::String(date);
+    entry[JC::URIS] = json::Object();
+    return entry;
+}
+
+VersionsPlugin::Status VersionsPlugin::getVersionInformation(const ParameterMap& /*params*/,
+                                                             const json::Object& /*request*/,
+                                                             json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::getVersionInformation");
+    support::Reply reply(response);
+    reply.success();
+    response[JC::VALUE] = versionEntry(VERSION_NAME, getOrvikVersion(), getOrvikBuildTime());
+    return reply.success();
+}
+
+VersionsPlugin::Status VersionsPlugin::getOrvikServerVersionInformation(const ParameterMap& /*params*/,
+                                                                        const json::Object& /*request*/,
+                                                                        json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::getOrvikServerVersionInformation");
+    support::Reply reply(response);
+    reply.success();
+    response[JC::VERSION] = versionEntry(SERVER_VERSION_NAME, getOrvikVersion(), getOrvikBuildTime());
+    return reply.success();
+}
+
+VersionsPlugin::Status VersionsPlugin::getOrvikRepositoryVersionInformation(const ParameterMap& /*params*/,
+                                                                            const json::Object& /*request*/,
+                                                                            json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::getOrvikRepositoryVersionInformation");
+    support::Reply reply(response);
+    // 1. The repository library.
+    void* library = launcher::Hubrex::get_instance()->getLibPtr(support::REPOSITORY_LIBRARY_ID);
+    if (library == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 2. Its build time, bound by name at each request.
+    const std::string built = repositoryBuildTime(library);
+    // 3. Its plugin version.
+    reply.success();
+    response[JC::VERSION] =
+        versionEntry(REPOSITORY_VERSION_NAME, repositoryPluginVersion(pluginVersions()), built);
+    return reply.success();
+}
+
+VersionsPlugin::Status VersionsPlugin::getVersionsInformation(const ParameterMap& params,
+                                                              const json::Object& request,
+                                                              json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::getVersionsInformation");
+    support::Reply reply(response);
+    // 1. The server identifier.
+    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    if (serverId.empty()) {
+        return reply.invalidUriParameter();
+    }
+    reply.success();
+    // 2. The entries of the children that answer 200.
+    struct Child {
+        const char* segment;
+        const char* member;
+    };
+    json::Array values;
+    for (const Child& child : {Child{ORVIK_SEGMENT, JC::VERSION}, Child{REPOSITORY_SEGMENT, JC::VERSION},
+                               Child{COMMAND_HELPER_SEGMENT, JC::VALUE}}) {
+        json::Object answer;
+        const std::string path = support::childPath({JC::SERVERS, serverId, JC::VERSION, child.segment});
+        if (support::getChild(*this, path, request, answer) != HTTP::HTTP_SUCCESS_OK) {
+            continue;
+        }
+        const auto member = answer.Find(child.member);
+        if (member != answer.end()) {
+            values.Insert(member->element);
+        }
+    }
+    // 3. The list.
+    response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
+    response[JC::VALUE_S] = values;
+    return reply.success();
+}
+
+} // namespace plugins

@@ -1,0 +1,16 @@
+#pragma once
+
+// The proxy of the versions plugin; its REST table is VersionsPlugin::routes.
+
+#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/server/VersionsPlugin.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT VersionsPluginProxy : public RoutedPluginProxy<VersionsPlugin> {
+public:
+    explicit VersionsPluginProxy(const launcher::Hubrex* hubrex);
+    ~VersionsPluginProxy() override;
+};
+
+} // namespace plugins

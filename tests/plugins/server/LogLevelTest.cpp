@@ -1,0 +1,106 @@
+// The REST log level: the values a POST takes and refuses, how they are
+// stored and read back, and who may set it.
+#include "plugins/controller/ControllerFixture.h"
+#include "plugins/energypack/EnergyPackTestSupport.h"
+#include "plugins/server/ServerInternalPlugin.h"
+
+#include "utils/Logger.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using http::RestApi;
+using plugins::ServerInternalPlugin;
+using testsupport::Answer;
+
+TEST(LogLevelValues, AcceptedAndStored)
+{
+    struct Case {
+        double posted;
+        bool accepted;
+        std::int32_t stored;
+        const char* text;
+    };
+    const Case cases[] = {
+        {63, true, 63, "63"},
+        {64, false, 0, ""},
+        {255, true, 255, "255"},
+        {254, false, 0, ""},
+        {256, false, 0, ""},
+        {0, true, 0, "0"},
+        {2.9, true, 2, "2"},
+        {-1, true, -1, "18446744073709551615"},
+        {-2.5, true, -2, "18446744073709551614"},
+        {-1e300, true, INT32_MIN, "18446744071562067968"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.accepted, ServerInternalPlugin::acceptedLevel(c.posted)) << c.posted;
+        if (c.accepted) {
+            EXPECT_EQ(c.stored, ServerInternalPlugin::storedLevel(c.posted)) << c.posted;
+            EXPECT_EQ(c.text, ServerInternalPlugin::levelText(ServerInternalPlugin::storedLevel(c.posted)));
+        }
+    }
+}
+
+json::Object body(const std::string& text)
+{
+    std::istringstream in(text);
+    json::Object object;
+    json::Reader::Read(object, in);
+    return object;
+}
+
+class LogLevelTest : public testsupport::ControllerFixture {
+protected:
+    void TearDown() override
+    {
+        utils::formatted_log_t::set_log_level(255);
+        ControllerFixture::TearDown();
+    }
+    std::string level()
+    {
+        const Answer a = run(RestApi::GET, "/loglevel");
+        EXPECT_EQ(200, a.status);
+        return packtest::toText(a.body);
+    }
+};
+
+TEST_F(LogLevelTest, PostSetsWhatGetReads)
+{
+    utils::formatted_log_t::set_log_level(255);
+    EXPECT_EQ(R"({"loglevel":"255"})", level());
+    Answer a = run(RestApi::POST, "/loglevel", body(R"({"loglevel": 7, "other": true})"));
+    EXPECT_EQ(200, a.status);
+    EXPECT_EQ("{}", packtest::toText(a.body));
+    EXPECT_EQ(R"({"loglevel":"7"})", level());
+
+    // Refused values leave the level as it was.
+    a = run(RestApi::POST, "/loglevel", body(R"({"loglevel": 64})"));
+    EXPECT_EQ(400, a.status);
+    EXPECT_EQ("{}", packtest::toText(a.body));
+    for (const char* bad : {R"({"loglevel": "5"})", R"({"loglevel": true})", R"({"loglevel": null})",
+                            R"({"loglevel": [5]})", R"({"level": 5})", "{}"}) {
+        a = run(RestApi::POST, "/loglevel", body(bad));
+        EXPECT_EQ(400, a.status) << bad;
+        EXPECT_EQ(2u, code(a.body)) << bad;
+    }
+    EXPECT_EQ(R"({"loglevel":"7"})", level());
+}
+
+TEST_F(LogLevelTest, ReadOnlySessionReadsButDoesNotSet)
+{
+    utils::formatted_log_t::set_log_level(12);
+    const Answer refused = runReadOnly(RestApi::POST, "/loglevel");
+    EXPECT_EQ(403, refused.status);
+    EXPECT_EQ(5062u, code(refused.body));
+    const Answer read = runReadOnly(RestApi::GET, "/loglevel");
+    EXPECT_EQ(200, read.status);
+    EXPECT_EQ(R"({"loglevel":"12"})", packtest::toText(read.body));
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// A plugin library for the end-to-end tests of the server resources: it
+// answers the children they ask whose own plugins live elsewhere.
+//   POST /servers/{server_id}/controllers/{controller_id}/health
+//        {"state": ...}: controller 0 "OPTIMAL", 1 "CRITICAL", others
+//        "NEED-ATTENTION"; the server (request "type" "SYSTEM") "OPTIMAL"
+//   GET  /servers/{server_id}/operations/uploadfile
+//        {"status": [...], "value": {"self": {"type": "OPERATION"}}}
+
+#include "http/RestApi.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/PluginLibraryExports.h"
+#include "plugins/framework/PluginRegistration.h"
+#include "plugins/framework/RoutedPluginProxy.h"
+#include "json/Elements.h"
+#include "json/Exception.h"
+
+#include <string>
+
+namespace serverchildren {
+
+class ServerChildren : public plugins::BasePlugin {
+public:
+    ServerChildren(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
+        : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<ServerChildren>& routes()
+    {
+        using http::RestApi;
+        using P = ServerChildren;
+        static const plugins::RouteTable<P> table = {
+            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health", true, &P::health},
+            {RestApi::GET, "/servers/{server_id}/operations/uploadfile", true, &P::upload},
+        };
+        return table;
+    }
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    Status health(const plugins::ParameterMap& params, const json::Object& request, json::Object& response)
+    {
+        std::string type;
+        const auto member = request.Find("type");
+        if (member != request.end()) {
+            try {
+                type = static_cast<const json::String&>(member->element).Value();
+            } catch (const json::Exception&) {
+            }
+        }
+        const std::string controller = params.at("{controller_id}");
+        const char* state = type == "SYSTEM"    ? "OPTIMAL"
+                            : controller == "0" ? "OPTIMAL"
+                            : controller == "1" ? "CRITICAL"
+                                                : "NEED-ATTENTION";
+        response["state"] = json::String(state);
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+
+    Status upload(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    {
+        json::Object status;
+        status["code"] = json::UInt64(0);
+        status["description"] = json::String("success");
+        json::Array statuses;
+        statuses.Insert(status);
+        response["status"] = statuses;
+        response["value"]["self"]["type"] = json::String("OPERATION");
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+class ServerChildrenProxy : public plugins::RoutedPluginProxy<ServerChildren> {
+public:
+    using RoutedPluginProxy::RoutedPluginProxy;
+    std::string getPluginName() const override { return "ServerChildrenProbe"; }
+    // Newer than any built-in plugin, so these answers serve their paths
+    // even once the tree has plugins of its own for them.
+    std::string getPluginVersion() const override { return "9.00.00"; }
+};
+
+namespace {
+const plugins::PluginRegistration<ServerChildrenProxy> registration;
+}
+
+} // namespace serverchildren
+
+ORVIK_PLUGIN_LIBRARY_EXPORTS(310)
