@@ -20,6 +20,7 @@
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/phy/PhyConnectorsPluginProxy.h"
 #include "plugins/phy/PhysicalDevicesPluginProxy.h"
+#include "plugins/physicaldisk/PhysicalDiskPluginProxy.h"
 
 namespace plugins {
 
@@ -43,6 +44,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<AlarmPluginProxy> alarm;
     static PluginRegistration<BatteryPluginProxy> battery;
     static PluginRegistration<DriveGroupHelperProxy> driveGroupHelper;
+    static PluginRegistration<PhysicalDiskPluginProxy> physicalDisk;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

@@ -66,11 +66,19 @@ constexpr std::size_t kInquiryData = 4; // 96 bytes of standard INQUIRY data
 constexpr TextField kInquiryVendor{4 + 8, 8};
 constexpr TextField kInquiryProduct{4 + 16, 16};
 constexpr TextField kInquiryRevision{4 + 32, 4};
+constexpr TextField kInquiryVendorInfo{4 + 36, 32};
+constexpr std::size_t kInquiryDataSize = 96;
 constexpr Field kUnusable{164, 1};
+constexpr Field kScsiDevType{165, 1};
 constexpr Field kConnectedPorts{166, 1};
+constexpr Field kDeviceSpeed{167, 1};
 constexpr Field kFwState{0xB8, 2};
+constexpr Field kLinkSpeed{187, 1};
 constexpr Field kPdType{0xBC, 2};
+constexpr BitField kIsGlobalSpare{0xBC, 2, 2, 1};
+constexpr BitField kIsSpare{0xBC, 2, 3, 1}; // dedicated
 constexpr BitField kIsForeign{0xBC, 2, 4, 1};
+constexpr BitField kInterface{0xBC, 2, 12, 4}; // 2 SAS, 3 SATA, 5 PCIe
 constexpr Field kConnectorIndex0{194, 1}; // 0xFF: none
 constexpr Field kConnectorIndex1{195, 1};
 constexpr Field kPathPort0{196, 1};
@@ -85,19 +93,31 @@ constexpr Field kProgRebuild{264, 4}; // block: u16 progress, u16 elapsed second
 constexpr Field kProgPatrol{268, 4};
 constexpr Field kProgClear{272, 4}; // also erase
 constexpr Field kProgPause{276, 4};
+constexpr Field kPowerState{358, 1};         // 0 spun up, 1 spun down, 255 transitioning
 constexpr Field kEnclosurePosition{359, 1}; // an enclosure's own record
 constexpr Field kAllowedOps{360, 4};
 constexpr Field kEnclPartnerDeviceId{366, 2};
 constexpr Field kSecurity{0x170, 2};
 constexpr BitField kFdeCapable{0x170, 2, 0, 1};
 constexpr BitField kFdeEnabled{0x170, 2, 1, 1};
+constexpr BitField kSecuritySecured{0x170, 2, 2, 1};
 constexpr BitField kSecurityLocked{0x170, 2, 3, 1};
 constexpr BitField kSecurityForeign{0x170, 2, 4, 1};
+constexpr BitField kSecurityNeedsEkm{0x170, 2, 5, 1};
 constexpr Field kMediaType{370, 1}; // 0 rotating, 1 SSD
 constexpr Field kUserDataBlockSize{0x194, 2};
 constexpr Field kProperties{0x198, 4};
+constexpr BitField kPiType{0x198, 4, 0, 3};
 constexpr BitField kIsEpd{0x198, 4, 15, 1};
 } // namespace pdinfo
+
+// The SCSI pages read from a drive through the pass-through (256 bytes each).
+namespace scsipage {
+constexpr std::size_t kSize = 256;
+constexpr Field kSerialLength{3, 1}; // unit serial number page: its length N
+constexpr std::size_t kSerialText = 4; // the N serial bytes
+constexpr Field kTemperature{9, 1};  // temperature log page: current degrees Celsius
+} // namespace scsipage
 
 // Physical drive progress (0x02060000 / 2/7, 32 bytes).
 namespace pdprogress {

@@ -1,0 +1,31 @@
+#pragma once
+
+// The physical-drive plugin: every resource of one physical drive of a
+// controller (its document, its support information for other plugins, the
+// global hot-spare update, its operations) and the drive lists of a
+// controller and of a drive group. Its REST table has 27 rows; the rows
+// whose handlers are not written yet are registered and answer 404.
+
+#include "plugins/framework/BasePlugin.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT PhysicalDiskPlugin : public BasePlugin {
+public:
+    PhysicalDiskPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~PhysicalDiskPlugin() override;
+
+    static const RouteTable<PhysicalDiskPlugin>& routes();
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    // GET /controller/{controller_id}/physicaldevice/{physical_device_id}/support_
+    // (in-process callers; the local server's drive).
+    Status getPhysicalDiskSupportInfo(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+};
+
+} // namespace plugins

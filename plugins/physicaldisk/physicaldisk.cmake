@@ -1,0 +1,9 @@
+# The physical-drive plugin: one drive of a controller, its document, its
+# support information and the drive lists; part of libHubrex.
+target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DriveSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveSupportInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveVocabulary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhysicalDiskPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhysicalDiskPluginProxy.cpp
+)

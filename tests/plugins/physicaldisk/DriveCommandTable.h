@@ -1,0 +1,38 @@
+#pragma once
+
+// An in-process command table for the physical-drive tests: hand-built drive
+// records per device id, one controller record, the SCSI pages, failures per
+// entry, and a count of the commands that reached it.
+
+#include "controllerlib/CommandHelperInfo.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace drivetest {
+
+using Bytes = std::vector<std::uint8_t>;
+
+struct DriveCommandState {
+    Bytes ctrlInfo;
+    std::map<std::uint16_t, Bytes> drives;
+    Bytes serialPage;
+    Bytes temperaturePage;
+    // Statuses per entry name ("getControllerInfo", "getPhysicalDeviceInfo", ...).
+    std::map<std::string, int> failures;
+    int commands = 0;
+    std::vector<std::string> serverIds;
+
+    DriveCommandState();
+};
+
+// The one state of the process; reset by each fixture.
+DriveCommandState& state();
+const _COMMAND_HELPER_INFO* driveCommandTable();
+
+// A fresh 512-byte drive record of `deviceId`, stored under it.
+Bytes& addDrive(std::uint16_t deviceId);
+
+} // namespace drivetest
