@@ -21,6 +21,7 @@
 #include "plugins/phy/PhyConnectorsPluginProxy.h"
 #include "plugins/phy/PhysicalDevicesPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDiskPluginProxy.h"
+#include "plugins/physicaldisk/PhysicalDisksPluginProxy.h"
 
 namespace plugins {
 
@@ -45,6 +46,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<BatteryPluginProxy> battery;
     static PluginRegistration<DriveGroupHelperProxy> driveGroupHelper;
     static PluginRegistration<PhysicalDiskPluginProxy> physicalDisk;
+    static PluginRegistration<PhysicalDisksPluginProxy> physicalDisks;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

@@ -26,7 +26,7 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
     static const std::string legacyDrive = "/controller/{controller_id}/physicaldevice/{physical_device_id}";
     // The position of a row is the index of its REST API: keep the order.
     static const RouteTable<PhysicalDiskPlugin> table = {
-        {RestApi::GET, drive, true, nullptr},
+        {RestApi::GET, drive, true, &PhysicalDiskPlugin::getPhysicalDiskInfo},
         {RestApi::GET, legacyDrive + "/support_", true, &PhysicalDiskPlugin::getPhysicalDiskSupportInfo},
         {RestApi::PUT, legacyDrive, true, nullptr},
         {RestApi::GET, operations, true, nullptr},
@@ -49,7 +49,7 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
         {RestApi::GET, operations + "/PATROL-READ", true, nullptr},
         {RestApi::POST, operations + "/SECURITY", true, nullptr},
         {RestApi::GET, operations + "/SECURITY", true, nullptr},
-        {RestApi::GET, controller + "/physicalDevices", true, nullptr},
+        {RestApi::GET, controller + "/physicalDevices", true, &PhysicalDiskPlugin::getPhysicalDeviceList},
         {RestApi::GET, controller + "/drivegroups/{drivegroup_id}/physicaldevices", true, nullptr},
         {RestApi::GET, operations + "/INITIALIZATION", true, nullptr},
         {RestApi::POST, operations + "/INITIALIZATION", true, nullptr},

@@ -22,10 +22,22 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
+    // GET /servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}
+    Status getPhysicalDiskInfo(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
+    // GET /servers/{server_id}/controllers/{controller_id}/physicalDevices
+    Status getPhysicalDeviceList(const ParameterMap& params, const json::Object& request,
+                                 json::Object& response);
+
     // GET /controller/{controller_id}/physicaldevice/{physical_device_id}/support_
     // (in-process callers; the local server's drive).
     Status getPhysicalDiskSupportInfo(const ParameterMap& params, const json::Object& request,
                                       json::Object& response);
+
+    // {"self", "properties", "uris"} of one drive, "self" being `driveUri`.
+    json::Object driveResource(const std::string& driveUri, const std::string& serverId,
+                               std::uint32_t controllerId, std::uint16_t deviceId,
+                               const std::string& sessionId) const;
 };
 
 } // namespace plugins
