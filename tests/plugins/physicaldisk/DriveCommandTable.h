@@ -1,7 +1,8 @@
 #pragma once
 
 // An in-process command table for the physical-drive tests: hand-built drive
-// records per device id, one controller record, the SCSI pages, failures per
+// records per device id, one controller record, the connector, PHY, lane and
+// enclosure records, the SCSI pages and the SMART record, failures per
 // entry, and a count of the commands that reached it.
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -17,12 +18,23 @@ using Bytes = std::vector<std::uint8_t>;
 
 struct DriveCommandState {
     Bytes ctrlInfo;
-    std::map<std::uint16_t, Bytes> drives;
+    std::string generation = "BK";
+    std::map<std::uint16_t, Bytes> drives; // drive and enclosure records by device id
+    Bytes connectors;
+    Bytes phys;
+    Bytes lanes;
+    Bytes enclosureList;
+    Bytes enclosureListExt; // handed out as allocated when not empty
+    Bytes autoConfig;
+    Bytes smart;
     Bytes serialPage;
     Bytes temperaturePage;
+    std::string keyId;
     // Statuses per entry name ("getControllerInfo", "getPhysicalDeviceInfo", ...).
     std::map<std::string, int> failures;
     int commands = 0;
+    int blocksHandedOut = 0;
+    int blocksFreed = 0;
     std::vector<std::string> serverIds;
 
     DriveCommandState();
@@ -32,7 +44,8 @@ struct DriveCommandState {
 DriveCommandState& state();
 const _COMMAND_HELPER_INFO* driveCommandTable();
 
-// A fresh 512-byte drive record of `deviceId`, stored under it.
+// A fresh 512-byte drive record of `deviceId`, stored under it: a disk in
+// no enclosure, both connector indexes 0xFF.
 Bytes& addDrive(std::uint16_t deviceId);
 
 } // namespace drivetest

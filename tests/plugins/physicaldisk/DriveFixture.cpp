@@ -4,11 +4,56 @@
 #include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RoutedPluginProxy.h"
 #include "support/TempHome.h"
 
 namespace drivetest {
 
 namespace {
+
+using http::HTTPCommand;
+using http::RestApi;
+
+// Stands in for the health resource: answers its own status, a state and
+// the drive it was asked about.
+class HealthStub : public plugins::BasePlugin {
+public:
+    HealthStub(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<HealthStub>& routes()
+    {
+        static const plugins::RouteTable<HealthStub> table = {
+            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health", true,
+             &HealthStub::answer},
+        };
+        return table;
+    }
+
+private:
+    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap& params, const json::Object& request,
+                                    json::Object& response)
+    {
+        json::Object status;
+        status["code"] = json::UInt64(0);
+        status["description"] = json::String("success");
+        json::Array statuses;
+        statuses.Insert(status);
+        response["status"] = statuses;
+        response["state"] = json::String("CRITICAL");
+        response["asked"] = request;
+        response["controller"] = json::String(params.at("{controller_id}"));
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+class HealthStubProxy : public plugins::RoutedPluginProxy<HealthStub> {
+public:
+    using RoutedPluginProxy::RoutedPluginProxy;
+};
 
 class DriveConfiguration : public ::testing::Environment {
 public:
@@ -17,6 +62,11 @@ public:
         testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
                                                             "bypassAuthentication = 0\n"
                                                             "uri_prefix = /api\n");
+        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+        HealthStubProxy probe(hubrex);
+        for (const RestApi& api : probe.getSupportedRestApis()) {
+            hubrex->registerPluginProxys(api, new HealthStubProxy(hubrex));
+        }
     }
 };
 

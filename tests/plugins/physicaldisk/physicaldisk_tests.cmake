@@ -3,8 +3,11 @@
 orvik_test(PhysicalDiskPluginTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DriveCommandTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveRecords.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveSupportTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveVocabularyTest.cpp
   LIBS Hubrex)
 target_include_directories(PhysicalDiskPluginTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+orvik_test_paths(PhysicalDiskPluginTests ORVIK_DRIVE_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/physicaldisk)
