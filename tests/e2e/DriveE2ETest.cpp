@@ -280,6 +280,32 @@ TEST_F(DriveE2E, SupportInformationForOtherPlugins)
     EXPECT_EQ(404, get("/controller/abc/physicaldevice/12/support_").status);
 }
 
+TEST_F(DriveE2E, TheExtendedEnclosureListWhereTheControllerOffersIt)
+{
+    const std::string extendedRead = "dcmd=0x09010000 dir=2 len=";
+    const std::string mailbox = "mbox=01";
+    const auto extendedReads = [&]() {
+        std::size_t count = 0;
+        std::istringstream lines(fileText(s_trace));
+        for (std::string line; std::getline(lines, line);) {
+            count += line.find(extendedRead) != std::string::npos && line.find(mailbox) != std::string::npos
+                         ? 1
+                         : 0;
+        }
+        return count;
+    };
+    const std::size_t before = extendedReads();
+    ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0x7A4 bit=28 value=1"));
+    ASSERT_EQ(0, control("sync"));
+    json::Object sas = properties(8);
+    // Back to the plain list for the other tests, whatever happened here.
+    ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0x7A4 bit=28 value=0"));
+    ASSERT_EQ(0, control("sync"));
+    EXPECT_LT(before, extendedReads());
+    EXPECT_EQ("SES", textOf(sas["enclosure"]["type"]));
+    EXPECT_EQ(2, numberOf(sas["enclosure"]["position"]));
+}
+
 TEST_F(DriveE2E, ARepeatedReadComesFromTheCacheUntilAnEvent)
 {
     const std::string drive8 = "dcmd=0x02020000 dir=2 len=512 mbox=0800";

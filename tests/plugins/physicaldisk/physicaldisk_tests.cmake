@@ -1,5 +1,7 @@
-# The physical-drive plugin: the drive vocabularies, the support information
-# with the serial number and temperature, and its handlers in-process.
+# The physical-drive and physical-disks list plugins: the REST table, the
+# drive vocabularies, the support information, the drive location and
+# enclosure records, whole drive documents against their expected files, and
+# the handlers in-process.
 orvik_test(PhysicalDiskPluginTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DiskListsTest.cpp
@@ -11,6 +13,7 @@ orvik_test(PhysicalDiskPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/DriveSupportTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveValuesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveVocabularyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RouteTableTest.cpp
   LIBS Hubrex)
 target_include_directories(PhysicalDiskPluginTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 orvik_test_paths(PhysicalDiskPluginTests ORVIK_DRIVE_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/physicaldisk)
