@@ -128,6 +128,8 @@ TEST_F(DriveDocuments, SasDiskInAnEnclosureOnTwoPaths)
     r.set(pdinfo::kConnectorIndex1, 1);
     r.set(pdinfo::kConnectedPorts, 0x10);
     r.set(pdinfo::kSasAddress1, 0x5000C500A1B2C3D5ull);
+    r.set(pdinfo::kEnclPartnerDeviceId, 21); // a partnered enclosure on a multipath controller
+    record(state().ctrlInfo).setFlag(ctrlinfo::kAdapterOperationsSupportMultipath, true);
     r.set(pdinfo::kPathCount, 2);
     r.set(pdinfo::kPathStatus, 1);
     r.set(pdinfo::kTemperature, 41);
@@ -222,6 +224,21 @@ TEST_F(DriveDocuments, ShieldedDriveInUseOfAnErase)
     EXPECT_EQ("Erase or Clear Operation is in progress", str(p["usablityDeclineReason"]));
     // A drive outside the healthy states asks the health resource.
     EXPECT_EQ("CRITICAL", str(p["health"]["state"]));
+}
+
+TEST_F(DriveDocuments, ExposureFollowsTheAutomaticConfigurationWhereOffered)
+{
+    Bytes& d = disk(14, 64, 2, 0);
+    record(d).setFlag(pdinfo::kIsEpd, true);
+    record(state().autoConfig).set(6, 2, 5);
+    const auto exposure = [this]() {
+        const Answer a = get("/servers/0/controllers/0/physicalDevices/14");
+        return static_cast<const json::String&>(a.body["value"]["properties"]["exposedAs"]).Value();
+    };
+    // Not offered: the record is not read and the option is 0.
+    EXPECT_EQ("", exposure());
+    record(state().ctrlInfo).set(ctrlinfo::kAdapterOperations3SupportPersonalityChange, 2);
+    EXPECT_EQ("EPD", exposure());
 }
 
 TEST_F(DriveDocuments, AnEnclosureDeviceHasNoDriveDocument)
