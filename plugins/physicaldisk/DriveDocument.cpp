@@ -6,6 +6,7 @@
 #include "plugins/physicaldisk/DriveSmart.h"
 #include "plugins/physicaldisk/DriveSupport.h"
 #include "plugins/physicaldisk/DriveVocabulary.h"
+#include "plugins/support/DocumentValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
@@ -25,6 +26,8 @@
 namespace plugins {
 namespace physicaldisk {
 
+using support::memberOrNull;
+
 using constants::JsonConstants;
 namespace pdinfo = drovex::pdinfo;
 namespace ctrlinfo = drovex::ctrlinfo;
@@ -38,12 +41,6 @@ constexpr std::uint8_t kConfigAfterImportIndex = 0xFF;
 constexpr std::uint32_t kBlock4K = 4096;
 constexpr std::uint64_t kSmallestUsableBytes = 0x20000000; // 512 MB
 constexpr std::size_t kKeyIdSize = 256;
-
-json::UnknownElement memberOrNull(const json::Object& from, const std::string& name)
-{
-    const auto found = from.Find(name);
-    return found == from.end() ? json::UnknownElement(json::Null()) : found->element;
-}
 
 Bytes readControllerInfo(const DriveContext& c, int& status)
 {
@@ -100,10 +97,7 @@ json::Object enclosureMember(const DriveContext& context, const drovex::ConstRec
         return enclosure;
     }
     const json::Object& found = info["enclosure"]["properties"];
-    const auto type = found.Find("type");
-    const std::string typeText = type != found.end() && type->element.Is<json::String>()
-                                     ? type->element.CastTo<json::String>().Value()
-                                     : std::string();
+    const std::string typeText = support::textMember(found, "type");
     utils::formatted_log_t(DEBUG, "strEnclType:%1%") % typeText;
     enclosure[JsonConstants::DEVICE_ID] = json::UInt64(enclosureId);
     json::Array connectorTexts;
@@ -381,9 +375,7 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
         hasTemperature = false;
     }
     if (hasTemperature) {
-        json::Object& value = properties["status"]["temperature"];
-        value[JsonConstants::VALUE] = json::UInt64(temperature);
-        value[JsonConstants::UNIT] = json::String("C");
+        properties["status"]["temperature"] = support::temperatureObject(static_cast<double>(temperature));
     }
     if (drive.flag(pdinfo::kSmartSupported)) {
         json::Object smart;

@@ -4,6 +4,7 @@
 #include "plugins/physicaldisk/DriveLocation.h"
 #include "plugins/physicaldisk/DriveVocabulary.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/DocumentValues.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -19,6 +20,8 @@
 namespace plugins {
 namespace physicaldisk {
 
+using support::memberOrNull;
+
 using constants::JsonConstants;
 namespace pdinfo = drovex::pdinfo;
 
@@ -26,13 +29,6 @@ namespace {
 
 constexpr std::uint16_t kVirtualEnclosure = 252;
 const char* const BK_GENERATION = "BK";
-
-// The member `name` of `from`, or null when it has none.
-json::UnknownElement memberOrNull(const json::Object& from, const std::string& name)
-{
-    const auto found = from.Find(name);
-    return found == from.end() ? json::UnknownElement(json::Null()) : found->element;
-}
 
 void logFailure(const DriveContext& context, const char* format, int status)
 {
