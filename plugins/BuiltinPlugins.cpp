@@ -25,6 +25,8 @@
 #include "plugins/server/ServerPluginProxy.h"
 #include "plugins/server/ServerSummaryPluginProxy.h"
 #include "plugins/server/VersionsPluginProxy.h"
+#include "plugins/physicaldisk/PhysicalDiskPluginProxy.h"
+#include "plugins/physicaldisk/PhysicalDisksPluginProxy.h"
 
 namespace plugins {
 
@@ -53,6 +55,8 @@ void registerBuiltinPlugins()
     static PluginRegistration<ServerPluginProxy> server;
     static PluginRegistration<ServerSummaryPluginProxy> serverSummary;
     static PluginRegistration<VersionsPluginProxy> versions;
+    static PluginRegistration<PhysicalDiskPluginProxy> physicalDisk;
+    static PluginRegistration<PhysicalDisksPluginProxy> physicalDisks;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

@@ -221,6 +221,12 @@ int ThreadPool::getPendingJobCount()
     return static_cast<int>(m_queue->size());
 }
 
+int ThreadPool::getThreadCount()
+{
+    Lock lock(m_mutex, false);
+    return m_live_workers;
+}
+
 int ThreadPool::getPendingJobHighTide()
 {
     Lock lock(m_mutex, false);

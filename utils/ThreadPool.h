@@ -41,6 +41,8 @@ public:
     int getRunningJobCount();
     int getPendingJobCount();
     int getPendingJobHighTide();
+    // Threads of the pool that have not ended yet, running a job or waiting for one.
+    int getThreadCount();
 
     // Body of every job thread; the argument is the thread's worker record.
     static void detatchedThreadRoutine(void* worker);

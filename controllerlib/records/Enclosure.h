@@ -34,6 +34,7 @@ constexpr Field kAlarmCount{7, 1};
 constexpr Field kSimCount{8, 1};
 constexpr Field kFaulty{9, 1};
 constexpr Field kType{10, 1};
+constexpr Field kMaxSpinup{11, 1}; // most drives spun up in 60 seconds
 constexpr Field kPosition{12, 1};
 constexpr Field kConnectorIndex{13, 1}; // 0xFF: none
 constexpr Field kSlotOffset{14, 1};

@@ -66,39 +66,92 @@ constexpr std::size_t kInquiryData = 4; // 96 bytes of standard INQUIRY data
 constexpr TextField kInquiryVendor{4 + 8, 8};
 constexpr TextField kInquiryProduct{4 + 16, 16};
 constexpr TextField kInquiryRevision{4 + 32, 4};
+constexpr TextField kInquiryVendorInfo{4 + 36, 32};
+constexpr std::size_t kInquiryDataSize = 96;
 constexpr Field kUnusable{164, 1};
+constexpr Field kScsiDevType{165, 1};
 constexpr Field kConnectedPorts{166, 1};
+constexpr Field kMediaErrorCount{168, 4};
+constexpr Field kOtherErrorCount{172, 4};
+constexpr Field kPredictiveFailCount{176, 4};
+constexpr Field kDisabledForRemoval{186, 1};
+constexpr Field kDeviceSpeed{167, 1};
 constexpr Field kFwState{0xB8, 2};
+constexpr Field kLinkSpeed{187, 1};
 constexpr Field kPdType{0xBC, 2};
+constexpr BitField kIsGlobalSpare{0xBC, 2, 2, 1};
+constexpr BitField kIsSpare{0xBC, 2, 3, 1}; // dedicated
 constexpr BitField kIsForeign{0xBC, 2, 4, 1};
+constexpr BitField kInterface{0xBC, 2, 12, 4}; // 2 SAS, 3 SATA, 5 PCIe
+constexpr Field kPathCount{192, 1};
+constexpr Field kPathStatus{193, 1}; // bits 0-3: one per path, set when the path is up
 constexpr Field kConnectorIndex0{194, 1}; // 0xFF: none
 constexpr Field kConnectorIndex1{195, 1};
 constexpr Field kPathPort0{196, 1};
 constexpr Field kPathPort1{197, 1};
 constexpr Field kSasAddress0{200, 8};
 constexpr Field kSasAddress1{208, 8};
+constexpr Field kRawSize{232, 8};
 constexpr Field kCoercedSize{0xF8, 8};
 constexpr Field kEnclDeviceId{256, 2};
 constexpr Field kEnclosureSlotCount{259, 1}; // an enclosure's own record
-constexpr Field kSlotNumber{259, 1};         // a drive's slot in its enclosure
+constexpr Field kSlotNumber = kEnclosureSlotCount; // a drive's slot in its enclosure
 constexpr Field kProgActive{260, 4};
 constexpr Field kProgRebuild{264, 4}; // block: u16 progress, u16 elapsed seconds (also copyback)
 constexpr Field kProgPatrol{268, 4};
 constexpr Field kProgClear{272, 4}; // also erase
 constexpr Field kProgPause{276, 4};
+constexpr Field kPowerState{358, 1};         // 0 spun up, 1 spun down, 255 transitioning
 constexpr Field kEnclosurePosition{359, 1}; // an enclosure's own record
+constexpr Field kBadBlockTableFull{292, 1};
 constexpr Field kAllowedOps{360, 4};
+constexpr BitField kSmartSupported{360, 4, 26, 1};
 constexpr Field kEnclPartnerDeviceId{366, 2};
 constexpr Field kSecurity{0x170, 2};
 constexpr BitField kFdeCapable{0x170, 2, 0, 1};
 constexpr BitField kFdeEnabled{0x170, 2, 1, 1};
+constexpr BitField kSecuritySecured{0x170, 2, 2, 1};
 constexpr BitField kSecurityLocked{0x170, 2, 3, 1};
 constexpr BitField kSecurityForeign{0x170, 2, 4, 1};
+constexpr BitField kSecurityNeedsEkm{0x170, 2, 5, 1};
 constexpr Field kMediaType{370, 1}; // 0 rotating, 1 SSD
+constexpr TextField kBridgeVendor{372, 8};
+constexpr TextField kBridgeProduct{380, 16};
+constexpr TextField kBridgeRevision{396, 4};
+constexpr Field kBridgePresent{400, 1};
+constexpr Field kTemperature{402, 1};       // degrees Celsius, when the controller reports it here
+constexpr Field kEmulatedBlockSize{403, 1}; // log2 of physical over logical block size
 constexpr Field kUserDataBlockSize{0x194, 2};
 constexpr Field kProperties{0x198, 4};
+constexpr BitField kPiType{0x198, 4, 0, 3};
+constexpr BitField kCommissionedSpare{0x198, 4, 7, 1};
+constexpr BitField kEmergencySpare{0x198, 4, 8, 1};
 constexpr BitField kIsEpd{0x198, 4, 15, 1};
+constexpr Field kShieldDiagYear{412, 2}; // then month, day, hour, minute, second: one byte each
+constexpr std::size_t kShieldDiagTime = 412;
+constexpr Field kShieldCounter{420, 1};
+constexpr Field kBoxDisplayId{428, 1};
 } // namespace pdinfo
+
+// A drive's SMART record (0x02020100, 32 bytes; its size is in WholeRecords.h).
+namespace pdsmart {
+constexpr Field kTemperatureWarning{9, 1}; // degrees Celsius
+constexpr Field kTemperatureError{10, 1};
+constexpr Field kLifeCurve{11, 1};
+constexpr Field kTimeLeftCurrent{12, 1}; // percent
+constexpr Field kTimeLeftWarning{13, 1};
+constexpr Field kTimeLeftError{14, 1};
+constexpr BitField kThermalThrottled{16, 2, 0, 1};
+constexpr BitField kServiceable{16, 2, 2, 1};
+} // namespace pdsmart
+
+// The SCSI pages read from a drive through the pass-through (256 bytes each).
+namespace scsipage {
+constexpr std::size_t kSize = 256;
+constexpr Field kSerialLength{3, 1}; // unit serial number page: its length N
+constexpr std::size_t kSerialText = 4; // the N serial bytes
+constexpr Field kTemperature{9, 1};  // temperature log page: current degrees Celsius
+} // namespace scsipage
 
 // Physical drive progress (0x02060000 / 2/7, 32 bytes).
 namespace pdprogress {

@@ -54,6 +54,12 @@ bool refusedInBatch(const http::RestApi& registered)
             return true;
         }
     }
+    // A resource for in-process calls of other plugins: its path ends in a
+    // literal segment that ends in "_".
+    if (!segments.empty() && !segments.back().variable && !segments.back().text.empty() &&
+        segments.back().text.back() == '_') {
+        return true;
+    }
     for (const char* refused : REFUSED_TEMPLATES) {
         if (utils::StringHelper::compare_ignore_case(registered.get_uri(), refused)) {
             return true;

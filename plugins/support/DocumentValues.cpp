@@ -52,5 +52,11 @@ std::string textMember(const json::Object& object, const std::string& name)
     }
 }
 
+json::UnknownElement memberOrNull(const json::Object& object, const std::string& name)
+{
+    const auto member = object.Find(name);
+    return member == object.end() ? json::UnknownElement(json::Null()) : member->element;
+}
+
 } // namespace support
 } // namespace plugins

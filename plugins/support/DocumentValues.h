@@ -4,6 +4,7 @@
 // as hexadecimal texts, sizes and temperatures as {"value", "unit"} objects.
 
 #include "json/Object.h"
+#include "json/UnknownElement.h"
 
 #include "hubrex_export.h"
 
@@ -31,6 +32,9 @@ HUBREX_EXPORT std::string controllerUri(const std::string& serverId, const std::
 // The text of a member of a document another resource answered; empty when
 // the member is missing or not a text.
 HUBREX_EXPORT std::string textMember(const json::Object& object, const std::string& name);
+
+// A member of a document copied as it is; null when the document lacks it.
+HUBREX_EXPORT json::UnknownElement memberOrNull(const json::Object& object, const std::string& name);
 
 } // namespace support
 } // namespace plugins

@@ -272,11 +272,13 @@ TEST(ThreadPoolTest, IdleThreadsEndAfterAWhile)
         pool.addJob(new ProbeJob(trace, &gate, false));
     }
     gate.waitForEntered(3);
-    EXPECT_EQ(before + 3, processThreadCount());
+    EXPECT_EQ(3, pool.getThreadCount());
     gate.release();
     ASSERT_TRUE(eventually([&] { return pool.getRunningJobCount() == 0; }));
     // The idle threads go by themselves, without the pool being destroyed.
-    EXPECT_TRUE(eventually([&] { return processThreadCount() == before; },
+    // Threads that other tests of this process leave behind only end, so the
+    // process returns at least to the count it had before.
+    EXPECT_TRUE(eventually([&] { return pool.getThreadCount() == 0 && processThreadCount() <= before; },
                            std::chrono::seconds(utils::ThreadPool::IDLE_THREAD_SECONDS + 10)));
 }
 

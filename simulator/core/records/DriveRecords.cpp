@@ -86,7 +86,6 @@ Bytes buildPdInfo(const Controller& c, const Drive& d)
     r.set(pdinfo::kSasAddress0, c.sasAddress + 0x1000 + d.deviceId);
     r.set(pdinfo::kCoercedSize, d.coercedBlocks);
     r.set(pdinfo::kEnclDeviceId, d.enclDeviceId);
-    r.set(pdinfo::kSlotNumber, d.slot);
     writeProgress(r, pdinfo::kProgActive, pdinfo::kProgPause, pdinfo::kProgRebuild, kPdProgRebuild,
                   d.rebuild);
     writeProgress(r, pdinfo::kProgActive, pdinfo::kProgPause, pdinfo::kProgPatrol, kPdProgPatrol, d.patrol);
@@ -101,6 +100,7 @@ Bytes buildPdInfo(const Controller& c, const Drive& d)
     r.set(pdinfo::kMediaType, d.ssd ? 1 : 0);
     r.set(pdinfo::kUserDataBlockSize, d.blockSize);
     r.set(pdinfo::kIsEpd, d.epd ? 1 : 0);
+    writeDriveDetails(r, c, d);
     return b;
 }
 
@@ -111,6 +111,7 @@ Bytes buildEnclosurePdInfo(const Controller& c, const Enclosure& e)
     r.set(pdinfo::kDeviceId, e.deviceId);
     r.set(pdinfo::kSequence, 1);
     r.setU8(pdinfo::kInquiryData, pdlist::kScsiTypeEnclosure);
+    r.set(pdinfo::kScsiDevType, pdlist::kScsiTypeEnclosure);
     r.setText(pdinfo::kInquiryVendor, "SIMVEND");
     r.setText(pdinfo::kInquiryProduct, "SIM-BACKPLANE");
     r.setText(pdinfo::kInquiryRevision, "0100");

@@ -39,6 +39,9 @@ void seedSettingsRecords(Controller& c);
 // Physical drives (an enclosure's own entry answers like a drive)
 Bytes buildPdList(const Controller& c);
 Bytes buildPdInfo(const Controller& c, const Drive& d);
+// The identity, link, size, power, path and temperature fields of a drive's
+// record that its document shows (DriveRecordDetails.cpp).
+void writeDriveDetails(const drovex::MutableRecord& r, const Controller& c, const Drive& d);
 Bytes buildEnclosurePdInfo(const Controller& c, const Enclosure& e);
 Bytes buildPdProgress(const Drive& d);
 

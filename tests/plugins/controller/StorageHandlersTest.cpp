@@ -97,6 +97,8 @@ private:
 class ChildProbeProxy : public plugins::RoutedPluginProxy<ChildProbe> {
 public:
     using RoutedPluginProxy::RoutedPluginProxy;
+    // Newer than the built-in plugins, so the probe keeps the drive resources they also serve.
+    std::string getPluginVersion() const override { return "9.00.00"; }
 };
 
 class ChildProbes : public ::testing::Environment {

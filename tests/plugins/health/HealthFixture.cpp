@@ -50,7 +50,7 @@ public:
              "/servers/{server_id}/controllers/{controller_id}/virtualDrives/{vd}/physicalDevices", true,
              &HealthDoubles::members},
             {RestApi::GET,
-             "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{pd}/operations/{name}", true,
+             "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{pd}/operations/REPLACE", true,
              &HealthDoubles::operation},
         };
         return table;
@@ -64,10 +64,12 @@ private:
         response = g_doubles.members;
         return static_cast<Status>(g_doubles.memberStatus);
     }
-    Status operation(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
+    // The drive operation the shipped test keys name; a variable last segment
+    // would stand for the drive plugin's own operation rows.
+    Status operation(const plugins::ParameterMap&, const json::Object&, json::Object& response)
     {
         g_doubles.paths.push_back(getHTTPCommand()->getRequestURI());
-        response["value"]["name"] = json::String(plugins::support::pathValue(params, "{name}"));
+        response["value"]["name"] = json::String("REPLACE");
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };
@@ -75,6 +77,8 @@ private:
 class HealthDoublesProxy : public plugins::RoutedPluginProxy<HealthDoubles> {
 public:
     using RoutedPluginProxy::RoutedPluginProxy;
+    // Newer than the built-in plugin of the same paths, so the stand-in answers.
+    std::string getPluginVersion() const override { return "9.00.00"; }
 };
 
 class HealthConfiguration : public ::testing::Environment {

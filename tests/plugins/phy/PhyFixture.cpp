@@ -52,6 +52,8 @@ private:
 class EnclosureDisksStubProxy : public plugins::RoutedPluginProxy<EnclosureDisksStub> {
 public:
     using RoutedPluginProxy::RoutedPluginProxy;
+    // Newer than the built-in physical-disks list plugin, so the stub keeps the resource.
+    std::string getPluginVersion() const override { return "9.00.00"; }
 };
 
 class PhyConfiguration : public ::testing::Environment {

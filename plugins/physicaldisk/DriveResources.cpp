@@ -1,0 +1,158 @@
+// The drive document answered as a resource: one drive of a controller, and
+// every disk of a controller.
+#include "plugins/physicaldisk/DriveDocument.h"
+#include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/PhysicalDeviceList.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+#include <limits>
+#include <vector>
+
+namespace plugins {
+
+using constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+namespace {
+const char* const PHYSICAL_DEVICE_ID = "{physical_device_id}";
+constexpr std::uint32_t kMaxDeviceId = std::numeric_limits<std::uint16_t>::max();
+
+json::Object selfOf(const std::string& uri)
+{
+    json::Object self;
+    self[JsonConstants::URI] = json::String(uri);
+    self["type"] = json::String(JsonConstants::TYPE_PHYSICALDEVICE);
+    return self;
+}
+} // namespace
+
+json::Object PhysicalDiskPlugin::driveResource(const std::string& driveUri, const std::string& serverId,
+                                               std::uint32_t controllerId, std::uint16_t deviceId,
+                                               const std::string& sessionId) const
+{
+    const physicaldisk::DriveContext context{*support::commandTable(), controllerId, serverId, sessionId};
+    const std::string healthPath =
+        support::childPath({"servers", serverId, "controllers", std::to_string(controllerId), "health"});
+    const physicaldisk::HealthQuery health = [&](const json::Object& request) {
+        json::Object answer;
+        support::forwardChild(*this, http::RestApi::POST, healthPath, request, answer);
+        return answer;
+    };
+    json::Object properties;
+    json::Object links;
+    physicaldisk::buildDriveDocument(properties, links,
+                                     launcher::Preferences::get_instance()->get_uri_prefix(), driveUri,
+                                     context, deviceId, health);
+    json::Object resource;
+    resource[JsonConstants::SELF] = selfOf(driveUri);
+    resource["properties"] = properties;
+    resource["uris"] = links;
+    return resource;
+}
+
+http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const ParameterMap& params,
+                                                                       const json::Object& /*request*/,
+                                                                       json::Object& response)
+{
+    // 1, 2. The request URI and the session.
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPhysicalDiskInfo");
+    support::Reply reply(response);
+    return reply.guard([&]() {
+        const std::string uri = getHTTPCommand()->getRequestURI();
+        const std::string session = support::sessionIdText(*getHTTPCommand());
+        // 3. The command table.
+        const _COMMAND_HELPER_INFO* table = support::commandTable();
+        if (table == nullptr) {
+            return reply.repositoryNotInitialized();
+        }
+        // 4-6. The path values; a drive id is at most 65535.
+        std::string serverId;
+        std::uint32_t controllerId = 0;
+        std::uint32_t deviceId = 0;
+        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+            !support::readDecimalId(params, support::CONTROLLER_ID, kMaxDeviceId, reply,
+                                    HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId) ||
+            !support::readDecimalId(params, PHYSICAL_DEVICE_ID, kMaxDeviceId, reply,
+                                    HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, deviceId)) {
+            return reply.status();
+        }
+        // 7, 8. The drive record.
+        std::vector<std::uint8_t> drive(drovex::pdinfo::kSize, 0);
+        const int status = table->getPhysicalDeviceInfo(controllerId, static_cast<std::uint16_t>(deviceId),
+                                                        drive.data(), serverId.c_str(), session.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % status;
+            return support::answerCommandFailure(reply, *table, status, uri,
+                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        // 9. Only a disk has a drive document.
+        if (drovex::ConstRecord(drive.data(), drive.size()).get(drovex::pdinfo::kScsiDevType) !=
+            drovex::pdlist::kScsiTypeDisk) {
+            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, uri);
+        }
+        // 10, 11.
+        const json::Object resource =
+            driveResource(uri, serverId, controllerId, static_cast<std::uint16_t>(deviceId), session);
+        reply.success();
+        response[JsonConstants::VALUE] = resource;
+        return reply.status();
+    });
+}
+
+http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const ParameterMap& params,
+                                                                         const json::Object& /*request*/,
+                                                                         json::Object& response)
+{
+    // 1, 2. The request URI and the session.
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPhysicalDeviceList");
+    support::Reply reply(response);
+    return reply.guard([&]() {
+        const std::string uri = getHTTPCommand()->getRequestURI();
+        const std::string session = support::sessionIdText(*getHTTPCommand());
+        // 3-6. The path values, before the repository.
+        std::string serverId;
+        std::uint16_t controllerId = 0;
+        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+            !support::readControllerId(params, reply, controllerId)) {
+            return reply.status();
+        }
+        // 7. The command table.
+        const _COMMAND_HELPER_INFO* table = support::commandTable();
+        if (table == nullptr) {
+            return reply.repositoryNotInitialized();
+        }
+        // 8. The drive list, released on every path.
+        PhysicalDeviceList list(*table, controllerId, serverId, session);
+        if (list.status() != 0) {
+            utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % list.status();
+            return support::answerCommandFailure(reply, *table, list.status(), uri,
+                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        // 9. The document of every disk, in list order.
+        json::Array& values = response["values"];
+        for (const PhysicalDeviceList::Entry& entry : list.entries()) {
+            if (entry.scsiDevType != drovex::pdlist::kScsiTypeDisk) {
+                continue;
+            }
+            values.Insert(driveResource(uri + "/" + std::to_string(entry.deviceId), serverId, controllerId,
+                                        entry.deviceId, session));
+        }
+        // 10, 11.
+        const std::size_t count = values.Size();
+        reply.success();
+        response["count"] = json::UInt64(count);
+        return reply.status();
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,60 @@
+#include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+
+#include "utils/Logger.h"
+
+namespace plugins {
+
+using http::RestApi;
+
+PhysicalDiskPlugin::PhysicalDiskPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::PhysicalDiskPlugin");
+    bindRoutes(this, routes());
+}
+
+PhysicalDiskPlugin::~PhysicalDiskPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::~PhysicalDiskPlugin");
+}
+
+const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
+{
+    static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
+    static const std::string drive = controller + "/physicalDevices/{physical_device_id}";
+    static const std::string operations = drive + "/operations";
+    static const std::string legacyDrive = "/controller/{controller_id}/physicaldevice/{physical_device_id}";
+    // The position of a row is the index of its REST API: keep the order.
+    static const RouteTable<PhysicalDiskPlugin> table = {
+        {RestApi::GET, drive, true, &PhysicalDiskPlugin::getPhysicalDiskInfo},
+        {RestApi::GET, legacyDrive + "/support_", true, &PhysicalDiskPlugin::getPhysicalDiskSupportInfo},
+        {RestApi::PUT, legacyDrive, true, nullptr},
+        {RestApi::GET, operations, true, nullptr},
+        {RestApi::GET, operations + "/REBUILD", true, nullptr},
+        {RestApi::GET, operations + "/COPYBACK", true, nullptr},
+        {RestApi::GET, operations + "/STATE-CHANGE", true, nullptr},
+        {RestApi::GET, operations + "/CLEAR", true, nullptr},
+        {RestApi::GET, operations + "/LOCATE", true, nullptr},
+        {RestApi::GET, operations + "/REMOVAL", true, nullptr},
+        {RestApi::GET, operations + "/SPARE", true, nullptr},
+        {RestApi::GET, operations + "/ERASE", true, nullptr},
+        {RestApi::POST, operations + "/REBUILD", true, nullptr},
+        {RestApi::POST, operations + "/COPYBACK", true, nullptr},
+        {RestApi::POST, operations + "/STATE-CHANGE", true, nullptr},
+        {RestApi::POST, operations + "/CLEAR", true, nullptr},
+        {RestApi::POST, operations + "/LOCATE", true, nullptr},
+        {RestApi::POST, operations + "/REMOVAL", true, nullptr},
+        {RestApi::POST, operations + "/SPARE", true, nullptr},
+        {RestApi::POST, operations + "/ERASE", true, nullptr},
+        {RestApi::GET, operations + "/PATROL-READ", true, nullptr},
+        {RestApi::POST, operations + "/SECURITY", true, nullptr},
+        {RestApi::GET, operations + "/SECURITY", true, nullptr},
+        {RestApi::GET, controller + "/physicalDevices", true, &PhysicalDiskPlugin::getPhysicalDeviceList},
+        {RestApi::GET, controller + "/drivegroups/{drivegroup_id}/physicaldevices", true, nullptr},
+        {RestApi::GET, operations + "/INITIALIZATION", true, nullptr},
+        {RestApi::POST, operations + "/INITIALIZATION", true, nullptr},
+    };
+    return table;
+}
+
+} // namespace plugins

@@ -1,0 +1,43 @@
+#pragma once
+
+// The physical-drive plugin: every resource of one physical drive of a
+// controller (its document, its support information for other plugins, the
+// global hot-spare update, its operations) and the drive lists of a
+// controller and of a drive group. Its REST table has 27 rows; the rows
+// whose handlers are not written yet are registered and answer 404.
+
+#include "plugins/framework/BasePlugin.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT PhysicalDiskPlugin : public BasePlugin {
+public:
+    PhysicalDiskPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~PhysicalDiskPlugin() override;
+
+    static const RouteTable<PhysicalDiskPlugin>& routes();
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    // GET /servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}
+    Status getPhysicalDiskInfo(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
+    // GET /servers/{server_id}/controllers/{controller_id}/physicalDevices
+    Status getPhysicalDeviceList(const ParameterMap& params, const json::Object& request,
+                                 json::Object& response);
+
+    // GET /controller/{controller_id}/physicaldevice/{physical_device_id}/support_
+    // (in-process callers; the local server's drive).
+    Status getPhysicalDiskSupportInfo(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+
+    // {"self", "properties", "uris"} of one drive, "self" being `driveUri`.
+    json::Object driveResource(const std::string& driveUri, const std::string& serverId,
+                               std::uint32_t controllerId, std::uint16_t deviceId,
+                               const std::string& sessionId) const;
+};
+
+} // namespace plugins

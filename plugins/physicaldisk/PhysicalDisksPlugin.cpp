@@ -1,0 +1,243 @@
+#include "plugins/physicaldisk/PhysicalDisksPlugin.h"
+
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/PhysicalDeviceList.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+#include <limits>
+
+namespace plugins {
+
+using constants::JsonConstants;
+using http::RestApi;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+// The legacy lists name no server: theirs is the local one.
+const char* const LOCAL_SERVER = "0";
+const char* const ENCLOSURE_ID = "{enclosure_id}";
+constexpr std::uint32_t kMaxId = std::numeric_limits<std::uint16_t>::max();
+
+// The disks of the controller's list (of one enclosure when `enclosureId`
+// is given); false when the list cannot be read, answered through the reply.
+bool readDisks(support::Reply& reply, const std::string& uri, std::uint32_t controllerId,
+               const std::string& serverId, const std::string& session, const std::uint32_t* enclosureId,
+               std::vector<std::uint16_t>& disks)
+{
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        reply.repositoryNotInitialized();
+        return false;
+    }
+    PhysicalDeviceList list(*table, controllerId, serverId, session);
+    if (list.status() != 0) {
+        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % list.status();
+        support::answerCommandFailure(reply, *table, list.status(), uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return false;
+    }
+    for (const PhysicalDeviceList::Entry& entry : list.entries()) {
+        if (entry.scsiDevType == drovex::pdlist::kScsiTypeDisk &&
+            (enclosureId == nullptr || entry.enclDeviceId == *enclosureId)) {
+            disks.push_back(entry.deviceId);
+        }
+    }
+    return true;
+}
+
+std::string legacyDiskUri(const std::string& controllerText, std::uint16_t deviceId)
+{
+    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::CONTROLLER + "/" +
+           controllerText + "/physicalDisk/" + std::to_string(deviceId);
+}
+
+} // namespace
+
+PhysicalDisksPlugin::PhysicalDisksPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::PhysicalDisksPlugin");
+    bindRoutes(this, routes());
+}
+
+PhysicalDisksPlugin::~PhysicalDisksPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::~PhysicalDisksPlugin");
+}
+
+const RouteTable<PhysicalDisksPlugin>& PhysicalDisksPlugin::routes()
+{
+    static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
+    static const RouteTable<PhysicalDisksPlugin> table = {
+        {RestApi::GET, "/controller/{controller_id}/physicaldisks", true,
+         &PhysicalDisksPlugin::getPhysicalDisksInfo},
+        {RestApi::GET, "/controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}", true,
+         &PhysicalDisksPlugin::getPhysicalDisksInEnclosure},
+        {RestApi::GET, controller + "/physicaldevices1", true, &PhysicalDisksPlugin::getPhysicalDeviceList},
+        {RestApi::GET, controller + "/enclosures/{enclosure_id}/{physicaldevices}", true,
+         &PhysicalDisksPlugin::getPhysicalDeviceinEnclosure},
+    };
+    return table;
+}
+
+json::Object PhysicalDisksPlugin::driveDocument(const std::string& serverId,
+                                                const std::string& controllerText,
+                                                std::uint16_t deviceId) const
+{
+    json::Object answer;
+    support::getChild(*this,
+                      support::childPath({"servers", serverId, "controllers", controllerText,
+                                          "physicaldevices", std::to_string(deviceId)}),
+                      json::Object(), answer);
+    json::Object& value = answer[JsonConstants::VALUE];
+    json::Object element;
+    for (const char* name : {JsonConstants::SELF, "properties", "uris"}) {
+        element[name] = value[name];
+    }
+    return element;
+}
+
+http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const ParameterMap& params,
+                                                                         const json::Object& /*request*/,
+                                                                         json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::getPhysicalDisksInfo");
+    support::Reply reply(response);
+    const std::string uri = getHTTPCommand()->getRequestURI();
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    std::uint32_t controllerId = 0;
+    if (!support::readDecimalId(params, support::CONTROLLER_ID, kMaxId, reply,
+                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId)) {
+        return reply.status();
+    }
+    std::vector<std::uint16_t> disks;
+    if (!readDisks(reply, uri, controllerId, LOCAL_SERVER, session, nullptr, disks)) {
+        return reply.status();
+    }
+    json::Array list;
+    for (std::uint16_t deviceId : disks) {
+        json::Object disk;
+        disk[JsonConstants::DEVICE_ID] = json::UInt64(deviceId);
+        disk[JsonConstants::URI] = json::String(legacyDiskUri(controllerText, deviceId));
+        list.Insert(disk);
+    }
+    response[JsonConstants::PHYSICAL_DISKS] = list;
+    response["count"] = json::UInt64(disks.size());
+    json::Object& uris = response[JsonConstants::URI];
+    uris[JsonConstants::SELF] = json::String(uri);
+    uris[JsonConstants::ROOT] =
+        json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SUMMARY);
+    return reply.status();
+}
+
+http::HTTPCommand::HTTPStatus_
+PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const ParameterMap& params, const json::Object& /*request*/,
+                                                 json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::getPhysicalDisksInEnclosure");
+    support::Reply reply(response);
+    const std::string uri = getHTTPCommand()->getRequestURI();
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    std::uint32_t controllerId = 0;
+    std::uint32_t enclosureId = 0;
+    // An enclosure id of 0 names no enclosure here; controller 0 is the usual one.
+    if (!support::parseDecimalId(controllerText, kMaxId, controllerId) ||
+        !support::parseDecimalId(support::pathValue(params, ENCLOSURE_ID), kMaxId, enclosureId) ||
+        enclosureId == 0) {
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    std::vector<std::uint16_t> disks;
+    if (!readDisks(reply, uri, controllerId, LOCAL_SERVER, session, &enclosureId, disks)) {
+        return reply.status();
+    }
+    json::Array list;
+    for (std::uint16_t deviceId : disks) {
+        json::Object disk;
+        disk[JsonConstants::URI] = json::String(legacyDiskUri(controllerText, deviceId));
+        list.Insert(disk);
+    }
+    response[JsonConstants::PHYSICAL_DISKS] = list;
+    return reply.status();
+}
+
+http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const ParameterMap& params,
+                                                                          const json::Object& /*request*/,
+                                                                          json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::getPhysicalDeviceList");
+    support::Reply reply(response);
+    return reply.guard([&]() {
+        const std::string uri = getHTTPCommand()->getRequestURI();
+        const std::string session = support::sessionIdText(*getHTTPCommand());
+        const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+        std::string serverId;
+        std::uint32_t controllerId = 0;
+        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+            return reply.status();
+        }
+        if (!support::parseDecimalId(controllerText, kMaxId, controllerId)) {
+            return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        }
+        std::vector<std::uint16_t> disks;
+        if (!readDisks(reply, uri, controllerId, serverId, session, nullptr, disks)) {
+            return reply.status();
+        }
+        json::Array list;
+        for (std::uint16_t deviceId : disks) {
+            list.Insert(driveDocument(serverId, controllerText, deviceId));
+        }
+        reply.success();
+        response["count"] = json::UInt64(disks.size());
+        response["physicalDevices"] = list;
+        return reply.status();
+    });
+}
+
+http::HTTPCommand::HTTPStatus_
+PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const ParameterMap& params, const json::Object& /*request*/,
+                                                  json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::getPhysicalDeviceinEnclosure");
+    support::Reply reply(response);
+    const std::string uri = getHTTPCommand()->getRequestURI();
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    std::string serverId;
+    std::uint32_t controllerId = 0;
+    std::uint32_t enclosureId = 0;
+    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+        return reply.status();
+    }
+    if (!support::parseDecimalId(controllerText, kMaxId, controllerId) ||
+        !support::parseDecimalId(support::pathValue(params, ENCLOSURE_ID), kMaxId, enclosureId)) {
+        utils::formatted_log_t(DEBUG, "returning from !nCtrlId || !nEnclId");
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    utils::formatted_log_t(DEBUG, "nCtrlId:%1%") % controllerId;
+    utils::formatted_log_t(DEBUG, "nEnclId:%1%") % enclosureId;
+    std::vector<std::uint16_t> disks;
+    if (!readDisks(reply, uri, controllerId, serverId, session, &enclosureId, disks)) {
+        return reply.status();
+    }
+    json::Array& values = response["values"];
+    for (std::uint16_t deviceId : disks) {
+        values.Insert(driveDocument(serverId, controllerText, deviceId));
+    }
+    const std::size_t count = values.Size();
+    reply.success();
+    response["count"] = json::UInt64(count);
+    return reply.status();
+}
+
+} // namespace plugins

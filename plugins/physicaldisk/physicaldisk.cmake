@@ -1,0 +1,18 @@
+# The physical-drive plugin: one drive of a controller, its document, its
+# support information and the drive lists; part of libHubrex.
+target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveEnclosure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveLocation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveResources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveSmart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveSupportInfo.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveVocabulary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosureEntries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhysicalDiskPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhysicalDiskPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhysicalDisksPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhysicalDisksPluginProxy.cpp
+)

@@ -1,0 +1,129 @@
+#include "DriveFixture.h"
+
+#include "http/FCGIHTTPCommand.h"
+#include "http/SessionCookie.h"
+#include "launcher/Hubrex.h"
+#include "launcher/SessionManager.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RoutedPluginProxy.h"
+#include "support/TempHome.h"
+
+namespace drivetest {
+
+namespace {
+
+using http::HTTPCommand;
+using http::RestApi;
+
+// Stands in for the health resource: answers its own status, a state and
+// the drive it was asked about.
+class HealthStub : public plugins::BasePlugin {
+public:
+    HealthStub(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<HealthStub>& routes()
+    {
+        static const plugins::RouteTable<HealthStub> table = {
+            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health", true,
+             &HealthStub::answer},
+        };
+        return table;
+    }
+
+private:
+    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap& params, const json::Object& request,
+                                    json::Object& response)
+    {
+        json::Object status;
+        status["code"] = json::UInt64(0);
+        status["description"] = json::String("success");
+        json::Array statuses;
+        statuses.Insert(status);
+        response["status"] = statuses;
+        response["state"] = json::String("CRITICAL");
+        response["asked"] = request;
+        response["controller"] = json::String(params.at("{controller_id}"));
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+class HealthStubProxy : public plugins::RoutedPluginProxy<HealthStub> {
+public:
+    using RoutedPluginProxy::RoutedPluginProxy;
+    // Newer than the built-in plugin of the same paths, so the stand-in answers.
+    std::string getPluginVersion() const override { return "9.00.00"; }
+};
+
+class DriveConfiguration : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
+                                                            "bypassAuthentication = 0\n"
+                                                            "uri_prefix = /api\n");
+        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+        HealthStubProxy probe(hubrex);
+        for (const RestApi& api : probe.getSupportedRestApis()) {
+            hubrex->registerPluginProxys(api, new HealthStubProxy(hubrex));
+        }
+    }
+};
+
+::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new DriveConfiguration);
+
+} // namespace
+
+std::uint64_t Answer::code() const
+{
+    return static_cast<const json::UInt64&>(body["status"][0]["code"]).Value();
+}
+
+std::string Answer::description() const
+{
+    return static_cast<const json::String&>(body["status"][0]["description"]).Value();
+}
+
+std::uint64_t Answer::number(const std::string& name) const
+{
+    return static_cast<const json::UInt64&>(body[name]).Value();
+}
+
+std::vector<std::string> Answer::names(const json::Object& object)
+{
+    std::vector<std::string> result;
+    for (const json::Object::Member& member : object) {
+        result.push_back(member.name);
+    }
+    return result;
+}
+
+void DriveFixture::SetUp()
+{
+    state() = DriveCommandState();
+    m_table.reset(new plugins::support::ScopedCommandTable(driveCommandTable()));
+    m_session = launcher::SessionManager::get_instance()->createSession("full", utils::System::FULLACCESS);
+}
+
+void DriveFixture::TearDown()
+{
+    m_table.reset();
+    launcher::SessionManager::get_instance()->deleteSession(m_session);
+}
+
+Answer DriveFixture::get(const std::string& path)
+{
+    std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(
+        http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api"));
+    std::unique_ptr<http::HTTPCommand> command(
+        parent->clone(http::RestApi(http::RestApi::GET, path, true), json::Object()));
+    launcher::Hubrex::get_instance()->execute(command.get());
+    Answer answer;
+    answer.status = command->getResponseStatus();
+    answer.body = command->getResponseBody();
+    return answer;
+}
+
+} // namespace drivetest
