@@ -46,12 +46,11 @@ std::set<std::string> deviceNumbers(const std::string& diskFolder)
         if (name == "." || name == "..") {
             continue;
         }
+        std::string diskEntry = diskFolder;
+        diskEntry.append("/").append(name);
         struct stat info;
-        if (::stat((diskFolder + "/" + name + "/partition")
-                       .c_str(), // NOLINT(performance-inefficient-string-concatenation)
-                   &info) == 0) {
-            const std::string number = trimmedFile(
-                diskFolder + "/" + name + "/dev"); // NOLINT(performance-inefficient-string-concatenation)
+        if (::stat((diskEntry + "/partition").c_str(), &info) == 0) {
+            const std::string number = trimmedFile(diskEntry + "/dev");
             if (!number.empty()) {
                 numbers.insert(number);
             }

@@ -90,10 +90,10 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
                     drovex::ConstRecord(pd.data(), pd.size()).get(drovex::pdinfo::kFwState)));
                 if (finding.key != nullptr) {
                     const std::string id = std::to_string(device);
-                    findings.add(finding.level,
-                                 formIssue(r, finding.key,
-                                           {{base + "/physicalDevices/" + id, JC::TYPE_PHYSICALDEVICE}},
-                                           parametersOf(controller, id)));
+                    std::string uri = base;
+                    uri.append("/physicalDevices/").append(id);
+                    findings.add(finding.level, formIssue(r, finding.key, {{uri, JC::TYPE_PHYSICALDEVICE}},
+                                                          parametersOf(controller, id)));
                 }
             }
         }
@@ -120,10 +120,10 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
                     static_cast<std::uint8_t>(record.get(drovex::ldinfo::kState)));
                 if (finding.key != nullptr) {
                     const std::string id = std::to_string(target);
-                    findings.add(finding.level,
-                                 formIssue(r, finding.key,
-                                           {{base + "/virtualDrives/" + id, JC::TYPE_VIRTUALDRIVE}},
-                                           parametersOf(controller, id)));
+                    std::string uri = base;
+                    uri.append("/virtualDrives/").append(id);
+                    findings.add(finding.level, formIssue(r, finding.key, {{uri, JC::TYPE_VIRTUALDRIVE}},
+                                                          parametersOf(controller, id)));
                 }
             }
         }

@@ -68,8 +68,8 @@ json::Object HealthStatusPluginNew::formIssue(const Request& r, const std::strin
     const std::string element =
         affected.empty() ? std::string() : health::controllerElementTail(affected[0].first);
     for (const std::string& name : health::actionNames(spec, key)) {
-        const std::string path =
-            controllerPath(r.serverId, r.controllerText) + element + "/" + JC::OPERATIONS + "/" + name;
+        std::string path = controllerPath(r.serverId, r.controllerText);
+        path.append(element).append("/").append(JC::OPERATIONS).append("/").append(name);
         utils::formatted_log_t(DEBUG, " Operations URI:  %1%") % path;
         json::Object answer;
         support::getChild(*this, path, json::Object(), answer);
