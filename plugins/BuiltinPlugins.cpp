@@ -17,6 +17,7 @@
 #include "plugins/drivegroup/DriveGroupHelperProxy.h"
 #include "plugins/family/bk/ControllerPluginBKProxy.h"
 #include "plugins/family/bk/ControllerPluginPZKProxy.h"
+#include "plugins/event/EventHandlerPluginProxy.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/phy/PhyConnectorsPluginProxy.h"
 #include "plugins/phy/PhysicalDevicesPluginProxy.h"
@@ -43,6 +44,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<AlarmPluginProxy> alarm;
     static PluginRegistration<BatteryPluginProxy> battery;
     static PluginRegistration<DriveGroupHelperProxy> driveGroupHelper;
+    static PluginRegistration<EventHandlerPluginProxy> eventHandler;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

@@ -53,6 +53,12 @@ const std::map<std::string, std::string> ANY_SESSION = {
     {"POST /servers/{server_id}/controllers/{controller_id}/setTime",
      "answers in-process requests only (400 to any request from outside); in process it takes the monitor's "
      "special session, which has no access level, and full-access sessions"},
+    {"PUT /event_", "the event queue's internal resource: answers in-process requests only (400 to any request "
+                    "from outside)"},
+    {"POST /user_", "the event registry's internal resource: answers in-process requests only (400 to any "
+                    "request from outside)"},
+    {"DELETE /user_", "the event registry's internal resource: answers in-process requests only (400 to any "
+                      "request from outside)"},
 };
 
 struct Route {
