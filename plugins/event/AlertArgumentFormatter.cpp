@@ -67,6 +67,8 @@ struct Step {
     std::size_t index;
     // Made only when the array holds exactly this many elements (0: always).
     std::size_t onlyWhenSize;
+    // Made only when the element exists.
+    bool ifPresent;
 };
 
 struct Kind {
@@ -77,16 +79,18 @@ struct Kind {
     std::vector<Step> steps;
 };
 
-Step s(std::size_t i, std::size_t onlyWhenSize = 0) { return {Op::S, i, onlyWhenSize}; }
-Step n(std::size_t i) { return {Op::N, i, 0}; }
-Step op(Op which, std::size_t i) { return {which, i, 0}; }
+Step s(std::size_t i, std::size_t onlyWhenSize = 0) { return {Op::S, i, onlyWhenSize, false}; }
+Step sIfPresent(std::size_t i) { return {Op::S, i, 0, true}; }
+Step n(std::size_t i) { return {Op::N, i, 0, false}; }
+Step op(Op which, std::size_t i) { return {which, i, 0, false}; }
 
 const char* const LD_PROP_NAME = "LD_PROP / BK_EVT_ARGS_LD_PROP_PS";
 
 const std::vector<Kind>& kinds()
 {
     static const std::vector<Kind> table = {
-        {1, "CDB_SENSE", 0, true, {op(Op::CDB_SENSE, 0), s(2), s(3), s(4, 5)}},
+        // Three parameters pass the count: the sense data (3) is then absent.
+        {1, "CDB_SENSE", 0, true, {op(Op::CDB_SENSE, 0), s(2), sIfPresent(3), s(4, 5)}},
         {2, "LD", 1, false, {s(0)}},
         {3, "LD_COUNT", 2, false, {n(0), n(1)}},
         {4, "LD_LBA", 2, false, {n(0), s(1)}},
@@ -384,7 +388,7 @@ void AlertArgumentFormatter::appendTexts(int kind, const json::Array& parameters
     // 3. The texts, each element read when its text is made.
     auto append = [&texts](const std::string& text) { texts.Insert(json::String(text)); };
     for (const Step& step : row->steps) {
-        if (step.onlyWhenSize != 0 && size != step.onlyWhenSize) {
+        if ((step.onlyWhenSize != 0 && size != step.onlyWhenSize) || (step.ifPresent && step.index >= size)) {
             continue;
         }
         switch (step.op) {

@@ -181,17 +181,22 @@ std::string AlertLocalization::createGenericAlertString(int controllerId, int ty
     const json::Array labels = memberAs<json::Array>(entry, "parameters");
     // 6.
     json::Array values;
-    try {
-        getEventArgsLocFormat(argType, parameters, values);
+    auto appendUpperCased = [&values, &texts] {
         for (const json::UnknownElement& value : static_cast<const json::Array&>(values)) {
             std::string upper = static_cast<const json::String&>(value).Value();
             utils::StringHelper::to_upper(upper);
             texts.Insert(json::String(upper));
         }
+    };
+    try {
+        getEventArgsLocFormat(argType, parameters, values);
     } catch (const std::exception&) {
+        // The texts made before the failure stay; the alert keeps its head.
         utils::formatted_log_t(CRITICAL, "\nException during createGenericAlertString of an event: %1%") % typeId;
+        appendUpperCased();
         return alert.str();
     }
+    appendUpperCased();
     // 7. Labels and values alternate by position.
     const json::Array& valueList = values;
     for (std::size_t i = 0; i < labels.Size(); ++i) {

@@ -11,3 +11,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EventQ.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VORNEvent.cpp
 )
+# The alert texts of the en-US locale.
+install(FILES
+  ${CMAKE_SOURCE_DIR}/packaging/conf/languages/en-US/alertspec.json
+  ${CMAKE_SOURCE_DIR}/packaging/conf/languages/en-US/alertparam.ini
+  DESTINATION conf/languages/en-US)

@@ -21,6 +21,7 @@ public:
                                          "event_queue_size_threshold = " + std::to_string(QUEUE_LIMIT) +
                                              "\n"
                                              "event_grouping_time_gap = 1\n"
+                                             "log_level = 8\n"
                                              "max_event_response_time = 3\n"
                                              "max_events_client_handle = " +
                                              std::to_string(LARGE_BATCH) + "\nuri_prefix = " + URI_PREFIX + "\n");

@@ -2,6 +2,7 @@
 # poll, through in-process requests with small settings.
 orvik_test(EventDeliveryTests
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AlertTextsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventAnswerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventQueueTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventTestSupport.cpp
