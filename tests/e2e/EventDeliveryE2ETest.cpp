@@ -47,12 +47,13 @@ std::string belowPrefix(const std::string& uri)
     return at == std::string::npos ? uri : uri.substr(at);
 }
 
-std::string eventDocument(int typeId)
+std::string eventDocument(int typeId, int argType = 0, const std::string& parameters = "[]")
 {
     return "{\"self\": {\"uri\": \"/e/" + std::to_string(typeId) +
            "\", \"type\": \"EVENT\"}, \"properties\": {\"systemId\": \"0\", \"typeId\": " + std::to_string(typeId) +
-           ", \"controllerId\": 0, \"argType\": 0, \"parameters\": [], \"message\": \"m\", \"isUseForUpdate\": "
-           "false, \"isDuringBoot\": false}, \"uris\": {\"controller\": \"/c/0\"}}";
+           ", \"controllerId\": 0, \"argType\": " + std::to_string(argType) + ", \"parameters\": " + parameters +
+           ", \"message\": \"m\", \"isUseForUpdate\": false, \"isDuringBoot\": false}, \"uris\": "
+           "{\"controller\": \"/c/0\"}}";
 }
 
 std::vector<int> typeIdsOf(const HttpResponse& answer)
@@ -79,6 +80,9 @@ protected:
         }
         e2e::ServerOptions options;
         options.plugins["libEventInjectorPlugin.so"] = ORVIK_E2E_EVENT_INJECTOR;
+        for (const char* file : {"alertspec.json", "alertparam.ini"}) {
+            options.files[std::string("conf/languages/en-US/") + file] = std::string(ORVIK_E2E_ALERT_TEXTS) + "/" + file;
+        }
         options.settings = {{"admin_group", s_admin->group()},
                             {"event_grouping_time_gap", "1"},
                             {"max_event_response_time", "3"}};
@@ -123,11 +127,11 @@ protected:
         s_server->request("DELETE", "/servers/0/login", "", cookie(client.session));
     }
 
-    static HttpResponse queueEvents(const std::vector<int>& types)
+    static HttpResponse queueEvents(const std::vector<std::string>& documents)
     {
         std::string events;
-        for (int type : types) {
-            events += (events.empty() ? "" : ",") + eventDocument(type);
+        for (const std::string& document : documents) {
+            events += (events.empty() ? "" : ",") + document;
         }
         return s_server->request("POST", "/servers/0/testevents", "{\"events\": [" + events + "]}");
     }
@@ -158,7 +162,9 @@ TEST_F(EventDelivery, TwoClientsEachReceiveTheSameEventsOnce)
     std::future<HttpResponse> adminAnswer = pollAsync(admin);
     std::future<HttpResponse> readerAnswer = pollAsync(reader);
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const HttpResponse queued = queueEvents({8, 15, 21});
+    // A virtual drive's state change (kind 8: drive, previous and new state)
+    // and two events without arguments.
+    const HttpResponse queued = queueEvents({eventDocument(8, 8, "[1, 3, 2]"), eventDocument(15), eventDocument(21)});
     ASSERT_EQ(200, queued.status) << queued.body;
 
     for (std::future<HttpResponse>* answer : {&adminAnswer, &readerAnswer}) {
@@ -166,6 +172,16 @@ TEST_F(EventDelivery, TwoClientsEachReceiveTheSameEventsOnce)
         ASSERT_EQ(200, got.status) << got.body;
         EXPECT_EQ((std::vector<int>{8, 15, 21}), typeIdsOf(got)) << got.body;
         EXPECT_EQ(3.0, numberOf(parse(got)["count"]));
+        // Alert texts from the shipped en-US files; no "argType".
+        const json::Object answerBody = parse(got);
+        const json::Object& first = answerBody["values"][0]["properties"];
+        EXPECT_EQ("Controller ID: 0 Virtual drive state changed Virtual drive: 1 Previous state: Optimal New state: "
+                  "Degraded ",
+                  textOf(first["message"]));
+        const json::Array& parameters = first["parameters"];
+        ASSERT_EQ(4u, parameters.Size()) << got.body;
+        EXPECT_EQ("OPTIMAL", textOf(parameters[2]));
+        EXPECT_TRUE(first.Find("argType") == first.end()) << got.body;
         // Each follows its "Location" and has nothing new there.
         const std::string next = belowPrefix(got.header("Location"));
         ASSERT_NE(std::string::npos, next.find("/eventMonitoring/")) << got.header("Location");
