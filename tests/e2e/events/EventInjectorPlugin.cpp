@@ -3,8 +3,13 @@
 //
 //   POST /servers/{server_id}/testevents  {"events": [document, ...]}
 //       -> {"statuses": [status of each PUT, ...]}   (no session needed)
+//   POST /servers/{server_id}/testevents/register
+//       registers the caller's session for events by the in-process POST
+//       "/user_" and answers its status (for the load script, whose server
+//       bypasses logins)
 
 #include "http/RestApi.h"
+#include "http/SessionCookie.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
@@ -25,11 +30,26 @@ public:
     {
         static const plugins::RouteTable<EventInjectorPlugin> table = {
             {http::RestApi::POST, "/servers/{server_id}/testevents", false, &EventInjectorPlugin::queue},
+            {http::RestApi::POST, "/servers/{server_id}/testevents/register", true, &EventInjectorPlugin::enrol},
         };
         return table;
     }
 
 private:
+    http::HTTPCommand::HTTPStatus_ enrol(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    {
+        const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
+        if (cookie == nullptr) {
+            return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+        }
+        json::Object body;
+        body["sessionid"] = json::String(cookie->getSessionId().to_string());
+        const http::RestApi user(http::RestApi::POST, "/user_", true);
+        const http::HTTPCommand::HTTPStatus_ status = executePlugin(&user, body, response);
+        response["registered"] = json::Number(status);
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+
     http::HTTPCommand::HTTPStatus_ queue(const plugins::ParameterMap&, const json::Object& request,
                                          json::Object& response)
     {
