@@ -9,3 +9,9 @@ orvik_test(EventDeliveryTests
     ${CMAKE_CURRENT_LIST_DIR}/LongPollTest.cpp
   LIBS Hubrex)
 target_include_directories(EventDeliveryTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+orvik_test(EventShutdownTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/EventShutdownTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventTestSupport.cpp
+  LIBS Hubrex)
+target_include_directories(EventShutdownTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
