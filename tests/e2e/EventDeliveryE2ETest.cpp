@@ -215,12 +215,20 @@ TEST_F(EventDelivery, InternalResourcesAnswerNoOutsideRequestAndBatchesDoNotReac
 
     // A batch sub-request does not reach them either.
     const std::string prefix = E2EServer::URI_PREFIX;
-    const std::string batch = "{\"requests\": [{\"uri\": \"" + prefix +
-                              "/event_\", \"verb\": \"PUT\", \"header\": {\"contentType\": \"application/json\"}, "
-                              "\"body\": " +
-                              event + "}]}";
+    auto element = [&prefix](const std::string& verb, const std::string& path, const std::string& body) {
+        return "{\"uri\": \"" + prefix + path + "\", \"verb\": \"" + verb +
+               "\", \"header\": {\"contentType\": \"application/json\"}, \"body\": " + body + "}";
+    };
+    const std::string batch = "{\"requests\": [" + element("PUT", "/event_", event) + "," +
+                              element("POST", "/user_", "{\"sessionid\": \"" + reader.session + "\"}") + "]}";
     const HttpResponse batched = s_server->request("POST", "/servers/0/batch", batch, cookie(reader.session));
     EXPECT_EQ(200, batched.status) << batched.body;
+    const json::Object answers = parse(batched);
+    const json::Array& responses = answers["responses"];
+    ASSERT_EQ(2u, responses.Size()) << batched.body;
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(static_cast<const json::Object&>(responses[i]["response"]["body"]).Empty()) << batched.body;
+    }
 
     // Nothing was queued: the poll runs out empty and stays where it was.
     const HttpResponse got = s_server->request("GET", reader.poll, "", cookie(reader.session));

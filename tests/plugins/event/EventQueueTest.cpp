@@ -2,6 +2,8 @@
 // internal resources as the system calls them, without threads.
 #include "EventFixture.h"
 
+#include "support/TempHome.h"
+#include "utils/Logger.h"
 #include "json/Elements.h"
 
 using plugins::EventHandlerPlugin;
@@ -112,10 +114,18 @@ TEST_F(EventQueue, ARegistrationStartsAtTheNewestQueuedNumberAndKeepsItsMark)
 TEST_F(EventQueue, AMarkOfAnUnregisteredSessionIsNotStored)
 {
     const http::SessionID stranger("00000000-0000-0000-0000-00000000ffff");
+    utils::formatted_log_t::uninitializeLogger();
+    const std::size_t logBefore = testsupport::processHome().read("Logs/orvik.txt").size();
     EventHandlerPlugin::updateClientProcessedEvents(stranger, 5);
     std::uint32_t mark = 0;
     EXPECT_FALSE(EventHandlerPlugin::processedMark(stranger, mark));
     EXPECT_EQ(0, EventHandlerPlugin::getClientCount());
+    // The critical line names the session by a short prefix only: the
+    // identifier is a bearer secret.
+    utils::formatted_log_t::uninitializeLogger();
+    const std::string log = testsupport::processHome().read("Logs/orvik.txt").substr(logBefore);
+    EXPECT_NE(std::string::npos, log.find("with invalid session")) << log;
+    EXPECT_EQ(std::string::npos, log.find(stranger.to_string())) << log;
 }
 
 TEST_F(EventQueue, InternalResourcesRefuseMissingMembersAndUnknownSessions)
