@@ -60,7 +60,19 @@ double numberAt(const json::Array& parameters, std::size_t index)
 
 // --- The argument kinds ---
 
-enum class Op { S, N, LD_STATE, PD_STATE, POWER_STATE, DEVICE_TYPE, KEY_TYPE, MODE, DATE, CDB_SENSE, LD_PROPERTIES };
+enum class Op {
+    S,
+    N,
+    LD_STATE,
+    PD_STATE,
+    POWER_STATE,
+    DEVICE_TYPE,
+    KEY_TYPE,
+    MODE,
+    DATE,
+    CDB_SENSE,
+    LD_PROPERTIES
+};
 
 struct Step {
     Op op;
@@ -73,16 +85,28 @@ struct Step {
 
 struct Kind {
     int kind;
-    const char* name;      // after "BK_EVT_ARGS_" in the count message
-    std::size_t count;     // 0 for kind 1, whose minimum is the policy's
+    const char* name;  // after "BK_EVT_ARGS_" in the count message
+    std::size_t count; // 0 for kind 1, whose minimum is the policy's
     bool atLeast;
     std::vector<Step> steps;
 };
 
-Step s(std::size_t i, std::size_t onlyWhenSize = 0) { return {Op::S, i, onlyWhenSize, false}; }
-Step sIfPresent(std::size_t i) { return {Op::S, i, 0, true}; }
-Step n(std::size_t i) { return {Op::N, i, 0, false}; }
-Step op(Op which, std::size_t i) { return {which, i, 0, false}; }
+Step s(std::size_t i, std::size_t onlyWhenSize = 0)
+{
+    return {Op::S, i, onlyWhenSize, false};
+}
+Step sIfPresent(std::size_t i)
+{
+    return {Op::S, i, 0, true};
+}
+Step n(std::size_t i)
+{
+    return {Op::N, i, 0, false};
+}
+Step op(Op which, std::size_t i)
+{
+    return {which, i, 0, false};
+}
 
 const char* const LD_PROP_NAME = "LD_PROP / BK_EVT_ARGS_LD_PROP_PS";
 
@@ -159,11 +183,16 @@ struct Field {
     std::initializer_list<KeyOf> keys;
 };
 
-const Field DEFAULT_READ = {0x0C, "DEFAULT_READ_POLICY",
-                            {{0x00, "NO_READ_AHEAD"}, {0x0C, "ADAPTIVE_READ_AHEAD"}, {0x04, "ALWAYS_READ_AHEAD"}}};
-const Field CURRENT_READ = {0x0C, "CURRENT_READ_POLICY",
-                            {{0x00, "NO_READ_AHEAD"}, {0x0C, "ADAPTIVE_READ_AHEAD"}, {0x04, "ALWAYS_READ_AHEAD"}}};
-const Field DEFAULT_WRITE = {0x11, "DEFAULT_WRITE_POLICY",
+const Field DEFAULT_READ = {
+    0x0C,
+    "DEFAULT_READ_POLICY",
+    {{0x00, "NO_READ_AHEAD"}, {0x0C, "ADAPTIVE_READ_AHEAD"}, {0x04, "ALWAYS_READ_AHEAD"}}};
+const Field CURRENT_READ = {
+    0x0C,
+    "CURRENT_READ_POLICY",
+    {{0x00, "NO_READ_AHEAD"}, {0x0C, "ADAPTIVE_READ_AHEAD"}, {0x04, "ALWAYS_READ_AHEAD"}}};
+const Field DEFAULT_WRITE = {0x11,
+                             "DEFAULT_WRITE_POLICY",
                              {{0x00, "WRITE_THROUGH"},
                               {0x01, "WRITE_BACK"},
                               {0x10, "WRITE_BACK_FAIL_MIS"},
@@ -215,15 +244,15 @@ std::string AlertArgumentFormatter::numberText(double value)
 namespace {
 
 // The text of the value's key, `suffix` after it; empty without a key.
-std::string valueText(const AlertArgumentFormatter& formatter, std::initializer_list<KeyOf> keys, std::int64_t value,
-                      const char* fallback, const char* suffix = "")
+std::string valueText(const AlertArgumentFormatter& formatter, std::initializer_list<KeyOf> keys,
+                      std::int64_t value, const char* fallback, const char* suffix = "")
 {
     const char* key = keyOf(keys, value, fallback);
     return key == nullptr ? std::string() : formatter.text(key) + suffix;
 }
 
-void compare(const AlertArgumentFormatter& formatter, const Field& field, std::uint32_t first, std::uint32_t second,
-             std::stringstream* a, std::stringstream* b)
+void compare(const AlertArgumentFormatter& formatter, const Field& field, std::uint32_t first,
+             std::uint32_t second, std::stringstream* a, std::stringstream* b)
 {
     const std::uint32_t left = field.mask == 0 ? first : (first & field.mask);
     const std::uint32_t right = field.mask == 0 ? second : (second & field.mask);
@@ -289,16 +318,17 @@ std::string AlertArgumentFormatter::getPowerStateLocFormat(std::int32_t value) c
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::getPowerStateLocFormat");
     return valueText(*this,
-                     {{0, "POWER_STATE_ACTIVE"}, {1, "POWER_STATE_STOP"}, {255, "POWER_STATE_TRANSITIONING"}}, value,
-                     UNKNOWN_TEXT, "; ");
+                     {{0, "POWER_STATE_ACTIVE"}, {1, "POWER_STATE_STOP"}, {255, "POWER_STATE_TRANSITIONING"}},
+                     value, UNKNOWN_TEXT, "; ");
 }
 
 std::string AlertArgumentFormatter::getDevicetypeLocFormat(std::uint32_t value) const
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::getDevicetypeLocFormat");
-    return valueText(*this,
-                     {{0, "DEV_DISK_TEXT"}, {1, "DEV_TAPE_TEXT"}, {5, "DEV_CDROM_TEXT"}, {13, "DEV_ENCLOSURE_TEXT"}},
-                     value, UNKNOWN_TEXT);
+    return valueText(
+        *this,
+        {{0, "DEV_DISK_TEXT"}, {1, "DEV_TAPE_TEXT"}, {5, "DEV_CDROM_TEXT"}, {13, "DEV_ENCLOSURE_TEXT"}},
+        value, UNKNOWN_TEXT);
 }
 
 std::string AlertArgumentFormatter::getKeyTypeLocFormat(std::int32_t value) const
@@ -328,15 +358,16 @@ std::string AlertArgumentFormatter::getDateStandardFormat(const json::Object& ti
     auto part = [&date](const char* name) {
         return std::to_string(toInt32(static_cast<json::Number&>(date[name]).Value()));
     };
-    return part("day") + "-" + part("month") + "-" + part("year") + " " + part("hour") + ":" + part("minute") + ":" +
-           part("second");
+    return part("day") + "-" + part("month") + "-" + part("year") + " " + part("hour") + ":" +
+           part("minute") + ":" + part("second");
 }
 
-#define ORVIK_ALERT_COMPARER(method, field)                                                                           \
-    void AlertArgumentFormatter::method(std::uint32_t first, std::uint32_t second, Stream* a, Stream* b) const        \
-    {                                                                                                                  \
-        utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::" #method);                              \
-        compare(*this, field, first, second, a, b);                                                                    \
+#define ORVIK_ALERT_COMPARER(method, field)                                                                  \
+    void AlertArgumentFormatter::method(std::uint32_t first, std::uint32_t second, Stream* a, Stream* b)     \
+        const                                                                                                \
+    {                                                                                                        \
+        utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::" #method);                      \
+        compare(*this, field, first, second, a, b);                                                          \
     }
 ORVIK_ALERT_COMPARER(checkDefaultReadCachePolicy, DEFAULT_READ)
 ORVIK_ALERT_COMPARER(checkDefaultWriteCachePolicy, DEFAULT_WRITE)
@@ -399,16 +430,19 @@ void AlertArgumentFormatter::appendTexts(int kind, const json::Array& parameters
             append(numberText(numberAt(parameters, step.index)));
             break;
         case Op::LD_STATE:
-            append(getLDStateLocFormat(static_cast<std::uint32_t>(toInt32(numberAt(parameters, step.index)))));
+            append(
+                getLDStateLocFormat(static_cast<std::uint32_t>(toInt32(numberAt(parameters, step.index)))));
             break;
         case Op::PD_STATE:
-            append(getPDStateLocFormat(static_cast<std::uint32_t>(toInt32(numberAt(parameters, step.index)))));
+            append(
+                getPDStateLocFormat(static_cast<std::uint32_t>(toInt32(numberAt(parameters, step.index)))));
             break;
         case Op::POWER_STATE:
             append(getPowerStateLocFormat(toInt32(numberAt(parameters, step.index))));
             break;
         case Op::DEVICE_TYPE:
-            append(getDevicetypeLocFormat(static_cast<std::uint32_t>(toInt32(numberAt(parameters, step.index)))));
+            append(getDevicetypeLocFormat(
+                static_cast<std::uint32_t>(toInt32(numberAt(parameters, step.index)))));
             break;
         case Op::KEY_TYPE:
             append(getKeyTypeLocFormat(toInt32(numberAt(parameters, step.index))));
@@ -454,12 +488,14 @@ void AlertArgumentFormatter::appendPropertyChanges(const json::Array& parameters
         std::vector<Comparer> comparers;
     } members[] = {
         {"defaultCachePolicy",
-         {&AlertArgumentFormatter::checkDefaultReadCachePolicy, &AlertArgumentFormatter::checkDefaultWriteCachePolicy,
+         {&AlertArgumentFormatter::checkDefaultReadCachePolicy,
+          &AlertArgumentFormatter::checkDefaultWriteCachePolicy,
           &AlertArgumentFormatter::checkDefaultIoCachePolicy}},
         {"accessPolicy", {&AlertArgumentFormatter::checkAccessPolicy}},
         {"diskCachePolicy", {&AlertArgumentFormatter::checkDiskCachePolicy}},
         {"currentCachePolicy",
-         {&AlertArgumentFormatter::checkCurrentReadCachePolicy, &AlertArgumentFormatter::checkCurrentWriteCachePolicy,
+         {&AlertArgumentFormatter::checkCurrentReadCachePolicy,
+          &AlertArgumentFormatter::checkCurrentWriteCachePolicy,
           &AlertArgumentFormatter::checkCurrentIoCachePolicy}},
         {"noBGI", {&AlertArgumentFormatter::checkBgi}},
         {"autoSnapshot", {&AlertArgumentFormatter::checkAutoSnapshot}},
@@ -473,7 +509,8 @@ void AlertArgumentFormatter::appendPropertyChanges(const json::Array& parameters
             continue;
         }
         for (Comparer comparer : member.comparers) {
-            (this->*comparer)(static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(right), &first, &second);
+            (this->*comparer)(static_cast<std::uint32_t>(left), static_cast<std::uint32_t>(right), &first,
+                              &second);
         }
     }
     // 4.

@@ -55,8 +55,8 @@ public:
     // --- Single values ---
     std::string getControllerMode(std::uint32_t value) const;
     std::string getLDStateLocFormat(std::uint32_t value) const;
-    std::string getPDStateLocFormat(std::uint32_t value) const;     // ends in "; "
-    std::string getPowerStateLocFormat(std::int32_t value) const;   // ends in "; "
+    std::string getPDStateLocFormat(std::uint32_t value) const;   // ends in "; "
+    std::string getPowerStateLocFormat(std::int32_t value) const; // ends in "; "
     std::string getDevicetypeLocFormat(std::uint32_t value) const;
     std::string getKeyTypeLocFormat(std::int32_t value) const;
     std::string getAutoConfigOption(std::uint32_t value) const;
@@ -74,7 +74,8 @@ public:
     void checkDiskCachePolicy(std::uint32_t first, std::uint32_t second, Stream* a, Stream* b) const;
     void checkBgi(std::uint32_t first, std::uint32_t second, Stream* a, Stream* b) const;
     void checkAutoSnapshot(std::uint32_t first, std::uint32_t second, Stream* a, Stream* b) const;
-    void checkDisableAutoDeleteOldestPIT(std::uint32_t first, std::uint32_t second, Stream* a, Stream* b) const;
+    void checkDisableAutoDeleteOldestPIT(std::uint32_t first, std::uint32_t second, Stream* a,
+                                         Stream* b) const;
     void checkHAVDPolicy(std::uint32_t first, std::uint32_t second, Stream* a, Stream* b) const;
 
     // A number as its text: six significant digits, general notation

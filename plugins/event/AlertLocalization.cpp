@@ -121,7 +121,8 @@ void AlertLocalization::loadAlertParamLoc(const std::string& locale)
     const std::string file = launcher::Preferences::get_instance()->get_alert_param_loc(locale);
     utils::formatted_log_t(DEBUG, "alert param file name:  %1%") % file;
     try {
-        m_parameterTable.reset(new utils::KeyValueParser(file, utils::KeyValueParser::getDefaultKeyValueSeperator()));
+        m_parameterTable.reset(
+            new utils::KeyValueParser(file, utils::KeyValueParser::getDefaultKeyValueSeperator()));
     } catch (const std::exception&) {
         utils::formatted_log_t(CRITICAL, "Problem in loading alert specification");
         m_parameterTable.reset();
@@ -148,7 +149,8 @@ void AlertLocalization::localizeEvents(const std::string& locale, std::vector<js
             const json::Array parameters = memberAs<json::Array>(properties, JsonConstants::PARAMETERS);
             // 5.
             json::Array texts;
-            const std::string message = createGenericAlertString(controllerId, typeId, argType, parameters, texts);
+            const std::string message =
+                createGenericAlertString(controllerId, typeId, argType, parameters, texts);
             // 6.
             copy[JsonConstants::MESSAGE] = json::String(message);
             // 7.
@@ -176,7 +178,8 @@ std::string AlertLocalization::createGenericAlertString(int controllerId, int ty
     // 2.-3.
     const json::Object entry = memberAs<json::Object>(m_alertSpec, std::to_string(typeId).c_str());
     // 4.
-    alert << stringMember(entry, "ctrlId") << controllerId << " " << stringMember(entry, "description") << " ";
+    alert << stringMember(entry, "ctrlId") << controllerId << " " << stringMember(entry, "description")
+          << " ";
     // 5.
     const json::Array labels = memberAs<json::Array>(entry, "parameters");
     // 6.
@@ -192,7 +195,8 @@ std::string AlertLocalization::createGenericAlertString(int controllerId, int ty
         getEventArgsLocFormat(argType, parameters, values);
     } catch (const std::exception&) {
         // The texts made before the failure stay; the alert keeps its head.
-        utils::formatted_log_t(CRITICAL, "\nException during createGenericAlertString of an event: %1%") % typeId;
+        utils::formatted_log_t(CRITICAL, "\nException during createGenericAlertString of an event: %1%") %
+            typeId;
         appendUpperCased();
         return alert.str();
     }

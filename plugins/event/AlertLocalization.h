@@ -39,8 +39,8 @@ public:
     void loadAlertParamLoc(const std::string& locale);
 
     // The alert text of one event; appends the upper-cased argument texts.
-    std::string createGenericAlertString(int controllerId, int typeId, int argType, const json::Array& parameters,
-                                         json::Array& texts);
+    std::string createGenericAlertString(int controllerId, int typeId, int argType,
+                                         const json::Array& parameters, json::Array& texts);
 
     // The argument texts of one event (the shared formatter with this run's
     // parameter table).

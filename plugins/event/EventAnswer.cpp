@@ -21,10 +21,10 @@ const int GROUP_CONTROLLER = 255;
 
 // Inclusive ranges of the update set.
 const int UPDATE_SET[][2] = {
-    {46, 46},   {48, 49},   {51, 51},   {53, 53},   {56, 56},   {58, 59},   {61, 62},   {66, 68},
-    {70, 72},   {74, 75},   {78, 80},   {82, 83},   {85, 86},   {98, 102},  {104, 107}, {276, 278},
-    {280, 282}, {293, 295}, {407, 421}, {423, 426}, {428, 429}, {435, 437}, {439, 439}, {445, 445},
-    {451, 452}, {519, 519}, {546, 546}, {552, 553},
+    {46, 46},   {48, 49},   {51, 51},   {53, 53},   {56, 56},   {58, 59},   {61, 62},
+    {66, 68},   {70, 72},   {74, 75},   {78, 80},   {82, 83},   {85, 86},   {98, 102},
+    {104, 107}, {276, 278}, {280, 282}, {293, 295}, {407, 421}, {423, 426}, {428, 429},
+    {435, 437}, {439, 439}, {445, 445}, {451, 452}, {519, 519}, {546, 546}, {552, 553},
 };
 
 // E."properties" of a queued document, with converting access: a missing
@@ -59,7 +59,8 @@ Batch filterByServer(const Batch& batch, const std::string& serverId)
     }
     Batch kept;
     for (json::Object queued : batch) {
-        const std::string system = static_cast<json::String&>(propertiesOf(queued)[JsonConstants::SERVER_ID]).Value();
+        const std::string system =
+            static_cast<json::String&>(propertiesOf(queued)[JsonConstants::SERVER_ID]).Value();
         if (boost::iequals(system, serverId)) {
             kept.push_back(std::move(queued));
         }
@@ -70,7 +71,8 @@ Batch filterByServer(const Batch& batch, const std::string& serverId)
 json::Object groupEvent(const std::string& uriPrefix, const std::string& serverId)
 {
     json::Object self;
-    self["uri"] = json::String(controllerUri(uriPrefix, serverId) + "/events/" + std::to_string(GROUP_EVENT_TYPE));
+    self["uri"] =
+        json::String(controllerUri(uriPrefix, serverId) + "/events/" + std::to_string(GROUP_EVENT_TYPE));
     self["type"] = json::String("EVENT");
     json::Object properties;
     properties[JsonConstants::CLIENT_PROCESS_REQ] = json::Boolean(true);

@@ -34,9 +34,9 @@ void EventHandlerPlugin::updateClientProcessedEvents(const http::SessionID& sess
     utils::Lock lock(&m_clientMutex, false);
     auto client = m_clientProcessedEvents.find(session);
     if (client == m_clientProcessedEvents.end()) {
-        utils::formatted_log_t(CRITICAL,
-                               "internal error while updating client processed event to '%1%' with invalid session "
-                               "'%2%'") %
+        utils::formatted_log_t(
+            CRITICAL, "internal error while updating client processed event to '%1%' with invalid session "
+                      "'%2%'") %
             index % session.to_log_string();
         return;
     }
@@ -69,7 +69,8 @@ bool EventHandlerPlugin::unregisterClient(const http::SessionID& session)
     if (m_clientProcessedEvents.erase(session) == 0) {
         return false;
     }
-    utils::formatted_log_t(DEBUG, "session '%1%' has been removed for event management") % session.to_log_string();
+    utils::formatted_log_t(DEBUG, "session '%1%' has been removed for event management") %
+        session.to_log_string();
     return true;
 }
 

@@ -39,9 +39,11 @@ const RouteTable<EventHandlerPlugin>& EventHandlerPlugin::routes()
 {
     static const RouteTable<EventHandlerPlugin> table = {
         {http::RestApi::GET, POLL_TEMPLATE, true, &EventHandlerPlugin::getEvent},
-        {http::RestApi::GET, "/nextEventSubscriptionUri_", false, &EventHandlerPlugin::getNextEventSubscriptionUri},
+        {http::RestApi::GET, "/nextEventSubscriptionUri_", false,
+         &EventHandlerPlugin::getNextEventSubscriptionUri},
         {http::RestApi::PUT, "/event_", true, &EventHandlerPlugin::addEventInQ},
-        {http::RestApi::GET, "/controller/{controller_id}/eventhistory", true, &EventHandlerPlugin::getEventHistory},
+        {http::RestApi::GET, "/controller/{controller_id}/eventhistory", true,
+         &EventHandlerPlugin::getEventHistory},
         {http::RestApi::POST, "/user_", true, &EventHandlerPlugin::addUser},
         {http::RestApi::DELETE, "/user_", true, &EventHandlerPlugin::deleteUser},
     };
@@ -106,7 +108,8 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const ParameterMap&, const json::O
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-HTTP::HTTPStatus_ EventHandlerPlugin::deleteUser(const ParameterMap&, const json::Object&, json::Object& response)
+HTTP::HTTPStatus_ EventHandlerPlugin::deleteUser(const ParameterMap&, const json::Object&,
+                                                 json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::deleteUser");
     support::Reply reply(response);
@@ -126,7 +129,8 @@ HTTP::HTTPStatus_ EventHandlerPlugin::deleteUser(const ParameterMap&, const json
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const ParameterMap&, const json::Object& request,
+HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const ParameterMap&,
+                                                                  const json::Object& request,
                                                                   json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getNextEventSubscriptionUri");
@@ -145,7 +149,8 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const Paramete
         serverId = static_cast<const json::String&>(request[JsonConstants::SERVER_ID]).Value();
         utils::formatted_log_t(DEBUG, "received subscription request with strServerID = %1%") % serverId;
     } catch (const json::Exception&) {
-        utils::formatted_log_t(CRITICAL, "Exception generated after subscription request with sessionIDStr = %1%") %
+        utils::formatted_log_t(CRITICAL,
+                               "Exception generated after subscription request with sessionIDStr = %1%") %
             http::SessionID(session).to_log_string();
         return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }

@@ -4,7 +4,9 @@
 
 namespace plugins {
 
-EventHandlerPluginProxy::EventHandlerPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+EventHandlerPluginProxy::EventHandlerPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
+{
+}
 
 EventHandlerPluginProxy::~EventHandlerPluginProxy() = default;
 

@@ -109,7 +109,8 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
     } else {
         utils::formatted_log_t(DEBUG, "there is no event in event-queue");
     }
-    const int maxResponse = static_cast<int>(std::min<unsigned int>(preferences->get_event_max_response_time(), INT_MAX));
+    const int maxResponse =
+        static_cast<int>(std::min<unsigned int>(preferences->get_event_max_response_time(), INT_MAX));
     // 6.
     if (newest != nullptr && newest->getEventSequenceNumber() > static_cast<std::uint32_t>(index)) {
         return getEventsFromQ(lock, newest, index, maxResponse, response, serverId);
@@ -121,11 +122,11 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
     }
     // 8.
     const auto start = std::chrono::steady_clock::now();
-    utils::formatted_log_t(DEBUG, "start of event-subscription wait with timeout %1% sec on %2%") % maxResponse %
-        static_cast<const void*>(&queue->eventCondition());
+    utils::formatted_log_t(DEBUG, "start of event-subscription wait with timeout %1% sec on %2%") %
+        maxResponse % static_cast<const void*>(&queue->eventCondition());
     const bool woken = queue->eventCondition().timed_wait(&lock, maxResponse);
-    utils::formatted_log_t(DEBUG, "end of event-subscription wait with return value %1%. terminate=%2%") % woken %
-        queue->terminating();
+    utils::formatted_log_t(DEBUG, "end of event-subscription wait with return value %1%. terminate=%2%") %
+        woken % queue->terminating();
     // 9.
     if (!woken || queue->terminating()) {
         return sendEvents(0, 0, indexLocation(index), response, serverId);
@@ -140,8 +141,9 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
     const long long elapsed =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
     const int timeInHand = elapsed >= maxResponse ? 0 : static_cast<int>(maxResponse - elapsed);
-    utils::formatted_log_t(DEBUG, "event-queue latest event sequence number '%1%' with timestamp '%2%'. time pased "
-                                  "%3% sec, time in hand %4% sec") %
+    utils::formatted_log_t(DEBUG,
+                           "event-queue latest event sequence number '%1%' with timestamp '%2%'. time pased "
+                           "%3% sec, time in hand %4% sec") %
         newest->getEventSequenceNumber() % newest->getEventTimeStamp().to_string() % elapsed % timeInHand;
     return getEventsFromQ(lock, newest, index, timeInHand, response, serverId);
 }
@@ -166,7 +168,8 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VO
         // 3.
         const long long nap = gap - age;
         slept += nap;
-        utils::formatted_log_t(DEBUG, "trying to have some sleep for %1% sec, so far total seep time is %2% on %3%") %
+        utils::formatted_log_t(
+            DEBUG, "trying to have some sleep for %1% sec, so far total seep time is %2% on %3%") %
             nap % slept % static_cast<const void*>(&queue->sleepCondition());
         // 4. The pending events stay queued for the next poll.
         if (slept >= timeInHand) {
@@ -180,9 +183,10 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VO
             return sendEvents(0, 0, indexLocation(index), response, serverId);
         }
         // 7.
-        utils::formatted_log_t(DEBUG, signalled ? "something suspicious happens during sleep! - let's check the new "
-                                                  "event"
-                                                : "end of a sound sleep");
+        utils::formatted_log_t(DEBUG,
+                               signalled ? "something suspicious happens during sleep! - let's check the new "
+                                           "event"
+                                         : "end of a sound sleep");
         // 8.
         newest = queue->newest();
         if (newest == nullptr) {
@@ -192,13 +196,14 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VO
         }
         utils::formatted_log_t(DEBUG, "event-queue latest event sequence number '%1%' with timestamp '%2%'") %
             newest->getEventSequenceNumber() % newest->getEventTimeStamp().to_string();
-        utils::formatted_log_t(DEBUG, "current time in %1% is %2%") % "plugins::EventHandlerPlugin::getEventsFromQ" %
-            utils::DateTime::getCurrentDateTime();
+        utils::formatted_log_t(DEBUG, "current time in %1% is %2%") %
+            "plugins::EventHandlerPlugin::getEventsFromQ" % utils::DateTime::getCurrentDateTime();
     }
     // 9.
     const std::uint32_t first = static_cast<std::uint32_t>(index) + 1;
     const std::uint32_t lastInRange = newest->getEventSequenceNumber();
-    utils::formatted_log_t(DEBUG, "found event grouping time - sending event from %1% to %2%") % first % lastInRange;
+    utils::formatted_log_t(DEBUG, "found event grouping time - sending event from %1% to %2%") % first %
+        lastInRange;
     return sendEvents(first, lastInRange, std::to_string(lastInRange), response, serverId);
 }
 
@@ -232,7 +237,8 @@ HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(std::uint32_t first, std::uint3
         localization.localizeEvents(ALERT_LOCALE, batch);
     }
     // 5.-9.
-    const int largeBatch = static_cast<int>(std::min<unsigned int>(preferences->get_max_events_client_handle(), INT_MAX));
+    const int largeBatch =
+        static_cast<int>(std::min<unsigned int>(preferences->get_max_events_client_handle(), INT_MAX));
     events::writeBatch(batch, largeBatch, preferences->get_uri_prefix(), serverId, response);
     // 10.
     getHTTPCommand()->setResponseHeader("Location", pollUri(serverId, location));

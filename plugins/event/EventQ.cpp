@@ -36,7 +36,8 @@ int EventQ::addEvent(const json::Object& event)
     // 3. At most one record is dropped per addition.
     const unsigned int threshold = launcher::Preferences::get_instance()->get_event_queue_size_threshold();
     if (!m_queue.empty() && m_queue.size() >= threshold) {
-        utils::formatted_log_t(CRITICAL, "dropping event %1% from event-queue since the event-queue is full!") %
+        utils::formatted_log_t(CRITICAL,
+                               "dropping event %1% from event-queue since the event-queue is full!") %
             m_queue.front()->getEventSequenceNumber();
         m_queue.pop_front();
     }
@@ -66,7 +67,8 @@ void EventQ::cleanup()
     const std::uint32_t mark = EventHandlerPlugin::getMaxProcessedEventId();
     // 4.
     if (all) {
-        utils::formatted_log_t(DEBUG, "trying to clean-up the entire event-queue of size %1%") % m_queue.size();
+        utils::formatted_log_t(DEBUG, "trying to clean-up the entire event-queue of size %1%") %
+            m_queue.size();
     } else {
         utils::formatted_log_t(DEBUG, "trying to clean-up event-queue from sequence %1% to %2%") %
             m_queue.front()->getEventSequenceNumber() % mark;

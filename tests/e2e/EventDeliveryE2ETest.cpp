@@ -50,8 +50,9 @@ std::string belowPrefix(const std::string& uri)
 std::string eventDocument(int typeId, int argType = 0, const std::string& parameters = "[]")
 {
     return "{\"self\": {\"uri\": \"/e/" + std::to_string(typeId) +
-           "\", \"type\": \"EVENT\"}, \"properties\": {\"systemId\": \"0\", \"typeId\": " + std::to_string(typeId) +
-           ", \"controllerId\": 0, \"argType\": " + std::to_string(argType) + ", \"parameters\": " + parameters +
+           "\", \"type\": \"EVENT\"}, \"properties\": {\"systemId\": \"0\", \"typeId\": " +
+           std::to_string(typeId) + ", \"controllerId\": 0, \"argType\": " + std::to_string(argType) +
+           ", \"parameters\": " + parameters +
            ", \"message\": \"m\", \"isUseForUpdate\": false, \"isDuringBoot\": false}, \"uris\": "
            "{\"controller\": \"/c/0\"}}";
 }
@@ -81,7 +82,8 @@ protected:
         e2e::ServerOptions options;
         options.plugins["libEventInjectorPlugin.so"] = ORVIK_E2E_EVENT_INJECTOR;
         for (const char* file : {"alertspec.json", "alertparam.ini"}) {
-            options.files[std::string("conf/languages/en-US/") + file] = std::string(ORVIK_E2E_ALERT_TEXTS) + "/" + file;
+            options.files[std::string("conf/languages/en-US/") + file] =
+                std::string(ORVIK_E2E_ALERT_TEXTS) + "/" + file;
         }
         options.settings = {{"admin_group", s_admin->group()},
                             {"event_grouping_time_gap", "1"},
@@ -111,8 +113,8 @@ protected:
 
     static Client loginWithEvents(const authtest::LocalAccount& account)
     {
-        const HttpResponse made = s_server->request("POST", "/servers/0/login",
-                                                    e2e::hostLoginWithEvents(account.name(), account.password()));
+        const HttpResponse made = s_server->request(
+            "POST", "/servers/0/login", e2e::hostLoginWithEvents(account.name(), account.password()));
         EXPECT_EQ(200, made.status) << made.body;
         Client client;
         client.session = sessionOf(made);
@@ -164,7 +166,8 @@ TEST_F(EventDelivery, TwoClientsEachReceiveTheSameEventsOnce)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     // A virtual drive's state change (kind 8: drive, previous and new state)
     // and two events without arguments.
-    const HttpResponse queued = queueEvents({eventDocument(8, 8, "[1, 3, 2]"), eventDocument(15), eventDocument(21)});
+    const HttpResponse queued =
+        queueEvents({eventDocument(8, 8, "[1, 3, 2]"), eventDocument(15), eventDocument(21)});
     ASSERT_EQ(200, queued.status) << queued.body;
 
     for (std::future<HttpResponse>* answer : {&adminAnswer, &readerAnswer}) {
@@ -175,7 +178,8 @@ TEST_F(EventDelivery, TwoClientsEachReceiveTheSameEventsOnce)
         // Alert texts from the shipped en-US files; no "argType".
         const json::Object answerBody = parse(got);
         const json::Object& first = answerBody["values"][0]["properties"];
-        EXPECT_EQ("Controller ID: 0 Virtual drive state changed Virtual drive: 1 Previous state: Optimal New state: "
+        EXPECT_EQ("Controller ID: 0 Virtual drive state changed Virtual drive: 1 Previous state: Optimal New "
+                  "state: "
                   "Degraded ",
                   textOf(first["message"]));
         const json::Array& parameters = first["parameters"];
@@ -205,11 +209,13 @@ TEST_F(EventDelivery, InternalResourcesAnswerNoOutsideRequestAndBatchesDoNotReac
     // authentication) refused by the session check first.
     EXPECT_EQ(400, s_server->request("PUT", "/event_", event, cookie(reader.session)).status);
     EXPECT_EQ(401, s_server->request("PUT", "/event_", event).status);
-    EXPECT_EQ(400, s_server->request("POST", "/user_", "{\"sessionid\": \"" + reader.session + "\"}",
-                                     cookie(reader.session))
+    EXPECT_EQ(400, s_server
+                       ->request("POST", "/user_", "{\"sessionid\": \"" + reader.session + "\"}",
+                                 cookie(reader.session))
                        .status);
-    EXPECT_EQ(400, s_server->request("GET", "/nextEventSubscriptionUri_",
-                                     "{\"sessionid\": \"" + reader.session + "\", \"systemId\": \"0\"}")
+    EXPECT_EQ(400, s_server
+                       ->request("GET", "/nextEventSubscriptionUri_",
+                                 "{\"sessionid\": \"" + reader.session + "\", \"systemId\": \"0\"}")
                        .status);
     EXPECT_EQ(404, s_server->request("GET", "/controller/0/eventhistory", "", cookie(reader.session)).status);
 
@@ -227,7 +233,8 @@ TEST_F(EventDelivery, InternalResourcesAnswerNoOutsideRequestAndBatchesDoNotReac
     const json::Array& responses = answers["responses"];
     ASSERT_EQ(2u, responses.Size()) << batched.body;
     for (std::size_t i = 0; i < 2; ++i) {
-        EXPECT_TRUE(static_cast<const json::Object&>(responses[i]["response"]["body"]).Empty()) << batched.body;
+        EXPECT_TRUE(static_cast<const json::Object&>(responses[i]["response"]["body"]).Empty())
+            << batched.body;
     }
 
     // Nothing was queued: the poll runs out empty and stays where it was.
@@ -241,7 +248,8 @@ TEST_F(EventDelivery, InternalResourcesAnswerNoOutsideRequestAndBatchesDoNotReac
 TEST_F(EventDelivery, APollWithoutASessionIsRefusedByTheSessionCheck)
 {
     EXPECT_EQ(401, s_server->request("GET", "/servers/0/eventMonitoring/0").status);
-    EXPECT_EQ(410, s_server->request("GET", "/servers/0/eventMonitoring/0", "",
-                                     cookie("00000000-0000-0000-0000-000000000000"))
+    EXPECT_EQ(410, s_server
+                       ->request("GET", "/servers/0/eventMonitoring/0", "",
+                                 cookie("00000000-0000-0000-0000-000000000000"))
                        .status);
 }

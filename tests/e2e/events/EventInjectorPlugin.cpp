@@ -30,13 +30,15 @@ public:
     {
         static const plugins::RouteTable<EventInjectorPlugin> table = {
             {http::RestApi::POST, "/servers/{server_id}/testevents", false, &EventInjectorPlugin::queue},
-            {http::RestApi::POST, "/servers/{server_id}/testevents/register", true, &EventInjectorPlugin::enrol},
+            {http::RestApi::POST, "/servers/{server_id}/testevents/register", true,
+             &EventInjectorPlugin::enrol},
         };
         return table;
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ enrol(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    http::HTTPCommand::HTTPStatus_ enrol(const plugins::ParameterMap&, const json::Object&,
+                                         json::Object& response)
     {
         const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
         if (cookie == nullptr) {

@@ -92,8 +92,9 @@ using Texts = std::vector<std::string>;
 
 TEST_F(AlertTexts, OneRowPerArgumentKind)
 {
-    const std::string time = "{\"date\": {\"day\": 5, \"month\": 3, \"year\": 2014, \"hour\": 9, \"minute\": 7, "
-                             "\"second\": 2}}";
+    const std::string time =
+        "{\"date\": {\"day\": 5, \"month\": 3, \"year\": 2014, \"hour\": 9, \"minute\": 7, "
+        "\"second\": 2}}";
     const struct {
         int kind;
         std::string parameters;
@@ -177,10 +178,20 @@ TEST_F(AlertTexts, CountRefusalsAndUnknownKindsAppendNothing)
     const struct {
         int kind;
         const char* parameters;
-    } rows[] = {{1, "[\"D\", 0]"},   {2, "[\"a\", \"b\"]"}, {3, "[1]"},      {11, "[\"D\"]"},
-                {21, "[1, {}]"},     {43, "[1]"},           {52, "[1, 2]"},  {53, "[]"},
-                {47, "[1, 2, \"s\"]"}, {48, "[1, 2, \"s\"]"}, {51, "[]"},    {54, "[]"},
-                {-1, "[]"},          {42, "[]"}};
+    } rows[] = {{1, "[\"D\", 0]"},
+                {2, "[\"a\", \"b\"]"},
+                {3, "[1]"},
+                {11, "[\"D\"]"},
+                {21, "[1, {}]"},
+                {43, "[1]"},
+                {52, "[1, 2]"},
+                {53, "[]"},
+                {47, "[1, 2, \"s\"]"},
+                {48, "[1, 2, \"s\"]"},
+                {51, "[]"},
+                {54, "[]"},
+                {-1, "[]"},
+                {42, "[]"}};
     for (const auto& row : rows) {
         EXPECT_EQ(Texts{}, format(row.kind, row.parameters)) << row.kind;
     }
@@ -218,7 +229,8 @@ TEST_F(AlertTexts, ComparersWriteTheLabelAndEachSidesTextWhenTheFieldsDiffer)
         const char* firstText;
         const char* secondText;
     } rows[] = {
-        {&AlertArgumentFormatter::checkDefaultReadCachePolicy, 0x0C, 0x04, "Read: adaptive; ", "Read: always; "},
+        {&AlertArgumentFormatter::checkDefaultReadCachePolicy, 0x0C, 0x04, "Read: adaptive; ",
+         "Read: always; "},
         {&AlertArgumentFormatter::checkDefaultReadCachePolicy, 0x0D, 0x0C, "", ""},
         {&AlertArgumentFormatter::checkDefaultReadCachePolicy, 0x08, 0x00, "Read: ", "Read: none; "},
         {&AlertArgumentFormatter::checkDefaultWriteCachePolicy, 0x10, 0x11, "Write: wbfm; ", "Write: wbfm; "},
@@ -227,16 +239,18 @@ TEST_F(AlertTexts, ComparersWriteTheLabelAndEachSidesTextWhenTheFieldsDiffer)
          "CurWrite: WRITE_BACK; "},
         {&AlertArgumentFormatter::checkAccessPolicy, 1, 0, "Access: ", "Access: rw; "},
         {&AlertArgumentFormatter::checkBgi, 0, 1, "BGI: ENABLED; ", "BGI: DISABLED; "},
-        {&AlertArgumentFormatter::checkAutoSnapshot, 0, 1, "AUTO_SNAP_SHOT: DISABLED; ", "AUTO_SNAP_SHOT: ENABLED; "},
+        {&AlertArgumentFormatter::checkAutoSnapshot, 0, 1, "AUTO_SNAP_SHOT: DISABLED; ",
+         "AUTO_SNAP_SHOT: ENABLED; "},
         {&AlertArgumentFormatter::checkDisableAutoDeleteOldestPIT, 0, 1, "AUTO_DELETE_OLD_PIT: ENABLED; ",
          "AUTO_DELETE_OLD_PIT: DISABLED; "},
-        {&AlertArgumentFormatter::checkHAVDPolicy, 1, 0, "VD_ACCESS_STATE: EXCLUSIVE; ", "VD_ACCESS_STATE: SHARED; "},
+        {&AlertArgumentFormatter::checkHAVDPolicy, 1, 0, "VD_ACCESS_STATE: EXCLUSIVE; ",
+         "VD_ACCESS_STATE: SHARED; "},
         {&AlertArgumentFormatter::checkDiskCachePolicy, 2, 1, "DISK_CACHE_POLICY: DISABLE; ",
          "DISK_CACHE_POLICY: ENABLE; "},
         {&AlertArgumentFormatter::checkDefaultIoCachePolicy, 0x60, 0x00, "DEFAULT_IO_POLICY: CACHED_IO; ",
          "DEFAULT_IO_POLICY: DIRECT_IO; "},
-        {&AlertArgumentFormatter::checkCurrentIoCachePolicy, 0x20, 0x60, "CURRENT_IO_POLICY: ",
-         "CURRENT_IO_POLICY: CACHED_IO; "},
+        {&AlertArgumentFormatter::checkCurrentIoCachePolicy, 0x20, 0x60,
+         "CURRENT_IO_POLICY: ", "CURRENT_IO_POLICY: CACHED_IO; "},
         {&AlertArgumentFormatter::checkCurrentReadCachePolicy, 0x04, 0x00, "CURRENT_READ_POLICY: always; ",
          "CURRENT_READ_POLICY: none; "},
     };
@@ -280,7 +294,8 @@ protected:
         testsupport::processHome().write(
             "conf/languages/en-US/alertspec.json",
             "{\"alertSpec\": {\"7\": {\"ctrlId\": \"C\", \"description\": \"Drive changed\", "
-            "\"parameters\": [\"VD\", \"From\", \"To\"]}, \"9\": {\"ctrlId\": \"C\", \"description\": \"Two\", "
+            "\"parameters\": [\"VD\", \"From\", \"To\"]}, \"9\": {\"ctrlId\": \"C\", \"description\": "
+            "\"Two\", "
             "\"parameters\": [\"A\", \"B\"]}}}");
     }
     void TearDown() override
@@ -295,7 +310,8 @@ protected:
         queued["event"]["properties"] = properties;
         std::vector<json::Object> events = {queued};
         AlertLocalization().localizeEvents("en-US", events);
-        return static_cast<const json::Object&>(static_cast<const json::Object&>(events[0])["event"])["properties"];
+        return static_cast<const json::Object&>(
+            static_cast<const json::Object&>(events[0])["event"])["properties"];
     }
 
     static json::Object properties(double typeId, int argType, const std::string& parameters)
@@ -326,8 +342,9 @@ TEST_F(AlertLocalizationRun, LabelsAndValuesAlternateAndParametersAreUpperCased)
     for (const json::Object::Member& member : out) {
         names.push_back(member.name);
     }
-    EXPECT_EQ((std::vector<std::string>{"typeId", "severity", "controllerId", "argType", "message", "parameters"}),
-              names);
+    EXPECT_EQ(
+        (std::vector<std::string>{"typeId", "severity", "controllerId", "argType", "message", "parameters"}),
+        names);
 }
 
 TEST_F(AlertLocalizationRun, MoreValuesThanLabelsAndTypesWithoutEntries)

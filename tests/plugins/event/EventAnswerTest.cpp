@@ -58,8 +58,8 @@ TEST(EventAnswer, TheUpdateSetAtItsEdges)
     const struct {
         int typeId;
         bool inSet;
-    } cases[] = {{45, false}, {46, true},  {47, false}, {48, true},  {49, true},  {50, false},
-                 {66, true},  {68, true},  {69, false}, {98, true},  {103, false}, {407, true},
+    } cases[] = {{45, false},  {46, true},  {47, false},  {48, true},  {49, true},   {50, false},
+                 {66, true},   {68, true},  {69, false},  {98, true},  {103, false}, {407, true},
                  {422, false}, {439, true}, {440, false}, {553, true}, {554, false}, {20001, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.inSet, events::inUpdateSet(c.typeId)) << c.typeId;
@@ -78,7 +78,8 @@ TEST(EventAnswer, ALargeBatchLosesItsUpdateFlagsAndEndsWithTheGroupEvent)
     EXPECT_EQ(20001, static_cast<const json::Number&>(group["properties"]["typeId"]).Value());
     EXPECT_EQ("/p/servers/0/controllers/255/events/20001",
               static_cast<const json::String&>(group["self"]["uri"]).Value());
-    EXPECT_EQ("/p/servers/0/controllers/255", static_cast<const json::String&>(group["uris"]["controller"]).Value());
+    EXPECT_EQ("/p/servers/0/controllers/255",
+              static_cast<const json::String&>(group["uris"]["controller"]).Value());
     EXPECT_TRUE(useForUpdateAt(answer, 4));
     // Delivered events carry no "argType", the group event has none either,
     // and each value holds "self", "properties" and "uris" alone.

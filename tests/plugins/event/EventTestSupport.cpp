@@ -17,14 +17,14 @@ class EventConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::processHome().write("conf/Orvik.conf",
-                                         "event_queue_size_threshold = " + std::to_string(QUEUE_LIMIT) +
-                                             "\n"
-                                             "event_grouping_time_gap = 1\n"
-                                             "log_level = 8\n"
-                                             "max_event_response_time = 3\n"
-                                             "max_events_client_handle = " +
-                                             std::to_string(LARGE_BATCH) + "\nuri_prefix = " + URI_PREFIX + "\n");
+        testsupport::processHome().write(
+            "conf/Orvik.conf", "event_queue_size_threshold = " + std::to_string(QUEUE_LIMIT) +
+                                   "\n"
+                                   "event_grouping_time_gap = 1\n"
+                                   "log_level = 8\n"
+                                   "max_event_response_time = 3\n"
+                                   "max_events_client_handle = " +
+                                   std::to_string(LARGE_BATCH) + "\nuri_prefix = " + URI_PREFIX + "\n");
         launcher::Hubrex::get_instance();
     }
 };
@@ -52,7 +52,8 @@ std::vector<int> Outcome::typeIds() const
 Outcome child(const std::string& verb, const std::string& uri, const json::Object& body,
               const http::SessionID* session)
 {
-    http::Cookie* cookie = session == nullptr ? nullptr : http::Cookie::create("SESSIONID=" + session->to_string());
+    http::Cookie* cookie =
+        session == nullptr ? nullptr : http::Cookie::create("SESSIONID=" + session->to_string());
     std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(cookie, URI_PREFIX));
     Outcome outcome;
     outcome.command.reset(parent->clone(http::RestApi(verb, uri, true), body));
@@ -63,8 +64,8 @@ Outcome child(const std::string& verb, const std::string& uri, const json::Objec
 json::Object eventDocument(int typeId, const std::string& systemId, bool duringBoot)
 {
     json::Object event;
-    event["self"]["uri"] = json::String("/evt/api/servers/" + systemId + "/controllers/0/events/" +
-                                        std::to_string(typeId));
+    event["self"]["uri"] =
+        json::String("/evt/api/servers/" + systemId + "/controllers/0/events/" + std::to_string(typeId));
     event["self"]["type"] = json::String("EVENT");
     json::Object& properties = event["properties"];
     properties["systemId"] = json::String(systemId);

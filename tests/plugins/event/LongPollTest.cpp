@@ -14,7 +14,8 @@ namespace {
 
 std::string pollUri(const std::string& server, std::uint32_t index)
 {
-    return std::string(eventtest::URI_PREFIX) + "/servers/" + server + "/eventMonitoring/" + std::to_string(index);
+    return std::string(eventtest::URI_PREFIX) + "/servers/" + server + "/eventMonitoring/" +
+           std::to_string(index);
 }
 
 // Starts a poll on its own thread, gives it time to start waiting, then
@@ -23,8 +24,8 @@ std::future<eventtest::Outcome> pollWhileQueueing(const http::SessionID& session
                                                   const std::vector<json::Object>& events,
                                                   const std::string& server = "0")
 {
-    std::future<eventtest::Outcome> answer =
-        std::async(std::launch::async, [session, index, server] { return eventtest::poll(session, index, server); });
+    std::future<eventtest::Outcome> answer = std::async(
+        std::launch::async, [session, index, server] { return eventtest::poll(session, index, server); });
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     for (const json::Object& event : events) {
         eventtest::putEvent(event);
@@ -52,9 +53,9 @@ TEST_F(LongPoll, ABurstIsAnsweredOnceItHasSettled)
 {
     const http::SessionID a = session("a");
     const std::uint32_t before = queueEvents(0);
-    auto answer = pollWhileQueueing(a, std::to_string(before),
-                                    {eventtest::eventDocument(8), eventtest::eventDocument(15),
-                                     eventtest::eventDocument(21)});
+    auto answer = pollWhileQueueing(
+        a, std::to_string(before),
+        {eventtest::eventDocument(8), eventtest::eventDocument(15), eventtest::eventDocument(21)});
     const eventtest::Outcome got = answer.get();
     EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, got.status());
     EXPECT_EQ((std::vector<int>{8, 15, 21}), got.typeIds());
@@ -100,9 +101,9 @@ TEST_F(LongPoll, TheServerFilterIgnoresCaseAndTheLocationNamesTheRangesEnd)
 {
     const http::SessionID a = session("a");
     const std::uint32_t before = queueEvents(0);
-    auto answer = pollWhileQueueing(a, std::to_string(before),
-                                    {eventtest::eventDocument(8, "AA:BB"), eventtest::eventDocument(15, "other")},
-                                    "aa:bb");
+    auto answer = pollWhileQueueing(
+        a, std::to_string(before),
+        {eventtest::eventDocument(8, "AA:BB"), eventtest::eventDocument(15, "other")}, "aa:bb");
     const eventtest::Outcome got = answer.get();
     EXPECT_EQ(std::vector<int>{8}, got.typeIds());
     EXPECT_EQ(1u, got.count());
@@ -129,7 +130,8 @@ TEST_F(LongPoll, TwoSessionsReceiveTheSameEventsOnceEach)
     const std::uint32_t before = queueEvents(0);
     std::future<eventtest::Outcome> first =
         std::async(std::launch::async, [a, before] { return eventtest::poll(a, std::to_string(before)); });
-    auto second = pollWhileQueueing(b, std::to_string(before), {eventtest::eventDocument(8), eventtest::eventDocument(15)});
+    auto second = pollWhileQueueing(b, std::to_string(before),
+                                    {eventtest::eventDocument(8), eventtest::eventDocument(15)});
     const eventtest::Outcome gotA = first.get();
     const eventtest::Outcome gotB = second.get();
     EXPECT_EQ((std::vector<int>{8, 15}), gotA.typeIds());
