@@ -17,6 +17,7 @@
 #include "plugins/drivegroup/DriveGroupHelperProxy.h"
 #include "plugins/family/bk/ControllerPluginBKProxy.h"
 #include "plugins/family/bk/ControllerPluginPZKProxy.h"
+#include "plugins/event/EventHandlerPluginProxy.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/health/HealthStatusPluginNewProxy.h"
 #include "plugins/phy/PhyConnectorsPluginProxy.h"
@@ -57,6 +58,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<VersionsPluginProxy> versions;
     static PluginRegistration<PhysicalDiskPluginProxy> physicalDisk;
     static PluginRegistration<PhysicalDisksPluginProxy> physicalDisks;
+    static PluginRegistration<EventHandlerPluginProxy> eventHandler;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

@@ -1,12 +1,13 @@
+// The monotonic clock of the timed wait comes from the chrono headers alone.
+#define BOOST_CHRONO_HEADER_ONLY
 #include "utils/Condition.h"
 
 #include "utils/Mutex.h"
 
-#include <boost/date_time/posix_time/posix_time_types.hpp>
+#include <boost/chrono/duration.hpp>
 #include <boost/thread/condition_variable.hpp>
 #include <boost/thread/locks.hpp>
 #include <boost/thread/recursive_mutex.hpp>
-#include <boost/thread/thread_time.hpp>
 
 namespace utils {
 
@@ -27,10 +28,9 @@ bool Condition::timed_wait(Lock* lock, int seconds)
     if (seconds < 1) {
         return false;
     }
-    // The deadline is fixed once; a spurious wake-up before it waits on to the
-    // same deadline inside the library.
-    const boost::system_time deadline = boost::get_system_time() + boost::posix_time::seconds(seconds);
-    return m_condition->timed_wait(*lock->getLock(), deadline);
+    // Measured on the monotonic clock: setting the system clock neither
+    // shortens nor stretches the wait.
+    return m_condition->wait_for(*lock->getLock(), boost::chrono::seconds(seconds)) == boost::cv_status::no_timeout;
 }
 
 void Condition::notifyOne()

@@ -239,6 +239,12 @@ Reply::Status Reply::refusedWithoutBody(Status httpStatus)
     return recordFailure(httpStatus);
 }
 
+Reply::Status Reply::lostEvent()
+{
+    writeStatus(SUCCESS_CODE, JsonConstants::SUCCESS);
+    return recordFailure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+}
+
 Reply::Status Reply::operationNotSupported(Status httpStatus)
 {
     json::Object status;

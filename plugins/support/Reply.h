@@ -166,6 +166,9 @@ public:
     Status flashRefused(int libraryStatus, const std::string& statusText);
     // A resource that answers in-process requests only: the status, no body.
     Status refusedWithoutBody(Status httpStatus);
+    // 404 with {0, "success"}: a woken long poll found the event queue empty;
+    // the answer keeps the empty batch it carries.
+    Status lostEvent();
     // [{"description": "operation not supported"}] (no code) with `httpStatus`.
     Status operationNotSupported(Status httpStatus);
 

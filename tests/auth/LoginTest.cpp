@@ -260,16 +260,31 @@ TEST_F(HostLogin, ControlCharactersAreRefusedLikeAWrongPasswordBeforeAnyLogon)
     EXPECT_EQ(1u, sessions->getSessionCount(http::SessionID(made.cookieSession())));
 }
 
-TEST_F(HostLogin, WithoutAnEventHandlerALogoutNotifiesNoOne)
+TEST_F(HostLogin, EventMonitoringRegistersTheSessionAndItsLogoutUnregistersItQuietly)
 {
-    authtest::Outcome made = login();
+    json::Object body = authtest::hostLogin(s_account->name(), s_account->password());
+    body[JsonConstants::IS_EVENT_MONITORING_ENABLED] = json::Boolean(true);
+    authtest::Outcome made = authtest::dispatch("POST", "/servers/0/login", body);
+    if (!made.cookieSession().empty()) {
+        m_sessions.push_back(made.cookieSession());
+    }
     ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, made.status());
+    const json::Object& document = made.body()[JsonConstants::VALUE];
+    const std::string poll = static_cast<const json::String&>(
+                                 static_cast<const json::Object&>(document[JsonConstants::URIS])["eventMonitoring"])
+                                 .Value();
+    EXPECT_EQ(0u, poll.find(std::string(authtest::URI_PREFIX) + "/servers/0/eventMonitoring/")) << poll;
+    utils::formatted_log_t::uninitializeLogger();
+    const std::size_t logBefore = testsupport::processHome().read("Logs/orvik.txt").size();
     authtest::Outcome out =
         authtest::dispatch("DELETE", "/servers/0/login", json::Object(),
                            authtest::sessionCookie(http::SessionID(made.cookieSession())));
     EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, out.status());
+    // The session was registered, so its unregistration succeeded: no
+    // complaint about the event handler.
     utils::formatted_log_t::uninitializeLogger();
-    EXPECT_EQ(std::string::npos, testsupport::processHome().read("Logs/orvik.txt").find("eventhandler"));
+    EXPECT_EQ(std::string::npos,
+              testsupport::processHome().read("Logs/orvik.txt").find("eventhandler", logBefore));
 }
 
 TEST_F(HostLogin, AuthenticateOnlyChecksWithoutSession)

@@ -288,15 +288,30 @@ TEST_F(HostAccounts, LocalUserLimitHolds)
 {
     E2EServer server(withProbe(settings({{"max_user_count", "2"}})));
     server.start();
-    EXPECT_EQ(200, login(server, *s_reader).status);
-    EXPECT_EQ(200, login(server, *s_admin).status);
+    // Both sessions ask for events: their documents name the first poll.
+    for (const authtest::LocalAccount* account : {s_reader, s_admin}) {
+        const HttpResponse made = server.request(
+            "POST", "/servers/0/login", e2e::hostLoginWithEvents(account->name(), account->password()));
+        ASSERT_EQ(200, made.status) << made.body;
+        const std::string poll = textOf(parse(made)["value"]["uris"]["eventMonitoring"]);
+        EXPECT_NE(std::string::npos, poll.find("/servers/0/eventMonitoring/")) << made.body;
+    }
     const HttpResponse third = login(server, *s_reader);
     EXPECT_EQ(401, third.status);
     EXPECT_EQ(2u, codeOf(third));
     EXPECT_EQ("", third.header("Set-Cookie"));
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
-    // The two sessions ended with the server; no event handler was loaded to hear of it.
-    EXPECT_EQ(std::string::npos, server.logText().find("eventhandler"));
+    // Both registrations worked, and the two sessions ended with the server
+    // without complaint: the one complaint is about the server's own special
+    // session, which is never registered for events.
+    const std::string log = server.logText();
+    EXPECT_EQ(std::string::npos, log.find("notifying add user to eventhandler"));
+    std::size_t complaints = 0;
+    for (std::size_t at = log.find("while notifying timedout user"); at != std::string::npos;
+         at = log.find("while notifying timedout user", at + 1)) {
+        ++complaints;
+    }
+    EXPECT_EQ(1u, complaints) << log;
 }
 
 TEST_F(HostAccounts, IdleSessionsExpire)

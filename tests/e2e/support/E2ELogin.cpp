@@ -8,4 +8,10 @@ std::string hostLogin(const std::string& user, const std::string& password)
            "\", \"authentication\": {\"type\": \"HOST\"}, \"isEventMonitoringEnabled\": false}";
 }
 
+std::string hostLoginWithEvents(const std::string& user, const std::string& password)
+{
+    return "{\"username\": \"" + user + "\", \"password\": \"" + password +
+           "\", \"authentication\": {\"type\": \"HOST\"}, \"isEventMonitoringEnabled\": true}";
+}
+
 } // namespace e2e

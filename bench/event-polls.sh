@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Many long polls held at once on loopback: the real server behind nginx with
+# as many request threads as polls, one session registered for events (the
+# server bypasses logins; the test plugin registers its session), N polls
+# through nginx, one event queued while they wait. Reports the answers that
+# were not 200, the polls that did not receive the event, and the server's
+# memory (resident size idle, at its peak and afterwards). Not a timed test.
+#
+#   bench/event-polls.sh [build-dir] [polls] [max-response-seconds]
+# The build must hold the test plugins (a build with ORVIK_BUILD_TESTS=ON).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=$(cd "${1:-build/test}" && pwd)
+polls=${2:-1000}
+wait_seconds=${3:-10}
+uri_prefix=/veltrax/storage/bk/api/1.0
+
+plugin=$build/tests/plugins/libEventInjectorPlugin.so
+[ -f "$plugin" ] || { echo "no event injector plugin at $plugin" >&2; exit 1; }
+ulimit -n "$((polls * 4 + 1024))" 2>/dev/null || true
+
+free_port() { /usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])'; }
+http_port=$(free_port)
+fcgi_port=$(free_port)
+
+work=$(mktemp -d /tmp/orvik-polls-XXXXXX)
+chmod 755 "$work"
+home=$work/home
+run_dir=$work/run
+mkdir -p "$home"/{bin,lib,plugins,conf/languages/en-US,Logs} "$run_dir" "$work/answers"
+cp "$plugin" "$home/plugins/"
+cp packaging/conf/languages/en-US/alertspec.json packaging/conf/languages/en-US/alertparam.ini \
+  "$home/conf/languages/en-US/"
+printf 'installation_type = 1\nbypassAuthentication = true\nlistening_port = %s\nlog_level = 1\n' "$fcgi_port" \
+  >"$home/conf/Orvik.conf"
+printf 'request_max_thread_count = %s\nmax_event_response_time = %s\nevent_grouping_time_gap = 1\n' \
+  "$((polls + 16))" "$wait_seconds" >>"$home/conf/Orvik.conf"
+packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_port" "$uri_prefix" "$run_dir/report" >"$run_dir/nginx.conf"
+
+server_pid=
+nginx_pid=
+cleanup() {
+  [ -n "$nginx_pid" ] && kill -TERM "$nginx_pid" 2>/dev/null && wait "$nginx_pid" 2>/dev/null || true
+  [ -n "$server_pid" ] && kill -KILL "$server_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ORVIKHOME=$home "$build/bin/Orvik" >"$work/server.log" 2>&1 &
+server_pid=$!
+/usr/sbin/nginx -p "$run_dir" -e "$run_dir/nginx-error.log" -c "$run_dir/nginx.conf" &
+nginx_pid=$!
+
+base=http://127.0.0.1:$http_port$uri_prefix
+for _ in $(seq 1 300); do
+  [ "$(curl -s -o /dev/null -w '%{http_code}' -X POST -d '{}' "$base/servers/0/testevents/register" || true)" = 200 ] && break
+  sleep 0.2
+done
+memory() { awk -v key="$1:" '$1 == key {print $2 " kB"}' "/proc/$server_pid/status"; }
+idle_rss=$(memory VmRSS)
+
+# Every poll starts from the newest number (none yet: 0) and should receive
+# the one event queued below.
+for i in $(seq 1 "$polls"); do
+  curl -s -o "$work/answers/$i.json" -w '%{http_code}\n' --max-time "$((wait_seconds + 60))" \
+    "$base/servers/0/eventMonitoring/0" >"$work/answers/$i.code" &
+done
+sleep "$((wait_seconds / 2))"
+peak_threads=$(awk '/^Threads:/ {print $2}' "/proc/$server_pid/status")
+curl -s -o /dev/null -X POST "$base/servers/0/testevents" -d '{"events": [{"self": {"uri": "/e/8", "type": "EVENT"},
+  "properties": {"systemId": "0", "typeId": 8, "controllerId": 0, "argType": 8, "parameters": [1, 3, 2],
+  "message": "", "isUseForUpdate": false, "isDuringBoot": false}, "uris": {"controller": "/c/0"}}]}'
+wait $(jobs -p | grep -v -e "^$server_pid\$" -e "^$nginx_pid\$") 2>/dev/null || true
+
+failed=$(cat "$work"/answers/*.code | grep -cv '^200$' || true)
+missed=0
+for answer in "$work"/answers/*.json; do
+  grep -q '"typeId" *: *8[,}]' "$answer" || missed=$((missed + 1))
+done
+[ "$missed" = 0 ] || { echo "an answer without the event:"; head -c 600 "$(ls "$work"/answers/*.json | head -1)"; echo; }
+echo "polls: $polls, answers other than 200: $failed, polls without the event: $missed"
+echo "server threads while the polls waited: $peak_threads"
+echo "server memory: idle $idle_rss, peak $(memory VmHWM), after $(memory VmRSS)"
+kill -TERM "$server_pid"
+wait "$server_pid" || echo "the server did not stop in order" >&2
+server_pid=
+[ "$failed" = 0 ] && [ "$missed" = 0 ]

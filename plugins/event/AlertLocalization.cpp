@@ -1,0 +1,217 @@
+#include "plugins/event/AlertLocalization.h"
+
+#include "common/JsonConstants.h"
+#include "utils/KeyValueParser.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/StringHelper.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <sstream>
+
+namespace plugins {
+
+using constants::JsonConstants;
+
+namespace {
+
+// A member of another type or a missing one reads as 0, without adding it.
+int integerMember(const json::Object& object, const char* name)
+{
+    auto found = object.Find(name);
+    if (found == object.end()) {
+        return 0;
+    }
+    try {
+        const double value = static_cast<const json::Number&>(found->element).Value();
+        if (!(value > std::numeric_limits<int>::min() && value < std::numeric_limits<int>::max())) {
+            return 0;
+        }
+        return static_cast<int>(std::trunc(value));
+    } catch (const json::Exception&) {
+        return 0;
+    }
+}
+
+std::string stringMember(const json::Object& object, const char* name)
+{
+    auto found = object.Find(name);
+    if (found == object.end()) {
+        return std::string();
+    }
+    try {
+        return static_cast<const json::String&>(found->element).Value();
+    } catch (const json::Exception&) {
+        return std::string();
+    }
+}
+
+template <class T> T memberAs(const json::Object& object, const char* name)
+{
+    auto found = object.Find(name);
+    if (found == object.end()) {
+        return T();
+    }
+    try {
+        return static_cast<const T&>(found->element);
+    } catch (const json::Exception&) {
+        return T();
+    }
+}
+
+// The object without its member `name`.
+json::Object without(const json::Object& object, const char* name)
+{
+    json::Object kept;
+    for (const json::Object::Member& member : object) {
+        if (member.name != name) {
+            kept.Insert(member);
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+AlertLocalization::AlertLocalization()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::AlertLocalization");
+}
+
+AlertLocalization::~AlertLocalization()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::~AlertLocalization");
+}
+
+AlertArgumentFormatter AlertLocalization::formatter() const
+{
+    return AlertArgumentFormatter(m_parameterTable.get(), AlertArgumentPolicy::localization());
+}
+
+void AlertLocalization::getEventArgsLocFormat(int argType, json::Array parameters, json::Array& texts) const
+{
+    formatter().getEventArgsLocFormat(argType, std::move(parameters), texts);
+}
+
+void AlertLocalization::loadAlertSpec(const std::string& locale)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::loadAlertSpec");
+    const std::string file = launcher::Preferences::get_instance()->get_alert_spec_file(locale);
+    utils::formatted_log_t(DEBUG, "Alert spec file name:  %1%") % file;
+    std::ifstream input(file);
+    if (!input || input.peek() == std::ifstream::traits_type::eof()) {
+        return;
+    }
+    json::Object document;
+    try {
+        json::Reader::Read(document, input);
+    } catch (const std::exception&) {
+        utils::formatted_log_t(CRITICAL, "Problem in loading alert specification - AlertLocalization");
+    }
+    m_alertSpec = memberAs<json::Object>(document, "alertSpec");
+}
+
+void AlertLocalization::loadAlertParamLoc(const std::string& locale)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::loadAlertParamLoc");
+    const std::string file = launcher::Preferences::get_instance()->get_alert_param_loc(locale);
+    utils::formatted_log_t(DEBUG, "alert param file name:  %1%") % file;
+    try {
+        m_parameterTable.reset(
+            new utils::KeyValueParser(file, utils::KeyValueParser::getDefaultKeyValueSeperator()));
+    } catch (const std::exception&) {
+        utils::formatted_log_t(CRITICAL, "Problem in loading alert specification");
+        m_parameterTable.reset();
+    }
+}
+
+void AlertLocalization::localizeEvents(const std::string& locale, std::vector<json::Object>& events)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::localizeEvents");
+    // 1.
+    loadAlertSpec(locale);
+    loadAlertParamLoc(locale);
+    // 2. A failure leaves its event as it was.
+    for (json::Object& queued : events) {
+        try {
+            const json::Object& event = static_cast<const json::Object&>(queued)[JsonConstants::VORN_EVENT];
+            const json::Object& properties = event[JsonConstants::PROPERTIES];
+            // 3.
+            json::Object copy = without(properties, JsonConstants::MESSAGE);
+            // 4.
+            const int controllerId = integerMember(properties, JsonConstants::CONTROLLER_ID);
+            const int typeId = integerMember(properties, JsonConstants::TYPE_ID);
+            const int argType = integerMember(properties, JsonConstants::ARG_TYPE);
+            const json::Array parameters = memberAs<json::Array>(properties, JsonConstants::PARAMETERS);
+            // 5.
+            json::Array texts;
+            const std::string message =
+                createGenericAlertString(controllerId, typeId, argType, parameters, texts);
+            // 6.
+            copy[JsonConstants::MESSAGE] = json::String(message);
+            // 7.
+            copy = without(copy, JsonConstants::PARAMETERS);
+            json::Array localized;
+            localized.Insert(json::String(std::to_string(controllerId)));
+            for (const json::UnknownElement& text : static_cast<const json::Array&>(texts)) {
+                localized.Insert(json::String(static_cast<const json::String&>(text).Value()));
+            }
+            copy[JsonConstants::PARAMETERS] = localized;
+            // 8.
+            json::Object& target = queued[JsonConstants::VORN_EVENT];
+            target[JsonConstants::PROPERTIES] = copy;
+        } catch (const std::exception&) {
+            continue;
+        }
+    }
+}
+
+std::string AlertLocalization::createGenericAlertString(int controllerId, int typeId, int argType,
+                                                        const json::Array& parameters, json::Array& texts)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::createGenericAlertString");
+    std::ostringstream alert;
+    // 2.-3.
+    const json::Object entry = memberAs<json::Object>(m_alertSpec, std::to_string(typeId).c_str());
+    // 4.
+    alert << stringMember(entry, "ctrlId") << controllerId << " " << stringMember(entry, "description")
+          << " ";
+    // 5.
+    const json::Array labels = memberAs<json::Array>(entry, "parameters");
+    // 6.
+    json::Array values;
+    auto appendUpperCased = [&values, &texts] {
+        for (const json::UnknownElement& value : static_cast<const json::Array&>(values)) {
+            std::string upper = static_cast<const json::String&>(value).Value();
+            utils::StringHelper::to_upper(upper);
+            texts.Insert(json::String(upper));
+        }
+    };
+    try {
+        getEventArgsLocFormat(argType, parameters, values);
+    } catch (const std::exception&) {
+        // The texts made before the failure stay; the alert keeps its head.
+        utils::formatted_log_t(CRITICAL, "\nException during createGenericAlertString of an event: %1%") %
+            typeId;
+        appendUpperCased();
+        return alert.str();
+    }
+    appendUpperCased();
+    // 7. Labels and values alternate by position.
+    const json::Array& valueList = values;
+    for (std::size_t i = 0; i < labels.Size(); ++i) {
+        alert << static_cast<const json::String&>(labels[i]).Value() << " ";
+        if (i < valueList.Size()) {
+            alert << static_cast<const json::String&>(valueList[i]).Value() << " ";
+        }
+    }
+    // 8.
+    utils::formatted_log_t(DEBUG, "\n#### Generic message %1%") % alert.str();
+    return alert.str();
+}
+
+} // namespace plugins

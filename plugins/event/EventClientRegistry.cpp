@@ -1,0 +1,88 @@
+// The registry of sessions registered for event delivery: per session the
+// sequence number of the last event it has processed.
+#include "plugins/event/EventHandlerPlugin.h"
+#include "plugins/event/EventQ.h"
+#include "utils/Logger.h"
+
+namespace plugins {
+
+utils::Mutex EventHandlerPlugin::m_clientMutex;
+std::map<http::SessionID, std::uint32_t> EventHandlerPlugin::m_clientProcessedEvents;
+
+int EventHandlerPlugin::getClientCount()
+{
+    utils::Lock lock(&m_clientMutex, false);
+    return static_cast<int>(m_clientProcessedEvents.size());
+}
+
+std::uint32_t EventHandlerPlugin::getMaxProcessedEventId()
+{
+    utils::Lock lock(&m_clientMutex, false);
+    bool first = true;
+    std::uint32_t result = 0;
+    for (const auto& client : m_clientProcessedEvents) {
+        if (first || client.second < result) {
+            result = client.second;
+        }
+        first = false;
+    }
+    return result;
+}
+
+void EventHandlerPlugin::updateClientProcessedEvents(const http::SessionID& session, int index)
+{
+    utils::Lock lock(&m_clientMutex, false);
+    auto client = m_clientProcessedEvents.find(session);
+    if (client == m_clientProcessedEvents.end()) {
+        utils::formatted_log_t(
+            CRITICAL, "internal error while updating client processed event to '%1%' with invalid session "
+                      "'%2%'") %
+            index % session.to_log_string();
+        return;
+    }
+    const std::uint32_t mark = static_cast<std::uint32_t>(index);
+    if (client->second != mark) {
+        client->second = mark;
+        utils::formatted_log_t(DEBUG, "last successfully processed event for client '%1% is '%2%'") %
+            session.to_log_string() % mark;
+    }
+}
+
+void EventHandlerPlugin::registerClient(const http::SessionID& session)
+{
+    // Queue lock first, then the registry lock.
+    EventQ* queue = EventQ::get_instance();
+    utils::Lock queueLock(&queue->mutex(), false);
+    const VORNEvent* newest = queue->newest();
+    utils::Lock lock(&m_clientMutex, false);
+    m_clientProcessedEvents.emplace(session, newest == nullptr ? 0 : newest->getEventSequenceNumber());
+    utils::formatted_log_t(DEBUG, "new session '%1%' has been registered for event management") %
+        session.to_log_string();
+}
+
+bool EventHandlerPlugin::unregisterClient(const http::SessionID& session)
+{
+    // The clean-up runs before the entry goes, with the queue lock taken
+    // first inside it.
+    EventQ::get_instance()->cleanup();
+    utils::Lock lock(&m_clientMutex, false);
+    if (m_clientProcessedEvents.erase(session) == 0) {
+        return false;
+    }
+    utils::formatted_log_t(DEBUG, "session '%1%' has been removed for event management") %
+        session.to_log_string();
+    return true;
+}
+
+bool EventHandlerPlugin::processedMark(const http::SessionID& session, std::uint32_t& mark)
+{
+    utils::Lock lock(&m_clientMutex, false);
+    auto client = m_clientProcessedEvents.find(session);
+    if (client == m_clientProcessedEvents.end()) {
+        return false;
+    }
+    mark = client->second;
+    return true;
+}
+
+} // namespace plugins

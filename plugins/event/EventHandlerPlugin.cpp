@@ -1,0 +1,177 @@
+#include "plugins/event/EventHandlerPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "http/SessionCookie.h"
+#include "plugins/event/EventQ.h"
+#include "plugins/support/Reply.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+#include <boost/algorithm/string/replace.hpp>
+
+namespace plugins {
+
+using constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+bool EventHandlerPlugin::m_shutdown = false;
+
+namespace {
+const char* const POLL_TEMPLATE = "/servers/{server_id}/eventMonitoring/{event_id}";
+const char* const SERVER_ID_VARIABLE = "{server_id}";
+const char* const EVENT_ID_VARIABLE = "{event_id}";
+} // namespace
+
+EventHandlerPlugin::EventHandlerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::EventHandlerPlugin");
+    bindRoutes(this, routes());
+}
+
+EventHandlerPlugin::~EventHandlerPlugin()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::~EventHandlerPlugin");
+}
+
+const RouteTable<EventHandlerPlugin>& EventHandlerPlugin::routes()
+{
+    static const RouteTable<EventHandlerPlugin> table = {
+        {http::RestApi::GET, POLL_TEMPLATE, true, &EventHandlerPlugin::getEvent},
+        {http::RestApi::GET, "/nextEventSubscriptionUri_", false,
+         &EventHandlerPlugin::getNextEventSubscriptionUri},
+        {http::RestApi::PUT, "/event_", true, &EventHandlerPlugin::addEventInQ},
+        {http::RestApi::GET, "/controller/{controller_id}/eventhistory", true,
+         &EventHandlerPlugin::getEventHistory},
+        {http::RestApi::POST, "/user_", true, &EventHandlerPlugin::addUser},
+        {http::RestApi::DELETE, "/user_", true, &EventHandlerPlugin::deleteUser},
+    };
+    return table;
+}
+
+std::string EventHandlerPlugin::pollUri(const std::string& serverId, const std::string& eventId)
+{
+    std::string uri = launcher::Preferences::get_instance()->get_uri_prefix() + POLL_TEMPLATE;
+    boost::replace_all(uri, EVENT_ID_VARIABLE, eventId);
+    boost::replace_all(uri, SERVER_ID_VARIABLE, serverId);
+    return uri;
+}
+
+void EventHandlerPlugin::markShutdown()
+{
+    EventQ* queue = EventQ::get_instance();
+    utils::Lock lock(&queue->mutex(), false);
+    m_shutdown = true;
+    queue->eventCondition().notifyAll();
+}
+
+HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const ParameterMap&, const json::Object& request,
+                                                  json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addEventInQ");
+    support::Reply reply(response);
+    // 1. In-process children only.
+    if (!getHTTPCommand()->isCloned()) {
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 2. The member "event", an object.
+    json::Object event;
+    try {
+        event = static_cast<const json::Object&>(request[JsonConstants::VORN_EVENT]);
+    } catch (const json::Exception&) {
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 3. Queued only while a session is registered; 4. answered 200 either way.
+    EventQ::get_instance()->addEvent(event);
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const ParameterMap&, const json::Object& request,
+                                              json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addUser");
+    support::Reply reply(response);
+    // 1.
+    if (!getHTTPCommand()->isCloned()) {
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 2. The member "sessionid", a string.
+    std::string session;
+    try {
+        session = static_cast<const json::String&>(request[JsonConstants::AUTHENTICATION_SESSION_ID]).Value();
+    } catch (const json::Exception&) {
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 3.-5. Registered with the newest queued number as its mark.
+    registerClient(http::SessionID(session));
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+HTTP::HTTPStatus_ EventHandlerPlugin::deleteUser(const ParameterMap&, const json::Object&,
+                                                 json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::deleteUser");
+    support::Reply reply(response);
+    // 1.
+    if (!getHTTPCommand()->isCloned()) {
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 2. The session of the request's cookie.
+    const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
+    if (cookie == nullptr) {
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 3.-5. Clean-up first, then the entry goes.
+    if (!unregisterClient(cookie->getSessionId())) {
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const ParameterMap&,
+                                                                  const json::Object& request,
+                                                                  json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getNextEventSubscriptionUri");
+    support::Reply reply(response);
+    // 1.
+    if (!getHTTPCommand()->isCloned()) {
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 2. "sessionid" and "systemId", strings.
+    std::string session;
+    std::string serverId;
+    try {
+        session = static_cast<const json::String&>(request[JsonConstants::AUTHENTICATION_SESSION_ID]).Value();
+        utils::formatted_log_t(DEBUG, "received subscription request with sessionIDStr = %1%") %
+            http::SessionID(session).to_log_string();
+        serverId = static_cast<const json::String&>(request[JsonConstants::SERVER_ID]).Value();
+        utils::formatted_log_t(DEBUG, "received subscription request with strServerID = %1%") % serverId;
+    } catch (const json::Exception&) {
+        utils::formatted_log_t(CRITICAL,
+                               "Exception generated after subscription request with sessionIDStr = %1%") %
+            http::SessionID(session).to_log_string();
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 3.
+    std::uint32_t mark = 0;
+    if (!processedMark(http::SessionID(session), mark)) {
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    // 4.
+    const Status status = reply.success();
+    // 5.-6.
+    response[JsonConstants::LAST_PROCESSED_EVENT] = json::String(pollUri(serverId, std::to_string(mark)));
+    return status;
+}
+
+HTTP::HTTPStatus_ EventHandlerPlugin::getEventHistory(const ParameterMap&, const json::Object&,
+                                                      json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEventHistory");
+    // The per-controller event history is served by the monitor's resources.
+    return support::Reply(response).refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+}
+
+} // namespace plugins

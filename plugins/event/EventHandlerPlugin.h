@@ -1,0 +1,97 @@
+#pragma once
+
+// Event delivery: the long poll on which clients receive controller events
+// (EventLongPoll.cpp), the internal resources through which the system feeds
+// the event queue and keeps the registry of sessions registered for events
+// (EventHandlerPlugin.cpp), and the registry itself (EventClientRegistry.cpp).
+//
+// The internal resources (paths ending in "_") answer in-process child
+// requests only; any other request gets 400 with an empty body. None of the
+// resources asks for an access level: none changes state for a client.
+
+#include "http/SessionID.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RouteTable.h"
+#include "utils/Mutex.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace utils {
+class Lock;
+}
+
+namespace plugins {
+
+class VORNEvent;
+
+namespace support {
+class Reply;
+}
+
+class HUBREX_EXPORT EventHandlerPlugin : public BasePlugin {
+public:
+    EventHandlerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~EventHandlerPlugin() override;
+
+    // The REST table:
+    //   GET /servers/{server_id}/eventMonitoring/{event_id}   the long poll
+    //   GET /nextEventSubscriptionUri_                          a session's first poll URI
+    //   PUT /event_                                             queue one event
+    //   GET /controller/{controller_id}/eventhistory            always 404
+    //   POST /user_                                             register a session
+    //   DELETE /user_                                           unregister the cookie's session
+    static const RouteTable<EventHandlerPlugin>& routes();
+
+    // --- The client registry (each holds the registry mutex for its run) ---
+    static int getClientCount();
+    // The smallest processed mark over the registered sessions (the newest
+    // event every one of them has processed); 0 when none is registered.
+    static std::uint32_t getMaxProcessedEventId();
+    // Sets a registered session's processed mark; an unknown session is
+    // logged and left out.
+    static void updateClientProcessedEvents(const http::SessionID& session, int index);
+    // Registers a session with the newest queued number as its mark (0 for
+    // an empty queue); a registered session keeps its mark.
+    static void registerClient(const http::SessionID& session);
+    // Removes a session; false when it was not registered.
+    static bool unregisterClient(const http::SessionID& session);
+    // The mark of a registered session; false when it is not registered.
+    static bool processedMark(const http::SessionID& session, std::uint32_t& mark);
+
+    // Set for good by the proxy's shut-down, under the queue's mutex.
+    static void markShutdown();
+
+    // The long-poll URI of `serverId` naming `eventId`: prefix + template.
+    static std::string pollUri(const std::string& serverId, const std::string& eventId);
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    Status getEvent(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getNextEventSubscriptionUri(const ParameterMap& params, const json::Object& request,
+                                       json::Object& response);
+    Status addEventInQ(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getEventHistory(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status addUser(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status deleteUser(const ParameterMap& params, const json::Object& request, json::Object& response);
+
+    // The grouping wait: answers once the newest record is a grouping gap
+    // old, or empty when that would take more than `timeInHand` seconds.
+    Status getEventsFromQ(utils::Lock& lock, const VORNEvent* newest, int index, int timeInHand,
+                          json::Object& response, const std::string& serverId);
+    // The answer for the range first..last; `location` is the event number
+    // the "Location" header names.
+    Status sendEvents(std::uint32_t first, std::uint32_t last, const std::string& location,
+                      json::Object& response, const std::string& serverId);
+
+    static utils::Mutex m_clientMutex;
+    static std::map<http::SessionID, std::uint32_t> m_clientProcessedEvents;
+    static bool m_shutdown;
+};
+
+} // namespace plugins

@@ -1,0 +1,19 @@
+#include "plugins/event/EventHandlerPluginProxy.h"
+
+#include <iostream>
+
+namespace plugins {
+
+EventHandlerPluginProxy::EventHandlerPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
+{
+}
+
+EventHandlerPluginProxy::~EventHandlerPluginProxy() = default;
+
+void EventHandlerPluginProxy::shutdown()
+{
+    std::cout << "In Event HandlerPlguin shutdown" << std::endl;
+    EventHandlerPlugin::markShutdown();
+}
+
+} // namespace plugins

@@ -1,0 +1,248 @@
+// The long poll: GET /servers/{server_id}/eventMonitoring/{event_id} answers
+// the queued events newer than {event_id} once the newest of them is a
+// grouping gap old, or an empty answer when nothing comes within the maximum
+// response time. Every answer names the next poll in its "Location" header.
+#include "plugins/event/AlertLocalization.h"
+#include "plugins/event/EventAnswer.h"
+#include "plugins/event/EventHandlerPlugin.h"
+#include "plugins/event/EventQ.h"
+
+#include "common/JsonConstants.h"
+#include "http/SessionCookie.h"
+#include "plugins/support/Reply.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+#include <chrono>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+
+namespace plugins {
+
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+const char* const SERVER_ID_VARIABLE = "{server_id}";
+const char* const EVENT_ID_VARIABLE = "{event_id}";
+const char* const ALERT_LOCALE = "en-US";
+
+std::string templateValue(const ParameterMap& params, const char* name)
+{
+    auto found = params.find(name);
+    return found == params.end() ? std::string() : found->second;
+}
+
+// Leading blanks, an optional sign, the leading digits; the rest is ignored,
+// no digits read as 0 and values beyond 32 bits are held at its limits.
+int eventIndexOf(const std::string& text)
+{
+    const long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) {
+        return INT_MAX;
+    }
+    return value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
+
+// Whole seconds from the record's time stamp to now; -1 when the stamp is
+// later than now (the clock was set back), which counts as older than any gap.
+long long ageOf(const VORNEvent& record)
+{
+    utils::DateTime now;
+    utils::DateTime::get_current_time(now);
+    if (record.getEventTimeStamp() > now) {
+        return -1;
+    }
+    return static_cast<long long>(record.getEventTimeStamp().get_diff(now).get_in_seconds());
+}
+
+// The event number an answer without a range names: the poll's own index
+// (never above the last number handed out), so a client never moves back.
+std::string indexLocation(int index)
+{
+    if (index >= 0) {
+        const std::uint32_t last = VORNEvent::getLastEventSequenceNumber();
+        return std::to_string(std::min<std::uint32_t>(static_cast<std::uint32_t>(index), last));
+    }
+    return std::to_string(index);
+}
+
+} // namespace
+
+HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const json::Object&,
+                                               json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEvent");
+    support::Reply reply(response);
+    launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    // 1.
+    const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
+    if (cookie == nullptr) {
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    const http::SessionID session = cookie->getSessionId();
+    // 2. An index above the last number handed out stands for that number, so
+    // that the first new event is delivered, not skipped.
+    int index = eventIndexOf(templateValue(params, EVENT_ID_VARIABLE));
+    const std::string serverId = templateValue(params, SERVER_ID_VARIABLE);
+    if (serverId.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    const std::uint32_t last = VORNEvent::getLastEventSequenceNumber();
+    if (index >= 0 && static_cast<std::uint32_t>(index) > last) {
+        index = static_cast<int>(std::min<std::uint32_t>(last, INT_MAX));
+    }
+    // 3. The index acknowledges everything up to it.
+    utils::formatted_log_t(DEBUG, "event-subscription with event index '%1%'") % index;
+    updateClientProcessedEvents(session, index);
+    // 4. Held until the answer is complete; only the waits release it.
+    EventQ* queue = EventQ::get_instance();
+    utils::Lock lock(&queue->mutex(), false);
+    // 5.
+    queue->cleanup();
+    const VORNEvent* newest = queue->newest();
+    if (newest != nullptr) {
+        utils::formatted_log_t(DEBUG, "event-queue latest event sequence number '%1%' with timestamp '%2%'") %
+            newest->getEventSequenceNumber() % newest->getEventTimeStamp().to_string();
+    } else {
+        utils::formatted_log_t(DEBUG, "there is no event in event-queue");
+    }
+    const int maxResponse =
+        static_cast<int>(std::min<unsigned int>(preferences->get_event_max_response_time(), INT_MAX));
+    // 6.
+    if (newest != nullptr && newest->getEventSequenceNumber() > static_cast<std::uint32_t>(index)) {
+        return getEventsFromQ(lock, newest, index, maxResponse, response, serverId);
+    }
+    // 7.
+    if (m_shutdown) {
+        utils::formatted_log_t(DEBUG, "Event Subcription is not alive hence returning back with an error");
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE);
+    }
+    // 8.
+    const auto start = std::chrono::steady_clock::now();
+    utils::formatted_log_t(DEBUG, "start of event-subscription wait with timeout %1% sec on %2%") %
+        maxResponse % static_cast<const void*>(&queue->eventCondition());
+    const bool woken = queue->eventCondition().timed_wait(&lock, maxResponse);
+    utils::formatted_log_t(DEBUG, "end of event-subscription wait with return value %1%. terminate=%2%") %
+        woken % queue->terminating();
+    // 9.
+    if (!woken || queue->terminating()) {
+        return sendEvents(0, 0, indexLocation(index), response, serverId);
+    }
+    // 10.
+    newest = queue->newest();
+    if (newest == nullptr) {
+        utils::formatted_log_t(CRITICAL, "internal error (1) - lost event from event-queue");
+        sendEvents(0, 0, indexLocation(index), response, serverId);
+        return reply.lostEvent();
+    }
+    const long long elapsed =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
+    const int timeInHand = elapsed >= maxResponse ? 0 : static_cast<int>(maxResponse - elapsed);
+    utils::formatted_log_t(DEBUG,
+                           "event-queue latest event sequence number '%1%' with timestamp '%2%'. time pased "
+                           "%3% sec, time in hand %4% sec") %
+        newest->getEventSequenceNumber() % newest->getEventTimeStamp().to_string() % elapsed % timeInHand;
+    return getEventsFromQ(lock, newest, index, timeInHand, response, serverId);
+}
+
+HTTP::HTTPStatus_ EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VORNEvent* newest, int index,
+                                                     int timeInHand, json::Object& response,
+                                                     const std::string& serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEventsFromQ");
+    EventQ* queue = EventQ::get_instance();
+    const long long gap = launcher::Preferences::get_instance()->get_event_grouping_time_gap();
+    // 1.
+    long long slept = 0;
+    utils::formatted_log_t(DEBUG, "current time in %1% is %2%. time in hand for response %3% sec.") %
+        "plugins::EventHandlerPlugin::getEventsFromQ" % utils::DateTime::getCurrentDateTime() % timeInHand;
+    for (;;) {
+        // 2.
+        const long long age = ageOf(*newest);
+        if (age < 0 || age >= gap) {
+            break;
+        }
+        // 3.
+        const long long nap = gap - age;
+        slept += nap;
+        utils::formatted_log_t(
+            DEBUG, "trying to have some sleep for %1% sec, so far total seep time is %2% on %3%") %
+            nap % slept % static_cast<const void*>(&queue->sleepCondition());
+        // 4. The pending events stay queued for the next poll.
+        if (slept >= timeInHand) {
+            return sendEvents(0, 0, indexLocation(index), response, serverId);
+        }
+        // 5. Only a shut-down of the queue signals this condition.
+        const bool signalled = queue->sleepCondition().timed_wait(&lock, static_cast<int>(nap));
+        // 6.
+        if (queue->terminating()) {
+            utils::formatted_log_t(DEBUG, "event-queue is terminating...just return");
+            return sendEvents(0, 0, indexLocation(index), response, serverId);
+        }
+        // 7.
+        utils::formatted_log_t(DEBUG,
+                               signalled ? "something suspicious happens during sleep! - let's check the new "
+                                           "event"
+                                         : "end of a sound sleep");
+        // 8.
+        newest = queue->newest();
+        if (newest == nullptr) {
+            utils::formatted_log_t(CRITICAL, "internal error (2) - lost event from event-queue");
+            sendEvents(0, 0, indexLocation(index), response, serverId);
+            return support::Reply(response).lostEvent();
+        }
+        utils::formatted_log_t(DEBUG, "event-queue latest event sequence number '%1%' with timestamp '%2%'") %
+            newest->getEventSequenceNumber() % newest->getEventTimeStamp().to_string();
+        utils::formatted_log_t(DEBUG, "current time in %1% is %2%") %
+            "plugins::EventHandlerPlugin::getEventsFromQ" % utils::DateTime::getCurrentDateTime();
+    }
+    // 9.
+    const std::uint32_t first = static_cast<std::uint32_t>(index) + 1;
+    const std::uint32_t lastInRange = newest->getEventSequenceNumber();
+    utils::formatted_log_t(DEBUG, "found event grouping time - sending event from %1% to %2%") % first %
+        lastInRange;
+    return sendEvents(first, lastInRange, std::to_string(lastInRange), response, serverId);
+}
+
+HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(std::uint32_t first, std::uint32_t last,
+                                                 const std::string& location, json::Object& response,
+                                                 const std::string& serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::sendEvents");
+    launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    // 1.
+    const Status status = support::Reply(response).success();
+    // 2. The batch, oldest first, copies of the queued documents.
+    events::Batch batch;
+    for (const auto& record : EventQ::get_instance()->records()) {
+        const std::uint32_t number = record->getEventSequenceNumber();
+        utils::formatted_log_t(DEBUG, "processing event %1%...") % number;
+        if (number < first) {
+            continue;
+        }
+        if (number > last) {
+            break;
+        }
+        utils::formatted_log_t(DEBUG, "adding event %1% to client response...") % number;
+        batch.push_back(static_cast<json::Object>(*record));
+    }
+    // 3.
+    batch = events::filterByServer(batch, serverId);
+    // 4. Every answer, the empty one included.
+    {
+        AlertLocalization localization;
+        localization.localizeEvents(ALERT_LOCALE, batch);
+    }
+    // 5.-9.
+    const int largeBatch =
+        static_cast<int>(std::min<unsigned int>(preferences->get_max_events_client_handle(), INT_MAX));
+    events::writeBatch(batch, largeBatch, preferences->get_uri_prefix(), serverId, response);
+    // 10.
+    getHTTPCommand()->setResponseHeader("Location", pollUri(serverId, location));
+    return status;
+}
+
+} // namespace plugins

@@ -1,0 +1,87 @@
+// A plugin library for the end-to-end tests of event delivery: it queues
+// event documents the way the monitor does, by in-process PUT "/event_".
+//
+//   POST /servers/{server_id}/testevents  {"events": [document, ...]}
+//       -> {"statuses": [status of each PUT, ...]}   (no session needed)
+//   POST /servers/{server_id}/testevents/register
+//       registers the caller's session for events by the in-process POST
+//       "/user_" and answers its status (for the load script, whose server
+//       bypasses logins)
+
+#include "http/RestApi.h"
+#include "http/SessionCookie.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/PluginLibraryExports.h"
+#include "plugins/framework/PluginRegistration.h"
+#include "plugins/framework/RoutedPluginProxy.h"
+#include "json/Elements.h"
+
+namespace eventinjector {
+
+class EventInjectorPlugin : public plugins::BasePlugin {
+public:
+    EventInjectorPlugin(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
+        : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<EventInjectorPlugin>& routes()
+    {
+        static const plugins::RouteTable<EventInjectorPlugin> table = {
+            {http::RestApi::POST, "/servers/{server_id}/testevents", false, &EventInjectorPlugin::queue},
+            {http::RestApi::POST, "/servers/{server_id}/testevents/register", true,
+             &EventInjectorPlugin::enrol},
+        };
+        return table;
+    }
+
+private:
+    http::HTTPCommand::HTTPStatus_ enrol(const plugins::ParameterMap&, const json::Object&,
+                                         json::Object& response)
+    {
+        const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
+        if (cookie == nullptr) {
+            return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+        }
+        json::Object body;
+        body["sessionid"] = json::String(cookie->getSessionId().to_string());
+        const http::RestApi user(http::RestApi::POST, "/user_", true);
+        const http::HTTPCommand::HTTPStatus_ status = executePlugin(&user, body, response);
+        response["registered"] = json::Number(status);
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+
+    http::HTTPCommand::HTTPStatus_ queue(const plugins::ParameterMap&, const json::Object& request,
+                                         json::Object& response)
+    {
+        json::Array statuses;
+        try {
+            const json::Array& events = request["events"];
+            const http::RestApi put(http::RestApi::PUT, "/event_", true);
+            for (const json::UnknownElement& event : events) {
+                json::Object body;
+                body["event"] = static_cast<const json::Object&>(event);
+                json::Object answer;
+                statuses.Insert(json::Number(executePlugin(&put, body, answer)));
+            }
+        } catch (const json::Exception&) {
+            return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+        }
+        response["statuses"] = statuses;
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+class EventInjectorPluginProxy : public plugins::RoutedPluginProxy<EventInjectorPlugin> {
+public:
+    using RoutedPluginProxy::RoutedPluginProxy;
+};
+
+namespace {
+const plugins::PluginRegistration<EventInjectorPluginProxy> registration;
+}
+
+} // namespace eventinjector
+
+ORVIK_PLUGIN_LIBRARY_EXPORTS(310)

@@ -1,0 +1,151 @@
+// The long poll through in-process requests, with a grouping gap of 1 s and a
+// longest wait of 3 s. Threads only order the steps; nothing is timed.
+#include "EventFixture.h"
+
+#include "json/Elements.h"
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+std::string pollUri(const std::string& server, std::uint32_t index)
+{
+    return std::string(eventtest::URI_PREFIX) + "/servers/" + server + "/eventMonitoring/" +
+           std::to_string(index);
+}
+
+// Starts a poll on its own thread, gives it time to start waiting, then
+// queues the given events.
+std::future<eventtest::Outcome> pollWhileQueueing(const http::SessionID& session, const std::string& index,
+                                                  const std::vector<json::Object>& events,
+                                                  const std::string& server = "0")
+{
+    std::future<eventtest::Outcome> answer = std::async(
+        std::launch::async, [session, index, server] { return eventtest::poll(session, index, server); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (const json::Object& event : events) {
+        eventtest::putEvent(event);
+    }
+    return answer;
+}
+
+} // namespace
+
+class LongPoll : public EventFixture {};
+
+TEST_F(LongPoll, WithoutNewEventsTheAnswerIsEmptyAndKeepsThePollsIndex)
+{
+    const http::SessionID a = session("a");
+    const std::uint32_t last = queueEvents(2);
+    const eventtest::Outcome answer = eventtest::poll(a, std::to_string(last));
+    EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, answer.status());
+    EXPECT_EQ(0u, answer.count());
+    EXPECT_EQ(0u, static_cast<const json::Array&>(answer.body()["values"]).Size());
+    // Not event 0: the client's next poll does not move its mark back.
+    EXPECT_EQ(pollUri("0", last), answer.location());
+}
+
+TEST_F(LongPoll, ABurstIsAnsweredOnceItHasSettled)
+{
+    const http::SessionID a = session("a");
+    const std::uint32_t before = queueEvents(0);
+    auto answer = pollWhileQueueing(
+        a, std::to_string(before),
+        {eventtest::eventDocument(8), eventtest::eventDocument(15), eventtest::eventDocument(21)});
+    const eventtest::Outcome got = answer.get();
+    EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, got.status());
+    EXPECT_EQ((std::vector<int>{8, 15, 21}), got.typeIds());
+    EXPECT_EQ(pollUri("0", before + 3), got.location());
+    // The next poll from there has nothing new.
+    const eventtest::Outcome next = eventtest::poll(a, std::to_string(before + 3));
+    EXPECT_EQ(0u, next.count());
+    EXPECT_EQ(pollUri("0", before + 3), next.location());
+}
+
+TEST_F(LongPoll, PendingEventsAreAnsweredAtOnceFromTheIndex)
+{
+    const http::SessionID a = session("a");
+    const std::uint32_t last = queueEvents(3);
+    const eventtest::Outcome got = eventtest::poll(a, std::to_string(last - 2));
+    EXPECT_EQ(2u, got.count());
+    EXPECT_EQ(pollUri("0", last), got.location());
+}
+
+TEST_F(LongPoll, AnIndexAboveTheNewestNumberStillReceivesTheNextEvent)
+{
+    const http::SessionID a = session("a");
+    const std::uint32_t last = queueEvents(1);
+    auto answer = pollWhileQueueing(a, std::to_string(last + 30), {eventtest::eventDocument(21)});
+    const eventtest::Outcome got = answer.get();
+    EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, got.status());
+    EXPECT_EQ(std::vector<int>{21}, got.typeIds());
+    EXPECT_EQ(pollUri("0", last + 1), got.location());
+}
+
+TEST_F(LongPoll, ANegativeIndexWaitsAndThenReceivesEverythingQueued)
+{
+    const http::SessionID a = session("a");
+    queueEvents(2);
+    auto answer = pollWhileQueueing(a, "-1", {eventtest::eventDocument(8)});
+    const eventtest::Outcome got = answer.get();
+    // The mark 4294967295 let the poll's clean-up empty the queue before the
+    // wait, so the answer holds the new event alone.
+    EXPECT_EQ(std::vector<int>{8}, got.typeIds());
+}
+
+TEST_F(LongPoll, TheServerFilterIgnoresCaseAndTheLocationNamesTheRangesEnd)
+{
+    const http::SessionID a = session("a");
+    const std::uint32_t before = queueEvents(0);
+    auto answer = pollWhileQueueing(
+        a, std::to_string(before),
+        {eventtest::eventDocument(8, "AA:BB"), eventtest::eventDocument(15, "other")}, "aa:bb");
+    const eventtest::Outcome got = answer.get();
+    EXPECT_EQ(std::vector<int>{8}, got.typeIds());
+    EXPECT_EQ(1u, got.count());
+    EXPECT_EQ(pollUri("aa:bb", before + 2), got.location());
+}
+
+TEST_F(LongPoll, ALargeBatchEndsWithTheGroupEvent)
+{
+    const http::SessionID a = session("a");
+    const std::uint32_t before = queueEvents(0);
+    std::vector<json::Object> burst;
+    for (unsigned int i = 0; i < eventtest::LARGE_BATCH; ++i) {
+        burst.push_back(eventtest::eventDocument(8));
+    }
+    const eventtest::Outcome got = pollWhileQueueing(a, std::to_string(before), burst).get();
+    EXPECT_EQ(eventtest::LARGE_BATCH + 1, got.count());
+    EXPECT_EQ(20001, got.typeIds().back());
+}
+
+TEST_F(LongPoll, TwoSessionsReceiveTheSameEventsOnceEach)
+{
+    const http::SessionID a = session("a");
+    const http::SessionID b = session("b");
+    const std::uint32_t before = queueEvents(0);
+    std::future<eventtest::Outcome> first =
+        std::async(std::launch::async, [a, before] { return eventtest::poll(a, std::to_string(before)); });
+    auto second = pollWhileQueueing(b, std::to_string(before),
+                                    {eventtest::eventDocument(8), eventtest::eventDocument(15)});
+    const eventtest::Outcome gotA = first.get();
+    const eventtest::Outcome gotB = second.get();
+    EXPECT_EQ((std::vector<int>{8, 15}), gotA.typeIds());
+    EXPECT_EQ((std::vector<int>{8, 15}), gotB.typeIds());
+    // Each follows its "Location" and receives nothing again.
+    EXPECT_EQ(0u, eventtest::poll(a, std::to_string(before + 2)).count());
+    EXPECT_EQ(0u, eventtest::poll(b, std::to_string(before + 2)).count());
+}
+
+TEST_F(LongPoll, APollNeedsASessionCookieAndAServer)
+{
+    EXPECT_EQ(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
+              eventtest::child("GET", "/servers/0/eventMonitoring/0").status());
+    const http::SessionID a = session("a");
+    const eventtest::Outcome noServer = eventtest::poll(a, "0", "");
+    EXPECT_EQ(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, noServer.status());
+}
