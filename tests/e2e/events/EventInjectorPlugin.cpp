@@ -84,4 +84,4 @@ const plugins::PluginRegistration<EventInjectorPluginProxy> registration;
 
 } // namespace eventinjector
 
-ORVIK_PLUGIN_LIBRARY_EXPORTS(310)
+ORVIK_PLUGIN_LIBRARY_EXPORTS(903)
