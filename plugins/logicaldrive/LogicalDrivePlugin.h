@@ -9,6 +9,9 @@
 
 #include "hubrex_export.h"
 
+#include <cstdint>
+#include <string>
+
 namespace plugins {
 
 class HUBREX_EXPORT LogicalDrivePlugin : public BasePlugin {
@@ -29,6 +32,22 @@ public:
     //   8 GET    C/virtualdrives2                                    full virtual-drive list
     //   9 GET    C/drivegroups/{drivegroup_id}/virtualdrives         virtual drives of a drive group
     static const RouteTable<LogicalDrivePlugin>& routes();
+
+    // The policy and state vocabularies (VirtualDriveVocabulary.cpp): a
+    // cache-policy byte reduced to its read (0, 4, 12), write (0, 1, 17) and
+    // I/O (0, 96) codes, and the texts of codes and firmware bytes.
+    static std::uint16_t getReadPolicy(std::uint16_t cachePolicy);
+    static std::string getReadPolicyStr(std::uint16_t readCode);
+    static std::uint16_t getWritePolicy(std::uint16_t cachePolicy);
+    static std::string getWritePolicyStr(std::uint16_t writeCode);
+    static std::uint16_t getIOPolicy(std::uint16_t cachePolicy);
+    static std::string getIOPolicyStr(std::uint16_t ioCode);
+    static std::string getAccessPolicyStr(std::uint16_t accessPolicy);
+    static std::string getDiskCachePolicyStr(std::uint16_t diskCachePolicy);
+    static std::string getPowerSavingPolicy(std::uint16_t powerSavingPolicy);
+    static std::string getLDStateStr(std::uint16_t state);
+    static std::string getProtectionStr(std::uint16_t protectionType);
+    static std::string getEmulationStr(std::uint16_t emulation);
 
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
