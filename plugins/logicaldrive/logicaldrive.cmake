@@ -6,6 +6,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivesPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivesPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveVocabulary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmetic.cpp
 )
