@@ -28,6 +28,8 @@
 #include "plugins/server/VersionsPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDiskPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDisksPluginProxy.h"
+#include "plugins/logicaldrive/LogicalDrivePluginProxy.h"
+#include "plugins/logicaldrive/LogicalDrivesPluginProxy.h"
 
 namespace plugins {
 
@@ -59,6 +61,8 @@ void registerBuiltinPlugins()
     static PluginRegistration<PhysicalDiskPluginProxy> physicalDisk;
     static PluginRegistration<PhysicalDisksPluginProxy> physicalDisks;
     static PluginRegistration<EventHandlerPluginProxy> eventHandler;
+    static PluginRegistration<LogicalDrivePluginProxy> logicalDrive;
+    static PluginRegistration<LogicalDrivesPluginProxy> logicalDrives;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

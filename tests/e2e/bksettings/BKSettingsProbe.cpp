@@ -143,6 +143,9 @@ private:
 class BKSettingsProbePluginProxy : public plugins::RoutedPluginProxy<BKSettingsProbePlugin> {
 public:
     using RoutedPluginProxy::RoutedPluginProxy;
+
+    // Newer than the built-in logical-drive plugin that serves the drive list too.
+    std::string getPluginVersion() const override { return "9.00.00"; }
 };
 
 namespace {

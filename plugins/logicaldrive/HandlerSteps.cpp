@@ -1,0 +1,99 @@
+// The common handler steps of the drive-group and virtual-drive plugins.
+#include "plugins/logicaldrive/HandlerSteps.h"
+
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+
+#include "utils/System.h"
+
+#include <limits>
+
+namespace plugins {
+namespace steps {
+
+using HTTP = http::HTTPCommand;
+
+HandlerTarget start(const http::HTTPCommand& command)
+{
+    HandlerTarget target;
+    target.uri = command.getRequestURI();
+    target.session = support::sessionIdText(command);
+    return target;
+}
+
+std::string templateValue(const ParameterMap& params, const std::string& name)
+{
+    return support::pathValue(params, name);
+}
+
+std::string localServerId()
+{
+    return utils::System::get_instance()->getMACAddress();
+}
+
+bool checkServerId(const std::string& serverId, support::Reply& reply)
+{
+    if (serverId.empty()) {
+        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return false;
+    }
+    return true;
+}
+
+bool checkAccess(const http::HTTPCommand& command, support::Reply& reply)
+{
+    return support::requireFullAccess(command, reply);
+}
+
+bool checkIdentifiers(std::initializer_list<std::string> identifiers, support::Reply& reply)
+{
+    bool valid = true;
+    for (const std::string& identifier : identifiers) {
+        valid = valid && !identifier.empty();
+    }
+    std::uint32_t value = 0;
+    for (const std::string& identifier : identifiers) {
+        valid =
+            valid && support::parseDecimalId(identifier, std::numeric_limits<std::uint32_t>::max(), value);
+    }
+    if (!valid) {
+        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    return valid;
+}
+
+std::uint32_t identifierValue(const std::string& identifier)
+{
+    std::uint32_t value = 0;
+    support::parseDecimalId(identifier, std::numeric_limits<std::uint32_t>::max(), value);
+    return value;
+}
+
+const _COMMAND_HELPER_INFO* commandTable(support::Reply& reply)
+{
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        reply.repositoryNotInitialized();
+    }
+    return table;
+}
+
+support::Reply::Status commandFailure(support::Reply& reply, const HandlerTarget& target, int status,
+                                      support::Reply::Status httpStatus)
+{
+    return support::answerCommandFailure(reply, *target.table, status, target.uri, httpStatus);
+}
+
+support::Reply::Status notYetAvailable(const http::HTTPCommand& command, bool changesState,
+                                       json::Object& response)
+{
+    support::Reply reply(response);
+    if (changesState && !checkAccess(command, reply)) {
+        return reply.status();
+    }
+    return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+}
+
+} // namespace steps
+} // namespace plugins

@@ -1,0 +1,87 @@
+#pragma once
+
+// The steps that the handlers of the drive-group and virtual-drive plugins
+// are made of, each written once. A handler runs them in its own order:
+//
+//     support::Reply reply(response);
+//     HandlerTarget target = steps::start(*getHTTPCommand());           // request URI, session
+//     target.serverId = steps::templateValue(params, "{server_id}");
+//     if (!steps::checkServerId(target.serverId, reply) ||            // 400 {69633}
+//         !steps::checkIdentifiers({controllerText, driveText}, reply)) { // 404 {69633}
+//         return reply.status();
+//     }
+//     target.table = steps::commandTable(reply);                      // 500 {5057}
+//     ...
+//     if (status != 0) return steps::commandFailure(reply, target, status); // 500 {code, text}
+//     return reply.success();                                         // 200 {0, "success"}
+//
+// Exceptions are translated by Reply::guard (PluginException 500,
+// InputException 400, each with its own code and message); in-process calls
+// go through plugins/support/ChildRequest.h.
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/support/Reply.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+namespace steps {
+
+// What every handler takes from its request before its own steps.
+struct HandlerTarget {
+    std::string uri;      // the request URI as the client sent it
+    std::string session;  // the session identifier as text
+    std::string serverId; // "{server_id}", or this server's identifier
+    const _COMMAND_HELPER_INFO* table = nullptr;
+};
+
+// The request URI and session identifier of the command.
+HUBREX_EXPORT HandlerTarget start(const http::HTTPCommand& command);
+
+// Step 2: a template value by its braced name, as it came in the path
+// (empty when the template has no such variable).
+HUBREX_EXPORT std::string templateValue(const ParameterMap& params, const std::string& name);
+
+// Step 2 for the resources under "/controller/": the identifier of this
+// server, the one the repository knows the local server by.
+HUBREX_EXPORT std::string localServerId();
+
+// Step 3: an empty server identifier answers 400 {69633}.
+HUBREX_EXPORT bool checkServerId(const std::string& serverId, support::Reply& reply);
+
+// Step 4: a session below full access answers 403 {5062}.
+HUBREX_EXPORT bool checkAccess(const http::HTTPCommand& command, support::Reply& reply);
+
+// Step 5: every identifier non-empty (all tested first), then each of
+// decimal digits only (leading zeros allowed) and within 32 bits; anything
+// else answers 404 {69633}.
+HUBREX_EXPORT bool checkIdentifiers(std::initializer_list<std::string> identifiers, support::Reply& reply);
+
+// Step 6: the value of an identifier that step 5 passed.
+HUBREX_EXPORT std::uint32_t identifierValue(const std::string& identifier);
+
+// Step 7: the repository's command table; missing answers 500 {5057} and
+// gives nullptr.
+HUBREX_EXPORT const _COMMAND_HELPER_INFO* commandTable(support::Reply& reply);
+
+// Step 9: a failed command answers {the program status code that the
+// repository maps the status to, its description for the request URI}, or
+// {1, "failure"} when the repository maps it to nothing; 500 unless the
+// handler gives another status.
+HUBREX_EXPORT support::Reply::Status
+commandFailure(support::Reply& reply, const HandlerTarget& target, int status,
+               support::Reply::Status httpStatus = http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+
+// A route whose handler comes later: 500 {1, "failure"}; a state-changing
+// route runs the access check first (403 {5062}).
+HUBREX_EXPORT support::Reply::Status notYetAvailable(const http::HTTPCommand& command, bool changesState,
+                                                     json::Object& response);
+
+} // namespace steps
+} // namespace plugins

@@ -1,0 +1,61 @@
+#pragma once
+
+// The virtual-drive plugin: one virtual drive, its member drives and
+// associated drives, the virtual-drive lists of a controller and of a drive
+// group, the property change of a virtual drive, and the older resource of
+// one logical drive (detail, flash-cache settings, deletion).
+
+#include "plugins/framework/BasePlugin.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+
+class HUBREX_EXPORT LogicalDrivePlugin : public BasePlugin {
+public:
+    LogicalDrivePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~LogicalDrivePlugin() override;
+
+    // The REST table, C = /servers/{server_id}/controllers/{controller_id},
+    // L = /controller/{controller_id}/logicaldrive/{logicaldrive_id}:
+    //   0 GET    C/virtualdrives/{virtualdrive_id}                   one virtual drive
+    //   1 GET    C/virtualdrives/{virtualdrive_id}/physicalDevices   its member drives
+    //   2 GET    L                                                   logical drive in detail
+    //   3 POST   L                                                   flash-cache settings
+    //   4 DELETE L                                                   delete a logical drive
+    //   5 PUT    C/virtualdrives/{virtualdrive_id}                   change name and policies
+    //   6 GET    C/virtualdrives/{virtualdrive_id}/virtualDrives     associated virtual drives
+    //   7 GET    C/virtualdrives                                     virtual-drive list
+    //   8 GET    C/virtualdrives2                                    full virtual-drive list
+    //   9 GET    C/drivegroups/{drivegroup_id}/virtualdrives         virtual drives of a drive group
+    static const RouteTable<LogicalDrivePlugin>& routes();
+
+    // The policy and state vocabularies (VirtualDriveVocabulary.cpp): a
+    // cache-policy byte reduced to its read (0, 4, 12), write (0, 1, 17) and
+    // I/O (0, 96) codes, and the texts of codes and firmware bytes.
+    static std::uint16_t getReadPolicy(std::uint16_t cachePolicy);
+    static std::string getReadPolicyStr(std::uint16_t readCode);
+    static std::uint16_t getWritePolicy(std::uint16_t cachePolicy);
+    static std::string getWritePolicyStr(std::uint16_t writeCode);
+    static std::uint16_t getIOPolicy(std::uint16_t cachePolicy);
+    static std::string getIOPolicyStr(std::uint16_t ioCode);
+    static std::string getAccessPolicyStr(std::uint16_t accessPolicy);
+    static std::string getDiskCachePolicyStr(std::uint16_t diskCachePolicy);
+    static std::string getPowerSavingPolicy(std::uint16_t powerSavingPolicy);
+    static std::string getLDStateStr(std::uint16_t state);
+    static std::string getProtectionStr(std::uint16_t protectionType);
+    static std::string getEmulationStr(std::uint16_t emulation);
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    // Routes whose handlers are not written yet: 500 {1, "failure"}, the
+    // changing ones after the access check.
+    Status pendingRead(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status pendingChange(const ParameterMap& params, const json::Object& request, json::Object& response);
+};
+
+} // namespace plugins

@@ -1,0 +1,16 @@
+#include "plugins/logicaldrive/LogicalDrivePluginProxy.h"
+
+namespace plugins {
+
+LogicalDrivePluginProxy::LogicalDrivePluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
+{
+}
+
+LogicalDrivePluginProxy::~LogicalDrivePluginProxy() = default;
+
+std::uint32_t LogicalDrivePluginProxy::getPluginLoadOrder() const
+{
+    return 600;
+}
+
+} // namespace plugins

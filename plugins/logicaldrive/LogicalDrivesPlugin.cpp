@@ -1,0 +1,47 @@
+// The older logical-drive plugin: its REST table.
+#include "plugins/logicaldrive/LogicalDrivesPlugin.h"
+
+#include "plugins/logicaldrive/HandlerSteps.h"
+
+#include "utils/Logger.h"
+
+namespace plugins {
+
+LogicalDrivesPlugin::LogicalDrivesPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::LogicalDrivesPlugin");
+    bindRoutes(this, routes());
+}
+
+LogicalDrivesPlugin::~LogicalDrivesPlugin() = default;
+
+const RouteTable<LogicalDrivesPlugin>& LogicalDrivesPlugin::routes()
+{
+    using P = LogicalDrivesPlugin;
+    using http::RestApi;
+    static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
+    static const RouteTable<P> table = {
+        {RestApi::GET, "/controller/{controller_id}/logicaldrives", true, &P::pendingRead},
+        {RestApi::GET, c + "/virtualdrives/{virtualdrive_id}/operations1", true, &P::pendingRead},
+        {RestApi::GET, c + "/virtualdrives1", true, &P::pendingRead},
+        {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", true,
+         &P::pendingRead},
+        {RestApi::POST, "/controller/{controller_id}/virtualdrives", true, &P::pendingChange},
+    };
+    return table;
+}
+
+LogicalDrivesPlugin::Status LogicalDrivesPlugin::pendingRead(const ParameterMap&, const json::Object&,
+                                                             json::Object& response)
+{
+    return steps::notYetAvailable(*getHTTPCommand(), false, response);
+}
+
+LogicalDrivesPlugin::Status LogicalDrivesPlugin::pendingChange(const ParameterMap&, const json::Object&,
+                                                               json::Object& response)
+{
+    return steps::notYetAvailable(*getHTTPCommand(), true, response);
+}
+
+} // namespace plugins

@@ -1,0 +1,35 @@
+#pragma once
+
+// The older logical-drive plugin: the logical-drive list, the first-version
+// virtual-drive list and operations list, the free holes of a drive group
+// and the creation of a virtual drive on a free hole.
+
+#include "plugins/framework/BasePlugin.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT LogicalDrivesPlugin : public BasePlugin {
+public:
+    LogicalDrivesPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~LogicalDrivesPlugin() override;
+
+    // The REST table, C = /servers/{server_id}/controllers/{controller_id}:
+    //   0 GET  /controller/{controller_id}/logicaldrives                   logical-drive list
+    //   1 GET  C/virtualdrives/{virtualdrive_id}/operations1               operations of a virtual drive
+    //   2 GET  C/virtualdrives1                                            first-version virtual-drive list
+    //   3 GET  /controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes  free holes
+    //   4 POST /controller/{controller_id}/virtualdrives                   create on a free hole
+    static const RouteTable<LogicalDrivesPlugin>& routes();
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    // Routes whose handlers are not written yet: 500 {1, "failure"}, the
+    // changing ones after the access check.
+    Status pendingRead(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status pendingChange(const ParameterMap& params, const json::Object& request, json::Object& response);
+};
+
+} // namespace plugins

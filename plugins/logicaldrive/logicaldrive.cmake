@@ -1,0 +1,12 @@
+# The virtual-drive plugins and the handler steps they share with the
+# drive-group plugins; part of libHubrex.
+target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/HandlerSteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivesPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivesPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveVocabulary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmetic.cpp
+)

@@ -1,0 +1,132 @@
+// The answers of the common handler steps: an empty server id, bad
+// identifiers, a missing repository, command failures that the repository
+// maps and that it does not, and both translated exceptions.
+#include "plugins/logicaldrive/HandlerSteps.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "plugins/support/CommandTable.h"
+#include "utils/Exceptions.h"
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+namespace {
+
+using http::HTTPCommand;
+using plugins::support::Reply;
+namespace steps = plugins::steps;
+
+std::uint64_t codeOf(const json::Object& body)
+{
+    return static_cast<const json::UInt64&>(body["status"][std::size_t{0}]["code"]).Value();
+}
+
+std::string descriptionOf(const json::Object& body)
+{
+    return static_cast<const json::String&>(body["status"][std::size_t{0}]["description"]).Value();
+}
+
+TEST(HandlerSteps, EmptyServerIdAnswers400WithSchemaValidation)
+{
+    json::Object body;
+    Reply reply(body);
+    EXPECT_TRUE(steps::checkServerId("0", reply));
+    EXPECT_FALSE(reply.failed());
+    EXPECT_FALSE(steps::checkServerId("", reply));
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, reply.status());
+    EXPECT_EQ(69633u, codeOf(body));
+    EXPECT_EQ("Schema validation error", descriptionOf(body));
+}
+
+TEST(HandlerSteps, IdentifiersAreDecimalDigitsOrAnswer404)
+{
+    struct Case {
+        std::string controller;
+        std::string drive;
+        bool valid;
+    };
+    const std::vector<Case> cases = {
+        {"0", "1", true},    {"007", "0", true},          {"", "1", false},
+        {"0", "", false},    {"+1", "1", false},          {"0", "-1", false},
+        {"0x1", "1", false}, {"1a", "1", false},          {"0", " 1", false},
+        {"0", "1.0", false}, {"0", "99999999999", false},
+    };
+    for (const Case& c : cases) {
+        json::Object body;
+        Reply reply(body);
+        EXPECT_EQ(c.valid, steps::checkIdentifiers({c.controller, c.drive}, reply))
+            << c.controller << "/" << c.drive;
+        if (!c.valid) {
+            EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, reply.status());
+            EXPECT_EQ(69633u, codeOf(body));
+        }
+    }
+    EXPECT_EQ(7u, steps::identifierValue("007"));
+    EXPECT_EQ(255u, steps::identifierValue("255"));
+}
+
+TEST(HandlerSteps, MissingRepositoryAnswers5057)
+{
+    const plugins::support::ScopedCommandTable none(nullptr);
+    json::Object body;
+    Reply reply(body);
+    EXPECT_EQ(nullptr, steps::commandTable(reply));
+    EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, reply.status());
+    EXPECT_EQ(5057u, codeOf(body));
+    EXPECT_EQ("Repository Not Initialized", descriptionOf(body));
+}
+
+const char* errorDescription(std::uint32_t status)
+{
+    return status == 77 ? "0x11004" : "Error";
+}
+
+TEST(HandlerSteps, CommandFailuresCarryTheMappedCodeOrFailureNeverZero)
+{
+    _COMMAND_HELPER_INFO table;
+    std::memset(&table, 0, sizeof table);
+    table.getErrorDesc = &errorDescription;
+    steps::HandlerTarget target;
+    target.uri = "/api/servers/0/controllers/0/virtualdrives/3/operations/X";
+    target.table = &table;
+
+    json::Object mapped;
+    Reply mappedReply(mapped);
+    EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, steps::commandFailure(mappedReply, target, 77));
+    EXPECT_EQ(69636u, codeOf(mapped));
+    EXPECT_EQ("Current state of the target element does not support the operation.\n Operation Details : "
+              "/api/servers/0/controllers/0/virtualdrives/3/operations/X\n Element Details : "
+              "/api/servers/0/controllers/0/virtualdrives/3",
+              descriptionOf(mapped));
+
+    json::Object unmapped;
+    Reply unmappedReply(unmapped);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+              steps::commandFailure(unmappedReply, target, 5, HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST));
+    EXPECT_EQ(1u, codeOf(unmapped));
+    EXPECT_EQ("failure", descriptionOf(unmapped));
+}
+
+TEST(HandlerSteps, ExceptionsAnswerTheirCodeAndMessage)
+{
+    json::Object input;
+    Reply inputReply(input);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, inputReply.guard([]() -> Reply::Status {
+        throw utils::InputException(__FILE__, __LINE__, "Character length exceeds allowed limit of 15");
+    }));
+    EXPECT_EQ(2u, codeOf(input));
+    EXPECT_EQ("Character length exceeds allowed limit of 15", descriptionOf(input));
+
+    json::Object plugin;
+    Reply pluginReply(plugin);
+    EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, pluginReply.guard([]() -> Reply::Status {
+        throw utils::PluginException(__FILE__, __LINE__, "LD not found", 69634);
+    }));
+    EXPECT_EQ(69634u, codeOf(plugin));
+    EXPECT_EQ("LD not found", descriptionOf(plugin));
+}
+
+} // namespace

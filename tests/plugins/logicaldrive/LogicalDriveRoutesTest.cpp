@@ -1,0 +1,97 @@
+// The REST tables of the two virtual-drive plugins, in their fixed order (a
+// row's position is the index its handler is bound to), and the rows whose
+// handlers come later answering 500 {1, "failure"} without a command, the
+// changing ones only to a full-access session.
+#include "plugins/controller/ControllerFixture.h"
+
+#include "plugins/logicaldrive/LogicalDrivePlugin.h"
+#include "plugins/logicaldrive/LogicalDrivePluginProxy.h"
+#include "plugins/logicaldrive/LogicalDrivesPlugin.h"
+#include "plugins/logicaldrive/LogicalDrivesPluginProxy.h"
+
+#include <utility>
+#include <vector>
+
+namespace {
+
+using http::RestApi;
+using Rows = std::vector<std::pair<RestApi::RestVerb_, std::string>>;
+
+template <class P> void expectRows(const plugins::RouteTable<P>& routes, const Rows& expected)
+{
+    ASSERT_EQ(expected.size(), routes.size());
+    for (std::size_t i = 0; i < routes.size(); ++i) {
+        EXPECT_EQ(expected[i].first, routes[i].verb) << i;
+        EXPECT_EQ(expected[i].second, routes[i].uriTemplate) << i;
+        EXPECT_TRUE(routes[i].sessionNeeded) << i;
+        EXPECT_NE(nullptr, routes[i].handler) << i;
+    }
+}
+
+TEST(LogicalDriveRoutes, BothTablesInTheirOrder)
+{
+    const std::string c = "/servers/{server_id}/controllers/{controller_id}";
+    const std::string vd = c + "/virtualdrives/{virtualdrive_id}";
+    const std::string legacy = "/controller/{controller_id}/logicaldrive/{logicaldrive_id}";
+    expectRows(plugins::LogicalDrivePlugin::routes(),
+               {
+                   {RestApi::GET, vd},
+                   {RestApi::GET, vd + "/physicalDevices"},
+                   {RestApi::GET, legacy},
+                   {RestApi::POST, legacy},
+                   {RestApi::DELETE, legacy},
+                   {RestApi::PUT, vd},
+                   {RestApi::GET, vd + "/virtualDrives"},
+                   {RestApi::GET, c + "/virtualdrives"},
+                   {RestApi::GET, c + "/virtualdrives2"},
+                   {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives"},
+               });
+    expectRows(plugins::LogicalDrivesPlugin::routes(),
+               {
+                   {RestApi::GET, "/controller/{controller_id}/logicaldrives"},
+                   {RestApi::GET, vd + "/operations1"},
+                   {RestApi::GET, c + "/virtualdrives1"},
+                   {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes"},
+                   {RestApi::POST, "/controller/{controller_id}/virtualdrives"},
+               });
+}
+
+TEST(LogicalDriveRoutes, ProxiesNameTheirPluginAndLoadAt600)
+{
+    const plugins::LogicalDrivePluginProxy drive(nullptr);
+    const plugins::LogicalDrivesPluginProxy drives(nullptr);
+    EXPECT_EQ("LogicalDrivePlugin", drive.getPluginName());
+    EXPECT_EQ("LogicalDrivesPlugin", drives.getPluginName());
+    EXPECT_EQ(600u, drive.getPluginLoadOrder());
+    EXPECT_EQ(600u, drives.getPluginLoadOrder());
+}
+
+class PendingRoutes : public testsupport::ControllerFixture {};
+
+TEST_F(PendingRoutes, AnswerFailureWithoutACommandAndCheckAccessOnChanges)
+{
+    struct Case {
+        RestApi::RestVerb_ verb;
+        std::string path;
+        bool changes;
+    };
+    const std::vector<Case> cases = {
+        {RestApi::GET, "/servers/0/controllers/0/virtualdrives2", false},
+        {RestApi::GET, "/controller/0/logicaldrives", false},
+        {RestApi::PUT, "/servers/0/controllers/0/virtualdrives/1", true},
+        {RestApi::DELETE, "/controller/0/logicaldrive/1", true},
+        {RestApi::POST, "/controller/0/virtualdrives", true},
+    };
+    for (const Case& c : cases) {
+        const testsupport::Answer full = run(c.verb, c.path);
+        EXPECT_EQ(500, full.status) << c.path;
+        EXPECT_EQ(1u, code(full.body)) << c.path;
+        EXPECT_EQ("failure", description(full.body)) << c.path;
+        const testsupport::Answer readOnly = runReadOnly(c.verb, c.path);
+        EXPECT_EQ(c.changes ? 403 : 500, readOnly.status) << c.path;
+        EXPECT_EQ(c.changes ? 5062u : 1u, code(readOnly.body)) << c.path;
+    }
+    EXPECT_EQ(0, state().commandsRun);
+}
+
+} // namespace

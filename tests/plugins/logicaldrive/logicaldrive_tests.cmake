@@ -1,0 +1,12 @@
+# The virtual-drive plugins: their REST tables and the handler steps they
+# share, run in-process against the fake command table.
+orvik_test(LogicalDrivePluginTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/../controller/ControllerFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../controller/FakeCommandTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/HandlerStepsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveRoutesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusionsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmeticTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VocabularyTest.cpp
+  LIBS Hubrex)
