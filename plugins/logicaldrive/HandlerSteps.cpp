@@ -85,15 +85,5 @@ support::Reply::Status commandFailure(support::Reply& reply, const HandlerTarget
     return support::answerCommandFailure(reply, *target.table, status, target.uri, httpStatus);
 }
 
-support::Reply::Status notYetAvailable(const http::HTTPCommand& command, bool changesState,
-                                       json::Object& response)
-{
-    support::Reply reply(response);
-    if (changesState && !checkAccess(command, reply)) {
-        return reply.status();
-    }
-    return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
-}
-
 } // namespace steps
 } // namespace plugins

@@ -78,10 +78,5 @@ HUBREX_EXPORT support::Reply::Status
 commandFailure(support::Reply& reply, const HandlerTarget& target, int status,
                support::Reply::Status httpStatus = http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
 
-// A route whose handler comes later: 500 {1, "failure"}; a state-changing
-// route runs the access check first (403 {5062}).
-HUBREX_EXPORT support::Reply::Status notYetAvailable(const http::HTTPCommand& command, bool changesState,
-                                                     json::Object& response);
-
 } // namespace steps
 } // namespace plugins

@@ -24,30 +24,20 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
     static const std::string vd = c + "/virtualdrives/{virtualdrive_id}";
     static const std::string legacy = "/controller/{controller_id}/logicaldrive/{logicaldrive_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, vd, true, &P::pendingRead},
-        {RestApi::GET, vd + "/physicalDevices", true, &P::pendingRead},
-        {RestApi::GET, legacy, true, &P::pendingRead},
-        {RestApi::POST, legacy, true, &P::pendingChange},
-        {RestApi::DELETE, legacy, true, &P::pendingChange},
-        {RestApi::PUT, vd, true, &P::pendingChange},
-        {RestApi::GET, vd + "/virtualDrives", true, &P::pendingRead},
-        {RestApi::GET, c + "/virtualdrives", true, &P::pendingRead},
-        {RestApi::GET, c + "/virtualdrives2", true, &P::pendingRead},
-        {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true, &P::pendingRead},
+        {RestApi::GET, vd, true, nullptr},
+        {RestApi::GET, vd + "/physicalDevices", true, nullptr},
+        {RestApi::GET, legacy, true, nullptr},
+        {RestApi::POST, legacy, true, nullptr},
+        {RestApi::DELETE, legacy, true, nullptr},
+        {RestApi::PUT, vd, true, nullptr},
+        {RestApi::GET, vd + "/virtualDrives", true, nullptr},
+        {RestApi::GET, c + "/virtualdrives", true, nullptr},
+        {RestApi::GET, c + "/virtualdrives2", true, nullptr},
+        {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true, nullptr},
     };
     return table;
 }
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::pendingRead(const ParameterMap&, const json::Object&,
-                                                           json::Object& response)
-{
-    return steps::notYetAvailable(*getHTTPCommand(), false, response);
-}
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::pendingChange(const ParameterMap&, const json::Object&,
-                                                             json::Object& response)
-{
-    return steps::notYetAvailable(*getHTTPCommand(), true, response);
-}
 
 } // namespace plugins

@@ -48,14 +48,6 @@ public:
     static std::string getLDStateStr(std::uint16_t state);
     static std::string getProtectionStr(std::uint16_t protectionType);
     static std::string getEmulationStr(std::uint16_t emulation);
-
-private:
-    using Status = http::HTTPCommand::HTTPStatus_;
-
-    // Routes whose handlers are not written yet: 500 {1, "failure"}, the
-    // changing ones after the access check.
-    Status pendingRead(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status pendingChange(const ParameterMap& params, const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins

@@ -22,26 +22,16 @@ const RouteTable<LogicalDrivesPlugin>& LogicalDrivesPlugin::routes()
     using http::RestApi;
     static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, "/controller/{controller_id}/logicaldrives", true, &P::pendingRead},
-        {RestApi::GET, c + "/virtualdrives/{virtualdrive_id}/operations1", true, &P::pendingRead},
-        {RestApi::GET, c + "/virtualdrives1", true, &P::pendingRead},
+        {RestApi::GET, "/controller/{controller_id}/logicaldrives", true, nullptr},
+        {RestApi::GET, c + "/virtualdrives/{virtualdrive_id}/operations1", true, nullptr},
+        {RestApi::GET, c + "/virtualdrives1", true, nullptr},
         {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", true,
-         &P::pendingRead},
-        {RestApi::POST, "/controller/{controller_id}/virtualdrives", true, &P::pendingChange},
+         nullptr},
+        {RestApi::POST, "/controller/{controller_id}/virtualdrives", true, nullptr},
     };
     return table;
 }
 
-LogicalDrivesPlugin::Status LogicalDrivesPlugin::pendingRead(const ParameterMap&, const json::Object&,
-                                                             json::Object& response)
-{
-    return steps::notYetAvailable(*getHTTPCommand(), false, response);
-}
 
-LogicalDrivesPlugin::Status LogicalDrivesPlugin::pendingChange(const ParameterMap&, const json::Object&,
-                                                               json::Object& response)
-{
-    return steps::notYetAvailable(*getHTTPCommand(), true, response);
-}
 
 } // namespace plugins

@@ -22,14 +22,6 @@ public:
     //   3 GET  /controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes  free holes
     //   4 POST /controller/{controller_id}/virtualdrives                   create on a free hole
     static const RouteTable<LogicalDrivesPlugin>& routes();
-
-private:
-    using Status = http::HTTPCommand::HTTPStatus_;
-
-    // Routes whose handlers are not written yet: 500 {1, "failure"}, the
-    // changing ones after the access check.
-    Status pendingRead(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status pendingChange(const ParameterMap& params, const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins
