@@ -25,16 +25,6 @@ bool isRegisteredServerId(const char* serverId)
     return Repository::instance().servers().getServerKeyFromId(serverId) != STATUS_UNKNOWN_SERVER;
 }
 
-std::shared_ptr<Communicator> Repository::communicator() const
-{
-    return std::atomic_load(&m_communicator);
-}
-
-void Repository::setCommunicator(std::shared_ptr<Communicator> communicator)
-{
-    std::atomic_store(&m_communicator, std::move(communicator));
-}
-
 void Repository::setInstallationType(uint8_t installationType)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::setInstallationTypeInRepository");
@@ -54,7 +44,7 @@ int Repository::initialise()
     if (status != STATUS_SUCCESS) {
         return status;
     }
-    setCommunicator(created);
+    m_communicator = created;
     const int result = initRepository(LocalBroker::localServerId());
     if (result != STATUS_SUCCESS) {
         return result;
@@ -112,10 +102,9 @@ int Repository::memoryCleanUp(int serverKey)
         }
         m_servers.clear();
         utils::formatted_log_t(DEBUG, " Repository memory cleanUp done successfully... ");
-        ending = communicator();
+        ending = std::move(m_communicator);
         ending->executeUnloadLibraries(serverKey);
         m_initialised = false;
-        setCommunicator(nullptr);
         serversChanged();
     }
     // Without the lock: an edition's event thread may be waiting for it, and
@@ -129,8 +118,8 @@ int Repository::validate(uint16_t index, int serverKey, const char* token)
     if (!m_servers.hasNode(serverKey)) {
         return STATUS_NO_SERVER_NODE;
     }
-    std::shared_ptr<Communicator> comm = communicator();
-    if (!comm) {
+    Communicator* comm = communicator();
+    if (comm == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
     if (comm->getBrokerHandleFromList(serverKey) == nullptr) {
@@ -160,8 +149,9 @@ int Repository::runUncached(drovex::LibCommandParam* param, int serverKey, const
 int Repository::isDcmdPassThruSupported(uint16_t index, int serverKey, const char* token)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "isDcmdPassThruSupported");
-    std::shared_ptr<Communicator> comm = communicator();
-    return comm ? comm->getDcmdPassthruSupport(index, serverKey, token) : 0;
+    RepositoryReadLock guard(m_lock, __func__);
+    Communicator* comm = communicator();
+    return comm != nullptr ? comm->getDcmdPassthruSupport(index, serverKey, token) : 0;
 }
 
 int Repository::getControllerIndexList(uint16_t* indexes, uint8_t* count, int serverKey, const char* token)
@@ -186,8 +176,9 @@ int Repository::getControllerIndexList(uint16_t* indexes, uint8_t* count, int se
 int Repository::getControllerType(uint16_t index, char* text, int serverKey, const char* token)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "getControllerType");
-    std::shared_ptr<Communicator> comm = communicator();
-    if (!comm) {
+    RepositoryReadLock guard(m_lock, __func__);
+    Communicator* comm = communicator();
+    if (comm == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
     if (comm->checkForValidCtrlId(index, serverKey, token) != 1) {

@@ -1,6 +1,7 @@
 #include "repository/commands/ValidationMemo.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace repository::commands {
 
@@ -20,7 +21,7 @@ ValidationMemo& ValidationMemo::instance()
 bool ValidationMemo::lookup(MemoList list, int serverKey, uint32_t index, uint64_t version, uint32_t id,
                             bool& found) const
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::shared_lock<std::shared_mutex> guard(m_mutex);
     for (const Entry& entry : m_entries) {
         if (entry.list == list && entry.serverKey == serverKey && entry.index == index) {
             if (entry.version != version) {
@@ -37,7 +38,7 @@ void ValidationMemo::keep(MemoList list, int serverKey, uint32_t index, uint64_t
                           std::vector<uint32_t> ids)
 {
     std::sort(ids.begin(), ids.end());
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::unique_lock<std::shared_mutex> guard(m_mutex);
     for (Entry& entry : m_entries) {
         if (entry.list == list && entry.serverKey == serverKey && entry.index == index) {
             // A list read later under an older version never replaces a newer one.
@@ -56,7 +57,7 @@ void ValidationMemo::keep(MemoList list, int serverKey, uint32_t index, uint64_t
 
 void ValidationMemo::clear()
 {
-    std::lock_guard<std::mutex> guard(m_mutex);
+    std::unique_lock<std::shared_mutex> guard(m_mutex);
     m_entries.clear();
 }
 

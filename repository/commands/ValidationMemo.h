@@ -11,7 +11,7 @@
 // list no longer answers and the next validation reads the list again once.
 
 #include <cstdint>
-#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 namespace repository::commands {
@@ -36,7 +36,8 @@ private:
         std::vector<uint32_t> ids; // sorted
     };
 
-    mutable std::mutex m_mutex;
+    // Lookups share it: the entries of one document read side by side.
+    mutable std::shared_mutex m_mutex;
     std::vector<Entry> m_entries;
 };
 
