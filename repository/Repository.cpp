@@ -137,7 +137,10 @@ int Repository::runUncached(drovex::LibCommandParam* param, int serverKey, const
     utils::formatted_log_t(FUNCTION_ENTRY, operation);
     int status = STATUS_NOT_INITIALISED;
     {
-        RepositoryLock guard(m_lock, __func__);
+        // The cache is not touched: cache hits go on beside the command, while
+        // other controller commands wait for it.
+        RepositoryReadLock guard(m_lock, __func__);
+        std::lock_guard<std::mutex> command(m_commandLock);
         if (m_initialised) {
             status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
         }

@@ -5,7 +5,9 @@
 // clients. Every controller command, cache access, event update and
 // registration runs under the one lock, so at most one controller command
 // runs at a time in the whole process. Reads answered from a clean cache
-// entry hold the lock shared and run side by side (RepositoryLock.h).
+// entry hold the lock shared and run side by side (RepositoryLock.h); an
+// uncached command holds it shared too, with the command lock that keeps
+// controller commands one at a time.
 //
 // The object (and its lock) lives for the whole process: an edition's event
 // thread may still call in while the repository is being cleaned up, and
@@ -24,6 +26,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace repository {
@@ -125,6 +128,9 @@ private:
     int updateRepository(const uint8_t* detail, uint16_t index, int serverKey);
 
     RepositoryMutex m_lock;
+    // Taken with m_lock held shared by a controller command that changes no
+    // cache entry; one held alone excludes these too.
+    std::mutex m_commandLock;
     std::atomic<bool> m_initialised{false};
     std::atomic<uint64_t> m_cacheVersion{0};
     std::atomic<uint64_t> m_serverGeneration{0};

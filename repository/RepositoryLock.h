@@ -4,10 +4,10 @@
 // acquisition and release is.
 //
 // The lock is a reader-writer lock: a read answered from a clean cache entry
-// holds it shared, so such reads run side by side; everything that reaches a
-// controller or changes the cache holds it alone. A waiting writer goes
-// before new readers, so a stream of cache hits never holds up an event or a
-// controller command. A thread never takes the lock again while it holds it.
+// holds it shared, so such reads run side by side; everything that changes
+// the cache holds it alone. Readers hold it for a lookup and a copy, so a
+// waiting writer finds a moment without them at once. A thread never takes
+// the lock again while it holds it.
 
 #include "utils/Logger.h"
 
@@ -34,7 +34,7 @@ inline RepositoryMutex::RepositoryMutex()
 {
     pthread_rwlockattr_t attributes;
     pthread_rwlockattr_init(&attributes);
-    pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+    pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_READER_NP);
     pthread_rwlock_init(&m_lock, &attributes);
     pthread_rwlockattr_destroy(&attributes);
 }

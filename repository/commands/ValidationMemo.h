@@ -16,7 +16,9 @@
 
 namespace repository::commands {
 
-enum class MemoList : uint8_t { Controllers, Drives, LogicalDrives };
+// Passthrough keeps, for one controller, {1} when its edition takes DCMD
+// pass-through and {} when it does not.
+enum class MemoList : uint8_t { Controllers, Drives, LogicalDrives, Passthrough };
 
 class ValidationMemo {
 public:
