@@ -115,17 +115,20 @@ int Repository::memoryCleanUp(int serverKey)
 
 int Repository::validate(uint16_t index, int serverKey, const char* token)
 {
-    if (!m_servers.hasNode(serverKey)) {
+    // The lock is held: the server list cannot change under the look-up.
+    if (m_servers.findNode(serverKey) == nullptr) {
         return STATUS_NO_SERVER_NODE;
     }
     Communicator* comm = communicator();
     if (comm == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
-    if (comm->getBrokerHandleFromList(serverKey) == nullptr) {
+    Broker* broker = comm->getBrokerHandleFromList(serverKey);
+    if (broker == nullptr) {
         return comm->missingBrokerStatus(serverKey);
     }
-    if (index >= drovex::kMaxControllers || comm->checkForValidCtrlId(index, serverKey, token) != 1) {
+    if (index >= drovex::kMaxControllers ||
+        lowStatus(broker->process(&index, serverKey, token, BROKER_VALID_INDEX)) != 1) {
         return STATUS_INVALID_CONTROLLER;
     }
     return STATUS_SUCCESS;
