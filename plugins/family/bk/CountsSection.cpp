@@ -250,13 +250,22 @@ json::Object blocksObject(std::uint64_t blocks)
     return sizeObject(value, value == 0 ? KB : unit.c_str());
 }
 
+// A zeroed controller record for a section's own read of it, one per thread:
+// a record this large would otherwise be allocated for every document.
+Bytes& controllerRecord()
+{
+    thread_local Bytes record;
+    record.assign(ctrlinfo::kSize, 0);
+    return record;
+}
+
 } // namespace
 
 int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enclosures,
                                   std::uint16_t& backplanes)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getEnclosureAndBackplaneCount");
-    Bytes info(ctrlinfo::kSize, 0);
+    Bytes& info = controllerRecord();
     int status = access.getControllerInfo(info);
     if (status != 0) {
         return status;
@@ -315,7 +324,7 @@ int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enc
 int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getConfigurationInfo");
-    Bytes info(ctrlinfo::kSize, 0);
+    Bytes& info = controllerRecord();
     if (access.getControllerInfo(info) != 0) {
         info.assign(ctrlinfo::kSize, 0);
     }
