@@ -1,6 +1,5 @@
 #include "http/RestApi.h"
 
-#include "http/Text.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
@@ -71,17 +70,49 @@ bool RestApi::isVariable(const std::string& segment)
     return segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
 }
 
+namespace {
+
+// White space and upper case as the program's ("C") locale has them.
+bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+char folded(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+} // namespace
+
 RestApi::Segments RestApi::splitSegments(const std::string& uri)
 {
+    // Every piece between slashes, empty ones too (the empty URI is one
+    // empty piece), trimmed of white space.
     Segments segments;
-    for (const std::string& piece : text::split(uri, "/")) {
+    segments.reserve(static_cast<std::size_t>(std::count(uri.begin(), uri.end(), '/')) + 1);
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t slash = uri.find('/', start);
+        std::size_t last = slash == std::string::npos ? uri.size() : slash;
+        std::size_t first = start;
+        while (first < last && isSpace(uri[first])) {
+            ++first;
+        }
+        while (last > first && isSpace(uri[last - 1])) {
+            --last;
+        }
         Segment segment;
-        segment.text = text::trimmed(piece);
-        segment.folded = text::lowered(segment.text);
+        segment.text.assign(uri, first, last - first);
+        segment.folded.resize(segment.text.size());
+        std::transform(segment.text.begin(), segment.text.end(), segment.folded.begin(), folded);
         segment.variable = isVariable(segment.text);
         segments.push_back(std::move(segment));
+        if (slash == std::string::npos) {
+            return segments;
+        }
+        start = slash + 1;
     }
-    return segments;
 }
 
 RestApi::Match RestApi::matchSegments(const Segments& left, const Segments& right, ParameterMap* params)

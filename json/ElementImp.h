@@ -80,4 +80,7 @@ private:
     ElementTypeT m_value;
 };
 
+// Nulls share one implementation (UnknownElement.cpp): a Null's clone is that one.
+template <> UnknownElement::Imp* UnknownElement::Imp_T<Null>::Clone() const;
+
 } // namespace json

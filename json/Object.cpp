@@ -3,9 +3,12 @@
 #include "json/Exception.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace json {
+
+Object::Member::Member(std::string nameIn) : name(std::move(nameIn)) {}
 
 Object::Member::Member(std::string nameIn, const UnknownElement& elementIn)
     : name(std::move(nameIn)), element(elementIn)
@@ -52,11 +55,42 @@ Object::iterator Object::Insert(Member&& member, iterator where)
     return inserted;
 }
 
+namespace {
+
+// The member named by `length` bytes at `name`, or end(); no string is made.
+template <class Members> auto findNamed(Members& members, const char* name, std::size_t length)
+{
+    return std::find_if(members.begin(), members.end(), [name, length](const Object::Member& member) {
+        return member.name.size() == length && std::memcmp(member.name.data(), name, length) == 0;
+    });
+}
+
+} // namespace
+
 UnknownElement& Object::operator[](const std::string& name)
 {
     iterator found = Find(name);
     if (found == end()) {
-        found = m_members.insert(end(), Member(name));
+        return m_members.emplace_back(name).element;
+    }
+    return found->element;
+}
+
+UnknownElement& Object::operator[](const char* name)
+{
+    const std::size_t length = std::strlen(name);
+    iterator found = findNamed(m_members, name, length);
+    if (found == end()) {
+        return m_members.emplace_back(std::string(name, length)).element;
+    }
+    return found->element;
+}
+
+const UnknownElement& Object::operator[](const char* name) const
+{
+    const_iterator found = findNamed(m_members, name, std::strlen(name));
+    if (found == end()) {
+        throw Exception(std::string("Object member not found: ") + name);
     }
     return found->element;
 }

@@ -17,7 +17,10 @@ namespace json {
 class JSON_EXPORT Object {
 public:
     struct JSON_EXPORT Member {
-        Member(std::string nameIn = std::string(), const UnknownElement& elementIn = UnknownElement());
+        Member() = default;
+        // A Null member.
+        explicit Member(std::string nameIn);
+        Member(std::string nameIn, const UnknownElement& elementIn);
 
         bool operator==(const Member& other) const;
         bool operator!=(const Member& other) const { return !(*this == other); }
@@ -52,8 +55,10 @@ public:
 
     // Appends a Null member when the name is missing.
     UnknownElement& operator[](const std::string& name);
+    UnknownElement& operator[](const char* name);
     // Throws json::Exception "Object member not found: <name>".
     const UnknownElement& operator[](const std::string& name) const;
+    const UnknownElement& operator[](const char* name) const;
 
     // Same members with equal elements, in the same order.
     bool operator==(const Object& other) const;

@@ -7,19 +7,42 @@
 
 namespace json {
 
-UnknownElement::UnknownElement() : m_pImp(new Imp_T<Null>()) {}
+namespace {
+
+// Every Null element made by default shares this one implementation: a Null
+// holds nothing, so no element can change it. It is never freed.
+UnknownElement::Imp* sharedNull()
+{
+    static UnknownElement::Imp* const shared = new UnknownElement::Imp_T<Null>();
+    return shared;
+}
+
+void release(UnknownElement::Imp* imp)
+{
+    if (imp != sharedNull()) {
+        delete imp;
+    }
+}
+
+} // namespace
+
+template <> UnknownElement::Imp* UnknownElement::Imp_T<Null>::Clone() const
+{
+    return sharedNull();
+}
+
+UnknownElement::UnknownElement() : m_pImp(sharedNull()) {}
 UnknownElement::UnknownElement(const Object& object) : m_pImp(new Imp_T<Object>(object)) {}
 UnknownElement::UnknownElement(const Array& array) : m_pImp(new Imp_T<Array>(array)) {}
 UnknownElement::UnknownElement(const Number& number) : m_pImp(new Imp_T<Number>(number)) {}
 UnknownElement::UnknownElement(const UInt64& number) : m_pImp(new Imp_T<UInt64>(number)) {}
 UnknownElement::UnknownElement(const Boolean& boolean) : m_pImp(new Imp_T<Boolean>(boolean)) {}
 UnknownElement::UnknownElement(const String& string) : m_pImp(new Imp_T<String>(string)) {}
-UnknownElement::UnknownElement(const Null& null) : m_pImp(new Imp_T<Null>(null)) {}
+UnknownElement::UnknownElement(const Null&) : m_pImp(sharedNull()) {}
 UnknownElement::UnknownElement(const UnknownElement& other) : m_pImp(other.m_pImp->Clone()) {}
 UnknownElement::UnknownElement(Imp* imp) : m_pImp(imp) {}
 
-// The moved-from element is left Null: the implementation pointer is never
-// null, so this takes an allocation and may throw.
+// The moved-from element is left Null (the shared Null: no allocation).
 // NOLINTNEXTLINE(performance-noexcept-move-constructor)
 UnknownElement::UnknownElement(UnknownElement&& other) : UnknownElement()
 {
@@ -28,14 +51,14 @@ UnknownElement::UnknownElement(UnknownElement&& other) : UnknownElement()
 
 UnknownElement::~UnknownElement()
 {
-    delete m_pImp;
+    release(m_pImp);
 }
 
 UnknownElement& UnknownElement::operator=(const UnknownElement& other)
 {
     if (this != &other) {
         Imp* copy = other.m_pImp->Clone();
-        delete m_pImp;
+        release(m_pImp);
         m_pImp = copy;
     }
     return *this;

@@ -46,18 +46,23 @@ CacheNodeList& ControllerCache::listOrCreate(uint32_t opcode)
     return m_map[opcode];
 }
 
-CacheNode* ControllerCache::find(uint32_t opcode, uint16_t id)
+const CacheNode* ControllerCache::find(uint32_t opcode, uint16_t id) const
 {
-    CacheNodeList* nodes = list(opcode);
-    if (nodes == nullptr) {
+    auto found = m_map.find(opcode);
+    if (found == m_map.end()) {
         return nullptr;
     }
-    for (CacheNode& node : *nodes) {
+    for (const CacheNode& node : found->second) {
         if (node.id() == id) {
             return &node;
         }
     }
     return nullptr;
+}
+
+CacheNode* ControllerCache::find(uint32_t opcode, uint16_t id)
+{
+    return const_cast<CacheNode*>(static_cast<const ControllerCache&>(*this).find(opcode, id));
 }
 
 void ControllerCache::drop(uint32_t opcode)

@@ -42,6 +42,7 @@ public:
     CacheNodeList* list(uint32_t opcode);
     CacheNodeList& listOrCreate(uint32_t opcode);
     CacheNode* find(uint32_t opcode, uint16_t id);
+    const CacheNode* find(uint32_t opcode, uint16_t id) const;
     // Frees every entry of an opcode and removes it from the map.
     void drop(uint32_t opcode);
     // Frees the entry with that id; the opcode leaves the map with its last entry.

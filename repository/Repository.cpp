@@ -25,16 +25,6 @@ bool isRegisteredServerId(const char* serverId)
     return Repository::instance().servers().getServerKeyFromId(serverId) != STATUS_UNKNOWN_SERVER;
 }
 
-std::shared_ptr<Communicator> Repository::communicator() const
-{
-    return std::atomic_load(&m_communicator);
-}
-
-void Repository::setCommunicator(std::shared_ptr<Communicator> communicator)
-{
-    std::atomic_store(&m_communicator, std::move(communicator));
-}
-
 void Repository::setInstallationType(uint8_t installationType)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::setInstallationTypeInRepository");
@@ -54,7 +44,7 @@ int Repository::initialise()
     if (status != STATUS_SUCCESS) {
         return status;
     }
-    setCommunicator(created);
+    m_communicator = created;
     const int result = initRepository(LocalBroker::localServerId());
     if (result != STATUS_SUCCESS) {
         return result;
@@ -112,10 +102,9 @@ int Repository::memoryCleanUp(int serverKey)
         }
         m_servers.clear();
         utils::formatted_log_t(DEBUG, " Repository memory cleanUp done successfully... ");
-        ending = communicator();
+        ending = std::move(m_communicator);
         ending->executeUnloadLibraries(serverKey);
         m_initialised = false;
-        setCommunicator(nullptr);
         serversChanged();
     }
     // Without the lock: an edition's event thread may be waiting for it, and
@@ -126,17 +115,20 @@ int Repository::memoryCleanUp(int serverKey)
 
 int Repository::validate(uint16_t index, int serverKey, const char* token)
 {
-    if (!m_servers.hasNode(serverKey)) {
+    // The lock is held: the server list cannot change under the look-up.
+    if (m_servers.findNode(serverKey) == nullptr) {
         return STATUS_NO_SERVER_NODE;
     }
-    std::shared_ptr<Communicator> comm = communicator();
-    if (!comm) {
+    Communicator* comm = communicator();
+    if (comm == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
-    if (comm->getBrokerHandleFromList(serverKey) == nullptr) {
+    Broker* broker = comm->getBrokerHandleFromList(serverKey);
+    if (broker == nullptr) {
         return comm->missingBrokerStatus(serverKey);
     }
-    if (index >= drovex::kMaxControllers || comm->checkForValidCtrlId(index, serverKey, token) != 1) {
+    if (index >= drovex::kMaxControllers ||
+        lowStatus(broker->process(&index, serverKey, token, BROKER_VALID_INDEX)) != 1) {
         return STATUS_INVALID_CONTROLLER;
     }
     return STATUS_SUCCESS;
@@ -148,7 +140,10 @@ int Repository::runUncached(drovex::LibCommandParam* param, int serverKey, const
     utils::formatted_log_t(FUNCTION_ENTRY, operation);
     int status = STATUS_NOT_INITIALISED;
     {
-        RepositoryLock guard(m_lock, __func__);
+        // The cache is not touched: cache hits go on beside the command, while
+        // other controller commands wait for it.
+        RepositoryReadLock guard(m_lock, __func__);
+        std::lock_guard<std::mutex> command(m_commandLock);
         if (m_initialised) {
             status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
         }
@@ -160,8 +155,9 @@ int Repository::runUncached(drovex::LibCommandParam* param, int serverKey, const
 int Repository::isDcmdPassThruSupported(uint16_t index, int serverKey, const char* token)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "isDcmdPassThruSupported");
-    std::shared_ptr<Communicator> comm = communicator();
-    return comm ? comm->getDcmdPassthruSupport(index, serverKey, token) : 0;
+    RepositoryReadLock guard(m_lock, __func__);
+    Communicator* comm = communicator();
+    return comm != nullptr ? comm->getDcmdPassthruSupport(index, serverKey, token) : 0;
 }
 
 int Repository::getControllerIndexList(uint16_t* indexes, uint8_t* count, int serverKey, const char* token)
@@ -186,8 +182,9 @@ int Repository::getControllerIndexList(uint16_t* indexes, uint8_t* count, int se
 int Repository::getControllerType(uint16_t index, char* text, int serverKey, const char* token)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "getControllerType");
-    std::shared_ptr<Communicator> comm = communicator();
-    if (!comm) {
+    RepositoryReadLock guard(m_lock, __func__);
+    Communicator* comm = communicator();
+    if (comm == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
     if (comm->checkForValidCtrlId(index, serverKey, token) != 1) {

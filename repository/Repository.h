@@ -4,7 +4,10 @@
 // the communicator, the servers and their caches, and the registered event
 // clients. Every controller command, cache access, event update and
 // registration runs under the one lock, so at most one controller command
-// runs at a time in the whole process.
+// runs at a time in the whole process. Reads answered from a clean cache
+// entry hold the lock shared and run side by side (RepositoryLock.h); an
+// uncached command holds it shared too, with the command lock that keeps
+// controller commands one at a time.
 //
 // The object (and its lock) lives for the whole process: an edition's event
 // thread may still call in while the repository is being cleaned up, and
@@ -13,6 +16,7 @@
 #include "repository/ClientCallbacks.h"
 #include "repository/Communicator.h"
 #include "repository/Immortal.h"
+#include "repository/RepositoryLock.h"
 #include "repository/ServerDirectory.h"
 
 #include "controllerlib/EventRecords.h"
@@ -90,19 +94,27 @@ private:
     friend class Immortal<Repository>;
     Repository() = default;
 
-    std::shared_ptr<Communicator> communicator() const;
-    void setCommunicator(std::shared_ptr<Communicator> communicator);
-    // Server node with slots and a controller index valid for the server.
+    // The communicator, or null; call with the lock held (it is replaced
+    // only while the lock is held alone).
+    Communicator* communicator() const { return m_communicator.get(); }
+    // Server node with slots and a controller index valid for the server;
+    // call with the lock held.
     int validate(uint16_t index, int serverKey, const char* token);
     // The opcode map of a controller, or null; call with the lock held.
     ControllerCache* controllerCache(int serverKey, uint16_t index);
-    // The start of every cache operation: validation, then the lock and the
+    // The start of every cache operation: the lock, validation and the
     // controller's opcode map. Answers the validation's status, `noCache`
     // when the controller has no map, else what `body(cache)` answers under
-    // the lock.
+    // the lock held alone.
     template <class Body>
     int withControllerCache(uint16_t index, int serverKey, const char* token, const char* operation, int noCache,
                             Body&& body);
+    // The same for a read that may be answered under the lock held shared:
+    // `read(cache)` answers true when it answered from the cache without
+    // changing it; otherwise the lock is taken alone and `body(cache)` runs.
+    template <class Read, class Body>
+    int readControllerCache(uint16_t index, int serverKey, const char* token, const char* operation,
+                            int noCache, Read&& read, Body&& body);
     // Call with the lock held, after the change.
     void cacheChanged() { m_cacheVersion.fetch_add(1, std::memory_order_acq_rel); }
     void serversChanged()
@@ -115,12 +127,15 @@ private:
     int handleEvent(const drovex::EventNotice* notice, const char* serverId);
     int updateRepository(const uint8_t* detail, uint16_t index, int serverKey);
 
-    std::mutex m_lock;
+    RepositoryMutex m_lock;
+    // Taken with m_lock held shared by a controller command that changes no
+    // cache entry; one held alone excludes these too.
+    std::mutex m_commandLock;
     std::atomic<bool> m_initialised{false};
     std::atomic<uint64_t> m_cacheVersion{0};
     std::atomic<uint64_t> m_serverGeneration{0};
     uint8_t m_installationType = 1;
-    std::shared_ptr<Communicator> m_communicator; // read with atomic_load
+    std::shared_ptr<Communicator> m_communicator; // changed and read under m_lock
     ServerDirectory m_servers;
     ClientCallbacks m_callbacks;
 };

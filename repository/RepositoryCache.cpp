@@ -10,6 +10,7 @@
 #include "controllerlib/RecordAccess.h"
 
 #include <algorithm>
+#include <utility>
 #include <cstring>
 
 namespace repository {
@@ -86,13 +87,35 @@ template <class Body>
 int Repository::withControllerCache(uint16_t index, int serverKey, const char* token, const char* operation,
                                     int noCache, Body&& body)
 {
+    RepositoryLock guard(m_lock, operation);
     const int valid = validate(index, serverKey, token);
     if (valid != STATUS_SUCCESS) {
         return valid;
     }
-    RepositoryLock guard(m_lock, operation);
     ControllerCache* cache = controllerCache(serverKey, index);
     return cache != nullptr ? body(*cache) : noCache;
+}
+
+template <class Read, class Body>
+int Repository::readControllerCache(uint16_t index, int serverKey, const char* token, const char* operation,
+                                    int noCache, Read&& read, Body&& body)
+{
+    {
+        RepositoryReadLock guard(m_lock, operation);
+        const int valid = validate(index, serverKey, token);
+        if (valid != STATUS_SUCCESS) {
+            return valid;
+        }
+        ControllerCache* cache = controllerCache(serverKey, index);
+        if (cache == nullptr) {
+            return noCache;
+        }
+        if (read(static_cast<const ControllerCache&>(*cache))) {
+            return STATUS_SUCCESS;
+        }
+    }
+    // Between the two holds the cache may have changed: the body looks again.
+    return withControllerCache(index, serverKey, token, operation, noCache, std::forward<Body>(body));
 }
 
 int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcode, const uint8_t* key,
@@ -103,12 +126,23 @@ int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcod
         return STATUS_FAILED;
     }
     const uint16_t index = static_cast<uint16_t>(param->ctrlId & 0xFFFF);
-    return withControllerCache(index, serverKey, token, __func__, STATUS_UNKNOWN_LIBRARY_TYPE,
-                               [&](ControllerCache& cache) {
-        const RequestBuffer buffer = requestBuffer(*param);
-        const uint16_t id = mailboxId(key);
+    const RequestBuffer buffer = requestBuffer(*param);
+    const uint16_t id = mailboxId(key);
+    // A clean entry that holds the whole request answers under the shared lock.
+    auto hit = [&](const ControllerCache& cache) {
         utils::formatted_log_t(DEBUG, " [%1%] ctrlIndex=%2% Mbox=%3% Check DCMD=%4$x in cache ") %
             "getQDDPassthruCmd" % index % id % opcode;
+        const CacheNode* node = cache.find(opcode, id);
+        if (node == nullptr || node->dirty || node->length < buffer.length) {
+            return false;
+        }
+        if (buffer.length != 0) {
+            std::memcpy(buffer.data, node->data.data(), buffer.length);
+        }
+        return true;
+    };
+    return readControllerCache(index, serverKey, token, __func__, STATUS_UNKNOWN_LIBRARY_TYPE, hit,
+                               [&](ControllerCache& cache) {
         CacheNode* node = cache.find(opcode, id);
         if (node == nullptr) {
             return fetchMissing(cache, opcode, key, buffer,

@@ -1,29 +1,97 @@
 #pragma once
 
-// The scoped hold of the repository lock, logged as every operation's
+// The repository lock and its scoped holds, logged as every operation's
 // acquisition and release is.
+//
+// The lock is a reader-writer lock: a read answered from a clean cache entry
+// holds it shared, so such reads run side by side; everything that changes
+// the cache holds it alone. Readers hold it for a lookup and a copy, so a
+// waiting writer finds a moment without them at once. A thread never takes
+// the lock again while it holds it.
 
 #include "utils/Logger.h"
 
-#include <mutex>
+#include <pthread.h>
 
 namespace repository {
 
+class RepositoryMutex {
+public:
+    RepositoryMutex();
+    ~RepositoryMutex() { pthread_rwlock_destroy(&m_lock); }
+    RepositoryMutex(const RepositoryMutex&) = delete;
+    RepositoryMutex& operator=(const RepositoryMutex&) = delete;
+
+    void lock() { pthread_rwlock_wrlock(&m_lock); }
+    void lockShared() { pthread_rwlock_rdlock(&m_lock); }
+    void unlock() { pthread_rwlock_unlock(&m_lock); }
+
+private:
+    pthread_rwlock_t m_lock;
+};
+
+inline RepositoryMutex::RepositoryMutex()
+{
+    pthread_rwlockattr_t attributes;
+    pthread_rwlockattr_init(&attributes);
+    pthread_rwlockattr_setkind_np(&attributes, PTHREAD_RWLOCK_PREFER_READER_NP);
+    pthread_rwlock_init(&m_lock, &attributes);
+    pthread_rwlockattr_destroy(&attributes);
+}
+
+namespace detail {
+
+inline void logAcquired(const char* operation)
+{
+    utils::formatted_log_t(DEBUG, " [%1%] %2% ") % operation % "Acquiring lock: successful";
+}
+
+inline void logReleased(const char* operation)
+{
+    utils::formatted_log_t(DEBUG, " [%1%] %2% ") % operation % "Releasing lock: successful";
+}
+
+} // namespace detail
+
+// The lock held alone.
 class RepositoryLock {
 public:
-    RepositoryLock(std::mutex& mutex, const char* operation) : m_hold(mutex), m_operation(operation)
+    RepositoryLock(RepositoryMutex& mutex, const char* operation) : m_mutex(mutex), m_operation(operation)
     {
-        utils::formatted_log_t(DEBUG, " [%1%] %2% ") % m_operation % "Acquiring lock: successful";
+        m_mutex.lock();
+        detail::logAcquired(m_operation);
     }
     ~RepositoryLock()
     {
-        utils::formatted_log_t(DEBUG, " [%1%] %2% ") % m_operation % "Releasing lock: successful";
+        detail::logReleased(m_operation);
+        m_mutex.unlock();
     }
     RepositoryLock(const RepositoryLock&) = delete;
     RepositoryLock& operator=(const RepositoryLock&) = delete;
 
 private:
-    std::lock_guard<std::mutex> m_hold;
+    RepositoryMutex& m_mutex;
+    const char* m_operation;
+};
+
+// The lock held shared, for reads that change nothing.
+class RepositoryReadLock {
+public:
+    RepositoryReadLock(RepositoryMutex& mutex, const char* operation) : m_mutex(mutex), m_operation(operation)
+    {
+        m_mutex.lockShared();
+        detail::logAcquired(m_operation);
+    }
+    ~RepositoryReadLock()
+    {
+        detail::logReleased(m_operation);
+        m_mutex.unlock();
+    }
+    RepositoryReadLock(const RepositoryReadLock&) = delete;
+    RepositoryReadLock& operator=(const RepositoryReadLock&) = delete;
+
+private:
+    RepositoryMutex& m_mutex;
     const char* m_operation;
 };
 

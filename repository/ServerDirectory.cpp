@@ -70,7 +70,8 @@ bool ServerDirectory::empty() const
 
 ServerNode* ServerDirectory::findNode(int serverKey)
 {
-    std::shared_lock<std::shared_mutex> guard(m_mutex);
+    // The list changes only under the repository lock held alone, and the
+    // caller holds that lock.
     for (const std::unique_ptr<ServerNode>& node : m_nodes) {
         if (node->serverKey == serverKey) {
             return node.get();

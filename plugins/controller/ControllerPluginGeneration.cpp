@@ -8,7 +8,7 @@
 #include "plugins/support/CommandTable.h"
 #include "utils/Logger.h"
 
-#include <vector>
+#include <array>
 
 namespace plugins {
 
@@ -44,7 +44,8 @@ bool ControllerPlugin::getControllerTypeStr(std::uint16_t controllerId, std::str
         generation = support::errorText(*table, result);
         return false;
     }
-    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    // On the stack: a record this large would otherwise be allocated for every request.
+    std::array<std::uint8_t, drovex::ctrlinfo::kSize> ctrlInfo{};
     result = table->getControllerInfo(controllerId, ctrlInfo.data(), serverId.c_str(), sessionId.c_str());
     if (result != 0) {
         status = result;

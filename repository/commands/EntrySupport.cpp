@@ -2,6 +2,7 @@
 
 #include "repository/Repository.h"
 #include "repository/RepositoryStatus.h"
+#include "repository/commands/ValidationMemo.h"
 #include "repository/commands/Validators.h"
 #include "utils/Logger.h"
 
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace repository::commands {
 
@@ -130,8 +132,20 @@ int resolve(Check check, uint32_t index, uint16_t checkId, const char* serverId,
 
 bool hasPassthrough(const Target& target)
 {
-    return target.ops->isDcmdPassThruSupported(static_cast<uint16_t>(target.index), target.serverKey,
-                                               target.token) != 0;
+    // The local server's editions stay with its controllers for a server generation.
+    const bool memo = target.serverKey == 0 && !operationsReplaced();
+    const uint64_t generation = Repository::instance().serverGeneration();
+    bool found = false;
+    if (memo && ValidationMemo::instance().lookup(MemoList::Passthrough, 0, target.index, generation, 1, found)) {
+        return found;
+    }
+    const bool passthrough = target.ops->isDcmdPassThruSupported(static_cast<uint16_t>(target.index),
+                                                                 target.serverKey, target.token) != 0;
+    if (memo) {
+        ValidationMemo::instance().keep(MemoList::Passthrough, 0, target.index, generation,
+                                        passthrough ? std::vector<uint32_t>{1} : std::vector<uint32_t>{});
+    }
+    return passthrough;
 }
 
 CommandRecord::CommandRecord(uint32_t index)

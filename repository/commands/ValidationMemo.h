@@ -9,14 +9,20 @@
 // Repository::serverGeneration for the controller list): once the version
 // moves on (an event, a stale mark, a server added or removed), the kept
 // list no longer answers and the next validation reads the list again once.
+//
+// Each thread keeps a copy of the few short lists it asked for last, so the
+// commands of one document answer from memory no other thread writes.
 
+#include <atomic>
 #include <cstdint>
-#include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 namespace repository::commands {
 
-enum class MemoList : uint8_t { Controllers, Drives, LogicalDrives };
+// Passthrough keeps, for one controller, {1} when its edition takes DCMD
+// pass-through and {} when it does not.
+enum class MemoList : uint8_t { Controllers, Drives, LogicalDrives, Passthrough };
 
 class ValidationMemo {
 public:
@@ -36,8 +42,11 @@ private:
         std::vector<uint32_t> ids; // sorted
     };
 
-    mutable std::mutex m_mutex;
+    // Lookups share it: the entries of one document read side by side.
+    mutable std::shared_mutex m_mutex;
     std::vector<Entry> m_entries;
+    // Moves on with every clear: the threads' copies of older lists stop answering.
+    std::atomic<uint64_t> m_epoch{1};
 };
 
 } // namespace repository::commands

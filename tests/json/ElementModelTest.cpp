@@ -86,6 +86,11 @@ TEST(ElementModelTest, StrictAccessFailures)
          },
          "Object member not found: missing"},
         {[] {
+             const Object object;
+             (void)object["missing"];
+         },
+         "Object member not found: missing"},
+        {[] {
              const UnknownElement element = Array();
              (void)element[0];
          },
@@ -193,6 +198,43 @@ TEST(ElementModelTest, CopiesAreDeep)
     assigned = original;
     original["list"] = Null();
     EXPECT_EQ(assigned["list"][0]["name"], UnknownElement(String("a")));
+}
+
+TEST(ElementModelTest, NullsMadeAnyWayStayIndependent)
+{
+    // Default, explicit, copied, moved-from and new members are Nulls that
+    // change on their own when one of them becomes something else.
+    UnknownElement byDefault;
+    UnknownElement explicitNull = Null();
+    UnknownElement copied = byDefault;
+    UnknownElement source = String("x");
+    UnknownElement target = std::move(source);
+    Object object;
+    UnknownElement& member = object["new"];
+    // NOLINTNEXTLINE(bugprone-use-after-move): a moved-from element is Null
+    UnknownElement* nulls[] = {&byDefault, &explicitNull, &copied, &source, &member};
+    for (UnknownElement* changed : nulls) {
+        static_cast<Object&>(*changed)["k"] = Number(1);
+        for (UnknownElement* other : nulls) {
+            EXPECT_EQ(other->Is<Null>(), other != changed);
+        }
+        *changed = Null();
+    }
+    EXPECT_EQ(target, UnknownElement(String("x")));
+}
+
+TEST(ElementModelTest, MembersNamedByTextAndByStringAreTheSame)
+{
+    Object object;
+    const std::string name = "a long member name beyond a short string";
+    object[name.c_str()] = Number(1);
+    object[name] = Number(2);
+    object["b"] = Number(3);
+    ASSERT_EQ(object.Size(), 2u);
+    EXPECT_EQ(object[name.c_str()], UnknownElement(Number(2)));
+    const Object& view = object;
+    EXPECT_EQ(view["b"], UnknownElement(Number(3)));
+    EXPECT_EQ(view[std::string("b")], UnknownElement(Number(3)));
 }
 
 TEST(ElementModelTest, AssignmentFromItselfAndFromItsOwnMember)

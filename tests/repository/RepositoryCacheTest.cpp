@@ -8,6 +8,10 @@
 #include "controllerlib/RecordAccess.h"
 #include "simulator/core/Simulator.h"
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace repository::test {
 namespace {
 
@@ -160,6 +164,59 @@ TEST_F(RepositoryCache, UncachedCommandsAlwaysRun)
         EXPECT_EQ(read.param.ctrlId, 0u) << "the broker put the edition's controller id into the record";
     }
     EXPECT_EQ(traceCount(kLdInfo), 2u);
+}
+
+TEST_F(RepositoryCache, ReadsOnManyThreadsGoOnBesideStaleMarksAndUncachedCommands)
+{
+    // Cache hits share the lock; stale marks and misses hold it alone, and
+    // uncached commands run beside the hits. Every read must still answer its
+    // own drive's record, and a stale mark must still send the next read to
+    // the controller.
+    const uint16_t drives[] = {5, 261};
+    for (uint16_t id : drives) {
+        DcmdRead prime(0, kPdInfo, 512, id);
+        ASSERT_EQ(prime.run(), 0);
+    }
+    std::atomic<int> wrong{0};
+    std::atomic<bool> marking{true};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < 4; ++r) {
+        readers.emplace_back([&, r] {
+            for (int i = 0; i < 300; ++i) {
+                const uint16_t id = drives[(i + r) % 2];
+                DcmdRead read(0, kPdInfo, 512, id);
+                if (read.run() != 0 || drovex::ConstRecord(read.data.data(), 512).u16(0) != id) {
+                    ++wrong;
+                }
+            }
+        });
+    }
+    std::thread writer([&] {
+        for (int i = 0; i < 40; ++i) {
+            if (repo().markOpcodeDirty(0, kPdInfo, 0, "unknown") != 0) {
+                ++wrong;
+            }
+            DcmdRead uncached(0, kLdInfo, 384, 0);
+            if (repo().runUncached(&uncached.param, 0, "unknown", "getQDCmd") != 0) {
+                ++wrong;
+            }
+        }
+        marking = false;
+    });
+    for (std::thread& reader : readers) {
+        reader.join();
+    }
+    writer.join();
+    EXPECT_FALSE(marking.load());
+    EXPECT_EQ(wrong.load(), 0);
+
+    ASSERT_EQ(repo().markOpcodeDirty(0, kPdInfo, 0, "unknown"), 0);
+    clearTrace();
+    for (int i = 0; i < 3; ++i) {
+        DcmdRead read(0, kPdInfo, 512, 5);
+        ASSERT_EQ(read.run(), 0);
+    }
+    EXPECT_EQ(traceCount(kPdInfo), 1u) << "the stale entry is read once, then answered from the cache";
 }
 
 TEST_F(RepositoryCache, InvalidIdentifiersAreRefusedWithoutACommand)

@@ -5,7 +5,8 @@
 // The handler uses the implementation over the repository's command table;
 // tests hand in canned records.
 //
-// Every read fills the caller's buffer (sized to the record) and returns 0
+// Every read fills the caller's buffer (sized to the record; what the read
+// does not set is zero, so one buffer serves several reads) and returns 0
 // or the repository's status. Records that the repository allocates (drive
 // list, extended enclosure list, configurations, profiles) come back as a
 // byte vector that holds exactly the allocated block.

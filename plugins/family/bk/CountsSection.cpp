@@ -100,6 +100,8 @@ std::int32_t countImportable(BKControllerAccess& access)
     std::size_t arrays =
         entriesHeld(config, configdata::kHeaderSize, recordSize, header.get(configdata::kArrayCount));
     std::int32_t importable = 0;
+    // One record for every drive: each read starts from zeros.
+    Bytes pd(pdinfo::kSize, 0);
     for (std::size_t a = 0; a < arrays; ++a) {
         ConstRecord array(config.data() + configdata::kHeaderSize + a * recordSize, recordSize);
         std::size_t memberSize = legacy ? configdata::kArrayMemberSize : configdata::kArrayExtMemberSize;
@@ -108,7 +110,6 @@ std::int32_t countImportable(BKControllerAccess& access)
         drives = std::min<std::uint64_t>(drives, configdata::kMaxArrayMembers);
         for (std::size_t m = 0; m < drives; ++m) {
             auto deviceId = array.u16(configdata::kArrayMembers + m * memberSize);
-            Bytes pd(pdinfo::kSize, 0);
             if (access.getPhysicalDeviceInfo(deviceId, pd) != 0) {
                 pd.assign(pdinfo::kSize, 0);
             }
@@ -129,13 +130,14 @@ void writePhysicalDeviceCounts(BKDocumentContext& context, json::Object& propert
         ConstRecord header(list.data(), list.size());
         std::size_t entries =
             entriesHeld(list, pdlist::kEntries, pdlist::kEntrySize, header.get(pdlist::kCount));
+        // One record for every drive: each read starts from zeros.
+        Bytes pd(pdinfo::kSize, 0);
         for (std::size_t i = 0; i < entries; ++i) {
             ConstRecord entry(list.data() + pdlist::kEntries + i * pdlist::kEntrySize, pdlist::kEntrySize);
             auto deviceId = static_cast<std::uint16_t>(entry.get(pdlist::kDeviceId));
             if (deviceId == entry.get(pdlist::kEnclDeviceId)) {
                 continue;
             }
-            Bytes pd(pdinfo::kSize, 0);
             int pdStatus = context.access.getPhysicalDeviceInfo(deviceId, pd);
             if (pdStatus != 0) {
                 writeCommandFailure(context, pdStatus, http::HTTPCommand::HTTP_SUCCESS_OK);
@@ -248,13 +250,22 @@ json::Object blocksObject(std::uint64_t blocks)
     return sizeObject(value, value == 0 ? KB : unit.c_str());
 }
 
+// A zeroed controller record for a section's own read of it, one per thread:
+// a record this large would otherwise be allocated for every document.
+Bytes& controllerRecord()
+{
+    thread_local Bytes record;
+    record.assign(ctrlinfo::kSize, 0);
+    return record;
+}
+
 } // namespace
 
 int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enclosures,
                                   std::uint16_t& backplanes)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getEnclosureAndBackplaneCount");
-    Bytes info(ctrlinfo::kSize, 0);
+    Bytes& info = controllerRecord();
     int status = access.getControllerInfo(info);
     if (status != 0) {
         return status;
@@ -313,7 +324,7 @@ int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enc
 int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getConfigurationInfo");
-    Bytes info(ctrlinfo::kSize, 0);
+    Bytes& info = controllerRecord();
     if (access.getControllerInfo(info) != 0) {
         info.assign(ctrlinfo::kSize, 0);
     }
@@ -326,12 +337,13 @@ int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
     std::size_t entries = entriesHeld(list, pdlist::kEntries, pdlist::kEntrySize, header.get(pdlist::kCount));
     std::uint64_t total = 0, used = 0;
     std::int32_t foreign = 0, unconfigured = 0;
+    // One record for every drive: each read starts from zeros.
+    Bytes pd(pdinfo::kSize, 0);
     for (std::size_t i = 0; i < entries; ++i) {
         ConstRecord entry(list.data() + pdlist::kEntries + i * pdlist::kEntrySize, pdlist::kEntrySize);
         if (entry.get(pdlist::kScsiDevType) != pdlist::kScsiTypeDisk) {
             continue;
         }
-        Bytes pd(pdinfo::kSize, 0);
         if (access.getPhysicalDeviceInfo(static_cast<std::uint16_t>(entry.get(pdlist::kDeviceId)), pd) != 0) {
             pd.assign(pdinfo::kSize, 0);
         }
