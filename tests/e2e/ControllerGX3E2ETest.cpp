@@ -113,14 +113,27 @@ TEST_F(ControllerGX3E2E, EverySessionReadsTheDocumentWithoutStatus)
         EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/controllers/" + s_gx3,
                   textOf(value["self"]["uri"]));
         const json::Object& p = value["properties"];
-        const std::vector<std::string> expected = {"displayId",     "controllerId",    "productName", "type",
-                                                   "subType",       "sasAddress",      "health",      "pci",
-                                                   "hostInterface", "deviceInterfaces"};
+        const std::vector<std::string> expected = {"displayId",
+                                                   "controllerId",
+                                                   "productName",
+                                                   "type",
+                                                   "subType",
+                                                   "sasAddress",
+                                                   "health",
+                                                   "pci",
+                                                   "hostInterface",
+                                                   "deviceInterfaces",
+                                                   "physicalDevicesCount",
+                                                   "virtualDrivesCount",
+                                                   "driveGroupsCount",
+                                                   "support",
+                                                   "cluster"};
         EXPECT_EQ(expected, memberNames(p));
         EXPECT_EQ("GX-3 Model 16", textOf(p["productName"]));
         EXPECT_EQ("GX", textOf(p["type"]));
         EXPECT_EQ(s_gx3, textOf(p["displayId"]));
         EXPECT_EQ(0x0014, std::stoi(textOf(p["pci"]["deviceId"]), nullptr, 16));
+        EXPECT_LT(0, numberOf(p["physicalDevicesCount"]["disk"]["total"])) << answer.body;
     }
 }
 

@@ -1,6 +1,7 @@
 #include "plugins/family/gx3/ControllerPluginGX.h"
 
 #include "plugins/family/bk/CommandTableAccess.h"
+#include "plugins/family/gx3/GX3CountsSection.h"
 #include "plugins/family/gx3/GX3IdentitySection.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/CommandTable.h"
@@ -97,6 +98,10 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::B
     }
     gx3::writeHealth(context, properties);
     gx3::writeInterfaces(context, properties);
+    if (!gx3::writeCounts(context, drovex::ConstRecord(mfcDefaults.data(), mfcDefaults.size()), reply,
+                          request.requestUri, properties)) {
+        return reply.status();
+    }
     // The document answers without a "status" member.
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }

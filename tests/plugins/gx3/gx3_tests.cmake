@@ -2,6 +2,8 @@
 # the tables of its interface texts.
 orvik_test(ControllerPluginGXTests
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/GX3Controller.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GX3CountsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GX3DocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GX3TextsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../bk/DocumentFixture.cpp
