@@ -127,7 +127,18 @@ TEST_F(ControllerGX3E2E, EverySessionReadsTheDocumentWithoutStatus)
                                                    "virtualDrivesCount",
                                                    "driveGroupsCount",
                                                    "support",
-                                                   "cluster"};
+                                                   "cluster",
+                                                   "imageComponents",
+                                                   "driverVersion",
+                                                   "maxLimit",
+                                                   "hwPresent",
+                                                   "nvramSize",
+                                                   "memorySize",
+                                                   "cacheMemorySize",
+                                                   "flashSize",
+                                                   "ddfSize",
+                                                   "storageSize",
+                                                   "metaDataSize"};
         EXPECT_EQ(expected, memberNames(p));
         EXPECT_EQ("GX-3 Model 16", textOf(p["productName"]));
         EXPECT_EQ("GX", textOf(p["type"]));

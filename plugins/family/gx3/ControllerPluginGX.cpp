@@ -2,6 +2,7 @@
 
 #include "plugins/family/bk/CommandTableAccess.h"
 #include "plugins/family/gx3/GX3CountsSection.h"
+#include "plugins/family/gx3/GX3FirmwareSection.h"
 #include "plugins/family/gx3/GX3IdentitySection.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/CommandTable.h"
@@ -98,10 +99,11 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::B
     }
     gx3::writeHealth(context, properties);
     gx3::writeInterfaces(context, properties);
-    if (!gx3::writeCounts(context, drovex::ConstRecord(mfcDefaults.data(), mfcDefaults.size()), reply,
-                          request.requestUri, properties)) {
+    const drovex::ConstRecord defaults(mfcDefaults.data(), mfcDefaults.size());
+    if (!gx3::writeCounts(context, defaults, reply, request.requestUri, properties)) {
         return reply.status();
     }
+    gx3::writeFirmwareAndLimits(context, defaults, request.controllerId, properties);
     // The document answers without a "status" member.
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }

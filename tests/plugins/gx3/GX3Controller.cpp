@@ -75,7 +75,46 @@ FakeBKAccess gx3Controller()
     info[0x7D4] = 0x01;
     info[0x7D5] = 0xAB;
     info[0x7D6] = 0xFF;
+    // Image components: APP with trailing blanks, BIOS, a lower-case name
+    // that is skipped, and a fourth entry beyond the count.
+    const std::vector<std::vector<std::string>> components = {
+        {"APP  ", "5.230.02-3722", "07/22/2015", "10:20:30"},
+        {"BIOS", "7.23.00", "08/01/2015", "11:12:13"},
+        {"app", "9.9", "01/01/2016", "00:00:00"},
+        {"BOOT", "1.0", "02/02/2016", "01:01:01"},
+    };
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const std::size_t entry =
+            drovex::ctrlinfo::kImageComponents + i * drovex::ctrlinfo::kImageComponentSize;
+        drovex::MutableRecord e(info.data() + entry, drovex::ctrlinfo::kImageComponentSize);
+        e.setText(drovex::ctrlinfo::kImageComponentName, components[i][0]);
+        e.setText(drovex::ctrlinfo::kImageComponentVersion, components[i][1]);
+        e.setText(drovex::ctrlinfo::kImageComponentBuildDate, components[i][2]);
+        e.setText(drovex::ctrlinfo::kImageComponentBuildTime, components[i][3]);
+    }
+    r.set(drovex::Field{0xB4, 4}, 3);
+    r.setText(drovex::TextField{0x640, 32}, "52.23.0-4636");
+    r.set(drovex::Field{0x780, 2}, 240); // drives
+    info[0x53C] = 32;                    // drives per array
+    r.set(drovex::Field{0x784, 2}, 12);  // global hot spares
+    r.set(drovex::Field{0x782, 2}, 16);  // dedicated hot spares
+    info[0x53E] = 128;                   // arrays
+    info[0x53D] = 8;                     // spans per virtual drive
+    info[0x788] = 16;                    // virtual drives per array
+    info[0x5D8] = 2;                     // cluster nodes
+    r.set(drovex::Field{0x790, 2}, 512); // SSD cache GB
+    r.set(drovex::Field{0x7CC, 2}, 250); // configurable drives
+    r.set(drovex::Field{0x5B0, 4}, (1u << 0) | (1u << 1) | (1u << 4) | (1u << 11));
+    r.set(drovex::Field{0x5CE, 2}, 32);   // NVRAM KB
+    r.set(drovex::Field{0x5D0, 2}, 4096); // memory MB
+    r.set(drovex::Field{0x7A2, 2}, 2048); // cache memory MB
+    r.set(drovex::Field{0x5D2, 2}, 1024); // flash MB
+    r.set(drovex::Field{0x786, 2}, 512);  // DDF MB
     access.answers["getControllerInfo"] = {info, 0};
+    Bytes driver(drovex::driverversion::kSize, 0);
+    drovex::MutableRecord(driver.data(), driver.size())
+        .setText(drovex::TextField{60, 32}, "07.710.50.00 rc1");
+    access.answers["getDriverVersion"] = {driver, 0};
 
     Bytes pci(drovex::pciinfo::kSize, 0);
     pci[0] = 59;
@@ -85,6 +124,7 @@ FakeBKAccess gx3Controller()
     Bytes mfc(drovex::mfcdefaults::kSize, 0);
     mfc[0x40] = 0x80; // shield state
     mfc[0x41] = 0x02; // emergency spare
+    mfc[27] = 10;     // enclosures
     access.answers["getMfcDefaults"] = {mfc, 0};
 
     access.answers["getPhysicalDevicesList"] = {

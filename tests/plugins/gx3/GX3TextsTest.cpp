@@ -1,8 +1,10 @@
 // The texts of the GX3 controller document's interfaces and generation.
 
+#include "plugins/family/gx3/GX3FirmwareSection.h"
 #include "plugins/family/gx3/GX3IdentitySection.h"
 
 #include "controllerlib/records/CtrlInfo.h"
+#include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +73,37 @@ TEST(GX3Texts, SubTypeIsGX3OnlyForMaxLogicalDrivesTwo)
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
         info[0x53F] = c.first;
         EXPECT_EQ(subTypeText(drovex::ConstRecord(info.data(), info.size())), c.second) << int(c.first);
+    }
+}
+
+} // namespace
+
+namespace {
+
+using plugins::gx3::hardwarePresent;
+
+std::string joined(const json::Array& names)
+{
+    std::string text;
+    for (const json::UnknownElement& name : names) {
+        text += (text.empty() ? "" : ",") + static_cast<const json::String&>(name).Value();
+    }
+    return text;
+}
+
+TEST(GX3Texts, HardwarePresentNamesInTheDocumentOrder)
+{
+    const std::vector<std::pair<std::uint32_t, std::string>> cases = {
+        {0, ""},
+        {0x3, "alarm,energypack"},
+        {0x3CFF,
+         "alarm,energypack,expander,FLASH,memory,nvram,powerMonitor,SSM,tempSensor,ROC-TEMPSENSOR,tPM,uart"},
+        {0x300, ""}, // bits 8 and 9 name nothing
+        {0xFFFFC000, ""},
+        {1u << 13, "powerMonitor"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(joined(hardwarePresent(c.first)), c.second) << std::hex << c.first;
     }
 }
 
