@@ -109,6 +109,7 @@ TEST_F(ControllerGX3E2E, EverySessionReadsTheDocumentWithoutStatus)
         ASSERT_EQ(200, answer.status) << answer.body;
         json::Object document = parse(answer);
         EXPECT_EQ((std::vector<std::string>{"value"}), memberNames(document));
+        EXPECT_EQ((std::vector<std::string>{"self", "properties", "uris"}), memberNames(document["value"]));
         const json::Object& value = document["value"];
         EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/controllers/" + s_gx3,
                   textOf(value["self"]["uri"]));
@@ -138,8 +139,15 @@ TEST_F(ControllerGX3E2E, EverySessionReadsTheDocumentWithoutStatus)
                                                    "flashSize",
                                                    "ddfSize",
                                                    "storageSize",
-                                                   "metaDataSize"};
-        EXPECT_EQ(expected, memberNames(p));
+                                                   "metaDataSize",
+                                                   "adapterStatus"};
+        // The settings after "adapterStatus" depend on the controller's values.
+        const std::vector<std::string> names = memberNames(p);
+        ASSERT_GE(names.size(), expected.size());
+        EXPECT_EQ(expected, std::vector<std::string>(names.begin(), names.begin() + expected.size()));
+        EXPECT_EQ("enableDriveActivityLED", names.back());
+        EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/alertConfiguration",
+                  textOf(value["uris"]["alertConfiguration"]));
         EXPECT_EQ("GX-3 Model 16", textOf(p["productName"]));
         EXPECT_EQ("GX", textOf(p["type"]));
         EXPECT_EQ(s_gx3, textOf(p["displayId"]));

@@ -4,6 +4,7 @@
 #include "plugins/family/gx3/GX3CountsSection.h"
 #include "plugins/family/gx3/GX3FirmwareSection.h"
 #include "plugins/family/gx3/GX3IdentitySection.h"
+#include "plugins/family/gx3/GX3SettingsLinksSection.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -88,6 +89,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::B
     context.serverId = request.serverId;
     context.controllerIdText = request.controllerIdText;
     context.selfUri = selfUriOf(request);
+    context.uriPrefix = request.uriPrefix;
 
     json::Object& properties = response[JC::VALUE][JC::PROPERTIES];
     gx3::writeIdentity(context, properties);
@@ -104,6 +106,8 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::B
         return reply.status();
     }
     gx3::writeFirmwareAndLimits(context, defaults, request.controllerId, properties);
+    gx3::writeStatusAndSettings(context.ctrlInfo, defaults, properties);
+    gx3::writeLinks(context, response[JC::VALUE]);
     // The document answers without a "status" member.
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }

@@ -27,6 +27,7 @@ struct DocumentContext {
     std::string serverId;
     std::string controllerIdText;
     std::string selfUri;
+    std::string uriPrefix; // the configured prefix of every link
 };
 
 // "GX3" when the record marks a GX3 controller (maximum virtual drives 2), else "ZQ".

@@ -6,5 +6,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GX3CountsSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3FirmwareSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3IdentitySection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GX3SettingsLinksSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3StorageCounts.cpp
 )

@@ -105,11 +105,18 @@ FakeBKAccess gx3Controller()
     r.set(drovex::Field{0x790, 2}, 512); // SSD cache GB
     r.set(drovex::Field{0x7CC, 2}, 250); // configurable drives
     r.set(drovex::Field{0x5B0, 4}, (1u << 0) | (1u << 1) | (1u << 4) | (1u << 11));
-    r.set(drovex::Field{0x5CE, 2}, 32);   // NVRAM KB
-    r.set(drovex::Field{0x5D0, 2}, 4096); // memory MB
-    r.set(drovex::Field{0x7A2, 2}, 2048); // cache memory MB
-    r.set(drovex::Field{0x5D2, 2}, 1024); // flash MB
-    r.set(drovex::Field{0x786, 2}, 512);  // DDF MB
+    r.set(drovex::Field{0x5CE, 2}, 32);                                 // NVRAM KB
+    r.set(drovex::Field{0x5D0, 2}, 4096);                               // memory MB
+    r.set(drovex::Field{0x7A2, 2}, 2048);                               // cache memory MB
+    r.set(drovex::Field{0x5D2, 2}, 1024);                               // flash MB
+    r.set(drovex::Field{0x786, 2}, 512);                                // DDF MB
+    r.set(drovex::Field{0x5F8, 2}, (1u << 1) | (1u << 4) | (1u << 11)); // adapter status
+    info[0x7CA] = 45;                                                   // controller temperature
+    info[0x611] = 2;                                                    // coercion 1GB
+    info[0x618] = 1;                                                    // restore hot spare on insertion
+    info[0x61C] = 1;                                                    // abort check on error
+    info[0x61D] = 1;                                                    // load balance NONE
+    r.set(drovex::Field{0x620, 4}, (1u << 1) | (1u << 4) | (1u << 16)); // property flags
     access.answers["getControllerInfo"] = {info, 0};
     Bytes driver(drovex::driverversion::kSize, 0);
     drovex::MutableRecord(driver.data(), driver.size())
@@ -125,6 +132,7 @@ FakeBKAccess gx3Controller()
     mfc[0x40] = 0x80; // shield state
     mfc[0x41] = 0x02; // emergency spare
     mfc[27] = 10;     // enclosures
+    mfc[40] = 1;      // drive activity LED
     access.answers["getMfcDefaults"] = {mfc, 0};
 
     access.answers["getPhysicalDevicesList"] = {
