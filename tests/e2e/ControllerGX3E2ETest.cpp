@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -42,8 +43,10 @@ protected:
         if (!s_admin->created() || !s_reader->created()) {
             return;
         }
-        s_server = new E2EServer(
-            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}}));
+        e2e::ServerOptions options =
+            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        options.plugins["libGX3DiagForwardProbe.so"] = ORVIK_E2E_GX3_DIAG_PROBE;
+        s_server = new E2EServer(options);
         s_server->start();
         s_adminCookie = login(*s_admin);
         s_readerCookie = login(*s_reader);
@@ -168,12 +171,55 @@ TEST_F(ControllerGX3E2E, BadPathsUnknownControllersAndUnboundResources)
     EXPECT_NE(0, numberOf(parse(unknown)["status"][0]["code"])) << unknown.body;
     // Resources of the family's table without a handler yet.
     EXPECT_EQ(404, get("/servers/0/gx3/controller/" + s_gx3 + "/configurationservice", s_adminCookie).status);
-    EXPECT_EQ(404, get("/servers/0/gx3/controller/" + s_gx3 + "/diag", s_adminCookie).status);
     // Without a session the plugin manager answers before any handler.
     EXPECT_EQ(401, s_server->get("/servers/0/gx3/controllers/" + s_gx3).status);
     EXPECT_EQ(
         401,
         s_server->request("POST", "/servers/0/gx3/controllers/" + s_gx3 + "/operations/fw-flash", "").status);
+}
+
+std::vector<std::string> firstMembers(const json::Object& object, std::size_t count)
+{
+    std::vector<std::string> names = memberNames(object);
+    names.resize(std::min(count, names.size()));
+    return names;
+}
+
+TEST_F(ControllerGX3E2E, DiagnosticDocumentDirectAndForwardedForEachSession)
+{
+    struct Case {
+        std::string cookie;
+        bool fullAccess;
+    };
+    for (const Case& c : {Case{s_adminCookie, true}, Case{s_readerCookie, false}}) {
+        const HttpResponse direct = get("/servers/0/gx3/controller/" + s_gx3 + "/diag", c.cookie);
+        ASSERT_EQ(200, direct.status) << direct.body;
+        json::Object document = parse(direct);
+        EXPECT_EQ((std::vector<std::string>{"ctrlId", "subType", "sasAddress", "busId", "deviceId", "uri"}),
+                  firstMembers(document, 6));
+        EXPECT_EQ("", textOf(document["uri"]["self"]));
+        EXPECT_EQ("GX-3 Model 16", textOf(document["ctrlInfo"]["productName"]));
+        EXPECT_EQ(0, numberOf(document["status"][0]["code"]));
+        const json::Object& allowed = document["isConfigAllowed"];
+        if (!c.fullAccess) {
+            EXPECT_FALSE(static_cast<const json::Boolean&>(allowed["addConfig"]).Value());
+            EXPECT_FALSE(static_cast<const json::Boolean&>(allowed["clearConfig"]).Value());
+        }
+
+        const HttpResponse forwarded = get("/servers/0/gx3diagprobe/" + s_gx3, c.cookie);
+        ASSERT_EQ(200, forwarded.status) << forwarded.body;
+        json::Object relayed = parse(forwarded);
+        EXPECT_EQ((std::vector<std::string>{"uri", "ctrlType", "subType", "ctrlId"}),
+                  firstMembers(relayed, 4));
+        EXPECT_NE(std::string::npos, textOf(relayed["uri"]["self"]).find("/gx3diagprobe/" + s_gx3));
+        EXPECT_EQ("ZQ", textOf(relayed["ctrlType"]));
+        EXPECT_EQ(textOf(document["subType"]), textOf(relayed["subType"]));
+        for (const char* flag : {"addConfig", "clearConfig"}) {
+            EXPECT_EQ(static_cast<const json::Boolean&>(allowed[flag]).Value(),
+                      static_cast<const json::Boolean&>(relayed["isConfigAllowed"][flag]).Value())
+                << flag;
+        }
+    }
 }
 
 } // namespace

@@ -65,7 +65,7 @@ const RouteTable<ControllerPluginGX>& ControllerPluginGX::routes()
     static const RouteTable<P> table = {
         {RestApi::GET, gx3Controllers, true, &P::getControllerInfo},
         {RestApi::GET, gx3Controller + "/configurationservice", true, nullptr},
-        {RestApi::GET, gx3Controller + "/diag", true, nullptr},
+        {RestApi::GET, gx3Controller + "/diag", true, &P::getControllerDiagInfo},
         {RestApi::POST, gx3Controllers + "/operations/fw-flash", true, nullptr},
     };
     return table;

@@ -10,6 +10,7 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace plugins {
@@ -23,6 +24,12 @@ public:
     http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
                                                      json::Object& response);
 
+    // GET /servers/{server_id}/gx3/controller/{controller_id}/diag: the
+    // diagnostic document, also in place of a forwarding caller's partly
+    // filled response (GX3DiagnosticDocument.cpp).
+    http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const ParameterMap& params,
+                                                         const json::Object& request, json::Object& response);
+
     // What one controller document is built from besides the controller's records.
     struct DocumentRequest {
         std::string serverId;
@@ -30,12 +37,20 @@ public:
         std::uint16_t controllerId = 0;
         std::string requestUri;
         std::string uriPrefix;
+        bool fullAccess = false; // the diagnostic document's "isConfigAllowed"
     };
 
     // The document of a validated request, read through `access`.
     static http::HTTPCommand::HTTPStatus_ buildControllerDocument(bk::BKControllerAccess& access,
                                                                   const DocumentRequest& request,
                                                                   json::Object& response);
+
+    // The diagnostic document of a validated request; `allowedOptions` reads
+    // the 4-byte configuration-allowed options record.
+    static http::HTTPCommand::HTTPStatus_
+    buildDiagnosticDocument(bk::BKControllerAccess& access,
+                            const std::function<int(bk::Bytes&)>& allowedOptions,
+                            const DocumentRequest& request, json::Object& response);
 
     static const RouteTable<ControllerPluginGX>& routes();
 };

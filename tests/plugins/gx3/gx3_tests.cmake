@@ -5,6 +5,7 @@ orvik_test(ControllerPluginGXTests
     ${CMAKE_CURRENT_LIST_DIR}/GX3Controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GX3CountsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GX3DocumentTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GX3DiagnosticTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GX3FirmwareTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GX3SettingsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GX3TextsTest.cpp
