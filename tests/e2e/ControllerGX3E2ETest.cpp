@@ -46,6 +46,7 @@ protected:
         e2e::ServerOptions options =
             e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
         options.plugins["libGX3DiagForwardProbe.so"] = ORVIK_E2E_GX3_DIAG_PROBE;
+        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/gx3-hardware.json";
         s_server = new E2EServer(options);
         s_server->start();
         s_adminCookie = login(*s_admin);
@@ -55,7 +56,8 @@ protected:
         const json::Array& controllers = body["controllers"];
         for (const json::UnknownElement& element : controllers) {
             if (textOf(element["ctrlType"]) == "GX3") {
-                s_gx3 = std::to_string(static_cast<int>(numberOf(element["ctrlId"])));
+                (s_gx3.empty() ? s_gx3 : s_other) =
+                    std::to_string(static_cast<int>(numberOf(element["ctrlId"])));
             }
         }
     }
@@ -95,7 +97,8 @@ protected:
     static E2EServer* s_server;
     static std::string s_adminCookie;
     static std::string s_readerCookie;
-    static std::string s_gx3;
+    static std::string s_gx3;   // maximum virtual drives 2
+    static std::string s_other; // a controller of the same edition with another maximum
 };
 
 authtest::LocalAccount* ControllerGX3E2E::s_admin = nullptr;
@@ -104,6 +107,7 @@ E2EServer* ControllerGX3E2E::s_server = nullptr;
 std::string ControllerGX3E2E::s_adminCookie;
 std::string ControllerGX3E2E::s_readerCookie;
 std::string ControllerGX3E2E::s_gx3;
+std::string ControllerGX3E2E::s_other;
 
 TEST_F(ControllerGX3E2E, EverySessionReadsTheDocumentWithoutStatus)
 {
@@ -155,7 +159,10 @@ TEST_F(ControllerGX3E2E, EverySessionReadsTheDocumentWithoutStatus)
         EXPECT_EQ("GX", textOf(p["type"]));
         EXPECT_EQ(s_gx3, textOf(p["displayId"]));
         EXPECT_EQ(0x0014, std::stoi(textOf(p["pci"]["deviceId"]), nullptr, 16));
-        EXPECT_LT(0, numberOf(p["physicalDevicesCount"]["disk"]["total"])) << answer.body;
+        EXPECT_EQ(3, numberOf(p["physicalDevicesCount"]["disk"]["total"])) << answer.body;
+        EXPECT_EQ("GX3", textOf(p["subType"]));
+        EXPECT_EQ(52, numberOf(p["temperature"]["value"]));
+        EXPECT_EQ(16, numberOf(p["maxLimit"]["virtualDrivePerDriveGroup"]));
     }
 }
 
@@ -199,6 +206,9 @@ TEST_F(ControllerGX3E2E, DiagnosticDocumentDirectAndForwardedForEachSession)
                   firstMembers(document, 6));
         EXPECT_EQ("", textOf(document["uri"]["self"]));
         EXPECT_EQ("GX-3 Model 16", textOf(document["ctrlInfo"]["productName"]));
+        EXPECT_EQ("GX3", textOf(document["subType"]));
+        EXPECT_EQ(9, numberOf(document["ctrlInfo"]["iov"]["requestorId"]));
+        EXPECT_EQ(1, numberOf(document["ctrlInfo"]["cluster"]["isPeerPresent"]));
         EXPECT_EQ(0, numberOf(document["status"][0]["code"]));
         const json::Object& allowed = document["isConfigAllowed"];
         if (!c.fullAccess) {
@@ -220,6 +230,21 @@ TEST_F(ControllerGX3E2E, DiagnosticDocumentDirectAndForwardedForEachSession)
                 << flag;
         }
     }
+}
+
+TEST_F(ControllerGX3E2E, AnotherMaximumOfVirtualDrivesReadsAsZQ)
+{
+    ASSERT_FALSE(s_other.empty());
+    const HttpResponse document = get("/servers/0/gx3/controllers/" + s_other, s_readerCookie);
+    ASSERT_EQ(200, document.status) << document.body;
+    json::Object body = parse(document);
+    const json::Object& p = body["value"]["properties"];
+    EXPECT_EQ("GX-3 Model 8", textOf(p["productName"]));
+    EXPECT_EQ("ZQ", textOf(p["subType"]));
+    EXPECT_EQ(0, numberOf(p["maxLimit"]["virtualDrivePerDriveGroup"]));
+    const HttpResponse diag = get("/servers/0/gx3/controller/" + s_other + "/diag", s_readerCookie);
+    ASSERT_EQ(200, diag.status) << diag.body;
+    EXPECT_EQ("ZQ", textOf(parse(diag)["subType"]));
 }
 
 } // namespace
