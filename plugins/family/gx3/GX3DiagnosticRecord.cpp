@@ -1,5 +1,7 @@
 #include "plugins/family/gx3/GX3DiagnosticRecord.h"
 
+#include "plugins/family/gx3/GX3FirmwareSection.h"
+
 #include "plugins/support/DocumentValues.h"
 
 #include "controllerlib/records/CtrlInfo.h"
@@ -209,22 +211,14 @@ public:
     json::Object& o;
 };
 
-std::string trimmedRight(std::string text)
-{
-    const auto end = text.find_last_not_of(" \t\n\v\f\r");
-    text.erase(end == std::string::npos ? 0 : end + 1);
-    return text;
-}
-
-json::Object imageComponents(const ConstRecord& r)
+json::Object componentVersions(const ConstRecord& r)
 {
     json::Object versions;
     const std::size_t count =
         std::min<std::size_t>(r.get(ctrlinfo::kImageComponentCount), ctrlinfo::kMaxImageComponents);
     for (std::size_t i = 0; i < count; ++i) {
         const std::size_t entry = ctrlinfo::kImageComponents + i * ctrlinfo::kImageComponentSize;
-        const std::string name = trimmedRight(
-            r.text(entry + ctrlinfo::kImageComponentName.offset, ctrlinfo::kImageComponentName.width));
+        const std::string name = imageComponentName(r, i);
         for (const Component& c : COMPONENTS) {
             if (name == c.name) {
                 versions[c.member] = json::String(r.text(entry + ctrlinfo::kImageComponentVersion.offset,
@@ -347,7 +341,7 @@ json::Object diagnosticRecord(const ConstRecord& r, bk::BKControllerAccess& acce
 
     w.number("imageCheckWord", kImageCheckWord, 4);
     w.number("imageComponentCount", ctrlinfo::kImageComponentCount.offset, 4);
-    info["imageComponent"] = imageComponents(r);
+    info["imageComponent"] = componentVersions(r);
     static const Number LIMITS[] = {
         {"maxArms", 0x53C, 1}, {"maxSpans", 0x53D, 1}, {"maxArrays", 0x53E, 1}, {"maxLDs", 0x53F, 1}};
     w.numbers(LIMITS);

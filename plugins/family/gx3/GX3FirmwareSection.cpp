@@ -111,6 +111,11 @@ json::Object limits(const ConstRecord& info, const ConstRecord& mfcDefaults)
 
 } // namespace
 
+std::string imageComponentName(const ConstRecord& info, std::size_t index)
+{
+    return trimmedRight(componentEntry(info, index).text(ctrlinfo::kImageComponentName));
+}
+
 json::Array imageComponents(const ConstRecord& info)
 {
     json::Array components;
@@ -118,7 +123,7 @@ json::Array imageComponents(const ConstRecord& info)
         std::min<std::size_t>(info.get(ctrlinfo::kImageComponentCount), ctrlinfo::kMaxImageComponents);
     for (std::size_t i = 0; i < count; ++i) {
         ConstRecord entry = componentEntry(info, i);
-        const std::string name = trimmedRight(entry.text(ctrlinfo::kImageComponentName));
+        const std::string name = imageComponentName(info, i);
         for (const ComponentName& known : COMPONENT_IDS) {
             if (name == known.name) {
                 components.Insert(

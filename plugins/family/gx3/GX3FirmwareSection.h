@@ -15,6 +15,8 @@
 namespace plugins {
 namespace gx3 {
 
+// The name of image component `index` without its trailing white space.
+HUBREX_EXPORT std::string imageComponentName(const drovex::ConstRecord& ctrlInfo, std::size_t index);
 // The image components of the record (at most its 8 table entries), then "PACKAGE".
 HUBREX_EXPORT json::Array imageComponents(const drovex::ConstRecord& ctrlInfo);
 // The names of the hardware present, in the document's order.
