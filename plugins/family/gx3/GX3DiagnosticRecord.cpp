@@ -162,7 +162,6 @@ constexpr std::size_t kImageCheckWord = 0x0B0;
 constexpr std::size_t kSerialNumber = 0x590;
 constexpr std::size_t kDrivesPerRaidLevel = 0x760;
 constexpr std::size_t kRaidLevels = 10;
-constexpr std::size_t kPackageVersionEnd = kDrivesPerRaidLevel;
 constexpr std::size_t kExpanderFwVersion = 0x794;
 constexpr std::size_t kIov = 0x7E4;
 
@@ -387,8 +386,7 @@ json::Object diagnosticRecord(const ConstRecord& r, bk::BKControllerAccess& acce
                                  {"bkAPIBkwdCompatibility", 0x5FE, 2}};
     w.numbers(API);
     info["ctrlProp"] = controllerProperties(r);
-    w.text("packageVersion", ctrlinfo::kPackageVersion.offset,
-           kPackageVersionEnd - ctrlinfo::kPackageVersion.offset);
+    info["packageVersion"] = json::String(packageVersion(r));
     info["deviceInterfacePortAddr2"] = backendAddresses(r);
     info["pdsForRaidLevels"] = drivesPerRaidLevel(r);
     static const Number LIMITS_2[] = {

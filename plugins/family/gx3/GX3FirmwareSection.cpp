@@ -111,6 +111,12 @@ json::Object limits(const ConstRecord& info, const ConstRecord& mfcDefaults)
 
 } // namespace
 
+std::string packageVersion(const ConstRecord& info)
+{
+    constexpr std::size_t kPackageVersionEnd = 0x760; // the drives-per-RAID-level table
+    return info.text(ctrlinfo::kPackageVersion.offset, kPackageVersionEnd - ctrlinfo::kPackageVersion.offset);
+}
+
 std::string imageComponentName(const ConstRecord& info, std::size_t index)
 {
     return trimmedRight(componentEntry(info, index).text(ctrlinfo::kImageComponentName));
@@ -132,8 +138,8 @@ json::Array imageComponents(const ConstRecord& info)
             }
         }
     }
-    components.Insert(component("PACKAGE", info.text(ctrlinfo::kPackageVersion),
-                                componentDate(componentEntry(info, PACKAGE_DATE_ENTRY))));
+    components.Insert(
+        component("PACKAGE", packageVersion(info), componentDate(componentEntry(info, PACKAGE_DATE_ENTRY))));
     return components;
 }
 

@@ -17,6 +17,9 @@ namespace gx3 {
 
 // The name of image component `index` without its trailing white space.
 HUBREX_EXPORT std::string imageComponentName(const drovex::ConstRecord& ctrlInfo, std::size_t index);
+// The package version text, read up to its first NUL and never past the
+// drives-per-RAID-level table that follows it.
+HUBREX_EXPORT std::string packageVersion(const drovex::ConstRecord& ctrlInfo);
 // The image components of the record (at most its 8 table entries), then "PACKAGE".
 HUBREX_EXPORT json::Array imageComponents(const drovex::ConstRecord& ctrlInfo);
 // The names of the hardware present, in the document's order.

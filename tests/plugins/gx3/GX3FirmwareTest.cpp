@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -93,6 +94,15 @@ TEST(GX3Firmware, CountAboveTheTableStopsAtTheEighthEntry)
         ++boots;
     }
     EXPECT_EQ(boots, 8u);
+}
+
+TEST(GX3Firmware, PackageVersionStopsAtTheDrivesPerRaidLevelTable)
+{
+    Bytes info(drovex::ctrlinfo::kSize, 0);
+    std::fill(info.begin() + 0x640, info.begin() + 0x760, 'P');
+    info[0x760] = 'X';
+    const std::string text = plugins::gx3::packageVersion(drovex::ConstRecord(info.data(), info.size()));
+    EXPECT_EQ(text, std::string(0x760 - 0x640, 'P'));
 }
 
 json::Object document(FakeBKAccess& access)
