@@ -17,6 +17,7 @@
 #include "plugins/drivegroup/DriveGroupHelperProxy.h"
 #include "plugins/family/bk/ControllerPluginBKProxy.h"
 #include "plugins/family/bk/ControllerPluginPZKProxy.h"
+#include "plugins/family/gx3/ControllerPluginGXProxy.h"
 #include "plugins/event/EventHandlerPluginProxy.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/health/HealthStatusPluginNewProxy.h"
@@ -47,6 +48,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<ControllerPluginProxy> controller;
     static PluginRegistration<ControllerPluginBKProxy> controllerBK;
     static PluginRegistration<ControllerPluginPZKProxy> controllerPZK;
+    static PluginRegistration<ControllerPluginGXProxy> controllerGX;
     static PluginRegistration<ControllersPluginProxy> controllers;
     static PluginRegistration<PhyConnectorsPluginProxy> phyConnectors;
     static PluginRegistration<PhysicalDevicesPluginProxy> physicalDevices;

@@ -16,6 +16,7 @@ namespace drovex {
 namespace mfcdefaults {
 constexpr std::size_t kSize = 80;
 constexpr Field kSasAddress{0x00, 8};
+constexpr Field kEnclosureLimit{27, 1}; // enclosures the controller supports
 constexpr Field kDriveActivityLed{0x28, 1};
 constexpr Field kTreatR1EAsR10{0x32, 1}; // 1: a two-level mirror shows as RAID 10
 constexpr Field kFlags{0x40, 4};

@@ -1,0 +1,141 @@
+#include "plugins/family/gx3/ControllerPluginGX.h"
+
+#include "plugins/family/bk/CommandTableAccess.h"
+#include "plugins/family/gx3/GX3CountsSection.h"
+#include "plugins/family/gx3/GX3FirmwareSection.h"
+#include "plugins/family/gx3/GX3IdentitySection.h"
+#include "plugins/family/gx3/GX3SettingsLinksSection.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+
+namespace {
+
+// The self link of the document names the generic controller resource.
+std::string selfUriOf(const ControllerPluginGX::DocumentRequest& request)
+{
+    return request.uriPrefix + "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;
+}
+
+void writeDocumentFrame(const ControllerPluginGX::DocumentRequest& request, json::Object& response)
+{
+    json::Object& value = response[JC::VALUE];
+    json::Object& self = value[JC::SELF];
+    self[JC::URI] = json::String(selfUriOf(request));
+    self[JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
+    json::Object& properties = value[JC::PROPERTIES];
+    properties[JC::DISPLAY_ID] = json::String(request.controllerIdText);
+    properties[JC::CONTROLLER_ID] = json::Number(request.controllerId);
+}
+
+} // namespace
+
+ControllerPluginGX::ControllerPluginGX(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginGX::ControllerPluginGX");
+    bindRoutes(this, routes());
+}
+
+ControllerPluginGX::~ControllerPluginGX()
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginGX::~ControllerPluginGX");
+}
+
+const RouteTable<ControllerPluginGX>& ControllerPluginGX::routes()
+{
+    using http::RestApi;
+    using P = ControllerPluginGX;
+    static const std::string gx3Controller = "/servers/{server_id}/gx3/controller/{controller_id}";
+    static const std::string gx3Controllers = "/servers/{server_id}/gx3/controllers/{controller_id}";
+    // Rows with nullptr are not written yet and answer 404.
+    static const RouteTable<P> table = {
+        {RestApi::GET, gx3Controllers, true, &P::getControllerInfo},
+        {RestApi::GET, gx3Controller + "/configurationservice", true, nullptr},
+        {RestApi::GET, gx3Controller + "/diag", true, &P::getControllerDiagInfo},
+        {RestApi::POST, gx3Controllers + "/operations/fw-flash", true, nullptr},
+    };
+    return table;
+}
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::BKControllerAccess& access,
+                                                                           const DocumentRequest& request,
+                                                                           json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginGX::buildControllerDocument");
+    support::Reply reply(response);
+    writeDocumentFrame(request, response);
+
+    bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    int status = access.getControllerInfo(ctrlInfo);
+    if (status != 0) {
+        return reply.commandFailure(status, access.errorText(status), request.requestUri,
+                                    http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    gx3::DocumentContext context(access, ctrlInfo);
+    context.serverId = request.serverId;
+    context.controllerIdText = request.controllerIdText;
+    context.selfUri = selfUriOf(request);
+    context.uriPrefix = request.uriPrefix;
+
+    json::Object& properties = response[JC::VALUE][JC::PROPERTIES];
+    gx3::writeIdentity(context, properties);
+    bk::Bytes mfcDefaults(drovex::mfcdefaults::kSize, 0);
+    status = access.getMfcDefaults(mfcDefaults);
+    if (status != 0) {
+        utils::formatted_log_t(ERROR, "getMfcDefaults failed: %1%") % access.errorText(status);
+        mfcDefaults.assign(mfcDefaults.size(), 0);
+    }
+    gx3::writeHealth(context, properties);
+    gx3::writeInterfaces(context, properties);
+    const drovex::ConstRecord defaults(mfcDefaults.data(), mfcDefaults.size());
+    if (!gx3::writeCounts(context, defaults, reply, request.requestUri, properties)) {
+        return reply.status();
+    }
+    gx3::writeFirmwareAndLimits(context, defaults, request.controllerId, properties);
+    gx3::writeStatusAndSettings(context.ctrlInfo, defaults, properties);
+    gx3::writeLinks(context, response[JC::VALUE]);
+    // The document answers without a "status" member.
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerInfo(const ParameterMap& params,
+                                                                     const json::Object& /*request*/,
+                                                                     json::Object& response)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginGX::getControllerInfo");
+    support::Reply reply(response);
+    DocumentRequest document;
+    document.requestUri = getHTTPCommand()->getRequestURI();
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+                               document.serverId) ||
+        !support::readControllerId(params, reply, document.controllerId)) {
+        return reply.status();
+    }
+    document.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
+    document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        writeDocumentFrame(document, response);
+        return reply.repositoryNotInitialized();
+    }
+    bk::CommandTableAccess access(*table, *this, document.controllerId, document.serverId,
+                                  support::sessionIdText(*getHTTPCommand()));
+    return buildControllerDocument(access, document, response);
+}
+
+} // namespace plugins

@@ -1,0 +1,58 @@
+#pragma once
+
+// The GX3 family plugin: one object per request. Its REST table (routes)
+// holds the four resources of the family; rows without a handler carry
+// nullptr and answer 404.
+
+#include "plugins/family/bk/BKControllerAccess.h"
+#include "plugins/framework/BasePlugin.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace plugins {
+
+class HUBREX_EXPORT ControllerPluginGX : public BasePlugin {
+public:
+    ControllerPluginGX(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~ControllerPluginGX() override;
+
+    // GET /servers/{server_id}/gx3/controllers/{controller_id}: the controller document.
+    http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
+                                                     json::Object& response);
+
+    // GET /servers/{server_id}/gx3/controller/{controller_id}/diag: the
+    // diagnostic document, also in place of a forwarding caller's partly
+    // filled response (GX3DiagnosticDocument.cpp).
+    http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const ParameterMap& params,
+                                                         const json::Object& request, json::Object& response);
+
+    // What one controller document is built from besides the controller's records.
+    struct DocumentRequest {
+        std::string serverId;
+        std::string controllerIdText; // as it came in the path
+        std::uint16_t controllerId = 0;
+        std::string requestUri;
+        std::string uriPrefix;
+        bool fullAccess = false; // the diagnostic document's "isConfigAllowed"
+    };
+
+    // The document of a validated request, read through `access`.
+    static http::HTTPCommand::HTTPStatus_ buildControllerDocument(bk::BKControllerAccess& access,
+                                                                  const DocumentRequest& request,
+                                                                  json::Object& response);
+
+    // The diagnostic document of a validated request; `allowedOptions` reads
+    // the 4-byte configuration-allowed options record.
+    static http::HTTPCommand::HTTPStatus_
+    buildDiagnosticDocument(bk::BKControllerAccess& access,
+                            const std::function<int(bk::Bytes&)>& allowedOptions,
+                            const DocumentRequest& request, json::Object& response);
+
+    static const RouteTable<ControllerPluginGX>& routes();
+};
+
+} // namespace plugins

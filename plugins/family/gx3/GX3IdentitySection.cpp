@@ -1,0 +1,206 @@
+#include "plugins/family/gx3/GX3IdentitySection.h"
+
+#include "plugins/family/bk/HealthInterfacesSection.h"
+#include "plugins/support/DocumentValues.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "json/Array.h"
+#include "json/Elements.h"
+
+namespace plugins {
+namespace gx3 {
+
+using JC = constants::JsonConstants;
+using namespace drovex;
+
+namespace {
+
+const char* const TYPE_GX = "GX";
+const char* const SUB_TYPE_GX3 = "GX3";
+const char* const SUB_TYPE_ZQ = "ZQ";
+const std::uint8_t GX3_MAX_LDS = 2;
+const double PCI_LOCATION_UNKNOWN = 3;
+const std::size_t MIN_LANES = 2;
+// The supported-speed code of the first lane.
+constexpr std::size_t FIRST_LANE_SPEED = laneconnections::kEntries + 4;
+constexpr BitField kLaneInformation{0x848, 4, 4, 1};
+
+struct InterfaceBit {
+    const char* speed;
+    const char* type;
+};
+const InterfaceBit DEVICE_INTERFACE_BITS[] = {
+    {"spi", JC::VALUE_SPI}, {"3G", JC::VALUE_SAS},  {"1.5G", JC::VALUE_SATA}, {"3G", JC::VALUE_SATA},
+    {"6G", JC::VALUE_SAS},  {"12G", JC::VALUE_SAS}, {"6G", JC::VALUE_SATA},
+};
+
+} // namespace
+
+const char* subTypeText(const ConstRecord& ctrlInfo)
+{
+    return ctrlInfo.u8(ctrlinfo::kMaxLDs.offset) == GX3_MAX_LDS ? SUB_TYPE_GX3 : SUB_TYPE_ZQ;
+}
+
+const char* hostInterfaceText(std::uint8_t flags)
+{
+    static const char* const TEXTS[] = {"PCI-X", JC::VALUE_PCIE, "iSCSI", "SAS-3G", "SRIOV"};
+    for (unsigned bit = 0; bit < sizeof TEXTS / sizeof TEXTS[0]; ++bit) {
+        if (flags & (1u << bit)) {
+            return TEXTS[bit];
+        }
+    }
+    return nullptr;
+}
+
+const char* laneCodeText(std::uint8_t code)
+{
+    switch (code) {
+    case 0:
+        return JC::TYPE_UNKNOWN;
+    case 1:
+        return JC::TYPE_2_5_GT;
+    case 2:
+        return JC::TYPE_5_GT;
+    case 4:
+        return JC::TYPE_8_GT;
+    case 8:
+        return JC::TYPE_16_GT;
+    default:
+        return nullptr;
+    }
+}
+
+DeviceInterface deviceInterfaceOf(std::uint8_t flags, std::uint8_t interfaceType)
+{
+    DeviceInterface result{interfaceType != 0 ? JC::GEN2 : JC::GEN1, ""};
+    for (unsigned bit = 0; bit < sizeof DEVICE_INTERFACE_BITS / sizeof DEVICE_INTERFACE_BITS[0]; ++bit) {
+        if (flags & (1u << bit)) {
+            result.speed += DEVICE_INTERFACE_BITS[bit].speed;
+            result.type = DEVICE_INTERFACE_BITS[bit].type;
+        }
+    }
+    return result;
+}
+
+void writeIdentity(DocumentContext& context, json::Object& properties)
+{
+    const ConstRecord& info = context.ctrlInfo;
+    properties[JC::PRODUCT_NAME] = json::String(info.text(ctrlinfo::kProductName));
+    properties[JC::TYPE] = json::String(TYPE_GX);
+    properties[JC::SUB_TYPE] = json::String(subTypeText(info));
+}
+
+void writeHealth(DocumentContext& context, json::Object& properties)
+{
+    const ConstRecord& info = context.ctrlInfo;
+    std::string sasAddress;
+    if (info.get(ctrlinfo::kHostPortCount) != 0) {
+        sasAddress = utils::Conversion::U64ToHexString(info.get(ctrlinfo::kHostPortAddr0));
+    }
+    properties[JC::SAS_ADDRESS] = json::String(sasAddress);
+
+    json::Object request;
+    request[JC::URI] = json::String(context.selfUri);
+    request[JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
+    request[JC::DETAILS] = json::Boolean(true);
+    json::Object health;
+    context.access.runChild(http::RestApi::POST,
+                            "/servers/" + context.serverId + "/controllers/" + context.controllerIdText +
+                                "/health",
+                            request, health);
+    properties[JC::HEALTH] = health;
+}
+
+namespace {
+
+void writePci(DocumentContext& context, json::Object& properties)
+{
+    json::Object& pci = properties[JC::PCI];
+    bk::Bytes location(pciinfo::kSize, 0);
+    int status = context.access.getPCIInfo(location);
+    if (status != 0) {
+        utils::formatted_log_t(ERROR, "getPCIInfo failed: %1%") % context.access.errorText(status);
+        pci[JC::BUS] = json::Number(PCI_LOCATION_UNKNOWN);
+        pci[JC::DEVICE] = json::Number(PCI_LOCATION_UNKNOWN);
+        pci[JC::FUNCTION] = json::Number(PCI_LOCATION_UNKNOWN);
+    } else {
+        ConstRecord r(location.data(), location.size());
+        pci[JC::BUS] = json::Number(static_cast<double>(r.get(pciinfo::kBusNumber)));
+        pci[JC::DEVICE] = json::Number(static_cast<double>(r.get(pciinfo::kDeviceNumber)));
+        pci[JC::FUNCTION] = json::Number(static_cast<double>(r.get(pciinfo::kFunctionNumber)));
+    }
+    const ConstRecord& info = context.ctrlInfo;
+    auto hex16 = [&](Field f) {
+        return json::String(support::hexId16(static_cast<std::uint16_t>(info.get(f))));
+    };
+    pci[JC::VENDOR_ID] = hex16(ctrlinfo::kPciVendorId);
+    pci[JC::DEVICE_ID] = hex16(ctrlinfo::kPciDeviceId);
+    pci[JC::SUB_VENDOR_ID] = hex16(ctrlinfo::kPciSubVendorId);
+    pci[JC::SUB_DEVICE_ID] = hex16(ctrlinfo::kPciSubDeviceId);
+    pci[JC::CHIP_REVISION] =
+        json::String(utils::Conversion::U8ArrayToString(info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2));
+}
+
+void writeHostInterface(const ConstRecord& info, json::Object& properties)
+{
+    const char* type = hostInterfaceText(info.u8(ctrlinfo::kHostInterfacePcix.offset));
+    const char* maxSpeed = bk::pciLinkSpeedText(info.u8(ctrlinfo::kHostInterfaceMaxPciLinkSpeed.offset));
+    const char* speed = bk::pciLinkSpeedText(info.u8(ctrlinfo::kHostInterfacePciLinkSpeed.offset));
+    if (type == nullptr && maxSpeed == nullptr && speed == nullptr) {
+        return;
+    }
+    json::Object& host = properties[JC::HST_INTERFACE];
+    if (type != nullptr) {
+        host[JC::TYPE] = json::String(type);
+    }
+    if (maxSpeed != nullptr) {
+        host[JC::MAX_LNK_SPEED] = json::String(maxSpeed);
+    }
+    if (speed != nullptr) {
+        host[JC::NEGO_LNK_SPEED] = json::String(speed);
+    }
+}
+
+json::Object interfaceEntry(const std::string& type, const std::string& speed)
+{
+    json::Object entry;
+    entry[JC::TYPE] = json::String(type);
+    entry[JC::MAX_LNK_SPEED] = json::String(speed);
+    return entry;
+}
+
+void writeDeviceInterfaces(DocumentContext& context, json::Object& properties)
+{
+    const ConstRecord& info = context.ctrlInfo;
+    DeviceInterface device = deviceInterfaceOf(info.u8(ctrlinfo::kDeviceInterfaceBits.offset),
+                                               info.u8(ctrlinfo::kDeviceInterfaceType.offset));
+    json::Array& interfaces = properties[JC::DEVICE_INTERFACES];
+    if (!info.flag(kLaneInformation)) {
+        interfaces.Insert(interfaceEntry(device.type, device.speed));
+        return;
+    }
+    bk::Bytes lanes(laneconnections::kSize, 0);
+    int status = context.access.getLaneConnections(lanes);
+    ConstRecord r(lanes.data(), lanes.size());
+    if (status != 0 || r.get(laneconnections::kCount) < MIN_LANES) {
+        return;
+    }
+    const char* laneText = laneCodeText(r.u8(FIRST_LANE_SPEED));
+    interfaces.Insert(interfaceEntry(JC::VALUE_PCIE, laneText != nullptr ? laneText : device.type));
+}
+
+} // namespace
+
+void writeInterfaces(DocumentContext& context, json::Object& properties)
+{
+    writePci(context, properties);
+    writeHostInterface(context.ctrlInfo, properties);
+    writeDeviceInterfaces(context, properties);
+}
+
+} // namespace gx3
+} // namespace plugins

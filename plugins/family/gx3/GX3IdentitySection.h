@@ -1,0 +1,54 @@
+#pragma once
+
+// The first sections of the GX3 controller document: identity, SAS
+// address, health, PCI location, host interface and device interfaces.
+
+#include "plugins/family/bk/BKControllerAccess.h"
+
+#include "controllerlib/RecordAccess.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+namespace gx3 {
+
+// What the sections of one document share.
+struct DocumentContext {
+    DocumentContext(bk::BKControllerAccess& a, const bk::Bytes& info)
+        : access(a), ctrlInfo(info.data(), info.size())
+    {
+    }
+    bk::BKControllerAccess& access;
+    drovex::ConstRecord ctrlInfo;
+    std::string serverId;
+    std::string controllerIdText;
+    std::string selfUri;
+    std::string uriPrefix; // the configured prefix of every link
+};
+
+// "GX3" when the record marks a GX3 controller (maximum virtual drives 2), else "ZQ".
+HUBREX_EXPORT const char* subTypeText(const drovex::ConstRecord& ctrlInfo);
+// The first host interface flag from bit 0 up; null when none is set.
+HUBREX_EXPORT const char* hostInterfaceText(std::uint8_t flags);
+// The text of a lane's supported-speed code; null for codes without one.
+HUBREX_EXPORT const char* laneCodeText(std::uint8_t code);
+// The type and speed texts of the device interface flags and type byte.
+struct DeviceInterface {
+    std::string type;
+    std::string speed;
+};
+HUBREX_EXPORT DeviceInterface deviceInterfaceOf(std::uint8_t flags, std::uint8_t interfaceType);
+
+// "productName", "type", "subType" and "sasAddress".
+HUBREX_EXPORT void writeIdentity(DocumentContext& context, json::Object& properties);
+// "health": the health document of the controller, whatever its status.
+HUBREX_EXPORT void writeHealth(DocumentContext& context, json::Object& properties);
+// "pci", "hostInterface" and "deviceInterfaces".
+HUBREX_EXPORT void writeInterfaces(DocumentContext& context, json::Object& properties);
+
+} // namespace gx3
+} // namespace plugins

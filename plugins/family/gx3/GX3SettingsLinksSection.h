@@ -1,0 +1,20 @@
+#pragma once
+
+// The end of the GX3 controller document: "adapterStatus", "temperature",
+// the controller settings, and the "uris" links beside "properties".
+
+#include "plugins/family/gx3/GX3IdentitySection.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+namespace gx3 {
+
+HUBREX_EXPORT json::Object adapterStatus(std::uint16_t word);
+HUBREX_EXPORT void writeStatusAndSettings(const drovex::ConstRecord& ctrlInfo,
+                                          const drovex::ConstRecord& mfcDefaults, json::Object& properties);
+// "uris" into the document's "value"; every link starts with the configured prefix.
+HUBREX_EXPORT void writeLinks(const DocumentContext& context, json::Object& value);
+
+} // namespace gx3
+} // namespace plugins

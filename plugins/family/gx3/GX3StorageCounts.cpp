@@ -1,0 +1,140 @@
+#include "plugins/family/gx3/GX3StorageCounts.h"
+
+#include "plugins/support/DocumentValues.h"
+#include "plugins/support/Reply.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <algorithm>
+
+namespace plugins {
+namespace gx3 {
+
+using JC = constants::JsonConstants;
+using namespace drovex;
+
+namespace {
+
+const std::uint16_t STATE_UNCONFIGURED_GOOD = 0;
+const std::uint16_t STATE_ONLINE = 24;
+const std::uint16_t BLOCK_SIZE_4K = 4096;
+const std::uint64_t BLOCKS_PER_4K_BLOCK = 8;
+
+json::Object sizeOf(std::uint64_t blocks)
+{
+    double value = 0;
+    std::string unit;
+    utils::Conversion::convertSizeInBlocksToSuitableUnits(blocks, value, unit);
+    return support::sizeObject(value, unit);
+}
+
+// A drive element without a device id gives an id no drive has.
+const std::uint16_t NO_DEVICE = 0xFFFF;
+
+std::uint16_t deviceIdOf(const json::UnknownElement& element)
+{
+    if (!element.Is<json::Object>()) {
+        return NO_DEVICE;
+    }
+    json::UnknownElement properties = support::memberOrNull(element.CastTo<json::Object>(), JC::PROPERTIES);
+    if (!properties.Is<json::Object>()) {
+        return NO_DEVICE;
+    }
+    json::UnknownElement id = support::memberOrNull(properties.CastTo<json::Object>(), JC::DEVICE_ID);
+    return id.Is<json::Number>() ? static_cast<std::uint16_t>(id.CastTo<json::Number>().Value()) : NO_DEVICE;
+}
+
+} // namespace
+
+http::HTTPCommand::HTTPStatus_ getDeviceCounts(bk::BKControllerAccess& access, json::Object& out,
+                                               const std::string& controllerIdText,
+                                               const std::string& serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginGX::getDeviceCounts");
+    json::Object summary;
+    http::HTTPCommand::HTTPStatus_ status = access.runChild(
+        http::RestApi::GET, "/controller/" + controllerIdText + "/physicaldevices", json::Object(), summary);
+    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return status;
+    }
+    out["physicalDiskCount"] = support::memberOrNull(summary, "physicalDiskCount");
+    json::Object enclosures;
+    access.runChild(http::RestApi::GET,
+                    "/servers/" + serverId + "/controllers/" + controllerIdText + "/enclosures",
+                    json::Object(), enclosures);
+    out["enclosureCount"] = support::memberOrNull(enclosures, JC::COUNT);
+    out["backPlaneCount"] = support::memberOrNull(summary, "backPlaneCount");
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+int getStorageCounts(bk::BKControllerAccess& access, json::Object& out, const std::string& uri,
+                     std::uint16_t controllerId, const std::string& serverId)
+{
+    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginGX::getStorageCounts");
+    json::Object drives;
+    http::HTTPCommand::HTTPStatus_ status = access.runChild(
+        http::RestApi::GET,
+        "/servers/" + serverId + "/controllers/" + std::to_string(controllerId) + "/physicalDevices",
+        json::Object(), drives);
+    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return status;
+    }
+    json::UnknownElement countMember = support::memberOrNull(drives, JC::COUNT);
+    auto count = static_cast<std::uint16_t>(
+        countMember.Is<json::Number>() ? countMember.CastTo<json::Number>().Value() : 0);
+    json::UnknownElement valuesMember = support::memberOrNull(drives, JC::VALUE_S);
+    const json::Array noValues;
+    const json::Array& values =
+        valuesMember.Is<json::Array>() ? valuesMember.CastTo<json::Array>() : noValues;
+    // The walk never runs past the array, whatever "count" says.
+    const std::size_t walk = std::min<std::size_t>(count, values.Size());
+
+    std::uint64_t total = 0;
+    std::uint64_t used = 0;
+    std::uint32_t foreign = 0;
+    std::uint32_t unconfigured = 0;
+    for (std::size_t i = 0; i < walk; ++i) {
+        bk::Bytes info(pdinfo::kSize, 0);
+        int result = access.getPhysicalDeviceInfo(deviceIdOf(values[i]), info);
+        if (result != 0) {
+            support::Reply reply(out);
+            reply.commandFailure(result, access.errorText(result), uri,
+                                 http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+        }
+        ConstRecord r(info.data(), info.size());
+        std::uint64_t size = r.get(pdinfo::kCoercedSize);
+        if (r.get(pdinfo::kUserDataBlockSize) == BLOCK_SIZE_4K) {
+            size *= BLOCKS_PER_4K_BLOCK;
+        }
+        const auto state = static_cast<std::uint16_t>(r.get(pdinfo::kFwState));
+        const bool isForeign = r.flag(pdinfo::kIsForeign);
+        if (state == STATE_ONLINE) {
+            used += size;
+        }
+        total += size;
+        if (isForeign) {
+            ++foreign;
+        }
+        if (state == STATE_UNCONFIGURED_GOOD && !isForeign) {
+            ++unconfigured;
+        }
+    }
+    json::Object storage;
+    storage[JC::TOTAL] = sizeOf(total);
+    storage["usable"] = sizeOf(total - used);
+    storage["used"] = sizeOf(used);
+    storage["cache"] = sizeOf(total);
+    storage["free"] = sizeOf(total - used);
+    out["storage"] = storage;
+    out["foreignPDCount"] = json::Number(foreign);
+    out["unconfiguredPhysicalDiskCount"] = json::Number(unconfigured);
+    return 0;
+}
+
+} // namespace gx3
+} // namespace plugins

@@ -1,0 +1,32 @@
+#pragma once
+
+// The counts that other resources compute for the GX3 documents: disks,
+// enclosures and backplanes from the physical-devices summary and the
+// enclosure list, and the storage totals of the controller's drives.
+
+#include "plugins/family/bk/BKControllerAccess.h"
+
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <string>
+
+namespace plugins {
+namespace gx3 {
+
+// "physicalDiskCount", "enclosureCount" and "backPlaneCount" into `out`;
+// the summary's status when it is not 200 (`out` unchanged), else 200.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ getDeviceCounts(bk::BKControllerAccess& access,
+                                                             json::Object& out,
+                                                             const std::string& controllerIdText,
+                                                             const std::string& serverId);
+
+// "storage", "foreignPDCount" and "unconfiguredPhysicalDiskCount" into
+// `out` and 0; the drive list's status when it is not 200; on a drive
+// record failure "status" (its description names `uri`) and 500.
+HUBREX_EXPORT int getStorageCounts(bk::BKControllerAccess& access, json::Object& out, const std::string& uri,
+                                   std::uint16_t controllerId, const std::string& serverId);
+
+} // namespace gx3
+} // namespace plugins

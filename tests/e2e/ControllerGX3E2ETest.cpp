@@ -1,0 +1,250 @@
+// The GX3 controller document end to end: the real program behind nginx
+// with the repository over the controller simulator's default hardware, read
+// by a full-access and a read-only session.
+
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ELogin.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESimulatorHome.h"
+
+#include "LocalAccount.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::E2EServer;
+using e2e::HttpResponse;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+
+std::vector<std::string> memberNames(const json::Object& object)
+{
+    std::vector<std::string> names;
+    for (const auto& member : object) {
+        names.push_back(member.name);
+    }
+    return names;
+}
+
+class ControllerGX3E2E : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_admin = new authtest::LocalAccount(true);
+        s_reader = new authtest::LocalAccount(false);
+        if (!s_admin->created() || !s_reader->created()) {
+            return;
+        }
+        e2e::ServerOptions options =
+            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        options.plugins["libGX3DiagForwardProbe.so"] = ORVIK_E2E_GX3_DIAG_PROBE;
+        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/gx3-hardware.json";
+        s_server = new E2EServer(options);
+        s_server->start();
+        s_adminCookie = login(*s_admin);
+        s_readerCookie = login(*s_reader);
+        const HttpResponse list = s_server->request("GET", "/servers/0/sasAddresses", "", {s_adminCookie});
+        json::Object body = parse(list);
+        const json::Array& controllers = body["controllers"];
+        for (const json::UnknownElement& element : controllers) {
+            if (textOf(element["ctrlType"]) == "GX3") {
+                (s_gx3.empty() ? s_gx3 : s_other) =
+                    std::to_string(static_cast<int>(numberOf(element["ctrlId"])));
+            }
+        }
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_server;
+        delete s_reader;
+        delete s_admin;
+        s_server = nullptr;
+        s_reader = nullptr;
+        s_admin = nullptr;
+    }
+    void SetUp() override
+    {
+        if (!s_admin->created() || !s_reader->created()) {
+            GTEST_SKIP() << s_admin->why() << s_reader->why();
+        }
+        ASSERT_FALSE(s_adminCookie.empty());
+        ASSERT_FALSE(s_readerCookie.empty());
+        ASSERT_FALSE(s_gx3.empty());
+    }
+
+    static std::string login(const authtest::LocalAccount& account)
+    {
+        const HttpResponse answer =
+            s_server->request("POST", "/servers/0/login", e2e::hostLogin(account.name(), account.password()));
+        EXPECT_EQ(200, answer.status) << answer.body;
+        return answer.status == 200 ? "Cookie: " + answer.cookie() : std::string();
+    }
+    static HttpResponse get(const std::string& path, const std::string& cookie)
+    {
+        return s_server->request("GET", path, "", {cookie});
+    }
+
+    static authtest::LocalAccount* s_admin;
+    static authtest::LocalAccount* s_reader;
+    static E2EServer* s_server;
+    static std::string s_adminCookie;
+    static std::string s_readerCookie;
+    static std::string s_gx3;   // maximum virtual drives 2
+    static std::string s_other; // a controller of the same edition with another maximum
+};
+
+authtest::LocalAccount* ControllerGX3E2E::s_admin = nullptr;
+authtest::LocalAccount* ControllerGX3E2E::s_reader = nullptr;
+E2EServer* ControllerGX3E2E::s_server = nullptr;
+std::string ControllerGX3E2E::s_adminCookie;
+std::string ControllerGX3E2E::s_readerCookie;
+std::string ControllerGX3E2E::s_gx3;
+std::string ControllerGX3E2E::s_other;
+
+TEST_F(ControllerGX3E2E, EverySessionReadsTheDocumentWithoutStatus)
+{
+    for (const std::string& cookie : {s_adminCookie, s_readerCookie}) {
+        const HttpResponse answer = get("/servers/0/gx3/controllers/" + s_gx3, cookie);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object document = parse(answer);
+        EXPECT_EQ((std::vector<std::string>{"value"}), memberNames(document));
+        EXPECT_EQ((std::vector<std::string>{"self", "properties", "uris"}), memberNames(document["value"]));
+        const json::Object& value = document["value"];
+        EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/controllers/" + s_gx3,
+                  textOf(value["self"]["uri"]));
+        const json::Object& p = value["properties"];
+        const std::vector<std::string> expected = {"displayId",
+                                                   "controllerId",
+                                                   "productName",
+                                                   "type",
+                                                   "subType",
+                                                   "sasAddress",
+                                                   "health",
+                                                   "pci",
+                                                   "hostInterface",
+                                                   "deviceInterfaces",
+                                                   "physicalDevicesCount",
+                                                   "virtualDrivesCount",
+                                                   "driveGroupsCount",
+                                                   "support",
+                                                   "cluster",
+                                                   "imageComponents",
+                                                   "driverVersion",
+                                                   "maxLimit",
+                                                   "hwPresent",
+                                                   "nvramSize",
+                                                   "memorySize",
+                                                   "cacheMemorySize",
+                                                   "flashSize",
+                                                   "ddfSize",
+                                                   "storageSize",
+                                                   "metaDataSize",
+                                                   "adapterStatus"};
+        // The settings after "adapterStatus" depend on the controller's values.
+        const std::vector<std::string> names = memberNames(p);
+        ASSERT_GE(names.size(), expected.size());
+        EXPECT_EQ(expected, std::vector<std::string>(names.begin(), names.begin() + expected.size()));
+        EXPECT_EQ("enableDriveActivityLED", names.back());
+        EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/alertConfiguration",
+                  textOf(value["uris"]["alertConfiguration"]));
+        EXPECT_EQ("GX-3 Model 16", textOf(p["productName"]));
+        EXPECT_EQ("GX", textOf(p["type"]));
+        EXPECT_EQ(s_gx3, textOf(p["displayId"]));
+        EXPECT_EQ(0x0014, std::stoi(textOf(p["pci"]["deviceId"]), nullptr, 16));
+        EXPECT_EQ(3, numberOf(p["physicalDevicesCount"]["disk"]["total"])) << answer.body;
+        EXPECT_EQ("GX3", textOf(p["subType"]));
+        EXPECT_EQ(52, numberOf(p["temperature"]["value"]));
+        EXPECT_EQ(16, numberOf(p["maxLimit"]["virtualDrivePerDriveGroup"]));
+    }
+}
+
+TEST_F(ControllerGX3E2E, BadPathsUnknownControllersAndUnboundResources)
+{
+    for (const char* id : {"1a", "65536", "4294967298", "99999999999999999999"}) {
+        const HttpResponse answer = get(std::string("/servers/0/gx3/controllers/") + id, s_adminCookie);
+        EXPECT_EQ(404, answer.status) << id;
+        EXPECT_EQ(69633, numberOf(parse(answer)["status"][0]["code"])) << id;
+    }
+    const HttpResponse unknown = get("/servers/0/gx3/controllers/77", s_adminCookie);
+    EXPECT_EQ(500, unknown.status) << unknown.body;
+    EXPECT_NE(0, numberOf(parse(unknown)["status"][0]["code"])) << unknown.body;
+    // Resources of the family's table without a handler yet.
+    EXPECT_EQ(404, get("/servers/0/gx3/controller/" + s_gx3 + "/configurationservice", s_adminCookie).status);
+    // Without a session the plugin manager answers before any handler.
+    EXPECT_EQ(401, s_server->get("/servers/0/gx3/controllers/" + s_gx3).status);
+    EXPECT_EQ(
+        401,
+        s_server->request("POST", "/servers/0/gx3/controllers/" + s_gx3 + "/operations/fw-flash", "").status);
+}
+
+std::vector<std::string> firstMembers(const json::Object& object, std::size_t count)
+{
+    std::vector<std::string> names = memberNames(object);
+    names.resize(std::min(count, names.size()));
+    return names;
+}
+
+TEST_F(ControllerGX3E2E, DiagnosticDocumentDirectAndForwardedForEachSession)
+{
+    struct Case {
+        std::string cookie;
+        bool fullAccess;
+    };
+    for (const Case& c : {Case{s_adminCookie, true}, Case{s_readerCookie, false}}) {
+        const HttpResponse direct = get("/servers/0/gx3/controller/" + s_gx3 + "/diag", c.cookie);
+        ASSERT_EQ(200, direct.status) << direct.body;
+        json::Object document = parse(direct);
+        EXPECT_EQ((std::vector<std::string>{"ctrlId", "subType", "sasAddress", "busId", "deviceId", "uri"}),
+                  firstMembers(document, 6));
+        EXPECT_EQ("", textOf(document["uri"]["self"]));
+        EXPECT_EQ("GX-3 Model 16", textOf(document["ctrlInfo"]["productName"]));
+        EXPECT_EQ("GX3", textOf(document["subType"]));
+        EXPECT_EQ(9, numberOf(document["ctrlInfo"]["iov"]["requestorId"]));
+        EXPECT_EQ(1, numberOf(document["ctrlInfo"]["cluster"]["isPeerPresent"]));
+        EXPECT_EQ(0, numberOf(document["status"][0]["code"]));
+        const json::Object& allowed = document["isConfigAllowed"];
+        if (!c.fullAccess) {
+            EXPECT_FALSE(static_cast<const json::Boolean&>(allowed["addConfig"]).Value());
+            EXPECT_FALSE(static_cast<const json::Boolean&>(allowed["clearConfig"]).Value());
+        }
+
+        const HttpResponse forwarded = get("/servers/0/gx3diagprobe/" + s_gx3, c.cookie);
+        ASSERT_EQ(200, forwarded.status) << forwarded.body;
+        json::Object relayed = parse(forwarded);
+        EXPECT_EQ((std::vector<std::string>{"uri", "ctrlType", "subType", "ctrlId"}),
+                  firstMembers(relayed, 4));
+        EXPECT_NE(std::string::npos, textOf(relayed["uri"]["self"]).find("/gx3diagprobe/" + s_gx3));
+        EXPECT_EQ("ZQ", textOf(relayed["ctrlType"]));
+        EXPECT_EQ(textOf(document["subType"]), textOf(relayed["subType"]));
+        for (const char* flag : {"addConfig", "clearConfig"}) {
+            EXPECT_EQ(static_cast<const json::Boolean&>(allowed[flag]).Value(),
+                      static_cast<const json::Boolean&>(relayed["isConfigAllowed"][flag]).Value())
+                << flag;
+        }
+    }
+}
+
+TEST_F(ControllerGX3E2E, AnotherMaximumOfVirtualDrivesReadsAsZQ)
+{
+    ASSERT_FALSE(s_other.empty());
+    const HttpResponse document = get("/servers/0/gx3/controllers/" + s_other, s_readerCookie);
+    ASSERT_EQ(200, document.status) << document.body;
+    json::Object body = parse(document);
+    const json::Object& p = body["value"]["properties"];
+    EXPECT_EQ("GX-3 Model 8", textOf(p["productName"]));
+    EXPECT_EQ("ZQ", textOf(p["subType"]));
+    EXPECT_EQ(0, numberOf(p["maxLimit"]["virtualDrivePerDriveGroup"]));
+    const HttpResponse diag = get("/servers/0/gx3/controller/" + s_other + "/diag", s_readerCookie);
+    ASSERT_EQ(200, diag.status) << diag.body;
+    EXPECT_EQ("ZQ", textOf(parse(diag)["subType"]));
+}
+
+} // namespace
