@@ -38,7 +38,7 @@ CreateMethodList& createMethodList()
 
 void Cookie::registerCreateMethod(CookieType_ type, const CreateMethod& method)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::Cookie::registerCreateMethod");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::Cookie::registerCreateMethod");
     if (type < 0 || type >= COOKIE_TYPE_COUNT) {
         return;
     }
@@ -47,7 +47,7 @@ void Cookie::registerCreateMethod(CookieType_ type, const CreateMethod& method)
 
 Cookie* Cookie::create(const std::string& text)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::Cookie::create");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::Cookie::create");
     for (const CreateMethod& method : createMethodList()) {
         if (!method) {
             continue;

@@ -44,12 +44,12 @@ FCGIHTTPCommand::FCGIHTTPCommand(FCGX_Request* request, const std::string& uriPr
     : m_request(request), m_responseSent(false), m_uriPrefix(uriPrefix),
       m_responseStatus(HTTP_CLIENT_ERROR_BAD_REQUEST), m_cloned(false), m_requestBodyState(REQUEST_BODY_OK)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::FCGIHTTPCommand");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::FCGIHTTPCommand");
 }
 
 FCGIHTTPCommand* FCGIHTTPCommand::create(FCGX_Request* request, const std::string& uriPrefix)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::create");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::create");
     std::unique_ptr<FCGIHTTPCommand> command(new FCGIHTTPCommand(request, uriPrefix));
     try {
         command->readRequest();
@@ -63,7 +63,7 @@ FCGIHTTPCommand* FCGIHTTPCommand::create(FCGX_Request* request, const std::strin
 
 FCGIHTTPCommand* FCGIHTTPCommand::create(Cookie* cookie, const std::string& uriPrefix)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::create");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::create");
     std::unique_ptr<Cookie> owned(cookie);
     std::unique_ptr<FCGIHTTPCommand> command(new FCGIHTTPCommand(nullptr, uriPrefix));
     if (owned) {
@@ -74,7 +74,7 @@ FCGIHTTPCommand* FCGIHTTPCommand::create(Cookie* cookie, const std::string& uriP
 
 void FCGIHTTPCommand::readRequest()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::readRequest");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::readRequest");
     parsing::addCgiParameters(m_request ? m_request->envp : nullptr, m_requestHeaders);
     parseCookies();
     readBody();
@@ -100,7 +100,7 @@ void FCGIHTTPCommand::readBody()
     const long limit = static_cast<long>(MAX_REQUEST_BODY_SIZE);
     long length = parsing::contentLength(lengthText, limit);
     if (length > limit) {
-        utils::formatted_log_t(ERROR, "request body larger than %1% bytes; not read") % limit;
+        utils::formatted_log_t(utils::ERROR, "request body larger than %1% bytes; not read") % limit;
         m_requestBodyState = REQUEST_BODY_TOO_LARGE;
         return;
     }
@@ -115,7 +115,7 @@ void FCGIHTTPCommand::readBody()
 
 void FCGIHTTPCommand::logBodyError(const char* kind, const json::Reader::Location& where) const
 {
-    utils::formatted_log_t(ERROR, "json body of %1% bytes, caught %2% at line: %3% offset: %4%") %
+    utils::formatted_log_t(utils::ERROR, "json body of %1% bytes, caught %2% at line: %3% offset: %4%") %
         m_requestBodyText.size() % kind % (where.line + 1) % (where.column + 1);
 }
 
@@ -140,7 +140,8 @@ void FCGIHTTPCommand::parseBody()
     } catch (const json::Reader::ScanException& e) {
         logBodyError("json::ScanException", e.location());
     } catch (const std::exception&) {
-        utils::formatted_log_t(ERROR, "json body of %1% bytes, caught an exception of the JSON model") %
+        utils::formatted_log_t(utils::ERROR,
+                               "json body of %1% bytes, caught an exception of the JSON model") %
             m_requestBodyText.size();
     }
     m_requestBody = json::Object();
@@ -164,13 +165,13 @@ const std::string& FCGIHTTPCommand::getQuery() const
 
 void FCGIHTTPCommand::getQueryValue(const std::string& key, std::string& out) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::getQueryValue");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::getQueryValue");
     out = lookup(m_queryParameters, key);
 }
 
 const std::string FCGIHTTPCommand::getQueryValue(const std::string& key) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::getQueryValue");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::getQueryValue");
     auto it = m_queryParameters.find(key);
     if (it == m_queryParameters.end()) {
         throw utils::AppException(__FILE__, __LINE__, "Cann't find value for key " + key);
@@ -205,13 +206,13 @@ SessionCookie* FCGIHTTPCommand::firstSessionCookie(const CookieList& cookies)
 
 SessionCookie* FCGIHTTPCommand::getSessionCookie() const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::getSessionCookie");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::getSessionCookie");
     return firstSessionCookie(m_requestCookies);
 }
 
 SessionCookie* FCGIHTTPCommand::getResponseSessionCookie() const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::getResponseSessionCookie");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::getResponseSessionCookie");
     return firstSessionCookie(m_responseCookies);
 }
 
@@ -229,7 +230,7 @@ void FCGIHTTPCommand::setRequestURI(const std::string& uri)
 
 void FCGIHTTPCommand::setSessionCookie(const std::string& cookieHeader)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::setSessionCookie");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::setSessionCookie");
     m_requestHeaders[HTTP_COOKIE] = cookieHeader;
     m_requestCookies.clear();
     parseCookies();
@@ -237,7 +238,7 @@ void FCGIHTTPCommand::setSessionCookie(const std::string& cookieHeader)
 
 void FCGIHTTPCommand::setQuery(const std::string& query)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::setQuery");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::setQuery");
     parsing::addLowerCaseQuery(query, m_queryParameters);
 }
 

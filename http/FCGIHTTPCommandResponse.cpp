@@ -37,7 +37,7 @@ const char HEADER_END[] = "\r\n\r\n";
 
 FCGIHTTPCommand::~FCGIHTTPCommand()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::~FCGIHTTPCommand");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::~FCGIHTTPCommand");
     if (m_request != nullptr) {
         if (!m_responseSent) {
             FCGX_Finish_r(m_request);
@@ -87,20 +87,20 @@ const std::string& FCGIHTTPCommand::getResponseBodyInString()
 
 void FCGIHTTPCommand::sendResponse()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::FCGIHTTPCommand::sendResponse");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::FCGIHTTPCommand::sendResponse");
     if (m_responseSent || m_request == nullptr || !m_restApi) {
         return;
     }
-    const bool debug = utils::formatted_log_t::writes(DEBUG);
+    const bool debug = utils::formatted_log_t::writes(utils::DEBUG);
     if (debug) {
-        utils::formatted_log_t(DEBUG, "completed %1%") % maskSessionIds(getRequestURI());
+        utils::formatted_log_t(utils::DEBUG, "completed %1%") % maskSessionIds(getRequestURI());
     }
 
     std::string contentType = std::string(CONTENT_TYPE_JSON) + LINE_END;
     if (m_restApi->get_verb() == RestApi::POST) {
         if (debug) {
-            utils::formatted_log_t(DEBUG, "compare request  %1% with %2%") % maskSessionIds(getRequestURI()) %
-                parsing::UPLOAD_MARKER;
+            utils::formatted_log_t(utils::DEBUG, "compare request  %1% with %2%") %
+                maskSessionIds(getRequestURI()) % parsing::UPLOAD_MARKER;
         }
         if (parsing::isUploadRequest(m_restApi->get_verb_str(), getRequestURI())) {
             contentType = std::string(CONTENT_TYPE_TEXT) + LINE_END;
@@ -125,7 +125,7 @@ void FCGIHTTPCommand::sendResponse()
     json::Writer::Write(m_responseBody, answer);
 
     if (debug) {
-        utils::formatted_log_t(DEBUG, "HTTP Response:%1%") % maskForLog(answer);
+        utils::formatted_log_t(utils::DEBUG, "HTTP Response:%1%") % maskForLog(answer);
     }
     FCGX_PutStr(answer.data(), static_cast<int>(answer.size()), m_request->out);
     FCGX_Finish_r(m_request);

@@ -36,27 +36,27 @@ RestApi::RestApi(RestVerb_ verb, const std::string& uri, bool authenticationRequ
     : m_verb(verb), m_uri(uri), m_authenticationRequired(authenticationRequired),
       m_segments(splitSegments(uri))
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::RestApi");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::RestApi");
 }
 
 RestApi::RestApi(const std::string& verb, const std::string& uri, bool authenticationRequired)
     : m_verb(verbFromText(verb)), m_uri(uri), m_authenticationRequired(authenticationRequired),
       m_segments(splitSegments(uri))
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::RestApi");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::RestApi");
 }
 
 RestApi::~RestApi() = default;
 
 std::string RestApi::to_string() const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::to_string");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::to_string");
     return get_verb_str() + " " + m_uri;
 }
 
 std::string RestApi::get_verb_str() const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::get_verb_str");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::get_verb_str");
     for (const RestVerbAsStrings_& row : RestVerbStrings) {
         if (row.verb == m_verb) {
             return row.text;
@@ -161,7 +161,7 @@ int RestApi::orderOf(Match match)
 
 int RestApi::compareURI(const std::string& other, ParameterMap& params) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::compareURI");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::compareURI");
     if (m_uri == other) {
         return 0;
     }
@@ -176,7 +176,7 @@ int RestApi::compareURI(const std::string& other) const
 
 int RestApi::compareURI(const RestApi& other, ParameterMap* params) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::compareURI");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::compareURI");
     if (m_uri == other.m_uri) {
         return 0;
     }
@@ -185,28 +185,28 @@ int RestApi::compareURI(const RestApi& other, ParameterMap* params) const
 
 bool RestApi::get_parameter_values(const RestApi& other, ParameterMap& params) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::get_parameter_values");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::get_parameter_values");
     int order = compareURI(other, &params);
     return m_verb == other.m_verb && order == 0 && m_authenticationRequired == other.m_authenticationRequired;
 }
 
 bool RestApi::operator==(const RestApi& other) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::operator==");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::operator==");
     return m_verb == other.m_verb && compareURI(other, nullptr) == 0 &&
            m_authenticationRequired == other.m_authenticationRequired;
 }
 
 bool RestApi::operator<(const RestApi& other) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::RestApi::operator<");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::RestApi::operator<");
     if (m_verb != other.m_verb) {
         return m_verb < other.m_verb;
     }
     try {
         return compareURI(other, nullptr) < 0;
     } catch (const utils::InputException& e) {
-        utils::formatted_log_t(ERROR, " inputException %1% ") % e.what();
+        utils::formatted_log_t(utils::ERROR, " inputException %1% ") % e.what();
         return false;
     }
 }

@@ -8,12 +8,12 @@ namespace http {
 
 SessionID::SessionID() : m_id(utils::RandomGenerator::generate())
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::SessionID::SessionID");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::SessionID::SessionID");
 }
 
 SessionID::SessionID(const std::string& text) : m_id(utils::RandomGenerator::generate(text))
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::SessionID::SessionID");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::SessionID::SessionID");
 }
 
 std::string SessionID::to_log_string() const

@@ -131,8 +131,8 @@ void Writer::Visit(const Array& value)
 void Writer::writeNumber(double value)
 {
     char digits[64];
-    const std::to_chars_result end =
-        std::to_chars(std::begin(digits), std::end(digits), value, std::chars_format::general, NUMBER_PRECISION);
+    const std::to_chars_result end = std::to_chars(std::begin(digits), std::end(digits), value,
+                                                   std::chars_format::general, NUMBER_PRECISION);
     m_text.append(digits, end.ptr);
     m_wroteNumber = true;
 }

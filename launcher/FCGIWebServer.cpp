@@ -30,7 +30,7 @@ WebServer::~WebServer() = default;
 
 WebServer* WebServer::get_instance()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "http::WebServer::get_instance");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "http::WebServer::get_instance");
     return launcher::FCGIWebServer::get_instance();
 }
 
@@ -51,12 +51,12 @@ void waitForJobs(utils::ThreadPool& pool, int exitType)
 {
     if (exitType == FCGIWebServer::STOP) {
         for (int pending = pool.getPendingJobCount(); pending != 0; pending = pool.getPendingJobCount()) {
-            utils::formatted_log_t(DEBUG, "waiting for pending job to finish. pending job count %1%") %
+            utils::formatted_log_t(utils::DEBUG, "waiting for pending job to finish. pending job count %1%") %
                 pending;
             utils::Thread::sleep(1);
         }
     } else {
-        utils::formatted_log_t(WARNING, "exiting main webserver with pending job count %1%") %
+        utils::formatted_log_t(utils::WARNING, "exiting main webserver with pending job count %1%") %
             pool.getPendingJobCount();
     }
     // No job may be inside a plugin when the plugins are stopped and unloaded.
@@ -69,19 +69,19 @@ void waitForJobs(utils::ThreadPool& pool, int exitType)
 
 FCGIWebServer* FCGIWebServer::get_instance()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::get_instance");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::get_instance");
     static FCGIWebServer instance;
     return &instance;
 }
 
 FCGIWebServer::FCGIWebServer() : m_handler(nullptr), m_listeningSocket(-1), m_ExitType(RUNNING)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::FCGIWebServer");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::FCGIWebServer");
 }
 
 FCGIWebServer::~FCGIWebServer()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::~FCGIWebServer");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::~FCGIWebServer");
 }
 
 void FCGIWebServer::setAcceptFunction(AcceptFunction accept)
@@ -93,9 +93,10 @@ int FCGIWebServer::poolSize(unsigned int maxThreadCount, unsigned int maxUserCou
 {
     const int configured = static_cast<int>(maxThreadCount);
     const int computed = static_cast<int>(5 * maxUserCount);
-    utils::formatted_log_t(DEBUG, "Our calculated thread count is %1%") % computed;
+    utils::formatted_log_t(utils::DEBUG, "Our calculated thread count is %1%") % computed;
     if (configured > computed) {
-        utils::formatted_log_t(DEBUG, "Preferences thread count is more than our calculated thread count ");
+        utils::formatted_log_t(utils::DEBUG,
+                               "Preferences thread count is more than our calculated thread count ");
         return configured;
     }
     return computed;
@@ -103,7 +104,7 @@ int FCGIWebServer::poolSize(unsigned int maxThreadCount, unsigned int maxUserCou
 
 void FCGIWebServer::bind_to_port()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::bind_to_port");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::bind_to_port");
     // libfcgi reads the accepted peers once, in FCGX_Init: without a setting
     // only the local front web server may connect.
     ::setenv(WEB_SERVER_ADDRESSES_VARIABLE, LOOPBACK_ONLY, 0);
@@ -114,13 +115,13 @@ void FCGIWebServer::bind_to_port()
     }
     const Preferences* preferences = Preferences::get_instance();
     const std::string address = ":" + preferences->get_listening_port();
-    utils::formatted_log_t(DEBUG, "opening FCGI socket at port %1%") % address;
+    utils::formatted_log_t(utils::DEBUG, "opening FCGI socket at port %1%") % address;
     std::string reason;
     const int socket =
         openListeningSocket(preferences->get_listening_port(),
                             static_cast<int>(preferences->get_listening_port_backlog()), reason);
     if (socket < 0) {
-        utils::formatted_log_t(CRITICAL, "cannot listen at port %1%: %2%") % address % reason;
+        utils::formatted_log_t(utils::CRITICAL, "cannot listen at port %1%: %2%") % address % reason;
         throw utils::AppException(__FILE__, __LINE__, "FCGX_OpenSocket fails");
     }
     std::lock_guard<std::mutex> guard(m_socketMutex);
@@ -138,7 +139,7 @@ void FCGIWebServer::closeSocket()
 
 void FCGIWebServer::start()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::start");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::start");
     bind_to_port();
     try {
         m_handler = new RESTHTTPCommandHandler();
@@ -151,8 +152,8 @@ void FCGIWebServer::start()
     const Preferences* preferences = Preferences::get_instance();
     const unsigned int maxThreads = preferences->get_max_processing_threads_count();
     const unsigned int maxUsers = preferences->get_max_user_count();
-    utils::formatted_log_t(DEBUG, "Preferences max thread count %1%") % maxThreads;
-    utils::formatted_log_t(DEBUG, "Preferences max User count %1%") % maxUsers;
+    utils::formatted_log_t(utils::DEBUG, "Preferences max thread count %1%") % maxThreads;
+    utils::formatted_log_t(utils::DEBUG, "Preferences max User count %1%") % maxUsers;
     std::unique_ptr<utils::ThreadPool> pool(new utils::ThreadPool(poolSize(maxThreads, maxUsers)));
     const std::string uriPrefix = preferences->get_uri_prefix();
 
@@ -169,13 +170,13 @@ void FCGIWebServer::start()
     closeSocket();
     kept.stop();
 
-    utils::formatted_log_t(DEBUG, "exiting fcgi web server with exit type %1%") % m_ExitType.load();
+    utils::formatted_log_t(utils::DEBUG, "exiting fcgi web server with exit type %1%") % m_ExitType.load();
     waitForJobs(*pool, m_ExitType.load());
     SessionManager::get_instance()->shutdown();
-    utils::formatted_log_t(DEBUG, "deleting command handler");
+    utils::formatted_log_t(utils::DEBUG, "deleting command handler");
     delete m_handler;
     m_handler = nullptr;
-    utils::formatted_log_t(DEBUG, "deleting thread pool");
+    utils::formatted_log_t(utils::DEBUG, "deleting thread pool");
     pool.reset();
 
     if (acceptFailed) {
@@ -192,26 +193,29 @@ bool FCGIWebServer::acceptLoop(utils::ThreadPool& pool, const std::string& uriPr
             std::lock_guard<std::mutex> guard(m_socketMutex);
             FCGX_InitRequest(request, m_listeningSocket, 0);
         }
-        utils::formatted_log_t(DEBUG, "waiting for FCGI request...");
+        utils::formatted_log_t(utils::DEBUG, "waiting for FCGI request...");
         const int rc = g_accept.load()(request);
-        utils::formatted_log_t(DEBUG, "after FCGX_Accept_r rc=%1% m_ExitType=%2%") % rc % m_ExitType.load();
+        utils::formatted_log_t(utils::DEBUG, "after FCGX_Accept_r rc=%1% m_ExitType=%2%") % rc %
+            m_ExitType.load();
         if (m_ExitType.load() != RUNNING) {
-            utils::formatted_log_t(DEBUG, "exiting from fcgi web server loop");
+            utils::formatted_log_t(utils::DEBUG, "exiting from fcgi web server loop");
             FCGX_Finish_r(request);
             KeptConnections::free(request);
             break;
         }
-        utils::formatted_log_t(DEBUG, "received FCGI request");
+        utils::formatted_log_t(utils::DEBUG, "received FCGI request");
         if (rc < 0) {
             delete request;
             const char* reason = std::strerror(-rc);
             if (classifyAcceptFailure(rc) == AcceptFailure::Transient) {
-                utils::formatted_log_t(WARNING, "FCGX_Accept_r failed with %1% (%2%); accepting again") % rc %
-                    reason;
+                utils::formatted_log_t(utils::WARNING,
+                                       "FCGX_Accept_r failed with %1% (%2%); accepting again") %
+                    rc % reason;
                 std::this_thread::sleep_for(ACCEPT_RETRY_PAUSE);
                 continue;
             }
-            utils::formatted_log_t(CRITICAL, "FCGX_Accept_r failed with %1% (%2%); stopping the web server") %
+            utils::formatted_log_t(utils::CRITICAL,
+                                   "FCGX_Accept_r failed with %1% (%2%); stopping the web server") %
                 rc % reason;
             m_ExitType.store(ABORT);
             return true;
@@ -227,10 +231,10 @@ void FCGIWebServer::dispatch(utils::ThreadPool& pool, FCGX_Request* request, con
                              KeptConnections* kept)
 {
     try {
-        utils::formatted_log_t(DEBUG, "creating a FCGI WebServerJob");
+        utils::formatted_log_t(utils::DEBUG, "creating a FCGI WebServerJob");
         auto* job = new FCGIWebServerJob(m_handler, request, uriPrefix, kept);
         request = nullptr;
-        utils::formatted_log_t(DEBUG, "adding FCGI WebServerJob to job queue");
+        utils::formatted_log_t(utils::DEBUG, "adding FCGI WebServerJob to job queue");
         try {
             pool.addJob(job); // the pool owns the job from here on
         } catch (...) {
@@ -239,7 +243,7 @@ void FCGIWebServer::dispatch(utils::ThreadPool& pool, FCGX_Request* request, con
         }
     } catch (const std::exception& error) {
         // The job and with it the request are freed here.
-        utils::formatted_log_t(ERROR, "rejecting FCGI request: %1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "rejecting FCGI request: %1%") % error.what();
         if (request != nullptr) {
             FCGX_Finish_r(request);
             KeptConnections::free(request);
@@ -250,7 +254,7 @@ void FCGIWebServer::dispatch(utils::ThreadPool& pool, FCGX_Request* request, con
 void FCGIWebServer::requestExit(ExitType_ exitType)
 {
     m_ExitType.store(exitType);
-    utils::formatted_log_t(DEBUG, "shutdown FCGI communication channel");
+    utils::formatted_log_t(utils::DEBUG, "shutdown FCGI communication channel");
     FCGX_ShutdownPending();
     // FCGX_ShutdownPending only sets a flag: shutting the listening socket
     // down wakes an accept that is blocked on it (and any later one fails at once).
@@ -262,15 +266,15 @@ void FCGIWebServer::requestExit(ExitType_ exitType)
 
 void FCGIWebServer::stop()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::stop");
-    utils::formatted_log_t(DEBUG, "stopping fcgi webserver");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::stop");
+    utils::formatted_log_t(utils::DEBUG, "stopping fcgi webserver");
     requestExit(STOP);
 }
 
 void FCGIWebServer::abort()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServer::abort");
-    utils::formatted_log_t(DEBUG, "aborting fcgi webserver");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServer::abort");
+    utils::formatted_log_t(utils::DEBUG, "aborting fcgi webserver");
     requestExit(ABORT);
 }
 

@@ -26,8 +26,8 @@ void answerRejected(FCGX_Request* request)
 FCGIWebServerJob::FCGIWebServerJob(http::HTTPCommandHandler* handler, http::HTTPCommand* command)
     : m_handler(handler), m_command(command), m_ownCommand(nullptr), m_request(nullptr), m_kept(nullptr)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServerJob::FCGIWebServerJob");
-    utils::formatted_log_t(DEBUG, "creating a job");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::FCGIWebServerJob");
+    utils::formatted_log_t(utils::DEBUG, "creating a job");
 }
 
 FCGIWebServerJob::FCGIWebServerJob(http::HTTPCommandHandler* handler, FCGX_Request* request,
@@ -35,14 +35,14 @@ FCGIWebServerJob::FCGIWebServerJob(http::HTTPCommandHandler* handler, FCGX_Reque
     : m_handler(handler), m_command(nullptr), m_ownCommand(nullptr), m_request(request),
       m_uriPrefix(std::move(uriPrefix)), m_kept(kept)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServerJob::FCGIWebServerJob");
-    utils::formatted_log_t(DEBUG, "creating a job");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::FCGIWebServerJob");
+    utils::formatted_log_t(utils::DEBUG, "creating a job");
 }
 
 FCGIWebServerJob::~FCGIWebServerJob()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServerJob::~FCGIWebServerJob");
-    utils::formatted_log_t(DEBUG, "deleting the job");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::~FCGIWebServerJob");
+    utils::formatted_log_t(utils::DEBUG, "deleting the job");
     // Finishes the FastCGI request (without an answer if none was sent) and frees it.
     FCGX_Request* finished = m_ownCommand != nullptr ? m_ownCommand->releaseRequest() : nullptr;
     delete m_command;
@@ -64,14 +64,14 @@ void FCGIWebServerJob::releaseRecord(FCGX_Request* request)
 
 void FCGIWebServerJob::execute()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::FCGIWebServerJob::execute");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::execute");
     if (m_command == nullptr) {
         try {
             m_ownCommand = http::FCGIHTTPCommand::create(m_request, m_uriPrefix);
             m_command = m_ownCommand;
             m_request = nullptr;
         } catch (const std::exception& error) {
-            utils::formatted_log_t(ERROR, "rejecting FCGI request: %1%") % error.what();
+            utils::formatted_log_t(utils::ERROR, "rejecting FCGI request: %1%") % error.what();
             answerRejected(m_request);
             FCGX_Request* request = m_request;
             m_request = nullptr;

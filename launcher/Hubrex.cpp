@@ -51,7 +51,7 @@ Hubrex* Hubrex::get_instance()
 Hubrex::Hubrex()
     : m_version("1.00.00"), m_statisticsOn(false), m_gatewayManager(nullptr), m_authenticationProxy(nullptr)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::Hubrex");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::Hubrex");
     m_statisticsOn = Preferences::get_instance()->get_statistics_mode();
 }
 
@@ -64,13 +64,13 @@ Hubrex::~Hubrex()
 
 std::string Hubrex::getVersion() const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::getVersion");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getVersion");
     return m_version;
 }
 
 const Hubrex::RestApiMap& Hubrex::getApiList() const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::getApiList");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getApiList");
     return m_restApis;
 }
 
@@ -86,11 +86,11 @@ void Hubrex::addBeforeUnloadStep(const std::function<void()>& step)
 
 void Hubrex::registerPluginProxys(const http::RestApi& restApi, plugins::BasePluginProxy* proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::registerPluginProxys");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::registerPluginProxys");
     if (proxy == nullptr) {
         return;
     }
-    utils::formatted_log_t(DEBUG, "registering plugin %1%-%2% type %3%") % proxy->getPluginName() %
+    utils::formatted_log_t(utils::DEBUG, "registering plugin %1%-%2% type %3%") % proxy->getPluginName() %
         proxy->getPluginVersion() % proxy->getPluginType();
 
     auto found = m_restApis.findEquivalent(restApi);
@@ -107,24 +107,28 @@ void Hubrex::registerPluginProxys(const http::RestApi& restApi, plugins::BasePlu
     const std::string key = restApi.to_string();
 
     if (oldVersion > newVersion) {
-        utils::formatted_log_t(INFO, "plugin %1%-%2% is newer than %3%-%4% which supports REST API %5%; "
-                                     "ignoring plugin %6%-%7%") %
+        utils::formatted_log_t(utils::INFO,
+                               "plugin %1%-%2% is newer than %3%-%4% which supports REST API %5%; "
+                               "ignoring plugin %6%-%7%") %
             oldName % oldVersion % newName % newVersion % key % newName % newVersion;
         delete proxy;
     } else if (oldVersion == newVersion) {
         if (oldName == newName) {
-            utils::formatted_log_t(WARNING, "Installation problem: two copies of plugin %1%-%2% exists which "
-                                            "support REST API %3%") %
+            utils::formatted_log_t(utils::WARNING,
+                                   "Installation problem: two copies of plugin %1%-%2% exists which "
+                                   "support REST API %3%") %
                 newName % newVersion % key;
         } else {
-            utils::formatted_log_t(WARNING, "Installation problem: plugin %1%-%2% and %3%-%4% both support "
-                                            "REST API %5%; ignoring plugin %6%-%7%") %
+            utils::formatted_log_t(utils::WARNING,
+                                   "Installation problem: plugin %1%-%2% and %3%-%4% both support "
+                                   "REST API %5%; ignoring plugin %6%-%7%") %
                 oldName % oldVersion % newName % newVersion % key % newName % newVersion;
         }
         delete proxy;
     } else {
-        utils::formatted_log_t(INFO, "plugin %1%-%2% is newer than %3%-%4% which supports REST API %5%; "
-                                     "ignoring plugin %6%-%7%") %
+        utils::formatted_log_t(utils::INFO,
+                               "plugin %1%-%2% is newer than %3%-%4% which supports REST API %5%; "
+                               "ignoring plugin %6%-%7%") %
             newName % newVersion % oldName % oldVersion % key % oldName % oldVersion;
         if (m_authenticationProxy == old) {
             m_authenticationProxy = nullptr;
@@ -138,9 +142,9 @@ void Hubrex::registerPluginProxys(const http::RestApi& restApi, plugins::BasePlu
 
 void Hubrex::addPluginProxys(const http::RestApi& restApi, plugins::BasePluginProxy* proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::addPluginProxys");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::addPluginProxys");
     if (proxy->getPluginType() == plugins::PLUGIN_TYPE_AUTHENTICATION) {
-        utils::formatted_log_t(DEBUG, "found authentication plugin %1%-%2%") % proxy->getPluginName() %
+        utils::formatted_log_t(utils::DEBUG, "found authentication plugin %1%-%2%") % proxy->getPluginName() %
             proxy->getPluginVersion();
         m_authenticationProxy = proxy;
     }
@@ -149,7 +153,7 @@ void Hubrex::addPluginProxys(const http::RestApi& restApi, plugins::BasePluginPr
 
 void* Hubrex::getLibPtr(std::uint32_t libraryId) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::getLibPtr");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getLibPtr");
     auto found = m_libraries.find(libraryId);
     return found == m_libraries.end() ? nullptr : found->second;
 }
@@ -162,13 +166,13 @@ IGatewayManager* Hubrex::getGatewayManagerInstance() const
         void* handle = getLibPtr(plugins::LOAD_ORDER_GATEWAY);
         void* address =
             handle ? utils::System::get_instance()->getLibraryProcessAddress(handle, "getInstance") : nullptr;
-        utils::formatted_log_t(DEBUG, "pGatewayManagerGetInstance object :'%1%'") % address;
+        utils::formatted_log_t(utils::DEBUG, "pGatewayManagerGetInstance object :'%1%'") % address;
         if (address != nullptr) {
             try {
                 using GetInstance = IGatewayManager* (*)();
                 m_gatewayManager = reinterpret_cast<GetInstance>(address)();
             } catch (const std::exception&) {
-                utils::formatted_log_t(ERROR, "Library failed to get the gateway::get_instance");
+                utils::formatted_log_t(utils::ERROR, "Library failed to get the gateway::get_instance");
             }
         }
     }

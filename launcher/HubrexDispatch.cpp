@@ -36,19 +36,19 @@ bool Hubrex::bypassesAuthentication() const
 
 http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::execute");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::execute");
     const utils::DateTime started;
     const http::RestApi* key = command->getRestApi();
     if (key == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
     }
-    utils::formatted_log_t(DEBUG, "processing REST command='%1%'") % key->to_string();
+    utils::formatted_log_t(utils::DEBUG, "processing REST command='%1%'") % key->to_string();
 
     auto found = m_restApis.find(*key);
     if (found == m_restApis.end()) {
-        utils::formatted_log_t(DEBUG, "couldn't find any plugin which supports in Hubrex%1%") %
+        utils::formatted_log_t(utils::DEBUG, "couldn't find any plugin which supports in Hubrex%1%") %
             key->to_string();
-        utils::formatted_log_t(DEBUG, "returning the error code:%1%") %
+        utils::formatted_log_t(utils::DEBUG, "returning the error code:%1%") %
             http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
         return http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
     }
@@ -95,7 +95,7 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
                 break;
             }
         } catch (const std::exception& error) {
-            utils::formatted_log_t(ERROR, "error while processing REST command='%1%' error:%2%") %
+            utils::formatted_log_t(utils::ERROR, "error while processing REST command='%1%' error:%2%") %
                 key->to_string() % error.what();
         }
         plugin.reset();
@@ -116,7 +116,7 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
 
 http::HTTPCommand::HTTPStatus_ Hubrex::authenticate(http::HTTPCommand* command) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::authenticate");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::authenticate");
     plugins::BasePluginProxy* proxy = getAuthenticationPluginProxy();
     if (proxy == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_FORBIDDEN;
@@ -131,13 +131,13 @@ http::HTTPCommand::HTTPStatus_ Hubrex::authenticate(http::HTTPCommand* command) 
 
 void Hubrex::keepStatistics(bool keep)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::keepStatistics");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::keepStatistics");
     m_statisticsOn = keep;
 }
 
 void Hubrex::createSpecialSession()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::createSpecialSession");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::createSpecialSession");
     SessionManager* sessions = SessionManager::get_instance();
     m_specialSessionID = sessions->createSession(MONITOR_USER, utils::System::UnKnown).to_string();
     if (bypassesAuthentication()) {
@@ -147,7 +147,7 @@ void Hubrex::createSpecialSession()
 
 void Hubrex::deleteSpecialSession()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::deleteSpecialSession");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::deleteSpecialSession");
     try {
         SessionManager* sessions = SessionManager::get_instance();
         sessions->deleteSession(http::SessionID(m_specialSessionID));
@@ -155,25 +155,25 @@ void Hubrex::deleteSpecialSession()
             sessions->deleteSession(http::SessionID(m_specialSessionID2));
         }
     } catch (const std::exception&) {
-        utils::formatted_log_t(CRITICAL, "internal error while delete Monitor session");
+        utils::formatted_log_t(utils::CRITICAL, "internal error while delete Monitor session");
     }
 }
 
 std::string Hubrex::getSpecialSessionID() const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::getSpecialSessionID");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getSpecialSessionID");
     return m_specialSessionID;
 }
 
 std::string Hubrex::getSpecialSessionID2() const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::getSpecialSessionID2");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getSpecialSessionID2");
     return m_specialSessionID2;
 }
 
 http::HTTPCommand* Hubrex::getDummyHTTPCommand() const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::getDummyHTTPCommand");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getDummyHTTPCommand");
     http::Cookie* cookie = http::SessionCookie::create(http::SessionID(m_specialSessionID),
                                                        http::Cookie::getCookieDefaultPath());
     return http::FCGIHTTPCommand::create(cookie, Preferences::get_instance()->get_uri_prefix());

@@ -30,7 +30,7 @@ using GetID = std::uint32_t (*)();
 
 void Hubrex::startup()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::startup");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::startup");
     loadPlugins();
     verifyDependencies();
     createProxyMap();
@@ -40,7 +40,7 @@ void Hubrex::startup()
 
 void Hubrex::shutdown()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::shutdown");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::shutdown");
     pluginShutdown();
     displayPluginMatrix();
     unloadPlugins();
@@ -48,22 +48,22 @@ void Hubrex::shutdown()
 
 void Hubrex::getPluginList(std::string& folder, std::set<std::string>& names) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::getPluginList");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getPluginList");
     folder = Preferences::get_instance()->getPluginPath();
-    utils::formatted_log_t(DEBUG, "pluginPath :'%1%'") % folder;
+    utils::formatted_log_t(utils::DEBUG, "pluginPath :'%1%'") % folder;
     if (folder.empty()) {
-        utils::formatted_log_t(WARNING, "Cannot find pluginPath '%1%'") % folder;
+        utils::formatted_log_t(utils::WARNING, "Cannot find pluginPath '%1%'") % folder;
     }
     utils::FileSearch search;
     search.getFileNames(folder, names);
     if (names.empty()) {
-        utils::formatted_log_t(WARNING, "Cannot find files at path '%1%") % folder;
+        utils::formatted_log_t(utils::WARNING, "Cannot find files at path '%1%") % folder;
     }
 }
 
 void Hubrex::loadPlugins()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::loadPlugins");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::loadPlugins");
     std::string folder;
     std::set<std::string> names;
     getPluginList(folder, names);
@@ -74,25 +74,25 @@ void Hubrex::loadPlugins()
 
 void Hubrex::loadPlugin(const std::string& name, const std::string& folder)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::loadPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::loadPlugin");
     utils::System* system = utils::System::get_instance();
     const std::string path = pluginLibraryPath(folder, name);
     std::string distrust;
     if (!pluginLibraryTrusted(folder, path, distrust)) {
-        utils::formatted_log_t(ERROR, "Library load failed for plugin : '%1%'") % path;
-        utils::formatted_log_t(ERROR, "refusing to load %1%") % distrust;
+        utils::formatted_log_t(utils::ERROR, "Library load failed for plugin : '%1%'") % path;
+        utils::formatted_log_t(utils::ERROR, "refusing to load %1%") % distrust;
         return;
     }
     // The library's registration objects register its proxies while it loads.
     void* handle = system->getLibraryHandler(path);
-    utils::formatted_log_t(DEBUG, "libPtr object :'%1%'") % handle;
+    utils::formatted_log_t(utils::DEBUG, "libPtr object :'%1%'") % handle;
     if (handle == nullptr) {
-        utils::formatted_log_t(ERROR, "Library load failed for plugin : '%1%'") % path;
+        utils::formatted_log_t(utils::ERROR, "Library load failed for plugin : '%1%'") % path;
         return;
     }
 
     void* registered = system->getLibraryProcessAddress(handle, "getRegisteredRestApis");
-    utils::formatted_log_t(DEBUG, "getRegisteredRestApis object :'%1%'") % registered;
+    utils::formatted_log_t(utils::DEBUG, "getRegisteredRestApis object :'%1%'") % registered;
     if (registered != nullptr) {
         try {
             plugins::RegisteredRestApis apis = reinterpret_cast<GetRegisteredRestApis>(registered)();
@@ -101,7 +101,7 @@ void Hubrex::loadPlugin(const std::string& name, const std::string& folder)
                 registerPluginProxys(entry.first, entry.second);
             }
         } catch (const std::exception&) {
-            utils::formatted_log_t(ERROR, "Library load failed for plugin : '%1%'") % path;
+            utils::formatted_log_t(utils::ERROR, "Library load failed for plugin : '%1%'") % path;
         }
     }
 
@@ -110,41 +110,41 @@ void Hubrex::loadPlugin(const std::string& name, const std::string& folder)
         try {
             const std::uint32_t id = reinterpret_cast<GetID>(getId)();
             addLibPtrToList(id, handle);
-            utils::formatted_log_t(DEBUG, "LIB ID is:'%1%'") % id;
+            utils::formatted_log_t(utils::DEBUG, "LIB ID is:'%1%'") % id;
         } catch (const std::exception&) {
-            utils::formatted_log_t(ERROR, "Library failed to getID for plugin : '%1%'") % path;
+            utils::formatted_log_t(utils::ERROR, "Library failed to getID for plugin : '%1%'") % path;
         }
     }
 }
 
 void Hubrex::addLibPtrToList(std::uint32_t libraryId, void* handle)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::addLibPtrToList");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::addLibPtrToList");
     try {
         // A second library with the same identifier stays loaded, unrecorded.
         m_libraries.emplace(libraryId, handle);
     } catch (const std::exception&) {
-        utils::formatted_log_t(ERROR, "Hubrex failed to register the ID '%1%'") % libraryId;
+        utils::formatted_log_t(utils::ERROR, "Hubrex failed to register the ID '%1%'") % libraryId;
     }
 }
 
 void Hubrex::createProxyMap()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::createProxyMap");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::createProxyMap");
     for (const auto& entry : m_restApis) {
         plugins::BasePluginProxy* proxy = entry.second->proxy;
         const std::string name = proxy->getPluginName();
         try {
             m_proxies.emplace(name, proxy);
         } catch (const std::exception&) {
-            utils::formatted_log_t(ERROR, "Hubrex failed to insert the :'%1%' in proxyMap") % name;
+            utils::formatted_log_t(utils::ERROR, "Hubrex failed to insert the :'%1%' in proxyMap") % name;
         }
     }
 }
 
 void Hubrex::pluginStartup()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::pluginStartup");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::pluginStartup");
     createSpecialSession();
     // The library map is ordered by identifier: start in ascending order.
     for (const auto& library : m_libraries) {
@@ -158,7 +158,7 @@ void Hubrex::pluginStartup()
 
 void Hubrex::pluginShutdown()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::pluginShutdown");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::pluginShutdown");
     std::set<std::uint32_t, std::greater<std::uint32_t>> orders;
     for (const auto& entry : m_proxies) {
         orders.insert(entry.second->getPluginLoadOrder());
@@ -186,7 +186,7 @@ void Hubrex::deleteAllProxies()
 
 void Hubrex::unloadPlugins()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::unloadPlugins");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::unloadPlugins");
     // Nothing that a library made may outlive it: its proxies, whatever it
     // put into the registration map and the registries of libHubrex, and the
     // gateway manager it handed out.
@@ -202,10 +202,10 @@ void Hubrex::unloadPlugins()
 
     utils::System* system = utils::System::get_instance();
     for (const auto& library : m_libraries) {
-        utils::formatted_log_t(DEBUG, "Un loading the Library with ID: %1%") % library.first;
-        utils::formatted_log_t(DEBUG, "Un loading the Library with libPtr: %1%") % library.second;
+        utils::formatted_log_t(utils::DEBUG, "Un loading the Library with ID: %1%") % library.first;
+        utils::formatted_log_t(utils::DEBUG, "Un loading the Library with libPtr: %1%") % library.second;
         const int result = system->unLoadLibrary(library.second);
-        utils::formatted_log_t(DEBUG, "Un loading the Library returned with value : %1%") % result;
+        utils::formatted_log_t(utils::DEBUG, "Un loading the Library returned with value : %1%") % result;
     }
     m_libraries.clear();
 }

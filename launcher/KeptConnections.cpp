@@ -71,7 +71,7 @@ void KeptConnections::giveBack(FCGX_Request* request)
                 m_returned.push_back(request);
                 request = nullptr;
             } catch (const std::exception& error) {
-                utils::formatted_log_t(ERROR, "cannot keep a FastCGI connection: %1%") % error.what();
+                utils::formatted_log_t(utils::ERROR, "cannot keep a FastCGI connection: %1%") % error.what();
             }
         }
     }
@@ -116,14 +116,14 @@ void KeptConnections::readNext(FCGX_Request* request)
     // of waiting for a new one.
     const int listening = request->listen_sock;
     request->listen_sock = -1;
-    utils::formatted_log_t(DEBUG, "waiting for FCGI request...");
+    utils::formatted_log_t(utils::DEBUG, "waiting for FCGI request...");
     const int rc = FCGX_Accept_r(request);
     request->listen_sock = listening;
     if (rc < 0) {
         free(request);
         return;
     }
-    utils::formatted_log_t(DEBUG, "received FCGI request");
+    utils::formatted_log_t(utils::DEBUG, "received FCGI request");
     m_dispatch(request);
 }
 
@@ -152,7 +152,7 @@ void KeptConnections::run()
             if (errno == EINTR) {
                 continue;
             }
-            utils::formatted_log_t(ERROR, "kept FastCGI connections: poll failed (%1%)") % errno;
+            utils::formatted_log_t(utils::ERROR, "kept FastCGI connections: poll failed (%1%)") % errno;
             break;
         }
         if (events == 0) {

@@ -64,7 +64,7 @@ std::vector<std::string> formatPluginMatrix(const std::vector<PluginMatrixRow>& 
 
 void Hubrex::displayPluginMatrix() const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Hubrex::displayPluginMatrix");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::displayPluginMatrix");
     if (!m_statisticsOn) {
         return;
     }
@@ -85,7 +85,7 @@ void Hubrex::displayPluginMatrix() const
         rows.push_back(r);
     }
     for (const std::string& line : formatPluginMatrix(rows)) {
-        utils::formatted_log_t(INFO, "%1%") % line;
+        utils::formatted_log_t(utils::INFO, "%1%") % line;
     }
 }
 

@@ -24,13 +24,13 @@ const unsigned int GATEWAY_ERROR_CODE = 5069;
 
 RESTHTTPCommandHandler::RESTHTTPCommandHandler()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::RESTHTTPCommandHandler");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::RESTHTTPCommandHandler");
     try {
         Hubrex::get_instance()->startup();
     } catch (...) {
         // Stop what did start (threads of started plugins end before their
         // libraries go), then let the failure end the web front's start.
-        utils::formatted_log_t(CRITICAL, "plugin start-up failed; stopping the plugins that started");
+        utils::formatted_log_t(utils::CRITICAL, "plugin start-up failed; stopping the plugins that started");
         shutdown();
         throw;
     }
@@ -38,23 +38,24 @@ RESTHTTPCommandHandler::RESTHTTPCommandHandler()
 
 RESTHTTPCommandHandler::~RESTHTTPCommandHandler()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::~RESTHTTPCommandHandler");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "launcher::RESTHTTPCommandHandler::~RESTHTTPCommandHandler");
     shutdown();
 }
 
 void RESTHTTPCommandHandler::shutdown()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::shutdown");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::shutdown");
     Hubrex::get_instance()->shutdown();
 }
 
 void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::process");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::process");
     try {
         // The dump prints the whole command: build it only when it is written.
-        if (utils::formatted_log_t::writes(DEBUG)) {
-            utils::formatted_log_t(DEBUG, "%1%") % command->to_string();
+        if (utils::formatted_log_t::writes(utils::DEBUG)) {
+            utils::formatted_log_t(utils::DEBUG, "%1%") % command->to_string();
         }
 
         // A body the command could not take never reaches a plugin.
@@ -84,7 +85,7 @@ void RESTHTTPCommandHandler::process(http::HTTPCommand* command)
             command->setResponseStatus(status);
         }
     } catch (const std::exception& error) {
-        utils::formatted_log_t(ERROR, "error while processing HTTP command='%1%' error:%2%") %
+        utils::formatted_log_t(utils::ERROR, "error while processing HTTP command='%1%' error:%2%") %
             http::maskSessionIds(command->getRequestURI()) % error.what();
     }
 }

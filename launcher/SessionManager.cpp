@@ -31,7 +31,7 @@ SessionManager* SessionManager::get_instance()
 
 SessionManager::SessionManager() : m_stop(false)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::SessionManager");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::SessionManager");
     // Sessions are deleted through the plugin manager (DELETE "/user_"), up to
     // this object's destruction at exit: build the manager first so that it
     // is destroyed after this one.
@@ -42,7 +42,7 @@ SessionManager::SessionManager() : m_stop(false)
 
 SessionManager::~SessionManager()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::~SessionManager");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::~SessionManager");
     try {
         shutdown();
     } catch (...) {
@@ -64,7 +64,7 @@ void SessionManager::eraseSession(std::map<http::SessionID, SessionDetails*>::it
 
 http::SessionID SessionManager::createSession(const std::string& userId, utils::System::AccessLevel_ level)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createSession");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::createSession");
     auto* session = new SessionDetails();
     session->userId = userId;
     session->accessLevel = level;
@@ -112,7 +112,7 @@ http::SessionID SessionManager::addSession(SessionDetails* session)
     http::SessionID id = session->sessionId;
     utils::Lock lock(&m_mutex, false);
     m_Sessions[id] = session;
-    utils::formatted_log_t(DEBUG, "creating session '%1%'") % id.to_log_string();
+    utils::formatted_log_t(utils::DEBUG, "creating session '%1%'") % id.to_log_string();
     return id;
 }
 
@@ -120,7 +120,7 @@ http::SessionID SessionManager::createExternalSession(const std::string& userId,
                                                       utils::System::AccessLevel_ level,
                                                       std::string& authType, const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createExternalSession");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::createExternalSession");
     return addSession(newLoginSession(userId, userName, level, authType, EXTERNAL_SESSION, serverId));
 }
 
@@ -129,9 +129,10 @@ http::SessionID SessionManager::createExternalSession(const std::string& userId,
                                                       std::string& authType, const http::SessionID& sessionId,
                                                       const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createExternalSession");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::createExternalSession");
     utils::Lock lock(&m_mutex, false);
-    utils::formatted_log_t(DEBUG, "verifying if session is already present'%1%'") % sessionId.to_log_string();
+    utils::formatted_log_t(utils::DEBUG, "verifying if session is already present'%1%'") %
+        sessionId.to_log_string();
     if (SessionDetails* known = find(sessionId)) {
         addLogin(*known, userName, sessionId, serverId);
         return sessionId;
@@ -146,7 +147,7 @@ http::SessionID SessionManager::createIndirectAgentSession(const std::string& us
                                                            utils::System::AccessLevel_ level,
                                                            std::string& authType, const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createIndirectAgentSession");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::createIndirectAgentSession");
     return addSession(newLoginSession(userId, userName, level, authType, INDIRECT_AGENT_SESSION, serverId));
 }
 
@@ -154,9 +155,9 @@ http::SessionID SessionManager::createIndirectAgentSession(
     const std::string& userId, const std::string& userName, utils::System::AccessLevel_ level,
     std::string& authType, const http::SessionID& parentSessionId, const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::createIndirectAgentSession");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::createIndirectAgentSession");
     utils::Lock lock(&m_mutex, false);
-    utils::formatted_log_t(DEBUG, "verifying if session is already present'%1%'") %
+    utils::formatted_log_t(utils::DEBUG, "verifying if session is already present'%1%'") %
         parentSessionId.to_log_string();
     if (SessionDetails* known = find(parentSessionId)) {
         addLogin(*known, userName, parentSessionId, serverId);
@@ -168,9 +169,9 @@ http::SessionID SessionManager::createIndirectAgentSession(
     session->parentSessionID = parentSessionId;
     http::SessionID id = session->sessionId;
     m_Sessions[id] = session;
-    utils::formatted_log_t(DEBUG, "parentSessionID during the createIndirectAgentSession:%1%") %
+    utils::formatted_log_t(utils::DEBUG, "parentSessionID during the createIndirectAgentSession:%1%") %
         parentSessionId.to_log_string();
-    utils::formatted_log_t(DEBUG, "sessionID during the createIndirectAgentSession:'%1%'") %
+    utils::formatted_log_t(utils::DEBUG, "sessionID during the createIndirectAgentSession:'%1%'") %
         id.to_log_string();
     return id;
 }
@@ -178,24 +179,24 @@ http::SessionID SessionManager::createIndirectAgentSession(
 http::HTTPCommand::HTTPStatus_ SessionManager::verifySession(const http::SessionID& sessionId,
                                                              const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::verifySession");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::verifySession");
     utils::Lock lock(&m_mutex, false);
-    utils::formatted_log_t(DEBUG, "verifying session '%1%'") % sessionId.to_log_string();
+    utils::formatted_log_t(utils::DEBUG, "verifying session '%1%'") % sessionId.to_log_string();
     SessionDetails* session = find(sessionId);
     if (session == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
     }
     if (!serverId.empty() && std::find(session->serverIds.begin(), session->serverIds.end(), serverId) ==
                                  session->serverIds.end()) {
-        utils::formatted_log_t(ERROR, "Invalid session id sent for the requested server");
+        utils::formatted_log_t(utils::ERROR, "Invalid session id sent for the requested server");
         return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
     }
     if (session->callCount > 0) {
-        utils::formatted_log_t(DEBUG, "session '%1%' is active with pending call count %2%") %
+        utils::formatted_log_t(utils::DEBUG, "session '%1%' is active with pending call count %2%") %
             sessionId.to_log_string() % session->callCount;
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
-    utils::formatted_log_t(DEBUG, "last access time '%1%'") % session->lastAccessTime.to_string();
+    utils::formatted_log_t(utils::DEBUG, "last access time '%1%'") % session->lastAccessTime.to_string();
     if (hasExpired(*session)) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
     }
@@ -213,18 +214,18 @@ bool SessionManager::hasExpired(const SessionDetails& session)
 
 http::HTTPCommand::HTTPStatus_ SessionManager::deleteSession(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::deleteSession");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::deleteSession");
     utils::Lock lock(&m_mutex, false);
-    utils::formatted_log_t(DEBUG, "deleting session '%1%'") % sessionId.to_log_string();
+    utils::formatted_log_t(utils::DEBUG, "deleting session '%1%'") % sessionId.to_log_string();
     auto found = m_Sessions.find(sessionId);
     if (found == m_Sessions.end()) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
     }
     eraseSession(found);
-    utils::formatted_log_t(DEBUG, "m_Sessions.size() after the deleting the session is:%1%") %
+    utils::formatted_log_t(utils::DEBUG, "m_Sessions.size() after the deleting the session is:%1%") %
         m_Sessions.size();
     for (const auto& entry : m_Sessions) {
-        utils::formatted_log_t(DEBUG, "After deleting the sessions the left out :%1%") %
+        utils::formatted_log_t(utils::DEBUG, "After deleting the sessions the left out :%1%") %
             entry.first.to_log_string();
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
@@ -232,14 +233,14 @@ http::HTTPCommand::HTTPStatus_ SessionManager::deleteSession(const http::Session
 
 http::HTTPCommand::HTTPStatus_ SessionManager::deleteAllSessions()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::deleteAllSessions");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::deleteAllSessions");
     utils::Lock lock(&m_mutex, false);
-    utils::formatted_log_t(DEBUG, "deleting session(s) - session count %1%...") % m_Sessions.size();
+    utils::formatted_log_t(utils::DEBUG, "deleting session(s) - session count %1%...") % m_Sessions.size();
     while (!m_Sessions.empty()) {
         auto entry = m_Sessions.begin();
         const http::SessionID id = entry->first;
         notifyTimedoutUserToEventHandler(id);
-        utils::formatted_log_t(DEBUG, "deleting session '%1%") % id.to_log_string();
+        utils::formatted_log_t(utils::DEBUG, "deleting session '%1%") % id.to_log_string();
         // The notification may have changed the table; look the entry up again.
         auto again = m_Sessions.find(id);
         if (again != m_Sessions.end()) {
@@ -252,10 +253,10 @@ http::HTTPCommand::HTTPStatus_ SessionManager::deleteAllSessions()
 unsigned int SessionManager::removeServerFromSession(const http::SessionID& sessionId,
                                                      const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::removeServerFromSession");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::removeServerFromSession");
     utils::Lock lock(&m_mutex, false);
-    utils::formatted_log_t(DEBUG, "deleting server '%2%' from session '%1%'") % sessionId.to_log_string() %
-        serverId;
+    utils::formatted_log_t(utils::DEBUG, "deleting server '%2%' from session '%1%'") %
+        sessionId.to_log_string() % serverId;
     SessionDetails* session = find(sessionId);
     if (session == nullptr) {
         return 0;
@@ -284,9 +285,9 @@ Value SessionManager::readSession(const http::SessionID& sessionId, Value absent
 
 std::string SessionManager::getUserId(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getUserId");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getUserId");
     return readSession(sessionId, std::string(), [&](const SessionDetails& session) {
-        utils::formatted_log_t(DEBUG, "session '%1%' user id '%2%'") % sessionId.to_log_string() %
+        utils::formatted_log_t(utils::DEBUG, "session '%1%' user id '%2%'") % sessionId.to_log_string() %
             session.userId;
         return session.userId;
     });
@@ -294,9 +295,9 @@ std::string SessionManager::getUserId(const http::SessionID& sessionId)
 
 std::string SessionManager::getUserName(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getUserName");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getUserName");
     return readSession(sessionId, std::string(), [&](const SessionDetails& session) {
-        utils::formatted_log_t(DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() %
+        utils::formatted_log_t(utils::DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() %
             session.userName;
         return session.userName;
     });
@@ -305,9 +306,9 @@ std::string SessionManager::getUserName(const http::SessionID& sessionId)
 std::string SessionManager::getUserNameByServerID(const http::SessionID& sessionId,
                                                   const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getUserNameByServerID");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getUserNameByServerID");
     return readSession(sessionId, std::string(), [&](const SessionDetails& session) {
-        utils::formatted_log_t(DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() %
+        utils::formatted_log_t(utils::DEBUG, "session '%1%' user name '%2%'") % sessionId.to_log_string() %
             session.userName;
         for (std::size_t i = 0; i < session.serverIds.size() && i < session.serverUserNames.size(); ++i) {
             if (session.serverIds[i] == serverId) {
@@ -320,14 +321,14 @@ std::string SessionManager::getUserNameByServerID(const http::SessionID& session
 
 utils::System::AccessLevel_ SessionManager::getAccessLevel(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getAccessLevel");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getAccessLevel");
     const Preferences* preferences = Preferences::get_instance();
     if (static_cast<std::uint16_t>(preferences->getInstallationType()) == STAND_ALONE_INSTALLATION &&
         preferences->get_bypass_authentication()) {
         return utils::System::FULLACCESS;
     }
     return readSession(sessionId, utils::System::UnKnown, [&](const SessionDetails& session) {
-        utils::formatted_log_t(DEBUG, "session '%1%' access-level '%2%'") % sessionId.to_log_string() %
+        utils::formatted_log_t(utils::DEBUG, "session '%1%' access-level '%2%'") % sessionId.to_log_string() %
             static_cast<int>(session.accessLevel);
         return session.accessLevel;
     });
@@ -335,10 +336,10 @@ utils::System::AccessLevel_ SessionManager::getAccessLevel(const http::SessionID
 
 std::string SessionManager::getAuthType(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getAuthType");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getAuthType");
     return readSession(sessionId, std::string(AUTHENTICATION_TYPE_NOTSPECIFIED),
                        [&](const SessionDetails& session) {
-                           utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") %
+                           utils::formatted_log_t(utils::DEBUG, "session '%1%' AuthType '%2%'") %
                                sessionId.to_log_string() % session.authType;
                            return session.authType;
                        });
@@ -346,9 +347,9 @@ std::string SessionManager::getAuthType(const http::SessionID& sessionId)
 
 SessionType_ SessionManager::getSessionType(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getSessionType");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getSessionType");
     return readSession(sessionId, SPECIAL_SESSION, [&](const SessionDetails& session) {
-        utils::formatted_log_t(DEBUG, "session '%1%' sessionType '%2%'") % sessionId.to_log_string() %
+        utils::formatted_log_t(utils::DEBUG, "session '%1%' sessionType '%2%'") % sessionId.to_log_string() %
             static_cast<int>(session.sessionType);
         return session.sessionType;
     });
@@ -356,9 +357,9 @@ SessionType_ SessionManager::getSessionType(const http::SessionID& sessionId)
 
 http::SessionID SessionManager::getParentSessionID(const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::getParentSessionID");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getParentSessionID");
     return readSession(sessionId, http::SessionID(), [&](const SessionDetails& session) {
-        utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() %
+        utils::formatted_log_t(utils::DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() %
             session.authType;
         return session.parentSessionID;
     });
@@ -368,13 +369,13 @@ bool SessionManager::updateSessionDetails(const std::string& userId, const std::
                                           utils::System::AccessLevel_ level, std::string& authType,
                                           const http::SessionID& sessionId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::updateSessionDetails");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::updateSessionDetails");
     utils::Lock lock(&m_mutex, false);
     SessionDetails* session = find(sessionId);
     if (session == nullptr) {
         return false;
     }
-    utils::formatted_log_t(DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() %
+    utils::formatted_log_t(utils::DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() %
         session->authType;
     session->userId = userId;
     session->userName = userName;
@@ -433,7 +434,7 @@ void SessionManager::decrementInDirectSessionCount(const http::SessionID& sessio
 
 void SessionManager::shutdown()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::SessionManager::shutdown");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::shutdown");
     if (!m_cleanupThread) {
         return;
     }
@@ -468,14 +469,14 @@ void SessionManager::cleanupUnusedSessions(void* manager)
 void SessionManager::cleanupPass()
 {
     utils::Lock lock(&m_mutex, false);
-    utils::formatted_log_t(DEBUG, "time to cleanup unused sessions");
+    utils::formatted_log_t(utils::DEBUG, "time to cleanup unused sessions");
     for (auto entry = m_Sessions.begin(); entry != m_Sessions.end();) {
         const http::SessionID id = entry->first;
         if (verifySession(id, std::string()) != http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE) {
             ++entry;
             continue;
         }
-        utils::formatted_log_t(DEBUG, "deleting timed-out session '%1%'") % id.to_log_string();
+        utils::formatted_log_t(utils::DEBUG, "deleting timed-out session '%1%'") % id.to_log_string();
         notifyTimedoutUserToEventHandler(id);
         // The notification runs a plugin call on this thread; find the entry again.
         auto again = m_Sessions.find(id);
@@ -493,7 +494,7 @@ void SessionManager::notifyTimedoutUserToEventHandler(const http::SessionID& ses
     const http::RestApi userResource(http::RestApi::DELETE, USER_RESOURCE, true);
     if (!Hubrex::get_instance()->serves(userResource)) {
         // No event-handler plugin is loaded: no one to tell.
-        utils::formatted_log_t(DEBUG, "no event handler to notify of the end of session '%1%'") %
+        utils::formatted_log_t(utils::DEBUG, "no event handler to notify of the end of session '%1%'") %
             sessionId.to_log_string();
         return;
     }
@@ -504,7 +505,7 @@ void SessionManager::notifyTimedoutUserToEventHandler(const http::SessionID& ses
     Hubrex::get_instance()->execute(child.get());
     const http::HTTPCommand::HTTPStatus_ status = child->getResponseStatus();
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        utils::formatted_log_t(CRITICAL,
+        utils::formatted_log_t(utils::CRITICAL,
                                "internal error (code:%1%) while notifying timedout user to eventhandler") %
             status;
     }

@@ -12,7 +12,7 @@ const unsigned int DEFAULT_SESSION_TIMEOUT = 180;
 unsigned int effectiveSessionTimeout(unsigned int configured)
 {
     if (configured < 1) {
-        utils::formatted_log_t(WARNING, "session_timeout %1% is below 1 second; using %2% seconds") %
+        utils::formatted_log_t(utils::WARNING, "session_timeout %1% is below 1 second; using %2% seconds") %
             configured % DEFAULT_SESSION_TIMEOUT;
         return DEFAULT_SESSION_TIMEOUT;
     }

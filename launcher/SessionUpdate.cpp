@@ -34,7 +34,7 @@ void SessionUpdate::update(bool entering)
     utils::Lock lock(&manager->m_mutex, false);
     SessionDetails* session = manager->find(sessionId);
     if (session != nullptr && entering && SessionManager::hasExpired(*session)) {
-        utils::formatted_log_t(DEBUG, "---> session %1% has expired and is not marked busy") %
+        utils::formatted_log_t(utils::DEBUG, "---> session %1% has expired and is not marked busy") %
             sessionId.to_log_string();
         return;
     }
@@ -42,13 +42,13 @@ void SessionUpdate::update(bool entering)
         m_counted = entering;
         session->callCount += entering ? 1 : -1;
         session->lastAccessTime = utils::DateTime();
-        utils::formatted_log_t(DEBUG,
+        utils::formatted_log_t(utils::DEBUG,
                                "---> %1% session %2% from thread %3%, callcount %4%, last accesstime %5%") %
             direction % sessionId.to_log_string() % utils::Thread::get_id() % session->callCount %
             session->lastAccessTime.to_string();
     } else {
         const http::RestApi* key = m_command->getRestApi();
-        utils::formatted_log_t(DEBUG,
+        utils::formatted_log_t(utils::DEBUG,
                                "===> %1% session %2% from thread %3%. logout happens during the api %4% "
                                "execution") %
             direction % sessionId.to_log_string() % utils::Thread::get_id() %

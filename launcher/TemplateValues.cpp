@@ -16,7 +16,7 @@ bool templateValuesAreSafe(const http::RestApi& registered, const http::RestApi&
     registered.get_parameter_values(request, values);
     for (const auto& value : values) {
         if (!isSafeTemplateValue(value.second)) {
-            utils::formatted_log_t(ERROR,
+            utils::formatted_log_t(utils::ERROR,
                                    "refused: the value of %1% holds '?', '%%' or a control character") %
                 value.first;
             return false;

@@ -124,8 +124,8 @@ const CachedOpcodeEntry* findCachedOpcode(uint32_t opcode)
 
 bool isDcmdSupportedInGX(uint32_t opcode)
 {
-    return opcode == dcmd::kGxAccepted010E0101 || opcode == dcmd::kGxAccepted01130000 || opcode == dcmd::kSasGetPhyList ||
-           opcode == dcmd::kGxAccepted07040000;
+    return opcode == dcmd::kGxAccepted010E0101 || opcode == dcmd::kGxAccepted01130000 ||
+           opcode == dcmd::kSasGetPhyList || opcode == dcmd::kGxAccepted07040000;
 }
 
 } // namespace repository

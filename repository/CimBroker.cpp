@@ -76,7 +76,7 @@ CimBroker::~CimBroker()
 
 int CimBroker::startup()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "repository::CimBroker::startupCIMLibrary");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::CimBroker::startupCIMLibrary");
     std::string home;
     if (utils::InstallHome::getHomePath(home) == 0) {
         const std::string path = home + "/lib/" + kCimLibraryFile;
@@ -91,14 +91,15 @@ int CimBroker::startup()
             }
         }
     } else {
-        utils::formatted_log_t(ERROR, " [%1%] Install home unknown: CIM library not loaded. ") %
+        utils::formatted_log_t(utils::ERROR, " [%1%] Install home unknown: CIM library not loaded. ") %
             "startupCIMLibrary";
     }
     if (m_processCIMCmd == nullptr) {
-        utils::formatted_log_t(ERROR, " [%1%] Failed to load library for CIM Client. ") % "startupCIMLibrary";
+        utils::formatted_log_t(utils::ERROR, " [%1%] Failed to load library for CIM Client. ") %
+            "startupCIMLibrary";
         return STATUS_NO_LIBRARY_LOADED;
     }
-    utils::formatted_log_t(DEBUG, " [%1%] Library loaded for CIM Client. ") % "startupCIMLibrary";
+    utils::formatted_log_t(utils::DEBUG, " [%1%] Library loaded for CIM Client. ") % "startupCIMLibrary";
     return STATUS_SUCCESS;
 }
 
@@ -205,11 +206,11 @@ int CimBroker::process(void* arg, int serverKey, const char* token, int opcode)
     }
     case BROKER_VALID_INDEX:
         if (sessions(serverKey) == nullptr) {
-            utils::formatted_log_t(DEBUG, " [%1%] %2% ") % "getCIMBrokerProcessLibCommand" %
+            utils::formatted_log_t(utils::DEBUG, " [%1%] %2% ") % "getCIMBrokerProcessLibCommand" %
                 "Count of user is is zero ";
             return 0;
         }
-        utils::formatted_log_t(DEBUG, " [%1%] %2% ") % "getCIMBrokerProcessLibCommand" %
+        utils::formatted_log_t(utils::DEBUG, " [%1%] %2% ") % "getCIMBrokerProcessLibCommand" %
             "Count of user is is not zero !! ";
         return controller(serverKey, indexArg(arg)) != nullptr;
     default:
@@ -346,7 +347,7 @@ int CimBroker::addSession(const drovex::RemoteServerRecord& record, int serverKe
     }
     const int status = connect(*user, record);
     if (status != 0) {
-        utils::formatted_log_t(ERROR, " [%1%] Connecting to the CIM server failed: retVal=%2% ") %
+        utils::formatted_log_t(utils::ERROR, " [%1%] Connecting to the CIM server failed: retVal=%2% ") %
             "addSession" % status;
         if (first) {
             std::lock_guard<std::mutex> guard(m_mutex);

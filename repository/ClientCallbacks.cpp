@@ -37,7 +37,8 @@ int ClientCallbacks::registerCallback(ClientEventCallback callback, int serverKe
         }
     }
     m_list.push_back(std::make_shared<Registration>(id, serverKey, callback));
-    utils::formatted_log_t(DEBUG, " [%1%] Client AENRegistration successful[Serverid=%2%]: regID=%3% ") %
+    utils::formatted_log_t(utils::DEBUG,
+                           " [%1%] Client AENRegistration successful[Serverid=%2%]: regID=%3% ") %
         "registerCallback" % serverKey % id;
     return id;
 }
@@ -49,7 +50,7 @@ std::shared_ptr<ClientCallbacks::Registration> ClientCallbacks::unlist(uint16_t 
             return r->id() == registrationId;
         });
     if (it == m_list.end()) {
-        utils::formatted_log_t(ERROR, " Requested Client not found in registration list ");
+        utils::formatted_log_t(utils::ERROR, " Requested Client not found in registration list ");
         return nullptr;
     }
     std::shared_ptr<Registration> removed = *it;

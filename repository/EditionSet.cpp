@@ -31,10 +31,11 @@ const char* editionName(uint8_t type)
 void logLoaded(const std::string& bound)
 {
     if (bound.empty()) {
-        utils::formatted_log_t(ERROR, " [%1%] Controller library editions loaded: none ") % "startupQDLibrary";
+        utils::formatted_log_t(utils::ERROR, " [%1%] Controller library editions loaded: none ") %
+            "startupQDLibrary";
     } else {
-        utils::formatted_log_t(INFO, " [%1%] Controller library editions loaded: %2% ") % "startupQDLibrary" %
-            bound;
+        utils::formatted_log_t(utils::INFO, " [%1%] Controller library editions loaded: %2% ") %
+            "startupQDLibrary" % bound;
     }
 }
 
@@ -57,11 +58,11 @@ bool EditionSet::isKnownType(uint8_t libraryType)
 
 int EditionSet::load()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "repository::EditionSet::load");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::EditionSet::load");
     std::string home;
     if (utils::InstallHome::getHomePath(home) != 0) {
         // Never fall back to paths relative to the working folder.
-        utils::formatted_log_t(ERROR, " [%1%] Install home unknown: no library loaded. ") %
+        utils::formatted_log_t(utils::ERROR, " [%1%] Install home unknown: no library loaded. ") %
             "startupQDLibrary";
         logLoaded("");
         return STATUS_NO_LIBRARY_LOADED;
@@ -72,12 +73,12 @@ int EditionSet::load()
         const std::string path = home + "/bin/" + info.fileName;
         void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (handle == nullptr) {
-            utils::formatted_log_t(ERROR, " [%1%] Failed to load library for %2%. ") % "startupQDLibrary" %
-                editionName(info.type);
+            utils::formatted_log_t(utils::ERROR, " [%1%] Failed to load library for %2%. ") %
+                "startupQDLibrary" % editionName(info.type);
             continue;
         }
         anyLoaded = true;
-        utils::formatted_log_t(DEBUG, " [%1%] Library loaded for %2%. ") % "startupQDLibrary" %
+        utils::formatted_log_t(utils::DEBUG, " [%1%] Library loaded for %2%. ") % "startupQDLibrary" %
             editionName(info.type);
         void* symbol = ::dlsym(handle, info.entryPoint);
         if (symbol == nullptr) {
@@ -91,11 +92,11 @@ int EditionSet::load()
     }
     logLoaded(bound);
     if (!anyLoaded) {
-        utils::formatted_log_t(ERROR, " [%1%] No library could be loaded. ") % "startupQDLibrary";
+        utils::formatted_log_t(utils::ERROR, " [%1%] No library could be loaded. ") % "startupQDLibrary";
         return STATUS_NO_LIBRARY_LOADED;
     }
     if (bound.empty()) {
-        utils::formatted_log_t(ERROR, " [%1%] Unable to get entry point function address. Exiting..") %
+        utils::formatted_log_t(utils::ERROR, " [%1%] Unable to get entry point function address. Exiting..") %
             "startupQDLibrary";
         unloadAll();
         return STATUS_NO_ENTRY_POINT;
@@ -122,7 +123,7 @@ void EditionSet::unload(uint8_t libraryType)
     param.cmd = 9;
     const int status = edition.entry(&param);
     if (status != 0) {
-        utils::formatted_log_t(ERROR,
+        utils::formatted_log_t(utils::ERROR,
                                " [%1%] Uninitializing library failed for libType=%2%: retVal 0x%3$X ") %
             "unloadLibrary" % static_cast<int>(libraryType) % status;
     }

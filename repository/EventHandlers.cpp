@@ -113,27 +113,28 @@ const std::vector<EventHandler>& handlers()
         t.push_back(handler({0, 452},
                             {dirty(CTRL_INFO), all(PD_LIST), all(PD_INFO), all(LD_LIST), all(LD_INFO),
                              all(ALLOWED_OPTIONS), all(CONFIG), all(CONFIG_IMPORT)},
-                            false, INFO, {" Controller reset requested by host, completed "}));
+                            false, utils::INFO, {" Controller reset requested by host, completed "}));
         t.push_back(handler({4},
                             {drop(CONFIG), drop(LD_LIST), drop(LD_INFO), all(PD_INFO),
                              make(ALLOWED_OPTIONS, EventOp::DirtyNoPlaceholder, EventKey::Zero),
                              all(LD_QUERY), dirty(CTRL_INFO), allPlus(CONFIG_IMPORT).counted()},
-                            false, DEBUG, {" Configuration cleared... "}));
+                            false, utils::DEBUG, {" Configuration cleared... "}));
         EventHandler alarm = handler({7, 8}, {}, true);
         alarm.special = EventSpecial::Alarm;
         t.push_back(alarm);
         t.push_back(handler({37}, {dirty(CTRL_INFO)}));
         t.push_back(handler({35}, {dirty(dcmd::kPatrolReadGetStatus), drop(PD_PROGRESS), all(PD_INFO)}));
-        t.push_back(handler({36, 38, 39}, {dirty(dcmd::kPatrolReadGetStatus), all(PD_PROGRESS), all(PD_INFO)}));
-        t.push_back(handler({54, 73}, {dirty(dcmd::kLdGetProperties, Id), dirty(LD_INFO, Id), dirty(CONFIG).counted(),
-                                       allPlus(CONFIG_IMPORT).counted()}));
+        t.push_back(
+            handler({36, 38, 39}, {dirty(dcmd::kPatrolReadGetStatus), all(PD_PROGRESS), all(PD_INFO)}));
+        t.push_back(handler({54, 73}, {dirty(dcmd::kLdGetProperties, Id), dirty(LD_INFO, Id),
+                                       dirty(CONFIG).counted(), allPlus(CONFIG_IMPORT).counted()}));
         t.push_back(handler({74, 75, 76},
                             {dirty(ALLOWED_OPTIONS), dirty(CONFIG).counted(), dirty(LD_INFO, Id),
                              make(CONFIG_IMPORT, EventOp::DirtyCountAll, EventKey::Zero), all(PD_INFO)}));
         t.push_back(handler({81},
                             {dirty(LD_INFO, Id), dirty(CTRL_INFO), dirty(CONFIG).counted(),
                              allPlus(CONFIG_IMPORT).counted(), all(PD_INFO).whenNoPdEvents()},
-                            false, DEBUG, {" Logical drive state changed "}));
+                            false, utils::DEBUG, {" Logical drive state changed "}));
         t.push_back(
             handler({105, 106}, {dirty(CONFIG).counted(), patch(PD, RBLD, PatchKind::Start).creating(),
                                  allPlus(CONFIG_IMPORT).counted()}));
@@ -149,28 +150,31 @@ const std::vector<EventHandler>& handlers()
                              dirty(ALLOWED_OPTIONS), allPlus(LD_QUERY, EventKey::Two),
                              all(PD_PROGRESS).whenNoPdEvents(), allPlus(CONFIG_IMPORT).counted(),
                              all(PD_INFO).whenNoPdEvents()},
-                            false, DEBUG, {" Logical drive deleted "}));
+                            false, utils::DEBUG, {" Logical drive deleted "}));
         // A learn cycle or a pack change also changes the capacity figures.
         t.push_back(handler(range(151, 156), {dirty(dcmd::kBbuGetProperties), dirty(dcmd::kBbuGetStatus),
                                               dirty(dcmd::kBbuGetCapacity)}));
-        t.push_back(handler({164, 166, 167}, {allPlus(ENCLOSURE_LIST), dirty(CTRL_INFO), dirty(dcmd::kSasGetConnectors),
-                                              dirty(dcmd::kSasGetPhyList)}));
+        t.push_back(handler({164, 166, 167}, {allPlus(ENCLOSURE_LIST), dirty(CTRL_INFO),
+                                              dirty(dcmd::kSasGetConnectors), dirty(dcmd::kSasGetPhyList)}));
         t.push_back(handler(
             {219, 264}, {dirty(CONFIG).counted(), all(ALLOWED_OPTIONS).whenNoPdEvents(), dirty(CTRL_INFO)},
-            false, INFO, {" Foreign configuration imported "}));
+            false, utils::INFO, {" Foreign configuration imported "}));
         t.push_back(handler(
             {220}, {all(PD_INFO), all(ALLOWED_OPTIONS), dirty(CONFIG), dirty(CONFIG_IMPORT).counted()}, false,
-            DEBUG, {" Foreign config: pdInfo updated ", " Foreign configuration Cleared "}));
+            utils::DEBUG, {" Foreign config: pdInfo updated ", " Foreign configuration Cleared "}));
         t.push_back(handler({223, 224}, {dirty(PD_LIST), all(PD_INFO).whenNoPdEvents(), dirty(CTRL_INFO),
-                                         allPlus(ENCLOSURE_LIST), dirty(dcmd::kSasGetConnectors), dirty(dcmd::kSasGetPhyList)}));
+                                         allPlus(ENCLOSURE_LIST), dirty(dcmd::kSasGetConnectors),
+                                         dirty(dcmd::kSasGetPhyList)}));
         t.push_back(
             handler({290}, {dirty(PD_LIST), make(PD_INFO, EventOp::PlaceholderIfMissing, Id).whenPdEvents(),
                             all(PD_INFO), dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST)}));
         t.push_back(handler({291}, {dirty(PD_LIST), removeId(PD_INFO).whenPdEvents(), all(PD_INFO),
                                     dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST)}));
         t.push_back(handler(range(296, 303), {dirty(CTRL_PROPERTIES), dirty(CTRL_INFO)}, true));
-        t.push_back(handler({304}, {dirty(dcmd::kPatrolReadGetProperties), dirty(dcmd::kPatrolReadGetStatus)}, true));
-        t.push_back(handler({305}, {dirty(dcmd::kCcScheduleGetProperties), dirty(dcmd::kCcScheduleGetStatus)}, true));
+        t.push_back(
+            handler({304}, {dirty(dcmd::kPatrolReadGetProperties), dirty(dcmd::kPatrolReadGetStatus)}, true));
+        t.push_back(
+            handler({305}, {dirty(dcmd::kCcScheduleGetProperties), dirty(dcmd::kCcScheduleGetStatus)}, true));
         t.push_back(handler({306}, {dirty(dcmd::kBbuGetProperties)}, true));
         t.push_back(handler({308, 309, 310, 311, 314, 325, 379, 441}, {dirty(CTRL_INFO)}, true));
         t.push_back(handler({316, 317},
@@ -178,9 +182,9 @@ const std::vector<EventHandler>& handlers()
         t.push_back(handler({320}, {all(PD_INFO).whenNoPdEvents(), dirtyPlus(PD_INFO, Id).whenPdEvents(),
                                     dirty(ALLOWED_OPTIONS), dirty(CONFIG).counted(),
                                     allPlus(CONFIG_IMPORT).counted()}));
-        t.push_back(
-            handler({372, 373, 435, 436, 443, 444}, {dirtyPlus(LD_INFO, Id), dirtyPlus(dcmd::kLdGetProperties, Id),
-                                                     dirty(ALLOWED_OPTIONS), dirty(dcmd::kSscdGetLds)}));
+        t.push_back(handler({372, 373, 435, 436, 443, 444},
+                            {dirtyPlus(LD_INFO, Id), dirtyPlus(dcmd::kLdGetProperties, Id),
+                             dirty(ALLOWED_OPTIONS), dirty(dcmd::kSscdGetLds)}));
         t.push_back(handler({383, 384, 385}, {dirty(CTRL_INFO), allPlus(dcmd::kMfcGetMfg)}, true));
         t.push_back(
             handler({399}, {dirty(LD_INFO, Id), dirty(CONFIG).counted(), allPlus(CONFIG_IMPORT).counted()}));
@@ -215,18 +219,18 @@ const std::vector<EventHandler>& handlers()
                     {dirty(PD_LIST), dirtyPlus(PD_INFO, Id).whenPdEvents(), all(PD_INFO).whenNoPdEvents(),
                      dirty(CTRL_INFO), allPlus(CONFIG_IMPORT).counted(), dirty(ALLOWED_OPTIONS),
                      allPlus(ENCLOSURE_LIST).whenNoPdEvents()},
-                    false, DEBUG, {" Physical drive inserted "}));
+                    false, utils::DEBUG, {" Physical drive inserted "}));
         t.push_back(handler({112},
                             {removeId(PD_INFO).whenPdEvents(), all(PD_INFO).whenNoPdEvents(), dirty(PD_LIST),
                              dirty(CTRL_INFO), dirty(ALLOWED_OPTIONS), dirty(CONFIG).counted(),
                              removeId(PD_PROGRESS).whenPdEvents(), all(PD_PROGRESS).whenNoPdEvents(),
                              allPlus(ENCLOSURE_LIST).whenNoPdEvents(), allPlus(CONFIG_IMPORT).counted()},
-                            false, DEBUG, {" Physical drive removed "}));
+                            false, utils::DEBUG, {" Physical drive removed "}));
         t.push_back(handler({113, 288, 289}, {dirty(PD_INFO, Id)}));
         t.push_back(handler({114},
                             {dirtyPlus(PD_INFO, Id), allPlus(CONFIG_IMPORT).counted().whenStateToggles(),
                              dirty(ALLOWED_OPTIONS)},
-                            false, DEBUG, {" Physical drive state changed "}));
+                            false, utils::DEBUG, {" Physical drive state changed "}));
         t.push_back(handler(
             {247}, {dirtyPlus(DRIVE_SERIAL, Id), dirtyPlus(DRIVE_TEMPERATURE, Id), dirty(CONFIG).counted()},
             true));
@@ -234,16 +238,16 @@ const std::vector<EventHandler>& handlers()
         t.push_back(handler({293, 294, 295}, {dirtyPlus(PD_PROGRESS, Id), dirty(PD_INFO, Id)}));
         t.push_back(
             handler({318, 319}, {dirtyPlus(PD_INFO, Id).whenPdEvents(), all(PD_INFO).whenNoPdEvents()}));
-        t.push_back(handler(join({range(321, 324), range(326, 331)}), {dirtyPlus(PD_INFO, Id)}, true, DEBUG,
-                            {" Physical drive Power state changed "}));
+        t.push_back(handler(join({range(321, 324), range(326, 331)}), {dirtyPlus(PD_INFO, Id)}, true,
+                            utils::DEBUG, {" Physical drive Power state changed "}));
 
         // Progress events.
         t.push_back(handler(range(46, 51), {patch(LD, BGI, PatchKind::End), dirty(LD_INFO, Id)}));
         t.push_back(handler(
             {52}, {patch(LD, BGI, PatchKind::Start).creating(), patch(LDI, BGI, PatchKind::Start)}, true));
         t.push_back(handler({53}, {patch(LD, BGI, PatchKind::Start).creating(), dirty(LD_INFO, Id)}));
-        t.push_back(handler({56, 58, 59, 61, 62},
-                            {patch(LD, CC, PatchKind::End), dirty(LD_INFO, Id), dirty(dcmd::kCcScheduleGetStatus)}));
+        t.push_back(handler({56, 58, 59, 61, 62}, {patch(LD, CC, PatchKind::End), dirty(LD_INFO, Id),
+                                                   dirty(dcmd::kCcScheduleGetStatus)}));
         t.push_back(handler(
             {65}, {patch(LD, CC, PatchKind::Start).creating(), patch(LDI, CC, PatchKind::Start).leftDirty()},
             true));
@@ -263,8 +267,8 @@ const std::vector<EventHandler>& handlers()
         t.push_back(handler({80}, {dirty(ALLOWED_OPTIONS), dirty(CONFIG).counted(), dirty(LD_INFO, Id),
                                    patch(LD, RECON, PatchKind::Start).creating(),
                                    allPlus(CONFIG_IMPORT).counted(), all(PD_INFO)}));
-        t.push_back(handler(
-            {407}, {patch(LD, CC, PatchKind::Hold).creating(), dirty(LD_INFO, Id), dirty(dcmd::kCcScheduleGetStatus)}));
+        t.push_back(handler({407}, {patch(LD, CC, PatchKind::Hold).creating(), dirty(LD_INFO, Id),
+                                    dirty(dcmd::kCcScheduleGetStatus)}));
         t.push_back(handler({408}, {patch(LD, CC, PatchKind::StartSecondClear).creating(), dirty(LD_INFO, Id),
                                     dirty(dcmd::kCcScheduleGetStatus)}));
         t.push_back(handler({409}, {patch(LD, BGI, PatchKind::Hold).creating(), dirty(LD_INFO, Id)}));
@@ -307,8 +311,8 @@ const std::vector<EventHandler>& handlers()
             true));
         t.push_back(handler({423}, {patch(PD, BIT16, PatchKind::Start).creating(),
                                     dirtyPlus(PD_INFO, Id).whenPdEvents(), all(PD_INFO).whenNoPdEvents()}));
-        t.push_back(handler(
-            {445, 542}, {patch(PD, PR, PatchKind::EndActiveOnly), dirty(PD_INFO, Id), dirty(dcmd::kPatrolReadGetStatus)}));
+        t.push_back(handler({445, 542}, {patch(PD, PR, PatchKind::EndActiveOnly), dirty(PD_INFO, Id),
+                                         dirty(dcmd::kPatrolReadGetStatus)}));
         return t;
     }();
     return table;

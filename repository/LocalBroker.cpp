@@ -20,7 +20,6 @@ namespace repository {
 
 namespace {
 
-
 // Both live for the whole process: an edition's thread may deliver an event
 // while the repository is being torn down.
 std::atomic<RepositoryEventEntry> g_eventEntry{nullptr};
@@ -108,7 +107,7 @@ int LocalBroker::qdbAENCallBack(const drovex::EventNotice* notice)
 
 int LocalBroker::startup()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "repository::LocalBroker::startupQDLibrary");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::LocalBroker::startupQDLibrary");
     if (localServerId().empty()) {
         const std::string mac = utils::System::get_instance()->getMACAddress();
         if (mac != "0") {
@@ -136,7 +135,8 @@ int LocalBroker::initialiseEdition(uint8_t libraryType, drovex::ControllerIdList
     param.cmdFlag = 1;
     const int status = lowStatus(m_editions.entry(libraryType)(&param));
     if (status != 0) {
-        utils::formatted_log_t(ERROR, " [%1%] Initializing library failed for libType=%2%: retVal 0x%3$X ") %
+        utils::formatted_log_t(utils::ERROR,
+                               " [%1%] Initializing library failed for libType=%2%: retVal 0x%3$X ") %
             "getQDBControllerIndexTable" % static_cast<int>(libraryType) % status;
         ids.count = 0;
     }
@@ -164,7 +164,8 @@ bool LocalBroker::readPciLocation(uint32_t ctrlId, uint32_t& bus, uint8_t& devic
         return false;
     }
     uint8_t pci[drovex::pciinfo::kSize] = {};
-    drovex::LibCommandParam param = libraryCommand(drovex::kTypeController, 11, ctrlId, pci, drovex::pciinfo::kSize);
+    drovex::LibCommandParam param =
+        libraryCommand(drovex::kTypeController, 11, ctrlId, pci, drovex::pciinfo::kSize);
     if (lowStatus(entry(&param)) != 0) {
         return false;
     }
@@ -177,14 +178,15 @@ bool LocalBroker::readPciLocation(uint32_t ctrlId, uint32_t& bus, uint8_t& devic
 
 void LocalBroker::buildControllerIndexTable()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "repository::LocalBroker::getQDBControllerIndexTable");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::LocalBroker::getQDBControllerIndexTable");
     m_table.reset();
     std::vector<WorkEntry> work;
     bool full = false;
     auto add = [&](uint8_t type, uint32_t ctrlId, const PciLocation& pci) {
         if (work.size() == drovex::kMaxControllers) {
             if (!full) {
-                utils::formatted_log_t(ERROR, " [%1%] More than %2% controllers: the rest are not listed ") %
+                utils::formatted_log_t(utils::ERROR,
+                                       " [%1%] More than %2% controllers: the rest are not listed ") %
                     "getQDBControllerIndexTable" % drovex::kMaxControllers;
             }
             full = true;
@@ -224,7 +226,7 @@ void LocalBroker::buildControllerIndexTable()
             });
             if (servedByZQ) {
                 utils::formatted_log_t(
-                    DEBUG,
+                    utils::DEBUG,
                     " ctrlId=%1% libType=%2% shares its PCI location with a ZQ controller: not listed ") %
                     id % static_cast<int>(type);
                 continue;
@@ -237,11 +239,11 @@ void LocalBroker::buildControllerIndexTable()
         m_table.entries[i] = work[i].entry;
     }
     m_table.count = static_cast<uint8_t>(work.size());
-    utils::formatted_log_t(DEBUG, " #controllers listed in QD Broker is=%1% ") %
+    utils::formatted_log_t(utils::DEBUG, " #controllers listed in QD Broker is=%1% ") %
         static_cast<int>(m_table.count);
     for (uint8_t i = 0; i < m_table.count; ++i) {
         const ControllerIndexEntry& e = m_table.entries[i];
-        utils::formatted_log_t(DEBUG, " ctrlId=%1% ctrlIndex=%2% libType=%3% ") % e.ctrlId % e.index %
+        utils::formatted_log_t(utils::DEBUG, " ctrlId=%1% ctrlIndex=%2% libType=%3% ") % e.ctrlId % e.index %
             static_cast<int>(e.libraryType);
     }
 }
@@ -260,7 +262,7 @@ int LocalBroker::registerForEvents(RepositoryEventEntry entry)
                                                        static_cast<uint32_t>(sizeof(sequence)));
         const int queryStatus = lowStatus(edition(&query));
         if (queryStatus != 0) {
-            utils::formatted_log_t(ERROR, " [%1%] Event sequence info failed: retVal=%2% ") %
+            utils::formatted_log_t(utils::ERROR, " [%1%] Event sequence info failed: retVal=%2% ") %
                 "registerForAEN" % queryStatus;
             sequence = drovex::EventSequenceInfo{};
         }
@@ -280,10 +282,10 @@ int LocalBroker::registerForEvents(RepositoryEventEntry entry)
         drovex::setAenRegistration(command, registration.get());
         const int status = lowStatus(edition(&command));
         if (status != 0) {
-            utils::formatted_log_t(ERROR, " RegisterAENCall failed for libType=%1%: retVal=%2% ") %
+            utils::formatted_log_t(utils::ERROR, " RegisterAENCall failed for libType=%1%: retVal=%2% ") %
                 static_cast<int>(controller.libraryType) % status;
         } else {
-            utils::formatted_log_t(DEBUG, " RegisterAENCall Successful for libType=%1%... ") %
+            utils::formatted_log_t(utils::DEBUG, " RegisterAENCall Successful for libType=%1%... ") %
                 static_cast<int>(controller.libraryType);
         }
         m_registrations.push_back(std::move(registration));
@@ -310,7 +312,7 @@ int LocalBroker::runCommand(drovex::LibCommandParam* param)
     }
     param->ctrlId = controller->ctrlId;
     // Timing lines are written while the configured level takes warnings.
-    const bool timed = getLogLevel() >= WARNING;
+    const bool timed = getLogLevel() >= utils::WARNING;
     const auto start = std::chrono::steady_clock::now();
     const int status = lowStatus(edition(param));
     if (timed) {
@@ -321,12 +323,12 @@ int LocalBroker::runCommand(drovex::LibCommandParam* param)
             param->pData != nullptr) {
             drovex::DcmdFrame frame;
             std::memcpy(&frame, param->pData, sizeof(frame));
-            utils::formatted_log_t(WARNING,
+            utils::formatted_log_t(utils::WARNING,
                                    " DCMD_FW_call_Info: ctrl=%1% DCMD=0x%2$x  status=0x%3$x by FW=%4% ms ") %
                 index % frame.opcode % status % elapsedMs;
         } else {
             utils::formatted_log_t(
-                WARNING,
+                utils::WARNING,
                 " QD_FW_call_Info: ctrl=%1% QD_CMD_TYPE = %2% QD_CMD = %3% status = 0x%4$x by FW = %5% ms ") %
                 index % static_cast<int>(param->cmdType) % static_cast<int>(param->cmd) % status % elapsedMs;
         }

@@ -27,14 +27,14 @@ bool isRegisteredServerId(const char* serverId)
 
 void Repository::setInstallationType(uint8_t installationType)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::setInstallationTypeInRepository");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::setInstallationTypeInRepository");
     RepositoryLock guard(m_lock, __func__);
     m_installationType = installationType;
 }
 
 int Repository::initialise()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::initialise");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::initialise");
     RepositoryLock guard(m_lock, __func__);
     if (m_initialised) {
         return STATUS_SUCCESS;
@@ -49,7 +49,7 @@ int Repository::initialise()
     if (result != STATUS_SUCCESS) {
         return result;
     }
-    utils::formatted_log_t(DEBUG, "repository initialization successful");
+    utils::formatted_log_t(utils::DEBUG, "repository initialization successful");
     m_initialised = true;
     serversChanged();
     return STATUS_SUCCESS;
@@ -72,13 +72,13 @@ void Repository::fillControllerSlots(ServerNode& node, int serverKey, const char
 
 int Repository::initRepository(const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::initRepository");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::initRepository");
     int serverKey = m_servers.getServerKeyFromId(serverId);
     if (serverKey == STATUS_UNKNOWN_SERVER) {
         serverKey = m_servers.getNextServerKey();
         m_servers.addServerKey(serverKey, serverId);
     }
-    utils::formatted_log_t(DEBUG, " Creating repository cache... ");
+    utils::formatted_log_t(utils::DEBUG, " Creating repository cache... ");
     auto node = std::make_unique<ServerNode>();
     node->serverKey = serverKey;
     node->remote = false;
@@ -87,13 +87,13 @@ int Repository::initRepository(const std::string& serverId)
     if (m_servers.empty()) {
         m_servers.appendNode(std::move(node));
     }
-    utils::formatted_log_t(DEBUG, " Repository cache creation completed... ");
+    utils::formatted_log_t(utils::DEBUG, " Repository cache creation completed... ");
     return STATUS_SUCCESS;
 }
 
 int Repository::memoryCleanUp(int serverKey)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::memoryCleanUp");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::memoryCleanUp");
     std::shared_ptr<Communicator> ending;
     {
         RepositoryLock guard(m_lock, __func__);
@@ -101,7 +101,7 @@ int Repository::memoryCleanUp(int serverKey)
             return STATUS_SUCCESS;
         }
         m_servers.clear();
-        utils::formatted_log_t(DEBUG, " Repository memory cleanUp done successfully... ");
+        utils::formatted_log_t(utils::DEBUG, " Repository memory cleanUp done successfully... ");
         ending = std::move(m_communicator);
         ending->executeUnloadLibraries(serverKey);
         m_initialised = false;
@@ -137,7 +137,7 @@ int Repository::validate(uint16_t index, int serverKey, const char* token)
 int Repository::runUncached(drovex::LibCommandParam* param, int serverKey, const char* token,
                             const char* operation)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, operation);
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, operation);
     int status = STATUS_NOT_INITIALISED;
     {
         // The cache is not touched: cache hits go on beside the command, while
@@ -148,13 +148,13 @@ int Repository::runUncached(drovex::LibCommandParam* param, int serverKey, const
             status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
         }
     }
-    utils::formatted_log_t(DEBUG, " [%1%] retVal=%2% ") % operation % status;
+    utils::formatted_log_t(utils::DEBUG, " [%1%] retVal=%2% ") % operation % status;
     return status;
 }
 
 int Repository::isDcmdPassThruSupported(uint16_t index, int serverKey, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "isDcmdPassThruSupported");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "isDcmdPassThruSupported");
     RepositoryReadLock guard(m_lock, __func__);
     Communicator* comm = communicator();
     return comm != nullptr ? comm->getDcmdPassthruSupport(index, serverKey, token) : 0;
@@ -162,7 +162,7 @@ int Repository::isDcmdPassThruSupported(uint16_t index, int serverKey, const cha
 
 int Repository::getControllerIndexList(uint16_t* indexes, uint8_t* count, int serverKey, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::getControllerIndexList");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::getControllerIndexList");
     RepositoryLock guard(m_lock, __func__);
     if (!m_initialised) {
         return STATUS_NOT_INITIALISED;
@@ -181,7 +181,7 @@ int Repository::getControllerIndexList(uint16_t* indexes, uint8_t* count, int se
 
 int Repository::getControllerType(uint16_t index, char* text, int serverKey, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "getControllerType");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "getControllerType");
     RepositoryReadLock guard(m_lock, __func__);
     Communicator* comm = communicator();
     if (comm == nullptr) {
@@ -195,7 +195,7 @@ int Repository::getControllerType(uint16_t index, char* text, int serverKey, con
 
 int Repository::registerForEventCallBack(ClientEventCallback callback, int serverKey)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::registerForEventCallBack");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::registerForEventCallBack");
     if (callback == nullptr) {
         return STATUS_NULL_CALLBACK;
     }
@@ -205,7 +205,7 @@ int Repository::registerForEventCallBack(ClientEventCallback callback, int serve
 
 int Repository::unRegisterForEventCallBack(uint16_t registrationId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::unRegisterForEventCallBack");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::unRegisterForEventCallBack");
     std::shared_ptr<ClientCallbacks::Registration> removed;
     {
         RepositoryLock guard(m_lock, __func__);
@@ -220,7 +220,7 @@ int Repository::unRegisterForEventCallBack(uint16_t registrationId)
 
 int Repository::createRemoteServerCache(drovex::RemoteServerRecord& record, int serverKey, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::createRemoteServerCache");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::createRemoteServerCache");
     RepositoryLock guard(m_lock, __func__);
     if (!m_initialised) {
         return STATUS_NOT_INITIALISED;
@@ -245,7 +245,7 @@ int Repository::createRemoteServerCache(drovex::RemoteServerRecord& record, int 
 int Repository::logoutIndirectServerUser(drovex::RemoteServerRecord& record, int serverKey,
                                          const char* /*token*/)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "repository::Repository::logoutIndirectServerUser");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "repository::Repository::logoutIndirectServerUser");
     RepositoryLock guard(m_lock, __func__);
     if (!m_initialised) {
         return STATUS_NOT_INITIALISED;
@@ -266,14 +266,14 @@ int Repository::AENCallBack(const drovex::EventNotice* notice, const char* serve
     try {
         return instance().handleEvent(notice, serverId);
     } catch (const std::bad_alloc&) {
-        utils::formatted_log_t(ERROR, " [%1%] out of memory ") % "AENCallBack";
+        utils::formatted_log_t(utils::ERROR, " [%1%] out of memory ") % "AENCallBack";
         return STATUS_OUT_OF_MEMORY;
     }
 }
 
 int Repository::handleEvent(const drovex::EventNotice* notice, const char* serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "AENCallBack");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "AENCallBack");
     if (notice == nullptr || serverId == nullptr) {
         return STATUS_SUCCESS;
     }
@@ -299,13 +299,13 @@ int Repository::handleEvent(const drovex::EventNotice* notice, const char* serve
                 result = index;
             }
         }
-        utils::formatted_log_t(DEBUG, " Cache updation %1%: retVal=%2% ") %
+        utils::formatted_log_t(utils::DEBUG, " Cache updation %1%: retVal=%2% ") %
             (result == 0 ? "Complete" : "Failed") % result;
         clients = m_callbacks.snapshot();
     }
     if (!clients.empty()) {
         ClientCallbacks::callAll(clients, copy.get(), serverId, refreshFlag(copy->detail.code));
-        utils::formatted_log_t(DEBUG, " Event notifed to registered client ");
+        utils::formatted_log_t(utils::DEBUG, " Event notifed to registered client ");
     }
     return result;
 }

@@ -107,8 +107,8 @@ private:
     // when the controller has no map, else what `body(cache)` answers under
     // the lock held alone.
     template <class Body>
-    int withControllerCache(uint16_t index, int serverKey, const char* token, const char* operation, int noCache,
-                            Body&& body);
+    int withControllerCache(uint16_t index, int serverKey, const char* token, const char* operation,
+                            int noCache, Body&& body);
     // The same for a read that may be answered under the lock held shared:
     // `read(cache)` answers true when it answered from the cache without
     // changing it; otherwise the lock is taken alone and `body(cache)` runs.

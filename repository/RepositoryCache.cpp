@@ -10,8 +10,8 @@
 #include "controllerlib/RecordAccess.h"
 
 #include <algorithm>
-#include <utility>
 #include <cstring>
+#include <utility>
 
 namespace repository {
 
@@ -62,9 +62,10 @@ void store(CacheNode& node, const RequestBuffer& buffer)
 // A read that found no entry: runs the command and, when it succeeds, adds a
 // clean entry holding the caller's buffer at the head of the opcode's list.
 template <class Run>
-int fetchMissing(ControllerCache& cache, uint32_t opcode, const uint8_t* key, const RequestBuffer& buffer, Run&& run)
+int fetchMissing(ControllerCache& cache, uint32_t opcode, const uint8_t* key, const RequestBuffer& buffer,
+                 Run&& run)
 {
-    utils::formatted_log_t(ERROR, " Requested data not found in cache, trying to get it from Drovex ");
+    utils::formatted_log_t(utils::ERROR, " Requested data not found in cache, trying to get it from Drovex ");
     const int status = run();
     if (status == STATUS_SUCCESS) {
         CacheNode fresh;
@@ -121,7 +122,7 @@ int Repository::readControllerCache(uint16_t index, int serverKey, const char* t
 int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcode, const uint8_t* key,
                                   int serverKey, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "getQDDPassthruCmd");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "getQDDPassthruCmd");
     if (param == nullptr || key == nullptr) {
         return STATUS_FAILED;
     }
@@ -130,7 +131,7 @@ int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcod
     const uint16_t id = mailboxId(key);
     // A clean entry that holds the whole request answers under the shared lock.
     auto hit = [&](const ControllerCache& cache) {
-        utils::formatted_log_t(DEBUG, " [%1%] ctrlIndex=%2% Mbox=%3% Check DCMD=%4$x in cache ") %
+        utils::formatted_log_t(utils::DEBUG, " [%1%] ctrlIndex=%2% Mbox=%3% Check DCMD=%4$x in cache ") %
             "getQDDPassthruCmd" % index % id % opcode;
         const CacheNode* node = cache.find(opcode, id);
         if (node == nullptr || node->dirty || node->length < buffer.length) {
@@ -141,112 +142,120 @@ int Repository::getQDDPassthruCmd(drovex::LibCommandParam* param, uint32_t opcod
         }
         return true;
     };
-    return readControllerCache(index, serverKey, token, __func__, STATUS_UNKNOWN_LIBRARY_TYPE, hit,
-                               [&](ControllerCache& cache) {
-        CacheNode* node = cache.find(opcode, id);
-        if (node == nullptr) {
-            return fetchMissing(cache, opcode, key, buffer,
-                                [&] { return communicator()->getCOMProcessLibCommand(param, serverKey, token); });
-        }
-        if (node->dirty || node->length < buffer.length) {
-            utils::formatted_log_t(
-                DEBUG, " [%1%] Existing Data length =%2%  pNode->dataLength = %3% Requested Data length =%4%") %
-                "getQDDPassthruCmd" % node->data.size() % node->length % buffer.length;
-            const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
-            if (status != STATUS_SUCCESS) {
-                return status;
+    return readControllerCache(
+        index, serverKey, token, __func__, STATUS_UNKNOWN_LIBRARY_TYPE, hit, [&](ControllerCache& cache) {
+            CacheNode* node = cache.find(opcode, id);
+            if (node == nullptr) {
+                return fetchMissing(cache, opcode, key, buffer, [&] {
+                    return communicator()->getCOMProcessLibCommand(param, serverKey, token);
+                });
             }
-            store(*node, buffer);
+            if (node->dirty || node->length < buffer.length) {
+                utils::formatted_log_t(
+                    utils::DEBUG,
+                    " [%1%] Existing Data length =%2%  pNode->dataLength = %3% Requested Data length =%4%") %
+                    "getQDDPassthruCmd" % node->data.size() % node->length % buffer.length;
+                const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
+                if (status != STATUS_SUCCESS) {
+                    return status;
+                }
+                store(*node, buffer);
+                return static_cast<int>(STATUS_SUCCESS);
+            }
+            if (buffer.length != 0) {
+                std::memcpy(buffer.data, node->data.data(), buffer.length);
+            }
             return static_cast<int>(STATUS_SUCCESS);
-        }
-        if (buffer.length != 0) {
-            std::memcpy(buffer.data, node->data.data(), buffer.length);
-        }
-        return static_cast<int>(STATUS_SUCCESS);
-    });
+        });
 }
 
 int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t keyCode, const uint8_t* key,
                                      uint8_t* out, int serverKey, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "getQDScsiPassthruCmd");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "getQDScsiPassthruCmd");
     if (param == nullptr || key == nullptr || out == nullptr) {
         return STATUS_FAILED;
     }
     const uint16_t index = static_cast<uint16_t>(param->ctrlId & 0xFFFF);
-    return withControllerCache(index, serverKey, token, __func__, STATUS_NO_SERVER_NODE,
-                               [&](ControllerCache& cache) {
-        if (param->pData == nullptr || param->dataSize < drovex::kScsiFrameHeaderSize) {
-            return static_cast<int>(STATUS_FAILED);
-        }
-        auto* frame = static_cast<uint8_t*>(param->pData);
-        const uint32_t room = param->dataSize - static_cast<uint32_t>(drovex::kScsiFrameHeaderSize);
-        const uint32_t dataLength = std::min(room, drovex::ConstRecord(frame, drovex::kScsiFrameHeaderSize)
-                                                       .u32(offsetof(drovex::ScsiPassthruFrame, dataLength)));
-        const uint16_t id = mailboxId(key);
-        utils::formatted_log_t(DEBUG, " [%1%] Mbox=%2% APP_DCMD=%3$x ") % "getQDScsiPassthruCmd" % id % keyCode;
-        const RequestBuffer returned{dataLength, frame + drovex::kScsiFrameHeaderSize};
-        CacheNode* node = cache.find(keyCode, id);
-        if (node == nullptr) {
-            return fetchMissing(cache, keyCode, key, returned, [&] {
-                const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
-                if (status == STATUS_SUCCESS) {
-                    std::memcpy(out, returned.data, dataLength);
-                }
-                return status;
-            });
-        }
-        if (node->dirty) {
-            const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
-            if (status != STATUS_SUCCESS) {
-                return status;
+    return withControllerCache(
+        index, serverKey, token, __func__, STATUS_NO_SERVER_NODE, [&](ControllerCache& cache) {
+            if (param->pData == nullptr || param->dataSize < drovex::kScsiFrameHeaderSize) {
+                return static_cast<int>(STATUS_FAILED);
             }
-            utils::formatted_log_t(DEBUG, "[%1%]: Existing Data length =%2%  Requested Data length =%3%") %
-                "getQDScsiPassthruCmd" % node->length % dataLength;
-            store(*node, returned);
-            std::memcpy(out, returned.data, dataLength);
-            utils::formatted_log_t(DEBUG, " Cache is dirty: updating cache by issuing DCMD retVal=%1% ") % status;
+            auto* frame = static_cast<uint8_t*>(param->pData);
+            const uint32_t room = param->dataSize - static_cast<uint32_t>(drovex::kScsiFrameHeaderSize);
+            const uint32_t dataLength =
+                std::min(room, drovex::ConstRecord(frame, drovex::kScsiFrameHeaderSize)
+                                   .u32(offsetof(drovex::ScsiPassthruFrame, dataLength)));
+            const uint16_t id = mailboxId(key);
+            utils::formatted_log_t(utils::DEBUG, " [%1%] Mbox=%2% APP_DCMD=%3$x ") % "getQDScsiPassthruCmd" %
+                id % keyCode;
+            const RequestBuffer returned{dataLength, frame + drovex::kScsiFrameHeaderSize};
+            CacheNode* node = cache.find(keyCode, id);
+            if (node == nullptr) {
+                return fetchMissing(cache, keyCode, key, returned, [&] {
+                    const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
+                    if (status == STATUS_SUCCESS) {
+                        std::memcpy(out, returned.data, dataLength);
+                    }
+                    return status;
+                });
+            }
+            if (node->dirty) {
+                const int status = communicator()->getCOMProcessLibCommand(param, serverKey, token);
+                if (status != STATUS_SUCCESS) {
+                    return status;
+                }
+                utils::formatted_log_t(utils::DEBUG,
+                                       "[%1%]: Existing Data length =%2%  Requested Data length =%3%") %
+                    "getQDScsiPassthruCmd" % node->length % dataLength;
+                store(*node, returned);
+                std::memcpy(out, returned.data, dataLength);
+                utils::formatted_log_t(utils::DEBUG,
+                                       " Cache is dirty: updating cache by issuing DCMD retVal=%1% ") %
+                    status;
+                return static_cast<int>(STATUS_SUCCESS);
+            }
+            std::memcpy(out, node->data.data(), std::min(node->length, dataLength));
             return static_cast<int>(STATUS_SUCCESS);
-        }
-        std::memcpy(out, node->data.data(), std::min(node->length, dataLength));
-        return static_cast<int>(STATUS_SUCCESS);
-    });
+        });
 }
 
 int Repository::getDataSizeFromCache(uint16_t index, uint32_t opcode, const uint8_t* key, int serverKey,
                                      const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "getDataSizeFromCache");
-    return withControllerCache(index, serverKey, token, __func__, STATUS_NO_CLEAN_ENTRY,
-                               [&](ControllerCache& cache) {
-        const CacheNode* node = key != nullptr ? cache.find(opcode, mailboxId(key)) : nullptr;
-        return node != nullptr && !node->dirty ? static_cast<int>(node->length)
-                                               : static_cast<int>(STATUS_NO_CLEAN_ENTRY);
-    });
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "getDataSizeFromCache");
+    return withControllerCache(
+        index, serverKey, token, __func__, STATUS_NO_CLEAN_ENTRY, [&](ControllerCache& cache) {
+            const CacheNode* node = key != nullptr ? cache.find(opcode, mailboxId(key)) : nullptr;
+            return node != nullptr && !node->dirty ? static_cast<int>(node->length)
+                                                   : static_cast<int>(STATUS_NO_CLEAN_ENTRY);
+        });
 }
 
 int Repository::getCounterFromRepository(uint16_t index, uint32_t opcode, const uint8_t* key,
                                          uint32_t* counter, int serverKey, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "getCounterFromRepository");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "getCounterFromRepository");
     if (key == nullptr || counter == nullptr) {
         return STATUS_FAILED;
     }
-    return withControllerCache(index, serverKey, token, __func__, STATUS_SUCCESS, [&](ControllerCache& cache) {
-        CacheNodeList* nodes = cache.list(opcode);
-        if (nodes == nullptr || nodes->empty()) {
-            *counter = 0;
-            return static_cast<int>(STATUS_NO_OPCODE_ENTRIES);
-        }
-        // 0xFF in the first key byte asks for the opcode's first entry.
-        const CacheNode* node = key[0] == 0xFF ? &nodes->front() : cache.find(opcode, mailboxId(key));
-        if (node == nullptr) {
-            *counter = 0;
-            return static_cast<int>(STATUS_NO_MATCHING_ENTRY);
-        }
-        *counter = static_cast<uint32_t>(node->updateCounter);
-        return static_cast<int>(node->updateCounter);
-    });
+    return withControllerCache(
+        index, serverKey, token, __func__, STATUS_SUCCESS, [&](ControllerCache& cache) {
+            CacheNodeList* nodes = cache.list(opcode);
+            if (nodes == nullptr || nodes->empty()) {
+                *counter = 0;
+                return static_cast<int>(STATUS_NO_OPCODE_ENTRIES);
+            }
+            // 0xFF in the first key byte asks for the opcode's first entry.
+            const CacheNode* node = key[0] == 0xFF ? &nodes->front() : cache.find(opcode, mailboxId(key));
+            if (node == nullptr) {
+                *counter = 0;
+                return static_cast<int>(STATUS_NO_MATCHING_ENTRY);
+            }
+            *counter = static_cast<uint32_t>(node->updateCounter);
+            return static_cast<int>(node->updateCounter);
+        });
 }
 
 namespace {
@@ -264,16 +273,17 @@ void markDirty(ControllerCache& cache, uint32_t opcode)
 
 int Repository::markVolatileDataDirty(uint16_t index, int serverKey, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "markVolatileDataDirty");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "markVolatileDataDirty");
     const int status =
         withControllerCache(index, serverKey, token, __func__, STATUS_SUCCESS, [&](ControllerCache& cache) {
             // Besides the refreshed reads, the answers that change by themselves:
             // SMART data, energy-pack capacity, TTY state and the enclosure
             // status reads (fans, temperatures).
             static const uint32_t kVolatile[] = {
-                dcmd::kPdGetList,       PSEUDO_DRIVE_TEMPERATURE, dcmd::kCtrlGetInfo,   dcmd::kCtrlGetTime,
-                dcmd::kBbuGetProperties, dcmd::kBbuGetStatus,      dcmd::kBbuGetDesignInfo, dcmd::kPdGetSmart,
-                dcmd::kBbuGetCapacity,   dcmd::kEnergyPackTtyState, PSEUDO_ENCLOSURE_STATUS, PSEUDO_ENCLOSURE_STATUS_EXT};
+                dcmd::kPdGetList,          PSEUDO_DRIVE_TEMPERATURE, dcmd::kCtrlGetInfo,
+                dcmd::kCtrlGetTime,        dcmd::kBbuGetProperties,  dcmd::kBbuGetStatus,
+                dcmd::kBbuGetDesignInfo,   dcmd::kPdGetSmart,        dcmd::kBbuGetCapacity,
+                dcmd::kEnergyPackTtyState, PSEUDO_ENCLOSURE_STATUS,  PSEUDO_ENCLOSURE_STATUS_EXT};
             for (uint32_t opcode : kVolatile) {
                 markDirty(cache, opcode);
             }
@@ -281,19 +291,20 @@ int Repository::markVolatileDataDirty(uint16_t index, int serverKey, const char*
             return static_cast<int>(STATUS_SUCCESS);
         });
     if (status == STATUS_SUCCESS) {
-        utils::formatted_log_t(DEBUG, "Volatile data: dirty bit updated.");
+        utils::formatted_log_t(utils::DEBUG, "Volatile data: dirty bit updated.");
     }
     return status;
 }
 
 int Repository::markOpcodeDirty(uint16_t index, uint32_t opcode, int serverKey, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "markOpcodeDirty");
-    return withControllerCache(index, serverKey, token, __func__, STATUS_SUCCESS, [&](ControllerCache& cache) {
-        markDirty(cache, opcode);
-        cacheChanged();
-        return static_cast<int>(STATUS_SUCCESS);
-    });
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "markOpcodeDirty");
+    return withControllerCache(index, serverKey, token, __func__, STATUS_SUCCESS,
+                               [&](ControllerCache& cache) {
+                                   markDirty(cache, opcode);
+                                   cacheChanged();
+                                   return static_cast<int>(STATUS_SUCCESS);
+                               });
 }
 
 } // namespace repository

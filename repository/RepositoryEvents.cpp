@@ -273,13 +273,13 @@ int Repository::updateRepository(const uint8_t* detailBytes, uint16_t index, int
     if (code >= kEventTableRows) {
         return STATUS_SUCCESS;
     }
-    utils::formatted_log_t(FUNCTION_ENTRY, "updateRepository");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "updateRepository");
     const EventHandler* handler = findEventHandler(code);
     uint32_t shown[5] = {};
     for (std::size_t i = 0; handler != nullptr && i < 5 && i < handler->actions.size(); ++i) {
         shown[i] = handler->actions[i].opcode;
     }
-    utils::formatted_log_t(DEBUG,
+    utils::formatted_log_t(utils::DEBUG,
                            " CtrlId=%1% EvtCode=%2$x argType=%3$x DCMD[0]=%4$x DCMD[1]=%5$x DCMD[2]=%6$x "
                            "DCMD[3]=%7$x DCMD[4]=%8$x ") %
         index % code % static_cast<int>(detail.u8(kDetailArgKind)) % shown[0] % shown[1] % shown[2] %
@@ -292,7 +292,8 @@ int Repository::updateRepository(const uint8_t* detailBytes, uint16_t index, int
         if (tag.code == code) {
             const uint32_t word = detail.u32(kDetailProgressWord);
             utils::formatted_log_t(
-                DEBUG, "%1%: id=%2% elapsedSecs=%3% elapsedSecsForLastPercent=%4% progress=%5% W=%6%") %
+                utils::DEBUG,
+                "%1%: id=%2% elapsedSecs=%3% elapsedSecsForLastPercent=%4% progress=%5% W=%6%") %
                 tag.tag % detail.u16(kDetailId) % (word >> 16) % (word >> 16) % (word & 0xFFFF) % word;
         }
     }
@@ -311,7 +312,7 @@ int Repository::updateRepository(const uint8_t* detailBytes, uint16_t index, int
         }
     }
     for (const char* line : handler->logLines) {
-        utils::formatted_log_t(static_cast<log_level_t>(handler->logLevel), line);
+        utils::formatted_log_t(static_cast<utils::log_level_t>(handler->logLevel), line);
     }
     return handler->answersZero ? STATUS_SUCCESS : result;
 }

@@ -43,12 +43,12 @@ namespace detail {
 
 inline void logAcquired(const char* operation)
 {
-    utils::formatted_log_t(DEBUG, " [%1%] %2% ") % operation % "Acquiring lock: successful";
+    utils::formatted_log_t(utils::DEBUG, " [%1%] %2% ") % operation % "Acquiring lock: successful";
 }
 
 inline void logReleased(const char* operation)
 {
-    utils::formatted_log_t(DEBUG, " [%1%] %2% ") % operation % "Releasing lock: successful";
+    utils::formatted_log_t(utils::DEBUG, " [%1%] %2% ") % operation % "Releasing lock: successful";
 }
 
 } // namespace detail

@@ -21,7 +21,7 @@ template <class Operation> int guarded(Operation operation)
     try {
         return operation();
     } catch (const std::bad_alloc&) {
-        utils::formatted_log_t(ERROR, " Repository operation failed: out of memory ");
+        utils::formatted_log_t(utils::ERROR, " Repository operation failed: out of memory ");
         return STATUS_OUT_OF_MEMORY;
     }
 }

@@ -38,14 +38,14 @@ void regenerateConfiguration()
         launcher::Preferences::get_instance()->generate_config_file(CONFIGURATION_FILE);
     } catch (const std::exception& error) {
         // The values in memory still serve; the file is rewritten at the next start.
-        utils::formatted_log_t(CRITICAL, "%1%") % error.what();
+        utils::formatted_log_t(utils::CRITICAL, "%1%") % error.what();
         std::cerr << error.what() << std::endl;
     }
 }
 
 void stopStep()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "stop");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "stop");
     http::WebServer::get_instance()->stop();
 }
 
@@ -78,16 +78,16 @@ bool serviceUnitInstalled()
 
 bool run()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "run");
-    utils::formatted_log_t(FUNCTION_ENTRY, "test");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "run");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "test");
     try {
         http::WebServer::get_instance()->start();
         return true;
     } catch (const utils::AppException& error) {
-        utils::formatted_log_t(CRITICAL, "%1%") % error.what();
+        utils::formatted_log_t(utils::CRITICAL, "%1%") % error.what();
         std::cerr << error.what() << std::endl;
     } catch (const std::exception& error) {
-        utils::formatted_log_t(CRITICAL, "%1%") % error.what();
+        utils::formatted_log_t(utils::CRITICAL, "%1%") % error.what();
         std::cerr << error.what() << std::endl;
     }
     return false;
@@ -95,28 +95,28 @@ bool run()
 
 int runHost(int argc, char** argv)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "main");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "main");
     regenerateConfiguration();
 
     int result = EXIT_OK;
     if (argc >= 3) {
-        utils::formatted_log_t(CRITICAL, "Invalid number of arguments :'%1%'") % argc;
+        utils::formatted_log_t(utils::CRITICAL, "Invalid number of arguments :'%1%'") % argc;
         std::cerr << USAGE;
         result = EXIT_USAGE;
     } else if (argc == 2) {
-        utils::formatted_log_t(DEBUG, "binaryPath :'%1%'") % argv[0];
+        utils::formatted_log_t(utils::DEBUG, "binaryPath :'%1%'") % argv[0];
         const std::string command = argv[1];
         if (command == "start") {
-            utils::formatted_log_t(DEBUG, "In the Main Start option");
+            utils::formatted_log_t(utils::DEBUG, "In the Main Start option");
             utils::System::get_instance()->executeService(argv[0]);
             result = serviceUnitInstalled() ? EXIT_OK : EXIT_FAILED;
         } else if (command == "stop") {
-            utils::formatted_log_t(DEBUG, "In the Main Stop option");
+            utils::formatted_log_t(utils::DEBUG, "In the Main Stop option");
             stopStep();
             utils::System::get_instance()->uninstallService();
             result = serviceUnitInstalled() ? EXIT_FAILED : EXIT_OK;
         } else {
-            utils::formatted_log_t(DEBUG, USAGE);
+            utils::formatted_log_t(utils::DEBUG, USAGE);
             std::cerr << USAGE;
             result = EXIT_USAGE;
         }

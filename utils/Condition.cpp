@@ -30,7 +30,8 @@ bool Condition::timed_wait(Lock* lock, int seconds)
     }
     // Measured on the monotonic clock: setting the system clock neither
     // shortens nor stretches the wait.
-    return m_condition->wait_for(*lock->getLock(), boost::chrono::seconds(seconds)) == boost::cv_status::no_timeout;
+    return m_condition->wait_for(*lock->getLock(), boost::chrono::seconds(seconds)) ==
+           boost::cv_status::no_timeout;
 }
 
 void Condition::notifyOne()

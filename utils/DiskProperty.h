@@ -40,9 +40,10 @@ public:
 // mountinfo (each device counted once, a file system on the whole disk too).
 class UTILITY_EXPORT LinuxDiskProperty : public DiskProperty {
 public:
-    explicit LinuxDiskProperty(std::string sysBlock = "/sys/block", std::string mountInfo = "/proc/self/mountinfo",
-                               std::string deviceFolder = "/dev",
-                               std::shared_ptr<FileSystemSpace> space = std::make_shared<StatvfsFileSystemSpace>());
+    explicit LinuxDiskProperty(
+        std::string sysBlock = "/sys/block", std::string mountInfo = "/proc/self/mountinfo",
+        std::string deviceFolder = "/dev",
+        std::shared_ptr<FileSystemSpace> space = std::make_shared<StatvfsFileSystemSpace>());
 
     std::uint32_t getDiskUsage(const std::string& name) override;
 

@@ -32,7 +32,8 @@ bool readAt(int fd, std::uint64_t offset, std::vector<unsigned char>& buffer)
 {
     std::size_t done = 0;
     while (done < buffer.size()) {
-        const ssize_t n = ::pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
+        const ssize_t n =
+            ::pread(fd, buffer.data() + done, buffer.size() - done, static_cast<off_t>(offset + done));
         if (n <= 0) {
             return false;
         }

@@ -23,10 +23,7 @@ const char* AppException::what() const noexcept
 }
 
 StatusException::StatusException(std::string file, unsigned int line, std::string message, int statusCode)
-    : AppException(file, line, message),
-      m_statusCode(statusCode),
-      m_file(std::move(file)),
-      m_line(line),
+    : AppException(file, line, message), m_statusCode(statusCode), m_file(std::move(file)), m_line(line),
       m_message(std::move(message))
 {
 }
@@ -39,7 +36,8 @@ const char* StatusException::what()
     return m_rendered.c_str();
 }
 
-PluginException::PluginException(std::string file, unsigned int line, std::string message, unsigned int statusCode)
+PluginException::PluginException(std::string file, unsigned int line, std::string message,
+                                 unsigned int statusCode)
     : StatusException(std::move(file), line, std::move(message), static_cast<int>(statusCode))
 {
 }

@@ -54,7 +54,8 @@ std::string escapeValue(const std::string& value)
             out += "\\00";
             continue;
         }
-        const bool reserved = c == '"' || c == '+' || c == ',' || c == ';' || c == '<' || c == '>' || c == '\\';
+        const bool reserved =
+            c == '"' || c == '+' || c == ',' || c == ';' || c == '<' || c == '>' || c == '\\';
         const bool leading = i == 0 && (c == ' ' || c == '#');
         const bool trailing = i + 1 == value.size() && c == ' ';
         if (reserved || leading || trailing) {
@@ -76,7 +77,8 @@ bool equal(const std::string& a, const std::string& b)
             return false;
         }
         for (std::size_t j = 0; j < left[i].size(); ++j) {
-            if (!sameText(left[i][j].type, right[i][j].type) || !sameText(left[i][j].value, right[i][j].value)) {
+            if (!sameText(left[i][j].type, right[i][j].type) ||
+                !sameText(left[i][j].value, right[i][j].value)) {
                 return false;
             }
         }

@@ -103,7 +103,8 @@ bool lookForAttributes(System::AccessLevel_& level, LDAP* ld, int count, LDAPMes
                     if (!isMemberOf(name)) {
                         level = System::READACCESS;
                     } else {
-                        formatted_log_t(DEBUG, "got the memberOf details so trying to retreive the attribute values");
+                        formatted_log_t(
+                            DEBUG, "got the memberOf details so trying to retreive the attribute values");
                         for (int i = 0; values[i] != nullptr && !admin; ++i) {
                             const std::string group(values[i]->bv_val, values[i]->bv_len);
                             formatted_log_t(DEBUG, "strAttributeValue: %1%") % group;
@@ -180,8 +181,9 @@ std::string LdapLogon::searchFilter(const std::string& user)
 }
 
 bool LdapLogon::authenticate(const std::string& user, const std::string& password, const std::string& server,
-                             const std::string& directoryName, unsigned long port, unsigned int protocolVersion,
-                             int binding, System::AccessLevel_& level, int& errorCode, std::string& errorText) const
+                             const std::string& directoryName, unsigned long port,
+                             unsigned int protocolVersion, int binding, System::AccessLevel_& level,
+                             int& errorCode, std::string& errorText) const
 {
     formatted_log_t(FUNCTION_ENTRY, "utils::LdapLogon::authenticate");
     // The session is released on every path, exceptions included.
@@ -195,11 +197,12 @@ bool LdapLogon::authenticate(const std::string& user, const std::string& passwor
 }
 
 bool LdapLogon::logon(const std::string& user, const std::string& password, const std::string& server,
-                      const std::string& directoryName, unsigned long port, unsigned int protocolVersion, int binding,
-                      System::AccessLevel_& level, int& errorCode, std::string& errorText) const
+                      const std::string& directoryName, unsigned long port, unsigned int protocolVersion,
+                      int binding, System::AccessLevel_& level, int& errorCode, std::string& errorText) const
 {
     const bool secure = binding == 1;
-    formatted_log_t(DEBUG, secure ? "LDAP is proceeding with the SECURE MODE" : "LDAP is proceeding with the BASIC MODE");
+    formatted_log_t(DEBUG, secure ? "LDAP is proceeding with the SECURE MODE"
+                                  : "LDAP is proceeding with the BASIC MODE");
     // A simple bind without a password is an unauthenticated bind (RFC 4513
     // 5.1.2): it would "succeed" for any name.
     if (password.empty()) {
@@ -251,7 +254,8 @@ bool LdapLogon::logon(const std::string& user, const std::string& password, cons
     const std::string dn = bindName(user, directoryName);
     formatted_log_t(DEBUG, "Final strDNName:%1%") % dn;
     berval credentials{static_cast<ber_len_t>(password.size()), const_cast<char*>(password.data())};
-    rc = ::ldap_sasl_bind_s(session.ld, dn.c_str(), LDAP_SASL_SIMPLE, &credentials, nullptr, nullptr, nullptr);
+    rc =
+        ::ldap_sasl_bind_s(session.ld, dn.c_str(), LDAP_SASL_SIMPLE, &credentials, nullptr, nullptr, nullptr);
     if (rc != LDAP_SUCCESS) {
         return fail(secure ? "LDAP Bind for the LDAP Server:%1% failed with error code:%2%"
                            : "LDAP Simple Bind for the LDAP Server:%1% failed with error code:%2%",
@@ -264,8 +268,8 @@ bool LdapLogon::logon(const std::string& user, const std::string& password, cons
     char memberOf[] = "memberOf";
     char* attributes[] = {all, memberOf, nullptr};
     timeval timeout{m_options.operationTimeoutSeconds, 0};
-    rc = ::ldap_search_ext_s(session.ld, dn.c_str(), LDAP_SCOPE_BASE, filter.c_str(), attributes, 0, nullptr, nullptr,
-                             &timeout, LDAP_NO_LIMIT, &session.result);
+    rc = ::ldap_search_ext_s(session.ld, dn.c_str(), LDAP_SCOPE_BASE, filter.c_str(), attributes, 0, nullptr,
+                             nullptr, &timeout, LDAP_NO_LIMIT, &session.result);
     if (rc != LDAP_SUCCESS) {
         return fail("LDAP Search for the LDAP Server:%1% failed with error code:%2%", rc);
     }

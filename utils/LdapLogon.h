@@ -45,8 +45,8 @@ public:
 
 private:
     bool logon(const std::string& user, const std::string& password, const std::string& server,
-               const std::string& directoryName, unsigned long port, unsigned int protocolVersion, int binding,
-               System::AccessLevel_& level, int& errorCode, std::string& errorText) const;
+               const std::string& directoryName, unsigned long port, unsigned int protocolVersion,
+               int binding, System::AccessLevel_& level, int& errorCode, std::string& errorText) const;
 
     LdapLogonOptions m_options;
 };

@@ -3,6 +3,8 @@
 // The levels of the process log. Levels are single bits; the configuration
 // holds a threshold, and a line is written when its level does not exceed it.
 
+namespace utils {
+
 enum log_level_t {
     NOLOG = 0,
     CRITICAL = 1,
@@ -12,3 +14,5 @@ enum log_level_t {
     DEBUG = 16,
     FUNCTION_ENTRY = 32
 };
+
+} // namespace utils

@@ -66,7 +66,8 @@ int conversation(int count, const pam_message** messages, pam_response** respons
         return PAM_CONV_ERR;
     }
     const std::string* password = static_cast<const TransactionData*>(data)->password;
-    auto* answers = static_cast<pam_response*>(std::calloc(static_cast<std::size_t>(count), sizeof(pam_response)));
+    auto* answers =
+        static_cast<pam_response*>(std::calloc(static_cast<std::size_t>(count), sizeof(pam_response)));
     if (answers == nullptr) {
         return PAM_BUF_ERR;
     }
@@ -169,8 +170,8 @@ bool isAdministratorAccount(const std::string& user, const std::string& adminGro
     std::vector<char> groupBuffer(16384);
     group groupEntry;
     group* groupFound = nullptr;
-    while (::getgrnam_r(adminGroup.c_str(), &groupEntry, groupBuffer.data(), groupBuffer.size(), &groupFound) ==
-           ERANGE) {
+    while (::getgrnam_r(adminGroup.c_str(), &groupEntry, groupBuffer.data(), groupBuffer.size(),
+                        &groupFound) == ERANGE) {
         groupBuffer.resize(groupBuffer.size() * 2);
     }
     if (groupFound == nullptr) {
@@ -182,7 +183,7 @@ bool isAdministratorAccount(const std::string& user, const std::string& adminGro
     int count = static_cast<int>(groups.size());
     while (::getgrouplist(account.pw_name, account.pw_gid, groups.data(), &count) < 0) {
         groups.resize(static_cast<std::size_t>(count) > groups.size() ? static_cast<std::size_t>(count)
-                                                                        : groups.size() * 2);
+                                                                      : groups.size() * 2);
         count = static_cast<int>(groups.size());
     }
     return std::find(groups.begin(), groups.begin() + count, adminGid) != groups.begin() + count;

@@ -14,8 +14,8 @@ namespace utils {
 
 struct UTILITY_EXPORT PamResult {
     bool accepted = false;
-    int code = 0;          // PAM return value of the failed step
-    std::string text;      // pam_strerror of it
+    int code = 0;     // PAM return value of the failed step
+    std::string text; // pam_strerror of it
 };
 
 class UTILITY_EXPORT PamLogon {

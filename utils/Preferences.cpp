@@ -68,7 +68,8 @@ Preferences* Preferences::get_instance()
     if (!checked.exchange(true)) {
         const std::string problem = instance->fileProblem();
         if (!problem.empty()) {
-            utils::formatted_log_t(ERROR, "configuration file %1% %2%: the built-in defaults stand in for it") %
+            utils::formatted_log_t(utils::ERROR,
+                                   "configuration file %1% %2%: the built-in defaults stand in for it") %
                 instance->getConfigurationFile() % problem;
         }
     }
@@ -106,7 +107,7 @@ void Preferences::logEntry(PreferenceId id) const
 {
     const char* name = preferenceSpec(id).entryName;
     if (name != nullptr) {
-        utils::formatted_log_t(FUNCTION_ENTRY, name);
+        utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
     }
 }
 
@@ -164,14 +165,14 @@ std::string Preferences::path(PreferenceId id) const
         return home + spec.homeSubPath;
     }
     if (spec.homeMessage != nullptr) {
-        utils::formatted_log_t(ERROR, spec.homeMessage);
+        utils::formatted_log_t(utils::ERROR, spec.homeMessage);
     }
     std::string value;
     if (lookup(id, value)) {
         return value;
     }
     if (spec.fallbackMessage != nullptr) {
-        utils::formatted_log_t(ERROR, spec.fallbackMessage);
+        utils::formatted_log_t(utils::ERROR, spec.fallbackMessage);
     }
     return spec.defaultValue;
 }
@@ -186,7 +187,7 @@ std::string Preferences::localePath(PreferenceId id, const std::string& locale) 
     logEntry(id);
     std::string folder = locale;
     if (!isLocaleFolderName(folder)) {
-        utils::formatted_log_t(WARNING, "Invalid locale %1%, using %2%") % locale % DEFAULT_LOCALE;
+        utils::formatted_log_t(utils::WARNING, "Invalid locale %1%, using %2%") % locale % DEFAULT_LOCALE;
         folder = DEFAULT_LOCALE;
     }
     return home + LANGUAGES_FOLDER + folder + spec.localeFile;
@@ -275,7 +276,7 @@ std::string Preferences::get_firmware_file_loc() const
 
 void Preferences::set_firmware_file_loc(std::string& folder) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Preferences::set_firmware_file_loc");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Preferences::set_firmware_file_loc");
     std::lock_guard<std::mutex> lock(m_firmwareMutex);
     m_parser->set_config_key_value(FW_FLASH_DIR_KEY, folder);
 }

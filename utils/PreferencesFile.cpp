@@ -204,19 +204,19 @@ std::string Preferences::fileProblem() const
     if (missing.size() > KEYS_NAMED) {
         named += " and " + std::to_string(missing.size() - KEYS_NAMED) + " more";
     }
-    return "lacks " + std::to_string(missing.size()) + " of its " + std::to_string(expected) + " keys (" + named +
-           ")";
+    return "lacks " + std::to_string(missing.size()) + " of its " + std::to_string(expected) + " keys (" +
+           named + ")";
 }
 
 void Preferences::generate_config_file(const std::string& relativePath) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Preferences::generate_config_file");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Preferences::generate_config_file");
     std::string file;
     std::string home;
     if (utils::InstallHome::getHomePath(home) == 0) {
         file = home + relativePath;
     } else {
-        utils::formatted_log_t(ERROR, "Invalid ORVIK Home Path, using default conf file path");
+        utils::formatted_log_t(utils::ERROR, "Invalid ORVIK Home Path, using default conf file path");
         file = ".." + relativePath;
     }
 
@@ -246,7 +246,7 @@ void Preferences::generate_config_file(const std::string& relativePath) const
 
     std::string error;
     if (!utils::replaceFileContents(file, contents, error)) {
-        utils::formatted_log_t(ERROR, "Cannot write %1%: %2%") % file % error;
+        utils::formatted_log_t(utils::ERROR, "Cannot write %1%: %2%") % file % error;
         throw utils::AppException(__FILE__, __LINE__, "Cann't create configuration file " + file);
     }
 }

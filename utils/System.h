@@ -26,8 +26,8 @@ namespace utils {
 // the calling thread and stays valid until that thread's next resolution.
 struct UTILITY_EXPORT HostEntry {
     std::string name;
-    int family = AF_UNSPEC;                       // family of the first address
-    std::vector<sockaddr_storage> addresses;      // in resolver order, IPv4 first
+    int family = AF_UNSPEC;                  // family of the first address
+    std::vector<sockaddr_storage> addresses; // in resolver order, IPv4 first
 };
 
 class UTILITY_EXPORT System {
@@ -43,12 +43,14 @@ public:
 
     // Logons (their results: true and an access level, or false with an
     // error code and text). The user identifier is not written.
-    virtual bool authenticate(const std::string& user, const std::string& password, const std::string& ldapServer,
-                              const std::string& directoryName, unsigned long port, unsigned int protocolVersion,
-                              int binding, std::string& userId, AccessLevel_& level, int& errorCode,
+    virtual bool authenticate(const std::string& user, const std::string& password,
+                              const std::string& ldapServer, const std::string& directoryName,
+                              unsigned long port, unsigned int protocolVersion, int binding,
+                              std::string& userId, AccessLevel_& level, int& errorCode,
                               std::string& errorText) = 0;
     virtual bool authenticate(const std::string& user, const std::string& password, const std::string& domain,
-                              std::string& userId, AccessLevel_& level, int& errorCode, std::string& errorText) = 0;
+                              std::string& userId, AccessLevel_& level, int& errorCode,
+                              std::string& errorText) = 0;
     virtual bool authenticate(const std::string& user, const std::string& password, std::string& userId,
                               AccessLevel_& level, int& errorCode, std::string& errorText) = 0;
 

@@ -23,7 +23,8 @@ std::string osReleaseValue(const std::string& text, const std::string& key)
             continue;
         }
         std::string value = line.substr(key.size() + 1);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front()) {
             const char quote = value.front();
             std::string unquoted;
             for (std::size_t i = 1; i + 1 < value.size(); ++i) {
@@ -69,7 +70,8 @@ std::string kernelVersionText(const std::string& release)
         }
         ++p;
     }
-    return std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." + std::to_string(parts[2] & 0xFFFFu);
+    return std::to_string(parts[0]) + "." + std::to_string(parts[1]) + "." +
+           std::to_string(parts[2] & 0xFFFFu);
 }
 
 std::string architectureName(const std::string& machine)

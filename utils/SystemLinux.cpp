@@ -73,7 +73,8 @@ int LinuxSystem::getOsName(std::string& name)
 {
     formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getOsName");
     std::string text;
-    if (!systemfacts::readTextFile("/etc/os-release", text) && !systemfacts::readTextFile("/usr/lib/os-release", text)) {
+    if (!systemfacts::readTextFile("/etc/os-release", text) &&
+        !systemfacts::readTextFile("/usr/lib/os-release", text)) {
         return 0;
     }
     const std::string found = systemfacts::osNameFromOsRelease(text);
@@ -212,8 +213,8 @@ int LinuxSystem::getServerIp(std::string& ip)
     return 1;
 }
 
-int LinuxSystem::getServerIPSet(std::vector<std::string>& ipv4, std::vector<std::string>& ipv6, int& ipv4Count,
-                                int& ipv6Count)
+int LinuxSystem::getServerIPSet(std::vector<std::string>& ipv4, std::vector<std::string>& ipv6,
+                                int& ipv4Count, int& ipv6Count)
 {
     formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::getServerIPSet");
     std::vector<NetworkInterface> list;

@@ -32,20 +32,22 @@ struct UTILITY_EXPORT LinuxSystemParts {
 
 class UTILITY_EXPORT LinuxSystem : public System {
 public:
-    static const char* const SERVICE_NAME;          // "OrvikService"
-    static const char* const HOST_PAM_SERVICE;      // "orvik"
-    static const char* const DOMAIN_PAM_SERVICE;    // "orvik-domain"
+    static const char* const SERVICE_NAME;       // "OrvikService"
+    static const char* const HOST_PAM_SERVICE;   // "orvik"
+    static const char* const DOMAIN_PAM_SERVICE; // "orvik-domain"
 
     explicit LinuxSystem(LinuxSystemParts parts = LinuxSystemParts::defaults());
     ~LinuxSystem() override;
 
     bool authenticate(const std::string& user, const std::string& password, const std::string& ldapServer,
-                      const std::string& directoryName, unsigned long port, unsigned int protocolVersion, int binding,
-                      std::string& userId, AccessLevel_& level, int& errorCode, std::string& errorText) override;
+                      const std::string& directoryName, unsigned long port, unsigned int protocolVersion,
+                      int binding, std::string& userId, AccessLevel_& level, int& errorCode,
+                      std::string& errorText) override;
     bool authenticate(const std::string& user, const std::string& password, const std::string& domain,
-                      std::string& userId, AccessLevel_& level, int& errorCode, std::string& errorText) override;
-    bool authenticate(const std::string& user, const std::string& password, std::string& userId, AccessLevel_& level,
-                      int& errorCode, std::string& errorText) override;
+                      std::string& userId, AccessLevel_& level, int& errorCode,
+                      std::string& errorText) override;
+    bool authenticate(const std::string& user, const std::string& password, std::string& userId,
+                      AccessLevel_& level, int& errorCode, std::string& errorText) override;
 
     int getServerIp(std::string& ip) override;
     int getServerIPSet(std::vector<std::string>& ipv4, std::vector<std::string>& ipv6, int& ipv4Count,

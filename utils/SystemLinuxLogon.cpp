@@ -41,8 +41,9 @@ bool LinuxSystem::pamLogon(const std::string& service, const std::string& accoun
         errorText = result.text;
         return false;
     }
-    level = isAdministratorAccount(account, launcher::Preferences::get_instance()->getAdminGroup()) ? FULLACCESS
-                                                                                                      : READACCESS;
+    level = isAdministratorAccount(account, launcher::Preferences::get_instance()->getAdminGroup())
+                ? FULLACCESS
+                : READACCESS;
     return true;
 }
 
@@ -55,7 +56,8 @@ bool LinuxSystem::authenticate(const std::string& user, const std::string& passw
         return false;
     }
     if (password.empty()) {
-        formatted_log_t(CRITICAL, "User '%1%' failed to login to local server: '%2%'") % user % "empty password";
+        formatted_log_t(CRITICAL, "User '%1%' failed to login to local server: '%2%'") % user %
+            "empty password";
         return false;
     }
     if (!pamLogon(HOST_PAM_SERVICE, user, level, errorCode, errorText, password)) {
@@ -67,8 +69,9 @@ bool LinuxSystem::authenticate(const std::string& user, const std::string& passw
     return true;
 }
 
-bool LinuxSystem::authenticate(const std::string& user, const std::string& password, const std::string& domain,
-                               std::string&, AccessLevel_& level, int& errorCode, std::string& errorText)
+bool LinuxSystem::authenticate(const std::string& user, const std::string& password,
+                               const std::string& domain, std::string&, AccessLevel_& level, int& errorCode,
+                               std::string& errorText)
 {
     formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::authenticate");
     std::string host;
@@ -76,15 +79,15 @@ bool LinuxSystem::authenticate(const std::string& user, const std::string& passw
         return false;
     }
     if (password.empty()) {
-        formatted_log_t(CRITICAL, "User '%1%' failed to login to strDomain: '%2%' server: '%3%'") % user % domain %
-            "empty password";
+        formatted_log_t(CRITICAL, "User '%1%' failed to login to strDomain: '%2%' server: '%3%'") % user %
+            domain % "empty password";
         return false;
     }
     // PAM modules for directory accounts (sssd) take "user@domain".
     const std::string account = domain.empty() ? user : user + "@" + domain;
     if (!pamLogon(DOMAIN_PAM_SERVICE, account, level, errorCode, errorText, password)) {
-        formatted_log_t(CRITICAL, "User '%1%' failed to login to strDomain: '%2%' server: '%3%'") % user % domain %
-            errorText;
+        formatted_log_t(CRITICAL, "User '%1%' failed to login to strDomain: '%2%' server: '%3%'") % user %
+            domain % errorText;
         return false;
     }
     formatted_log_t(DEBUG, "logged into the strDomain server");
@@ -92,17 +95,18 @@ bool LinuxSystem::authenticate(const std::string& user, const std::string& passw
     return true;
 }
 
-bool LinuxSystem::authenticate(const std::string& user, const std::string& password, const std::string& ldapServer,
-                               const std::string& directoryName, unsigned long port, unsigned int protocolVersion,
-                               int binding, std::string&, AccessLevel_& level, int& errorCode, std::string& errorText)
+bool LinuxSystem::authenticate(const std::string& user, const std::string& password,
+                               const std::string& ldapServer, const std::string& directoryName,
+                               unsigned long port, unsigned int protocolVersion, int binding, std::string&,
+                               AccessLevel_& level, int& errorCode, std::string& errorText)
 {
     formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::authenticate");
     const launcher::Preferences* preferences = launcher::Preferences::get_instance();
     LdapLogonOptions options;
     options.allowCleartext = preferences->getLDAPAllowCleartext();
     options.adminGroupDn = preferences->getLDAPAdminGroupDN();
-    return LdapLogon(options).authenticate(user, password, ldapServer, directoryName, port, protocolVersion, binding,
-                                           level, errorCode, errorText);
+    return LdapLogon(options).authenticate(user, password, ldapServer, directoryName, port, protocolVersion,
+                                           binding, level, errorCode, errorText);
 }
 
 } // namespace utils

@@ -36,7 +36,8 @@ void LinuxSystem::executeService(const std::string&)
     std::string program, home;
     const bool installed =
         runningProgram(program) && InstallHome::getHomePath(home) == 0 && unit.Install(program, home);
-    formatted_log_t(INFO, installed ? "OrvikService installed successfully" : "OrvikService NOT installed successfully");
+    formatted_log_t(INFO, installed ? "OrvikService installed successfully"
+                                    : "OrvikService NOT installed successfully");
 }
 
 void LinuxSystem::uninstallService()

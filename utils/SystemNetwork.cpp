@@ -18,7 +18,10 @@
 
 namespace utils {
 
-IfaddrsInterfaceSource::IfaddrsInterfaceSource(std::string sysClassNet) : m_sysClassNet(std::move(sysClassNet)) {}
+IfaddrsInterfaceSource::IfaddrsInterfaceSource(std::string sysClassNet)
+    : m_sysClassNet(std::move(sysClassNet))
+{
+}
 
 bool IfaddrsInterfaceSource::interfaces(std::vector<NetworkInterface>& list)
 {
@@ -72,8 +75,9 @@ namespace network {
 
 std::vector<NetworkInterface> preferredOrder(std::vector<NetworkInterface> list)
 {
-    list.erase(std::remove_if(list.begin(), list.end(), [](const NetworkInterface& item) { return item.loopback; }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(), [](const NetworkInterface& item) { return item.loopback; }),
+        list.end());
     std::stable_sort(list.begin(), list.end(), [](const NetworkInterface& a, const NetworkInterface& b) {
         if (a.physical != b.physical) {
             return a.physical;
@@ -86,12 +90,13 @@ std::vector<NetworkInterface> preferredOrder(std::vector<NetworkInterface> list)
 std::string serverIdentifier(const std::vector<NetworkInterface>& list)
 {
     for (const NetworkInterface& item : preferredOrder(list)) {
-        if (!item.hasMac || std::all_of(item.mac.begin(), item.mac.end(), [](unsigned char b) { return b == 0; })) {
+        if (!item.hasMac ||
+            std::all_of(item.mac.begin(), item.mac.end(), [](unsigned char b) { return b == 0; })) {
             continue;
         }
         char text[18];
-        std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", item.mac[0], item.mac[1], item.mac[2],
-                      item.mac[3], item.mac[4], item.mac[5]);
+        std::snprintf(text, sizeof text, "%02X:%02X:%02X:%02X:%02X:%02X", item.mac[0], item.mac[1],
+                      item.mac[2], item.mac[3], item.mac[4], item.mac[5]);
         return text;
     }
     return "0";
@@ -108,7 +113,8 @@ void hostAddresses(const std::vector<NetworkInterface>& list, std::vector<std::s
     }
 }
 
-std::vector<std::string> filterPrivateIPs(const std::vector<std::string>& ipv4, const std::string& privateRanges)
+std::vector<std::string> filterPrivateIPs(const std::vector<std::string>& ipv4,
+                                          const std::string& privateRanges)
 {
     std::vector<std::string> octets;
     boost::algorithm::split(octets, privateRanges, [](char c) { return c == ','; });

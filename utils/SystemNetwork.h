@@ -20,11 +20,11 @@ struct UTILITY_EXPORT NetworkInterface {
     std::string name;
     unsigned int index = 0;
     bool loopback = false;
-    bool physical = false;                 // backed by a device (sysfs "device" link)
+    bool physical = false; // backed by a device (sysfs "device" link)
     bool hasMac = false;
     std::array<unsigned char, 6> mac{};
-    std::vector<std::string> ipv4;         // dotted texts
-    std::vector<std::string> ipv6;         // numeric texts, link-local ones with "%interface"
+    std::vector<std::string> ipv4; // dotted texts
+    std::vector<std::string> ipv6; // numeric texts, link-local ones with "%interface"
 };
 
 // Where the interface list comes from; tests put a fixed list in its place.

@@ -98,14 +98,15 @@ void ServiceRunner::notify(const std::string& message)
     }
     std::memcpy(address.sun_path, path, length);
     if (address.sun_path[0] == '@') {
-        address.sun_path[0] = '\0';  // abstract socket name
+        address.sun_path[0] = '\0'; // abstract socket name
     }
     const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
         return;
     }
     const socklen_t size = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + length);
-    if (::sendto(fd, message.data(), message.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&address), size) < 0) {
+    if (::sendto(fd, message.data(), message.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&address),
+                 size) < 0) {
         formatted_log_t(WARNING, "cannot notify the service manager");
     }
     ::close(fd);

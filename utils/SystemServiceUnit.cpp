@@ -74,9 +74,7 @@ bool writeWhole(const std::string& path, const std::string& text, int& error)
 
 ServiceUnit::ServiceUnit(const std::string& name, std::string unitFolder, CommandRunner& runner,
                          std::string systemctl)
-    : m_name(name.substr(0, MAX_NAME_LENGTH)),
-      m_unitFolder(std::move(unitFolder)),
-      m_runner(runner),
+    : m_name(name.substr(0, MAX_NAME_LENGTH)), m_unitFolder(std::move(unitFolder)), m_runner(runner),
       m_systemctl(std::move(systemctl))
 {
 }
@@ -101,16 +99,24 @@ std::string ServiceUnit::unitText(const std::string& executable, const std::stri
         return std::string();
     }
     return "[Unit]\n"
-           "Description=" + m_name + "\n"
+           "Description=" +
+           m_name +
+           "\n"
            "After=network-online.target\n"
            "Wants=network-online.target\n"
            "\n"
            "[Service]\n"
            "Type=notify\n"
            "NotifyAccess=main\n"
-           "ExecStart=" + exec + "\n"
-           "WorkingDirectory=" + folder + "\n"
-           "Environment=" + environment + "\n"
+           "ExecStart=" +
+           exec +
+           "\n"
+           "WorkingDirectory=" +
+           folder +
+           "\n"
+           "Environment=" +
+           environment +
+           "\n"
            "Restart=on-failure\n"
            "\n"
            "[Install]\n"

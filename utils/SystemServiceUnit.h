@@ -12,8 +12,8 @@ namespace utils {
 
 class UTILITY_EXPORT ServiceUnit {
 public:
-    static const char* const DEFAULT_UNIT_FOLDER;  // "/etc/systemd/system"
-    static const char* const DEFAULT_SYSTEMCTL;    // "/usr/bin/systemctl"
+    static const char* const DEFAULT_UNIT_FOLDER; // "/etc/systemd/system"
+    static const char* const DEFAULT_SYSTEMCTL;   // "/usr/bin/systemctl"
     static const std::size_t MAX_NAME_LENGTH = 35;
 
     // name is cut to its first 35 characters.

@@ -61,7 +61,7 @@ constexpr Field kLdIsSscd{0x2F, 1};
 constexpr Field kLdPowerSavingOptions{0x30, 1};
 constexpr Field kLdDataProtection{0x31, 1};
 constexpr BitField kLdSkipInScan{0x34, 1, 2, 1}; // the single-drive volume of an exposed drive
-constexpr std::size_t kLdSpans = 0x40; // eight span entries
+constexpr std::size_t kLdSpans = 0x40;           // eight span entries
 constexpr std::size_t kLdSpanSize = 24;
 constexpr std::size_t kMaxSpans = 8;
 constexpr Field kSpanStartBlock{0x00, 8}; // relative to the span: first block on each drive

@@ -84,7 +84,7 @@ constexpr BitField kIsSpare{0xBC, 2, 3, 1}; // dedicated
 constexpr BitField kIsForeign{0xBC, 2, 4, 1};
 constexpr BitField kInterface{0xBC, 2, 12, 4}; // 2 SAS, 3 SATA, 5 PCIe
 constexpr Field kPathCount{192, 1};
-constexpr Field kPathStatus{193, 1}; // bits 0-3: one per path, set when the path is up
+constexpr Field kPathStatus{193, 1};      // bits 0-3: one per path, set when the path is up
 constexpr Field kConnectorIndex0{194, 1}; // 0xFF: none
 constexpr Field kConnectorIndex1{195, 1};
 constexpr Field kPathPort0{196, 1};
@@ -94,14 +94,14 @@ constexpr Field kSasAddress1{208, 8};
 constexpr Field kRawSize{232, 8};
 constexpr Field kCoercedSize{0xF8, 8};
 constexpr Field kEnclDeviceId{256, 2};
-constexpr Field kEnclosureSlotCount{259, 1}; // an enclosure's own record
+constexpr Field kEnclosureSlotCount{259, 1};       // an enclosure's own record
 constexpr Field kSlotNumber = kEnclosureSlotCount; // a drive's slot in its enclosure
 constexpr Field kProgActive{260, 4};
 constexpr Field kProgRebuild{264, 4}; // block: u16 progress, u16 elapsed seconds (also copyback)
 constexpr Field kProgPatrol{268, 4};
 constexpr Field kProgClear{272, 4}; // also erase
 constexpr Field kProgPause{276, 4};
-constexpr Field kPowerState{358, 1};         // 0 spun up, 1 spun down, 255 transitioning
+constexpr Field kPowerState{358, 1};        // 0 spun up, 1 spun down, 255 transitioning
 constexpr Field kEnclosurePosition{359, 1}; // an enclosure's own record
 constexpr Field kBadBlockTableFull{292, 1};
 constexpr Field kAllowedOps{360, 4};
@@ -148,9 +148,9 @@ constexpr BitField kServiceable{16, 2, 2, 1};
 // The SCSI pages read from a drive through the pass-through (256 bytes each).
 namespace scsipage {
 constexpr std::size_t kSize = 256;
-constexpr Field kSerialLength{3, 1}; // unit serial number page: its length N
+constexpr Field kSerialLength{3, 1};   // unit serial number page: its length N
 constexpr std::size_t kSerialText = 4; // the N serial bytes
-constexpr Field kTemperature{9, 1};  // temperature log page: current degrees Celsius
+constexpr Field kTemperature{9, 1};    // temperature log page: current degrees Celsius
 } // namespace scsipage
 
 // Physical drive progress (0x02060000 / 2/7, 32 bytes).

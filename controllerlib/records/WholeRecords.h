@@ -80,7 +80,7 @@ constexpr std::size_t kSize = 136;
 namespace foreignscan { // scanForeignConfig
 constexpr std::size_t kSize = 196;
 constexpr Field kConfigCount{0x00, 4}; // foreign configurations found
-}
+} // namespace foreignscan
 
 // Energy pack and enclosures
 namespace bbuvpd { // getBBUVpdInfo

@@ -59,7 +59,7 @@ bool AlarmPlugin::readDescriptorTarget(const ParameterMap& params, support::Repl
 AlarmPlugin::Status AlarmPlugin::getAlarmOperations(const ParameterMap& params,
                                                     const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmOperations");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmOperations");
     support::Reply reply(response);
     try {
         Target target;
@@ -71,7 +71,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmOperations(const ParameterMap& params,
         response[JC::VALUE] = value;
         return reply.status();
     } catch (...) {
-        utils::formatted_log_t(ERROR, "plugins::AlarmPlugin::getAlarmOperations failed");
+        utils::formatted_log_t(utils::ERROR, "plugins::AlarmPlugin::getAlarmOperations failed");
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
 }
@@ -80,7 +80,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmOperationCollection(const ParameterMap&
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmOperationCollection");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmOperationCollection");
     support::Reply reply(response);
     try {
         Target target;
@@ -94,7 +94,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmOperationCollection(const ParameterMap&
         response[JC::COUNT] = json::UInt64(values.Size());
         return reply.status();
     } catch (...) {
-        utils::formatted_log_t(ERROR, "plugins::AlarmPlugin::getAlarmOperationCollection failed");
+        utils::formatted_log_t(utils::ERROR, "plugins::AlarmPlugin::getAlarmOperationCollection failed");
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
 }

@@ -40,13 +40,13 @@ const char* const AlarmPlugin::ACTIONS[4] = {"ENABLE", "DISABLE", "SILENCE", "TE
 AlarmPlugin::AlarmPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::AlarmPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::AlarmPlugin");
     bindRoutes(this, routes());
 }
 
 AlarmPlugin::~AlarmPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::~AlarmPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::~AlarmPlugin");
 }
 
 const RouteTable<AlarmPlugin>& AlarmPlugin::routes()
@@ -125,7 +125,7 @@ bool AlarmPlugin::readAlarm(support::Reply& reply, Target& target) const
 AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const ParameterMap& params, const json::Object& /*request*/,
                                                 json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmStatus");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmStatus");
     support::Reply reply(response);
     try {
         Target target;
@@ -155,7 +155,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const ParameterMap& params, cons
         response[JC::VALUE] = value;
         return reply.status();
     } catch (...) {
-        utils::formatted_log_t(ERROR, "plugins::AlarmPlugin::getAlarmStatus failed");
+        utils::formatted_log_t(utils::ERROR, "plugins::AlarmPlugin::getAlarmStatus failed");
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
 }
@@ -163,7 +163,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const ParameterMap& params, cons
 AlarmPlugin::Status AlarmPlugin::getAlarmState(const ParameterMap& params, const json::Object& /*request*/,
                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmState");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmState");
     support::Reply reply(response);
     try {
         Target target;
@@ -191,7 +191,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmState(const ParameterMap& params, const
         links[ROOT] = json::String(prefix + "/summary");
         return HTTP::HTTP_SUCCESS_OK;
     } catch (...) {
-        utils::formatted_log_t(ERROR, "plugins::AlarmPlugin::getAlarmState failed");
+        utils::formatted_log_t(utils::ERROR, "plugins::AlarmPlugin::getAlarmState failed");
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
 }
@@ -215,7 +215,7 @@ int AlarmPlugin::runAction(const Target& target, const std::string& action)
 AlarmPlugin::Status AlarmPlugin::setAlarmState(const ParameterMap& params, const json::Object& request,
                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlarmPlugin::setAlarmState");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::setAlarmState");
     support::Reply reply(response);
     // 1. Only a session with full access may change the alarm.
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
@@ -243,7 +243,7 @@ AlarmPlugin::Status AlarmPlugin::setAlarmState(const ParameterMap& params, const
         try {
             action = static_cast<const json::String&>(request[JC::ACTION]).Value();
         } catch (const json::Exception& error) {
-            utils::formatted_log_t(ERROR, "no action text in the request: %1%") % error.what();
+            utils::formatted_log_t(utils::ERROR, "no action text in the request: %1%") % error.what();
             return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
         }
         std::size_t index = 0;

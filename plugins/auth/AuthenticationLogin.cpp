@@ -49,7 +49,7 @@ int decimalOrZero(const std::string& text)
 http::HTTPCommand::HTTPStatus_
 AuthenticationPlugin::login(const ParameterMap& params, const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::login");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::login");
     support::Reply reply(response);
     const std::string serverId = serverIdOf(params);
     if (serverId.empty()) {
@@ -71,7 +71,7 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
     // any logon is tried.
     if (utils::StringHelper::hasControlCharacter(credentials.user) ||
         utils::StringHelper::hasControlCharacter(credentials.password)) {
-        utils::formatted_log_t(WARNING,
+        utils::formatted_log_t(utils::WARNING,
                                "login refused: the user name or the password holds a control character");
         return reply.badCredentials();
     }
@@ -81,7 +81,7 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
         // A query without the parameter throws: the dispatcher leaves the answer at 400.
         authenticateOnly = decimalOrZero(getHTTPCommand()->getQueryValue(AUTHENTICATE_ONLY));
     }
-    utils::formatted_log_t(DEBUG, "nQueryVal:%1%") % authenticateOnly;
+    utils::formatted_log_t(utils::DEBUG, "nQueryVal:%1%") % authenticateOnly;
 
     int agentId = -1;
     std::string agentAddress;
@@ -107,9 +107,9 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
         eventMonitoring =
             static_cast<const json::Boolean&>(request[JsonConstants::IS_EVENT_MONITORING_ENABLED]).Value();
     } catch (const std::exception&) {
-        utils::formatted_log_t(CRITICAL, "eventSubscription response parsing Exception ");
+        utils::formatted_log_t(utils::CRITICAL, "eventSubscription response parsing Exception ");
     }
-    utils::formatted_log_t(DEBUG, "eventSubscription status = %1%") % eventMonitoring;
+    utils::formatted_log_t(utils::DEBUG, "eventSubscription status = %1%") % eventMonitoring;
 
     launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
     json::Object document;
@@ -129,7 +129,7 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
     if (eventMonitoring) {
         std::string subscribedServer = serverId;
         notifyAddUserToEventHandler(session, subscribedServer);
-        utils::formatted_log_t(DEBUG, "eventSubscription sessionID = %1%") % session.to_log_string();
+        utils::formatted_log_t(utils::DEBUG, "eventSubscription sessionID = %1%") % session.to_log_string();
         status = addEventMonitoringUri(session, serverId, document);
     }
     reply.success();
@@ -164,7 +164,7 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
     const std::lock_guard<std::mutex> admission(localAdmissionMutex());
     launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
     const unsigned int external = sessions->getExternalSessionCount();
-    utils::formatted_log_t(DEBUG, "pSessionManager->getExternalSessionCount() = %1%") % external;
+    utils::formatted_log_t(utils::DEBUG, "pSessionManager->getExternalSessionCount() = %1%") % external;
     if (external >= launcher::Preferences::get_instance()->get_max_user_count()) {
         return reply.userLimitReached();
     }
@@ -182,15 +182,16 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
     }
     const std::string sessionUser = sessions->getUserName(*cookieSession);
     const bool sameUser = utils::StringHelper::compare_ignore_case(sessionUser, credentials.user);
-    utils::formatted_log_t(DEBUG, "strSessionUserName:%1%") % sessionUser;
-    utils::formatted_log_t(DEBUG, "strUserName:%1%") % credentials.user;
-    utils::formatted_log_t(DEBUG, "(!strSessionUserName.empty()):%1%") % !sessionUser.empty();
-    utils::formatted_log_t(DEBUG,
+    utils::formatted_log_t(utils::DEBUG, "strSessionUserName:%1%") % sessionUser;
+    utils::formatted_log_t(utils::DEBUG, "strUserName:%1%") % credentials.user;
+    utils::formatted_log_t(utils::DEBUG, "(!strSessionUserName.empty()):%1%") % !sessionUser.empty();
+    utils::formatted_log_t(utils::DEBUG,
                            "utils::StringHelper::compare_ignore_case(strSessionUserName, strUserName):%1%") %
         sameUser;
     if (!sessionUser.empty() && sameUser) {
         utils::formatted_log_t(
-            DEBUG, "User names are matching hence returning with AUTHENTICATION_USER_ALREADY_LOGGED_IN");
+            utils::DEBUG,
+            "User names are matching hence returning with AUTHENTICATION_USER_ALREADY_LOGGED_IN");
         return reply.userAlreadyLoggedIn();
     }
     session = authenticateOnly == 0 ? sessions->createExternalSession(userId, credentials.user, level,
@@ -205,7 +206,7 @@ AuthenticationPlugin::remoteLogin(const std::string& serverId, const json::Objec
                                   const std::string& agentAddress, utils::System::AccessLevel_& level,
                                   http::SessionID& session, json::Object& response)
 {
-    utils::formatted_log_t(DEBUG, "nAgentID:%1%") % agentId;
+    utils::formatted_log_t(utils::DEBUG, "nAgentID:%1%") % agentId;
     support::Reply reply(response);
     std::unique_ptr<RemoteAuthenticator> authenticator(
         RemoteAuthenticator::create(credentials.type, agentId));
@@ -241,13 +242,13 @@ AuthenticationPlugin::remoteLogin(const std::string& serverId, const json::Objec
         } else {
             session = sessions->createIndirectAgentSession(userId, credentials.user, level, authType, *parent,
                                                            serverId);
-            utils::formatted_log_t(DEBUG, "Going to createIndirectAgentSession ");
+            utils::formatted_log_t(utils::DEBUG, "Going to createIndirectAgentSession ");
             const bool updated =
                 sessions->updateSessionDetails(userId, credentials.user, level, authType, session);
-            utils::formatted_log_t(DEBUG, "updatedSessionDetails:%1%") % updated;
+            utils::formatted_log_t(utils::DEBUG, "updatedSessionDetails:%1%") % updated;
         }
     }
-    utils::formatted_log_t(DEBUG, "nIndirectSessionCount:%1%") % sessions->getInDirectSessionCount();
+    utils::formatted_log_t(utils::DEBUG, "nIndirectSessionCount:%1%") % sessions->getInDirectSessionCount();
 
     auth::fillLoginRecord(record, session.to_string(), serverId, agentAddress, credentials.user,
                           credentials.password);

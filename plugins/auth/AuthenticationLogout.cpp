@@ -30,7 +30,7 @@ http::HTTPCommand::HTTPStatus_ answerDeletion(http::HTTPCommand::HTTPStatus_ sta
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const ParameterMap& params, const json::Object&,
                                                             json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::logout");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::logout");
     const std::string serverId = serverIdOf(params);
     if (serverId.empty()) {
         return support::Reply(response).missingServerId();
@@ -48,16 +48,18 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const ParameterMap& 
     int agentId = -1;
     std::string agentAddress;
     if (serverId != "0" && !isLocalServer(serverId, &agentId, agentAddress)) {
-        utils::formatted_log_t(DEBUG, "nAgentID in Logout is:%1%") % agentId;
+        utils::formatted_log_t(utils::DEBUG, "nAgentID in Logout is:%1%") % agentId;
         if (agentId == REMOTE_CIM_AGENT) {
             drovex::RemoteServerRecord record;
             if (!auth::fillLogoutRecord(record, session.to_string(), serverId) ||
                 !auth::unloadRemoteServer(record)) {
                 return support::Reply(response).repositoryNotInitialized();
             }
-            utils::formatted_log_t(DEBUG, "Not deleting the session as the request is for IN_DIRECT AGENT");
+            utils::formatted_log_t(utils::DEBUG,
+                                   "Not deleting the session as the request is for IN_DIRECT AGENT");
             const http::SessionID parent = sessions->getParentSessionID(session);
-            utils::formatted_log_t(DEBUG, "parentSessionID during the logut:%1%") % parent.to_log_string();
+            utils::formatted_log_t(utils::DEBUG, "parentSessionID during the logut:%1%") %
+                parent.to_log_string();
             if (remaining == 0) {
                 const http::HTTPCommand::HTTPStatus_ deleted = sessions->deleteSession(session);
                 if (deleted == http::HTTPCommand::HTTP_SUCCESS_OK && !parent.to_string().empty()) {
@@ -76,7 +78,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const ParameterMap& 
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::sessionInfo(const ParameterMap& params,
                                                                  const json::Object&, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::sessionInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::sessionInfo");
     support::Reply reply(response);
     const std::string serverId = serverIdOf(params);
     if (serverId.empty()) {

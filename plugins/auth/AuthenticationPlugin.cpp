@@ -30,13 +30,13 @@ const char* const SESSION_RESOURCE = "/servers/{server_id}/session";
 AuthenticationPlugin::AuthenticationPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::AuthenticationPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::AuthenticationPlugin");
     bindRoutes(this, routes());
 }
 
 AuthenticationPlugin::~AuthenticationPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::~AuthenticationPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::~AuthenticationPlugin");
 }
 
 const RouteTable<AuthenticationPlugin>& AuthenticationPlugin::routes()
@@ -69,7 +69,7 @@ const http::SessionID* AuthenticationPlugin::liveCookieSession() const
 
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::authenticate()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::authenticate");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::authenticate");
     const http::HTTPCommand::HTTPStatus_ status = auth::authenticateRequest(*getHTTPCommand());
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return status;
@@ -82,14 +82,14 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::authenticate()
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::verifyCommandAccess(const std::string&,
                                                                          utils::System::AccessLevel_) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::verifyCommandAccess");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::verifyCommandAccess");
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
 bool AuthenticationPlugin::isLocalServer(const std::string& serverId, int* agentId,
                                          std::string& agentAddress) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::isLocalServer");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::isLocalServer");
     const http::RestApi servers(http::RestApi::GET, SERVERS_RESOURCE, false);
     json::Object answer;
     if (executePlugin(&servers, answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
@@ -103,13 +103,14 @@ bool AuthenticationPlugin::eventHandlerServes(const http::RestApi& user) const
     if (host::manager()->serves(user)) {
         return true;
     }
-    utils::formatted_log_t(DEBUG, "no event handler to notify of '%1%'") % user.to_string();
+    utils::formatted_log_t(utils::DEBUG, "no event handler to notify of '%1%'") % user.to_string();
     return false;
 }
 
 void AuthenticationPlugin::notifyAddUserToEventHandler(const http::SessionID& sessionId, std::string&) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::notifyAddUserToEventHandler");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::AuthenticationPlugin::notifyAddUserToEventHandler");
     json::Object request;
     request[JsonConstants::AUTHENTICATION_SESSION_ID] = json::String(sessionId.to_string());
     json::Object response;
@@ -118,21 +119,24 @@ void AuthenticationPlugin::notifyAddUserToEventHandler(const http::SessionID& se
         return;
     }
     if (executePlugin(&user, request, response) != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        utils::formatted_log_t(CRITICAL, "internal error while notifying add user to eventhandler - event "
-                                         "mechanism might not work properly");
+        utils::formatted_log_t(utils::CRITICAL,
+                               "internal error while notifying add user to eventhandler - event "
+                               "mechanism might not work properly");
     }
 }
 
 void AuthenticationPlugin::notifyDeleteUserToEventHandler() const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::notifyDeleteUserToEventHandler");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::AuthenticationPlugin::notifyDeleteUserToEventHandler");
     const http::RestApi user(http::RestApi::DELETE, USER_RESOURCE, true);
     if (!eventHandlerServes(user)) {
         return;
     }
     if (executePlugin(&user) != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        utils::formatted_log_t(CRITICAL, "internal error while notifying delete user to eventhandler - event "
-                                         "mechanism might not work properly");
+        utils::formatted_log_t(utils::CRITICAL,
+                               "internal error while notifying delete user to eventhandler - event "
+                               "mechanism might not work properly");
     }
 }
 
@@ -157,7 +161,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::addEventMonitoringUri(const
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::loginInfo(const ParameterMap& params,
                                                                const json::Object&, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AuthenticationPlugin::loginInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::loginInfo");
     const std::string serverId = serverIdOf(params);
     if (serverId.empty()) {
         return support::Reply(response).missingServerId();

@@ -37,7 +37,7 @@ json::Array supportedLocales()
         locales.Insert(json::String(start < path.size() ? path.substr(start) : std::string()));
     }
     if (paths.empty()) {
-        utils::formatted_log_t(WARNING, "Cannot find files at path '%1%") % folder;
+        utils::formatted_log_t(utils::WARNING, "Cannot find files at path '%1%") % folder;
         locales.Insert(json::String(JsonConstants::DEFAULT_LOCALE));
     }
     return locales;
@@ -47,12 +47,12 @@ json::Array supportedLocales()
 
 Authenticator::Authenticator()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::Authenticator::Authenticator");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::Authenticator::Authenticator");
 }
 
 Authenticator::~Authenticator()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::Authenticator::~Authenticator");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::Authenticator::~Authenticator");
 }
 
 void Authenticator::readCredentials(const json::Object& request, std::string& user, std::string& password)
@@ -78,13 +78,13 @@ Authenticator::Registry& Authenticator::getRegistry()
 
 void Authenticator::registerCreateMethod(const std::string& type, const CreateMethod& method)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::Authenticator::registerCreateMethod");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::Authenticator::registerCreateMethod");
     getRegistry()[type] = method;
 }
 
 Authenticator* Authenticator::create(const std::string& type)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::Authenticator::create");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::Authenticator::create");
     const Registry& registry = getRegistry();
     auto found = registry.find(type);
     if (found == registry.end() || !found->second) {
@@ -97,7 +97,7 @@ http::HTTPCommand::HTTPStatus_ Authenticator::getAuthenticationInfo(http::HTTPCo
                                                                     json::Object& response,
                                                                     const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::Authenticator::getAuthenticationInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::Authenticator::getAuthenticationInfo");
     auth::LoginInfoDocument document;
     for (const auto& registered : getRegistry()) {
         if (!registered.second) {

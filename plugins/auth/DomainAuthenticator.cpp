@@ -2,8 +2,8 @@
 
 #include "common/JsonConstants.h"
 #include "plugins/support/Reply.h"
-#include "utils/StringHelper.h"
 #include "utils/Logger.h"
+#include "utils/StringHelper.h"
 #include "json/Elements.h"
 
 #include <exception>
@@ -14,14 +14,14 @@ using constants::JsonConstants;
 
 Authenticator* DomainAuthenticator::create()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DomainAuthenticator::create");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DomainAuthenticator::create");
     return new DomainAuthenticator();
 }
 
 std::string DomainAuthenticator::Type()
 {
     std::string type = JsonConstants::AUTHENTICATION_TYPE_DOMAIN;
-    utils::formatted_log_t(DEBUG, "authentication type '%1%'") % type;
+    utils::formatted_log_t(utils::DEBUG, "authentication type '%1%'") % type;
     return type;
 }
 
@@ -30,7 +30,7 @@ http::HTTPCommand::HTTPStatus_ DomainAuthenticator::authenticate(const json::Obj
                                                                  utils::System::AccessLevel_& level,
                                                                  int& errorCode, std::string& errorText)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DomainAuthenticator::authenticate");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DomainAuthenticator::authenticate");
     std::string user;
     std::string password;
     readCredentials(request, user, password);
@@ -42,8 +42,8 @@ http::HTTPCommand::HTTPStatus_ DomainAuthenticator::authenticate(const json::Obj
     } catch (const std::exception&) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     }
-    utils::formatted_log_t(DEBUG, "authenticating type '%1%' strUserName '%2%' strDomain '%3%'") % Type() %
-        user % domain;
+    utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' strUserName '%2%' strDomain '%3%'") %
+        Type() % user % domain;
     userId.clear();
     level = utils::System::UnKnown;
     if (user.empty()) {
@@ -64,7 +64,7 @@ http::HTTPCommand::HTTPStatus_ DomainAuthenticator::authenticate(const json::Obj
 
 void DomainAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DomainAuthenticator::authenticationInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DomainAuthenticator::authenticationInfo");
     describeCaseRule(Type(), entry, status);
 }
 

@@ -7,14 +7,14 @@ namespace plugins {
 
 Authenticator* HostAuthenticator::create()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HostAuthenticator::create");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HostAuthenticator::create");
     return new HostAuthenticator();
 }
 
 std::string HostAuthenticator::Type()
 {
     std::string type = constants::JsonConstants::AUTHENTICATION_TYPE_HOST;
-    utils::formatted_log_t(DEBUG, "authentication type '%1%'") % type;
+    utils::formatted_log_t(utils::DEBUG, "authentication type '%1%'") % type;
     return type;
 }
 
@@ -23,11 +23,11 @@ http::HTTPCommand::HTTPStatus_ HostAuthenticator::authenticate(const json::Objec
                                                                utils::System::AccessLevel_& level,
                                                                int& errorCode, std::string& errorText)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HostAuthenticator::authenticate");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HostAuthenticator::authenticate");
     std::string user;
     std::string password;
     readCredentials(request, user, password);
-    utils::formatted_log_t(DEBUG, "authenticating type '%1%' Username '%2%'") % Type() % user;
+    utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' Username '%2%'") % Type() % user;
     userId.clear();
     level = utils::System::UnKnown;
     if (user.empty()) {
@@ -40,7 +40,7 @@ http::HTTPCommand::HTTPStatus_ HostAuthenticator::authenticate(const json::Objec
 
 void HostAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HostAuthenticator::authenticationInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HostAuthenticator::authenticationInfo");
     describeCaseRule(Type(), entry, status);
 }
 

@@ -26,14 +26,14 @@ const char* const USER_ID_KEY = "uid";
 
 Authenticator* LDAPAuthenticator::create()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::LDAPAuthenticator::create");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LDAPAuthenticator::create");
     return new LDAPAuthenticator();
 }
 
 std::string LDAPAuthenticator::Type()
 {
     std::string type = JsonConstants::AUTHENTICATION_TYPE_LDAP;
-    utils::formatted_log_t(DEBUG, "authentication type '%1%'") % type;
+    utils::formatted_log_t(utils::DEBUG, "authentication type '%1%'") % type;
     return type;
 }
 
@@ -60,14 +60,14 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::directoryName(const json::Obje
             const json::Object empty;
             const json::Object& element = part.Is<json::Object>() ? part.CastTo<json::Object>() : empty;
             const std::string key = auth::textOr(element, JsonConstants::KEY);
-            utils::formatted_log_t(DEBUG, "strKey:%1%") % key;
+            utils::formatted_log_t(utils::DEBUG, "strKey:%1%") % key;
             const bool domainComponent = key == DOMAIN_COMPONENT_KEY;
             if (!domainComponent && key != JsonConstants::LDAP_KEY_ORG_UNIT) {
                 continue;
             }
             const std::string value = auth::textOr(element, JsonConstants::VALUE_S);
             if (!domainComponent) {
-                utils::formatted_log_t(DEBUG, "strOU value:%1%") % value;
+                utils::formatted_log_t(utils::DEBUG, "strOU value:%1%") % value;
             }
             if (value.empty()) {
                 errorCode = static_cast<int>(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE));
@@ -84,14 +84,14 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::directoryName(const json::Obje
     } catch (const std::exception&) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     }
-    utils::formatted_log_t(DEBUG, "strDNTempDetails:%1%") % domainComponents;
+    utils::formatted_log_t(utils::DEBUG, "strDNTempDetails:%1%") % domainComponents;
     if (domainComponents.empty()) {
         errorCode = static_cast<int>(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE));
         errorText = JsonConstants::INVALID_ACTION;
         return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     }
     domainComponents.pop_back();
-    utils::formatted_log_t(DEBUG, "strDNDetails:%1%") % domainComponents;
+    utils::formatted_log_t(utils::DEBUG, "strDNDetails:%1%") % domainComponents;
     name = orgUnits.empty() ? domainComponents : orgUnits + "," + domainComponents;
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
@@ -101,7 +101,7 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::authenticate(const json::Objec
                                                                utils::System::AccessLevel_& level,
                                                                int& errorCode, std::string& errorText)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::LDAPAuthenticator::authenticate");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LDAPAuthenticator::authenticate");
     std::string user;
     std::string password;
     readCredentials(request, user, password);
@@ -112,8 +112,8 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::authenticate(const json::Objec
     if (parsed != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return parsed;
     }
-    utils::formatted_log_t(DEBUG, "authenticating type '%1%' strUserName '%2%' strOrgName '%3%'") % Type() %
-        user % orgUnits;
+    utils::formatted_log_t(utils::DEBUG, "authenticating type '%1%' strUserName '%2%' strOrgName '%3%'") %
+        Type() % user % orgUnits;
     userId.clear();
     level = utils::System::UnKnown;
     if (user.empty()) {
@@ -127,8 +127,8 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::authenticate(const json::Objec
     const unsigned long port = preferences->getLDAPPortNumber();
     const unsigned int version = protocolVersion(preferences->getLDAPProtocolVersion());
     const int bindingMode = binding(preferences->getLDAPBindingMode());
-    utils::formatted_log_t(DEBUG, "strOUName:%1%") % orgUnits;
-    utils::formatted_log_t(DEBUG, "strDNName:%1%") % name;
+    utils::formatted_log_t(utils::DEBUG, "strOUName:%1%") % orgUnits;
+    utils::formatted_log_t(utils::DEBUG, "strDNName:%1%") % name;
     return utils::System::get_instance()->authenticate(user, password, server, name, port, version,
                                                        bindingMode, userId, level, errorCode, errorText)
                ? http::HTTPCommand::HTTP_SUCCESS_OK
@@ -137,7 +137,7 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::authenticate(const json::Objec
 
 void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::LDAPAuthenticator::authenticationInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LDAPAuthenticator::authenticationInfo");
     utils::LDAPServer* server = utils::LDAPServer::get_instance();
     if (!server->isServerDetailsValid()) {
         status = support::Reply::statusObject(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE),
@@ -150,10 +150,11 @@ void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& st
         std::istringstream input(details);
         json::Reader::Read(configured, input);
     } catch (const json::Reader::ScanException& error) {
-        utils::formatted_log_t(ERROR, "json %4%, caught json::ScanException: %1%, at line: %2% offset: %3%") %
+        utils::formatted_log_t(utils::ERROR,
+                               "json %4%, caught json::ScanException: %1%, at line: %2% offset: %3%") %
             error.what() % error.location().line % error.location().offset % details;
     } catch (const json::Reader::ParseException& error) {
-        utils::formatted_log_t(ERROR,
+        utils::formatted_log_t(utils::ERROR,
                                "json %4%, caught json::ParseException: %1%, at line: %2% offset: %3%") %
             error.what() % error.locationBegin().line % error.locationBegin().offset % details;
     }

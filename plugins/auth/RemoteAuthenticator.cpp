@@ -39,57 +39,58 @@ Registries& registries()
 
 RemoteAuthenticator::RemoteAuthenticator()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::RemoteAuthenticator");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::RemoteAuthenticator");
 }
 
 RemoteAuthenticator::~RemoteAuthenticator()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::~RemoteAuthenticator");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::~RemoteAuthenticator");
 }
 
 RemoteAuthenticator::CreateMethods& RemoteAuthenticator::getMap()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::getMap");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::getMap");
     return registries().createMethods;
 }
 
 RemoteAuthenticator::LoginTypeMap& RemoteAuthenticator::getLoginTypeMap()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::getLoginTypeMap");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::getLoginTypeMap");
     return registries().loginTypes;
 }
 
 void RemoteAuthenticator::clearRegistries()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::clearRegistries");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::clearRegistries");
     registries().createMethods.clear();
     registries().loginTypes.clear();
 }
 
 void RemoteAuthenticator::registerCreateMethod(const std::string& name, const CreateMethod& method)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::registerCreateMethod");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::registerCreateMethod");
     try {
         getMap()[name] = method;
     } catch (const std::exception&) {
-        utils::formatted_log_t(ERROR, "Exception generated at RemoteAuthenticator::registerCreateMethod");
+        utils::formatted_log_t(utils::ERROR,
+                               "Exception generated at RemoteAuthenticator::registerCreateMethod");
     }
 }
 
 void RemoteAuthenticator::registerRemoteLoginMethod(int agentId, const LoginTypes& loginTypes)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::registerRemoteLoginMethod");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::registerRemoteLoginMethod");
     try {
         getLoginTypeMap().insert({agentId, loginTypes});
     } catch (const std::exception&) {
-        utils::formatted_log_t(ERROR,
+        utils::formatted_log_t(utils::ERROR,
                                "Exception generated at RemoteAuthenticator::registerRemoteLoginMethod");
     }
 }
 
 RemoteAuthenticator* RemoteAuthenticator::create(const std::string& loginType, int agentId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::create");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::create");
     std::string name;
     const LoginTypeMap& kinds = getLoginTypeMap();
     auto agent = kinds.find(agentId);
@@ -111,7 +112,7 @@ http::HTTPCommand::HTTPStatus_ RemoteAuthenticator::getAuthenticationInfo(http::
                                                                           json::Object& response,
                                                                           const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RemoteAuthenticator::getAuthenticationInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RemoteAuthenticator::getAuthenticationInfo");
     auth::LoginInfoDocument document;
     for (const auto& registered : getMap()) {
         if (!registered.second) {

@@ -33,7 +33,7 @@ bool authenticationBypassed()
 
 http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& command)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::auth::authenticateRequest");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::auth::authenticateRequest");
     const http::SessionCookie* cookie = command.getSessionCookie();
     if (cookie == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
@@ -68,7 +68,7 @@ http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& comm
     // before the request is refused.
     if (refusedForServer(serverId, vendorDomain, machineId, agent) &&
         refusedForServer(serverId, vendorDomain, lowerCase(identity.refreshed()), agent)) {
-        utils::formatted_log_t(DEBUG, "returning HTTP_CLIENT_ERROR_RESOURCE_GONE");
+        utils::formatted_log_t(utils::DEBUG, "returning HTTP_CLIENT_ERROR_RESOURCE_GONE");
         return http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
     }
     return status;

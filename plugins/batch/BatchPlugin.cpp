@@ -29,13 +29,13 @@ const char* const JSON_CONTENT_TYPE = "application/json";
 BatchPlugin::BatchPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::BatchPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatchPlugin::BatchPlugin");
     bindRoutes(this, routes());
 }
 
 BatchPlugin::~BatchPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::~BatchPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatchPlugin::~BatchPlugin");
 }
 
 const RouteTable<BatchPlugin>& BatchPlugin::routes()
@@ -49,7 +49,7 @@ const RouteTable<BatchPlugin>& BatchPlugin::routes()
 http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const ParameterMap& params,
                                                           const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::batchEndPoint");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatchPlugin::batchEndPoint");
     support::Reply reply(response);
     auto server = params.find(SERVER_ID_VARIABLE);
     if (server == params.end() || server->second.empty()) {
@@ -90,7 +90,7 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const ParameterMap& pa
             ++position;
         }
     } catch (const utils::PluginException& error) {
-        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
@@ -99,7 +99,7 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const ParameterMap& pa
 bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri, const json::Object& body,
                                 json::Object& answer) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatchPlugin::runSubRequest");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatchPlugin::runSubRequest");
     std::string path;
     std::string query;
     batch::splitSubRequestPath(uri, path, query);
@@ -111,7 +111,7 @@ bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
         return false;
     }
     if (batch::refusedInBatch(registered->first)) {
-        utils::formatted_log_t(WARNING, "batch refuses the sub-request '%1%'") %
+        utils::formatted_log_t(utils::WARNING, "batch refuses the sub-request '%1%'") %
             registered->first.to_string();
         return false;
     }
@@ -125,7 +125,7 @@ bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
     if (!auth::authenticationBypassed() && registered->first.isAuthenticationRequired()) {
         const http::HTTPCommand::HTTPStatus_ verdict = auth::authenticateRequest(*child);
         if (verdict != http::HTTPCommand::HTTP_SUCCESS_OK) {
-            utils::formatted_log_t(DEBUG, "batch sub-request '%1%' refused with %2%") %
+            utils::formatted_log_t(utils::DEBUG, "batch sub-request '%1%' refused with %2%") %
                 registered->first.to_string() % verdict;
             return false;
         }

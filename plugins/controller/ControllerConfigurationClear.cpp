@@ -64,7 +64,7 @@ bool ControllerPlugin::isOSPhysicalDrive(std::uint32_t controllerId, std::uint16
 bool ControllerPlugin::isYGVController(std::uint32_t controllerId, const std::string& serverId,
                                        const std::string& sessionId) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::isYGVController");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::isYGVController");
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return false;
@@ -80,7 +80,7 @@ bool ControllerPlugin::isYGVController(std::uint32_t controllerId, const std::st
 Status ControllerPlugin::clearConfiguration(const ParameterMap& params, const json::Object& /*request*/,
                                             json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::clearConfiguration");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::clearConfiguration");
     support::Reply reply(response);
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
@@ -95,9 +95,9 @@ Status ControllerPlugin::clearConfiguration(const ParameterMap& params, const js
     try {
         force = static_cast<std::uint8_t>(std::atoi(getHTTPCommand()->getQueryValue(FORCE).c_str()));
     } catch (const utils::AppException&) {
-        utils::formatted_log_t(DEBUG, "There is no query parameter for force option");
+        utils::formatted_log_t(utils::DEBUG, "There is no query parameter for force option");
     } catch (const std::exception& error) {
-        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
@@ -113,7 +113,7 @@ Status ControllerPlugin::clearConfiguration(const ParameterMap& params, const js
         return support::answerCommandFailure(reply, *table, status, uri,
                                              http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
-    utils::formatted_log_t(DEBUG, "nForceDelete:%1%") % static_cast<int>(force);
+    utils::formatted_log_t(utils::DEBUG, "nForceDelete:%1%") % static_cast<int>(force);
     if (force == 0) {
         const OperatingSystemDriveCheck check(*table, controllerId, serverId, session);
         const drovex::ConstRecord list(ldList.data(), ldList.size());
@@ -124,12 +124,13 @@ Status ControllerPlugin::clearConfiguration(const ParameterMap& params, const js
             const auto targetId = static_cast<std::uint8_t>(list.get(
                 drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize, drovex::ldlist::kTargetId.width));
             const OperatingSystemDriveCheck::Result result = check.logicalDrive(targetId);
-            utils::formatted_log_t(DEBUG, "#### Time taken for isOSVirtualDrive:  = %1% ms") %
+            utils::formatted_log_t(utils::DEBUG, "#### Time taken for isOSVirtualDrive:  = %1% ms") %
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
                                                                       start)
                     .count();
             if (result != OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
-                utils::formatted_log_t(ERROR, "virtual drive %1% %2% the operating system; not cleared") %
+                utils::formatted_log_t(utils::ERROR,
+                                       "virtual drive %1% %2% the operating system; not cleared") %
                     static_cast<int>(targetId) %
                     (result == OperatingSystemDriveCheck::OPERATING_SYSTEM ? "holds" : "may hold");
                 return reply.failure(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, NOT_ALLOWED_CODE,

@@ -11,11 +11,11 @@
 // virtual-drive and spares resources, copied as they answer.
 #include "plugins/controller/ControllerPlugin.h"
 
-#include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
+#include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
@@ -48,7 +48,7 @@ json::UnknownElement valuesOf(const json::Object& answer)
 Status ControllerPlugin::getConfiguration(const ParameterMap& params, const json::Object& /*request*/,
                                           json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getConfiguration");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getConfiguration");
     support::Reply reply(response);
     const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());

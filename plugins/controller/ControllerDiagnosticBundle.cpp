@@ -109,7 +109,7 @@ std::string fileStem(const std::string& sasAddress)
 Status ControllerPlugin::getControllerDiagInDetail(const ParameterMap& params,
                                                    const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerDiagInDetail");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerDiagInDetail");
     support::Reply reply(response);
     std::string serverId;
     std::uint16_t controllerId = 0;

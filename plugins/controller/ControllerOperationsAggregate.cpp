@@ -12,11 +12,11 @@
 // operations.
 #include "plugins/controller/ControllerPlugin.h"
 
-#include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
+#include "plugins/support/PhysicalDeviceList.h"
 #include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
@@ -81,7 +81,7 @@ public:
             }
         }
         if (child.timing != nullptr) {
-            utils::formatted_log_t(DEBUG, child.timing) % millisecondsSince(start);
+            utils::formatted_log_t(utils::DEBUG, child.timing) % millisecondsSince(start);
         }
     }
 
@@ -101,7 +101,7 @@ public:
                 m_values.Insert(list[i]);
             }
         } catch (const json::Exception&) {
-            utils::formatted_log_t(ERROR, "%1% gave no list of operations") % path;
+            utils::formatted_log_t(utils::ERROR, "%1% gave no list of operations") % path;
         }
     }
 
@@ -172,7 +172,7 @@ private:
 Status ControllerPlugin::getControllerOperations(const ParameterMap& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerOperations");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerOperations");
     const Clock::time_point begin = Clock::now();
     support::Reply reply(response);
     return reply.guard([&]() -> Status {
@@ -197,7 +197,7 @@ Status ControllerPlugin::getControllerOperations(const ParameterMap& params, con
                 returnAll =
                     static_cast<std::uint8_t>(std::atoi(getHTTPCommand()->getQueryValue(RETURN_ALL).c_str()));
             } catch (const utils::AppException&) {
-                utils::formatted_log_t(DEBUG, "no returnall in the query: full listing");
+                utils::formatted_log_t(utils::DEBUG, "no returnall in the query: full listing");
             }
         }
         const _COMMAND_HELPER_INFO* table = support::commandTable();
@@ -250,7 +250,7 @@ Status ControllerPlugin::getControllerOperations(const ParameterMap& params, con
             {
                 const PhysicalDeviceList list(*table, controllerId, serverId, session);
                 if (list.status() == 0) {
-                    utils::formatted_log_t(DEBUG, "pPdList->count:%1%") % list.statedCount();
+                    utils::formatted_log_t(utils::DEBUG, "pPdList->count:%1%") % list.statedCount();
                     for (const PhysicalDeviceList::Entry& entry : list.entries()) {
                         if (entry.scsiDevType == drovex::pdlist::kScsiTypeDisk) {
                             descriptors.addList(support::childPath(
@@ -260,18 +260,18 @@ Status ControllerPlugin::getControllerOperations(const ParameterMap& params, con
                     }
                 }
             }
-            utils::formatted_log_t(DEBUG, "#### Time taken for PhysicalDiskOperation:  = %1% ms") %
+            utils::formatted_log_t(utils::DEBUG, "#### Time taken for PhysicalDiskOperation:  = %1% ms") %
                 millisecondsSince(drivesStart);
             std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
             if (table->getLogicalDriveList(controllerId, ldList.data(), serverId.c_str(), session.c_str()) !=
                 0) {
-                utils::formatted_log_t(DEBUG, " ************* LDList is failed for operations");
+                utils::formatted_log_t(utils::DEBUG, " ************* LDList is failed for operations");
             } else {
                 const drovex::ConstRecord list(ldList.data(), ldList.size());
                 const std::size_t count =
                     std::min<std::size_t>(list.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
-                utils::formatted_log_t(DEBUG, "bkLdList call is successful");
-                utils::formatted_log_t(DEBUG, "bkLdList.ldCount:%1%") % count;
+                utils::formatted_log_t(utils::DEBUG, "bkLdList call is successful");
+                utils::formatted_log_t(utils::DEBUG, "bkLdList.ldCount:%1%") % count;
                 for (std::size_t i = 0; i < count; ++i) {
                     const std::uint64_t targetId =
                         list.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize,
@@ -308,7 +308,7 @@ Status ControllerPlugin::getControllerOperations(const ParameterMap& params, con
         reply.success();
         response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
         response[JC::VALUE_S] = values;
-        utils::formatted_log_t(DEBUG, "#### Time taken for ControllerOperation:  = %1% ms") %
+        utils::formatted_log_t(utils::DEBUG, "#### Time taken for ControllerOperation:  = %1% ms") %
             millisecondsSince(begin);
         return reply.status();
     });

@@ -26,13 +26,13 @@ const char* const DIAG = "diag";
 ControllerPlugin::ControllerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::ControllerPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::ControllerPlugin");
     bindRoutes(this, routes());
 }
 
 ControllerPlugin::~ControllerPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::~ControllerPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::~ControllerPlugin");
 }
 
 const RouteTable<ControllerPlugin>& ControllerPlugin::routes()
@@ -93,7 +93,7 @@ bool ControllerPlugin::lookUpGeneration(support::Reply& reply, Target& target) c
 Status ControllerPlugin::getControllerInfo(const ParameterMap& params, const json::Object& request,
                                            json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerInfo");
     support::Reply reply(response);
     Target target;
     if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, false, target) ||
@@ -109,7 +109,7 @@ Status ControllerPlugin::getControllerInfo(const ParameterMap& params, const jso
 Status ControllerPlugin::getControllerDiagInfo(const ParameterMap& params, const json::Object& request,
                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerDiagInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerDiagInfo");
     support::Reply reply(response);
     Target target;
     if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, false, target)) {
@@ -136,8 +136,8 @@ Status ControllerPlugin::getControllerDiagInfo(const ParameterMap& params, const
 Status ControllerPlugin::getConfigurationService(const ParameterMap& params, const json::Object& request,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getConfigurationService");
-    utils::formatted_log_t(DEBUG, "ControllerPlugin:configurationService");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getConfigurationService");
+    utils::formatted_log_t(utils::DEBUG, "ControllerPlugin:configurationService");
     support::Reply reply(response);
     return reply.guard([&]() -> Status {
         Target target;
@@ -155,8 +155,8 @@ Status ControllerPlugin::getConfigurationService(const ParameterMap& params, con
 Status ControllerPlugin::postFirmwareFlash(const ParameterMap& params, const json::Object& request,
                                            json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::postFirmwareFlash");
-    utils::formatted_log_t(DEBUG, "ControllerPlugin:postFirmwareFlash");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::postFirmwareFlash");
+    utils::formatted_log_t(utils::DEBUG, "ControllerPlugin:postFirmwareFlash");
     support::Reply reply(response);
     return reply.guard([&]() -> Status {
         Target target;

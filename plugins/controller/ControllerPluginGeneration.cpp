@@ -26,7 +26,7 @@ bool ControllerPlugin::getControllerTypeStr(std::uint16_t controllerId, std::str
                                             const std::string& serverId, const std::string& sessionId,
                                             int& status) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerTypeStr");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerTypeStr");
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         status = REPOSITORY_MISSING;
@@ -59,9 +59,9 @@ bool ControllerPlugin::getControllerTypeStr(std::uint16_t controllerId, std::str
         generation = name;
     } else {
         generation = NO_VIRTUAL_DRIVE_GENERATION;
-        utils::formatted_log_t(DEBUG, "controller type111 = %1%") % generation;
+        utils::formatted_log_t(utils::DEBUG, "controller type111 = %1%") % generation;
     }
-    utils::formatted_log_t(DEBUG, "controller type = %1%") % generation;
+    utils::formatted_log_t(utils::DEBUG, "controller type = %1%") % generation;
     return true;
 }
 

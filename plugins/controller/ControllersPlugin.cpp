@@ -46,13 +46,13 @@ struct ControllerIndexes {
 ControllersPlugin::ControllersPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::ControllersPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::ControllersPlugin");
     bindRoutes(this, routes());
 }
 
 ControllersPlugin::~ControllersPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::~ControllersPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::~ControllersPlugin");
 }
 
 const RouteTable<ControllersPlugin>& ControllersPlugin::routes()
@@ -72,7 +72,7 @@ const RouteTable<ControllersPlugin>& ControllersPlugin::routes()
 Status ControllersPlugin::getControllerList(const ParameterMap& params, const json::Object& request,
                                             json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::getControllerList");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getControllerList");
     support::Reply reply(response);
     std::string serverId;
     if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
@@ -88,7 +88,7 @@ Status ControllersPlugin::getControllerList(const ParameterMap& params, const js
     const int result =
         table->getControllersList(indexes.list, &indexes.count, serverId.c_str(), session.c_str());
     if (result != 0) {
-        utils::formatted_log_t(DEBUG, "nRetValue for getControllersList:%1%") % result;
+        utils::formatted_log_t(utils::DEBUG, "nRetValue for getControllersList:%1%") % result;
         // 410 makes clients log in again: only for a server or session the repository does not know.
         return support::answerCommandFailure(reply, *table, result, uri,
                                              result == SESSION_GONE_STATUS
@@ -106,7 +106,8 @@ Status ControllersPlugin::getControllerList(const ParameterMap& params, const js
         }
         auto value = answer.Find(JsonConstants::VALUE);
         if (value == answer.end()) {
-            utils::formatted_log_t(ERROR, "the document of controller %1% has no value") % indexes.list[i];
+            utils::formatted_log_t(utils::ERROR, "the document of controller %1% has no value") %
+                indexes.list[i];
             continue;
         }
         values.Insert(value->element);
@@ -120,7 +121,7 @@ Status ControllersPlugin::getControllerList(const ParameterMap& params, const js
 Status ControllersPlugin::getControllerListSasAddress(const ParameterMap& params,
                                                       const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::getControllerListSasAddress");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getControllerListSasAddress");
     support::Reply reply(response);
     const std::string& uri = getHTTPCommand()->getRequestURI();
     std::string serverId;
@@ -135,7 +136,7 @@ Status ControllersPlugin::getControllerListSasAddress(const ParameterMap& params
     ControllerIndexes indexes;
     int result = table->getControllersList(indexes.list, &indexes.count, serverId.c_str(), session.c_str());
     if (result != 0) {
-        utils::formatted_log_t(ERROR, "getControllersList failure...");
+        utils::formatted_log_t(utils::ERROR, "getControllersList failure...");
         return support::answerCommandFailure(reply, *table, result, uri,
                                              http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }

@@ -43,7 +43,7 @@ OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::partitionsOf(int st
                                                                           std::uint16_t id) const
 {
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "ptrErrorDesc:%1%") % support::errorText(m_table, status);
+        utils::formatted_log_t(utils::ERROR, "ptrErrorDesc:%1%") % support::errorText(m_table, status);
         return UNCHECKED;
     }
     const ConstRecord list(distribution, size);
@@ -57,7 +57,7 @@ OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::partitionsOf(int st
         }
         const std::uint64_t disk = entry.get(distribution::kDiskNumber);
         if (!fitsEightBits(id) || !fitsEightBits(disk)) {
-            utils::formatted_log_t(ERROR, "drive %1% on disk %2% cannot be checked") % id % disk;
+            utils::formatted_log_t(utils::ERROR, "drive %1% on disk %2% cannot be checked") % id % disk;
             return UNCHECKED;
         }
         std::vector<std::uint8_t> partitions(partitions::kSize, 0);
@@ -65,7 +65,7 @@ OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::partitionsOf(int st
                                           static_cast<std::uint8_t>(disk), partitions.data(),
                                           m_serverId.c_str(), m_sessionId.c_str());
         if (status != 0) {
-            utils::formatted_log_t(ERROR, "%1%") % support::errorText(m_table, status);
+            utils::formatted_log_t(utils::ERROR, "%1%") % support::errorText(m_table, status);
             return UNCHECKED;
         }
         const ConstRecord table(partitions.data(), partitions.size());
@@ -85,7 +85,7 @@ OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::partitionsOf(int st
 
 OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::virtualDrive(std::uint16_t targetId) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::isOSVirtualDrive");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::isOSVirtualDrive");
     if (!fitsEightBits(targetId)) {
         return UNCHECKED;
     }
@@ -97,9 +97,9 @@ OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::virtualDrive(std::u
 
 OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::physicalDrive(std::uint16_t deviceId) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::isOSPhysicalDrive");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::isOSPhysicalDrive");
     if (!fitsEightBits(deviceId)) {
-        utils::formatted_log_t(ERROR, "device %1% cannot be checked") % deviceId;
+        utils::formatted_log_t(utils::ERROR, "device %1% cannot be checked") % deviceId;
         return UNCHECKED;
     }
     std::vector<std::uint8_t> list(distribution::kSize, 0);
@@ -110,7 +110,7 @@ OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::physicalDrive(std::
 
 int OperatingSystemDriveCheck::memberOfLogicalDrive(std::uint16_t targetId, bool& readFailed) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPlugin::getLDCorrespondingPDID");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getLDCorrespondingPDID");
     readFailed = false;
     support::RepositoryBlock block(m_table.freeConfigurationData);
     if (m_table.getConfigurationData(m_controllerId, block.out(), m_serverId.c_str(), m_sessionId.c_str()) !=
@@ -186,7 +186,7 @@ OperatingSystemDriveCheck::Result OperatingSystemDriveCheck::logicalDrive(std::u
         // An EPD volume without a member drive cannot be checked.
         return UNCHECKED;
     }
-    utils::formatted_log_t(DEBUG, "nLDPDId from getLDCorrespondingPDID:%1%") % member;
+    utils::formatted_log_t(utils::DEBUG, "nLDPDId from getLDCorrespondingPDID:%1%") % member;
     return physicalDrive(static_cast<std::uint16_t>(member));
 }
 

@@ -58,7 +58,7 @@ const Part PARTS[] = {
 Status ControllersPlugin::getServerDiagReport(const ParameterMap& params, const json::Object& /*request*/,
                                               json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::getServerDiagReport");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getServerDiagReport");
     support::Reply reply(response);
     // The path names no server: the report of one server is the POST of
     // /servers/{server_id}/server/operations/REPORT.
@@ -71,7 +71,7 @@ Status ControllersPlugin::getServerDiagReport(const ParameterMap& params, const 
 Status ControllersPlugin::getServerReportInfo(const ParameterMap& /*params*/, const json::Object& /*request*/,
                                               json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::getServerReportInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getServerReportInfo");
     support::Reply reply(response);
     return reply.guard([&]() -> Status {
         const std::string& uri = getHTTPCommand()->getRequestURI();
@@ -102,7 +102,7 @@ Status ControllersPlugin::getServerReportInfo(const ParameterMap& /*params*/, co
 Status ControllersPlugin::postServerReport(const ParameterMap& params, const json::Object& /*request*/,
                                            json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllersPlugin::postServerReport");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::postServerReport");
     support::Reply reply(response);
     return reply.guard([&]() -> Status {
         if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
@@ -141,9 +141,10 @@ Status ControllersPlugin::postServerReport(const ParameterMap& params, const jso
             const json::Object& links =
                 uris == controller.end() ? noLinks : static_cast<const json::Object&>(uris->element);
             for (const Part& part : PARTS) {
-                utils::formatted_log_t(DEBUG, part.logText) % support::textMember(links, part.link);
+                utils::formatted_log_t(utils::DEBUG, part.logText) % support::textMember(links, part.link);
             }
-            utils::formatted_log_t(DEBUG, "strCtrlOps:%1%") % support::textMember(links, JC::OPERATIONS);
+            utils::formatted_log_t(utils::DEBUG, "strCtrlOps:%1%") %
+                support::textMember(links, JC::OPERATIONS);
             for (const Part& part : PARTS) {
                 const std::string link = support::textMember(links, part.link);
                 if (link.empty()) {
@@ -152,7 +153,7 @@ Status ControllersPlugin::postServerReport(const ParameterMap& params, const jso
                 json::Object document;
                 status = support::getChild(*this, utils::Conversion::trimPrefixURI(link), none, document);
                 if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-                    utils::formatted_log_t(INFO, "Error Processing URI %1%") % link;
+                    utils::formatted_log_t(utils::INFO, "Error Processing URI %1%") % link;
                     if (part.required) {
                         return reply.childFailure(status);
                     }
@@ -165,7 +166,7 @@ Status ControllersPlugin::postServerReport(const ParameterMap& params, const jso
         json::Object alerts;
         status = support::getChild(*this, alertPath, none, alerts);
         if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-            utils::formatted_log_t(INFO, "Error Processing URI %1%") % alertPath;
+            utils::formatted_log_t(utils::INFO, "Error Processing URI %1%") % alertPath;
             return reply.childFailure(status);
         }
         json::Object report;

@@ -119,12 +119,13 @@ VirtualDrivePropertyMapper::PropertyMap VirtualDrivePropertyMapper::getPowerSavi
 void VirtualDrivePropertyMapper::getStripeSizeFromCode(std::uint8_t code, std::uint16_t& value,
                                                        std::string& unit)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VirtualDrivePropertyMapper::getStripeSizeFromCode");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::VirtualDrivePropertyMapper::getStripeSizeFromCode");
     std::uint16_t kilobytes = 0;
     if (code <= LARGEST_STRIPE_CODE) {
         kilobytes = static_cast<std::uint16_t>((std::uint32_t{1} << code) >> 1);
     } else {
-        utils::formatted_log_t(ERROR, "stripe size code %1% stands for no size") %
+        utils::formatted_log_t(utils::ERROR, "stripe size code %1% stands for no size") %
             static_cast<unsigned>(code);
     }
     utils::Conversion::convertStripeSize(kilobytes, value, unit);
@@ -133,7 +134,7 @@ void VirtualDrivePropertyMapper::getStripeSizeFromCode(std::uint8_t code, std::u
 std::uint8_t VirtualDrivePropertyMapper::getStripeSizeCode(std::uint16_t value, std::string& unit,
                                                            std::uint16_t /*unused*/)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VirtualDrivePropertyMapper::getStripeSizeCode");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VirtualDrivePropertyMapper::getStripeSizeCode");
     std::uint32_t kilobytes = 0;
     utils::Conversion::convertSizeToKB(value, kilobytes, unit);
     // Only a KB count of a power of two that the 16-bit stripe count holds has a code.
@@ -152,13 +153,14 @@ void VirtualDrivePropertyMapper::markUsedLogicalDriveIds(const std::uint8_t* rec
                                                          std::size_t availableBytes, std::uint16_t count,
                                                          std::uint16_t* ids, std::size_t idCount)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VirtualDrivePropertyMapper::markUsedLogicalDriveIds");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::VirtualDrivePropertyMapper::markUsedLogicalDriveIds");
     if (records == nullptr || ids == nullptr) {
         return;
     }
     std::size_t usable = count;
     if (usable > availableBytes / LOGICAL_DRIVE_RECORD_SIZE) {
-        utils::formatted_log_t(ERROR, "%1% logical-drive records claimed, %2% present") % count %
+        utils::formatted_log_t(utils::ERROR, "%1% logical-drive records claimed, %2% present") % count %
             (availableBytes / LOGICAL_DRIVE_RECORD_SIZE);
         usable = availableBytes / LOGICAL_DRIVE_RECORD_SIZE;
     }

@@ -182,7 +182,7 @@ DriveGroupMap groupArrays(const support::ConfigDataView& config)
 void getSpanInfo(const support::ConfigDataView& config, const support::ArrayRecordView& array,
                  std::uint16_t arrayRef, json::Array& spans, const ArrayHelperContext& context)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DriveGroupHelper::getSpanInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::getSpanInfo");
     json::Object span;
     json::Array drives;
     unsigned locked = 0;
@@ -226,7 +226,7 @@ void getSpanInfo(const support::ConfigDataView& config, const support::ArrayReco
 void getParticipatingSparesDrives(const support::ConfigDataView& config, json::Array& spares,
                                   const ArrayHelperContext& context)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DriveGroupHelper::getParticipatingSparesDrives");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::getParticipatingSparesDrives");
     for (std::size_t i = 0; i < config.spareCount(); ++i) {
         const support::SpareRecordView spare = config.spare(i);
         if (spare.deviceId() == configdata::kEmptyMember) {
@@ -251,7 +251,7 @@ void getParticipatingSparesDrives(const support::ConfigDataView& config, json::A
 void getArrayStorageJson(const support::ConfigDataView& config, json::Object& out, std::uint16_t arrayRef,
                          std::uint16_t& freeExtents, const ArrayHelperContext& context)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DriveGroupHelper::getArrayStorageJson");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::getArrayStorageJson");
     const std::uint64_t depth = spanDepthOf(config, arrayRef);
     ArrayExtents extents;
     computeArrayExtents(config, arrayRef, ExtentRules(), extents);

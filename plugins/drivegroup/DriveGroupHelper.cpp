@@ -57,7 +57,7 @@ std::string generationOf(const _COMMAND_HELPER_INFO& table, std::uint16_t contro
 
 void logElapsed(const char* stage, std::clock_t start)
 {
-    utils::formatted_log_t(DEBUG, "DriveGroupHelper: %1% after %2% clock ticks") % stage %
+    utils::formatted_log_t(utils::DEBUG, "DriveGroupHelper: %1% after %2% clock ticks") % stage %
         static_cast<long>(std::clock() - start);
 }
 
@@ -66,13 +66,13 @@ void logElapsed(const char* stage, std::clock_t start)
 DriveGroupHelper::DriveGroupHelper(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DriveGroupHelper::DriveGroupHelper");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::DriveGroupHelper");
     bindRoutes(this, routes());
 }
 
 DriveGroupHelper::~DriveGroupHelper()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DriveGroupHelper::~DriveGroupHelper");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::~DriveGroupHelper");
 }
 
 const RouteTable<DriveGroupHelper>& DriveGroupHelper::routes()
@@ -111,7 +111,7 @@ bool DriveGroupHelper::hasForeignDrive(const ArrayHelperContext& context)
         std::vector<std::uint8_t> info;
         reads.physicalDrive(entry.deviceId, info);
         if (drovex::ConstRecord(info.data(), info.size()).flag(drovex::pdinfo::kIsForeign)) {
-            utils::formatted_log_t(DEBUG, " DriveGroupHelper: foreign drives found...");
+            utils::formatted_log_t(utils::DEBUG, " DriveGroupHelper: foreign drives found...");
             return true;
         }
     }
@@ -128,7 +128,7 @@ bool DriveGroupHelper::readConfiguration(const ArrayHelperContext& context, bool
     const char* sessionId = reads.sessionId().c_str();
     const std::string& uri = getHTTPCommand()->getRequestURI();
     auto controllerFailure = [&](int status) {
-        utils::formatted_log_t(ERROR, "nRetValue: %1%") % status;
+        utils::formatted_log_t(utils::ERROR, "nRetValue: %1%") % status;
         support::answerCommandFailure(reply, table, status, uri,
                                       http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
         return false;
@@ -136,7 +136,7 @@ bool DriveGroupHelper::readConfiguration(const ArrayHelperContext& context, bool
     auto readPlain = [&]() {
         support::RepositoryBlock plain(table.freeConfigurationData);
         const int status = table.getConfigurationData(controllerId, plain.out(), serverId, sessionId);
-        utils::formatted_log_t(DEBUG, "DriveGroupHelper: configuration read status %1%") % status;
+        utils::formatted_log_t(utils::DEBUG, "DriveGroupHelper: configuration read status %1%") % status;
         config.replaceWith(plain);
         return status;
     };
@@ -154,7 +154,8 @@ bool DriveGroupHelper::readConfiguration(const ArrayHelperContext& context, bool
         support::RepositoryBlock imported(table.freeConfigAfterImport);
         int status = table.readConfigAfterImport(controllerId, ALL_FOREIGN_CONFIGURATIONS, imported.out(),
                                                  serverId, sessionId);
-        utils::formatted_log_t(DEBUG, "DriveGroupHelper: configuration after import status %1%") % status;
+        utils::formatted_log_t(utils::DEBUG, "DriveGroupHelper: configuration after import status %1%") %
+            status;
         if (status == drovex::kStatusNoForeignToImport) {
             imported.reset();
             status = readPlain();
@@ -166,7 +167,7 @@ bool DriveGroupHelper::readConfiguration(const ArrayHelperContext& context, bool
     std::vector<std::uint8_t> scan(drovex::foreignscan::kSize, 0);
     table.scanForeignConfig(controllerId, scan.data(), serverId, sessionId);
     const std::uint32_t count = drovex::ConstRecord(scan.data(), scan.size()).u32(0);
-    utils::formatted_log_t(DEBUG, "DriveGroupHelper: %1% foreign configurations") % count;
+    utils::formatted_log_t(utils::DEBUG, "DriveGroupHelper: %1% foreign configurations") % count;
     if (count == 0) {
         const int status = readPlain();
         if (status != 0) {
@@ -192,7 +193,7 @@ bool DriveGroupHelper::readConfiguration(const ArrayHelperContext& context, bool
 Status DriveGroupHelper::scanAllArrays(const ParameterMap& params, const json::Object& /*request*/,
                                        json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DriveGroupHelper::scanAllArrays");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::scanAllArrays");
     const std::clock_t start = std::clock();
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
@@ -214,7 +215,7 @@ Status DriveGroupHelper::scanAllArrays(const ParameterMap& params, const json::O
     }
 
     const std::string generation = generationOf(*table, controllerId, serverId, sessionId);
-    utils::formatted_log_t(DEBUG, "DriveGroupHelper: generation %1%") % generation;
+    utils::formatted_log_t(utils::DEBUG, "DriveGroupHelper: generation %1%") % generation;
     const UpdateCounters counters = readCounters(*table, controllerId, generation, serverId, sessionId);
     const std::string cacheKey = ArrayHelperCache::key(serverId, controllerId);
     json::Object cached;

@@ -111,7 +111,7 @@ bool spansArray(const support::LogicalDriveRecordView& ld, std::uint16_t arrayRe
 
 std::string getPowerSavingPolicy(std::uint16_t code)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DriveGroupHelper::getPowerSavingPolicy");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::getPowerSavingPolicy");
     switch (code) {
     case 0:
         return "DEFAULT";
@@ -187,7 +187,7 @@ void fillLogicalDriveInfo(const support::ConfigDataView& config, json::Object& g
                           const std::vector<std::uint16_t>& groupRefs, std::size_t k,
                           const ArrayHelperContext& context)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DriveGroupHelper::fillLogicalDriveInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::fillLogicalDriveInfo");
     if (k >= groupRefs.size()) {
         return;
     }

@@ -18,7 +18,7 @@ RaidUtility::~RaidUtility() = default;
 
 void RaidUtility::setExistingArrayInfo(std::uint16_t arrayRef, const support::ConfigDataView& config)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RaidUtility::setExistingArrayInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::setExistingArrayInfo");
     m_extended = config.extended();
     m_extents.reset(new ArrayExtents());
     ExtentRules rules;
@@ -30,7 +30,7 @@ void RaidUtility::setExistingArrayInfo(std::uint16_t arrayRef, const support::Co
 
 void RaidUtility::getDriveGroupFreeSpaceId(std::vector<std::uint32_t>& ids) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RaidUtility::getDriveGroupFreeSpaceId");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::getDriveGroupFreeSpaceId");
     for (std::uint32_t hole = 0; hole < m_holeCount; ++hole) {
         ids.push_back(hole);
     }
@@ -38,13 +38,13 @@ void RaidUtility::getDriveGroupFreeSpaceId(std::vector<std::uint32_t>& ids) cons
 
 std::uint64_t RaidUtility::getFreeHoleSize(std::uint16_t hole) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RaidUtility::getFreeHoleSize");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::getFreeHoleSize");
     return m_extents && hole < m_holeCount ? m_extents->extents[hole].size : 0;
 }
 
 std::uint64_t RaidUtility::getRaidSpecificSize(std::uint16_t hole) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RaidUtility::getRaidSpecificSize");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::getRaidSpecificSize");
     if (!m_extents || hole >= m_holeCount || m_extents->driveCount == 0) {
         return 0;
     }
@@ -69,7 +69,7 @@ void RaidUtility::getArrayStorageJson(json::Object& out, const _COMMAND_HELPER_I
                                       std::uint16_t controllerId, const std::string& serverId,
                                       const std::string& sessionId) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RaidUtility::getArrayStorageJson");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::getArrayStorageJson");
     if (!m_extents) {
         return;
     }

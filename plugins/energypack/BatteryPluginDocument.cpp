@@ -72,13 +72,13 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const ParameterMap& param
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatteryPlugin::getEnergyPackInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::getEnergyPackInfo");
     support::Reply reply(response);
     try {
         // 1-2. Template values, then the command table.
         Target target;
         readRequest(params, target);
-        utils::formatted_log_t(DEBUG, "controllerId = %1%") % target.controllerText;
+        utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % target.controllerText;
         if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
             !support::readControllerId(params, reply, target.controllerId) || !reachTable(reply, target)) {
             return reply.status();
@@ -165,7 +165,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const ParameterMap& param
         response[JC::VALUE] = value;
         return reply.status();
     } catch (...) {
-        utils::formatted_log_t(ERROR, "plugins::BatteryPlugin::getEnergyPackInfo failed");
+        utils::formatted_log_t(utils::ERROR, "plugins::BatteryPlugin::getEnergyPackInfo failed");
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
 }

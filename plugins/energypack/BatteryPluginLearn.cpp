@@ -59,7 +59,7 @@ BatteryPlugin::Status BatteryPlugin::setEnergyPackOperationLearn(const Parameter
                                                                  const json::Object& request,
                                                                  json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatteryPlugin::setEnergyPackOperationLearn");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::setEnergyPackOperationLearn");
     return answerLearnRequest(params, request, response, false);
 }
 
@@ -67,7 +67,7 @@ BatteryPlugin::Status BatteryPlugin::setEnergyPackOperations(const ParameterMap&
                                                              const json::Object& request,
                                                              json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatteryPlugin::setEnergyPackOperations");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::setEnergyPackOperations");
     return answerLearnRequest(params, request, response, true);
 }
 
@@ -115,7 +115,7 @@ BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const ParameterMap& para
                                           : energypack::scheduleLearn(request[JC::PARAMETERS], properties);
         return carryOut(plan, reply, table, target.controllerId, properties, server, session, target.uri);
     } catch (...) {
-        utils::formatted_log_t(ERROR, "plugins::BatteryPlugin learn request failed");
+        utils::formatted_log_t(utils::ERROR, "plugins::BatteryPlugin learn request failed");
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
 }

@@ -54,7 +54,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackOperations(const ParameterMap&
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatteryPlugin::getEnergyPackOperations");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::getEnergyPackOperations");
     return answerLearnDescriptor(params, response, true);
 }
 
@@ -62,7 +62,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackOperationLearn(const Parameter
                                                                  const json::Object& /*request*/,
                                                                  json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BatteryPlugin::getEnergyPackOperationLearn");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatteryPlugin::getEnergyPackOperationLearn");
     return answerLearnDescriptor(params, response, false);
 }
 
@@ -167,7 +167,7 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const ParameterMap& p
         }
         return reply.status();
     } catch (...) {
-        utils::formatted_log_t(ERROR, "plugins::BatteryPlugin LEARN descriptor failed");
+        utils::formatted_log_t(utils::ERROR, "plugins::BatteryPlugin LEARN descriptor failed");
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
 }

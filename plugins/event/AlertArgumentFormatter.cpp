@@ -227,7 +227,7 @@ AlertArgumentFormatter::AlertArgumentFormatter(const utils::KeyValueParser* tabl
 std::string AlertArgumentFormatter::text(const std::string& key) const
 {
     if (m_table == nullptr) {
-        utils::formatted_log_t(WARNING, "Cann't find value for key: %1%") % key;
+        utils::formatted_log_t(utils::WARNING, "Cann't find value for key: %1%") % key;
         return key;
     }
     return m_table->get_resource_key_value(key);
@@ -274,7 +274,7 @@ void compare(const AlertArgumentFormatter& formatter, const Field& field, std::u
 
 std::string AlertArgumentFormatter::getControllerMode(std::uint32_t value) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::getControllerMode");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getControllerMode");
     return valueText(*this,
                      {{0, "UNDEFINED"},
                       {1, "RAID_PERSONALITY"},
@@ -286,7 +286,7 @@ std::string AlertArgumentFormatter::getControllerMode(std::uint32_t value) const
 
 std::string AlertArgumentFormatter::getLDStateLocFormat(std::uint32_t value) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::getLDStateLocFormat");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getLDStateLocFormat");
     return valueText(*this,
                      {{0, "LD_STATE_OFFLINE"},
                       {1, "LD_STATE_PART_DEGRADED"},
@@ -297,7 +297,7 @@ std::string AlertArgumentFormatter::getLDStateLocFormat(std::uint32_t value) con
 
 std::string AlertArgumentFormatter::getPDStateLocFormat(std::uint32_t value) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::getPDStateLocFormat");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getPDStateLocFormat");
     return valueText(*this,
                      {{0x00, "PD_STATE_UNCONFIGURED_GOOD"},
                       {0x01, "PD_STATE_UNCONFIGURED_BAD"},
@@ -316,7 +316,7 @@ std::string AlertArgumentFormatter::getPDStateLocFormat(std::uint32_t value) con
 
 std::string AlertArgumentFormatter::getPowerStateLocFormat(std::int32_t value) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::getPowerStateLocFormat");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getPowerStateLocFormat");
     return valueText(*this,
                      {{0, "POWER_STATE_ACTIVE"}, {1, "POWER_STATE_STOP"}, {255, "POWER_STATE_TRANSITIONING"}},
                      value, UNKNOWN_TEXT, "; ");
@@ -324,7 +324,7 @@ std::string AlertArgumentFormatter::getPowerStateLocFormat(std::int32_t value) c
 
 std::string AlertArgumentFormatter::getDevicetypeLocFormat(std::uint32_t value) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::getDevicetypeLocFormat");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getDevicetypeLocFormat");
     return valueText(
         *this,
         {{0, "DEV_DISK_TEXT"}, {1, "DEV_TAPE_TEXT"}, {5, "DEV_CDROM_TEXT"}, {13, "DEV_ENCLOSURE_TEXT"}},
@@ -333,13 +333,13 @@ std::string AlertArgumentFormatter::getDevicetypeLocFormat(std::uint32_t value) 
 
 std::string AlertArgumentFormatter::getKeyTypeLocFormat(std::int32_t value) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::getKeyTypeLocFormat");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getKeyTypeLocFormat");
     return valueText(*this, {{1, "UNLOCKED"}, {2, "NEW_KEY"}, {3, "RE_KEY"}}, value, UNKNOWN_TEXT);
 }
 
 std::string AlertArgumentFormatter::getAutoConfigOption(std::uint32_t value) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::getAutoConfigOption");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getAutoConfigOption");
     return valueText(*this,
                      {{0, "USER_CONFIGURABLE"},
                       {1, "SINGLE_SSC_R0"},
@@ -352,7 +352,7 @@ std::string AlertArgumentFormatter::getAutoConfigOption(std::uint32_t value) con
 
 std::string AlertArgumentFormatter::getDateStandardFormat(const json::Object& time)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::getDateStandardFormat");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getDateStandardFormat");
     json::Object copy = time;
     json::Object& date = copy["date"];
     auto part = [&date](const char* name) {
@@ -366,7 +366,7 @@ std::string AlertArgumentFormatter::getDateStandardFormat(const json::Object& ti
     void AlertArgumentFormatter::method(std::uint32_t first, std::uint32_t second, Stream* a, Stream* b)     \
         const                                                                                                \
     {                                                                                                        \
-        utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::" #method);                      \
+        utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::" #method);               \
         compare(*this, field, first, second, a, b);                                                          \
     }
 ORVIK_ALERT_COMPARER(checkDefaultReadCachePolicy, DEFAULT_READ)
@@ -385,7 +385,7 @@ ORVIK_ALERT_COMPARER(checkHAVDPolicy, HAVD)
 
 void AlertArgumentFormatter::getEventArgsLocFormat(int kind, json::Array parameters, json::Array& texts) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::getEventArgsLocFormat");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getEventArgsLocFormat");
     if (m_policy.keepTextsOnFailure) {
         appendTexts(kind, parameters, texts);
         return;
@@ -406,14 +406,14 @@ void AlertArgumentFormatter::appendTexts(int kind, const json::Array& parameters
     // 4. Unknown kinds.
     const Kind* row = kindOf(kind);
     if (row == nullptr) {
-        utils::formatted_log_t(CRITICAL, "Invalid event argument type");
+        utils::formatted_log_t(utils::CRITICAL, "Invalid event argument type");
         return;
     }
     // 2. The count.
     const std::size_t size = parameters.Size();
     const std::size_t count = kind == 1 ? m_policy.cdbSenseMinimumCount : row->count;
     if (row->atLeast ? size < count : size != count) {
-        utils::formatted_log_t(CRITICAL, "%1%%2%") % COUNT_MESSAGE % row->name;
+        utils::formatted_log_t(utils::CRITICAL, "%1%%2%") % COUNT_MESSAGE % row->name;
         return;
     }
     // 3. The texts, each element read when its text is made.

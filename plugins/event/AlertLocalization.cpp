@@ -79,12 +79,12 @@ json::Object without(const json::Object& object, const char* name)
 
 AlertLocalization::AlertLocalization()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::AlertLocalization");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::AlertLocalization");
 }
 
 AlertLocalization::~AlertLocalization()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::~AlertLocalization");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::~AlertLocalization");
 }
 
 AlertArgumentFormatter AlertLocalization::formatter() const
@@ -99,9 +99,9 @@ void AlertLocalization::getEventArgsLocFormat(int argType, json::Array parameter
 
 void AlertLocalization::loadAlertSpec(const std::string& locale)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::loadAlertSpec");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::loadAlertSpec");
     const std::string file = launcher::Preferences::get_instance()->get_alert_spec_file(locale);
-    utils::formatted_log_t(DEBUG, "Alert spec file name:  %1%") % file;
+    utils::formatted_log_t(utils::DEBUG, "Alert spec file name:  %1%") % file;
     std::ifstream input(file);
     if (!input || input.peek() == std::ifstream::traits_type::eof()) {
         return;
@@ -110,28 +110,28 @@ void AlertLocalization::loadAlertSpec(const std::string& locale)
     try {
         json::Reader::Read(document, input);
     } catch (const std::exception&) {
-        utils::formatted_log_t(CRITICAL, "Problem in loading alert specification - AlertLocalization");
+        utils::formatted_log_t(utils::CRITICAL, "Problem in loading alert specification - AlertLocalization");
     }
     m_alertSpec = memberAs<json::Object>(document, "alertSpec");
 }
 
 void AlertLocalization::loadAlertParamLoc(const std::string& locale)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::loadAlertParamLoc");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::loadAlertParamLoc");
     const std::string file = launcher::Preferences::get_instance()->get_alert_param_loc(locale);
-    utils::formatted_log_t(DEBUG, "alert param file name:  %1%") % file;
+    utils::formatted_log_t(utils::DEBUG, "alert param file name:  %1%") % file;
     try {
         m_parameterTable.reset(
             new utils::KeyValueParser(file, utils::KeyValueParser::getDefaultKeyValueSeperator()));
     } catch (const std::exception&) {
-        utils::formatted_log_t(CRITICAL, "Problem in loading alert specification");
+        utils::formatted_log_t(utils::CRITICAL, "Problem in loading alert specification");
         m_parameterTable.reset();
     }
 }
 
 void AlertLocalization::localizeEvents(const std::string& locale, std::vector<json::Object>& events)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::localizeEvents");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::localizeEvents");
     // 1.
     loadAlertSpec(locale);
     loadAlertParamLoc(locale);
@@ -173,7 +173,7 @@ void AlertLocalization::localizeEvents(const std::string& locale, std::vector<js
 std::string AlertLocalization::createGenericAlertString(int controllerId, int typeId, int argType,
                                                         const json::Array& parameters, json::Array& texts)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertLocalization::createGenericAlertString");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::createGenericAlertString");
     std::ostringstream alert;
     // 2.-3.
     const json::Object entry = memberAs<json::Object>(m_alertSpec, std::to_string(typeId).c_str());
@@ -195,7 +195,8 @@ std::string AlertLocalization::createGenericAlertString(int controllerId, int ty
         getEventArgsLocFormat(argType, parameters, values);
     } catch (const std::exception&) {
         // The texts made before the failure stay; the alert keeps its head.
-        utils::formatted_log_t(CRITICAL, "\nException during createGenericAlertString of an event: %1%") %
+        utils::formatted_log_t(utils::CRITICAL,
+                               "\nException during createGenericAlertString of an event: %1%") %
             typeId;
         appendUpperCased();
         return alert.str();
@@ -210,7 +211,7 @@ std::string AlertLocalization::createGenericAlertString(int controllerId, int ty
         }
     }
     // 8.
-    utils::formatted_log_t(DEBUG, "\n#### Generic message %1%") % alert.str();
+    utils::formatted_log_t(utils::DEBUG, "\n#### Generic message %1%") % alert.str();
     return alert.str();
 }
 

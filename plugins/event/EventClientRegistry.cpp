@@ -35,15 +35,16 @@ void EventHandlerPlugin::updateClientProcessedEvents(const http::SessionID& sess
     auto client = m_clientProcessedEvents.find(session);
     if (client == m_clientProcessedEvents.end()) {
         utils::formatted_log_t(
-            CRITICAL, "internal error while updating client processed event to '%1%' with invalid session "
-                      "'%2%'") %
+            utils::CRITICAL,
+            "internal error while updating client processed event to '%1%' with invalid session "
+            "'%2%'") %
             index % session.to_log_string();
         return;
     }
     const std::uint32_t mark = static_cast<std::uint32_t>(index);
     if (client->second != mark) {
         client->second = mark;
-        utils::formatted_log_t(DEBUG, "last successfully processed event for client '%1% is '%2%'") %
+        utils::formatted_log_t(utils::DEBUG, "last successfully processed event for client '%1% is '%2%'") %
             session.to_log_string() % mark;
     }
 }
@@ -56,7 +57,7 @@ void EventHandlerPlugin::registerClient(const http::SessionID& session)
     const VORNEvent* newest = queue->newest();
     utils::Lock lock(&m_clientMutex, false);
     m_clientProcessedEvents.emplace(session, newest == nullptr ? 0 : newest->getEventSequenceNumber());
-    utils::formatted_log_t(DEBUG, "new session '%1%' has been registered for event management") %
+    utils::formatted_log_t(utils::DEBUG, "new session '%1%' has been registered for event management") %
         session.to_log_string();
 }
 
@@ -69,7 +70,7 @@ bool EventHandlerPlugin::unregisterClient(const http::SessionID& session)
     if (m_clientProcessedEvents.erase(session) == 0) {
         return false;
     }
-    utils::formatted_log_t(DEBUG, "session '%1%' has been removed for event management") %
+    utils::formatted_log_t(utils::DEBUG, "session '%1%' has been removed for event management") %
         session.to_log_string();
     return true;
 }

@@ -26,13 +26,13 @@ const char* const EVENT_ID_VARIABLE = "{event_id}";
 EventHandlerPlugin::EventHandlerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::EventHandlerPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::EventHandlerPlugin");
     bindRoutes(this, routes());
 }
 
 EventHandlerPlugin::~EventHandlerPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::~EventHandlerPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::~EventHandlerPlugin");
 }
 
 const RouteTable<EventHandlerPlugin>& EventHandlerPlugin::routes()
@@ -69,7 +69,7 @@ void EventHandlerPlugin::markShutdown()
 HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const ParameterMap&, const json::Object& request,
                                                   json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addEventInQ");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addEventInQ");
     support::Reply reply(response);
     // 1. In-process children only.
     if (!getHTTPCommand()->isCloned()) {
@@ -90,7 +90,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const ParameterMap&, const jso
 HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const ParameterMap&, const json::Object& request,
                                               json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addUser");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addUser");
     support::Reply reply(response);
     // 1.
     if (!getHTTPCommand()->isCloned()) {
@@ -111,7 +111,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const ParameterMap&, const json::O
 HTTP::HTTPStatus_ EventHandlerPlugin::deleteUser(const ParameterMap&, const json::Object&,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::deleteUser");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::deleteUser");
     support::Reply reply(response);
     // 1.
     if (!getHTTPCommand()->isCloned()) {
@@ -133,7 +133,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const Paramete
                                                                   const json::Object& request,
                                                                   json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getNextEventSubscriptionUri");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getNextEventSubscriptionUri");
     support::Reply reply(response);
     // 1.
     if (!getHTTPCommand()->isCloned()) {
@@ -144,12 +144,13 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const Paramete
     std::string serverId;
     try {
         session = static_cast<const json::String&>(request[JsonConstants::AUTHENTICATION_SESSION_ID]).Value();
-        utils::formatted_log_t(DEBUG, "received subscription request with sessionIDStr = %1%") %
+        utils::formatted_log_t(utils::DEBUG, "received subscription request with sessionIDStr = %1%") %
             http::SessionID(session).to_log_string();
         serverId = static_cast<const json::String&>(request[JsonConstants::SERVER_ID]).Value();
-        utils::formatted_log_t(DEBUG, "received subscription request with strServerID = %1%") % serverId;
+        utils::formatted_log_t(utils::DEBUG, "received subscription request with strServerID = %1%") %
+            serverId;
     } catch (const json::Exception&) {
-        utils::formatted_log_t(CRITICAL,
+        utils::formatted_log_t(utils::CRITICAL,
                                "Exception generated after subscription request with sessionIDStr = %1%") %
             http::SessionID(session).to_log_string();
         return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
@@ -169,7 +170,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const Paramete
 HTTP::HTTPStatus_ EventHandlerPlugin::getEventHistory(const ParameterMap&, const json::Object&,
                                                       json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEventHistory");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEventHistory");
     // The per-controller event history is served by the monitor's resources.
     return support::Reply(response).refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
 }

@@ -74,7 +74,7 @@ std::string indexLocation(int index)
 HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const json::Object&,
                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEvent");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEvent");
     support::Reply reply(response);
     launcher::Preferences* preferences = launcher::Preferences::get_instance();
     // 1.
@@ -95,7 +95,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
         index = static_cast<int>(std::min<std::uint32_t>(last, INT_MAX));
     }
     // 3. The index acknowledges everything up to it.
-    utils::formatted_log_t(DEBUG, "event-subscription with event index '%1%'") % index;
+    utils::formatted_log_t(utils::DEBUG, "event-subscription with event index '%1%'") % index;
     updateClientProcessedEvents(session, index);
     // 4. Held until the answer is complete; only the waits release it.
     EventQ* queue = EventQ::get_instance();
@@ -104,10 +104,11 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
     queue->cleanup();
     const VORNEvent* newest = queue->newest();
     if (newest != nullptr) {
-        utils::formatted_log_t(DEBUG, "event-queue latest event sequence number '%1%' with timestamp '%2%'") %
+        utils::formatted_log_t(utils::DEBUG,
+                               "event-queue latest event sequence number '%1%' with timestamp '%2%'") %
             newest->getEventSequenceNumber() % newest->getEventTimeStamp().to_string();
     } else {
-        utils::formatted_log_t(DEBUG, "there is no event in event-queue");
+        utils::formatted_log_t(utils::DEBUG, "there is no event in event-queue");
     }
     const int maxResponse =
         static_cast<int>(std::min<unsigned int>(preferences->get_event_max_response_time(), INT_MAX));
@@ -117,15 +118,17 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
     }
     // 7.
     if (m_shutdown) {
-        utils::formatted_log_t(DEBUG, "Event Subcription is not alive hence returning back with an error");
+        utils::formatted_log_t(utils::DEBUG,
+                               "Event Subcription is not alive hence returning back with an error");
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE);
     }
     // 8.
     const auto start = std::chrono::steady_clock::now();
-    utils::formatted_log_t(DEBUG, "start of event-subscription wait with timeout %1% sec on %2%") %
+    utils::formatted_log_t(utils::DEBUG, "start of event-subscription wait with timeout %1% sec on %2%") %
         maxResponse % static_cast<const void*>(&queue->eventCondition());
     const bool woken = queue->eventCondition().timed_wait(&lock, maxResponse);
-    utils::formatted_log_t(DEBUG, "end of event-subscription wait with return value %1%. terminate=%2%") %
+    utils::formatted_log_t(utils::DEBUG,
+                           "end of event-subscription wait with return value %1%. terminate=%2%") %
         woken % queue->terminating();
     // 9.
     if (!woken || queue->terminating()) {
@@ -134,14 +137,14 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
     // 10.
     newest = queue->newest();
     if (newest == nullptr) {
-        utils::formatted_log_t(CRITICAL, "internal error (1) - lost event from event-queue");
+        utils::formatted_log_t(utils::CRITICAL, "internal error (1) - lost event from event-queue");
         sendEvents(0, 0, indexLocation(index), response, serverId);
         return reply.lostEvent();
     }
     const long long elapsed =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
     const int timeInHand = elapsed >= maxResponse ? 0 : static_cast<int>(maxResponse - elapsed);
-    utils::formatted_log_t(DEBUG,
+    utils::formatted_log_t(utils::DEBUG,
                            "event-queue latest event sequence number '%1%' with timestamp '%2%'. time pased "
                            "%3% sec, time in hand %4% sec") %
         newest->getEventSequenceNumber() % newest->getEventTimeStamp().to_string() % elapsed % timeInHand;
@@ -152,12 +155,12 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VO
                                                      int timeInHand, json::Object& response,
                                                      const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEventsFromQ");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEventsFromQ");
     EventQ* queue = EventQ::get_instance();
     const long long gap = launcher::Preferences::get_instance()->get_event_grouping_time_gap();
     // 1.
     long long slept = 0;
-    utils::formatted_log_t(DEBUG, "current time in %1% is %2%. time in hand for response %3% sec.") %
+    utils::formatted_log_t(utils::DEBUG, "current time in %1% is %2%. time in hand for response %3% sec.") %
         "plugins::EventHandlerPlugin::getEventsFromQ" % utils::DateTime::getCurrentDateTime() % timeInHand;
     for (;;) {
         // 2.
@@ -169,7 +172,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VO
         const long long nap = gap - age;
         slept += nap;
         utils::formatted_log_t(
-            DEBUG, "trying to have some sleep for %1% sec, so far total seep time is %2% on %3%") %
+            utils::DEBUG, "trying to have some sleep for %1% sec, so far total seep time is %2% on %3%") %
             nap % slept % static_cast<const void*>(&queue->sleepCondition());
         // 4. The pending events stay queued for the next poll.
         if (slept >= timeInHand) {
@@ -179,31 +182,32 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VO
         const bool signalled = queue->sleepCondition().timed_wait(&lock, static_cast<int>(nap));
         // 6.
         if (queue->terminating()) {
-            utils::formatted_log_t(DEBUG, "event-queue is terminating...just return");
+            utils::formatted_log_t(utils::DEBUG, "event-queue is terminating...just return");
             return sendEvents(0, 0, indexLocation(index), response, serverId);
         }
         // 7.
-        utils::formatted_log_t(DEBUG,
+        utils::formatted_log_t(utils::DEBUG,
                                signalled ? "something suspicious happens during sleep! - let's check the new "
                                            "event"
                                          : "end of a sound sleep");
         // 8.
         newest = queue->newest();
         if (newest == nullptr) {
-            utils::formatted_log_t(CRITICAL, "internal error (2) - lost event from event-queue");
+            utils::formatted_log_t(utils::CRITICAL, "internal error (2) - lost event from event-queue");
             sendEvents(0, 0, indexLocation(index), response, serverId);
             return support::Reply(response).lostEvent();
         }
-        utils::formatted_log_t(DEBUG, "event-queue latest event sequence number '%1%' with timestamp '%2%'") %
+        utils::formatted_log_t(utils::DEBUG,
+                               "event-queue latest event sequence number '%1%' with timestamp '%2%'") %
             newest->getEventSequenceNumber() % newest->getEventTimeStamp().to_string();
-        utils::formatted_log_t(DEBUG, "current time in %1% is %2%") %
+        utils::formatted_log_t(utils::DEBUG, "current time in %1% is %2%") %
             "plugins::EventHandlerPlugin::getEventsFromQ" % utils::DateTime::getCurrentDateTime();
     }
     // 9.
     const std::uint32_t first = static_cast<std::uint32_t>(index) + 1;
     const std::uint32_t lastInRange = newest->getEventSequenceNumber();
-    utils::formatted_log_t(DEBUG, "found event grouping time - sending event from %1% to %2%") % first %
-        lastInRange;
+    utils::formatted_log_t(utils::DEBUG, "found event grouping time - sending event from %1% to %2%") %
+        first % lastInRange;
     return sendEvents(first, lastInRange, std::to_string(lastInRange), response, serverId);
 }
 
@@ -211,7 +215,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(std::uint32_t first, std::uint3
                                                  const std::string& location, json::Object& response,
                                                  const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHandlerPlugin::sendEvents");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::sendEvents");
     launcher::Preferences* preferences = launcher::Preferences::get_instance();
     // 1.
     const Status status = support::Reply(response).success();
@@ -219,14 +223,14 @@ HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(std::uint32_t first, std::uint3
     events::Batch batch;
     for (const auto& record : EventQ::get_instance()->records()) {
         const std::uint32_t number = record->getEventSequenceNumber();
-        utils::formatted_log_t(DEBUG, "processing event %1%...") % number;
+        utils::formatted_log_t(utils::DEBUG, "processing event %1%...") % number;
         if (number < first) {
             continue;
         }
         if (number > last) {
             break;
         }
-        utils::formatted_log_t(DEBUG, "adding event %1% to client response...") % number;
+        utils::formatted_log_t(utils::DEBUG, "adding event %1% to client response...") % number;
         batch.push_back(static_cast<json::Object>(*record));
     }
     // 3.

@@ -25,7 +25,7 @@ const VORNEvent* EventQ::newest() const
 
 int EventQ::addEvent(const json::Object& event)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventQ::addEvent");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventQ::addEvent");
     // 1. The registry lock is taken and released before the queue lock.
     const int clients = EventHandlerPlugin::getClientCount();
     if (clients == 0) {
@@ -36,7 +36,7 @@ int EventQ::addEvent(const json::Object& event)
     // 3. At most one record is dropped per addition.
     const unsigned int threshold = launcher::Preferences::get_instance()->get_event_queue_size_threshold();
     if (!m_queue.empty() && m_queue.size() >= threshold) {
-        utils::formatted_log_t(CRITICAL,
+        utils::formatted_log_t(utils::CRITICAL,
                                "dropping event %1% from event-queue since the event-queue is full!") %
             m_queue.front()->getEventSequenceNumber();
         m_queue.pop_front();
@@ -45,7 +45,8 @@ int EventQ::addEvent(const json::Object& event)
     // along the queue.
     std::unique_ptr<VORNEvent> record(new VORNEvent(event));
     // 5.
-    utils::formatted_log_t(DEBUG, "adding event %1% to event-queue...") % record->getEventSequenceNumber();
+    utils::formatted_log_t(utils::DEBUG, "adding event %1% to event-queue...") %
+        record->getEventSequenceNumber();
     m_queue.push_back(std::move(record));
     m_eventCondition.notifyAll();
     // 6.
@@ -54,11 +55,11 @@ int EventQ::addEvent(const json::Object& event)
 
 void EventQ::cleanup()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventQ::cleanup");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventQ::cleanup");
     // 1. Recursive: the long poll calls this with the lock held.
     utils::Lock lock(&m_mutex, false);
     // 2.
-    utils::formatted_log_t(DEBUG, "event-queue size...%1%") % m_queue.size();
+    utils::formatted_log_t(utils::DEBUG, "event-queue size...%1%") % m_queue.size();
     if (m_queue.empty()) {
         return;
     }
@@ -67,10 +68,10 @@ void EventQ::cleanup()
     const std::uint32_t mark = EventHandlerPlugin::getMaxProcessedEventId();
     // 4.
     if (all) {
-        utils::formatted_log_t(DEBUG, "trying to clean-up the entire event-queue of size %1%") %
+        utils::formatted_log_t(utils::DEBUG, "trying to clean-up the entire event-queue of size %1%") %
             m_queue.size();
     } else {
-        utils::formatted_log_t(DEBUG, "trying to clean-up event-queue from sequence %1% to %2%") %
+        utils::formatted_log_t(utils::DEBUG, "trying to clean-up event-queue from sequence %1% to %2%") %
             m_queue.front()->getEventSequenceNumber() % mark;
         if (m_queue.front()->getEventSequenceNumber() > mark) {
             return;
@@ -78,7 +79,7 @@ void EventQ::cleanup()
     }
     // 5.
     while (!m_queue.empty() && (all || m_queue.front()->getEventSequenceNumber() <= mark)) {
-        utils::formatted_log_t(DEBUG, "deleting event %1% from event-queue...") %
+        utils::formatted_log_t(utils::DEBUG, "deleting event %1% from event-queue...") %
             m_queue.front()->getEventSequenceNumber();
         m_queue.pop_front();
     }
@@ -86,10 +87,10 @@ void EventQ::cleanup()
 
 void EventQ::shutdown()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventQ::shutdown");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventQ::shutdown");
     utils::Lock lock(&m_mutex, false);
     m_terminate = true;
-    utils::formatted_log_t(DEBUG, "issuing notify all in event-queue wait %1%") %
+    utils::formatted_log_t(utils::DEBUG, "issuing notify all in event-queue wait %1%") %
         static_cast<const void*>(&m_eventCondition);
     m_eventCondition.notifyAll();
     m_sleepCondition.notifyAll();

@@ -13,23 +13,23 @@ namespace plugins {
 BasePlugin::BasePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : m_command(command), m_proxy(proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::BasePlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::BasePlugin");
 }
 
 BasePlugin::~BasePlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::~BasePlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::~BasePlugin");
 }
 
 http::HTTPCommand* BasePlugin::getHTTPCommand() const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::getHTTPCommand");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::getHTTPCommand");
     return m_command;
 }
 
 const BasePluginProxy* BasePlugin::getProxy() const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::getProxy");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::getProxy");
     return m_proxy;
 }
 
@@ -44,18 +44,18 @@ void BasePlugin::registerPluginProxys(const http::RestApi& restApi, BasePluginPr
     try {
         getRegisteredRestApis().insert({restApi, proxy});
     } catch (const std::exception&) {
-        utils::formatted_log_t(ERROR, "BasePlugin failed to register the '%1%'") %
+        utils::formatted_log_t(utils::ERROR, "BasePlugin failed to register the '%1%'") %
             (proxy ? proxy->getPluginName() : std::string());
     }
 }
 
 bool BasePlugin::proxyListsRoutes(std::size_t rows) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::bindRoutes");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::bindRoutes");
     if (m_proxy->getSupportedRestApis().size() == rows) {
         return true;
     }
-    utils::formatted_log_t(ERROR, "plugin %1% lists %2% REST APIs but has %3% routes; none is bound") %
+    utils::formatted_log_t(utils::ERROR, "plugin %1% lists %2% REST APIs but has %3% routes; none is bound") %
         m_proxy->getPluginName() % m_proxy->getSupportedRestApis().size() % rows;
     return false;
 }
@@ -67,7 +67,7 @@ void BasePlugin::bindRoute(std::size_t index, const RestHandler& handler)
 
 http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executeRestApi");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executeRestApi");
     const http::RestApi* key = m_command->getRestApi();
     if (key == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
@@ -83,7 +83,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& re
 
 void BasePlugin::executeHttpcommand()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executeHttpcommand");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executeHttpcommand");
     // The handler writes the command's own response body.
     const http::HTTPCommand::HTTPStatus_ status =
         executeRestApi(m_command->getRequestBody(), m_command->getResponseBody());
@@ -92,25 +92,25 @@ void BasePlugin::executeHttpcommand()
 
 void BasePlugin::doGET()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::doGET");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::doGET");
     executeHttpcommand();
 }
 
 void BasePlugin::doPOST()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::doPOST");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::doPOST");
     executeHttpcommand();
 }
 
 void BasePlugin::doPUT()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::doPUT");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::doPUT");
     executeHttpcommand();
 }
 
 void BasePlugin::doDELETE()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::doDELETE");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::doDELETE");
     executeHttpcommand();
 }
 
@@ -119,7 +119,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::runChild(http::HTTPCommand* child, js
 {
     host::execute(child);
     const http::HTTPCommand::HTTPStatus_ status = child->getResponseStatus();
-    utils::formatted_log_t(DEBUG, logText) % status;
+    utils::formatted_log_t(utils::DEBUG, logText) % status;
     if (response != nullptr) {
         // The child ends with this call: its body is taken, not copied.
         *response = std::move(child->getResponseBody());
@@ -129,7 +129,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::runChild(http::HTTPCommand* child, js
 
 http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
     std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi));
     return runChild(child.get(), nullptr, "httpStatus in BasePlugin::executePlugin11111:%1%");
 }
@@ -137,7 +137,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* re
 http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi,
                                                          json::Object& response) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
     std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi));
     return runChild(child.get(), &response, "httpStatus in BasePlugin::executePlugin22222:%1%");
 }
@@ -145,7 +145,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* re
 http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* restApi, json::Object& response,
                                                          http::HTTPCommand*& child) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
     std::unique_ptr<http::HTTPCommand> made(m_command->clone(*restApi));
     const http::HTTPCommand::HTTPStatus_ status =
         runChild(made.get(), nullptr, "httpStatus in BasePlugin::executePlugin33333333:%1%");
@@ -159,7 +159,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executePlugin(const http::RestApi* re
                                                          const json::Object& request,
                                                          json::Object& response) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executePlugin");
     std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi, request));
     return runChild(child.get(), &response, "httpStatus in BasePlugin::executePlugin44444:%1%");
 }
@@ -168,7 +168,7 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executePluginWithResponse(const http:
                                                                      const json::Object& request,
                                                                      json::Object& response) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePlugin::executePluginWithResponse");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executePluginWithResponse");
     std::unique_ptr<http::HTTPCommand> child(m_command->clone(*restApi, request, json::Object()));
     // The response goes to the child and comes back with the child's answer.
     child->getResponseBody() = std::move(response);

@@ -60,13 +60,13 @@ std::uint32_t BasePluginProxy::getPluginLoadOrder() const
 
 void BasePluginProxy::startup(launcher::Preferences* /*preferences*/, const launcher::Hubrex* hubrex)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePluginProxy::startup");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePluginProxy::startup");
     m_hubrex = hubrex;
 }
 
 void BasePluginProxy::shutdown()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::BasePluginProxy::shutdown");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePluginProxy::shutdown");
 }
 
 } // namespace plugins

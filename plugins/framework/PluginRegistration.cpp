@@ -12,13 +12,14 @@ namespace detail {
 void registerProxies(const std::string& registrationName,
                      const std::function<BasePluginProxy*(launcher::Hubrex*)>& make)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, (registrationName + "::PluginRegistration").c_str());
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, (registrationName + "::PluginRegistration").c_str());
     launcher::Hubrex* hubrex = host::manager();
     std::unique_ptr<BasePluginProxy> probe(make(hubrex));
     const std::string version = host::managerVersion();
     if (probe->getRequiredHubrexVersion() > version) {
-        utils::formatted_log_t(WARNING, "plugin %1%-%2% could not be loaded since it requires plugin manager "
-                                        "version %3%. currect plugin manager is with version %4%") %
+        utils::formatted_log_t(utils::WARNING,
+                               "plugin %1%-%2% could not be loaded since it requires plugin manager "
+                               "version %3%. currect plugin manager is with version %4%") %
             probe->getPluginName() % probe->getPluginVersion() % probe->getRequiredHubrexVersion() % version;
         return;
     }
@@ -29,7 +30,7 @@ void registerProxies(const std::string& registrationName,
 
 void logRegistrationEnd(const std::string& registrationName)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, (registrationName + "::~PluginRegistration").c_str());
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, (registrationName + "::~PluginRegistration").c_str());
 }
 
 } // namespace detail

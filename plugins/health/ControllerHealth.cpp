@@ -58,8 +58,9 @@ const json::UnknownElement& memberOf(const json::UnknownElement& element, const 
 HealthStatusPluginNew::Status HealthStatusPluginNew::getEnergyPackHealthStatus(const Request& r,
                                                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getEnergyPackHealthStatus");
-    utils::formatted_log_t(DEBUG, "controllerId = %1%") % r.controllerId;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::HealthStatusPluginNew::getEnergyPackHealthStatus");
+    utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % r.controllerId;
     support::Reply reply(response);
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();
@@ -99,14 +100,15 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getEnergyPackHealthStatus(c
 HealthStatusPluginNew::Status HealthStatusPluginNew::getConnectorHealthStatus(const Request& /*r*/,
                                                                               json::Object& /*response*/)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getConnectorHealthStatus");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getConnectorHealthStatus");
     return HTTP::HTTP_SUCCESS_OK;
 }
 
 HealthStatusPluginNew::Status HealthStatusPluginNew::getControllerHealthStatus(const Request& r,
                                                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getControllerHealthStatus");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::HealthStatusPluginNew::getControllerHealthStatus");
     support::Reply reply(response);
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();
@@ -146,7 +148,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getControllerHealthStatus(c
                 Bytes pd(drovex::pdinfo::kSize, 0);
                 if ((status = table.getPhysicalDeviceInfo(r.controllerId, entry.deviceId, pd.data(), server,
                                                           session)) != 0) {
-                    utils::formatted_log_t(DEBUG, "PD Info failed...");
+                    utils::formatted_log_t(utils::DEBUG, "PD Info failed...");
                     return commandFailure(reply, r, status);
                 }
                 const Finding finding = health::driveFinding(static_cast<std::uint16_t>(
@@ -177,7 +179,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getControllerHealthStatus(c
                 Bytes ld(drovex::ldinfo::kSize, 0);
                 if ((status = table.getLogicalDriveInfo(r.controllerId, target, ld.data(), server,
                                                         session)) != 0) {
-                    utils::formatted_log_t(DEBUG, "LD Info failed...");
+                    utils::formatted_log_t(utils::DEBUG, "LD Info failed...");
                     return commandFailure(reply, r, status);
                 }
                 const drovex::ConstRecord ldInfo(ld.data(), ld.size());
@@ -197,8 +199,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getControllerHealthStatus(c
         }
         // 5. The energy pack's own health, through its document.
         const bool packPresent = ctrlInfo.flag(drovex::ctrlinfo::kHwEnergyPack);
-        utils::formatted_log_t(DEBUG, "bkCtrlInfo.hwPresent.bbu:%1%") % packPresent;
-        utils::formatted_log_t(DEBUG, "requesting the energy pack for the controller id:%1%") %
+        utils::formatted_log_t(utils::DEBUG, "bkCtrlInfo.hwPresent.bbu:%1%") % packPresent;
+        utils::formatted_log_t(utils::DEBUG, "requesting the energy pack for the controller id:%1%") %
             r.controllerId;
         if (packPresent) {
             json::Object pack;

@@ -58,7 +58,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getPhysicalDeviceHealthStat
                                                                                    std::uint16_t deviceId,
                                                                                    json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getPhysicalDeviceHealthStatus");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::HealthStatusPluginNew::getPhysicalDeviceHealthStatus");
     support::Reply reply(response);
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();
@@ -77,7 +78,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getPhysicalDeviceHealthStat
         const auto fwState = static_cast<std::uint16_t>(
             drovex::ConstRecord(pd.data(), pd.size()).get(drovex::pdinfo::kFwState));
         if (fwState == drovex::kPdUnconfiguredGood) {
-            utils::formatted_log_t(DEBUG, " bUnconfigDrivePresent is set to true for disk = %1%") % deviceId;
+            utils::formatted_log_t(utils::DEBUG, " bUnconfigDrivePresent is set to true for disk = %1%") %
+                deviceId;
         }
         const Finding finding = health::driveFinding(fwState);
         if (finding.level != Level::None) {
@@ -92,10 +94,10 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getPhysicalDeviceHealthStat
         }
         return HTTP::HTTP_SUCCESS_OK;
     } catch (const utils::InputException& error) {
-        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         return HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST;
     } catch (const utils::PluginException& error) {
-        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         return HTTP::HTTP_SERVER_ERROR_INTERNAL;
     }
 }
@@ -105,7 +107,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
                                                                                  bool isForeign,
                                                                                  json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getVirtualDriveHealthStatus");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::HealthStatusPluginNew::getVirtualDriveHealthStatus");
     support::Reply reply(response);
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();
@@ -154,10 +157,10 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
         }
         return HTTP::HTTP_SUCCESS_OK;
     } catch (const utils::InputException& error) {
-        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         return HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST;
     } catch (const utils::PluginException& error) {
-        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         return HTTP::HTTP_SERVER_ERROR_INTERNAL;
     }
 }

@@ -43,7 +43,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
                                                                                std::uint16_t driveGroupId,
                                                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getDriveGroupHealthStatus");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::HealthStatusPluginNew::getDriveGroupHealthStatus");
     support::Reply reply(response);
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();
@@ -80,7 +81,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
                 Bytes pd(drovex::pdinfo::kSize, 0);
                 if ((status = table.getPhysicalDeviceInfo(r.controllerId, device, pd.data(), server,
                                                           session)) != 0) {
-                    utils::formatted_log_t(DEBUG, "PD Info failed for pdId=%1% ") % device;
+                    utils::formatted_log_t(utils::DEBUG, "PD Info failed for pdId=%1% ") % device;
                     if (array.extended() || device == drovex::configdata::kEmptyMember) {
                         continue;
                     }
@@ -109,7 +110,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
                 Bytes info(drovex::ldinfo::kSize, 0);
                 if ((status = table.getLogicalDriveInfo(r.controllerId, target, info.data(), server,
                                                         session)) != 0) {
-                    utils::formatted_log_t(DEBUG, "LD Info failed...");
+                    utils::formatted_log_t(utils::DEBUG, "LD Info failed...");
                     return commandFailure(reply, r, status);
                 }
                 const drovex::ConstRecord record(info.data(), info.size());

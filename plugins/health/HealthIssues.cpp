@@ -56,13 +56,14 @@ json::Object HealthStatusPluginNew::formIssue(const Request& r, const std::strin
                                               const std::vector<health::AffectedElement>& affected,
                                               json::Array parameters) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::formHealthJsonObject");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::formHealthJsonObject");
     const json::Object& spec = *r.spec;
     const std::string description =
         health::fillDescription(spec, key, parameters, health::placeholderCount(spec, key));
     // The operations of the recommendation, each read from the controller
     // being examined and the element's own part of its URI.
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getHealthSpecRecommendation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::HealthStatusPluginNew::getHealthSpecRecommendation");
     const std::string message = health::recommendationText(spec, key);
     json::Array operations;
     const std::string element =
@@ -70,7 +71,7 @@ json::Object HealthStatusPluginNew::formIssue(const Request& r, const std::strin
     for (const std::string& name : health::actionNames(spec, key)) {
         std::string path = controllerPath(r.serverId, r.controllerText);
         path.append(element).append("/").append(JC::OPERATIONS).append("/").append(name);
-        utils::formatted_log_t(DEBUG, " Operations URI:  %1%") % path;
+        utils::formatted_log_t(utils::DEBUG, " Operations URI:  %1%") % path;
         json::Object answer;
         support::getChild(*this, path, json::Object(), answer);
         const auto value = answer.Find(JC::VALUE);
@@ -83,7 +84,7 @@ void HealthStatusPluginNew::getAffectedPdsUriList(const Request& r, const std::s
                                                   std::string& stateText,
                                                   std::vector<health::AffectedElement>& drives) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getAffectedPdsUriList");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getAffectedPdsUriList");
     const std::string path =
         controllerPath(r.serverId, r.controllerText) + "/virtualDrives/" + drivePart + "/physicalDevices";
     json::Object answer;
@@ -114,7 +115,7 @@ void HealthStatusPluginNew::getAffectedPdsUriList(const Request& r, const std::s
 
 std::string HealthStatusPluginNew::getPhysicalDiskConnector(const Request& r, const std::uint8_t* pdInfo)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getPhysicalDiskConnector");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getPhysicalDiskConnector");
     const drovex::ConstRecord drive(pdInfo, drovex::pdinfo::kSize);
     std::string names = NO_CONNECTOR;
     char generation[8] = {0};
@@ -122,7 +123,7 @@ std::string HealthStatusPluginNew::getPhysicalDiskConnector(const Request& r, co
         r.table->getControllerGenName(r.controllerId, generation, r.serverId.c_str(), r.session.c_str());
     generation[sizeof generation - 1] = '\0';
     if (family != 0 || std::strcmp(generation, BK_GENERATION) != 0) {
-        utils::formatted_log_t(DEBUG, "Controller type GX, no connector Info exist");
+        utils::formatted_log_t(utils::DEBUG, "Controller type GX, no connector Info exist");
     } else {
         std::vector<std::uint8_t> list(drovex::sasconnectors::kSize, 0);
         if (r.table->getSASConnectors(r.controllerId, list.data(), r.serverId.c_str(), r.session.c_str()) ==

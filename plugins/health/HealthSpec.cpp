@@ -22,7 +22,7 @@ const json::Object& condition(const json::Object& spec, const std::string& key)
 
 bool readHealthSpec(const std::string& path, json::Object& spec)
 {
-    utils::formatted_log_t(DEBUG, "health spec file name:  %1%") % path;
+    utils::formatted_log_t(utils::DEBUG, "health spec file name:  %1%") % path;
     std::ifstream in(path);
     if (!in) {
         return false;
@@ -31,7 +31,8 @@ bool readHealthSpec(const std::string& path, json::Object& spec)
         json::Reader::Read(spec, in);
         return true;
     } catch (const std::exception& error) {
-        utils::formatted_log_t(ERROR, "health specification %1% unreadable: %2%") % path % error.what();
+        utils::formatted_log_t(utils::ERROR, "health specification %1% unreadable: %2%") % path %
+            error.what();
         spec = json::Object();
         return false;
     }

@@ -88,13 +88,13 @@ bool isServedType(const std::string& type)
 HealthStatusPluginNew::HealthStatusPluginNew(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::HealthStatusPluginNew");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::HealthStatusPluginNew");
     bindRoutes(this, routes());
 }
 
 HealthStatusPluginNew::~HealthStatusPluginNew()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::~HealthStatusPluginNew");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::~HealthStatusPluginNew");
 }
 
 const RouteTable<HealthStatusPluginNew>& HealthStatusPluginNew::routes()
@@ -110,12 +110,12 @@ const RouteTable<HealthStatusPluginNew>& HealthStatusPluginNew::routes()
 HealthStatusPluginNew::Status
 HealthStatusPluginNew::getHealth(const ParameterMap& params, const json::Object& body, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getHealth");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getHealth");
     support::Reply reply(response);
     // 2-4. The path's values.
     Request r;
     r.controllerText = support::pathValue(params, support::CONTROLLER_ID);
-    utils::formatted_log_t(DEBUG, "controllerId = %1%") % r.controllerText;
+    utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % r.controllerText;
     if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, r.serverId)) {
         return reply.status();
     }
@@ -187,11 +187,11 @@ HealthStatusPluginNew::getHealth(const ParameterMap& params, const json::Object&
             return getVirtualDriveHealthStatus(r, id, flag, response);
         } catch (const json::Exception& error) {
             // A condition the health specification lacks or holds in another form.
-            utils::formatted_log_t(ERROR, "health specification incomplete: %1%") % error.what();
+            utils::formatted_log_t(utils::ERROR, "health specification incomplete: %1%") % error.what();
             return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }
     } catch (const json::Exception& error) {
-        utils::formatted_log_t(ERROR, "health request body refused: %1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "health request body refused: %1%") % error.what();
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
 }
@@ -199,7 +199,7 @@ HealthStatusPluginNew::getHealth(const ParameterMap& params, const json::Object&
 HealthStatusPluginNew::Status HealthStatusPluginNew::commandFailure(support::Reply& reply, const Request& r,
                                                                     int status)
 {
-    utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % status;
+    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
     return support::answerCommandFailure(reply, *r.table, status, r.requestUri,
                                          HTTP::HTTP_SERVER_ERROR_INTERNAL);
 }

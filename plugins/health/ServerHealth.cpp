@@ -85,7 +85,7 @@ HealthStatusPluginNew::controllerRequest(const Request& server, std::uint16_t in
 HealthStatusPluginNew::Status HealthStatusPluginNew::getServerHealthStatus(const Request& r, bool cluster,
                                                                            json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getServerHealthStatus");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getServerHealthStatus");
     support::Reply reply(response);
     std::vector<std::uint16_t> indexes;
     if (!controllerIndexes(r, reply, indexes)) {
@@ -113,7 +113,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getServerHealthStatus(const
 HealthStatusPluginNew::Status HealthStatusPluginNew::getServerDetailHealthStatus(const Request& r,
                                                                                  json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getServerDetailHealthStatus");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::HealthStatusPluginNew::getServerDetailHealthStatus");
     support::Reply reply(response);
     std::vector<std::uint16_t> indexes;
     if (!controllerIndexes(r, reply, indexes)) {

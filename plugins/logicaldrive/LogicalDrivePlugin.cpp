@@ -10,7 +10,7 @@ namespace plugins {
 LogicalDrivePlugin::LogicalDrivePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::LogicalDrivePlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::LogicalDrivePlugin");
     bindRoutes(this, routes());
 }
 
@@ -37,7 +37,5 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
     };
     return table;
 }
-
-
 
 } // namespace plugins

@@ -10,7 +10,7 @@ namespace plugins {
 LogicalDrivesPlugin::LogicalDrivesPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::LogicalDrivesPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::LogicalDrivesPlugin");
     bindRoutes(this, routes());
 }
 
@@ -25,13 +25,10 @@ const RouteTable<LogicalDrivesPlugin>& LogicalDrivesPlugin::routes()
         {RestApi::GET, "/controller/{controller_id}/logicaldrives", true, nullptr},
         {RestApi::GET, c + "/virtualdrives/{virtualdrive_id}/operations1", true, nullptr},
         {RestApi::GET, c + "/virtualdrives1", true, nullptr},
-        {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", true,
-         nullptr},
+        {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", true, nullptr},
         {RestApi::POST, "/controller/{controller_id}/virtualdrives", true, nullptr},
     };
     return table;
 }
-
-
 
 } // namespace plugins

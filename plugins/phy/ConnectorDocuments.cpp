@@ -29,7 +29,7 @@ const char* const CONNECTOR_ID = "{connector_id}";
 Status PhyConnectorsPlugin::getControllerConnectors(const ParameterMap& params,
                                                     const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerConnectors");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerConnectors");
     support::Reply reply(response);
     return reply.guard([&] {
         Target target;
@@ -60,7 +60,7 @@ Status PhyConnectorsPlugin::getControllerConnectorInfo(const ParameterMap& param
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerConnectorInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerConnectorInfo");
     support::Reply reply(response);
     return reply.guard([&] {
         Target target;
@@ -107,7 +107,7 @@ Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const ParameterMa
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY,
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::PhyConnectorsPlugin::getControllerConnectorSpecificPhys");
     support::Reply reply(response);
     return reply.guard([&] {
@@ -126,7 +126,7 @@ Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const ParameterMa
         if (target.element >= entries.size()) {
             return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
         }
-        utils::formatted_log_t(DEBUG, "quadPhyMap of connector %1%: %2% %3%") % target.element %
+        utils::formatted_log_t(utils::DEBUG, "quadPhyMap of connector %1%: %2% %3%") % target.element %
             static_cast<int>(entries[target.element].quadPhyMap[0]) %
             static_cast<int>(entries[target.element].quadPhyMap[1]);
 

@@ -57,7 +57,7 @@ int referenceEnclosure(const DriveReader& reader, const std::vector<PhysicalDevi
 {
     reference = pdlist::kNoEnclosure;
     for (const PhysicalDeviceList::Entry& entry : entries) {
-        utils::formatted_log_t(DEBUG, "nDeviceType 1 is %1%") % static_cast<int>(entry.scsiDevType);
+        utils::formatted_log_t(utils::DEBUG, "nDeviceType 1 is %1%") % static_cast<int>(entry.scsiDevType);
         if (entry.scsiDevType == pdlist::kScsiTypeDisk) {
             DriveRecord disk;
             if (const int status = reader.read(entry.deviceId, disk)) {
@@ -71,13 +71,14 @@ int referenceEnclosure(const DriveReader& reader, const std::vector<PhysicalDevi
         return 0;
     }
     for (const PhysicalDeviceList::Entry& entry : entries) {
-        utils::formatted_log_t(DEBUG, "nDeviceType 1 is %1%") % static_cast<int>(entry.scsiDevType);
+        utils::formatted_log_t(utils::DEBUG, "nDeviceType 1 is %1%") % static_cast<int>(entry.scsiDevType);
         if (entry.scsiDevType != pdlist::kScsiTypeEnclosure) {
             continue;
         }
         DriveRecord enclosure;
         if (const int status = reader.read(entry.deviceId, enclosure)) {
-            utils::formatted_log_t(ERROR, "enclosure %1% unread (status %2%): taken as without partner") %
+            utils::formatted_log_t(utils::ERROR,
+                                   "enclosure %1% unread (status %2%): taken as without partner") %
                 entry.deviceId % status;
             continue;
         }
@@ -95,7 +96,7 @@ int summariseDevices(const _COMMAND_HELPER_INFO& table, std::uint32_t controller
                      const std::string& serverId, const std::string& sessionId,
                      const BackplaneProbe& holdsDisks, DeviceSummary& summary)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::phy::summariseDevices");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::phy::summariseDevices");
     const PhysicalDeviceList list(table, controllerId, serverId, sessionId);
     if (list.status() != 0) {
         return list.status();

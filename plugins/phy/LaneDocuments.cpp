@@ -47,7 +47,7 @@ const phy::LaneEntry* findLane(const std::vector<phy::LaneEntry>& lanes, std::ui
 Status PhyConnectorsPlugin::getControllerLanes(const ParameterMap& params, const json::Object& /*request*/,
                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLanes");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLanes");
     support::Reply reply(response);
     return reply.guard([&] {
         Target target;
@@ -77,7 +77,7 @@ Status PhyConnectorsPlugin::getControllerLanes(const ParameterMap& params, const
 Status PhyConnectorsPlugin::getControllerLane(const ParameterMap& params, const json::Object& /*request*/,
                                               json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLane");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLane");
     support::Reply reply(response);
     return reply.guard([&] {
         Target target;
@@ -127,7 +127,7 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const ParameterMap& param
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLaneOperation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLaneOperation");
     support::Reply reply(response);
     const bool fullAccess = support::hasFullAccess(*getHTTPCommand());
     return reply.guard([&] {
@@ -176,7 +176,7 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const ParameterMap& param
 Status PhyConnectorsPlugin::setControllerLaneOperation(const ParameterMap& params,
                                                        const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::setControllerLaneOperation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::setControllerLaneOperation");
     support::Reply reply(response);
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
@@ -206,7 +206,7 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const ParameterMap& param
         // The command names the lane in one byte: a lane above 255 cannot be
         // named without naming another one.
         if (target.element > std::numeric_limits<std::uint8_t>::max()) {
-            utils::formatted_log_t(ERROR, "lane %1% cannot be named by the lane-speed command") %
+            utils::formatted_log_t(utils::ERROR, "lane %1% cannot be named by the lane-speed command") %
                 target.element;
             return reply.operationNotAllowed();
         }

@@ -28,13 +28,13 @@ using HTTP = http::HTTPCommand;
 PhyConnectorsPlugin::PhyConnectorsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::PhyConnectorsPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::PhyConnectorsPlugin");
     bindRoutes(this, routes());
 }
 
 PhyConnectorsPlugin::~PhyConnectorsPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::~PhyConnectorsPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::~PhyConnectorsPlugin");
 }
 
 const RouteTable<PhyConnectorsPlugin>& PhyConnectorsPlugin::routes()

@@ -27,7 +27,7 @@ const char* const PHY_ID = "{phy_id}";
 Status PhyConnectorsPlugin::getControllerPhyInfo(const ParameterMap& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhyInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhyInfo");
     support::Reply reply(response);
     return reply.guard([&] {
         Target target;
@@ -74,7 +74,7 @@ Status PhyConnectorsPlugin::getControllerPhyInfo(const ParameterMap& params, con
 Status PhyConnectorsPlugin::getControllerPhys(const ParameterMap& params, const json::Object& /*request*/,
                                               json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhys");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhys");
     support::Reply reply(response);
     return reply.guard([&] {
         Target target;

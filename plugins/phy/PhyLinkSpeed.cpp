@@ -34,7 +34,7 @@ const char* const PHY_ID = "{phy_id}";
 Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const ParameterMap& params,
                                                       const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhyLinkSpeed");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhyLinkSpeed");
     support::Reply reply(response);
     return reply.guard([&] {
         Target target;
@@ -68,7 +68,7 @@ Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const ParameterMap& params
 Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const ParameterMap& params, const json::Object& request,
                                                       json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::setControllerPhyLinkSpeed");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::setControllerPhyLinkSpeed");
     support::Reply reply(response);
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
@@ -110,7 +110,7 @@ Status PhyConnectorsPlugin::getControllerSpecificPhyOperations(const ParameterMa
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY,
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::PhyConnectorsPlugin::getControllerSpecificPhyOperations");
     support::Reply reply(response);
     return reply.guard([&] {

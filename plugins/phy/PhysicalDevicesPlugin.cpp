@@ -45,13 +45,13 @@ void addKind(json::Object& response, const char* countName, const char* listName
 PhysicalDevicesPlugin::PhysicalDevicesPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::PhysicalDevicesPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::PhysicalDevicesPlugin");
     bindRoutes(this, routes());
 }
 
 PhysicalDevicesPlugin::~PhysicalDevicesPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::~PhysicalDevicesPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::~PhysicalDevicesPlugin");
 }
 
 const RouteTable<PhysicalDevicesPlugin>& PhysicalDevicesPlugin::routes()
@@ -79,7 +79,7 @@ bool PhysicalDevicesPlugin::backplaneHoldsDisks(const std::string& controllerTex
 Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const ParameterMap& params,
                                                      const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::getPhysicalDevicesInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::getPhysicalDevicesInfo");
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());

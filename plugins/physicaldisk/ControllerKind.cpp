@@ -20,24 +20,24 @@ constexpr std::size_t kGenerationBufferSize = 5;
 
 bool controllerGeneration(const DriveContext& context, std::string& name)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getControllerTypeStr");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getControllerTypeStr");
     // One byte beyond the command's buffer ends a text it did not end.
     char buffer[kGenerationBufferSize + 1] = {};
     const int status =
         context.table.getControllerGenName(static_cast<std::uint16_t>(context.controllerId), buffer,
                                            context.serverId.c_str(), context.sessionId.c_str());
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "%1%") % support::errorText(context.table, status);
+        utils::formatted_log_t(utils::ERROR, "%1%") % support::errorText(context.table, status);
         return false;
     }
     name = buffer;
-    utils::formatted_log_t(DEBUG, "controller type = %1%") % name;
+    utils::formatted_log_t(utils::DEBUG, "controller type = %1%") % name;
     return true;
 }
 
 bool isSoftwareRaidController(const DriveContext& context)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isYGVController");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isYGVController");
     std::vector<std::uint8_t> record(drovex::ctrlinfo::kSize, 0);
     if (context.table.getControllerInfo(context.controllerId, record.data(), context.serverId.c_str(),
                                         context.sessionId.c_str()) != 0) {

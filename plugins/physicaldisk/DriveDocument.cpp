@@ -98,7 +98,7 @@ json::Object enclosureMember(const DriveContext& context, const drovex::ConstRec
     }
     const json::Object& found = info["enclosure"]["properties"];
     const std::string typeText = support::textMember(found, "type");
-    utils::formatted_log_t(DEBUG, "strEnclType:%1%") % typeText;
+    utils::formatted_log_t(utils::DEBUG, "strEnclType:%1%") % typeText;
     enclosure[JsonConstants::DEVICE_ID] = json::UInt64(enclosureId);
     json::Array connectorTexts;
     if (typeText == SGPIO) {
@@ -191,7 +191,7 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
         Bytes autoConfig(drovex::autoconfig::kSize, 0);
         status = context.table.getControllerAutoConfig(context.controllerId, autoConfig.data(), server,
                                                        session, 0, 0);
-        utils::formatted_log_t(DEBUG, "nRetVal for getControllerAutoConfig:%1%") % status;
+        utils::formatted_log_t(utils::DEBUG, "nRetVal for getControllerAutoConfig:%1%") % status;
         autoConfigOption =
             static_cast<std::uint32_t>(drovex::ConstRecord(autoConfig.data(), autoConfig.size())
                                            .get(drovex::autoconfig::kAutoCfgOption));
@@ -223,7 +223,7 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     // 7-8. Slot, exposure and states.
     properties["slot"] = json::String(std::to_string(drive.get(pdinfo::kSlotNumber)));
     const std::string exposure = exposureText(drive, autoConfigOption);
-    utils::formatted_log_t(DEBUG, "getPDExposedBehavior(bkPDInfo,bkConfigParam):%1%") % exposure;
+    utils::formatted_log_t(utils::DEBUG, "getPDExposedBehavior(bkPDInfo,bkConfigParam):%1%") % exposure;
     properties["exposedAs"] = json::String(exposure);
     properties[JsonConstants::STATE] = json::String(driveStateText(drive));
     properties["powerState"] = json::String(powerStateText(drive));
@@ -337,9 +337,9 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
 
     // 20-21. Sizes and block sizes.
     const std::uint64_t coerced = drive.get(pdinfo::kCoercedSize);
-    utils::formatted_log_t(DEBUG, "nUserDataBlockSize:%1%") % sizes.logical;
-    utils::formatted_log_t(DEBUG, "bkPDInfo.coercedSize  :%1%") % coerced;
-    utils::formatted_log_t(DEBUG, "bkPDInfo.emulatedBlockSize:%1%") % static_cast<unsigned>(emulated);
+    utils::formatted_log_t(utils::DEBUG, "nUserDataBlockSize:%1%") % sizes.logical;
+    utils::formatted_log_t(utils::DEBUG, "bkPDInfo.coercedSize  :%1%") % coerced;
+    utils::formatted_log_t(utils::DEBUG, "bkPDInfo.emulatedBlockSize:%1%") % static_cast<unsigned>(emulated);
     json::Object& size = properties["size"];
     size["raw"] = sizeOf(drive.get(pdinfo::kRawSize), userBlockSize, drive.get(pdinfo::kRawSize));
     size["coerced"] = sizeOf(coerced, userBlockSize, sizes.logical == kBlock4K ? coerced * 8 : coerced);

@@ -32,7 +32,7 @@ const char* const BK_GENERATION = "BK";
 
 void logFailure(const DriveContext& context, const char* format, int status)
 {
-    utils::formatted_log_t(ERROR, format) % support::errorText(context.table, status);
+    utils::formatted_log_t(utils::ERROR, format) % support::errorText(context.table, status);
 }
 
 // The connector record of a BK controller; empty for the others. The status
@@ -107,7 +107,7 @@ json::Object enclosureDetails(const EnclosureEntry& entry)
 int addEnclosureInfo(json::Object& target, const DriveContext& context, std::uint16_t enclosureId,
                      const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getEnclosureInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getEnclosureInfo");
     const char* server = context.serverId.c_str();
     const char* session = context.sessionId.c_str();
     // 1, 2. The controller record and the enclosure's own drive record.
@@ -168,7 +168,7 @@ int addEnclosureInfo(json::Object& target, const DriveContext& context, std::uin
             addEnclosureLocation(location, context, drive, connectors, controller);
             addAttachment(properties, location, false);
         } else {
-            utils::formatted_log_t(DEBUG, "Controller type GX, no connector Info exist");
+            utils::formatted_log_t(utils::DEBUG, "Controller type GX, no connector Info exist");
         }
         const json::UnknownElement position = json::UInt64(enclosure.get(pdinfo::kEnclosurePosition));
         addIdentity(properties, inquiry, &position);

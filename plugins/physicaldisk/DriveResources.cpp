@@ -65,7 +65,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Par
                                                                        json::Object& response)
 {
     // 1, 2. The request URI and the session.
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPhysicalDiskInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPhysicalDiskInfo");
     support::Reply reply(response);
     return reply.guard([&]() {
         const std::string uri = getHTTPCommand()->getRequestURI();
@@ -91,7 +91,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Par
         const int status = table->getPhysicalDeviceInfo(controllerId, static_cast<std::uint16_t>(deviceId),
                                                         drive.data(), serverId.c_str(), session.c_str());
         if (status != 0) {
-            utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % status;
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return support::answerCommandFailure(reply, *table, status, uri,
                                                  HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }
@@ -114,7 +114,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const P
                                                                          json::Object& response)
 {
     // 1, 2. The request URI and the session.
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPhysicalDeviceList");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPhysicalDeviceList");
     support::Reply reply(response);
     return reply.guard([&]() {
         const std::string uri = getHTTPCommand()->getRequestURI();
@@ -134,7 +134,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const P
         // 8. The drive list, released on every path.
         PhysicalDeviceList list(*table, controllerId, serverId, session);
         if (list.status() != 0) {
-            utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % list.status();
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % list.status();
             return support::answerCommandFailure(reply, *table, list.status(), uri,
                                                  HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }

@@ -53,13 +53,13 @@ support::Reply::Status readSmartInfo(const _COMMAND_HELPER_INFO& table, std::uin
                                      const std::string& serverId, const std::string& sessionId,
                                      const std::string& requestUri)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPdSMARTInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPdSMARTInfo");
     support::Reply reply(target);
     std::vector<std::uint8_t> record(pdsmart::kSize, 0);
     const int status =
         table.getPdSMARTInfo(controllerId, deviceId, record.data(), serverId.c_str(), sessionId.c_str());
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % status;
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return support::answerCommandFailure(reply, table, status, requestUri,
                                              http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }

@@ -47,17 +47,17 @@ std::string readSerialNumber(const _COMMAND_HELPER_INFO& table, std::uint32_t co
                              std::uint16_t deviceId, const std::string& serverId,
                              const std::string& sessionId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getSerialNumber");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getSerialNumber");
     std::vector<std::uint8_t> page(drovex::scsipage::kSize, 0);
     const int status = table.getPhysicalDeviceSerialNumber(controllerId, deviceId, page.data(),
                                                            serverId.c_str(), sessionId.c_str());
     if (status != 0) {
-        utils::formatted_log_t(DEBUG, "Error Fetching PD Serial Number %1%") % status;
+        utils::formatted_log_t(utils::DEBUG, "Error Fetching PD Serial Number %1%") % status;
         return NOT_AVAILABLE;
     }
     const std::string serial = serialNumberOfPage(drovex::ConstRecord(page.data(), page.size()));
-    utils::formatted_log_t(DEBUG, "Serial number requested for:%1%") % deviceId;
-    utils::formatted_log_t(DEBUG, "strSerialNum: %1%") % serial;
+    utils::formatted_log_t(utils::DEBUG, "Serial number requested for:%1%") % deviceId;
+    utils::formatted_log_t(utils::DEBUG, "strSerialNum: %1%") % serial;
     return serial;
 }
 
@@ -69,7 +69,7 @@ std::uint8_t readTemperature(const _COMMAND_HELPER_INFO& table, std::uint32_t co
     const int status = table.getPhysicalDeviceTemperature(controllerId, deviceId, page.data(),
                                                           serverId.c_str(), sessionId.c_str());
     if (status != 0) {
-        utils::formatted_log_t(DEBUG, "%1%") % status;
+        utils::formatted_log_t(utils::DEBUG, "%1%") % status;
         return 0;
     }
     return static_cast<std::uint8_t>(

@@ -38,7 +38,7 @@ constexpr std::uint64_t kStateShieldConfigured = 144;
 
 std::string protectionTypeText(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPIType");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPIType");
     static const std::map<std::uint64_t, std::string> texts = {
         {0, "NONE"}, {1, "TYPE-1"}, {2, "TYPE2"}, {3, "TYPE-3"}};
     return lookup(texts, drive.get(pdinfo::kPiType), "NONE");
@@ -46,7 +46,7 @@ std::string protectionTypeText(const drovex::ConstRecord& drive)
 
 std::string linkSpeedText(std::uint16_t code)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getLinkSpeed");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getLinkSpeed");
     static const std::map<std::uint64_t, std::string> texts = {
         {0, "UNKNOWN"},
         {1, "1.5G"},
@@ -63,7 +63,7 @@ std::string linkSpeedText(std::uint16_t code)
 
 std::string powerStateText(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPDPowerState");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPDPowerState");
     static const std::map<std::uint64_t, std::string> texts = {
         {0, "SPIN-UP"}, {1, "SPIN-DOWN"}, {255, "TRANSITIONING"}};
     return lookup(texts, drive.get(pdinfo::kPowerState));
@@ -71,7 +71,7 @@ std::string powerStateText(const drovex::ConstRecord& drive)
 
 std::string driveStateText(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPDState");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPDState");
     const std::uint64_t state = drive.get(pdinfo::kFwState);
     if (state == drovex::kPdHotSpare) {
         return drive.flag(pdinfo::kIsSpare) ? "DEDICATED-HOT-SPARE" : "GLOBAL-HOT-SPARE";
@@ -91,7 +91,7 @@ std::string driveStateText(const drovex::ConstRecord& drive)
 
 std::string mediaTypeText(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getMediaType");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getMediaType");
     static const std::map<std::uint64_t, std::string> texts = {
         {0, "ROTATIONAL"}, {1, "SSD"}, {2, "SSMFLASH"}};
     return lookup(texts, drive.get(pdinfo::kMediaType));
@@ -99,7 +99,7 @@ std::string mediaTypeText(const drovex::ConstRecord& drive)
 
 bool isShielded(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isPDShileded");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isPDShileded");
     const std::uint64_t state = drive.get(pdinfo::kFwState);
     return state == kStateShieldUnconfigured || state == kStateShieldHotSpare ||
            state == kStateShieldConfigured;
@@ -107,7 +107,7 @@ bool isShielded(const drovex::ConstRecord& drive)
 
 std::string interfaceText(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getInterfaceType");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getInterfaceType");
     static const std::map<std::uint64_t, std::string> texts = {
         {0, "UNKNOWN"}, {1, "SCSI"}, {2, "SAS"}, {3, "SATA"}, {4, "FC"}, {5, "PCIe"}, {6, "AHCI"}};
     return lookup(texts, drive.get(pdinfo::kInterface));
@@ -115,7 +115,7 @@ std::string interfaceText(const drovex::ConstRecord& drive)
 
 std::string deviceTypeText(const drovex::ConstRecord& drive)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getDeviceType");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getDeviceType");
     static const std::map<std::uint64_t, std::string> texts = {
         {drovex::pdlist::kScsiTypeDisk, "DISK"},
         {drovex::pdlist::kScsiTypeTape, "TAPE"},
@@ -128,9 +128,9 @@ std::string deviceTypeText(const drovex::ConstRecord& drive)
 std::string exposureText(const drovex::ConstRecord& drive, std::uint32_t autoConfigOption)
 {
     const bool exposed = drive.flag(pdinfo::kIsEpd);
-    utils::formatted_log_t(DEBUG, "bkPDInfo.ref.deviceId:%1%") % (drive.get(pdinfo::kDeviceId));
-    utils::formatted_log_t(DEBUG, "bkPDInfo.properties.isEPD:%1%") % (exposed ? 1 : 0);
-    utils::formatted_log_t(DEBUG, "nAutoConfigOption:%1%") % (autoConfigOption);
+    utils::formatted_log_t(utils::DEBUG, "bkPDInfo.ref.deviceId:%1%") % (drive.get(pdinfo::kDeviceId));
+    utils::formatted_log_t(utils::DEBUG, "bkPDInfo.properties.isEPD:%1%") % (exposed ? 1 : 0);
+    utils::formatted_log_t(utils::DEBUG, "nAutoConfigOption:%1%") % (autoConfigOption);
     if (exposed) {
         static const std::map<std::uint64_t, std::string> texts = {
             {5, JsonConstants::EPD}, {6, "JBOD"}, {2, JsonConstants::TYPE_PHYSICALDEVICE}};
@@ -153,7 +153,7 @@ void addInquiryIdentity(json::Object& target, const drovex::ConstRecord& inquiry
 {
     const std::string product = inquiryText(inquiry, 16, 16);
     target[JsonConstants::PRODUCT_ID] = json::String(product == "SGPIO" ? "Backplane" : product);
-    utils::formatted_log_t(DEBUG, "strProduct:%1%") % (product);
+    utils::formatted_log_t(utils::DEBUG, "strProduct:%1%") % (product);
     target[JsonConstants::VENDOR_ID] = json::String(inquiryText(inquiry, 8, 8));
     target[JsonConstants::PROD_REV_LEVEL] = json::String(inquiryText(inquiry, 32, 4));
     target[JsonConstants::INFO] = json::String(inquiryText(inquiry, 36, 32));

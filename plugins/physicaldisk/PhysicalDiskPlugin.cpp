@@ -9,13 +9,13 @@ using http::RestApi;
 PhysicalDiskPlugin::PhysicalDiskPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::PhysicalDiskPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::PhysicalDiskPlugin");
     bindRoutes(this, routes());
 }
 
 PhysicalDiskPlugin::~PhysicalDiskPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::~PhysicalDiskPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::~PhysicalDiskPlugin");
 }
 
 const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()

@@ -41,7 +41,7 @@ bool readDisks(support::Reply& reply, const std::string& uri, std::uint32_t cont
     }
     PhysicalDeviceList list(*table, controllerId, serverId, session);
     if (list.status() != 0) {
-        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % list.status();
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % list.status();
         support::answerCommandFailure(reply, *table, list.status(), uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
         return false;
     }
@@ -65,13 +65,13 @@ std::string legacyDiskUri(const std::string& controllerText, std::uint16_t devic
 PhysicalDisksPlugin::PhysicalDisksPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::PhysicalDisksPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::PhysicalDisksPlugin");
     bindRoutes(this, routes());
 }
 
 PhysicalDisksPlugin::~PhysicalDisksPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::~PhysicalDisksPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::~PhysicalDisksPlugin");
 }
 
 const RouteTable<PhysicalDisksPlugin>& PhysicalDisksPlugin::routes()
@@ -110,7 +110,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const P
                                                                          const json::Object& /*request*/,
                                                                          json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::getPhysicalDisksInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::getPhysicalDisksInfo");
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
@@ -144,7 +144,8 @@ http::HTTPCommand::HTTPStatus_
 PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const ParameterMap& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::getPhysicalDisksInEnclosure");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::PhysicalDisksPlugin::getPhysicalDisksInEnclosure");
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
@@ -175,7 +176,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
                                                                           const json::Object& /*request*/,
                                                                           json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::getPhysicalDeviceList");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::getPhysicalDeviceList");
     support::Reply reply(response);
     return reply.guard([&]() {
         const std::string uri = getHTTPCommand()->getRequestURI();
@@ -208,7 +209,8 @@ http::HTTPCommand::HTTPStatus_
 PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const ParameterMap& params, const json::Object& /*request*/,
                                                   json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::getPhysicalDeviceinEnclosure");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::PhysicalDisksPlugin::getPhysicalDeviceinEnclosure");
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
@@ -221,11 +223,11 @@ PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const ParameterMap& params, co
     }
     if (!support::parseDecimalId(controllerText, kMaxId, controllerId) ||
         !support::parseDecimalId(support::pathValue(params, ENCLOSURE_ID), kMaxId, enclosureId)) {
-        utils::formatted_log_t(DEBUG, "returning from !nCtrlId || !nEnclId");
+        utils::formatted_log_t(utils::DEBUG, "returning from !nCtrlId || !nEnclId");
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
-    utils::formatted_log_t(DEBUG, "nCtrlId:%1%") % controllerId;
-    utils::formatted_log_t(DEBUG, "nEnclId:%1%") % enclosureId;
+    utils::formatted_log_t(utils::DEBUG, "nCtrlId:%1%") % controllerId;
+    utils::formatted_log_t(utils::DEBUG, "nEnclId:%1%") % enclosureId;
     std::vector<std::uint16_t> disks;
     if (!readDisks(reply, uri, controllerId, serverId, session, &enclosureId, disks)) {
         return reply.status();

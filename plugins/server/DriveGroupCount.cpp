@@ -18,7 +18,7 @@ std::size_t driveGroupCount(const void* configData, std::size_t size)
     const std::uint64_t arrays = header.get(drovex::configdata::kArrayCount);
     const std::uint64_t logicalDrives = header.get(drovex::configdata::kLogDrvCount);
     if (arrays > config.arrayCount() || logicalDrives > config.logicalDriveCount()) {
-        utils::formatted_log_t(ERROR,
+        utils::formatted_log_t(utils::ERROR,
                                "configuration counts %1% arrays and %2% logical drives past its %3% bytes; "
                                "%4% logical drives read") %
             arrays % logicalDrives % size % config.logicalDriveCount();

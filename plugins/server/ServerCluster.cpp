@@ -39,7 +39,7 @@ const char* const HEALTH_CONTROLLER = "0";
 ServerPlugin::Status ServerPlugin::getClusters(const ParameterMap& params, const json::Object& /*request*/,
                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getClusters");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getClusters");
     return answerCluster(params, response);
 }
 
@@ -47,7 +47,7 @@ ServerPlugin::Status ServerPlugin::getClusterInformation(const ParameterMap& par
                                                          const json::Object& /*request*/,
                                                          json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getClusterInformation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getClusterInformation");
     return answerCluster(params, response);
 }
 
@@ -62,7 +62,7 @@ json::Object ServerPlugin::serverHealth(const std::string& serverId, bool cluste
     const std::string path =
         support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS, HEALTH_CONTROLLER, JC::HEALTH});
     const Status status = support::forwardChild(*this, http::RestApi::POST, path, body, health);
-    utils::formatted_log_t(DEBUG, "health request answered %1%") % status;
+    utils::formatted_log_t(utils::DEBUG, "health request answered %1%") % status;
     return health;
 }
 
@@ -133,7 +133,7 @@ ServerPlugin::Status ServerPlugin::answerCluster(const ParameterMap& params, jso
     // 4. to 6. The controller scan; the first failed command ends the request.
     const ClusterScan scan = scanForCluster(*table, serverId);
     if (scan.status != 0) {
-        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % scan.status;
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % scan.status;
         return support::answerCommandFailure(reply, *table, scan.status, uri,
                                              HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }

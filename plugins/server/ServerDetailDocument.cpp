@@ -46,7 +46,7 @@ ServerPlugin::Status ServerPlugin::getServerDetailedInformation(const ParameterM
                                                                 const json::Object& /*request*/,
                                                                 json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getServerDetailedInformation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getServerDetailedInformation");
     support::Reply reply(response);
     // A1-A3. The request URI, the server identifier and the server path.
     const std::string& uri = getHTTPCommand()->getRequestURI();
@@ -92,7 +92,7 @@ ServerPlugin::Status ServerPlugin::getServerDetailedInformation(const ParameterM
     // C. The controller scan: a cluster member adds the cluster link.
     const ClusterScan scan = scanForCluster(*table, serverId);
     if (scan.status != 0) {
-        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % scan.status;
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % scan.status;
         return support::answerCommandFailure(reply, *table, scan.status, uri,
                                              HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }

@@ -33,7 +33,7 @@ constexpr double OTHER_AGENT_ID = 31;
 
 void ServerPlugin::formDummyServerJson(json::Object& document, std::string serverId, bool detail)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::formDummyServerJson");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::formDummyServerJson");
     support::Reply reply(document);
     reply.success();
     utils::StringHelper::to_lower(serverId);
@@ -71,7 +71,7 @@ ServerPlugin::Status ServerPlugin::getServerInformation(const ParameterMap& para
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getServerInformation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getServerInformation");
     support::Reply reply(response);
     // A1-A2. The request URI and the server identifier.
     const std::string& uri = getHTTPCommand()->getRequestURI();
@@ -113,7 +113,7 @@ ServerPlugin::Status ServerPlugin::getServerInformation(const ParameterMap& para
     }
     const ClusterScan scan = scanForCluster(*table, serverId);
     if (scan.status != 0) {
-        utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % scan.status;
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % scan.status;
         return support::answerCommandFailure(reply, *table, scan.status, uri,
                                              HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }

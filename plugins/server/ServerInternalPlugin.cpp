@@ -24,13 +24,13 @@ constexpr double ALL_LEVELS = 255;
 ServerInternalPlugin::ServerInternalPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerInternalPlugin::ServerInternalPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerInternalPlugin::ServerInternalPlugin");
     bindRoutes(this, routes());
 }
 
 ServerInternalPlugin::~ServerInternalPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerInternalPlugin::~ServerInternalPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerInternalPlugin::~ServerInternalPlugin");
 }
 
 const RouteTable<ServerInternalPlugin>& ServerInternalPlugin::routes()
@@ -67,7 +67,7 @@ ServerInternalPlugin::Status ServerInternalPlugin::getLogLevel(const ParameterMa
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerInternalPlugin::getLogLevel");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerInternalPlugin::getLogLevel");
     // The level as text; this answer carries no "status".
     response[LOG_LEVEL] = json::String(levelText(utils::formatted_log_t::get_log_level()));
     return http::HTTPCommand::HTTP_SUCCESS_OK;
@@ -77,7 +77,7 @@ ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const ParameterMa
                                                                const json::Object& request,
                                                                json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerInternalPlugin::setLogLevel");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerInternalPlugin::setLogLevel");
     support::Reply reply(response);
     // 1. Full access only.
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
@@ -100,7 +100,8 @@ ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const ParameterMa
     }
     // 4. Stored; the answer has no members.
     utils::formatted_log_t::set_log_level(storedLevel(value));
-    utils::formatted_log_t(DEBUG, "changing log level to %1%") % utils::formatted_log_t::get_log_level();
+    utils::formatted_log_t(utils::DEBUG, "changing log level to %1%") %
+        utils::formatted_log_t::get_log_level();
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 

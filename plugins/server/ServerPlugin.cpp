@@ -38,13 +38,13 @@ const char* const ServerPlugin::API_VERSION = "1.0";
 ServerPlugin::ServerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::ServerPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::ServerPlugin");
     bindRoutes(this, routes());
 }
 
 ServerPlugin::~ServerPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::~ServerPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::~ServerPlugin");
 }
 
 const RouteTable<ServerPlugin>& ServerPlugin::routes()
@@ -73,7 +73,7 @@ std::string ServerPlugin::systemsUri()
 ServerPlugin::Status ServerPlugin::getNICsInformation(const ParameterMap& /*params*/,
                                                       const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getNICsInformation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getNICsInformation");
     support::Reply reply(response);
     // 1. The success status first.
     reply.success();
@@ -95,7 +95,7 @@ ServerPlugin::Status ServerPlugin::getNICsInformation(const ParameterMap& /*para
 ServerPlugin::Status ServerPlugin::getRootApiInfo(const ParameterMap& /*params*/,
                                                   const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getRootApiInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getRootApiInfo");
     support::Reply reply(response);
     return reply.guard([&]() {
         // 1. The request URI and the success status.
@@ -129,7 +129,7 @@ ServerPlugin::Status ServerPlugin::getRootApiInfo(const ParameterMap& /*params*/
 ServerPlugin::Status ServerPlugin::getApiVersions(const ParameterMap& /*params*/,
                                                   const json::Object& /*request*/, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getApiVersions");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getApiVersions");
     // The one version; this list carries no "status".
     json::Array versions;
     versions.Insert(json::String(API_VERSION));
@@ -140,7 +140,7 @@ ServerPlugin::Status ServerPlugin::getApiVersions(const ParameterMap& /*params*/
 ServerPlugin::Status ServerPlugin::getOperations(const ParameterMap& params, const json::Object& request,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerPlugin::getOperations");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getOperations");
     support::Reply reply(response);
     return reply.guard([&]() {
         // 1. The server identifier.
@@ -158,7 +158,7 @@ ServerPlugin::Status ServerPlugin::getOperations(const ParameterMap& params, con
             json::Object answer;
             const Status status = support::getChild(*this, path, request, answer);
             if (status != HTTP::HTTP_SUCCESS_OK) {
-                utils::formatted_log_t(ERROR, "operation request %1% answered %2%") % path % status;
+                utils::formatted_log_t(utils::ERROR, "operation request %1% answered %2%") % path % status;
                 return reply.childFailure(status);
             }
             operations.Insert(answer);

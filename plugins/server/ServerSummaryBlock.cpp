@@ -77,14 +77,15 @@ std::uint32_t ServerSummaryPlugin::foreignConfigCount(const json::Object& contro
     std::uint32_t number = 0;
     const std::string displayId = server::textAt(controller, {JC::PROPERTIES, JC::DISPLAY_ID});
     if (!support::parseDecimalId(displayId, MAX_CONTROLLER_NUMBER, number)) {
-        utils::formatted_log_t(ERROR, "displayId '%1%' names no controller; no foreign scan") % displayId;
+        utils::formatted_log_t(utils::ERROR, "displayId '%1%' names no controller; no foreign scan") %
+            displayId;
         return 0;
     }
     std::vector<std::uint8_t> scan(drovex::foreignscan::kSize, 0);
     const int status = context.table->scanForeignConfig(number, scan.data(), context.serverId.c_str(),
                                                         context.session.c_str());
     if (status != 0) {
-        utils::formatted_log_t(DEBUG, "foreign scan of controller %1% failed: %2%") % number % status;
+        utils::formatted_log_t(utils::DEBUG, "foreign scan of controller %1% failed: %2%") % number % status;
         return 0;
     }
     return static_cast<std::uint32_t>(

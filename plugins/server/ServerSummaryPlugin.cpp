@@ -31,13 +31,13 @@ const char* const TEST_OPERATION = "test";
 ServerSummaryPlugin::ServerSummaryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::ServerSummaryPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::ServerSummaryPlugin");
     bindRoutes(this, routes());
 }
 
 ServerSummaryPlugin::~ServerSummaryPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::~ServerSummaryPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::~ServerSummaryPlugin");
 }
 
 const RouteTable<ServerSummaryPlugin>& ServerSummaryPlugin::routes()
@@ -66,7 +66,7 @@ ServerSummaryPlugin::Variant ServerSummaryPlugin::variantOf(const std::string& h
 
 void ServerSummaryPlugin::getServerInformation(json::Object& section, const Context& context) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getServerInformation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getServerInformation");
     json::Object answer;
     if (support::getChild(*this, support::childPath({JC::SERVERS, context.serverId}), json::Object(),
                           answer) != HTTP::HTTP_SUCCESS_OK) {
@@ -78,7 +78,7 @@ void ServerSummaryPlugin::getServerInformation(json::Object& section, const Cont
 
 void ServerSummaryPlugin::getControllersInformation(json::Object& section, const Context& context) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getControllersInformation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getControllersInformation");
     json::Object answer;
     const std::string path = support::childPath({JC::SERVERS, context.serverId, JC::CONTROLLERS});
     if (support::getChild(*this, path, json::Object(), answer) != HTTP::HTTP_SUCCESS_OK) {
@@ -90,7 +90,7 @@ void ServerSummaryPlugin::getControllersInformation(json::Object& section, const
 void ServerSummaryPlugin::getAlarmInformation(json::Object& section, std::uint32_t controller,
                                               const Context& context) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getAlarmInformation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getAlarmInformation");
     json::Object answer;
     const std::string path = support::childPath(
         {JC::SERVERS, context.serverId, JC::CONTROLLERS, std::to_string(controller), JC::ALARM});
@@ -106,7 +106,7 @@ void ServerSummaryPlugin::getAlarmInformation(json::Object& section, std::uint32
 
 void ServerSummaryPlugin::getAlertInformation(json::Object& section, const Context& context) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getAlertInformation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getAlertInformation");
     json::Object answer;
     const std::string path = support::childPath(
         {JC::SERVERS, context.serverId, JC::MONITOR_CONFIG, JC::OPERATIONS, TEST_OPERATION});
@@ -123,13 +123,14 @@ void ServerSummaryPlugin::getAlertInformation(json::Object& section, const Conte
 void ServerSummaryPlugin::getDriveGroupInformation(json::Object& section, std::uint32_t controller,
                                                    const Context& context) const
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getDriveGroupInformation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getDriveGroupInformation");
     // The configuration, released on every path.
     support::RepositoryBlock config(context.table->freeConfigurationData);
     const int status = context.table->getConfigurationData(controller, config.out(), context.serverId.c_str(),
                                                            context.session.c_str());
     if (status != 0 || config.get() == nullptr) {
-        utils::formatted_log_t(DEBUG, "configuration of controller %1% not read: %2%") % controller % status;
+        utils::formatted_log_t(utils::DEBUG, "configuration of controller %1% not read: %2%") % controller %
+            status;
         return;
     }
     section[JC::DRIVE_GROUP_COUNT] =
@@ -141,7 +142,7 @@ ServerSummaryPlugin::Status ServerSummaryPlugin::getServerSummary(const Paramete
                                                                   const json::Object& /*request*/,
                                                                   json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getServerSummary");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerSummaryPlugin::getServerSummary");
     support::Reply reply(response);
     Context context;
     // 2. The server identifier.

@@ -46,10 +46,10 @@ std::string repositoryBuildTime(void* library)
     }
     try {
         const std::string built = reinterpret_cast<BuildTimeExport>(entry)();
-        utils::formatted_log_t(DEBUG, "strBuildTime for Cache plugin is:'%1%'") % built;
+        utils::formatted_log_t(utils::DEBUG, "strBuildTime for Cache plugin is:'%1%'") % built;
         return built;
     } catch (const std::exception&) {
-        utils::formatted_log_t(ERROR, "Library failed to getBuildTime for Cahce plugin ");
+        utils::formatted_log_t(utils::ERROR, "Library failed to getBuildTime for Cahce plugin ");
         return std::string();
     }
 }
@@ -73,13 +73,13 @@ std::map<std::string, std::string> pluginVersions()
 VersionsPlugin::VersionsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::VersionsPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VersionsPlugin::VersionsPlugin");
     bindRoutes(this, routes());
 }
 
 VersionsPlugin::~VersionsPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::~VersionsPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VersionsPlugin::~VersionsPlugin");
 }
 
 const RouteTable<VersionsPlugin>& VersionsPlugin::routes()
@@ -103,20 +103,20 @@ std::string VersionsPlugin::getOrvikVersion()
 
 std::string VersionsPlugin::getOrvikBuildTime()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::getOrvikBuildTime");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VersionsPlugin::getOrvikBuildTime");
     return generateBuildTime();
 }
 
 std::string VersionsPlugin::generateBuildTime()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::generateBuildTime");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VersionsPlugin::generateBuildTime");
     // This library's own compile-time date and time.
     const std::string date = "\"" __DATE__ "\"";
     const std::string time = "\"" __TIME__ "\"";
-    utils::formatted_log_t(DEBUG, "Build date from System:%1%") % date;
-    utils::formatted_log_t(DEBUG, "Build Time from System:%1%") % time;
+    utils::formatted_log_t(utils::DEBUG, "Build date from System:%1%") % date;
+    utils::formatted_log_t(utils::DEBUG, "Build Time from System:%1%") % time;
     const std::string built = utils::buildTimeText(date, time);
-    utils::formatted_log_t(DEBUG, "Build Time in ORVIK format:%1%") % built;
+    utils::formatted_log_t(utils::DEBUG, "Build Time in ORVIK format:%1%") % built;
     return built;
 }
 
@@ -147,7 +147,7 @@ VersionsPlugin::Status VersionsPlugin::getVersionInformation(const ParameterMap&
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::getVersionInformation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VersionsPlugin::getVersionInformation");
     support::Reply reply(response);
     reply.success();
     response[JC::VALUE] = versionEntry(VERSION_NAME, getOrvikVersion(), getOrvikBuildTime());
@@ -158,7 +158,8 @@ VersionsPlugin::Status VersionsPlugin::getOrvikServerVersionInformation(const Pa
                                                                         const json::Object& /*request*/,
                                                                         json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::getOrvikServerVersionInformation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::VersionsPlugin::getOrvikServerVersionInformation");
     support::Reply reply(response);
     reply.success();
     response[JC::VERSION] = versionEntry(SERVER_VERSION_NAME, getOrvikVersion(), getOrvikBuildTime());
@@ -169,7 +170,8 @@ VersionsPlugin::Status VersionsPlugin::getOrvikRepositoryVersionInformation(cons
                                                                             const json::Object& /*request*/,
                                                                             json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::getOrvikRepositoryVersionInformation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::VersionsPlugin::getOrvikRepositoryVersionInformation");
     support::Reply reply(response);
     // 1. The repository library.
     void* library = launcher::Hubrex::get_instance()->getLibPtr(support::REPOSITORY_LIBRARY_ID);
@@ -189,7 +191,7 @@ VersionsPlugin::Status VersionsPlugin::getVersionsInformation(const ParameterMap
                                                               const json::Object& request,
                                                               json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::VersionsPlugin::getVersionsInformation");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VersionsPlugin::getVersionsInformation");
     support::Reply reply(response);
     // 1. The server identifier.
     const std::string serverId = support::pathValue(params, support::SERVER_ID);

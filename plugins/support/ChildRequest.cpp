@@ -20,8 +20,8 @@ http::HTTPCommand::HTTPStatus_ forwardChild(const BasePlugin& plugin, http::Rest
                                             const std::string& path, const json::Object& request,
                                             json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::forwardChild");
-    utils::formatted_log_t(DEBUG, "forwarding to %1%") % path;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::support::forwardChild");
+    utils::formatted_log_t(utils::DEBUG, "forwarding to %1%") % path;
     const http::RestApi child(verb, path, false);
     return plugin.executePluginWithResponse(&child, request, response);
 }
@@ -29,7 +29,7 @@ http::HTTPCommand::HTTPStatus_ forwardChild(const BasePlugin& plugin, http::Rest
 http::HTTPCommand::HTTPStatus_ getChild(const BasePlugin& plugin, const std::string& path,
                                         const json::Object& request, json::Object& answer)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::getChild");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::support::getChild");
     answer = json::Object();
     return forwardChild(plugin, http::RestApi::GET, path, request, answer);
 }

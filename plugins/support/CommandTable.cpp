@@ -17,23 +17,23 @@ std::atomic<const _COMMAND_HELPER_INFO*> g_replacement{nullptr};
 
 const _COMMAND_HELPER_INFO* commandTable()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::commandTable");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::support::commandTable");
     if (g_replaced.load()) {
         return g_replacement.load();
     }
     void* repository = host::libraryHandle(REPOSITORY_LIBRARY_ID);
     if (repository == nullptr) {
-        utils::formatted_log_t(ERROR, "the repository library is not loaded");
+        utils::formatted_log_t(utils::ERROR, "the repository library is not loaded");
         return nullptr;
     }
     utils::CacheHelper* helper = utils::CacheHelper::get_instance();
     if (helper == nullptr) {
-        utils::formatted_log_t(ERROR, "no command-table access object");
+        utils::formatted_log_t(utils::ERROR, "no command-table access object");
         return nullptr;
     }
     const _COMMAND_HELPER_INFO* table = helper->getCommandHelperInstance(repository);
     if (table == nullptr) {
-        utils::formatted_log_t(ERROR, "the repository gives no command table");
+        utils::formatted_log_t(utils::ERROR, "the repository gives no command table");
     }
     return table;
 }

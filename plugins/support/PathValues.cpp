@@ -39,7 +39,7 @@ bool readServerId(const ParameterMap& params, Reply& reply, Reply::Status whenEm
 {
     serverId = pathValue(params, SERVER_ID);
     if (serverId.empty()) {
-        utils::formatted_log_t(ERROR, "empty server id in the request path");
+        utils::formatted_log_t(utils::ERROR, "empty server id in the request path");
         reply.schemaValidationError(whenEmpty);
         return false;
     }
@@ -51,7 +51,7 @@ bool readDecimalId(const ParameterMap& params, const std::string& name, std::uin
 {
     const std::string text = pathValue(params, name);
     if (!parseDecimalId(text, maximum, value)) {
-        utils::formatted_log_t(ERROR, "invalid %1% '%2%' in the request path") % name % text;
+        utils::formatted_log_t(utils::ERROR, "invalid %1% '%2%' in the request path") % name % text;
         reply.schemaValidationError(whenBad);
         return false;
     }

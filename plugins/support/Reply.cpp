@@ -1,8 +1,8 @@
 #include "plugins/support/Reply.h"
 
 #include "common/JsonConstants.h"
-#include "controllerlib/CommandHelperInfo.h"
 #include "common/OrvikStatusCode.h"
+#include "controllerlib/CommandHelperInfo.h"
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
@@ -34,13 +34,15 @@ const char* const FILE_TOO_LARGE_TEXT = "File Size Exceeds supported size of 16 
 const std::uint64_t IN_PROGRESS_CODE = 69638;
 const char* const IN_PROGRESS_TEXT = "Operation already in progress";
 const std::uint64_t SAME_FIRMWARE_CODE = 33044;
-const char* const SAME_FIRMWARE_TEXT = "The firmware version and the NVDATA version of the image being flashed is "
-                                       "same as the image already existing on the controller";
+const char* const SAME_FIRMWARE_TEXT =
+    "The firmware version and the NVDATA version of the image being flashed is "
+    "same as the image already existing on the controller";
 const int FLASH_INTERRUPTED_STATUS = 105;
 const char* const NOT_SUPPORTED_TEXT = "operation not supported";
 const char* const ELEMENT_NOT_FOUND_TEXT = "Requested element not found in the stack.";
 const std::uint64_t STATE_NOT_SUPPORTED_CODE = 69636;
-const char* const STATE_NOT_SUPPORTED_TEXT = "Current state of the target element does not support the operation.";
+const char* const STATE_NOT_SUPPORTED_TEXT =
+    "Current state of the target element does not support the operation.";
 const char* const ELEMENT_DETAILS = " Element Details : ";
 const std::uint64_t ENERGY_PACK_NOT_PRESENT_CODE = 4;
 const char* const ENERGY_PACK_NOT_PRESENT_TEXT = "Energy Pack Not Present";
@@ -94,7 +96,7 @@ Reply::Status Reply::failure(Status httpStatus, std::uint64_t code, const std::s
 
 Reply::Status Reply::failure(Status httpStatus, const utils::StatusException& error)
 {
-    utils::formatted_log_t(ERROR, "%1%") % error.what();
+    utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
     return failure(httpStatus, static_cast<std::uint64_t>(error.getErrorStatusCode()),
                    error.getErrorStatusMessage());
 }
@@ -145,7 +147,8 @@ Reply::Status Reply::configurationReadFailed(int libraryStatus)
     if (libraryStatus == kCommandStatusNoControllerLibrary) {
         return repositoryNotInitialized();
     }
-    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, static_cast<std::uint64_t>(static_cast<unsigned>(libraryStatus)),
+    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL,
+                   static_cast<std::uint64_t>(static_cast<unsigned>(libraryStatus)),
                    "Get Config data Failed");
 }
 
@@ -166,7 +169,8 @@ Reply::Status Reply::successWithLogoutHint(std::uint64_t hintCode)
         return m_status;
     }
     writeStatus(SUCCESS_CODE, JsonConstants::SUCCESS);
-    m_response[JsonConstants::STATUS][std::size_t{1}] = statusObject(hintCode, JsonConstants::LOGOUT_REQUIRED);
+    m_response[JsonConstants::STATUS][std::size_t{1}] =
+        statusObject(hintCode, JsonConstants::LOGOUT_REQUIRED);
     return m_status;
 }
 
@@ -182,14 +186,14 @@ std::uint64_t Reply::commandFailureCode(const std::string& errorText)
 Reply::Status Reply::commandFailure(int libraryStatus, const std::string& errorText,
                                     const std::string& requestUri, Status httpStatus)
 {
-    utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % libraryStatus;
+    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % libraryStatus;
     if (libraryStatus == kCommandStatusNoControllerLibrary) {
         // No controller library serves the server: answered as a missing repository.
         return repositoryNotInitialized();
     }
     const std::int32_t code = utils::Conversion::hexStringto_int(errorText.c_str());
     if (code <= 0) {
-        utils::formatted_log_t(ERROR, "status %1% has no status code ('%2%'); answering a failure") %
+        utils::formatted_log_t(utils::ERROR, "status %1% has no status code ('%2%'); answering a failure") %
             libraryStatus % errorText;
         return failure(httpStatus, commandFailureCode(errorText), JsonConstants::FAILURE);
     }
@@ -219,7 +223,8 @@ Reply::Status Reply::successAskingRelogin()
         return m_status;
     }
     writeStatus(SUCCESS_CODE, JsonConstants::SUCCESS);
-    m_response[JsonConstants::STATUS][std::size_t{1}] = statusObject(SUCCESS_CODE, JsonConstants::LOGOUT_REQUIRED);
+    m_response[JsonConstants::STATUS][std::size_t{1}] =
+        statusObject(SUCCESS_CODE, JsonConstants::LOGOUT_REQUIRED);
     return m_status;
 }
 
@@ -256,7 +261,7 @@ Reply::Status Reply::operationNotSupported(Status httpStatus)
 
 Reply::Status Reply::rawCommandFailure(int libraryStatus, const std::string& errorText, Status httpStatus)
 {
-    utils::formatted_log_t(ERROR, "nRetValue:  %1% ") % libraryStatus;
+    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % libraryStatus;
     if (libraryStatus == kCommandStatusNoControllerLibrary) {
         return repositoryNotInitialized();
     }
@@ -296,7 +301,8 @@ Reply::Status Reply::invalidUriParameter(Status httpStatus)
 
 Reply::Status Reply::energyPackNotPresent()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ENERGY_PACK_NOT_PRESENT_CODE, ENERGY_PACK_NOT_PRESENT_TEXT);
+    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ENERGY_PACK_NOT_PRESENT_CODE,
+                   ENERGY_PACK_NOT_PRESENT_TEXT);
 }
 
 Reply::Status Reply::eventHistoryNotGenerated()

@@ -46,11 +46,11 @@ public:
     static constexpr std::uint64_t ELEMENT_NOT_FOUND_CODE = 69634;
     static constexpr std::uint64_t RESOURCE_RESERVATION_CODE = 86017;
     static constexpr std::uint64_t BAD_CREDENTIALS_CODE = 65537;
-    static const char* const SCHEMA_VALIDATION_TEXT;      // "Schema validation error"
-    static const char* const REPOSITORY_MISSING_TEXT;     // "Repository Not Initialized"
-    static const char* const ACCESS_DENIED_TEXT;          // "User does not posses sufficient ..."
-    static const char* const RESOURCE_RESERVATION_TEXT;   // "Operation failed because of a ..."
-    static const char* const BAD_CREDENTIALS_TEXT;        // "Logon failure: unknown user name or bad password"
+    static const char* const SCHEMA_VALIDATION_TEXT;    // "Schema validation error"
+    static const char* const REPOSITORY_MISSING_TEXT;   // "Repository Not Initialized"
+    static const char* const ACCESS_DENIED_TEXT;        // "User does not posses sufficient ..."
+    static const char* const RESOURCE_RESERVATION_TEXT; // "Operation failed because of a ..."
+    static const char* const BAD_CREDENTIALS_TEXT;      // "Logon failure: unknown user name or bad password"
 
     explicit Reply(json::Object& response);
 

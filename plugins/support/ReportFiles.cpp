@@ -80,7 +80,8 @@ bool makeFolder(const std::string& folder)
     if (!fs::exists(parent, error)) {
         fs::create_directories(parent, error);
         if (error) {
-            utils::formatted_log_t(ERROR, "cannot create %1%: %2%") % parent.string() % error.message();
+            utils::formatted_log_t(utils::ERROR, "cannot create %1%: %2%") % parent.string() %
+                error.message();
             return false;
         }
         ::chmod(parent.c_str(), PARENT_MODE);
@@ -89,7 +90,7 @@ bool makeFolder(const std::string& folder)
         // mkdir applies the umask; the mode is set again in full.
         ::chmod(folder.c_str(), FOLDER_MODE);
     } else if (errno != EEXIST) {
-        utils::formatted_log_t(ERROR, "cannot create %1%: %2%") % folder % std::strerror(errno);
+        utils::formatted_log_t(utils::ERROR, "cannot create %1%: %2%") % folder % std::strerror(errno);
         return false;
     }
     return true;
@@ -101,20 +102,20 @@ std::string reportFolder()
 {
     std::string home;
     if (utils::System::get_instance()->getOrvikHomePath(home) != 0) {
-        utils::formatted_log_t(ERROR, "Invalid ORVIK Home Path");
+        utils::formatted_log_t(utils::ERROR, "Invalid ORVIK Home Path");
     }
     if (home.empty()) {
-        utils::formatted_log_t(DEBUG, "using defalut location %1%") % DEFAULT_FOLDER;
+        utils::formatted_log_t(utils::DEBUG, "using defalut location %1%") % DEFAULT_FOLDER;
         return DEFAULT_FOLDER;
     }
-    utils::formatted_log_t(DEBUG, "using standared location %1%") % home;
+    utils::formatted_log_t(utils::DEBUG, "using standared location %1%") % home;
     return home + REPORT_SUBFOLDER;
 }
 
 bool writeReport(const json::Object& document, const std::string& stem, const std::string& extension,
                  WrittenReport& written)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::writeReport");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::support::writeReport");
     const std::string folder = reportFolder();
     if (!makeFolder(folder)) {
         return false;
@@ -129,14 +130,14 @@ bool writeReport(const json::Object& document, const std::string& stem, const st
     // in; the atomic replacement keeps them.
     const int fd = ::open(written.path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, FILE_MODE);
     if (fd < 0) {
-        utils::formatted_log_t(ERROR, "cannot create %1%: %2%") % written.path % std::strerror(errno);
+        utils::formatted_log_t(utils::ERROR, "cannot create %1%: %2%") % written.path % std::strerror(errno);
         return false;
     }
     const bool modeSet = ::fchmod(fd, FILE_MODE) == 0;
     ::close(fd);
     std::string error;
     if (!modeSet || !utils::replaceFileContents(written.path, content, error)) {
-        utils::formatted_log_t(ERROR, "cannot write %1%: %2%") % written.path % error;
+        utils::formatted_log_t(utils::ERROR, "cannot write %1%: %2%") % written.path % error;
         ::unlink(written.path.c_str());
         return false;
     }
@@ -164,7 +165,7 @@ void pruneReports(const std::string& folder, std::size_t kept, long maxAgeSecond
     const std::time_t oldest = std::time(nullptr) - maxAgeSeconds;
     for (std::size_t i = 0; i < reports.size(); ++i) {
         if (i >= kept || reports[i].modified < oldest) {
-            utils::formatted_log_t(DEBUG, "removing the old report %1%") % reports[i].path;
+            utils::formatted_log_t(utils::DEBUG, "removing the old report %1%") % reports[i].path;
             fs::remove(reports[i].path, error);
         }
     }

@@ -35,10 +35,10 @@ bool hasFullAccess(const http::HTTPCommand& command)
 
 bool requireFullAccess(const http::HTTPCommand& command, Reply& reply)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::support::requireFullAccess");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::support::requireFullAccess");
     const utils::System::AccessLevel_ level = accessLevelOf(command);
     if (level != utils::System::FULLACCESS) {
-        utils::formatted_log_t(ERROR, "access level %1% may not change the controller") % level;
+        utils::formatted_log_t(utils::ERROR, "access level %1% may not change the controller") % level;
         reply.insufficientPermission();
         return false;
     }

@@ -238,11 +238,11 @@ const _COMMAND_HELPER_INFO& commandTable()
 
 const _COMMAND_HELPER_INFO* initRepositoryHelper()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "initRepositoryHelper");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "initRepositoryHelper");
     buildStatusCodeMap();
     const int status = Repository::instance().initialise();
     if (status != STATUS_SUCCESS) {
-        utils::formatted_log_t(ERROR, "Repository initialization failed: %1%") % status;
+        utils::formatted_log_t(utils::ERROR, "Repository initialization failed: %1%") % status;
         return nullptr;
     }
     return &commandTable();

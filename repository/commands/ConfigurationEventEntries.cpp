@@ -103,15 +103,15 @@ bool configurationFits(const drovex::ConstRecord& answer)
 
 void logConfiguration(uint32_t index, const drovex::ConstRecord& answer)
 {
-    utils::formatted_log_t(DEBUG, " [ctrlId=%d]: BK_CONFIG_DATA->size=%d #array=%d #LD=%d \n") % index %
-        answer.get(configdata::kSize) % answer.get(configdata::kArrayCount) %
+    utils::formatted_log_t(utils::DEBUG, " [ctrlId=%d]: BK_CONFIG_DATA->size=%d #array=%d #LD=%d \n") %
+        index % answer.get(configdata::kSize) % answer.get(configdata::kArrayCount) %
         answer.get(configdata::kLogDrvCount);
 }
 
 void logPreview(uint32_t index, const drovex::ConstRecord& answer)
 {
     utils::formatted_log_t(
-        DEBUG, " [ctrlId=%d]: ReadConfigAfterImport: BK_CONFIG_DATA->size=%d #array=%d #LD=%d \n") %
+        utils::DEBUG, " [ctrlId=%d]: ReadConfigAfterImport: BK_CONFIG_DATA->size=%d #array=%d #LD=%d \n") %
         index % answer.get(configdata::kSize) % answer.get(configdata::kArrayCount) %
         answer.get(configdata::kLogDrvCount);
 }
@@ -142,7 +142,7 @@ bool spanning(uint32_t ctrlIndex, const char* serverId, const char* token)
 {
     std::vector<uint8_t> info(drovex::ctrlinfo::kSize, 0);
     const int status = getControllerInfo(ctrlIndex, info.data(), serverId, token);
-    utils::formatted_log_t(DEBUG, " getControllerInfo retval=%1% ") % status;
+    utils::formatted_log_t(utils::DEBUG, " getControllerInfo retval=%1% ") % status;
     const drovex::ConstRecord record(info.data(), info.size());
     return record.flag(drovex::ctrlinfo::kSpanningFlagA) && record.flag(drovex::ctrlinfo::kSpanningFlagB);
 }
@@ -178,8 +178,8 @@ int addConfigurationData(uint32_t ctrlIndex, const void* configData, const char*
 
 int getConfigurationAllowedOptions(uint32_t ctrlIndex, void* options, const char* serverId, const char* token)
 {
-    return runEntry(kGetConfigurationAllowedOptions, ctrlIndex, options, drovex::configallowed::kSize, Arguments(),
-                    serverId, token);
+    return runEntry(kGetConfigurationAllowedOptions, ctrlIndex, options, drovex::configallowed::kSize,
+                    Arguments(), serverId, token);
 }
 
 int clearConfiguration(uint32_t ctrlIndex, uint8_t value, const char* serverId, const char* token)
@@ -189,7 +189,8 @@ int clearConfiguration(uint32_t ctrlIndex, uint8_t value, const char* serverId, 
 
 int scanForeignConfig(uint32_t ctrlIndex, void* scan, const char* serverId, const char* token)
 {
-    return runEntry(kScanForeignConfig, ctrlIndex, scan, drovex::foreignscan::kSize, Arguments(), serverId, token);
+    return runEntry(kScanForeignConfig, ctrlIndex, scan, drovex::foreignscan::kSize, Arguments(), serverId,
+                    token);
 }
 
 int importForeignConfiguration(uint32_t ctrlIndex, uint8_t configIndex, const char* serverId,
@@ -229,19 +230,21 @@ int performReconstruction(uint32_t ctrlIndex, const void* reconRecord, uint8_t v
         return drovex::kStatusInvalidParameter;
     }
     const uint32_t first = drovex::ConstRecord(reconRecord, 4).u32(0);
-    return runEntry(kPerformReconstruction, ctrlIndex, const_cast<void*>(reconRecord), drovex::reconstruction::kSize,
-                    Arguments().mbox32(0, first).mbox8(4, value), serverId, token);
+    return runEntry(kPerformReconstruction, ctrlIndex, const_cast<void*>(reconRecord),
+                    drovex::reconstruction::kSize, Arguments().mbox32(0, first).mbox8(4, value), serverId,
+                    token);
 }
 
 int getEventInfo(uint32_t ctrlIndex, void* eventInfo, const char* serverId, const char* token)
 {
-    return runEntry(kGetEventInfo, ctrlIndex, eventInfo, drovex::eventinfo::kSize, Arguments(), serverId, token);
+    return runEntry(kGetEventInfo, ctrlIndex, eventInfo, drovex::eventinfo::kSize, Arguments(), serverId,
+                    token);
 }
 
 int getEventList(uint32_t ctrlIndex, uint32_t startSeqNum, uint32_t classLocale, uint32_t count,
                  void** eventList, const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % kGetEventList.name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % kGetEventList.name;
     Target target;
     int status = resolve(Check::Controller, ctrlIndex, 0, serverId, token, target);
     if (status != STATUS_SUCCESS) {

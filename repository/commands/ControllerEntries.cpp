@@ -69,7 +69,7 @@ const EntrySpec kResetController =
 int flashStep(const Target& target, const char* step, uint32_t opcode, const Arguments& args,
               void* data = nullptr, uint32_t length = 0)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, step);
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, step);
     if (operations() == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
@@ -82,12 +82,14 @@ int flashStep(const Target& target, const char* step, uint32_t opcode, const Arg
 
 int getControllerInfo(uint32_t ctrlIndex, void* ctrlInfo, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerInfo, ctrlIndex, ctrlInfo, drovex::ctrlinfo::kSize, Arguments(), serverId, token);
+    return runEntry(kGetControllerInfo, ctrlIndex, ctrlInfo, drovex::ctrlinfo::kSize, Arguments(), serverId,
+                    token);
 }
 
 int getControllerProp(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerProp, ctrlIndex, properties, drovex::ctrlprop::kSize, Arguments(), serverId, token);
+    return runEntry(kGetControllerProp, ctrlIndex, properties, drovex::ctrlprop::kSize, Arguments(), serverId,
+                    token);
 }
 
 int modifyControllerProp(uint32_t ctrlIndex, void* properties, uint16_t value, const char* serverId,
@@ -99,12 +101,14 @@ int modifyControllerProp(uint32_t ctrlIndex, void* properties, uint16_t value, c
 
 int getControllerTime(uint32_t ctrlIndex, void* time, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerTime, ctrlIndex, time, drovex::ctrltime::kSize, Arguments(), serverId, token);
+    return runEntry(kGetControllerTime, ctrlIndex, time, drovex::ctrltime::kSize, Arguments(), serverId,
+                    token);
 }
 
 int setControllerTime(uint32_t ctrlIndex, void* time, const char* serverId, const char* token)
 {
-    return runEntry(kSetControllerTime, ctrlIndex, time, drovex::ctrltime::kSize, Arguments(), serverId, token);
+    return runEntry(kSetControllerTime, ctrlIndex, time, drovex::ctrltime::kSize, Arguments(), serverId,
+                    token);
 }
 
 int testAlarm(uint32_t ctrlIndex, const char* serverId, const char* token)
@@ -129,7 +133,8 @@ int disableAlarm(uint32_t ctrlIndex, const char* serverId, const char* token)
 
 int getAlarmState(uint32_t ctrlIndex, void* state, const char* serverId, const char* token)
 {
-    return runEntry(kGetAlarmState, ctrlIndex, state, drovex::alarmstate::kSize, Arguments(), serverId, token);
+    return runEntry(kGetAlarmState, ctrlIndex, state, drovex::alarmstate::kSize, Arguments(), serverId,
+                    token);
 }
 
 int getPCIInfo(uint32_t ctrlIndex, void* pciInfo, const char* serverId, const char* token)
@@ -139,18 +144,20 @@ int getPCIInfo(uint32_t ctrlIndex, void* pciInfo, const char* serverId, const ch
 
 int getControllerPCIOEMInfo(uint32_t ctrlIndex, void* oemInfo, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerPCIOEMInfo, ctrlIndex, oemInfo, drovex::pcioeminfo::kSize,
-                    Arguments(), serverId, token);
+    return runEntry(kGetControllerPCIOEMInfo, ctrlIndex, oemInfo, drovex::pcioeminfo::kSize, Arguments(),
+                    serverId, token);
 }
 
 int getControllerBIOSData(uint32_t ctrlIndex, void* biosData, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerBIOSData, ctrlIndex, biosData, drovex::biosdata::kSize, Arguments(), serverId, token);
+    return runEntry(kGetControllerBIOSData, ctrlIndex, biosData, drovex::biosdata::kSize, Arguments(),
+                    serverId, token);
 }
 
 int getMfcDefaults(uint32_t ctrlIndex, void* mfcDefaults, const char* serverId, const char* token)
 {
-    return runEntry(kGetMfcDefaults, ctrlIndex, mfcDefaults, drovex::mfcdefaults::kSize, Arguments(), serverId, token);
+    return runEntry(kGetMfcDefaults, ctrlIndex, mfcDefaults, drovex::mfcdefaults::kSize, Arguments(),
+                    serverId, token);
 }
 
 int getMfcMfg2(uint32_t ctrlIndex, void* mfcMfg2, const char* serverId, const char* token)
@@ -161,14 +168,14 @@ int getMfcMfg2(uint32_t ctrlIndex, void* mfcMfg2, const char* serverId, const ch
 int getControllerMFCMFG(uint32_t ctrlIndex, void* mfcMfg, uint8_t selector, const char* serverId,
                         const char* token)
 {
-    return runEntry(kGetControllerMFCMFG, ctrlIndex, mfcMfg, drovex::mfcmfg::kSize, Arguments().mbox8(0, selector),
-                    serverId, token);
+    return runEntry(kGetControllerMFCMFG, ctrlIndex, mfcMfg, drovex::mfcmfg::kSize,
+                    Arguments().mbox8(0, selector), serverId, token);
 }
 
 int flashFirmware(uint32_t ctrlIndex, const void* image, uint32_t imageSize, uint8_t mode, uint8_t flag,
                   const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "flashFirmware";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "flashFirmware";
     Target target;
     const int status = resolve(Check::Controller, ctrlIndex, 0, serverId, token, target);
     if (status != STATUS_SUCCESS) {
@@ -195,7 +202,7 @@ int flashFirmwareUsingDCMD(uint32_t ctrlIndex, const void* image, uint32_t image
                            uint8_t flag, const char* serverId, const char* token)
 {
     (void)flag; // takes no part in the pass-through form
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "flashFirmwareUsingDCMD";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "flashFirmwareUsingDCMD";
     Target target;
     int status = resolve(Check::Controller, ctrlIndex, 0, serverId, token, target);
     if (status != STATUS_SUCCESS) {

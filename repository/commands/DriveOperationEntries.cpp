@@ -99,10 +99,10 @@ int runDrive(const EntrySpec& spec, uint32_t ctrlIndex, const Arguments& args, c
 int makeSpare(const EntrySpec& spec, uint32_t ctrlIndex, uint16_t deviceId, uint16_t seqNum, bool dedicated,
               uint8_t arrayCount, const uint16_t* arrayRefs, const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % spec.name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % spec.name;
     if (dedicated && (arrayCount > kMaxSpareArrays || (arrayCount != 0 && arrayRefs == nullptr))) {
-        utils::formatted_log_t(ERROR, " [%1%] refusing %2% array references (room for %3%) ") % spec.name %
-            static_cast<unsigned>(arrayCount) % static_cast<unsigned>(kMaxSpareArrays);
+        utils::formatted_log_t(utils::ERROR, " [%1%] refusing %2% array references (room for %3%) ") %
+            spec.name % static_cast<unsigned>(arrayCount) % static_cast<unsigned>(kMaxSpareArrays);
         return drovex::kStatusInvalidParameter;
     }
     Target target;
@@ -233,7 +233,7 @@ int resumeRebuild(uint32_t ctrlIndex, uint16_t deviceId, uint16_t seqNum, const 
 int startCopyback(uint32_t ctrlIndex, uint16_t deviceIdA, const void* refA, uint16_t deviceIdB,
                   const void* refB, const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % kStartCopyback.name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % kStartCopyback.name;
     Target target;
     int status = resolve(Check::Drive, ctrlIndex, deviceIdA, serverId, token, target);
     if (status == STATUS_SUCCESS) {
@@ -273,7 +273,7 @@ int resumeCopyback(uint32_t ctrlIndex, uint16_t deviceId, uint16_t seqNum, const
 int startPhysicalDeviceErase(uint32_t ctrlIndex, uint16_t deviceId, uint8_t mode, const char* serverId,
                              const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % kStartPhysicalDeviceErase.name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % kStartPhysicalDeviceErase.name;
     Target target;
     int status = resolve(Check::Drive, ctrlIndex, deviceId, serverId, token, target);
     if (status != STATUS_SUCCESS) {
@@ -282,7 +282,7 @@ int startPhysicalDeviceErase(uint32_t ctrlIndex, uint16_t deviceId, uint8_t mode
     uint8_t pdInfo[drovex::pdinfo::kSize] = {};
     status = getPhysicalDeviceInfo(ctrlIndex, deviceId, pdInfo, serverId, token);
     if (status != STATUS_SUCCESS) {
-        utils::formatted_log_t(ERROR, "getPhysicalDeviceInfo failed for [CtrlId=%d] : PD_ID =%d ") %
+        utils::formatted_log_t(utils::ERROR, "getPhysicalDeviceInfo failed for [CtrlId=%d] : PD_ID =%d ") %
             ctrlIndex % deviceId;
         return status;
     }
@@ -295,7 +295,7 @@ int startPhysicalDeviceErase(uint32_t ctrlIndex, uint16_t deviceId, uint8_t mode
         .mbox8(6, dcmd::kEraseConfirmation[1]);
     status = runResolved(kStartPhysicalDeviceErase, target, nullptr, 0, args);
     if (status != STATUS_SUCCESS) {
-        utils::formatted_log_t(ERROR, "startPhysicalDeviceErase failed for [CtrlId=%d] : PD_ID =%d ") %
+        utils::formatted_log_t(utils::ERROR, "startPhysicalDeviceErase failed for [CtrlId=%d] : PD_ID =%d ") %
             ctrlIndex % deviceId;
     }
     return status;

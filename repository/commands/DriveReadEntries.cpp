@@ -58,7 +58,7 @@ bool driveListFits(const drovex::ConstRecord& answer)
 
 void logDriveList(uint32_t index, const drovex::ConstRecord& answer)
 {
-    utils::formatted_log_t(DEBUG, " [CtrlId=%d]: BK_PD_LIST->size=%d PDcount=%d \n") % index %
+    utils::formatted_log_t(utils::DEBUG, " [CtrlId=%d]: BK_PD_LIST->size=%d PDcount=%d \n") % index %
         answer.u32(pdlist::kSize.offset) % answer.u32(pdlist::kCount.offset);
 }
 
@@ -77,7 +77,7 @@ const ListSpec kDriveList{
 int scsiRead(const char* name, uint32_t keyCode, const std::vector<uint8_t>& cdb, uint32_t ctrlIndex,
              uint16_t deviceId, void* out, const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % name;
     Target target;
     const int status = resolve(Check::Drive, ctrlIndex, deviceId, serverId, token, target);
     if (status != STATUS_SUCCESS) {
@@ -110,7 +110,7 @@ int scsiRead(const char* name, uint32_t keyCode, const std::vector<uint8_t>& cdb
 int libraryOnlyRead(const EntrySpec& spec, uint32_t ctrlIndex, void* buffer, uint32_t length,
                     const Arguments& args, const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % spec.name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % spec.name;
     Target target;
     const int status = resolve(spec.check, ctrlIndex, 0, serverId, token, target);
     if (status != STATUS_SUCCESS) {
@@ -173,7 +173,7 @@ int getPdSMARTInfo(uint32_t ctrlIndex, uint16_t deviceId, void* smart, const cha
     const int status = runEntry(kGetPdSMARTInfo, ctrlIndex, smart, drovex::pdsmart::kSize,
                                 Arguments().mbox16(0, deviceId).id(deviceId), serverId, token);
     if (status != STATUS_SUCCESS) {
-        utils::formatted_log_t(ERROR, "getPdSMARTInfo failed for [PD_ID = %d] \n") % deviceId;
+        utils::formatted_log_t(utils::ERROR, "getPdSMARTInfo failed for [PD_ID = %d] \n") % deviceId;
     }
     return status;
 }
@@ -181,14 +181,14 @@ int getPdSMARTInfo(uint32_t ctrlIndex, uint16_t deviceId, void* smart, const cha
 int checkPhysicalDeviceIdEx(uint32_t ctrlIndex, uint16_t deviceId, uint32_t, uint32_t, uint32_t,
                             const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "checkPhysicalDeviceIdEx";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "checkPhysicalDeviceIdEx";
     return validatePDId(ctrlIndex, deviceId, serverId, token);
 }
 
 int checkPhysicalDeviceId(uint32_t ctrlIndex, uint16_t deviceId, uint32_t, const char* serverId,
                           const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "checkPhysicalDeviceId";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "checkPhysicalDeviceId";
     return validatePDId(ctrlIndex, deviceId, serverId, token);
 }
 
@@ -208,13 +208,14 @@ int getLDsofPD(void* ldsOfPd, uint32_t ctrlIndex, uint16_t deviceId, const char*
 
 int getDDInfo(uint32_t ctrlIndex, void* ddInfo, const char* serverId, const char* token)
 {
-    return libraryOnlyRead(kGetDDInfo, ctrlIndex, ddInfo, drovex::ddinfo::kSize, Arguments(), serverId, token);
+    return libraryOnlyRead(kGetDDInfo, ctrlIndex, ddInfo, drovex::ddinfo::kSize, Arguments(), serverId,
+                           token);
 }
 
 int getSSDInfo(uint32_t ctrlIndex, uint16_t deviceId, void* ssdInfo, const char* serverId, const char* token)
 {
-    return libraryOnlyRead(kGetSSDInfo, ctrlIndex, ssdInfo, drovex::ssdinfo::kSize, Arguments().param16(0, deviceId),
-                           serverId, token);
+    return libraryOnlyRead(kGetSSDInfo, ctrlIndex, ssdInfo, drovex::ssdinfo::kSize,
+                           Arguments().param16(0, deviceId), serverId, token);
 }
 
 } // namespace repository::commands

@@ -77,8 +77,8 @@ bool enclosureListFits(const drovex::ConstRecord& answer)
 
 void logEnclosureList(uint32_t index, const drovex::ConstRecord& answer)
 {
-    utils::formatted_log_t(DEBUG, " [CtrlId=%d]: BK_ENCL_LIST_EXT->totalSize=%d EnclCount=%d \n") % index %
-        answer.u32(encllistext::kTotalSize.offset) % answer.u32(encllistext::kCount.offset);
+    utils::formatted_log_t(utils::DEBUG, " [CtrlId=%d]: BK_ENCL_LIST_EXT->totalSize=%d EnclCount=%d \n") %
+        index % answer.u32(encllistext::kTotalSize.offset) % answer.u32(encllistext::kCount.offset);
 }
 
 const ListSpec kEnclosureListExt{
@@ -110,7 +110,7 @@ bool modesFit(const drovex::ConstRecord& answer)
 
 void logModes(uint32_t index, const drovex::ConstRecord& answer)
 {
-    utils::formatted_log_t(DEBUG, " [CtrlId=%1%]: BBU modes count=%2% ") % index %
+    utils::formatted_log_t(utils::DEBUG, " [CtrlId=%1%]: BBU modes count=%2% ") % index %
         answer.u32(bbumodes::kCount.offset);
 }
 
@@ -130,7 +130,7 @@ const ListSpec kBbuModes{
 int readEnclosureStatus(const EntrySpec& spec, uint32_t ctrlIndex, uint16_t enclId, void* status,
                         const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % spec.name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % spec.name;
     Target target;
     const int resolved = resolve(spec.check, ctrlIndex, 0, serverId, token, target);
     if (resolved != STATUS_SUCCESS) {
@@ -184,12 +184,14 @@ int getBBUStatus(uint32_t ctrlIndex, void* status, const char* serverId, const c
 
 int getBBUCapacity(uint32_t ctrlIndex, void* capacity, const char* serverId, const char* token)
 {
-    return runEntry(kGetBBUCapacity, ctrlIndex, capacity, drovex::bbucapacity::kSize, Arguments(), serverId, token);
+    return runEntry(kGetBBUCapacity, ctrlIndex, capacity, drovex::bbucapacity::kSize, Arguments(), serverId,
+                    token);
 }
 
 int getBBUDesignInfo(uint32_t ctrlIndex, void* designInfo, const char* serverId, const char* token)
 {
-    return runEntry(kGetBBUDesignInfo, ctrlIndex, designInfo, drovex::bbudesign::kSize, Arguments(), serverId, token);
+    return runEntry(kGetBBUDesignInfo, ctrlIndex, designInfo, drovex::bbudesign::kSize, Arguments(), serverId,
+                    token);
 }
 
 int startBBULearn(uint32_t ctrlIndex, const char* serverId, const char* token)
@@ -199,14 +201,14 @@ int startBBULearn(uint32_t ctrlIndex, const char* serverId, const char* token)
 
 int getBBUProperties(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
 {
-    return runEntry(kGetBBUProperties, ctrlIndex, properties, drovex::bbuproperties::kSize, Arguments(), serverId,
-                    token);
+    return runEntry(kGetBBUProperties, ctrlIndex, properties, drovex::bbuproperties::kSize, Arguments(),
+                    serverId, token);
 }
 
 int setBBUProperties(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
 {
-    return runEntry(kSetBBUProperties, ctrlIndex, properties, drovex::bbuproperties::kSize, Arguments(), serverId,
-                    token);
+    return runEntry(kSetBBUProperties, ctrlIndex, properties, drovex::bbuproperties::kSize, Arguments(),
+                    serverId, token);
 }
 
 int setBBUSleep(uint32_t ctrlIndex, const char* serverId, const char* token)
@@ -233,7 +235,8 @@ int getBBUVpdInfo(uint32_t ctrlIndex, void* vpd, uint8_t valueA, uint8_t valueB,
 
 int getBBUTtyState(uint32_t ctrlIndex, void* ttyState, const char* serverId, const char* token)
 {
-    return runEntry(kGetBBUTtyState, ctrlIndex, ttyState, drovex::bbuttystate::kSize, Arguments(), serverId, token);
+    return runEntry(kGetBBUTtyState, ctrlIndex, ttyState, drovex::bbuttystate::kSize, Arguments(), serverId,
+                    token);
 }
 
 } // namespace repository::commands

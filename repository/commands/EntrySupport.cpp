@@ -136,7 +136,8 @@ bool hasPassthrough(const Target& target)
     const bool memo = target.serverKey == 0 && !operationsReplaced();
     const uint64_t generation = Repository::instance().serverGeneration();
     bool found = false;
-    if (memo && ValidationMemo::instance().lookup(MemoList::Passthrough, 0, target.index, generation, 1, found)) {
+    if (memo &&
+        ValidationMemo::instance().lookup(MemoList::Passthrough, 0, target.index, generation, 1, found)) {
         return found;
     }
     const bool passthrough = target.ops->isDcmdPassThruSupported(static_cast<uint16_t>(target.index),
@@ -251,7 +252,7 @@ int runResolved(const EntrySpec& spec, const Target& target, FormData dcmdData, 
 int runEntry(const EntrySpec& spec, uint32_t index, void* buffer, uint32_t length, const Arguments& args,
              const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % spec.name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % spec.name;
     Target target;
     const int status = resolve(spec.check, index, args.checkId, serverId, token, target);
     if (status != STATUS_SUCCESS) {
@@ -285,7 +286,7 @@ void markStale(const Target& target, const StaleList& opcodes)
 
 void logFailure(const char* text, uint32_t index, int status)
 {
-    utils::formatted_log_t(ERROR, text) % index % static_cast<unsigned>(status);
+    utils::formatted_log_t(utils::ERROR, text) % index % static_cast<unsigned>(status);
 }
 
 } // namespace repository::commands

@@ -34,7 +34,7 @@ int readList(const ListSpec& spec, const Target& target, void** list, const Argu
     const uint32_t first = libraryForm ? spec.legacyFirstLength : spec.firstLength;
     void* block = std::calloc(1, first);
     if (block == nullptr) {
-        utils::formatted_log_t(ERROR, " [%1%] memory allocation failed \n") % spec.entry.name;
+        utils::formatted_log_t(utils::ERROR, " [%1%] memory allocation failed \n") % spec.entry.name;
         return STATUS_OUT_OF_MEMORY;
     }
     *list = block;
@@ -49,13 +49,14 @@ int readList(const ListSpec& spec, const Target& target, void** list, const Argu
     }
     const uint64_t size = spec.sizeOf(head);
     if (size < spec.headerSize || size > kMaxListBytes) {
-        utils::formatted_log_t(ERROR, " [%1%] refusing a list size of %2% bytes ") % spec.entry.name % size;
+        utils::formatted_log_t(utils::ERROR, " [%1%] refusing a list size of %2% bytes ") % spec.entry.name %
+            size;
         return drovex::kStatusInvalidParameter;
     }
     const auto length = static_cast<uint32_t>(size);
     void* grown = std::realloc(block, length);
     if (grown == nullptr) {
-        utils::formatted_log_t(ERROR, " [%1%] memory allocation failed \n") % spec.entry.name;
+        utils::formatted_log_t(utils::ERROR, " [%1%] memory allocation failed \n") % spec.entry.name;
         return STATUS_OUT_OF_MEMORY;
     }
     *list = grown;
@@ -68,8 +69,8 @@ int readList(const ListSpec& spec, const Target& target, void** list, const Argu
     }
     if (!spec.fits(answer)) {
         // The list grew between the two reads, or the answer is inconsistent.
-        utils::formatted_log_t(ERROR, " [%1%] the answer does not fit its %2% bytes ") % spec.entry.name %
-            length;
+        utils::formatted_log_t(utils::ERROR, " [%1%] the answer does not fit its %2% bytes ") %
+            spec.entry.name % length;
         return drovex::kStatusInvalidParameter;
     }
     return STATUS_SUCCESS;
@@ -78,7 +79,7 @@ int readList(const ListSpec& spec, const Target& target, void** list, const Argu
 int readList(const ListSpec& spec, uint32_t index, void** list, const Arguments& args, const char* serverId,
              const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % spec.entry.name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % spec.entry.name;
     Target target;
     const int status = resolve(spec.entry.check, index, args.checkId, serverId, token, target);
     if (status != STATUS_SUCCESS) {
@@ -91,7 +92,7 @@ int readList(const ListSpec& spec, uint32_t index, void** list, const Arguments&
 int freeMem(void* block)
 {
     if (block == nullptr) {
-        utils::formatted_log_t(ERROR, "Failed to free Memory");
+        utils::formatted_log_t(utils::ERROR, "Failed to free Memory");
         return STATUS_NULL_FREE;
     }
     std::free(block);

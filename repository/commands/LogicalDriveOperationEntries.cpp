@@ -121,7 +121,7 @@ int readLdInfo(uint32_t ctrlIndex, uint8_t targetId, uint8_t* ldInfo, const char
 int deleteLogicalDrive(uint32_t ctrlIndex, uint8_t targetId, uint8_t value, const char* serverId,
                        const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % kDeleteLogicalDrive.name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % kDeleteLogicalDrive.name;
     uint8_t ldInfo[drovex::ldinfo::kSize] = {};
     int status = readLdInfo(ctrlIndex, targetId, ldInfo, serverId, token);
     if (status != STATUS_SUCCESS) {
@@ -144,7 +144,7 @@ int deleteLogicalDrive(uint32_t ctrlIndex, uint8_t targetId, uint8_t value, cons
 int startLogicalDeviceErase(uint32_t ctrlIndex, uint8_t targetId, uint8_t mode, uint8_t value,
                             const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % kStartLogicalDeviceErase.name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % kStartLogicalDeviceErase.name;
     Target target;
     int status = resolve(Check::None, ctrlIndex, 0, serverId, token, target);
     if (status != STATUS_SUCCESS) {
@@ -153,7 +153,8 @@ int startLogicalDeviceErase(uint32_t ctrlIndex, uint8_t targetId, uint8_t mode, 
     uint8_t ldInfo[drovex::ldinfo::kSize] = {};
     status = readLdInfo(ctrlIndex, targetId, ldInfo, serverId, token);
     if (status == STATUS_SUCCESS) {
-        const uint16_t seqNum = drovex::ConstRecord(ldInfo, sizeof(ldInfo)).u16(drovex::ldinfo::kSequence.offset);
+        const uint16_t seqNum =
+            drovex::ConstRecord(ldInfo, sizeof(ldInfo)).u16(drovex::ldinfo::kSequence.offset);
         Arguments args;
         args.mbox16(0, targetId).mbox16(2, seqNum).mbox8(4, mode);
         if (mode != kEraseWithoutConfirmation) {
@@ -162,7 +163,8 @@ int startLogicalDeviceErase(uint32_t ctrlIndex, uint8_t targetId, uint8_t mode, 
         status = runResolved(kStartLogicalDeviceErase, target, nullptr, 0, args);
     }
     if (status != STATUS_SUCCESS) {
-        utils::formatted_log_t(ERROR, "startLogicalDeviceErase failed for [CtrlId=%d] : LD_ID =%d \n") %
+        utils::formatted_log_t(utils::ERROR,
+                               "startLogicalDeviceErase failed for [CtrlId=%d] : LD_ID =%d \n") %
             ctrlIndex % static_cast<unsigned>(targetId);
     }
     return status;
@@ -258,7 +260,8 @@ int removeBlockedAccess(uint32_t ctrlIndex, uint16_t targetId, const void* ldRef
     if (ldRef == nullptr) {
         return drovex::kStatusInvalidParameter;
     }
-    const uint16_t seqNum = drovex::ConstRecord(ldRef, drovex::ldref::kSize).u16(drovex::ldref::kSequence.offset);
+    const uint16_t seqNum =
+        drovex::ConstRecord(ldRef, drovex::ldref::kSize).u16(drovex::ldref::kSequence.offset);
     return runLd(kRemoveBlockedAccess, ctrlIndex, reference(targetId, seqNum), serverId, token);
 }
 

@@ -48,7 +48,8 @@ bool targetIdListFits(const drovex::ConstRecord& answer)
 
 void logTargetIdList(uint32_t index, const drovex::ConstRecord& answer)
 {
-    utils::formatted_log_t(DEBUG, " [CtrlId=%d]: BK_LD_TARGETID_LIST->size=%d \n") % index % answer.u32(0);
+    utils::formatted_log_t(utils::DEBUG, " [CtrlId=%d]: BK_LD_TARGETID_LIST->size=%d \n") % index %
+        answer.u32(0);
 }
 
 ListSpec targetIdList(const char* name, uint32_t opcode)
@@ -71,7 +72,7 @@ const ListSpec kSscdList = targetIdList("getSSCDLDs", dcmd::kSscdGetLds);
 int readPassthroughList(const ListSpec& spec, uint32_t ctrlIndex, void** list, const Arguments& args,
                         const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % spec.entry.name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % spec.entry.name;
     Target target;
     const int status = resolve(spec.entry.check, ctrlIndex, 0, serverId, token, target);
     if (status != STATUS_SUCCESS) {
@@ -107,8 +108,8 @@ int getLogicalDriveProgress(uint32_t ctrlIndex, uint16_t targetId, void* progres
 
 int getLDDistribution(uint32_t ctrlIndex, void* distribution, const char* serverId, const char* token)
 {
-    return runEntry(kGetLDDistribution, ctrlIndex, distribution, drovex::distribution::kSize, Arguments(), serverId,
-                    token);
+    return runEntry(kGetLDDistribution, ctrlIndex, distribution, drovex::distribution::kSize, Arguments(),
+                    serverId, token);
 }
 
 int getLDDistributionForLD(uint32_t ctrlIndex, uint8_t targetId, void* distribution, const char* serverId,
@@ -139,8 +140,8 @@ int freeLDQueryList(void* queryList)
 
 int getLdAllVfMap(uint32_t ctrlIndex, void* vfMap, uint8_t value, const char* serverId, const char* token)
 {
-    return runEntry(kGetLdAllVfMap, ctrlIndex, vfMap, drovex::vfmap::kSize, Arguments().mbox8(0, value), serverId,
-                    token);
+    return runEntry(kGetLdAllVfMap, ctrlIndex, vfMap, drovex::vfmap::kSize, Arguments().mbox8(0, value),
+                    serverId, token);
 }
 
 int getSSCDLDs(uint32_t ctrlIndex, void** sscdList, const char* serverId, const char* token)

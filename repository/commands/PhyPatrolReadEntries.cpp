@@ -91,7 +91,8 @@ const EntrySpec kSetLaneSpeed =
 
 int getSASConnectors(uint32_t ctrlIndex, void* connectors, const char* serverId, const char* token)
 {
-    return runEntry(kGetSASConnectors, ctrlIndex, connectors, drovex::connectors::kSize, Arguments(), serverId, token);
+    return runEntry(kGetSASConnectors, ctrlIndex, connectors, drovex::connectors::kSize, Arguments(),
+                    serverId, token);
 }
 
 int getSasPhyList(uint32_t ctrlIndex, void* phyList, const char* serverId, const char* token)
@@ -101,15 +102,15 @@ int getSasPhyList(uint32_t ctrlIndex, void* phyList, const char* serverId, const
 
 int getSasConfigMuxModeList(uint32_t ctrlIndex, void* muxModes, const char* serverId, const char* token)
 {
-    return runEntry(kGetSasConfigMuxModeList, ctrlIndex, muxModes, drovex::muxmodes::kSize, Arguments(), serverId,
-                    token);
+    return runEntry(kGetSasConfigMuxModeList, ctrlIndex, muxModes, drovex::muxmodes::kSize, Arguments(),
+                    serverId, token);
 }
 
 int getControllerPhyConnectionsInfo(uint32_t ctrlIndex, void* phyList, const char* serverId,
                                     const char* token)
 {
-    return runEntry(kGetControllerPhyConnectionsInfo, ctrlIndex, phyList, drovex::phylist::kSize, Arguments(), serverId,
-                    token);
+    return runEntry(kGetControllerPhyConnectionsInfo, ctrlIndex, phyList, drovex::phylist::kSize, Arguments(),
+                    serverId, token);
 }
 
 int setControllerPhyLinkSpeed(uint32_t ctrlIndex, uint8_t valueA, uint8_t valueB, const char* serverId,
@@ -121,8 +122,8 @@ int setControllerPhyLinkSpeed(uint32_t ctrlIndex, uint8_t valueA, uint8_t valueB
 
 int getPatrolReadProperties(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
 {
-    return runEntry(kGetPatrolReadProperties, ctrlIndex, properties, drovex::patrolreadprops::kSize, Arguments(),
-                    serverId, token);
+    return runEntry(kGetPatrolReadProperties, ctrlIndex, properties, drovex::patrolreadprops::kSize,
+                    Arguments(), serverId, token);
 }
 
 int getPatrolReadPropertiesEXT(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
@@ -133,8 +134,8 @@ int getPatrolReadPropertiesEXT(uint32_t ctrlIndex, void* properties, const char*
 
 int getPatrolReadStatus(uint32_t ctrlIndex, void* status, const char* serverId, const char* token)
 {
-    return runEntry(kGetPatrolReadStatus, ctrlIndex, status, drovex::patrolreadstatus::kSize,
-                    Arguments(), serverId, token);
+    return runEntry(kGetPatrolReadStatus, ctrlIndex, status, drovex::patrolreadstatus::kSize, Arguments(),
+                    serverId, token);
 }
 
 int getControllerPatrolReadStatusInfo(uint32_t ctrlIndex, void* status, const char* serverId,
@@ -168,8 +169,8 @@ int stopPatrolReadOperation(uint32_t ctrlIndex, const char* serverId, const char
 
 int getCCScheduleProperties(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
 {
-    return runEntry(kGetCCScheduleProperties, ctrlIndex, properties, drovex::ccscheduleprops::kSize, Arguments(),
-                    serverId, token);
+    return runEntry(kGetCCScheduleProperties, ctrlIndex, properties, drovex::ccscheduleprops::kSize,
+                    Arguments(), serverId, token);
 }
 
 int getCCSchedulePropertiesEXT(uint32_t ctrlIndex, void* properties, const char* serverId, const char* token)
@@ -192,8 +193,8 @@ int setCCSchedulePropertiesEXT(uint32_t ctrlIndex, void* properties, const char*
 
 int getCCScheduleStatus(uint32_t ctrlIndex, void* status, const char* serverId, const char* token)
 {
-    return runEntry(kGetCCScheduleStatus, ctrlIndex, status, drovex::patrolreadstatus::kSize,
-                    Arguments(), serverId, token);
+    return runEntry(kGetCCScheduleStatus, ctrlIndex, status, drovex::patrolreadstatus::kSize, Arguments(),
+                    serverId, token);
 }
 
 int suspendPatrolReadOperation(uint32_t ctrlIndex, const char* serverId, const char* token)
@@ -210,8 +211,8 @@ int resumePatrolReadOperation(uint32_t ctrlIndex, const char* serverId, const ch
 
 int getLaneConnections(uint32_t ctrlIndex, void* lanes, const char* serverId, const char* token)
 {
-    return runEntry(kGetLaneConnections, ctrlIndex, lanes, drovex::laneconnections::kSize, Arguments(), serverId,
-                    token);
+    return runEntry(kGetLaneConnections, ctrlIndex, lanes, drovex::laneconnections::kSize, Arguments(),
+                    serverId, token);
 }
 
 // No length of the link configuration is known, so nothing could be read
@@ -219,7 +220,7 @@ int getLaneConnections(uint32_t ctrlIndex, void* lanes, const char* serverId, co
 int getLinkConfig(uint32_t ctrlIndex, void* linkConfig, const char* serverId, const char* token)
 {
     (void)linkConfig;
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "getLinkConfig";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "getLinkConfig";
     Target target;
     const int status = resolve(Check::Controller, ctrlIndex, 0, serverId, token, target);
     if (status != STATUS_SUCCESS) {

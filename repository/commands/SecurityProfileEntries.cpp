@@ -99,7 +99,7 @@ const EntrySpec kClearTTYLogInfo =
 int readAutoConfigFunction(const EntrySpec& spec, uint32_t index, void* buffer, const Arguments& args,
                            uint16_t keyValue, const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % spec.name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % spec.name;
     Target target;
     const int status = resolve(spec.check, index, 0, serverId, token, target);
     if (status != STATUS_SUCCESS) {
@@ -107,7 +107,7 @@ int readAutoConfigFunction(const EntrySpec& spec, uint32_t index, void* buffer, 
     }
     Arguments key;
     key.mbox16(0, keyValue);
-    utils::formatted_log_t(DEBUG, " [%1%] key=%2% mode=%3% ") % spec.name %
+    utils::formatted_log_t(utils::DEBUG, " [%1%] key=%2% mode=%3% ") % spec.name %
         static_cast<unsigned>(key.mbox[0]) % static_cast<unsigned>(args.mbox[4]);
     CommandRecord record(index);
     record.dcmd(spec.opcode, spec.direction, buffer, drovex::autoconfig::kSize, args.mbox);
@@ -132,9 +132,9 @@ bool profilesFit(const drovex::ConstRecord& answer)
 
 void logProfiles(uint32_t, const drovex::ConstRecord& answer)
 {
-    utils::formatted_log_t(DEBUG, " BK_DCMD_CTRL_PROFILE_LIST_GET profCount = %d ProfileSize=%d \n") %
+    utils::formatted_log_t(utils::DEBUG, " BK_DCMD_CTRL_PROFILE_LIST_GET profCount = %d ProfileSize=%d \n") %
         answer.u16(kProfileCountField) % answer.u16(kProfileSizeField);
-    utils::formatted_log_t(DEBUG, " size is =%d \n") % answer.size();
+    utils::formatted_log_t(utils::DEBUG, " size is =%d \n") % answer.size();
 }
 
 const ListSpec kProfileList{
@@ -153,14 +153,14 @@ const ListSpec kProfileList{
 int getControllerPersonalityInfo(uint32_t ctrlIndex, void* personality, const char* serverId,
                                  const char* token)
 {
-    return runEntry(kGetControllerPersonalityInfo, ctrlIndex, personality, drovex::personalityinfo::kSize, Arguments(),
-                    serverId, token);
+    return runEntry(kGetControllerPersonalityInfo, ctrlIndex, personality, drovex::personalityinfo::kSize,
+                    Arguments(), serverId, token);
 }
 
 int getControllerLockKey(uint32_t ctrlIndex, void* keyId, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerLockKey, ctrlIndex, keyId, drovex::keyid::kSize, Arguments().mbox16(0, 0xFFFF),
-                    serverId, token);
+    return runEntry(kGetControllerLockKey, ctrlIndex, keyId, drovex::keyid::kSize,
+                    Arguments().mbox16(0, 0xFFFF), serverId, token);
 }
 
 int enablePerfInfo(uint32_t ctrlIndex, uint16_t mode, uint16_t value, const char* serverId, const char* token)
@@ -171,7 +171,7 @@ int enablePerfInfo(uint32_t ctrlIndex, uint16_t mode, uint16_t value, const char
     } else if (mode == 1) {
         args.mbox32(0, 0).mbox16(4, value).mbox8(6, 0x06).mbox8(7, 0);
     } else {
-        utils::formatted_log_t(ERROR, "enablePerfInfo: unknown mode %1%") % mode;
+        utils::formatted_log_t(utils::ERROR, "enablePerfInfo: unknown mode %1%") % mode;
         return drovex::kStatusInvalidParameter;
     }
     uint8_t block[drovex::perfinfo::kSize] = {};
@@ -193,8 +193,8 @@ int getKeyIDForDevice(uint32_t ctrlIndex, uint8_t flag, uint16_t deviceId, void*
 
 int getControllerSuggestedScurityKey(uint32_t ctrlIndex, void* key, const char* serverId, const char* token)
 {
-    return runEntry(kGetControllerSuggestedScurityKey, ctrlIndex, key, drovex::suggestedkey::kSize, Arguments(),
-                    serverId, token);
+    return runEntry(kGetControllerSuggestedScurityKey, ctrlIndex, key, drovex::suggestedkey::kSize,
+                    Arguments(), serverId, token);
 }
 
 int createKeyController(uint32_t ctrlIndex, void* keyRecord, uint8_t value, uint8_t flagA, uint8_t flagB,
@@ -214,13 +214,14 @@ int createKeyController(uint32_t ctrlIndex, void* keyRecord, uint8_t value, uint
 
 int changeKeyController(uint32_t ctrlIndex, void* keyRecord, const char* serverId, const char* token)
 {
-    return runEntry(kChangeKeyController, ctrlIndex, keyRecord, drovex::changekey::kSize, Arguments(), serverId, token);
+    return runEntry(kChangeKeyController, ctrlIndex, keyRecord, drovex::changekey::kSize, Arguments(),
+                    serverId, token);
 }
 
 int authenticateKeyController(uint32_t ctrlIndex, void* keyRecord, const char* serverId, const char* token)
 {
-    return runEntry(kAuthenticateKeyController, ctrlIndex, keyRecord, drovex::authenticatekey::kSize, Arguments(),
-                    serverId, token);
+    return runEntry(kAuthenticateKeyController, ctrlIndex, keyRecord, drovex::authenticatekey::kSize,
+                    Arguments(), serverId, token);
 }
 
 int deleteKeyController(uint32_t ctrlIndex, const char* serverId, const char* token)
@@ -230,8 +231,8 @@ int deleteKeyController(uint32_t ctrlIndex, const char* serverId, const char* to
 
 int getPinnedCacheList(uint32_t ctrlIndex, void* pinnedList, const char* serverId, const char* token)
 {
-    return runEntry(kGetPinnedCacheList, ctrlIndex, pinnedList, drovex::pinnedcachelist::kSize, Arguments(), serverId,
-                    token);
+    return runEntry(kGetPinnedCacheList, ctrlIndex, pinnedList, drovex::pinnedcachelist::kSize, Arguments(),
+                    serverId, token);
 }
 
 int discardPinnedCache(uint32_t ctrlIndex, uint8_t targetId, const char* serverId, const char* token)
@@ -261,7 +262,7 @@ int setControllerPersonalityInfo(uint32_t ctrlIndex, uint16_t personality, const
 
 int getControllerProfileInfo(uint32_t ctrlIndex, void** profileList, const char* serverId, const char* token)
 {
-    utils::formatted_log_t(DEBUG, " nOffsetVal=%d \n") % kProfileCountField;
+    utils::formatted_log_t(utils::DEBUG, " nOffsetVal=%d \n") % kProfileCountField;
     return readList(kProfileList, ctrlIndex, profileList, Arguments(), serverId, token);
 }
 
@@ -292,7 +293,7 @@ int setControllerProfileInfo(uint32_t ctrlIndex, const char* serverId, const cha
 
 int getCacheDetails(uint32_t ctrlIndex, void** cacheDetails, const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % kGetCacheDetails.name;
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % kGetCacheDetails.name;
     Target target;
     const int status = resolve(Check::Controller, ctrlIndex, 0, serverId, token, target);
     if (status != STATUS_SUCCESS) {
@@ -303,11 +304,12 @@ int getCacheDetails(uint32_t ctrlIndex, void** cacheDetails, const char* serverI
     }
     void* block = std::calloc(1, drovex::cachedetails::kSize);
     if (block == nullptr) {
-        utils::formatted_log_t(ERROR, " [%s] memory allocation failed \n") % "getCacheDetails";
+        utils::formatted_log_t(utils::ERROR, " [%s] memory allocation failed \n") % "getCacheDetails";
         return kCacheDetailsNoMemory;
     }
     *cacheDetails = block;
-    return runResolved(kGetCacheDetails, target, block, drovex::cachedetails::kSize, Arguments().mbox16(0, 2));
+    return runResolved(kGetCacheDetails, target, block, drovex::cachedetails::kSize,
+                       Arguments().mbox16(0, 2));
 }
 
 int readTTYLogInfo(uint32_t ctrlIndex, uint16_t length, uint32_t offset, void* ttyLog, const char* serverId,

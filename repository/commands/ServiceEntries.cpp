@@ -254,7 +254,7 @@ std::string recordText(const char* field, std::size_t width)
 
 int getControllersList(uint16_t* indexes, uint8_t* count, const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "getControllersList";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "getControllersList";
     const RepositoryOps* ops = operations();
     if (ops == nullptr) {
         return STATUS_NOT_INITIALISED;
@@ -271,7 +271,7 @@ int getControllersList(uint16_t* indexes, uint8_t* count, const char* serverId, 
 
 int getControllerGenName(uint16_t ctrlIndex, char* generation, const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "getControllerGenName";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "getControllerGenName";
     Target target;
     const int status = resolve(Check::Controller, ctrlIndex, 0, serverId, token, target);
     if (status != STATUS_SUCCESS) {
@@ -292,7 +292,7 @@ const char* getErrorDesc(uint32_t status)
 
 int getRepositoryVersion(char** version)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "getRepositoryVersion";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "getRepositoryVersion";
     const RepositoryOps* ops = operations();
     if (ops == nullptr) {
         return STATUS_NOT_INITIALISED;
@@ -312,13 +312,13 @@ int getQDVersion(void* version)
 
 int getDriverVersion(uint32_t ctrlIndex, void* driverVersion, const char* serverId, const char* token)
 {
-    return runEntry(kGetDriverVersion, ctrlIndex, driverVersion, drovex::driverversion::kSize, Arguments(), serverId,
-                    token);
+    return runEntry(kGetDriverVersion, ctrlIndex, driverVersion, drovex::driverversion::kSize, Arguments(),
+                    serverId, token);
 }
 
 int registerEvtCallback(CommandHelperEventCallback callback, const char* serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "registerEvtCallback";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "registerEvtCallback";
     const RepositoryOps* ops = operations();
     if (ops == nullptr) {
         return STATUS_NOT_INITIALISED;
@@ -335,7 +335,7 @@ int registerEvtCallback(CommandHelperEventCallback callback, const char* serverI
 
 int unRegisterEventCallBack(uint16_t registrationId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "unRegisterEventCallBack";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "unRegisterEventCallBack";
     const RepositoryOps* ops = operations();
     if (ops == nullptr) {
         return STATUS_NOT_INITIALISED;
@@ -345,7 +345,7 @@ int unRegisterEventCallBack(uint16_t registrationId)
 
 void cleanUp(const char* serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "cleanUp";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "cleanUp";
     const int serverKey = serverKeyOf(serverId);
     freeStatusCodeMap();
     if (const RepositoryOps* ops = operations()) {
@@ -355,7 +355,7 @@ void cleanUp(const char* serverId)
 
 int loadServer(drovex::RemoteServerRecord* server)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "loadServer";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "loadServer";
     if (operations() == nullptr) {
         return STATUS_NOT_INITIALISED;
     }
@@ -375,12 +375,12 @@ int loadServer(drovex::RemoteServerRecord* server)
 
 int unLoadServer(drovex::RemoteServerRecord* server)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "unLoadServer";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "unLoadServer";
     if (server == nullptr) {
         return drovex::kStatusInvalidParameter;
     }
     const std::string serverId = recordText(server->serverId, sizeof(server->serverId));
-    utils::formatted_log_t(DEBUG, " unLoadServer: server id %1% ") % serverId;
+    utils::formatted_log_t(utils::DEBUG, " unLoadServer: server id %1% ") % serverId;
     const int serverKey = Repository::instance().servers().getServerKeyFromId(serverId);
     if (serverKey == STATUS_UNKNOWN_SERVER) {
         return STATUS_SUCCESS;
@@ -392,10 +392,10 @@ int unLoadServer(drovex::RemoteServerRecord* server)
 int updateFrequentUsedData(uint32_t ctrlIndex, const void* eventDetail, const char* serverId,
                            const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "updateFrequentUsedData";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "updateFrequentUsedData";
     const drovex::ConstRecord detail(eventDetail, drovex::kEventDetailSize);
     const uint32_t code = detail.u32(kEventCode);
-    utils::formatted_log_t(INFO, " In updateFrequentUsedData func... Event Id=%d\n") % code;
+    utils::formatted_log_t(utils::INFO, " In updateFrequentUsedData func... Event Id=%d\n") % code;
     if (g_cacheMode.load() != 0 || eventDetail == nullptr) {
         return STATUS_SUCCESS;
     }
@@ -409,7 +409,7 @@ int updateFrequentUsedData(uint32_t ctrlIndex, const void* eventDetail, const ch
 // clock are read again.
 int updateVolatileData()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "updateVolatileData";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "updateVolatileData";
     const RepositoryOps* ops = operations();
     if (ops == nullptr) {
         return STATUS_NOT_INITIALISED;
@@ -455,7 +455,7 @@ int updateVolatileData()
 int getOpCodeUpdateCounter(uint16_t ctrlIndex, uint32_t opcode, uint16_t keyValue, uint32_t* counter,
                            const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "getOpCodeUpdateCounter";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "getOpCodeUpdateCounter";
     const int serverKey = serverKeyOf(serverId);
     if (serverKey == STATUS_UNKNOWN_SERVER) {
         return STATUS_UNKNOWN_SERVER;
@@ -476,7 +476,7 @@ int getOpCodeUpdateCounter(uint16_t ctrlIndex, uint32_t opcode, uint16_t keyValu
 
 void setRepositoryCacheMode(uint8_t flag)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, " %1% \n") % "setRepositoryCacheMode";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, " %1% \n") % "setRepositoryCacheMode";
     g_cacheMode.store(flag);
 }
 

@@ -119,9 +119,9 @@ bool hasStatusCodeMap()
 
 const char* statusCodeText(uint32_t status)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "getErrorDesc");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "getErrorDesc");
     std::lock_guard<std::mutex> guard(mapMutex());
-    utils::formatted_log_t(DEBUG, " [%1%] %2% ") % "getErrorDesc" % "Acquiring lock: successful";
+    utils::formatted_log_t(utils::DEBUG, " [%1%] %2% ") % "getErrorDesc" % "Acquiring lock: successful";
     const char* text = "Error";
     if (statusMap()) {
         const auto found = statusMap()->find(hexKey(status));
@@ -129,7 +129,7 @@ const char* statusCodeText(uint32_t status)
             text = found->second;
         }
     }
-    utils::formatted_log_t(DEBUG, " [%1%] %2% ") % "getErrorDesc" % "Releasing lock: successful";
+    utils::formatted_log_t(utils::DEBUG, " [%1%] %2% ") % "getErrorDesc" % "Releasing lock: successful";
     return text;
 }
 

@@ -43,7 +43,8 @@ LocalEntry* localEntry(MemoList list, int serverKey, uint32_t index)
 
 bool fitsLocally(const std::vector<uint32_t>& ids)
 {
-    return ids.size() <= kLocalIds && std::all_of(ids.begin(), ids.end(), [](uint32_t id) { return id <= 0xFFFF; });
+    return ids.size() <= kLocalIds &&
+           std::all_of(ids.begin(), ids.end(), [](uint32_t id) { return id <= 0xFFFF; });
 }
 
 void copyLocally(MemoList list, int serverKey, uint32_t index, uint64_t version, uint64_t epoch,

@@ -29,7 +29,8 @@ public:
     static ValidationMemo& instance();
 
     // True when a list of that version is kept; `found` tells whether it holds `id`.
-    bool lookup(MemoList list, int serverKey, uint32_t index, uint64_t version, uint32_t id, bool& found) const;
+    bool lookup(MemoList list, int serverKey, uint32_t index, uint64_t version, uint32_t id,
+                bool& found) const;
     void keep(MemoList list, int serverKey, uint32_t index, uint64_t version, std::vector<uint32_t> ids);
     void clear();
 

@@ -67,7 +67,8 @@ int readTargetIds(uint32_t index, const char* serverId, const char* token, std::
     return STATUS_SUCCESS;
 }
 
-using ListReader = int (*)(uint32_t index, const char* serverId, const char* token, std::vector<uint32_t>& ids);
+using ListReader = int (*)(uint32_t index, const char* serverId, const char* token,
+                           std::vector<uint32_t>& ids);
 
 // 0 when the controller's list holds `id`, else 12 or the list's status. A
 // list kept since the cache last changed answers without reading it again.
@@ -82,8 +83,8 @@ int validateInList(MemoList kind, ListReader read, uint32_t index, uint32_t id, 
             return controller;
         }
         bool found = false;
-        if (ValidationMemo::instance().lookup(kind, serverKey, index, Repository::instance().cacheVersion(), id,
-                                              found)) {
+        if (ValidationMemo::instance().lookup(kind, serverKey, index, Repository::instance().cacheVersion(),
+                                              id, found)) {
             return found ? STATUS_SUCCESS : STATUS_INVALID_ID;
         }
     }
@@ -105,7 +106,7 @@ int validateInList(MemoList kind, ListReader read, uint32_t index, uint32_t id, 
 
 int validateControllerId(uint32_t index, const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "validateControllerId");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "validateControllerId");
     // The local server's controller list changes only with the server generation;
     // a remote server's list is its session's, asked each time.
     const int serverKey = serverKeyOf(serverId);
@@ -134,13 +135,13 @@ int validateControllerId(uint32_t index, const char* serverId, const char* token
 
 int validatePDId(uint32_t index, uint16_t deviceId, const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "validatePDId");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "validatePDId");
     return validateInList(MemoList::Drives, readDriveIds, index, deviceId, serverId, token);
 }
 
 int validateLDTargetId(uint32_t index, uint16_t targetId, const char* serverId, const char* token)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "validateLDTargetId");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "validateLDTargetId");
     return validateInList(MemoList::LogicalDrives, readTargetIds, index, targetId, serverId, token);
 }
 

@@ -44,10 +44,10 @@ __attribute__((visibility("default"))) std::string getBuildTime()
 {
     const std::string date = "\"" __DATE__ "\"";
     const std::string time = "\"" __TIME__ "\"";
-    utils::formatted_log_t(DEBUG, "Build date from System:%1%") % date;
-    utils::formatted_log_t(DEBUG, "Build Time from System:%1%") % time;
+    utils::formatted_log_t(utils::DEBUG, "Build date from System:%1%") % date;
+    utils::formatted_log_t(utils::DEBUG, "Build Time from System:%1%") % time;
     std::string built = utils::buildTimeText(date, time);
-    utils::formatted_log_t(DEBUG, "Build Time in Orvik format:%1%") % built;
+    utils::formatted_log_t(utils::DEBUG, "Build Time in Orvik format:%1%") % built;
     return built;
 }
 }

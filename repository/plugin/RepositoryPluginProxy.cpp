@@ -34,7 +34,7 @@ std::uint32_t RepositoryPluginProxy::getPluginLoadOrder() const
 
 void RepositoryPluginProxy::startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RepositoryPluginProxy::startup");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RepositoryPluginProxy::startup");
     BasePluginProxy::startup(preferences, hubrex);
     std::printf("In Repository Startup\n");
     std::fflush(stdout);
@@ -50,7 +50,7 @@ void RepositoryPluginProxy::startup(launcher::Preferences* preferences, const la
 
 void RepositoryPluginProxy::shutdown()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::RepositoryPluginProxy::shutdown");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RepositoryPluginProxy::shutdown");
     // The clean-up entry frees the status texts and the caches, then
     // uninitialises every edition (which stops its event delivery into this
     // library) before the library is unloaded.

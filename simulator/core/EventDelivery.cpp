@@ -95,7 +95,8 @@ void EventDelivery::enqueue(std::uint32_t ctrlId, const drovex::EventDetail& det
     m_wake.notify_one();
 }
 
-void EventDelivery::enqueueForEdition(Edition edition, std::uint32_t ctrlId, const drovex::EventDetail& detail)
+void EventDelivery::enqueueForEdition(Edition edition, std::uint32_t ctrlId,
+                                      const drovex::EventDetail& detail)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);

@@ -14,8 +14,9 @@ constexpr std::int64_t kY2kEpoch = 946684800; // 2000-01-01 00:00:00 UTC
 
 std::uint32_t controllerSeconds(const Controller& c)
 {
-    std::int64_t now = (c.clockPinned ? c.pinnedTime : static_cast<std::int64_t>(std::time(nullptr)) + c.clockOffset) -
-                       kY2kEpoch;
+    std::int64_t now =
+        (c.clockPinned ? c.pinnedTime : static_cast<std::int64_t>(std::time(nullptr)) + c.clockOffset) -
+        kY2kEpoch;
     return now < 0 ? 0 : static_cast<std::uint32_t>(now);
 }
 

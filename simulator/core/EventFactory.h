@@ -18,9 +18,9 @@ struct EventSpec {
     std::int8_t eventClass = 0; // 0 information, 1 warning, 2 critical, -1 progress
     std::uint16_t locale = drovex::kLocaleController;
     std::uint8_t argKind = drovex::kArgNone;
-    std::uint16_t id = 0;    // U+0: device id or target id
-    std::uint32_t word4 = 0; // U+4: progress word or previous state
-    std::uint32_t word8 = 0; // U+8: new state
+    std::uint16_t id = 0;           // U+0: device id or target id
+    std::uint32_t word4 = 0;        // U+4: progress word or previous state
+    std::uint32_t word8 = 0;        // U+8: new state
     std::vector<std::uint8_t> args; // when given: the whole argument area, in place of id and words
     std::string description;
 };

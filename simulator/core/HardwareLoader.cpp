@@ -352,8 +352,8 @@ std::uint16_t packedDate(const json::Object& obj, const char* name, std::uint16_
     }
     std::string s = text(obj, name, "");
     unsigned year = 0, month = 0, day = 0;
-    if (std::sscanf(s.c_str(), "%u-%u-%u", &year, &month, &day) != 3 || year < 2000 || year > 2127 || month > 12 ||
-        day > 31) {
+    if (std::sscanf(s.c_str(), "%u-%u-%u", &year, &month, &day) != 3 || year < 2000 || year > 2127 ||
+        month > 12 || day > 31) {
         throw HardwareError(std::string("\"") + name + "\" must be a date YYYY-MM-DD from 2000 to 2127");
     }
     return static_cast<std::uint16_t>(((year - 2000) << 9) | (month << 5) | day);
@@ -413,8 +413,10 @@ void loadSettings(Controller& c, const json::Object& o)
             ProfileSpec p;
             p.id = static_cast<std::uint16_t>(integer(po, "id", s.profiles.size() + 1));
             p.personality = personalityCode(po, "personality", s.personality);
-            p.maxPhysicalDevices = static_cast<std::uint16_t>(integer(po, "maxPhysicalDevices", p.maxPhysicalDevices));
-            p.maxVirtualDrives = static_cast<std::uint16_t>(integer(po, "maxVirtualDrives", p.maxVirtualDrives));
+            p.maxPhysicalDevices =
+                static_cast<std::uint16_t>(integer(po, "maxPhysicalDevices", p.maxPhysicalDevices));
+            p.maxVirtualDrives =
+                static_cast<std::uint16_t>(integer(po, "maxVirtualDrives", p.maxVirtualDrives));
             p.maxSataDevices = static_cast<std::uint16_t>(integer(po, "maxSataDevices", p.maxSataDevices));
             p.maxPcieDevices = static_cast<std::uint16_t>(integer(po, "maxPcieDevices", p.maxPcieDevices));
             p.isDefault = flag(po, "default", s.profiles.empty());
@@ -495,18 +497,18 @@ void loadController(Hardware& hw, const json::Object& o)
     c->ctrlProp[0x0B] = 30; // consistency check rate
     c->ctrlProp[0x0C] = 30; // reconstruction rate
     c->ctrlProp[0x12] = c->alarmEnabled ? 1 : 0;
-    c->ctrlProp[0x02] = 44;  // predictive-failure poll interval, 300 s
+    c->ctrlProp[0x02] = 44; // predictive-failure poll interval, 300 s
     c->ctrlProp[0x03] = 1;
-    c->ctrlProp[0x0D] = 4;   // cache flush interval
-    c->ctrlProp[0x0E] = 2;   // drives spun up at once
-    c->ctrlProp[0x0F] = 12;  // spin-up delay
-    c->ctrlProp[0x11] = 1;   // coercion 128 MB
-    c->ctrlProp[0x18] = 1;   // restore hot spare on insertion
-    c->ctrlProp[0x1A] = 1;   // maintain drive failure history
-    c->ctrlProp[0x26] = 30;  // spin-down time
-    c->ctrlProp[0x28] = 0;   // default power-saving policy
-    c->ctrlProp[0x2C] = 2;   // enclosure drives spun up at once
-    c->ctrlProp[0x2D] = 6;   // enclosure spin-up delay
+    c->ctrlProp[0x0D] = 4;  // cache flush interval
+    c->ctrlProp[0x0E] = 2;  // drives spun up at once
+    c->ctrlProp[0x0F] = 12; // spin-up delay
+    c->ctrlProp[0x11] = 1;  // coercion 128 MB
+    c->ctrlProp[0x18] = 1;  // restore hot spare on insertion
+    c->ctrlProp[0x1A] = 1;  // maintain drive failure history
+    c->ctrlProp[0x26] = 30; // spin-down time
+    c->ctrlProp[0x28] = 0;  // default power-saving policy
+    c->ctrlProp[0x2C] = 2;  // enclosure drives spun up at once
+    c->ctrlProp[0x2D] = 6;  // enclosure spin-up delay
 
     if (const json::Array* list = array(o, "enclosures")) {
         for (const auto& e : *list) {

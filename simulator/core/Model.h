@@ -219,7 +219,7 @@ struct Controller {
     std::string flashedFirmwareVersion; // APP version of a flashed image, until the reset
     bool perfCollection = false;        // performance collection runs
     std::uint16_t perfDuration = 0;     // its polling duration
-    std::uint8_t patrolState = 0; // 0 stopped, 2 active, 4 paused
+    std::uint8_t patrolState = 0;       // 0 stopped, 2 active, 4 paused
     bool lockKeyAssigned = false;
     ControllerSettings settings;
     std::map<std::uint8_t, std::uint8_t> phyLinkSpeed; // PHY -> link speed code, once set

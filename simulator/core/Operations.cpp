@@ -205,8 +205,9 @@ void setVdState(Context& ctx, VirtualDrive& v, std::uint8_t state)
     if (state == v.state) {
         return;
     }
-    EventSpec spec = ldEvent(81, v.targetId, "State change on VD " + std::to_string(v.targetId),
-                             static_cast<std::int8_t>(state == kLdOptimal ? 0 : (state == kLdOffline ? 2 : 1)));
+    EventSpec spec =
+        ldEvent(81, v.targetId, "State change on VD " + std::to_string(v.targetId),
+                static_cast<std::int8_t>(state == kLdOptimal ? 0 : (state == kLdOffline ? 2 : 1)));
     spec.argKind = kArgLdState;
     spec.word4 = v.state;
     spec.word8 = state;

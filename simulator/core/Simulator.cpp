@@ -193,8 +193,9 @@ RecordProbe Simulator::recordProbe(Controller& c)
     return [this, &c](const CommandForm& form, std::uint32_t device, std::vector<std::uint8_t>& record) {
         const CommandTable& table = commandTable();
         const Command* command = form.opcode != 0 ? table.findDcmd(form.opcode)
-                                 : form.legacy >= 0 ? table.findLegacy(static_cast<std::uint16_t>(form.legacy))
-                                                    : nullptr;
+                                 : form.legacy >= 0
+                                     ? table.findLegacy(static_cast<std::uint16_t>(form.legacy))
+                                     : nullptr;
         // Only reads run: the named records and the reads answered from raw records.
         if (command == nullptr || !(form.read || command->handler == answerBlobOrZeros)) {
             return false;

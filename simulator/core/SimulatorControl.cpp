@@ -194,7 +194,8 @@ bool Simulator::control(const std::string& line, std::string& answer)
 std::string Simulator::ctlEvent(const std::vector<std::string>& args)
 {
     if (args.size() < 3) {
-        throw BadLine("event <ctrl|@ID> <code> [kind= id= prog= prev= new= class= locale= arg= edition= desc=]");
+        throw BadLine(
+            "event <ctrl|@ID> <code> [kind= id= prog= prev= new= class= locale= arg= edition= desc=]");
     }
     EventSpec spec;
     spec.code = static_cast<std::uint32_t>(toNumber(args[2], "code"));

@@ -258,8 +258,8 @@ TEST(BatchRules, RefusedTemplates)
     EXPECT_TRUE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/servers/{server_id}/login", false)));
     EXPECT_FALSE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/servers/{server_id}/session", true)));
     EXPECT_TRUE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/User_", true)));
-    EXPECT_TRUE(plugins::batch::refusedInBatch(
-        RestApi(RestApi::GET, "/controller/{controller_id}/physicaldevice/{physical_device_id}/support_", true)));
+    EXPECT_TRUE(plugins::batch::refusedInBatch(RestApi(
+        RestApi::GET, "/controller/{controller_id}/physicaldevice/{physical_device_id}/support_", true)));
     // Public resources stay reachable, whatever their names.
     EXPECT_FALSE(plugins::batch::refusedInBatch(RestApi(RestApi::GET, "/systems_/{server_id}", false)));
 

@@ -270,9 +270,10 @@ TEST_F(HostLogin, EventMonitoringRegistersTheSessionAndItsLogoutUnregistersItQui
     }
     ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, made.status());
     const json::Object& document = made.body()[JsonConstants::VALUE];
-    const std::string poll = static_cast<const json::String&>(
-                                 static_cast<const json::Object&>(document[JsonConstants::URIS])["eventMonitoring"])
-                                 .Value();
+    const std::string poll =
+        static_cast<const json::String&>(
+            static_cast<const json::Object&>(document[JsonConstants::URIS])["eventMonitoring"])
+            .Value();
     EXPECT_EQ(0u, poll.find(std::string(authtest::URI_PREFIX) + "/servers/0/eventMonitoring/")) << poll;
     utils::formatted_log_t::uninitializeLogger();
     const std::size_t logBefore = testsupport::processHome().read("Logs/orvik.txt").size();

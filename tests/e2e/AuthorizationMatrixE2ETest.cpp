@@ -55,8 +55,9 @@ const std::map<std::string, std::string> ANY_SESSION = {
      "special session, which has no access level, and full-access sessions"},
     {"POST /servers/{server_id}/controllers/{controller_id}/health",
      "the health of an element is a read: its POST body names the element and nothing changes"},
-    {"PUT /event_", "the event queue's internal resource: answers in-process requests only (400 to any request "
-                    "from outside)"},
+    {"PUT /event_",
+     "the event queue's internal resource: answers in-process requests only (400 to any request "
+     "from outside)"},
     {"POST /user_", "the event registry's internal resource: answers in-process requests only (400 to any "
                     "request from outside)"},
     {"DELETE /user_", "the event registry's internal resource: answers in-process requests only (400 to any "

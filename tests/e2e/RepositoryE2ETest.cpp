@@ -30,7 +30,8 @@ TEST(RepositoryE2E, TheCacheResourcesAcceptAPost)
 TEST(RepositoryE2E, WithoutAControllerLibraryControllerResourcesAnswerRepositoryNotInitialized)
 {
     e2e::ServerOptions options = e2e::simulatorHome();
-    for (const char* edition : {"bin/drovex.so", "bin/drovexzq.so", "bin/drovexgx-3.so", "bin/drovexgx-2.so"}) {
+    for (const char* edition :
+         {"bin/drovex.so", "bin/drovexzq.so", "bin/drovexgx-3.so", "bin/drovexgx-2.so"}) {
         options.files.erase(edition);
     }
     e2e::E2EServer server(options);

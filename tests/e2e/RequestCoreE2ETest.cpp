@@ -164,9 +164,8 @@ TEST(RequestCoreE2E, KeptConnectionsAnswerEveryRequestAndAWaitingOneHoldsUpNoOth
     }
     std::vector<std::future<HttpResponse>> holds;
     for (int i = 0; i < 3; ++i) {
-        holds.push_back(std::async(std::launch::async, [&server] {
-            return server.get("/servers/0/testplugin/alpha/hold");
-        }));
+        holds.push_back(std::async(std::launch::async,
+                                   [&server] { return server.get("/servers/0/testplugin/alpha/hold"); }));
     }
     for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(200, server.get("/servers/0/testplugin/alpha").status) << i;

@@ -5,8 +5,8 @@
 #include "http/LogMask.h"
 #include "http/SessionCookie.h"
 #include "support/TempHome.h"
-#include "json/Reader.h"
 #include "utils/Logger.h"
+#include "json/Reader.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST(LogContentTest, NoPasswordOfABatchedLoginInTheDumps)
         json::Object answer;
         json::Reader::Read(answer, echo);
         exchange.command->setResponseBody(answer);
-        utils::formatted_log_t(DEBUG, "%1%") % exchange.command->to_string();
+        utils::formatted_log_t(utils::DEBUG, "%1%") % exchange.command->to_string();
         EXPECT_NE(exchange.answer().out.find(password), std::string::npos);
     }
     utils::formatted_log_t::uninitializeLogger();
@@ -125,7 +125,7 @@ TEST(LogContentTest, NoPasswordNoWholeSessionId)
                                         {{"HTTP_COOKIE", "SESSIONID=" + ID}}),
             body, "/rest");
         EXPECT_EQ(exchange.command->getRequestBodyState(), http::HTTPCommand::REQUEST_BODY_INVALID);
-        utils::formatted_log_t(DEBUG, "%1%") % exchange.command->to_string();
+        utils::formatted_log_t(utils::DEBUG, "%1%") % exchange.command->to_string();
         exchange.command->addResponseCookie(new http::SessionCookie(http::SessionID(ID), "/"));
         EXPECT_NE(exchange.answer().out.find(ID), std::string::npos);
     }

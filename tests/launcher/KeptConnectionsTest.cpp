@@ -24,8 +24,14 @@ using namespace std::chrono_literals;
 // One FastCGI record of request 1.
 std::string record(unsigned char type, const std::string& content)
 {
-    std::string header = {1, static_cast<char>(type), 0, 1, static_cast<char>(content.size() >> 8),
-                          static_cast<char>(content.size() & 0xff), 0, 0};
+    std::string header = {1,
+                          static_cast<char>(type),
+                          0,
+                          1,
+                          static_cast<char>(content.size() >> 8),
+                          static_cast<char>(content.size() & 0xff),
+                          0,
+                          0};
     return header + content;
 }
 

@@ -52,7 +52,8 @@ protected:
 
 TEST_F(RepositoryStartup, MixedFamiliesAreIndexedMainZqGx3Gx2)
 {
-    start(hardware({controller("GX2", "[7, 0, 0]", "GX-2 Model 8"), controller("GX3", "[6, 0, 0]", "GX-3 Model 16"),
+    start(hardware({controller("GX2", "[7, 0, 0]", "GX-2 Model 8"),
+                    controller("GX3", "[6, 0, 0]", "GX-3 Model 16"),
                     controller("ZQ", "[5, 0, 0]", "Skerrow ZQ"), controller("BK", "[3, 0, 0]", "Brimlok SAS"),
                     controller("YGV", "[2, 0, 0]", "YGV Embedded RAID 100", 1)}));
     const std::vector<std::string> expected = {"BK", "YGV", "ZQ", "GX3", "GX2"};
@@ -65,7 +66,8 @@ TEST_F(RepositoryStartup, MixedFamiliesAreIndexedMainZqGx3Gx2)
 
 TEST_F(RepositoryStartup, ControllersAtTheLocationOfAZqControllerAreNotListedTwice)
 {
-    start(hardware({controller("ZQ", "[5, 0, 0]", "Skerrow ZQ"), controller("GX3", "[5, 0, 0]", "GX-3 Model 16"),
+    start(hardware({controller("ZQ", "[5, 0, 0]", "Skerrow ZQ"),
+                    controller("GX3", "[5, 0, 0]", "GX-3 Model 16"),
                     controller("GX2", "[5, 0, 1]", "GX-2 Model 8")}));
     const std::vector<std::string> expected = {"ZQ", "GX2"};
     EXPECT_EQ(controllerTypes(), expected);
@@ -103,7 +105,7 @@ TEST_F(RepositoryStartup, AnUnknownInstallHomeLoadsNothingFromTheWorkingFolder)
 {
     // The editions sit in ./bin of the working folder, but the home is unknown.
     // The log starts first, in the test's home.
-    utils::formatted_log_t(ERROR, "Starting with an unknown install home");
+    utils::formatted_log_t(utils::ERROR, "Starting with an unknown install home");
     char previous[4096] = {};
     ASSERT_NE(::getcwd(previous, sizeof(previous)), nullptr);
     ASSERT_EQ(::chdir(testsupport::processHome().path().c_str()), 0);

@@ -277,13 +277,31 @@ TEST_F(EventDeliveryTest, InjectedEventsReachTheRegisteredClientWithEveryFieldAs
         std::vector<std::uint8_t> args;
         const char* text;
     } cases[] = {
-        {"event 0 901 class=2 locale=4 kind=10 id=253 desc=Enclosure gone", kBkId, 901, 4, 2, 10, {253, 0},
+        {"event 0 901 class=2 locale=4 kind=10 id=253 desc=Enclosure gone",
+         kBkId,
+         901,
+         4,
+         2,
+         10,
+         {253, 0},
          "Enclosure gone"},
-        {"event 0 902 class=-1 locale=0x20 arg=0102030405", kBkId, 902, 0x20, -1, 0, {1, 2, 3, 4, 5},
+        {"event 0 902 class=-1 locale=0x20 arg=0102030405",
+         kBkId,
+         902,
+         0x20,
+         -1,
+         0,
+         {1, 2, 3, 4, 5},
          "Injected event 902"},
         // By controller id: one the hardware has, and ones it lacks.
-        {"event @0 903 kind=15 id=9 prev=3 new=24", kBkId, 903, 0x20, 0, 15,
-         {9, 0, 0, 0, 3, 0, 0, 0, 24, 0, 0, 0}, "Injected event 903"},
+        {"event @0 903 kind=15 id=9 prev=3 new=24",
+         kBkId,
+         903,
+         0x20,
+         0,
+         15,
+         {9, 0, 0, 0, 3, 0, 0, 0, 24, 0, 0, 0},
+         "Injected event 903"},
         {"event @0x77 904 class=1 locale=2 arg=ff", 0x77, 904, 2, 1, 0, {0xFF}, "Injected event 904"},
         {"event @0x123456 65535 edition=main", 0x123456, 65535, 0x20, 0, 0, {}, "Injected event 65535"},
     };
@@ -316,7 +334,7 @@ TEST_F(EventDeliveryTest, AnUnknownControllerIdGoesToItsEditionsClientAndIntoNoL
     std::uint32_t bkNewest = newest(kMain, kBkId);
     std::uint32_t zqNewest = newest(kZQ, kZqId);
     EXPECT_EQ(control("event @0x05000042 905"), "0");
-    control("event @0x77 906"); // the main edition: nobody registered
+    control("event @0x77 906");                   // the main edition: nobody registered
     control("event @0x05000043 907 edition=GX2"); // nor for the GX2 edition
     auto got = receivedNow();
     ASSERT_EQ(got.size(), 1u);
@@ -324,8 +342,8 @@ TEST_F(EventDeliveryTest, AnUnknownControllerIdGoesToItsEditionsClientAndIntoNoL
     EXPECT_EQ(code(got[0]), 905u);
     EXPECT_EQ(newest(kMain, kBkId), bkNewest);
     EXPECT_EQ(newest(kZQ, kZqId), zqNewest);
-    for (const char* line : {"event @x 1", "event @0x77 1 edition=ZZ", "event 0 1 arg=0g",
-                             "event 0 1 arg=01 id=3"}) {
+    for (const char* line :
+         {"event @x 1", "event @0x77 1 edition=ZZ", "event 0 1 arg=0g", "event 0 1 arg=01 id=3"}) {
         std::string answer;
         EXPECT_FALSE(sim().control(line, answer)) << line;
     }

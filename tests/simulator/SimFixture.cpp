@@ -102,9 +102,9 @@ SimFixture::Answer SimFixture::readLegacy(EditionIndex edition, std::uint32_t ct
 {
     Answer a;
     a.bytes.assign(size, 0xEE);
-    RawCommand command = RawCommand::legacy(type, cmd, ctrlId, a.bytes.data(), size,
-                                            {{0, static_cast<std::uint8_t>(device)},
-                                             {1, static_cast<std::uint8_t>(device >> 8)}});
+    RawCommand command = RawCommand::legacy(
+        type, cmd, ctrlId, a.bytes.data(), size,
+        {{0, static_cast<std::uint8_t>(device)}, {1, static_cast<std::uint8_t>(device >> 8)}});
     a.status = run(edition, command);
     return a;
 }

@@ -57,7 +57,6 @@ protected:
     // A control line that must be refused; its reason.
     std::string refused(const std::string& line);
 
-
     drovexsim::Simulator& sim() { return drovexsim::Simulator::instance(); }
 
     static std::array<drovex::ProcessLibCommandFn, 4> s_entry;

@@ -46,7 +46,7 @@ TEST(ConfigurationReport, ALackingFileIsNamedOnceBeforeItIsRewritten)
 
     preferences->generate_config_file("/conf/Orvik.conf");
     EXPECT_EQ(preferences, launcher::Preferences::get_instance());
-    utils::formatted_log_t(ERROR, "after the rewrite");
+    utils::formatted_log_t(utils::ERROR, "after the rewrite");
     const std::string after = testsupport::processHome().read("Logs/orvik.txt");
     EXPECT_EQ(1u, count(after, line)) << after;
     EXPECT_NE(std::string::npos,

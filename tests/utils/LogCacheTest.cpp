@@ -42,18 +42,18 @@ bool appearsWithin(const std::string& text, std::chrono::seconds limit)
 
 TEST(LogCache, ErrorLinesReachTheFileAtOnce)
 {
-    utils::formatted_log_t(DEBUG, "a debug line first");
-    utils::formatted_log_t(ERROR, "library %1% refused") % "libBroken.so";
+    utils::formatted_log_t(utils::DEBUG, "a debug line first");
+    utils::formatted_log_t(utils::ERROR, "library %1% refused") % "libBroken.so";
     const std::string text = testsupport::processHome().read("Logs/orvik.txt");
     EXPECT_NE(std::string::npos, text.find(" | Error: library libBroken.so refused\n")) << text;
     EXPECT_NE(std::string::npos, text.find(" | Debug: a debug line first\n")) << text;
-    utils::formatted_log_t(CRITICAL, "critical line");
+    utils::formatted_log_t(utils::CRITICAL, "critical line");
     EXPECT_TRUE(appearsWithin(" | Critical: critical line\n", std::chrono::seconds(2)));
 }
 
 TEST(LogCache, BufferedLinesFollowWithinAboutASecond)
 {
-    utils::formatted_log_t(DEBUG, "a buffered debug line");
+    utils::formatted_log_t(utils::DEBUG, "a buffered debug line");
     EXPECT_TRUE(appearsWithin(" | Debug: a buffered debug line\n", std::chrono::seconds(5)));
 }
 
@@ -61,7 +61,7 @@ TEST(LogCache, BufferedLinesFollowWithinAboutASecond)
 // for them: a service waits for its stop signal with the signal blocked.
 TEST(LogCache, TheFlushingThreadTakesNoSignal)
 {
-    utils::formatted_log_t(ERROR, "the log and its flushing thread run");
+    utils::formatted_log_t(utils::ERROR, "the log and its flushing thread run");
     sigset_t stop;
     ::sigemptyset(&stop);
     ::sigaddset(&stop, SIGUSR1);

@@ -32,7 +32,7 @@ TEST(LogStart, FirstMessagesFromManyThreadsStartTheLogOnce)
             if (t % 2 == 0) {
                 launcher::Preferences::get_instance()->get_session_timeout();
             }
-            utils::formatted_log_t(ERROR, "first message of thread %1%") % t;
+            utils::formatted_log_t(utils::ERROR, "first message of thread %1%") % t;
         });
     }
     go.store(true);

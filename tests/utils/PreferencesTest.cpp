@@ -50,7 +50,7 @@ protected:
     void SetUp() override
     {
         // Start the process log while the home is known: it stays in the home.
-        utils::formatted_log_t(DEBUG, "PreferencesTest");
+        utils::formatted_log_t(utils::DEBUG, "PreferencesTest");
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         m_name = info->name();
     }

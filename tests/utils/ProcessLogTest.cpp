@@ -85,29 +85,29 @@ std::vector<std::string> messagesOf(const std::string& text)
 TEST(ProcessLog, StartsWithTheFirstMessageAndFiltersByTheConfiguredLevel)
 {
     EXPECT_EQ(0, g_levelBeforeFirstMessage);
-    EXPECT_EQ(2, logMsg(DEBUG, "start\n"));
+    EXPECT_EQ(2, logMsg(utils::DEBUG, "start\n"));
     EXPECT_EQ(16, getLogLevel());
-    EXPECT_EQ(1, logMsg(FUNCTION_ENTRY, "filtered\n"));
+    EXPECT_EQ(1, logMsg(utils::FUNCTION_ENTRY, "filtered\n"));
     EXPECT_EQ(2, logMsg(0, "level zero\n"));
-    EXPECT_EQ(2, logMsg(CRITICAL, "critical\n"));
+    EXPECT_EQ(2, logMsg(utils::CRITICAL, "critical\n"));
     // The level that the REST resource sets does not filter.
     utils::formatted_log_t::set_log_level(1);
     EXPECT_EQ(1, utils::formatted_log_t::get_log_level());
-    EXPECT_EQ(2, logMsg(DEBUG, "still written\n"));
+    EXPECT_EQ(2, logMsg(utils::DEBUG, "still written\n"));
     utils::formatted_log_t::set_log_level(255);
 }
 
 TEST(ProcessLog, LinesCarryDateThreadLevelAndText)
 {
-    logMsg(DEBUG, "warm-up\n");
+    logMsg(utils::DEBUG, "warm-up\n");
     const std::size_t from = logSize();
     const std::string tid = hexThreadId();
-    utils::formatted_log_t(DEBUG, "disk %1% of %2%") % 3 % "enclosure";
-    utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Preferences::getPluginPath");
-    utils::formatted_log_t(static_cast<log_level_t>(0), "no level");
-    utils::formatted_log_t(ERROR, "%% and %1% stay 100%%") % "%s";
-    utils::formatted_log_t(ERROR, L"wide \u00e9 %1% text");
-    logMsg(INFO, "direct %d %s\n", 42, "args");
+    utils::formatted_log_t(utils::DEBUG, "disk %1% of %2%") % 3 % "enclosure";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Preferences::getPluginPath");
+    utils::formatted_log_t(static_cast<utils::log_level_t>(0), "no level");
+    utils::formatted_log_t(utils::ERROR, "%% and %1% stay 100%%") % "%s";
+    utils::formatted_log_t(utils::ERROR, L"wide \u00e9 %1% text");
+    logMsg(utils::INFO, "direct %d %s\n", 42, "args");
     const std::string expected = DATE + tid + R"( \| Debug: disk 3 of enclosure\n)" + DATE + tid +
                                  R"(no level\n)" + DATE + tid + R"( \| Error: % and %s stay 100%\n)" + DATE +
                                  tid + " \\| Error: wide \u00e9 %1% text\\n" + DATE + tid +
@@ -118,7 +118,7 @@ TEST(ProcessLog, LinesCarryDateThreadLevelAndText)
 
 TEST(ProcessLog, ArgumentsPrintAsTheFormatLibraryPrintsTheirTypes)
 {
-    logMsg(DEBUG, "warm-up\n");
+    logMsg(utils::DEBUG, "warm-up\n");
     const std::size_t from = logSize();
     char array[] = "array";
     const char* none = nullptr;
@@ -128,7 +128,7 @@ TEST(ProcessLog, ArgumentsPrintAsTheFormatLibraryPrintsTheirTypes)
     const auto ushortMax = static_cast<std::uint16_t>(65535);
     std::vector<std::string> expected;
     auto both = [&expected](const char* format, auto&&... values) {
-        utils::formatted_log_t line(ERROR, format);
+        utils::formatted_log_t line(utils::ERROR, format);
         boost::format reference;
         reference.exceptions(boost::io::no_error_bits);
         reference.parse(format);
@@ -149,31 +149,31 @@ TEST(ProcessLog, ArgumentsPrintAsTheFormatLibraryPrintsTheirTypes)
 
 TEST(ProcessLog, FilteredLinesDoNoWork)
 {
-    logMsg(DEBUG, "warm-up\n");
-    EXPECT_TRUE(utils::formatted_log_t::writes(DEBUG));
-    EXPECT_TRUE(utils::formatted_log_t::writes(CRITICAL));
-    EXPECT_FALSE(utils::formatted_log_t::writes(FUNCTION_ENTRY));
+    logMsg(utils::DEBUG, "warm-up\n");
+    EXPECT_TRUE(utils::formatted_log_t::writes(utils::DEBUG));
+    EXPECT_TRUE(utils::formatted_log_t::writes(utils::CRITICAL));
+    EXPECT_FALSE(utils::formatted_log_t::writes(utils::FUNCTION_ENTRY));
     // The log-level resource's value plays no part.
     utils::formatted_log_t::set_log_level(1);
-    EXPECT_TRUE(utils::formatted_log_t::writes(DEBUG));
+    EXPECT_TRUE(utils::formatted_log_t::writes(utils::DEBUG));
     utils::formatted_log_t::set_log_level(255);
-    EXPECT_FALSE(utils::formatted_log_t::writes(FUNCTION_ENTRY));
+    EXPECT_FALSE(utils::formatted_log_t::writes(utils::FUNCTION_ENTRY));
 
     g_countedPrints = 0;
-    utils::formatted_log_t(FUNCTION_ENTRY, "%1%") % Counted{1};
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "%1%") % Counted{1};
     EXPECT_EQ(0, g_countedPrints);
-    utils::formatted_log_t(DEBUG, "%1%") % Counted{2};
+    utils::formatted_log_t(utils::DEBUG, "%1%") % Counted{2};
     EXPECT_EQ(1, g_countedPrints);
 }
 
 TEST(ProcessLog, BadFormatsNeverThrow)
 {
-    logMsg(DEBUG, "warm-up\n");
+    logMsg(utils::DEBUG, "warm-up\n");
     const std::size_t from = logSize();
-    EXPECT_NO_THROW(utils::formatted_log_t(ERROR, "too few %1% %2%") % "one");
-    EXPECT_NO_THROW(utils::formatted_log_t(ERROR, "too many %1%") % "one" % "two" % 3);
-    EXPECT_NO_THROW(utils::formatted_log_t(ERROR, "trailing 100%"));
-    EXPECT_NO_THROW(utils::formatted_log_t(ERROR, static_cast<const char*>(nullptr)));
+    EXPECT_NO_THROW(utils::formatted_log_t(utils::ERROR, "too few %1% %2%") % "one");
+    EXPECT_NO_THROW(utils::formatted_log_t(utils::ERROR, "too many %1%") % "one" % "two" % 3);
+    EXPECT_NO_THROW(utils::formatted_log_t(utils::ERROR, "trailing 100%"));
+    EXPECT_NO_THROW(utils::formatted_log_t(utils::ERROR, static_cast<const char*>(nullptr)));
     const std::string written = logSince(from);
     EXPECT_NE(std::string::npos, written.find(" | Error: too few one \n"));
     EXPECT_NE(std::string::npos, written.find(" | Error: too many one\n"));
@@ -181,11 +181,11 @@ TEST(ProcessLog, BadFormatsNeverThrow)
 
 TEST(ProcessLog, OutsideInputCannotForgeLines)
 {
-    logMsg(DEBUG, "warm-up\n");
+    logMsg(utils::DEBUG, "warm-up\n");
     const std::size_t from = logSize();
     const std::string name = "alice\n01/01 00:00:00 1 | Critical: forged\r";
-    utils::formatted_log_t(ERROR, "login failed for %1%") % name;
-    logMsg(ERROR, "direct %s\n", name.c_str());
+    utils::formatted_log_t(utils::ERROR, "login failed for %1%") % name;
+    logMsg(utils::ERROR, "direct %s\n", name.c_str());
     const std::string written = logSince(from);
     EXPECT_NE(std::string::npos,
               written.find(" | Error: login failed for alice\\n01/01 00:00:00 1 | Critical: forged\\r\n"));
@@ -203,10 +203,10 @@ TEST(ProcessLog, OutsideInputCannotForgeLines)
 
 TEST(ProcessLog, LongMessagesAreCutWithoutALineEnd)
 {
-    logMsg(DEBUG, "warm-up\n");
+    logMsg(utils::DEBUG, "warm-up\n");
     const std::size_t from = logSize();
-    utils::formatted_log_t(ERROR, "%1%") % std::string(600, 'x');
-    logMsg(ERROR, "next\n");
+    utils::formatted_log_t(utils::ERROR, "%1%") % std::string(600, 'x');
+    logMsg(utils::ERROR, "next\n");
     const std::string written = logSince(from);
     const std::string expected =
         DATE + "[0-9a-f]+ \\| Error: " + std::string(511, 'x') + DATE + "[0-9a-f]+ \\| Error: next\\n";
@@ -215,16 +215,16 @@ TEST(ProcessLog, LongMessagesAreCutWithoutALineEnd)
 
 TEST(ProcessLog, HeldBackMessagesFollowOnceTheGuardEnds)
 {
-    logMsg(DEBUG, "warm-up\n");
+    logMsg(utils::DEBUG, "warm-up\n");
     const std::size_t from = logSize();
     {
         utils::LogDeferral deferral;
         EXPECT_TRUE(utils::LogDeferral::active());
-        EXPECT_EQ(2, logMsg(ERROR, "held back\n"));
+        EXPECT_EQ(2, logMsg(utils::ERROR, "held back\n"));
         EXPECT_EQ("", logSince(from));
     }
     EXPECT_FALSE(utils::LogDeferral::active());
-    logMsg(ERROR, "after\n");
+    logMsg(utils::ERROR, "after\n");
     const std::string written = logSince(from);
     EXPECT_LT(written.find("held back\n"), written.find("after\n"));
     EXPECT_NE(std::string::npos, written.find("held back\n"));
@@ -232,7 +232,7 @@ TEST(ProcessLog, HeldBackMessagesFollowOnceTheGuardEnds)
 
 TEST(ProcessLog, ThreadsWriteWholeLines)
 {
-    logMsg(DEBUG, "warm-up\n");
+    logMsg(utils::DEBUG, "warm-up\n");
     const std::size_t from = logSize();
     constexpr int THREADS = 8;
     constexpr int MESSAGES = 200;
@@ -241,7 +241,7 @@ TEST(ProcessLog, ThreadsWriteWholeLines)
     for (int t = 0; t < THREADS; ++t) {
         threads.emplace_back([t] {
             for (int i = 0; i < MESSAGES; ++i) {
-                utils::formatted_log_t(DEBUG, "thread %1% message %2% end") % t % i;
+                utils::formatted_log_t(utils::DEBUG, "thread %1% message %2% end") % t % i;
             }
         });
     }

@@ -134,7 +134,7 @@ bool writeDocument(const std::string& path, const json::Object& document)
     json::Writer::Write(document, text);
     std::string error;
     if (!utils::replaceFileContents(path, text.str(), error)) {
-        utils::formatted_log_t(CRITICAL, "alert configuration %1% not written: %2%") % path % error;
+        utils::formatted_log_t(utils::CRITICAL, "alert configuration %1% not written: %2%") % path % error;
         return false;
     }
     return true;
@@ -142,9 +142,10 @@ bool writeDocument(const std::string& path, const json::Object& document)
 
 int loadAlertConfiguration(const std::string& path, json::Object& document, EventTable& table)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::loadAlertConfiguration");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::AlertConfigurationPlugin::loadAlertConfiguration");
     utils::UniqueLock_SMutex hold(&lock(), false);
-    utils::formatted_log_t(DEBUG, "Load Alert configuration - file name:  %1%") % path;
+    utils::formatted_log_t(utils::DEBUG, "Load Alert configuration - file name:  %1%") % path;
     document = json::Object();
     table.clear();
     try {
@@ -183,8 +184,8 @@ int loadAlertConfiguration(const std::string& path, json::Object& document, Even
             table.emplace(static_cast<std::int32_t>(code), entry);
         }
     } catch (const LoadFailure& failure) {
-        utils::formatted_log_t(CRITICAL, "Problem in loading alert configuration...");
-        utils::formatted_log_t(DEBUG, "%1%") % failure.what;
+        utils::formatted_log_t(utils::CRITICAL, "Problem in loading alert configuration...");
+        utils::formatted_log_t(utils::DEBUG, "%1%") % failure.what;
         return 1;
     }
     return 0;

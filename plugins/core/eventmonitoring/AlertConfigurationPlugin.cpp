@@ -79,7 +79,8 @@ HTTP::HTTPStatus_ answer(support::Reply& reply, const ac::Outcome& outcome)
 AlertConfigurationPlugin::AlertConfigurationPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::AlertConfigurationPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::AlertConfigurationPlugin::AlertConfigurationPlugin");
     bindRoutes(this, routes());
     ac::loadAlertConfiguration(launcher::Preferences::get_instance()->get_alert_config_file(), m_document,
                                m_table);
@@ -87,7 +88,8 @@ AlertConfigurationPlugin::AlertConfigurationPlugin(http::HTTPCommand* command, c
 
 AlertConfigurationPlugin::~AlertConfigurationPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::~AlertConfigurationPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::AlertConfigurationPlugin::~AlertConfigurationPlugin");
 }
 
 const RouteTable<AlertConfigurationPlugin>& AlertConfigurationPlugin::routes()
@@ -118,19 +120,20 @@ bool AlertConfigurationPlugin::fromMonitorSession() const
 HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const ParameterMap& params,
                                                                   const json::Object&, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getAlertConfiguration");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getAlertConfiguration");
     support::Reply reply(response);
     // 1. The server and a working copy.
     const std::string serverId = support::pathValue(params, support::SERVER_ID);
     json::Object working = m_document;
     // 2. The factory file when asked for.
-    utils::formatted_log_t(DEBUG, "Query String from url request = %1%") % getHTTPCommand()->getQuery();
+    utils::formatted_log_t(utils::DEBUG, "Query String from url request = %1%") %
+        getHTTPCommand()->getQuery();
     bool fromDefault = false;
     try {
         if (utils::StringHelper::compare_ignore_case(getHTTPCommand()->getQueryValue("alertconfig"),
                                                      "default")) {
             const std::string path = launcher::Preferences::get_instance()->get_default_alert_config_file();
-            utils::formatted_log_t(DEBUG, "Read default Alert configuration - file name:  %1%") % path;
+            utils::formatted_log_t(utils::DEBUG, "Read default Alert configuration - file name:  %1%") % path;
             working = json::Object();
             fromDefault = ac::readDocument(path, working);
         } else {
@@ -140,7 +143,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const Paramete
     }
     if (!fromDefault) {
         utils::formatted_log_t(
-            DEBUG, "There is no query parameter retrieved, proceed with current alert configuration");
+            utils::DEBUG, "There is no query parameter retrieved, proceed with current alert configuration");
     }
     // 3.-6. The document.
     reply.success();
@@ -161,7 +164,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const Paramete
 HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const ParameterMap& params, const json::Object&,
                                                              json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getActionsConfig");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getActionsConfig");
     support::Reply reply(response);
     // 1. The server.
     if (support::pathValue(params, support::SERVER_ID).empty()) {
@@ -208,7 +211,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const
                                                                            const json::Object&,
                                                                            json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY,
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::AlertConfigurationPlugin::getAlertConfigurationByEventId");
     support::Reply reply(response);
     // 1. The codes, held to their range.
@@ -223,7 +226,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const
         return HTTP::HTTP_SUCCESS_OK;
     } catch (const json::Exception&) {
         // 5.
-        utils::formatted_log_t(DEBUG, "Exception during get alert configuration for particular event");
+        utils::formatted_log_t(utils::DEBUG, "Exception during get alert configuration for particular event");
         return reply.invalidAlertConfiguration(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
 }
@@ -232,7 +235,8 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::updateAlertConfiguration(const Param
                                                                      const json::Object& request,
                                                                      json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::updateAlertConfiguration");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::AlertConfigurationPlugin::updateAlertConfiguration");
     support::Reply reply(response);
     // 1. Full access only.
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
@@ -254,7 +258,8 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::rollbackAlertConfiguration(const Par
                                                                        const json::Object&,
                                                                        json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::rollbackAlertConfiguration");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::AlertConfigurationPlugin::rollbackAlertConfiguration");
     support::Reply reply(response);
     // 1. Full access only.
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
@@ -278,11 +283,11 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::loadAlertSeverityFromFileToJson(cons
                                                                             const json::Object&,
                                                                             json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY,
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::AlertConfigurationPlugin::loadAlertSeverityFromFileToJson");
     utils::UniqueLock_SMutex hold(&ac::lock(), false);
     const std::string path = launcher::Preferences::get_instance()->get_alert_config_file();
-    utils::formatted_log_t(DEBUG, "Load Alert configuration - file name:  %1%") % path;
+    utils::formatted_log_t(utils::DEBUG, "Load Alert configuration - file name:  %1%") % path;
     m_document = json::Object();
     ac::readDocument(path, m_document);
     // The older list directly under "alertConfiguration"; a file of the

@@ -79,7 +79,7 @@ bool actionsValid(const json::Array& actions)
         }
         const json::Array* to = monitorjson::arrayMember(action, TO);
         if (to == nullptr || to->Empty()) {
-            utils::formatted_log_t(CRITICAL, "Invalid update actions received - RCPTS_EMAIL_ID Empty");
+            utils::formatted_log_t(utils::CRITICAL, "Invalid update actions received - RCPTS_EMAIL_ID Empty");
         }
         const json::Object* authentication = monitorjson::objectMember(action, AUTHENTICATION);
         if (authentication == nullptr || !monitorjson::has(*authentication, TYPE)) {
@@ -167,7 +167,7 @@ void mergeActions(json::Array& stored, const json::Array& actions)
 
 void writeStep(const std::string& path, json::Object& document)
 {
-    utils::formatted_log_t(DEBUG, "Update Alert configuration - file name:  %1%") % path;
+    utils::formatted_log_t(utils::DEBUG, "Update Alert configuration - file name:  %1%") % path;
     if (!protectStoredPasswords(storedArray(document, ACTIONS))) {
         throw WriteFailure("a stored password cannot be protected");
     }
@@ -181,28 +181,29 @@ Outcome updateGlobal(const json::Object& body, const std::string& path)
     try {
         const json::Array& rules = bodyArray(body, GLOBAL);
         if (rules.Empty()) {
-            utils::formatted_log_t(INFO, "jsonGlobalArray Empty - updateGlobal");
+            utils::formatted_log_t(utils::INFO, "jsonGlobalArray Empty - updateGlobal");
             return MISSING_MEMBER;
         }
-        utils::formatted_log_t(INFO, "jsonGlobalArray not Empty - updateGlobal");
+        utils::formatted_log_t(utils::INFO, "jsonGlobalArray not Empty - updateGlobal");
         if (!rulesValid(rules)) {
             return MISSING_MEMBER;
         }
     } catch (const std::exception&) {
-        utils::formatted_log_t(CRITICAL, "Invalid alertConfig received from client - updateGlobal");
+        utils::formatted_log_t(utils::CRITICAL, "Invalid alertConfig received from client - updateGlobal");
         return invalid(400);
     }
     try {
         utils::UniqueLock_SMutex hold(&lock(), false);
         json::Object document = currentDocument(path);
         if (!mergeGlobal(storedArray(document, GLOBAL), bodyArray(body, GLOBAL))) {
-            utils::formatted_log_t(CRITICAL, "Global rule not updated...");
+            utils::formatted_log_t(utils::CRITICAL, "Global rule not updated...");
             return SUCCESS;
         }
         writeStep(path, document);
         return SUCCESS;
     } catch (const std::exception& error) {
-        utils::formatted_log_t(CRITICAL, "Exception during updateAlertConfiguration - Update Global: %1%") %
+        utils::formatted_log_t(utils::CRITICAL,
+                               "Exception during updateAlertConfiguration - Update Global: %1%") %
             error.what();
         return invalid(500);
     }
@@ -219,7 +220,7 @@ Outcome updateActions(const json::Object& body, const std::string& path)
             return MISSING_MEMBER;
         }
     } catch (const std::exception&) {
-        utils::formatted_log_t(CRITICAL, "Invalid alertConfig received from client - updateActions");
+        utils::formatted_log_t(utils::CRITICAL, "Invalid alertConfig received from client - updateActions");
         return invalid(500);
     }
     try {
@@ -229,7 +230,8 @@ Outcome updateActions(const json::Object& body, const std::string& path)
         writeStep(path, document);
         return SUCCESS;
     } catch (const std::exception& error) {
-        utils::formatted_log_t(CRITICAL, "Exception during updateAlertConfiguration - updateActions: %1%") %
+        utils::formatted_log_t(utils::CRITICAL,
+                               "Exception during updateAlertConfiguration - updateActions: %1%") %
             error.what();
         return invalid(500);
     }
@@ -242,7 +244,7 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
         if (rules.Empty()) {
             return MISSING_MEMBER;
         }
-        utils::formatted_log_t(INFO, "jsonGlobalArray not Empty - updateProperties");
+        utils::formatted_log_t(utils::INFO, "jsonGlobalArray not Empty - updateProperties");
         if (!rulesValid(rules)) {
             return MISSING_MEMBER;
         }
@@ -251,7 +253,8 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
             return MISSING_MEMBER;
         }
     } catch (const std::exception&) {
-        utils::formatted_log_t(CRITICAL, "Invalid alertConfig received from client - updateProperties");
+        utils::formatted_log_t(utils::CRITICAL,
+                               "Invalid alertConfig received from client - updateProperties");
         return invalid(500);
     }
     try {
@@ -262,7 +265,7 @@ Outcome updateProperties(const json::Object& body, const std::string& path)
         writeStep(path, document);
         return SUCCESS;
     } catch (const std::exception& error) {
-        utils::formatted_log_t(CRITICAL,
+        utils::formatted_log_t(utils::CRITICAL,
                                "Exception during updateAlertConfiguration - updateProperties: %1%") %
             error.what();
         return invalid(500);
@@ -284,12 +287,12 @@ void prepareOlderSettings(json::Object& document)
 {
     const json::Object* configuration = monitorjson::objectMember(document, ALERT_CONFIGURATION);
     if (configuration == nullptr || monitorjson::arrayMember(*configuration, "config") == nullptr) {
-        utils::formatted_log_t(DEBUG, "jsonConfigArray.Size():  %1%") % 0;
+        utils::formatted_log_t(utils::DEBUG, "jsonConfigArray.Size():  %1%") % 0;
         return;
     }
     json::Array& entries =
         required<json::Array>(required<json::Object>(document, ALERT_CONFIGURATION), "config");
-    utils::formatted_log_t(DEBUG, "jsonConfigArray.Size():  %1%") % entries.Size();
+    utils::formatted_log_t(utils::DEBUG, "jsonConfigArray.Size():  %1%") % entries.Size();
     for (json::UnknownElement& element : entries) {
         if (!element.Is<json::Object>()) {
             throw std::invalid_argument("an older settings entry is no object");
@@ -300,7 +303,7 @@ void prepareOlderSettings(json::Object& document)
         }
         json::Object& info = required<json::Object>(entry, "info");
         const std::string host = required<json::String>(info, HOST).Value();
-        utils::formatted_log_t(DEBUG, "strSMTPAddress:  %1%") % host;
+        utils::formatted_log_t(utils::DEBUG, "strSMTPAddress:  %1%") % host;
         entry["configured"] = json::Boolean(host != UNCONFIGURED_HOST);
         json::Object& login = required<json::Object>(info, "authenticationType");
         json::String& userName = required<json::String>(login, "userName");
@@ -319,7 +322,8 @@ void prepareOlderSettings(json::Object& document)
 
 Outcome updateAlertConfiguration(const json::Object& body, const std::string& currentPath)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::updateAlertConfiguration");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::AlertConfigurationPlugin::updateAlertConfiguration");
     if (body.Empty()) {
         return MISSING_MEMBER;
     }
@@ -329,11 +333,12 @@ Outcome updateAlertConfiguration(const json::Object& body, const std::string& cu
         return MISSING_MEMBER;
     }
     if (!hasGlobal) {
-        utils::formatted_log_t(INFO, "Action only Available go to action update - updateGlobal");
+        utils::formatted_log_t(utils::INFO, "Action only Available go to action update - updateGlobal");
         return updateActions(body, currentPath);
     }
     if (hasActions) {
-        utils::formatted_log_t(INFO, "Global and Action Available go to property update - updateGlobal");
+        utils::formatted_log_t(utils::INFO,
+                               "Global and Action Available go to property update - updateGlobal");
         return updateProperties(body, currentPath);
     }
     return updateGlobal(body, currentPath);
@@ -342,8 +347,9 @@ Outcome updateAlertConfiguration(const json::Object& body, const std::string& cu
 Outcome rollbackAlertConfiguration(const std::string& defaultPath, const std::string& currentPath)
 {
     utils::UniqueLock_SMutex hold(&lock(), false);
-    utils::formatted_log_t(DEBUG, "Rollback Alert configuration - file name:  %1%") % currentPath;
-    utils::formatted_log_t(DEBUG, "Rollback Default Alert configuration - file name:  %1%") % defaultPath;
+    utils::formatted_log_t(utils::DEBUG, "Rollback Alert configuration - file name:  %1%") % currentPath;
+    utils::formatted_log_t(utils::DEBUG, "Rollback Default Alert configuration - file name:  %1%") %
+        defaultPath;
     json::Object document;
     try {
         if (!readDocument(defaultPath, document)) {
@@ -355,7 +361,7 @@ Outcome rollbackAlertConfiguration(const std::string& defaultPath, const std::st
             throw std::invalid_argument("a password cannot be protected");
         }
     } catch (const std::exception&) {
-        utils::formatted_log_t(CRITICAL, "Problem in rollback alert configuration");
+        utils::formatted_log_t(utils::CRITICAL, "Problem in rollback alert configuration");
         return invalid(500);
     }
     // The old file stays when the new one cannot be written.

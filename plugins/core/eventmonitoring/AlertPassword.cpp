@@ -56,7 +56,7 @@ bool loadKey(std::vector<unsigned char>& key)
     }
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
-        utils::formatted_log_t(ERROR, "alert credential key %1% cannot be made") % path;
+        utils::formatted_log_t(utils::ERROR, "alert credential key %1% cannot be made") % path;
         return false;
     }
     const ssize_t written = ::write(fd, fresh.data(), fresh.size());

@@ -44,13 +44,13 @@ std::string historyUri(const ParameterMap& params)
 EventHistoryPlugin::EventHistoryPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPlugin::EventHistoryPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::EventHistoryPlugin");
     bindRoutes(this, routes());
 }
 
 EventHistoryPlugin::~EventHistoryPlugin()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPlugin::~EventHistoryPlugin");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::~EventHistoryPlugin");
 }
 
 const RouteTable<EventHistoryPlugin>& EventHistoryPlugin::routes()
@@ -97,7 +97,7 @@ bool EventHistoryPlugin::controllerEntry(const std::string& serverId, int contro
 HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const ParameterMap& params, const json::Object& request,
                                                       json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPlugin::getEventHistory");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::getEventHistory");
     support::Reply reply(response);
     // 1. The server.
     const std::string serverId = support::pathValue(params, support::SERVER_ID);
@@ -124,7 +124,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
                                                                const json::Object&, json::Object& response,
                                                                bool download)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPlugin::readEventsFromMonitorLog");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::readEventsFromMonitorLog");
     support::Reply reply(response);
     // 1. The server.
     const std::string serverId = support::pathValue(params, support::SERVER_ID);
@@ -145,9 +145,9 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     // 6. The events file.
-    utils::formatted_log_t(DEBUG, "Trying to retrieve events from log file");
+    utils::formatted_log_t(utils::DEBUG, "Trying to retrieve events from log file");
     const std::string fileName = sasAddress + EVENTS_FILE_SUFFIX;
-    utils::formatted_log_t(DEBUG, "the standared log file name = %1%") % fileName;
+    utils::formatted_log_t(utils::DEBUG, "the standared log file name = %1%") % fileName;
     EventsFile& events = EventsFile::get_instance();
     if (events.setLogFileName(fileName) == -1) {
         return reply.eventHistoryNotGenerated();
@@ -156,7 +156,8 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
     const std::size_t pageSize = launcher::Preferences::get_instance()->get_max_events_retrievable();
     std::size_t offset = 0;
     // 8. The query.
-    utils::formatted_log_t(DEBUG, "Query String from url request = %1%") % getHTTPCommand()->getQuery();
+    utils::formatted_log_t(utils::DEBUG, "Query String from url request = %1%") %
+        getHTTPCommand()->getQuery();
     try {
         const std::string offsetText = getHTTPCommand()->getQueryValue("offset");
         const std::string limitText = getHTTPCommand()->getQueryValue("limit");
@@ -167,7 +168,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
         // Decimal digits alone; a value past the int range counts as past the events.
         offset = static_cast<std::size_t>(std::strtoull(offsetText.c_str(), nullptr, 10));
     } catch (const utils::AppException&) {
-        utils::formatted_log_t(DEBUG, "There is no query parameter retrieve default number of events");
+        utils::formatted_log_t(utils::DEBUG, "There is no query parameter retrieve default number of events");
         offset = 0;
     }
     // 9.-12. The page.
@@ -188,24 +189,24 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
     } catch (const utils::PluginException& error) {
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
     } catch (const std::exception& error) {
-        utils::formatted_log_t(ERROR, "%1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
 }
 
 int EventHistoryPlugin::setLogFileName(const std::string& name)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPlugin::setLogFileName");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::setLogFileName");
     std::string home;
     if (utils::System::get_instance()->getOrvikHomePath(home) != 0) {
-        utils::formatted_log_t(ERROR, "Invalid Vorn Home Path");
+        utils::formatted_log_t(utils::ERROR, "Invalid Vorn Home Path");
     }
     std::string folder;
     if (home.empty()) {
         folder = "../server/html/logs/";
-        utils::formatted_log_t(DEBUG, "using defalut location %1%") % folder;
+        utils::formatted_log_t(utils::DEBUG, "using defalut location %1%") % folder;
     } else {
-        utils::formatted_log_t(DEBUG, "using standared location %1%") % home;
+        utils::formatted_log_t(utils::DEBUG, "using standared location %1%") % home;
         folder = home + "/server/html/logs/";
     }
     m_downloadPath = folder + name;
@@ -214,7 +215,7 @@ int EventHistoryPlugin::setLogFileName(const std::string& name)
     }
     std::ifstream check(m_downloadPath);
     if (!check) {
-        utils::formatted_log_t(DEBUG, "Standared event log file not generated");
+        utils::formatted_log_t(utils::DEBUG, "Standared event log file not generated");
         return -1;
     }
     return 0;
@@ -222,7 +223,7 @@ int EventHistoryPlugin::setLogFileName(const std::string& name)
 
 void EventHistoryPlugin::writeEvent(const json::Object& document, const std::string&, long long& fileSize)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPlugin::writeEvent");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::writeEvent");
     // 1. The document must carry "events".
     const json::UnknownElement& events = document["events"];
     (void)events;
@@ -237,7 +238,7 @@ void EventHistoryPlugin::writeEvent(const json::Object& document, const std::str
             }
         } catch (const std::exception&) {
         }
-        utils::formatted_log_t(DEBUG, "Standared log file may not generated.");
+        utils::formatted_log_t(utils::DEBUG, "Standared log file may not generated.");
     }
     // 4. Its size.
     fileSize = utils::FileHelper::getFileSize(m_downloadPath);

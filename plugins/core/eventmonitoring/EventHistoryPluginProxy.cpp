@@ -8,7 +8,7 @@ namespace plugins {
 
 void EventHistoryPluginProxy::shutdown()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EventHistoryPluginProxy::shutdown");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPluginProxy::shutdown");
     EventsFile::get_instance().flushEventCache();
 }
 

@@ -160,7 +160,7 @@ EventsFile::CacheEntry& EventsFile::entry(const std::string& name)
 unsigned int EventsFile::getMaxEventRetrieve(bool download) const
 {
     const unsigned int count = download ? m_settings.downloadCount() : m_settings.retrieveCount();
-    utils::formatted_log_t(DEBUG, "Maximum number of events retrievable:  %1%") % count;
+    utils::formatted_log_t(utils::DEBUG, "Maximum number of events retrievable:  %1%") % count;
     return count;
 }
 
@@ -171,7 +171,7 @@ int EventsFile::setLogFileName(const std::string& name)
     utils::UniqueLock_SMutex hold(&m_lock, false);
     const CacheEntry& cached = entry(upperName);
     if (!fileReadable(m_settings.folder + upperName) && cached.count == 0) {
-        utils::formatted_log_t(DEBUG, NOT_GENERATED);
+        utils::formatted_log_t(utils::DEBUG, NOT_GENERATED);
         return -1;
     }
     return 0;
@@ -194,13 +194,13 @@ void EventsFile::writeEvent(const json::Object& event)
             return;
         }
     } catch (const std::exception& error) {
-        utils::formatted_log_t(DEBUG, "%1% %2%") % MAY_NOT_GENERATED % error.what();
+        utils::formatted_log_t(utils::DEBUG, "%1% %2%") % MAY_NOT_GENERATED % error.what();
     }
-    utils::formatted_log_t(DEBUG, MAY_NOT_GENERATED);
+    utils::formatted_log_t(utils::DEBUG, MAY_NOT_GENERATED);
     try {
         actualFileWrite(selected);
     } catch (const std::exception& error) {
-        utils::formatted_log_t(DEBUG, "%1% %2%") % MAY_NOT_GENERATED % error.what();
+        utils::formatted_log_t(utils::DEBUG, "%1% %2%") % MAY_NOT_GENERATED % error.what();
     }
 }
 
@@ -212,7 +212,7 @@ bool EventsFile::writeFile(const std::string& path, const json::Object& document
     json::Writer::Write(document, text);
     std::string error;
     if (!utils::replaceFileContents(path, text.str(), error)) {
-        utils::formatted_log_t(ERROR, "events file %1% not written: %2%") % path % error;
+        utils::formatted_log_t(utils::ERROR, "events file %1% not written: %2%") % path % error;
         return false;
     }
     return true;
@@ -233,10 +233,10 @@ bool EventsFile::actualFileWrite(const Selection& selected)
         merged = storedEvents(stored);
         break;
     case FileState::Missing:
-        utils::formatted_log_t(DEBUG, NOT_GENERATED);
+        utils::formatted_log_t(utils::DEBUG, NOT_GENERATED);
         break;
     case FileState::Unparsable:
-        utils::formatted_log_t(DEBUG, PARSE_FAILED);
+        utils::formatted_log_t(utils::DEBUG, PARSE_FAILED);
         break;
     }
     for (const json::Object& event : cached.events) {
@@ -273,10 +273,10 @@ int EventsFile::readEvent(std::size_t& total, std::size_t offset, json::Array& p
     json::Object stored;
     switch (readFile(selected.path, stored)) {
     case FileState::Missing:
-        utils::formatted_log_t(DEBUG, NOT_GENERATED);
+        utils::formatted_log_t(utils::DEBUG, NOT_GENERATED);
         return -1;
     case FileState::Unparsable:
-        utils::formatted_log_t(DEBUG, PARSE_FAILED);
+        utils::formatted_log_t(utils::DEBUG, PARSE_FAILED);
         total = 0;
         return 0;
     case FileState::Read:
@@ -300,7 +300,7 @@ void EventsFile::clearEvents()
     utils::UniqueLock_SMutex hold(&m_lock, false);
     json::Object document;
     if (readFile(selected.path, document) != FileState::Read) {
-        utils::formatted_log_t(DEBUG, MAY_NOT_GENERATED);
+        utils::formatted_log_t(utils::DEBUG, MAY_NOT_GENERATED);
         document = json::Object();
     }
     json::Object history;
@@ -319,7 +319,7 @@ void EventsFile::flushEventCache()
         try {
             actualFileWrite(Selection{m_settings.folder + name, name});
         } catch (const std::exception& error) {
-            utils::formatted_log_t(ERROR, "events file %1% not written: %2%") % name % error.what();
+            utils::formatted_log_t(utils::ERROR, "events file %1% not written: %2%") % name % error.what();
         }
     }
 }

@@ -64,7 +64,7 @@ bool cacheable(const json::Object& drive)
 HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const ParameterMap& params,
                                                          const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getManageCacheInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getManageCacheInfo");
     support::Reply reply(response);
     // A failed child request raises; it is answered 500 with its status.
     return reply.guard([&] { return listCacheableDrives(params, request, response, reply); });
@@ -121,7 +121,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const ParameterMap& pa
 HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const ParameterMap& params, const json::Object& request,
                                                     json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::enableCaching");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::enableCaching");
     support::Reply reply(response);
     // 2. Access.
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
@@ -142,7 +142,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const ParameterMap& params, 
         listed = bk::buildSSCDLdList(ldList, record);
     } catch (const json::Exception& error) {
         // No "ldList", or one that is not an array.
-        utils::formatted_log_t(ERROR, "cacheable drives request: %1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "cacheable drives request: %1%") % error.what();
         return reply.invalidInput();
     }
     if (!listed) {

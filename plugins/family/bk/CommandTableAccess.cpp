@@ -196,7 +196,7 @@ int CommandTableAccess::readConfigAfterImport(Bytes& config)
     if (block != nullptr) {
         int released = m_table.freeConfigAfterImport(block);
         if (released != 0) {
-            utils::formatted_log_t(DEBUG, "Configdata Memory Cleanup Issue:%1%") % released;
+            utils::formatted_log_t(utils::DEBUG, "Configdata Memory Cleanup Issue:%1%") % released;
         }
     }
     return status;

@@ -118,7 +118,7 @@ json::Object imageComponents(const drovex::ConstRecord& r)
 {
     json::Object object;
     const std::uint64_t count = r.get(ci::kImageComponentCount);
-    utils::formatted_log_t(DEBUG, "ctrlInfo.imageComponentCount:%1%") % count;
+    utils::formatted_log_t(utils::DEBUG, "ctrlInfo.imageComponentCount:%1%") % count;
     const std::size_t shown =
         static_cast<std::size_t>(std::min<std::uint64_t>(count, ci::kMaxImageComponents));
     for (std::size_t i = 0; i < shown; ++i) {
@@ -128,7 +128,7 @@ json::Object imageComponents(const drovex::ConstRecord& r)
                                                                                  : 0);
         std::string name = component.text(ci::kImageComponentName);
         utils::StringHelper::trim(name);
-        utils::formatted_log_t(DEBUG, "strImageName:%1%") % name;
+        utils::formatted_log_t(utils::DEBUG, "strImageName:%1%") % name;
         const json::String version(component.text(ci::kImageComponentVersion));
         if (name == "APP") {
             object["fwVersion"] = version;
@@ -287,7 +287,7 @@ json::Object diagnosticControllerInfo(const drovex::ConstRecord& r, bool softwar
 Status buildDiagnosticDocument(BKControllerAccess& access, const AllowedOptionsRead& allowedOptions,
                                const DiagnosticRequest& request, json::Object& response, std::string& kind)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::buildDiagnosticDocument");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::buildDiagnosticDocument");
     support::Reply reply(response);
     response["ctrlId"] = number(request.controllerId);
 
@@ -308,7 +308,7 @@ Status buildDiagnosticDocument(BKControllerAccess& access, const AllowedOptionsR
         mfcDefaults.assign(MFC_DEFAULTS_SIZE, 0);
     }
     const bool softwareRaid = ControllerPluginBK::isYGVController(record);
-    utils::formatted_log_t(DEBUG, "isYGVController(&ctrlInfo):%1%") % softwareRaid;
+    utils::formatted_log_t(utils::DEBUG, "isYGVController(&ctrlInfo):%1%") % softwareRaid;
     if (!softwareRaid) {
         const drovex::ConstRecord mfc(mfcDefaults.data(), mfcDefaults.size());
         response[JC::SAS_ADDRESS] = json::String(support::hexAddress64(mfc.get(MFC_SAS_ADDRESS)));
@@ -317,7 +317,7 @@ Status buildDiagnosticDocument(BKControllerAccess& access, const AllowedOptionsR
     Bytes pciInfo(PCI_INFO_SIZE, 0);
     status = access.getPCIInfo(pciInfo);
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "%1%") % access.errorText(status);
+        utils::formatted_log_t(utils::ERROR, "%1%") % access.errorText(status);
         response["busId"] = json::Number(PCI_UNKNOWN);
         response[JC::DEVICE_ID] = json::Number(PCI_UNKNOWN);
     } else {
@@ -383,7 +383,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const P
                                                                          const json::Object& /*request*/,
                                                                          json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerDiagInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerDiagInfo");
     support::Reply reply(response);
     bk::DiagnosticRequest document;
     if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,

@@ -42,13 +42,13 @@ std::string selfUriOf(const ControllerPluginBK::DocumentRequest& request)
 ControllerPluginBK::ControllerPluginBK(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::ControllerPluginBK");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::ControllerPluginBK");
     bindRoutes(this, routes());
 }
 
 ControllerPluginBK::~ControllerPluginBK()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::~ControllerPluginBK");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::~ControllerPluginBK");
 }
 
 const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
@@ -76,7 +76,7 @@ const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
 
 void ControllerPluginBK::setControllerKind(const drovex::ConstRecord& ctrlInfo)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::setControllerKind");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::setControllerKind");
     applyKind(bk::controllerKindOf(ctrlInfo));
 }
 
@@ -92,20 +92,21 @@ void ControllerPluginBK::applyKind(const std::string& kind)
 
 bool ControllerPluginBK::isYGVController(const drovex::ConstRecord& ctrlInfo)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::isYGVController");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::isYGVController");
     return bk::isSoftwareRaid(ctrlInfo);
 }
 
 std::string ControllerPluginBK::getBehaviorConfigOption(const bk::Bytes& autoConfig)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getBehaviorConfigOption");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getBehaviorConfigOption");
     drovex::ConstRecord record(autoConfig.data(), autoConfig.size());
-    return bk::behaviorConfigOptionText(static_cast<std::uint16_t>(record.get(drovex::autoconfig::kAutoCfgOption)));
+    return bk::behaviorConfigOptionText(
+        static_cast<std::uint16_t>(record.get(drovex::autoconfig::kAutoCfgOption)));
 }
 
 std::string ControllerPluginBK::getBehaviorSmartMode(const bk::Bytes& autoConfig)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getBehaviorSmartMode");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getBehaviorSmartMode");
     drovex::ConstRecord record(autoConfig.data(), autoConfig.size());
     switch (record.get(drovex::autoconfig::kSmartMode)) {
     case 1:
@@ -138,9 +139,10 @@ void ControllerPluginBK::writeDocumentFrame(const DocumentRequest& request, json
 
 http::HTTPCommand::HTTPStatus_ ControllerPluginBK::buildControllerDocument(bk::BKControllerAccess& access,
                                                                            const DocumentRequest& request,
-                                                                           json::Object& response, std::string& kind)
+                                                                           json::Object& response,
+                                                                           std::string& kind)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::buildControllerDocument");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::buildControllerDocument");
     support::Reply reply(response);
     reply.success();
     writeDocumentFrame(request, response);
@@ -184,7 +186,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerInfo(const Param
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerInfo");
     support::Reply reply(response);
     reply.success();
     DocumentRequest document;

@@ -53,8 +53,8 @@ public:
                                                      json::Object& response);
     // PUT /servers/{server_id}/controllers/{controller_id}: controller
     // properties (ControllerPropertiesUpdate.cpp).
-    http::HTTPCommand::HTTPStatus_ updateControllerProp(const ParameterMap& params, const json::Object& request,
-                                                        json::Object& response);
+    http::HTTPCommand::HTTPStatus_ updateControllerProp(const ParameterMap& params,
+                                                        const json::Object& request, json::Object& response);
 
     // The firmware image tests of the flash (FirmwareImageScan.h).
     static bool isValidImageFile(const std::uint8_t* image, std::size_t length);
@@ -96,8 +96,9 @@ public:
 
 private:
     void applyKind(const std::string& kind);
-    http::HTTPCommand::HTTPStatus_ listCacheableDrives(const ParameterMap& params, const json::Object& request,
-                                                       json::Object& response, support::Reply& reply);
+    http::HTTPCommand::HTTPStatus_ listCacheableDrives(const ParameterMap& params,
+                                                       const json::Object& request, json::Object& response,
+                                                       support::Reply& reply);
 
     std::string m_controllerKind;
     bool m_isBK = false;

@@ -69,7 +69,7 @@ const _COMMAND_HELPER_INFO* pzkCommandTable(Reply& reply)
 HTTP::HTTPStatus_ libraryFailure(Reply& reply, const _COMMAND_HELPER_INFO& table, int status)
 {
     const std::string text = support::errorText(table, status);
-    utils::formatted_log_t(ERROR, "%1%") % text;
+    utils::formatted_log_t(utils::ERROR, "%1%") % text;
     return reply.failure(HTTP::HTTP_SUCCESS_OK, static_cast<std::uint64_t>(status), text);
 }
 
@@ -89,7 +89,7 @@ bool usableFlashModuleOrNoList(const _COMMAND_HELPER_INFO& table, std::uint16_t 
     void* list = nullptr;
     const int status = table.getPhysicalDevicesList(controllerId, &list, LOCAL_SERVER, session.c_str());
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "getPhysicalDevicesList failed : Error %1%") %
+        utils::formatted_log_t(utils::ERROR, "getPhysicalDevicesList failed : Error %1%") %
             support::errorText(table, status);
         if (list != nullptr) {
             table.freePhysicalDevicesList(list);
@@ -116,7 +116,7 @@ bool usableFlashModuleOrNoList(const _COMMAND_HELPER_INFO& table, std::uint16_t 
             const int infoStatus = table.getPhysicalDeviceInfo(controllerId, deviceId, info.data(),
                                                                LOCAL_SERVER, session.c_str());
             if (infoStatus != 0) {
-                utils::formatted_log_t(ERROR, "getPhysicalDeviceInfo failed : Error %1%") %
+                utils::formatted_log_t(utils::ERROR, "getPhysicalDeviceInfo failed : Error %1%") %
                     support::errorText(table, infoStatus);
                 break;
             }
@@ -134,13 +134,13 @@ bool usableFlashModuleOrNoList(const _COMMAND_HELPER_INFO& table, std::uint16_t 
 ControllerPluginPZK::ControllerPluginPZK(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginPZK::ControllerPluginPZK");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::ControllerPluginPZK");
     bindRoutes(this, routes());
 }
 
 ControllerPluginPZK::~ControllerPluginPZK()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginPZK::~ControllerPluginPZK");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::~ControllerPluginPZK");
 }
 
 const RouteTable<ControllerPluginPZK>& ControllerPluginPZK::routes()
@@ -159,7 +159,7 @@ const RouteTable<ControllerPluginPZK>& ControllerPluginPZK::routes()
 HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const ParameterMap& params, const json::Object& request,
                                                       json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginPZK::enablePerfInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::enablePerfInfo");
     Reply reply(response);
     // 1. Access.
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
@@ -177,7 +177,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const ParameterMap& params
         cut = std::trunc(value.Value());
     } catch (const json::Exception& error) {
         // No switch, or one that is not a number (true is no number).
-        utils::formatted_log_t(ERROR, "performance collection request: %1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "performance collection request: %1%") % error.what();
         return reply.invalidInput();
     }
     if (cut != PERF_STOP && cut != PERF_START) {
@@ -206,7 +206,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const ParameterMap& param
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginPZK::getCacheDetails");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::getCacheDetails");
     Reply reply(response);
     // 1. Controller and command table.
     std::uint16_t controllerId = 0;
@@ -227,7 +227,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const ParameterMap& param
     }
     const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
     if (!info.flag(drovex::ctrlinfo::kHwPresentSsmSupport)) {
-        utils::formatted_log_t(ERROR, "Requested operation is supported only on PZK controller");
+        utils::formatted_log_t(utils::ERROR, "Requested operation is supported only on PZK controller");
         return reply.operationNotSupported(HTTP::HTTP_SUCCESS_OK);
     }
     // 4-5. Used part of the configured cache.
@@ -266,7 +266,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const ParameterMap& param
 HTTP::HTTPStatus_ ControllerPluginPZK::getFlashDetails(const ParameterMap& params,
                                                        const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginPZK::getFlashDetails");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::getFlashDetails");
     Reply reply(response);
     // A failed child request raises; it is answered 500 with its status.
     return reply.guard([&] { return relayFlashDetails(params, request, response, reply); });

@@ -25,7 +25,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const ParameterMap& p
                                                            const json::Object& request,
                                                            json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::updateControllerProp");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::updateControllerProp");
     support::Reply reply(response);
     // 1-2. Session and access.
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
@@ -66,7 +66,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const ParameterMap& p
         change = bk::applyPropertiesRequest(request, sesSelectable, properties);
     } catch (const json::Exception& error) {
         // A member of the wrong kind: nothing is written.
-        utils::formatted_log_t(ERROR, "controller properties request: %1%") % error.what();
+        utils::formatted_log_t(utils::ERROR, "controller properties request: %1%") % error.what();
         return reply.invalidInput();
     }
     if (change != bk::PropertiesChange::Changed) {
@@ -81,7 +81,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const ParameterMap& p
                              support::errorText(*table, status));
     }
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "nRetVal:  %1% ") % status;
+        utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
         return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     return reply.success();

@@ -55,7 +55,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::getControllerTime(const ParameterMap& para
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerTime");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerTime");
     support::Reply reply(response);
     if (!getHTTPCommand()->isCloned()) {
         return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
@@ -87,7 +87,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::setControllerTime(const ParameterMap& para
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::setControllerTime");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::setControllerTime");
     support::Reply reply(response);
     if (!getHTTPCommand()->isCloned()) {
         return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
@@ -115,13 +115,14 @@ HTTP::HTTPStatus_ ControllerPluginBK::setControllerTime(const ParameterMap& para
     time.set(drovex::ctrltime::kHour, static_cast<std::uint64_t>(local.tm_hour));
     time.set(drovex::ctrltime::kMinute, static_cast<std::uint64_t>(local.tm_min));
     time.set(drovex::ctrltime::kSecond, static_cast<std::uint64_t>(local.tm_sec));
-    utils::formatted_log_t(DEBUG, "System's Time: Year %1% Month %2% Date %3% Hour %4% Min %5% Sec %6% ") %
+    utils::formatted_log_t(utils::DEBUG,
+                           "System's Time: Year %1% Month %2% Date %3% Hour %4% Min %5% Sec %6% ") %
         local.tm_year % local.tm_mon % local.tm_mday % local.tm_hour % local.tm_min % local.tm_sec;
 
     const int status = clock.table->setControllerTime(clock.controllerId, record.data(),
                                                       clock.serverId.c_str(), session.c_str());
     if (status != 0) {
-        utils::formatted_log_t(CRITICAL, " Set Controller time failure to %1%") % clock.controllerId;
+        utils::formatted_log_t(utils::CRITICAL, " Set Controller time failure to %1%") % clock.controllerId;
         return support::answerCommandFailure(reply, *clock.table, status, uri,
                                              HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }

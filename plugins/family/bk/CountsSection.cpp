@@ -90,7 +90,7 @@ std::int32_t countImportable(BKControllerAccess& access)
     Bytes config;
     int status = access.readConfigAfterImport(config);
     if (status != 0) {
-        utils::formatted_log_t(DEBUG, "Configdata Memory Cleanup Issue:%1%") % status;
+        utils::formatted_log_t(utils::DEBUG, "Configdata Memory Cleanup Issue:%1%") % status;
         return 0;
     }
     ConstRecord header(config.data(), config.size());
@@ -203,13 +203,13 @@ bool writeVirtualDriveCounts(BKDocumentContext& context, json::Object& propertie
             ++raid[group];
         }
     }
-    utils::formatted_log_t(DEBUG, "nEPDLDCount:%1%") % epd[0];
-    utils::formatted_log_t(DEBUG, "nEPDLDOptimalCount:%1%") % epd[1];
-    utils::formatted_log_t(DEBUG, "nEPDLDOfflineCount:%1%") % epd[3];
-    utils::formatted_log_t(DEBUG, "nEPDLDDegradedCount:%1%") % epd[2];
-    utils::formatted_log_t(DEBUG, "nExistingRAIDOptimalCount:%1%") % raid[0];
-    utils::formatted_log_t(DEBUG, "nExistingRAIDOfflineCount:%1%") % raid[2];
-    utils::formatted_log_t(DEBUG, "nExistingRAIDDegradedCount:%1%") % raid[1];
+    utils::formatted_log_t(utils::DEBUG, "nEPDLDCount:%1%") % epd[0];
+    utils::formatted_log_t(utils::DEBUG, "nEPDLDOptimalCount:%1%") % epd[1];
+    utils::formatted_log_t(utils::DEBUG, "nEPDLDOfflineCount:%1%") % epd[3];
+    utils::formatted_log_t(utils::DEBUG, "nEPDLDDegradedCount:%1%") % epd[2];
+    utils::formatted_log_t(utils::DEBUG, "nExistingRAIDOptimalCount:%1%") % raid[0];
+    utils::formatted_log_t(utils::DEBUG, "nExistingRAIDOfflineCount:%1%") % raid[2];
+    utils::formatted_log_t(utils::DEBUG, "nExistingRAIDDegradedCount:%1%") % raid[1];
     json::Object& vds = properties[JC::VIRTUAL_DRIVES_COUNT];
     vds[JC::TOTAL] = json::Number(raid[0] + raid[1] + raid[2]);
     vds[JC::OPTIMAL] = json::Number(raid[0]);
@@ -264,7 +264,8 @@ Bytes& controllerRecord()
 int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enclosures,
                                   std::uint16_t& backplanes)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getEnclosureAndBackplaneCount");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::ControllerPluginBK::getEnclosureAndBackplaneCount");
     Bytes& info = controllerRecord();
     int status = access.getControllerInfo(info);
     if (status != 0) {
@@ -272,7 +273,8 @@ int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enc
     }
     bool extended =
         ConstRecord(info.data(), info.size()).flag(ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount);
-    utils::formatted_log_t(DEBUG, "bkCtrlInfo.adapterOperations2.supportExtEnclDrvCount:%1%") % extended;
+    utils::formatted_log_t(utils::DEBUG, "bkCtrlInfo.adapterOperations2.supportExtEnclDrvCount:%1%") %
+        extended;
     std::uint16_t found = 0;
     if (extended) {
         Bytes list;
@@ -295,7 +297,8 @@ int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enc
                 break;
             }
             auto type = r.u8(offset + encllistext::kType.offset);
-            utils::formatted_log_t(DEBUG, "tmpInnerEnclInfoExt->type:%1%") % static_cast<unsigned>(type);
+            utils::formatted_log_t(utils::DEBUG, "tmpInnerEnclInfoExt->type:%1%") %
+                static_cast<unsigned>(type);
             countType(type, found, backplanes);
             offset += length;
         }
@@ -306,24 +309,24 @@ int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enc
             return status;
         }
         ConstRecord r(list.data(), list.size());
-        utils::formatted_log_t(DEBUG, "enclList.count:%1%") % r.get(encllist::kCount);
+        utils::formatted_log_t(utils::DEBUG, "enclList.count:%1%") % r.get(encllist::kCount);
         std::size_t count =
             entriesHeld(list, encllist::kEntries, encllist::kEntrySize, r.get(encllist::kCount));
         for (std::size_t i = 0; i < count; ++i) {
             auto type = r.u8(encllist::kEntries + i * encllist::kEntrySize + encllist::kType.offset);
-            utils::formatted_log_t(DEBUG, "enclList.encl[i].type:%1%") % static_cast<unsigned>(type);
+            utils::formatted_log_t(utils::DEBUG, "enclList.encl[i].type:%1%") % static_cast<unsigned>(type);
             countType(type, found, backplanes);
         }
     }
     enclosures = found;
-    utils::formatted_log_t(DEBUG, "Final Enclosure count:%1%") % enclosures;
-    utils::formatted_log_t(DEBUG, "backplaneCount:%1%") % backplanes;
+    utils::formatted_log_t(utils::DEBUG, "Final Enclosure count:%1%") % enclosures;
+    utils::formatted_log_t(utils::DEBUG, "backplaneCount:%1%") % backplanes;
     return 0;
 }
 
 int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getConfigurationInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getConfigurationInfo");
     Bytes& info = controllerRecord();
     if (access.getControllerInfo(info) != 0) {
         info.assign(ctrlinfo::kSize, 0);
@@ -376,7 +379,7 @@ int getConfigurationInfo(BKControllerAccess& access, json::Object& target)
 
 bool writeCounts(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::bk::writeCounts");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeCounts");
     writePhysicalDeviceCounts(context, properties);
     if (!writeVirtualDriveCounts(context, properties)) {
         return false;

@@ -64,9 +64,9 @@ bool isRemoteServer(const std::string& serverId)
 
 void removeUpload(const std::string& path)
 {
-    utils::formatted_log_t(DEBUG, "Going for the removal of the file: %1%") % path;
+    utils::formatted_log_t(utils::DEBUG, "Going for the removal of the file: %1%") % path;
     if (std::remove(path.c_str()) != 0) {
-        utils::formatted_log_t(ERROR, "the uploaded file %1% could not be removed") % path;
+        utils::formatted_log_t(utils::ERROR, "the uploaded file %1% could not be removed") % path;
     }
 }
 
@@ -83,7 +83,7 @@ bool sameApplicationVersion(const drovex::ConstRecord& info, const std::string& 
         if (name == "APP") {
             const std::string current =
                 info.text(entry + kImageComponentVersion.offset, kImageComponentVersion.width);
-            utils::formatted_log_t(DEBUG, " future app version= %1%, current fw app version %2%") %
+            utils::formatted_log_t(utils::DEBUG, " future app version= %1%, current fw app version %2%") %
                 imageVersion % current;
             return current == imageVersion;
         }
@@ -114,7 +114,7 @@ void ControllerPluginBK::getFWAPPVersion(const std::uint8_t* start, const std::u
 HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& params,
                                                         const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::postFirmwareFlash");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::postFirmwareFlash");
     support::Reply reply(response);
     try {
         // 2. Access.
@@ -134,7 +134,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& para
             id = idText.Value();
         } catch (const json::Exception& error) {
             // No "parameters"."id", or one that is not a text: nothing is opened.
-            utils::formatted_log_t(ERROR, "firmware flash request: %1%") % error.what();
+            utils::formatted_log_t(utils::ERROR, "firmware flash request: %1%") % error.what();
             return reply.invalidInput();
         }
         std::uint16_t controllerId = 0;
@@ -146,16 +146,16 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& para
         }
         // 7-9. The uploaded file, measured before it is read.
         const std::string folder = support::firmwareFolder();
-        utils::formatted_log_t(DEBUG, " FLASH FIRMWARE DIR  = %1%") % folder;
+        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE DIR  = %1%") % folder;
         const std::string path = support::firmwareFilePath(folder, id);
         std::ifstream file(path, std::ios::binary | std::ios::ate);
         if (!file) {
-            utils::formatted_log_t(DEBUG, "reading failed %1%") % path;
+            utils::formatted_log_t(utils::DEBUG, "reading failed %1%") % path;
             return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }
         const std::streamoff size = file.tellg();
         if (size < 0) {
-            utils::formatted_log_t(DEBUG, "reading failed %1%") % path;
+            utils::formatted_log_t(utils::DEBUG, "reading failed %1%") % path;
             return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }
         if (static_cast<std::uint64_t>(size) > MAX_IMAGE_SIZE) {
@@ -184,8 +184,8 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& para
         const bool variantFlag = !info.flag(drovex::ctrlinfo::kHwPresentMemory);
         std::string imageVersion;
         bk::applicationVersionOf(image.data(), image.size(), variantFlag, imageVersion);
-        utils::formatted_log_t(DEBUG, " FLASH FIRMWARE file image size = %1%") % size;
-        utils::formatted_log_t(DEBUG, " FLASH FIRMWARE file fstream read = %1%") % read;
+        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file image size = %1%") % size;
+        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file fstream read = %1%") % read;
         // 13. A firmware image of this family.
         if (!bk::imageHasSignature(image.data(), image.size())) {
             removeUpload(path);
@@ -214,8 +214,8 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& para
                                                                FLASH_FLAG, serverId.c_str(), session.c_str())
                                : table->flashFirmware(controllerId, image.data(), length, FLASH_MODE,
                                                       FLASH_FLAG, serverId.c_str(), session.c_str());
-        utils::formatted_log_t(DEBUG, " FLASH FIRMWARE returned = %1%") % status;
-        utils::formatted_log_t(DEBUG,
+        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE returned = %1%") % status;
+        utils::formatted_log_t(utils::DEBUG,
                                "Starting the timer now to verify after fw flash how long Orvik is going "
                                "to take to retrun");
         const auto started = std::chrono::steady_clock::now();
@@ -225,19 +225,21 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& para
             return reply.flashRefused(status, support::errorText(*table, status));
         }
         // 21. Reset unless the controller resets itself.
-        utils::formatted_log_t(DEBUG, "!supportAutoRest:%1%") % !selfReset;
+        utils::formatted_log_t(utils::DEBUG, "!supportAutoRest:%1%") % !selfReset;
         if (!selfReset) {
-            utils::formatted_log_t(DEBUG, " FLASH FIRMWARE Trying reset. supportAutoRest = %1%") % selfReset;
+            utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE Trying reset. supportAutoRest = %1%") %
+                selfReset;
             const int resetStatus = table->resetController(controllerId, serverId.c_str(), session.c_str());
             if (resetStatus != 0) {
-                utils::formatted_log_t(DEBUG, " FLASH FIRMWARE resetController returned = %1%") % resetStatus;
+                utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE resetController returned = %1%") %
+                    resetStatus;
             }
         }
         // 22-23. The answer; the upload is removed.
-        utils::formatted_log_t(DEBUG, "bSameFwVersion:%1%") % sameVersion;
-        utils::formatted_log_t(DEBUG, "Going to close the file stream");
+        utils::formatted_log_t(utils::DEBUG, "bSameFwVersion:%1%") % sameVersion;
+        utils::formatted_log_t(utils::DEBUG, "Going to close the file stream");
         removeUpload(path);
-        utils::formatted_log_t(DEBUG, "#### Time taken for FW Flash return is :  = %1% ms") %
+        utils::formatted_log_t(utils::DEBUG, "#### Time taken for FW Flash return is :  = %1% ms") %
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
                 .count();
         if (sameVersion) {

@@ -22,7 +22,7 @@ std::string trimmed(std::string text)
 
 bool imageHasSignature(const std::uint8_t* image, std::size_t length)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::isValidImageFile");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::isValidImageFile");
     const drovex::ConstRecord record(image, length);
     for (std::size_t block = 0; block < length; block += drovex::fwimage::kBlockSize) {
         for (std::size_t offset : drovex::fwimage::kSignatureOffsets) {
@@ -40,7 +40,7 @@ bool imageHasSignature(const std::uint8_t* image, std::size_t length)
 void applicationVersionOf(const std::uint8_t* image, std::size_t length, bool variantFlag,
                           std::string& version)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::getFWAPPVersion");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getFWAPPVersion");
     using namespace drovex::fwimage;
     std::size_t header = 0;
     while (header < length && length - header >= kHeaderSize) {

@@ -63,7 +63,7 @@ void writeImageComponents(BKDocumentContext& context, json::Object& properties)
         std::string name =
             info.text(base + ctrlinfo::kImageComponentName.offset, ctrlinfo::kImageComponentName.width);
         utils::StringHelper::trim(name);
-        utils::formatted_log_t(DEBUG, "strImageName:%1%") % name;
+        utils::formatted_log_t(utils::DEBUG, "strImageName:%1%") % name;
         const char* id = imageComponentId(name);
         if (id == nullptr) {
             continue;
@@ -98,7 +98,7 @@ const char* imageComponentId(const std::string& trimmedName)
 
 void populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode, const ConstRecord& info)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginBK::populateMaxLimit");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::populateMaxLimit");
     auto number = [&](Field f) { return json::Number(static_cast<double>(info.get(f))); };
     maxLimit[JC::PHYSICAL_DEVICE] = number(ctrlinfo::kMaxPds);
     maxLimit[JC::PDS_PER_ENCL] = json::Number(PHYSICAL_DEVICES_PER_ENCLOSURE);
@@ -118,19 +118,19 @@ void populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode, const 
     json::Number maxLds = number(ctrlinfo::kMaxLDs);
     json::Number zero(0);
     if (behaviourMode == autoconfig::kModeEpd) {
-        utils::formatted_log_t(DEBUG, "IN nEPDBehaviorMode == BK_CFG_EPD");
+        utils::formatted_log_t(utils::DEBUG, "IN nEPDBehaviorMode == BK_CFG_EPD");
         maxLimit[JC::JBOD] = zero;
         maxLimit[JC::EPD_SMALL] = maxLds;
     } else if (behaviourMode == autoconfig::kModeEpdPassthrough) {
-        utils::formatted_log_t(DEBUG, "IN nEPDBehaviorMode == BK_CFG_EPD_PASSTHROUGH");
+        utils::formatted_log_t(utils::DEBUG, "IN nEPDBehaviorMode == BK_CFG_EPD_PASSTHROUGH");
         maxLimit[JC::JBOD] = maxLds;
         maxLimit[JC::EPD_SMALL] = zero;
     } else if (info.flag(ctrlinfo::kAdapterOperations2SupportJBOD)) {
-        utils::formatted_log_t(DEBUG, "In ctrlInfo.adapterOperations2.supportJBOD");
+        utils::formatted_log_t(utils::DEBUG, "In ctrlInfo.adapterOperations2.supportJBOD");
         maxLimit[JC::JBOD] = maxLds;
         maxLimit[JC::EPD_SMALL] = zero;
     } else {
-        utils::formatted_log_t(DEBUG,
+        utils::formatted_log_t(utils::DEBUG,
                                "None of the behavior mode is mtching for max limit so adding the JBOD and "
                                "EPD max limit as ZERO");
         maxLimit[JC::JBOD] = zero;
@@ -141,7 +141,7 @@ void populateMaxLimit(json::Object& maxLimit, std::uint8_t behaviourMode, const 
 
 void writeFirmwareAndLimits(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::bk::writeFirmwareAndLimits");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeFirmwareAndLimits");
     writeImageComponents(context, properties);
     Bytes driver(driverversion::kSize, 0);
     std::string version;

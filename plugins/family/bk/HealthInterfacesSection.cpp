@@ -52,7 +52,7 @@ void writePci(BKDocumentContext& context, json::Object& properties)
     Bytes location(pciinfo::kSize, 0);
     int status = context.access.getPCIInfo(location);
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "getPCIInfo failed: %1%") % context.access.errorText(status);
+        utils::formatted_log_t(utils::ERROR, "getPCIInfo failed: %1%") % context.access.errorText(status);
         pci[JC::BUS] = json::Number(PCI_LOCATION_UNKNOWN);
         pci[JC::DEVICE] = json::Number(PCI_LOCATION_UNKNOWN);
         pci[JC::FUNCTION] = json::Number(PCI_LOCATION_UNKNOWN);
@@ -126,8 +126,8 @@ std::string pcieLaneSpeed(BKDocumentContext& context, const std::string& fallbac
     int status = context.access.getLaneConnections(lanes);
     ConstRecord r(lanes.data(), lanes.size());
     std::size_t count = r.get(laneconnections::kCount);
-    utils::formatted_log_t(DEBUG, "retVal for getLaneConnections:%1%") % status;
-    utils::formatted_log_t(DEBUG, "pcieLaneConnections.count:%1%") % count;
+    utils::formatted_log_t(utils::DEBUG, "retVal for getLaneConnections:%1%") % status;
+    utils::formatted_log_t(utils::DEBUG, "pcieLaneConnections.count:%1%") % count;
     if (status != 0) {
         return fallback;
     }
@@ -137,12 +137,13 @@ std::string pcieLaneSpeed(BKDocumentContext& context, const std::string& fallbac
                          laneconnections::kEntrySize);
         bool disabled = lane.flag(laneconnections::kDisabled);
         auto mask = static_cast<std::uint32_t>(lane.get(laneconnections::kSupportedLaneSpeed));
-        utils::formatted_log_t(DEBUG, "lane %1% disabled:%2% supportedLaneSpeed:%3%") % i % disabled % mask;
+        utils::formatted_log_t(utils::DEBUG, "lane %1% disabled:%2% supportedLaneSpeed:%3%") % i % disabled %
+            mask;
         if (disabled) {
             continue;
         }
         const char* text = laneSpeedText(mask);
-        utils::formatted_log_t(DEBUG, "nLaneSpeed:%1%") % mask;
+        utils::formatted_log_t(utils::DEBUG, "nLaneSpeed:%1%") % mask;
         return text != nullptr ? std::string(text) : fallback;
     }
     return fallback;
@@ -244,7 +245,7 @@ void deviceInterfaceTexts(std::uint8_t bits, std::string& type, std::string& spe
 
 void writeHealthAndInterfaces(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::bk::writeHealthAndInterfaces");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeHealthAndInterfaces");
     writeHealth(context, properties);
     writePci(context, properties);
     writeOem(context, properties);

@@ -24,25 +24,28 @@ const char* const TYPE_BK = "BK";
 void writeEpdParameters(const ConstRecord& autoCfg, json::Object& behavior)
 {
     json::Object& parameters = behavior[JC::PARAMETERS];
-    utils::formatted_log_t(DEBUG, "disableSESManagement:%1%") %
+    utils::formatted_log_t(utils::DEBUG, "disableSESManagement:%1%") %
         autoCfg.get(autoconfig::kDisableSesManagement);
     parameters[JC::ENABLE_SES_MANAGEMENT] = json::Boolean(!autoCfg.flag(autoconfig::kDisableSesManagement));
-    utils::formatted_log_t(DEBUG, "autoSecureSED:%1%") % autoCfg.get(autoconfig::kAutoSecureSed);
+    utils::formatted_log_t(utils::DEBUG, "autoSecureSED:%1%") % autoCfg.get(autoconfig::kAutoSecureSed);
     parameters[JC::ENABLE_AUTO_SECURE] = json::Boolean(autoCfg.flag(autoconfig::kAutoSecureSed));
-    utils::formatted_log_t(DEBUG, "lowLatencyBadBBU:%1%") % autoCfg.get(autoconfig::kLowLatencyBadBbu);
+    utils::formatted_log_t(utils::DEBUG, "lowLatencyBadBBU:%1%") % autoCfg.get(autoconfig::kLowLatencyBadBbu);
     parameters[JC::ENABLE_LOW_LATENCY_DRAM] = json::Boolean(autoCfg.flag(autoconfig::kLowLatencyBadBbu));
-    utils::formatted_log_t(DEBUG, "lowLatencyOptions:%1%") % autoCfg.get(autoconfig::kLowLatencyOptions);
+    utils::formatted_log_t(utils::DEBUG, "lowLatencyOptions:%1%") %
+        autoCfg.get(autoconfig::kLowLatencyOptions);
     parameters[JC::ENABLE_FORCE_LOW_LATENCY] =
         json::Boolean(autoCfg.get(autoconfig::kLowLatencyOptions) == 1);
-    utils::formatted_log_t(DEBUG, "disableErrorRecovery:%1%") %
+    utils::formatted_log_t(utils::DEBUG, "disableErrorRecovery:%1%") %
         autoCfg.get(autoconfig::kDisableErrorRecovery);
     parameters[JC::ENABLE_ERROR_RECOVERY] = json::Boolean(!autoCfg.flag(autoconfig::kDisableErrorRecovery));
-    utils::formatted_log_t(DEBUG, "disableFailOnError:%1%") % autoCfg.get(autoconfig::kDisableFailOnError);
+    utils::formatted_log_t(utils::DEBUG, "disableFailOnError:%1%") %
+        autoCfg.get(autoconfig::kDisableFailOnError);
     parameters[JC::ENABLE_FAIL_ON_ERROR] = json::Boolean(!autoCfg.flag(autoconfig::kDisableFailOnError));
-    utils::formatted_log_t(DEBUG, "disablePinnedCache:%1%") % autoCfg.get(autoconfig::kDisablePinnedCache);
+    utils::formatted_log_t(utils::DEBUG, "disablePinnedCache:%1%") %
+        autoCfg.get(autoconfig::kDisablePinnedCache);
     parameters[JC::ENABLE_PINNED_CACHE_ALLOWED] =
         json::Boolean(!autoCfg.flag(autoconfig::kDisablePinnedCache));
-    utils::formatted_log_t(DEBUG, "BKIEMode:%1%") % autoCfg.get(autoconfig::kSmartMode);
+    utils::formatted_log_t(utils::DEBUG, "BKIEMode:%1%") % autoCfg.get(autoconfig::kSmartMode);
 }
 
 void writeProfile(BKDocumentContext& context, json::Object& properties, std::uint8_t currentMode)
@@ -52,13 +55,13 @@ void writeProfile(BKDocumentContext& context, json::Object& properties, std::uin
     }
     Bytes list;
     int status = context.access.getControllerProfileInfo(list);
-    utils::formatted_log_t(DEBUG, "getControllerProfileInfo nRetValue: %1%") % status;
+    utils::formatted_log_t(utils::DEBUG, "getControllerProfileInfo nRetValue: %1%") % status;
     if (status != 0) {
         return;
     }
     ConstRecord header(list.data(), list.size());
     std::size_t count = header.u16(profilelist::kEntryCount.offset);
-    utils::formatted_log_t(DEBUG, "profileEntryCount:%1%") % count;
+    utils::formatted_log_t(utils::DEBUG, "profileEntryCount:%1%") % count;
     // Never past the block the repository handed over.
     std::size_t held = list.size() > profilelist::kHeaderSize
                            ? (list.size() - profilelist::kHeaderSize) / profilelist::kEntrySize
@@ -69,7 +72,7 @@ void writeProfile(BKDocumentContext& context, json::Object& properties, std::uin
         ConstRecord entry(list.data() + profilelist::kHeaderSize + i * profilelist::kEntrySize,
                           profilelist::kEntrySize);
         std::uint16_t id = entry.u16(profilelist::kProfileId.offset);
-        utils::formatted_log_t(DEBUG, "personalityMode:%1% current:%2% profileId:%3%") %
+        utils::formatted_log_t(utils::DEBUG, "personalityMode:%1% current:%2% profileId:%3%") %
             static_cast<unsigned>(entry.u8(profilelist::kPersonalityMode.offset)) %
             static_cast<unsigned>(currentMode) % id;
         if (id != current) {
@@ -139,7 +142,7 @@ const char* behaviorConfigOptionText(std::uint16_t option)
 
 void writeIdentity(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::bk::writeIdentity");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeIdentity");
     const ConstRecord& info = context.ctrlInfo;
     properties[JC::PRODUCT_NAME] = json::String(info.text(ctrlinfo::kProductName));
     properties[JC::TYPE] = json::String(TYPE_BK);
@@ -177,7 +180,7 @@ void writeIdentity(BKDocumentContext& context, json::Object& properties)
 
 void writePersonalityAndProfile(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::bk::writePersonalityAndProfile");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writePersonalityAndProfile");
     if (context.softwareRaid) {
         return;
     }
@@ -186,7 +189,7 @@ void writePersonalityAndProfile(BKDocumentContext& context, json::Object& proper
     if (context.ctrlInfo.get(ctrlinfo::kAdapterOperations3SupportPersonalityChange) != 0) {
         status = context.access.getControllerPersonalityInfo(personality);
     }
-    utils::formatted_log_t(DEBUG, "getControllerPersonalityInfo nRetVal:%1%") % status;
+    utils::formatted_log_t(utils::DEBUG, "getControllerPersonalityInfo nRetVal:%1%") % status;
     ConstRecord p(personality.data(), personality.size());
     std::uint8_t currentMode = p.u8(personalityinfo::kCurrentMode.offset);
     json::Object& object = properties[JC::PERSONALITY];
@@ -209,7 +212,7 @@ void writePersonalityAndProfile(BKDocumentContext& context, json::Object& proper
     }
     ConstRecord a(autoCfg.data(), autoCfg.size());
     auto option = static_cast<std::uint16_t>(a.get(autoconfig::kAutoCfgOption));
-    utils::formatted_log_t(DEBUG, "autoCfgOption:%1%") % option;
+    utils::formatted_log_t(utils::DEBUG, "autoCfgOption:%1%") % option;
     context.behaviourMode = option;
     std::string mode = behaviorConfigOptionText(option);
     behavior[JC::MODE] = json::String(mode);

@@ -130,7 +130,7 @@ const char* keyBindingText(std::uint8_t binding)
 
 void writeSupportSecurityCluster(BKDocumentContext& context, json::Object& properties)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::bk::writeSupportSecurityCluster");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeSupportSecurityCluster");
     writeSupport(context, properties);
     writeSecurity(context, properties);
     writeCluster(context, properties);

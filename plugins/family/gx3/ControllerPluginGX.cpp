@@ -46,13 +46,13 @@ void writeDocumentFrame(const ControllerPluginGX::DocumentRequest& request, json
 ControllerPluginGX::ControllerPluginGX(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginGX::ControllerPluginGX");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::ControllerPluginGX");
     bindRoutes(this, routes());
 }
 
 ControllerPluginGX::~ControllerPluginGX()
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginGX::~ControllerPluginGX");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::~ControllerPluginGX");
 }
 
 const RouteTable<ControllerPluginGX>& ControllerPluginGX::routes()
@@ -75,7 +75,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::B
                                                                            const DocumentRequest& request,
                                                                            json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginGX::buildControllerDocument");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::buildControllerDocument");
     support::Reply reply(response);
     writeDocumentFrame(request, response);
 
@@ -96,7 +96,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::B
     bk::Bytes mfcDefaults(drovex::mfcdefaults::kSize, 0);
     status = access.getMfcDefaults(mfcDefaults);
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "getMfcDefaults failed: %1%") % access.errorText(status);
+        utils::formatted_log_t(utils::ERROR, "getMfcDefaults failed: %1%") % access.errorText(status);
         mfcDefaults.assign(mfcDefaults.size(), 0);
     }
     gx3::writeHealth(context, properties);
@@ -116,7 +116,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerInfo(const Param
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginGX::getControllerInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getControllerInfo");
     support::Reply reply(response);
     DocumentRequest document;
     document.requestUri = getHTTPCommand()->getRequestURI();

@@ -59,7 +59,7 @@ ControllerPluginGX::buildDiagnosticDocument(bk::BKControllerAccess& access,
                                     http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
     const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
-    utils::formatted_log_t(DEBUG, "ctrlType= %1%") % textAtEntry(response, JC::SUB_TYPE);
+    utils::formatted_log_t(utils::DEBUG, "ctrlType= %1%") % textAtEntry(response, JC::SUB_TYPE);
     response[JC::SUB_TYPE] = json::String(gx3::subTypeText(info));
     response[JC::SAS_ADDRESS] =
         json::String(utils::Conversion::U64ToHexString(info.get(drovex::ctrlinfo::kHostPortAddr0)));
@@ -67,7 +67,7 @@ ControllerPluginGX::buildDiagnosticDocument(bk::BKControllerAccess& access,
     bk::Bytes pci(drovex::pciinfo::kSize, 0);
     status = access.getPCIInfo(pci);
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "%1%") % access.errorText(status);
+        utils::formatted_log_t(utils::ERROR, "%1%") % access.errorText(status);
         response["busId"] = json::Number(PCI_LOCATION_UNKNOWN);
         response[JC::DEVICE_ID] = json::Number(PCI_LOCATION_UNKNOWN);
     } else {
@@ -110,7 +110,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const P
                                                                          const json::Object& /*request*/,
                                                                          json::Object& response)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginGX::getControllerDiagInfo");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getControllerDiagInfo");
     support::Reply reply(response);
     DocumentRequest document;
     document.requestUri = getHTTPCommand()->getRequestURI();

@@ -123,7 +123,7 @@ void writePci(DocumentContext& context, json::Object& properties)
     bk::Bytes location(pciinfo::kSize, 0);
     int status = context.access.getPCIInfo(location);
     if (status != 0) {
-        utils::formatted_log_t(ERROR, "getPCIInfo failed: %1%") % context.access.errorText(status);
+        utils::formatted_log_t(utils::ERROR, "getPCIInfo failed: %1%") % context.access.errorText(status);
         pci[JC::BUS] = json::Number(PCI_LOCATION_UNKNOWN);
         pci[JC::DEVICE] = json::Number(PCI_LOCATION_UNKNOWN);
         pci[JC::FUNCTION] = json::Number(PCI_LOCATION_UNKNOWN);

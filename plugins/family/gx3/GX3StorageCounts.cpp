@@ -54,7 +54,7 @@ http::HTTPCommand::HTTPStatus_ getDeviceCounts(bk::BKControllerAccess& access, j
                                                const std::string& controllerIdText,
                                                const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginGX::getDeviceCounts");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getDeviceCounts");
     json::Object summary;
     http::HTTPCommand::HTTPStatus_ status = access.runChild(
         http::RestApi::GET, "/controller/" + controllerIdText + "/physicaldevices", json::Object(), summary);
@@ -74,7 +74,7 @@ http::HTTPCommand::HTTPStatus_ getDeviceCounts(bk::BKControllerAccess& access, j
 int getStorageCounts(bk::BKControllerAccess& access, json::Object& out, const std::string& uri,
                      std::uint16_t controllerId, const std::string& serverId)
 {
-    utils::formatted_log_t(FUNCTION_ENTRY, "plugins::ControllerPluginGX::getStorageCounts");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getStorageCounts");
     json::Object drives;
     http::HTTPCommand::HTTPStatus_ status = access.runChild(
         http::RestApi::GET,

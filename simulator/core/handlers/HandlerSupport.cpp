@@ -13,8 +13,8 @@ const Bytes* findBlob(const Controller& c, const Request& req)
 {
     std::string key = blobKey(req);
     std::uint8_t selector = req.dcmd() ? req.mbox[0] : req.params[0];
-    for (const std::string& k : {key + "@" + std::to_string(requestDevice(req)),
-                                 key + ":" + std::to_string(selector), key}) {
+    for (const std::string& k :
+         {key + "@" + std::to_string(requestDevice(req)), key + ":" + std::to_string(selector), key}) {
         auto it = c.blobs.find(k);
         if (it != c.blobs.end()) {
             return &it->second;

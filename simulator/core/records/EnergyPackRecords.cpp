@@ -44,7 +44,8 @@ std::uint16_t vpdDate(unsigned year, unsigned month, unsigned day)
 // Two characters as a version word, the first in the low byte.
 std::uint16_t chars(char low, char high)
 {
-    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(low) | (static_cast<std::uint8_t>(high) << 8));
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(low) |
+                                      (static_cast<std::uint8_t>(high) << 8));
 }
 
 } // namespace

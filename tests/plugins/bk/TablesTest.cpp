@@ -35,8 +35,8 @@ TEST(BKTables, ControllerKinds)
         const char* kind;
     };
     const Case cases[] = {
-        {true, false, true, "Brimlok RAID 7720", "PZK"},   // SSM first
-        {false, true, true, "Brimlok RAID 7720", "HVN"},   // write-back flash cache before memory
+        {true, false, true, "Brimlok RAID 7720", "PZK"},  // SSM first
+        {false, true, true, "Brimlok RAID 7720", "HVN"},  // write-back flash cache before memory
         {false, false, true, "YGV Host RAID 1000", "BK"}, // memory before the software-RAID test
         {false, false, false, "YGV Host RAID 1000", "YGV"},
         {false, false, false, "ygv host raid 1000", "iBK"},  // the product list is case-sensitive

@@ -176,13 +176,13 @@ private:
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    http::HTTPCommand::HTTPStatus_ hold(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    http::HTTPCommand::HTTPStatus_ hold(const plugins::ParameterMap&, const json::Object&,
+                                        json::Object& response)
     {
         std::unique_lock<std::mutex> lock(holder().mutex);
         const int generation = holder().generation;
-        const bool released = holder().released.wait_for(lock, std::chrono::seconds(20), [generation] {
-            return holder().generation != generation;
-        });
+        const bool released = holder().released.wait_for(
+            lock, std::chrono::seconds(20), [generation] { return holder().generation != generation; });
         response["released"] = json::Boolean(released);
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
@@ -223,14 +223,14 @@ public:
         if (failing != nullptr && NAME == failing) {
             throw std::runtime_error("test plugin " + NAME + " refuses to start");
         }
-        utils::formatted_log_t(INFO, "test plugin %1% started") % NAME;
+        utils::formatted_log_t(utils::INFO, "test plugin %1% started") % NAME;
     }
 
     void shutdown() override
     {
         ticker().join();
         recordEvent("stop");
-        utils::formatted_log_t(INFO, "test plugin %1% stopped") % NAME;
+        utils::formatted_log_t(utils::INFO, "test plugin %1% stopped") % NAME;
     }
 };
 

@@ -45,18 +45,21 @@ protected:
         tree.write("block/sdb/sdb1/dev", "8:17\n");
         tree.write("block/sdb/sdb2/partition", "2\n");
         tree.write("block/sdb/sdb2/dev", "8:18\n");
-        tree.write("block/sdb/queue/dev", "9:99\n");   // no "partition" file: not a partition
+        tree.write("block/sdb/queue/dev", "9:99\n"); // no "partition" file: not a partition
         tree.write("block/sdc/dev", "8:32\n");
         tree.write("mountinfo",
                    "27 1 8:17 / /data rw,relatime - ext4 /dev/sdb1 rw\n"
-                   "28 27 8:17 /export /srv/export rw,relatime - ext4 /dev/sdb1 rw\n"   // bind mount
+                   "28 27 8:17 /export /srv/export rw,relatime - ext4 /dev/sdb1 rw\n" // bind mount
                    "29 1 8:18 / /mnt/with\\040blank rw - xfs /dev/sdb2 rw\n"
                    "30 1 8:32 / /whole rw - ext4 /dev/sdc rw\n"
                    "31 1 9:99 / /queue rw - ext4 /dev/x rw\n"
                    "broken line\n");
-        space = std::make_shared<FixedSpace>(std::map<std::string, std::uint64_t>{
-            {"/data", 60 * GiB}, {"/srv/export", 60 * GiB}, {"/mnt/with blank", 3 * 1024}, {"/whole", 5 * 1024 + 1023},
-            {"/queue", 1024 * GiB}});
+        space =
+            std::make_shared<FixedSpace>(std::map<std::string, std::uint64_t>{{"/data", 60 * GiB},
+                                                                              {"/srv/export", 60 * GiB},
+                                                                              {"/mnt/with blank", 3 * 1024},
+                                                                              {"/whole", 5 * 1024 + 1023},
+                                                                              {"/queue", 1024 * GiB}});
     }
 
     utils::LinuxDiskProperty property()
@@ -114,7 +117,7 @@ TEST_F(DiskTree, SumsThePartitionsFileSystemsCountingEachDeviceOnce)
     // 60 GiB on sdb1 (mounted twice) and 3 KiB on sdb2.
     EXPECT_EQ(62914560u + 3u, property().getDiskUsage("/dev/sdb"));
     EXPECT_EQ(0, std::count(space->asked.begin(), space->asked.end(), "/srv/export"));
-    EXPECT_EQ(5u, property().getDiskUsage("/dev/sdc"));   // whole-disk file system, whole KB
+    EXPECT_EQ(5u, property().getDiskUsage("/dev/sdc")); // whole-disk file system, whole KB
 }
 
 TEST_F(DiskTree, UsageIsTheLow32BitsOfTheKilobytes)

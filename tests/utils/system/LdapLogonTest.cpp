@@ -1,5 +1,5 @@
-#include "utils/LdapDn.h"
 #include "utils/LdapLogon.h"
+#include "utils/LdapDn.h"
 
 #include <gtest/gtest.h>
 
@@ -73,12 +73,16 @@ TEST(LdapDistinguishedNames, WholeNamesAreComparedNotPieces)
         const char* b;
         bool same;
     } cases[] = {
-        {"CN=Administrators,CN=Builtin,DC=corp,DC=local", "cn=administrators,cn=builtin,dc=CORP,dc=local", true},
-        {"CN=Administrators,CN=Builtin,DC=corp,DC=local", "CN=Administrators, CN=Builtin, DC=corp, DC=local", true},
+        {"CN=Administrators,CN=Builtin,DC=corp,DC=local", "cn=administrators,cn=builtin,dc=CORP,dc=local",
+         true},
+        {"CN=Administrators,CN=Builtin,DC=corp,DC=local", "CN=Administrators, CN=Builtin, DC=corp, DC=local",
+         true},
         {"CN=Admin\\2Cistrators,DC=x", "CN=Admin\\,istrators,DC=x", true},
-        {"CN=Administrators,OU=Fake,DC=corp,DC=local", "CN=Administrators,CN=Builtin,DC=corp,DC=local", false},
+        {"CN=Administrators,OU=Fake,DC=corp,DC=local", "CN=Administrators,CN=Builtin,DC=corp,DC=local",
+         false},
         {"CN=Administrators,CN=Builtin,DC=corp", "CN=Administrators,CN=Builtin,DC=corp,DC=local", false},
-        {"CN=Administrators\\,CN=Builtin,DC=corp,DC=local", "CN=Administrators,CN=Builtin,DC=corp,DC=local", false},
+        {"CN=Administrators\\,CN=Builtin,DC=corp,DC=local", "CN=Administrators,CN=Builtin,DC=corp,DC=local",
+         false},
         {"not a dn", "not a dn", false},
     };
     for (const Case& c : cases) {
@@ -101,7 +105,8 @@ TEST(LdapLogonInput, EmptyPasswordAndBadServerFailBeforeAnyConnection)
     int code = -5;
     std::string text = "before";
     for (int binding : {0, 1, 7}) {
-        EXPECT_FALSE(logon.authenticate("alice", "", "127.0.0.1", "DC=corp", 389, 3, binding, level, code, text));
+        EXPECT_FALSE(
+            logon.authenticate("alice", "", "127.0.0.1", "DC=corp", 389, 3, binding, level, code, text));
         EXPECT_EQ(-5, code);
         EXPECT_EQ("before", text);
     }

@@ -60,13 +60,14 @@ protected:
     }
 
     Outcome logon(const std::string& user, const std::string& password, int binding,
-                  utils::LdapLogonOptions options = utils::LdapLogonOptions(), const std::string& server = "127.0.0.1",
-                  unsigned int version = 3)
+                  utils::LdapLogonOptions options = utils::LdapLogonOptions(),
+                  const std::string& server = "127.0.0.1", unsigned int version = 3)
     {
         Outcome outcome;
         const unsigned long port = binding == 1 ? s_server->tlsPort() : s_server->port();
-        outcome.accepted = utils::LdapLogon(options).authenticate(user, password, server, DIRECTORY, port, version,
-                                                                  binding, outcome.level, outcome.code, outcome.text);
+        outcome.accepted =
+            utils::LdapLogon(options).authenticate(user, password, server, DIRECTORY, port, version, binding,
+                                                   outcome.level, outcome.code, outcome.text);
         return outcome;
     }
 
@@ -84,11 +85,11 @@ TEST_F(Slapd, AccessLevelComesFromEveryMemberOfValueComparedAsWholeDn)
         const char* password;
         utils::System::AccessLevel_ level;
     } cases[] = {
-        {"alice", "alice-pw", utils::System::FULLACCESS},       // admin group in the second value
+        {"alice", "alice-pw", utils::System::FULLACCESS}, // admin group in the second value
         {"bob", "bob-pw", utils::System::READACCESS},
-        {"mallory", "mallory-pw", utils::System::READACCESS},   // CN=Administrators,OU=Fake,...
-        {"Doe, John", "doe-pw", utils::System::FULLACCESS},      // escaped bind name, DN case differs
-        {"erin", "erin-pw", utils::System::READACCESS},         // no memberOf
+        {"mallory", "mallory-pw", utils::System::READACCESS}, // CN=Administrators,OU=Fake,...
+        {"Doe, John", "doe-pw", utils::System::FULLACCESS},   // escaped bind name, DN case differs
+        {"erin", "erin-pw", utils::System::READACCESS},       // no memberOf
     };
     for (int binding : {0, 1}) {
         for (const Case& c : cases) {
@@ -162,7 +163,8 @@ TEST_F(Slapd, UnreachableServerFailsAtConnect)
     int code = 0;
     std::string text;
     EXPECT_FALSE(utils::LdapLogon(options).authenticate("alice", "alice-pw", "127.0.0.1", DIRECTORY,
-                                                        systemtest::freeLoopbackPort(), 3, 0, level, code, text));
+                                                        systemtest::freeLoopbackPort(), 3, 0, level, code,
+                                                        text));
     EXPECT_EQ(LDAP_SERVER_DOWN, code);
 }
 
@@ -173,11 +175,11 @@ TEST_F(Slapd, SystemLogonUsesTheSettingsDefaults)
     std::string userId, text;
     utils::System::AccessLevel_ level = utils::System::UnKnown;
     int code = 0;
-    ASSERT_TRUE(system->authenticate("alice", "alice-pw", "127.0.0.1", DIRECTORY, s_server->port(), 3, 0, userId,
-                                     level, code, text))
+    ASSERT_TRUE(system->authenticate("alice", "alice-pw", "127.0.0.1", DIRECTORY, s_server->port(), 3, 0,
+                                     userId, level, code, text))
         << text;
     EXPECT_EQ(utils::System::FULLACCESS, level);
     EXPECT_EQ("", userId);
-    EXPECT_FALSE(system->authenticate("alice", "alice-pw", "127.0.0.2", DIRECTORY, s_server->port(), 3, 0, userId,
-                                      level, code, text));
+    EXPECT_FALSE(system->authenticate("alice", "alice-pw", "127.0.0.2", DIRECTORY, s_server->port(), 3, 0,
+                                      userId, level, code, text));
 }

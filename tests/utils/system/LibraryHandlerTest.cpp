@@ -1,5 +1,5 @@
-#include "utils/CacheHelper.h"
 #include "utils/LibraryHandler.h"
+#include "utils/CacheHelper.h"
 #include "utils/System.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,10 @@ typedef const _COMMAND_HELPER_INFO* (*TableFn)();
 // Loads a library for one test and releases it after.
 class LoadedLibrary {
 public:
-    explicit LoadedLibrary(const char* path) : m_handle(utils::System::get_instance()->getLibraryHandler(path)) {}
+    explicit LoadedLibrary(const char* path)
+        : m_handle(utils::System::get_instance()->getLibraryHandler(path))
+    {
+    }
     ~LoadedLibrary()
     {
         if (m_handle != nullptr) {

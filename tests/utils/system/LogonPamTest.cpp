@@ -124,7 +124,7 @@ TEST_F(PamAccount, HostLogonAcceptsThePasswordAndRefusesOthers)
 
     code = -5;
     text = "before";
-    EXPECT_FALSE(host.authenticate(s_user, "", userId, level, code, text));   // refused before PAM
+    EXPECT_FALSE(host.authenticate(s_user, "", userId, level, code, text)); // refused before PAM
     EXPECT_EQ(-5, code);
     EXPECT_EQ("before", text);
 
@@ -183,7 +183,8 @@ TEST(PamTransactions, RunOneAtATime)
     // The module runs the script inside the transaction: it fails when
     // another transaction is inside it at the same moment.
     folder.write("inside.sh", "#!/bin/sh\nmkdir '" + folder.file("busy") +
-                                  "' 2>/dev/null || exit 1\nsleep 0.1\nrmdir '" + folder.file("busy") + "'\n");
+                                  "' 2>/dev/null || exit 1\nsleep 0.1\nrmdir '" + folder.file("busy") +
+                                  "'\n");
     ASSERT_EQ(0, ::chmod(folder.file("inside.sh").c_str(), 0755));
     folder.write("pam/orvik", "auth required pam_exec.so quiet " + folder.file("inside.sh") +
                                   "\naccount required pam_permit.so\n");

@@ -14,13 +14,12 @@ namespace {
 
 const char* const SLAPD = "/usr/sbin/slapd";
 
-const char* const SCHEMA =
-    "attributetype ( 1.3.6.1.4.1.55555.1.1 NAME 'objectCategory'\n"
-    "  EQUALITY caseIgnoreMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 SINGLE-VALUE )\n"
-    "attributetype ( 1.3.6.1.4.1.55555.1.2 NAME 'memberOf'\n"
-    "  EQUALITY distinguishedNameMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.12 )\n"
-    "objectclass ( 1.3.6.1.4.1.55555.2.1 NAME 'user' SUP inetOrgPerson STRUCTURAL\n"
-    "  MAY ( objectCategory $ memberOf ) )\n";
+const char* const SCHEMA = "attributetype ( 1.3.6.1.4.1.55555.1.1 NAME 'objectCategory'\n"
+                           "  EQUALITY caseIgnoreMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.15 SINGLE-VALUE )\n"
+                           "attributetype ( 1.3.6.1.4.1.55555.1.2 NAME 'memberOf'\n"
+                           "  EQUALITY distinguishedNameMatch SYNTAX 1.3.6.1.4.1.1466.115.121.1.12 )\n"
+                           "objectclass ( 1.3.6.1.4.1.55555.2.1 NAME 'user' SUP inetOrgPerson STRUCTURAL\n"
+                           "  MAY ( objectCategory $ memberOf ) )\n";
 
 const char* const DIRECTORY =
     "dn: dc=corp,dc=local\n"
@@ -82,8 +81,8 @@ bool SlapdServer::prepare(const std::string& caFile)
     const std::string dir = m_folder.path();
     const std::string log = m_folder.file("setup.log");
     m_folder.write("ext.cnf", "subjectAltName=DNS:localhost,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n");
-    if (!run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Orvik Test CA",
-              "-keyout", dir + "/ca.key", "-out", caFile},
+    if (!run({"openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+              "/CN=Orvik Test CA", "-keyout", dir + "/ca.key", "-out", caFile},
              log) ||
         !run({"openssl", "req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=localhost", "-keyout",
               dir + "/server.key", "-out", dir + "/server.csr"},
@@ -97,24 +96,35 @@ bool SlapdServer::prepare(const std::string& caFile)
     m_folder.write("orvik-test.schema", SCHEMA);
     m_folder.write("data.ldif", DIRECTORY);
     m_folder.write("db/.keep", "");
-    m_folder.write("slapd.conf",
-                   "include /etc/ldap/schema/core.schema\n"
-                   "include /etc/ldap/schema/cosine.schema\n"
-                   "include /etc/ldap/schema/inetorgperson.schema\n"
-                   "include " + dir + "/orvik-test.schema\n"
-                   "pidfile " + dir + "/slapd.pid\n"
-                   "modulepath /usr/lib/ldap\n"
-                   "moduleload back_mdb\n"
-                   "TLSCACertificateFile " + caFile + "\n"
-                   "TLSCertificateFile " + dir + "/server.crt\n"
-                   "TLSCertificateKeyFile " + dir + "/server.key\n"
-                   "database mdb\n"
-                   "maxsize 10485760\n"
-                   "suffix \"dc=corp,dc=local\"\n"
-                   "rootdn \"cn=manager,dc=corp,dc=local\"\n"
-                   "directory " + dir + "/db\n"
-                   "access to attrs=userPassword by anonymous auth by * none\n"
-                   "access to * by * read\n");
+    m_folder.write("slapd.conf", "include /etc/ldap/schema/core.schema\n"
+                                 "include /etc/ldap/schema/cosine.schema\n"
+                                 "include /etc/ldap/schema/inetorgperson.schema\n"
+                                 "include " +
+                                     dir +
+                                     "/orvik-test.schema\n"
+                                     "pidfile " +
+                                     dir +
+                                     "/slapd.pid\n"
+                                     "modulepath /usr/lib/ldap\n"
+                                     "moduleload back_mdb\n"
+                                     "TLSCACertificateFile " +
+                                     caFile +
+                                     "\n"
+                                     "TLSCertificateFile " +
+                                     dir +
+                                     "/server.crt\n"
+                                     "TLSCertificateKeyFile " +
+                                     dir +
+                                     "/server.key\n"
+                                     "database mdb\n"
+                                     "maxsize 10485760\n"
+                                     "suffix \"dc=corp,dc=local\"\n"
+                                     "rootdn \"cn=manager,dc=corp,dc=local\"\n"
+                                     "directory " +
+                                     dir +
+                                     "/db\n"
+                                     "access to attrs=userPassword by anonymous auth by * none\n"
+                                     "access to * by * read\n");
     if (!run({"/usr/sbin/slapadd", "-f", dir + "/slapd.conf", "-l", dir + "/data.ldif"}, log)) {
         m_error = "slapadd failed (see " + log + ")";
         return false;
@@ -128,8 +138,8 @@ bool SlapdServer::start()
     m_tlsPort = freeLoopbackPort();
     const std::string plain = std::to_string(m_port);
     const std::string tls = std::to_string(m_tlsPort);
-    const std::string urls = "ldap://127.0.0.1:" + plain + "/ ldaps://127.0.0.1:" + tls + "/ ldap://127.0.0.2:" +
-                             plain + "/ ldaps://127.0.0.2:" + tls + "/";
+    const std::string urls = "ldap://127.0.0.1:" + plain + "/ ldaps://127.0.0.1:" + tls +
+                             "/ ldap://127.0.0.2:" + plain + "/ ldaps://127.0.0.2:" + tls + "/";
     const std::string log = m_folder.file("slapd.log");
     const std::string conf = m_folder.file("slapd.conf");
     const int child = startProcess({SLAPD, "-f", conf, "-h", urls, "-d", "0"}, log);

@@ -94,7 +94,7 @@ TEST(Socket, SmtpStyleExchangeWithAReplyInTwoParts)
         EXPECT_STREQ("220 mail.example ready\r\n", buffer);
         EXPECT_EQ(0, socket.send("EHLO orvik\r\n"));
         EXPECT_EQ(0, socket.recv(buffer));
-        EXPECT_STREQ("and the rest\r\n", buffer);   // the buffer holds the last read
+        EXPECT_STREQ("and the rest\r\n", buffer); // the buffer holds the last read
         EXPECT_EQ(0, socket.send("QUIT\r\n"));
         EXPECT_EQ(0, socket.close());
         EXPECT_EQ(1, socket.close());
@@ -124,7 +124,7 @@ TEST(Socket, ReplyWithoutLineEndEndsAtTimeOutOrClose)
         socket.open();
         ASSERT_EQ(0, socket.connect("127.0.0.1", server.port()));
         char buffer[utils::Socket::BUFFER_SIZE];
-        EXPECT_EQ(0, socket.recv(buffer));   // peer closed: ends after the extra reads
+        EXPECT_EQ(0, socket.recv(buffer)); // peer closed: ends after the extra reads
         socket.close();
     }
 }
@@ -141,7 +141,7 @@ TEST(Socket, SendingToAClosedPeerFailsWithoutSigpipe)
     for (int i = 0; i < 20 && result == 0; ++i) {
         result = socket.send(big.c_str());
     }
-    EXPECT_EQ(1, result);   // and the process is still alive
+    EXPECT_EQ(1, result); // and the process is still alive
     socket.close();
 }
 
@@ -152,7 +152,7 @@ TEST(Socket, ConnectFailures)
     EXPECT_EQ(-1, socket.connect("no-such-host.invalid", 25));
     EXPECT_EQ(-1, socket.connect("127.0.0.1", systemtest::freeLoopbackPort()));
     EXPECT_EQ(-1, socket.connect("127.0.0.1", 0));
-    EXPECT_EQ(0, socket.close());   // the socket stayed open after the failed attempts
+    EXPECT_EQ(0, socket.close()); // the socket stayed open after the failed attempts
 }
 
 TEST(Socket, InstanceOpensAFreshSocketOnEveryCall)

@@ -28,7 +28,7 @@ TEST(SystemEventLog, CategoryOfLocaleMask)
         std::uint16_t mask;
         std::uint16_t category;
     } cases[] = {
-        {0xFFFF, 9}, {0x00F0, 10}, {0x41, 7}, {0xC1, 7}, {0x01, 1}, {0x03, 1}, {0x02, 2}, {0x04, 3},
+        {0xFFFF, 9}, {0x00F0, 10}, {0x41, 7}, {0xC1, 7}, {0x01, 1}, {0x03, 1}, {0x02, 2},  {0x04, 3},
         {0x08, 4},   {0x10, 5},    {0x30, 5}, {0x20, 6}, {0x80, 8}, {0x00, 9}, {0x100, 9},
     };
     for (const Case& c : cases) {

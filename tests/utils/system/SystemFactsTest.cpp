@@ -1,5 +1,5 @@
-#include "utils/System.h"
 #include "utils/SystemFacts.h"
+#include "utils/System.h"
 
 #include <gtest/gtest.h>
 
@@ -16,10 +16,11 @@ TEST(SystemFacts, OperatingSystemNameFromOsRelease)
         const char* osRelease;
         const char* name;
     } cases[] = {
-        {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n", "Debian GNU/Linux 12 (bookworm)"},
-        {"NAME=Fedora\n", "Fedora"},                                 // no PRETTY_NAME
+        {"NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n",
+         "Debian GNU/Linux 12 (bookworm)"},
+        {"NAME=Fedora\n", "Fedora"}, // no PRETTY_NAME
         {"PRETTY_NAME='Single quoted'\n", "Single quoted"},
-        {"PRETTY_NAME=\"Say \\\"hi\\\"\"\n", "Say \"hi\""},           // escapes inside double quotes
+        {"PRETTY_NAME=\"Say \\\"hi\\\"\"\n", "Say \"hi\""}, // escapes inside double quotes
         {"  PRETTY_NAME=\"Indented\"  \n", "Indented"},
         {"# PRETTY_NAME=\"comment\"\nID=x\n", ""},
         {"", ""},
@@ -38,7 +39,7 @@ TEST(SystemFacts, KernelVersionIsThreeNumbersWithPatchCutTo16Bits)
         {"6.1.0-18-amd64", "6.1.0"},
         {"5.15.153.1-microsoft-standard-WSL2", "5.15.153"},
         {"6.8", "6.8.0"},
-        {"4.4.65537", "4.4.1"},   // 65537 & 0xFFFF
+        {"4.4.65537", "4.4.1"}, // 65537 & 0xFFFF
         {"generic", ""},
     };
     for (const Case& c : cases) {
@@ -51,7 +52,7 @@ TEST(SystemFacts, ArchitectureNames)
     struct Case {
         const char* machine;
         const char* name;
-    } cases[] = {{"x86_64", "x64"}, {"i686", "x86"},     {"i386", "x86"},       {"armv7l", "ARM"},
+    } cases[] = {{"x86_64", "x64"},    {"i686", "x86"},  {"i386", "x86"},        {"armv7l", "ARM"},
                  {"aarch64", "ARM64"}, {"ia64", "IA64"}, {"riscv64", "Unknown"}, {"", "Unknown"}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.name, sf::architectureName(c.machine)) << c.machine;
@@ -63,8 +64,8 @@ TEST(SystemFacts, LocaleNamesFromPosixLocales)
     struct Case {
         const char* posix;
         const char* name;
-    } cases[] = {{"en_US.UTF-8", "en-US"}, {"de_DE@euro", "de-DE"}, {"fr_CA", "fr-CA"},
-                 {"C", "en-US"},           {"POSIX", "en-US"},      {"", "en-US"}, {"C.UTF-8", "en-US"}};
+    } cases[] = {{"en_US.UTF-8", "en-US"}, {"de_DE@euro", "de-DE"}, {"fr_CA", "fr-CA"},  {"C", "en-US"},
+                 {"POSIX", "en-US"},       {"", "en-US"},           {"C.UTF-8", "en-US"}};
     for (const Case& c : cases) {
         EXPECT_EQ(c.name, sf::localeNameFromPosix(c.posix)) << c.posix;
     }

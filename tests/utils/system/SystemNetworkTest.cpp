@@ -1,5 +1,5 @@
-#include "utils/SystemLinux.h"
 #include "utils/SystemNetwork.h"
+#include "utils/SystemLinux.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,8 +11,9 @@ namespace network = utils::network;
 
 namespace {
 
-NetworkInterface nic(const std::string& name, unsigned int index, bool physical, std::array<unsigned char, 6> mac,
-                     std::vector<std::string> ipv4 = {}, std::vector<std::string> ipv6 = {})
+NetworkInterface nic(const std::string& name, unsigned int index, bool physical,
+                     std::array<unsigned char, 6> mac, std::vector<std::string> ipv4 = {},
+                     std::vector<std::string> ipv6 = {})
 {
     NetworkInterface item;
     item.name = name;
@@ -80,8 +81,9 @@ TEST(ServerIdentifier, LoopbackZeroAndMissingAddressesGiveZero)
     EXPECT_EQ("0", network::serverIdentifier({loopback(), tunnel, zero}));
 
     EXPECT_EQ("0", systemWith({}, false).getMACAddress());
-    EXPECT_EQ("00:1B:21:3A:4F:5C",
-              systemWith({loopback(), nic("eth0", 2, true, {0x00, 0x1B, 0x21, 0x3A, 0x4F, 0x5C})}).getMACAddress());
+    EXPECT_EQ(
+        "00:1B:21:3A:4F:5C",
+        systemWith({loopback(), nic("eth0", 2, true, {0x00, 0x1B, 0x21, 0x3A, 0x4F, 0x5C})}).getMACAddress());
 }
 
 TEST(PrivateAddressFilter, DropsConfiguredFirstOctetsByText)
@@ -94,7 +96,7 @@ TEST(PrivateAddressFilter, DropsConfiguredFirstOctetsByText)
         {{"10.0.0.5", "192.168.1.7", "169.254.3.3"}, "10,169", {"192.168.1.7"}},
         {{"10.0.0.5"}, "10,169", {"127.0.0.1"}},
         {{"10.0.0.5", "169.254.3.3"}, "", {"10.0.0.5", "169.254.3.3"}},
-        {{"010.1.1.1", "100.1.1.1"}, "10", {"010.1.1.1", "100.1.1.1"}},   // text, not numbers
+        {{"010.1.1.1", "100.1.1.1"}, "10", {"010.1.1.1", "100.1.1.1"}}, // text, not numbers
         {{"192.168.1.7", "10.1.1.1", "192.168.1.7"}, "10", {"192.168.1.7", "192.168.1.7"}},
         {{}, "10", {"127.0.0.1"}},
     };
@@ -113,7 +115,7 @@ TEST(ServerAddresses, PhysicalInterfacesFirstLoopbackSkippedIpv4Filtered)
     });
     std::vector<std::string> ipv4{"stale"}, ipv6;
     int v4 = -1, v6 = -1;
-    ASSERT_EQ(1, system.getServerIPSet(ipv4, ipv6, v4, v6));   // default private_ip_range "10,169"
+    ASSERT_EQ(1, system.getServerIPSet(ipv4, ipv6, v4, v6)); // default private_ip_range "10,169"
     EXPECT_EQ((std::vector<std::string>{"192.168.1.7", "172.17.0.1"}), ipv4);
     EXPECT_EQ((std::vector<std::string>{"fe80::1%eth0", "2001:db8::7"}), ipv6);
     EXPECT_EQ(2, v4);
@@ -121,7 +123,7 @@ TEST(ServerAddresses, PhysicalInterfacesFirstLoopbackSkippedIpv4Filtered)
 
     std::string ip = "unchanged";
     ASSERT_EQ(1, system.getServerIp(ip));
-    EXPECT_EQ("127.0.0.1", ip);   // the first address, 10.0.0.5, is private
+    EXPECT_EQ("127.0.0.1", ip); // the first address, 10.0.0.5, is private
 }
 
 TEST(ServerAddresses, AtMostEightOfEachFamilyAndFailureLeavesTextUnchanged)

@@ -69,7 +69,7 @@ TEST(ServiceUnit, InstallWritesTheUnitAndEnablesIt)
               runner.calls);
 
     runner.calls.clear();
-    EXPECT_TRUE(unit.Install("/elsewhere/Orvik", "/elsewhere"));   // already installed: nothing done
+    EXPECT_TRUE(unit.Install("/elsewhere/Orvik", "/elsewhere")); // already installed: nothing done
     EXPECT_TRUE(runner.calls.empty());
     EXPECT_EQ(text, readFile(units.file("OrvikService.service")));
 }
@@ -96,20 +96,21 @@ TEST(ServiceUnit, UninstallDisablesAndDeletesAndFailuresAreReported)
     utils::ServiceUnit unit(std::string(50, 'S'), units.path(), runner, "systemctl");
     EXPECT_EQ(std::string(35, 'S'), unit.name());
 
-    EXPECT_TRUE(unit.UnInstall());   // not installed: nothing to do
+    EXPECT_TRUE(unit.UnInstall()); // not installed: nothing to do
     EXPECT_TRUE(runner.calls.empty());
 
     runner.failingVerb = "enable";
     EXPECT_FALSE(unit.Install("/opt/o/bin/Orvik", "/opt/o"));
     EXPECT_EQ(1, unit.lastError());
     runner.failingVerb.clear();
-    ASSERT_TRUE(unit.IsInstalled());   // the file is there; a later enable may succeed
+    ASSERT_TRUE(unit.IsInstalled()); // the file is there; a later enable may succeed
 
     runner.calls.clear();
     EXPECT_TRUE(unit.UnInstall());
     EXPECT_FALSE(exists(unit.unitFile()));
     const std::string name = std::string(35, 'S') + ".service";
-    EXPECT_EQ((std::vector<Argv>{{"systemctl", "disable", name}, {"systemctl", "daemon-reload"}}), runner.calls);
+    EXPECT_EQ((std::vector<Argv>{{"systemctl", "disable", name}, {"systemctl", "daemon-reload"}}),
+              runner.calls);
 
     utils::ServiceUnit nowhere("OrvikService", units.file("missing/folder"), runner);
     EXPECT_FALSE(nowhere.Install("/opt/o/bin/Orvik", "/opt/o"));
@@ -196,7 +197,7 @@ TEST(ServiceRunner, RunsUntilSigtermAndReportsReadyAndStopping)
         ::_exit(result == 0 && runner.currentState() == utils::ServiceRunner::STOPPED ? 0 : 1);
     }
     EXPECT_EQ("READY=1", notify.next());
-    ::kill(child, SIGHUP);   // ignored
+    ::kill(child, SIGHUP); // ignored
     ::usleep(100000);
     int status = 0;
     EXPECT_EQ(0, ::waitpid(child, &status, WNOHANG));
