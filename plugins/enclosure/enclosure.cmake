@@ -1,0 +1,6 @@
+# The enclosure document and the enclosures list of a controller; part of
+# libHubrex.
+target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosureInventory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosureSensors.cpp
+)
