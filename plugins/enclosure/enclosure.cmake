@@ -2,5 +2,6 @@
 # libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureInventory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosureLocation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureSensors.cpp
 )
