@@ -27,6 +27,7 @@
 #include "plugins/server/ServerSummaryPluginProxy.h"
 #include "plugins/server/VersionsPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDiskPluginProxy.h"
+#include "plugins/enclosure/EnclosurePluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDisksPluginProxy.h"
 
 namespace plugins {
@@ -58,6 +59,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<VersionsPluginProxy> versions;
     static PluginRegistration<PhysicalDiskPluginProxy> physicalDisk;
     static PluginRegistration<PhysicalDisksPluginProxy> physicalDisks;
+    static PluginRegistration<EnclosurePluginProxy> enclosure;
     static PluginRegistration<EventHandlerPluginProxy> eventHandler;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;

@@ -93,21 +93,47 @@ std::vector<std::size_t> extendedListElements(const Bytes& list)
     return offsets;
 }
 
-bool findListRecord(const Bytes& list, std::uint32_t enclosureId, std::size_t& offset)
+namespace {
+
+// Visits the records among the first min(count, 32) that the list holds
+// with this device id until `visit` returns false.
+template <typename Visit> void eachListRecord(const Bytes& list, std::uint32_t enclosureId, Visit visit)
 {
     const drovex::ConstRecord r = view(list);
     const std::uint64_t count = std::min<std::uint64_t>(r.get(std_::kCount), std_::kMaxEntries);
     for (std::uint64_t i = 0; i < count; ++i) {
         const std::size_t base = std_::kEntries + static_cast<std::size_t>(i) * std_::kEntrySize;
         if (!r.contains(base, std_::kEntrySize)) {
-            return false;
+            return;
         }
-        if (at(r, base, std_::kDeviceId) == enclosureId) {
-            offset = base;
-            return true;
+        if (at(r, base, std_::kDeviceId) == enclosureId && !visit(base)) {
+            return;
         }
     }
-    return false;
+}
+
+} // namespace
+
+bool lastListRecord(const Bytes& list, std::uint32_t enclosureId, std::size_t& offset)
+{
+    bool found = false;
+    eachListRecord(list, enclosureId, [&](std::size_t base) {
+        offset = base;
+        found = true;
+        return true;
+    });
+    return found;
+}
+
+bool findListRecord(const Bytes& list, std::uint32_t enclosureId, std::size_t& offset)
+{
+    bool found = false;
+    eachListRecord(list, enclosureId, [&](std::size_t base) {
+        offset = base;
+        found = true;
+        return false;
+    });
+    return found;
 }
 
 void listInventory(const Bytes& list, std::size_t b, json::Object& out)

@@ -29,6 +29,9 @@ HUBREX_EXPORT std::vector<std::size_t> extendedListElements(const Bytes& list);
 // first min(count, 32) records; false when there is none.
 HUBREX_EXPORT bool findListRecord(const Bytes& list, std::uint32_t enclosureId, std::size_t& offset);
 
+// The last such record: the record the document takes its type code from.
+HUBREX_EXPORT bool lastListRecord(const Bytes& list, std::uint32_t enclosureId, std::size_t& offset);
+
 // The fourteen inventory members from a standard-list record at `offset` or
 // from an extended-list element at `offset`, in the document's order.
 HUBREX_EXPORT void listInventory(const Bytes& list, std::size_t offset, json::Object& out);

@@ -3,5 +3,7 @@
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureInventory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureLocation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosurePlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosurePluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureSensors.cpp
 )
