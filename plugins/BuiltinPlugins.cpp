@@ -28,6 +28,7 @@
 #include "plugins/server/VersionsPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDiskPluginProxy.h"
 #include "plugins/enclosure/EnclosurePluginProxy.h"
+#include "plugins/enclosure/EnclosuresPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDisksPluginProxy.h"
 
 namespace plugins {
@@ -60,6 +61,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<PhysicalDiskPluginProxy> physicalDisk;
     static PluginRegistration<PhysicalDisksPluginProxy> physicalDisks;
     static PluginRegistration<EnclosurePluginProxy> enclosure;
+    static PluginRegistration<EnclosuresPluginProxy> enclosures;
     static PluginRegistration<EventHandlerPluginProxy> eventHandler;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;

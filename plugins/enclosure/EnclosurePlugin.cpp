@@ -4,6 +4,7 @@
 #include "plugins/enclosure/EnclosureInventory.h"
 #include "plugins/enclosure/EnclosureLocation.h"
 #include "plugins/enclosure/EnclosureSensors.h"
+#include "plugins/enclosure/ExtendedEnclosureList.h"
 #include "plugins/health/HealthSpecHelper.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -39,51 +40,10 @@ const char* const TYPE_ENCLOSURE = "ENCLOSURE";
 const char* const GENERATION_BK = "BK";
 // The backplane's fixed device id: always read from the standard list.
 constexpr std::uint32_t kBackplaneId = 252;
-// An extended list is never taken as larger than this.
-constexpr std::size_t kMaxExtendedList = 1u << 20;
 // The unit serial number page holds at most this many serial bytes.
 constexpr std::size_t kMaxPageSerial = 28;
 
 using Bytes = std::vector<std::uint8_t>;
-
-// The extended enclosure list of the repository, released when this ends.
-class ExtendedList {
-public:
-    ExtendedList(const _COMMAND_HELPER_INFO& table, std::uint32_t controller, const std::string& server,
-                 const std::string& session)
-        : m_table(table)
-    {
-        m_status = table.getEnclosureListExt(controller, &m_block, server.c_str(), session.c_str());
-    }
-    ~ExtendedList()
-    {
-        if (m_block != nullptr) {
-            m_table.freeEnclosureListExt(m_block);
-        }
-    }
-    ExtendedList(const ExtendedList&) = delete;
-    ExtendedList& operator=(const ExtendedList&) = delete;
-
-    int status() const { return m_status; }
-    // A copy of the list's bytes, as far as its total size states.
-    Bytes bytes() const
-    {
-        if (m_status != 0 || m_block == nullptr) {
-            return Bytes();
-        }
-        const auto* data = static_cast<const std::uint8_t*>(m_block);
-        const std::size_t total = std::min<std::size_t>(
-            std::max<std::size_t>(drovex::loadLE(data, drovex::encllistext::kTotalSize.width),
-                                  drovex::encllistext::kEntries),
-            kMaxExtendedList);
-        return Bytes(data, data + total);
-    }
-
-private:
-    const _COMMAND_HELPER_INFO& m_table;
-    void* m_block = nullptr;
-    int m_status = 0;
-};
 
 // The serial number of the unit serial number page, "N/A" when unreadable.
 std::string pageSerialNumber(const _COMMAND_HELPER_INFO& table, std::uint32_t controller, std::uint16_t device,
@@ -182,7 +142,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         bool found = false;
         Bytes pdInfo(pd::kSize, 0);
         if (extended) {
-            ExtendedList owned(*table, controller, server, session);
+            enclosure::ExtendedEnclosureList owned(*table, controller, server, session);
             if (owned.status() != 0) {
                 return failed(owned.status(), HTTP::HTTP_SERVER_ERROR_INTERNAL);
             }

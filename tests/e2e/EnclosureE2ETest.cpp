@@ -1,7 +1,8 @@
-// The enclosure document end to end: the real program behind nginx, the
-// repository over the default simulated controller (a backplane 252 and an
-// SES enclosure 253), logged in with a full-access and a read-only host
-// account.
+// The enclosure document and the enclosures list end to end: the real
+// program behind nginx, the repository over a simulated multipath controller
+// (fixtures/enclosure-hardware.json: a backplane 252, SES enclosures 253 and
+// 254 that are one enclosure seen over two paths, and SES enclosure 240),
+// logged in with a full-access and a read-only host account.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
@@ -23,6 +24,12 @@ using e2e::textOf;
 
 const std::string E = "/servers/0/controllers/0/enclosures";
 
+struct Case {
+    std::string path;
+    int http;
+    double code;
+};
+
 std::vector<std::string> memberNames(const json::Object& object)
 {
     std::vector<std::string> names;
@@ -43,6 +50,7 @@ protected:
         }
         e2e::ServerOptions options =
             e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/enclosure-hardware.json";
         s_server = new E2EServer(options);
         s_server->start();
         s_full = new std::vector<std::string>{"Cookie: " + login(*s_admin)};
@@ -126,6 +134,7 @@ TEST_F(EnclosureE2E, DocumentsOfBothEnclosuresForBothSessions)
         EXPECT_EQ(numberOf(sesProperties["deviceId"]), 253);
         EXPECT_EQ(textOf(sesProperties["type"]), "SES");
         EXPECT_EQ(textOf(sesProperties["vendor"]), "SIMVEND");
+        EXPECT_EQ(numberOf(sesProperties["physicalDeviceCount"]), 2);
         EXPECT_NE(sesProperties.Find("connectors"), sesProperties.end());
         EXPECT_NE(sesProperties.Find("connectionStatus"), sesProperties.end());
     }
@@ -134,11 +143,6 @@ TEST_F(EnclosureE2E, DocumentsOfBothEnclosuresForBothSessions)
 
 TEST_F(EnclosureE2E, BadPathValuesAndUnknownEnclosures)
 {
-    struct Case {
-        std::string path;
-        int http;
-        double code;
-    };
     const Case cases[] = {
         {"/servers/0/controllers/1a/enclosures/252", 404, 69633},
         {"/servers/0/controllers/0/enclosures/25x", 404, 69633},
@@ -155,6 +159,34 @@ TEST_F(EnclosureE2E, BadPathValuesAndUnknownEnclosures)
         const json::Object document = parse(answer);
         EXPECT_EQ(c.code, numberOf(document["status"][0]["code"])) << c.path;
         EXPECT_EQ(document.Find("value"), document.end()) << c.path;
+    }
+}
+
+TEST_F(EnclosureE2E, ListShowsAMultipathPairOnce)
+{
+    for (bool full : {true, false}) {
+        const HttpResponse answer = get(E, full);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        const json::Object document = parse(answer);
+        EXPECT_EQ(memberNames(document), (std::vector<std::string>{"values", "status", "count"}));
+        EXPECT_EQ(0, numberOf(document["status"][0]["code"]));
+        std::vector<double> ids;
+        for (const json::UnknownElement& value : static_cast<const json::Array&>(document["values"])) {
+            ids.push_back(numberOf(value["properties"]["deviceId"]));
+            EXPECT_EQ(textOf(value["self"]["type"]), "ENCLOSURE");
+        }
+        // 254 shares 253's connector at a later position: 253 stays
+        EXPECT_EQ(ids, (std::vector<double>{252, 253, 240}));
+        EXPECT_EQ(3, numberOf(document["count"]));
+    }
+    const Case cases[] = {
+        {"/servers/0/controllers/x/enclosures", 404, 1},
+        {"/servers/0/controllers/65536/enclosures", 404, 1},
+    };
+    for (const Case& c : cases) {
+        const HttpResponse answer = get(c.path);
+        EXPECT_EQ(c.http, answer.status) << c.path << " " << answer.body;
+        EXPECT_EQ(c.code, numberOf(parse(answer)["status"][0]["code"])) << c.path;
     }
 }
 

@@ -2,6 +2,7 @@
 orvik_test(EnclosurePluginTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EnclosureInventoryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EnclosureListEntriesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EnclosureLocationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EnclosureSensorsTest.cpp
   LIBS Hubrex)
