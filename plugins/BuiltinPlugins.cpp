@@ -29,6 +29,8 @@
 #include "plugins/physicaldisk/PhysicalDiskPluginProxy.h"
 #include "plugins/enclosure/EnclosurePluginProxy.h"
 #include "plugins/enclosure/EnclosuresPluginProxy.h"
+#include "plugins/flash/FlashUtilsPluginProxy.h"
+#include "plugins/flash/LegacyDriveGroupsPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDisksPluginProxy.h"
 
 namespace plugins {
@@ -62,6 +64,8 @@ void registerBuiltinPlugins()
     static PluginRegistration<PhysicalDisksPluginProxy> physicalDisks;
     static PluginRegistration<EnclosurePluginProxy> enclosure;
     static PluginRegistration<EnclosuresPluginProxy> enclosures;
+    static PluginRegistration<FlashUtilsPluginProxy> flashUtils;
+    static PluginRegistration<LegacyDriveGroupsPluginProxy> legacyDriveGroups;
     static PluginRegistration<EventHandlerPluginProxy> eventHandler;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;

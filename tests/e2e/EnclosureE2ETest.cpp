@@ -2,7 +2,8 @@
 // program behind nginx, the repository over a simulated multipath controller
 // (fixtures/enclosure-hardware.json: a backplane 252, SES enclosures 253 and
 // 254 that are one enclosure seen over two paths, and SES enclosure 240),
-// logged in with a full-access and a read-only host account.
+// logged in with a full-access and a read-only host account; and the
+// flash utilization of that controller.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
@@ -182,6 +183,29 @@ TEST_F(EnclosureE2E, ListShowsAMultipathPairOnce)
     const Case cases[] = {
         {"/servers/0/controllers/x/enclosures", 404, 1},
         {"/servers/0/controllers/65536/enclosures", 404, 1},
+    };
+    for (const Case& c : cases) {
+        const HttpResponse answer = get(c.path);
+        EXPECT_EQ(c.http, answer.status) << c.path << " " << answer.body;
+        EXPECT_EQ(c.code, numberOf(parse(answer)["status"][0]["code"])) << c.path;
+    }
+}
+
+TEST_F(EnclosureE2E, FlashUtilizationWithoutDriveGroups)
+{
+    for (bool full : {true, false}) {
+        const HttpResponse answer = get("/controller/0/flashUtilization", full);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        const json::Object document = parse(answer);
+        EXPECT_EQ(memberNames(document), (std::vector<std::string>{"flashUtilization", "uri", "status"}));
+        EXPECT_EQ(memberNames(document["flashUtilization"]), std::vector<std::string>{"state"});
+        EXPECT_EQ(textOf(document["flashUtilization"]["state"]), "NOT_CONFIGURED");
+        EXPECT_EQ(memberNames(document["uri"]), (std::vector<std::string>{"self", "root"}));
+        EXPECT_EQ(0, numberOf(document["status"][0]["code"]));
+    }
+    const Case cases[] = {
+        {"/controller/x/flashUtilization", 404, 69633},
+        {"/controller/65536/flashUtilization", 404, 69633},
     };
     for (const Case& c : cases) {
         const HttpResponse answer = get(c.path);

@@ -143,6 +143,8 @@ private:
 class BKSettingsProbePluginProxy : public plugins::RoutedPluginProxy<BKSettingsProbePlugin> {
 public:
     using RoutedPluginProxy::RoutedPluginProxy;
+    // newer than the built-in flash utilization, which serves the same template
+    std::string getPluginVersion() const override { return "9.00.00"; }
 };
 
 namespace {
