@@ -154,7 +154,8 @@ const std::vector<EventHandler>& handlers()
         t.push_back(handler(range(151, 156), {dirty(dcmd::kBbuGetProperties), dirty(dcmd::kBbuGetStatus),
                                               dirty(dcmd::kBbuGetCapacity)}));
         t.push_back(handler({164, 166, 167}, {allPlus(ENCLOSURE_LIST), dirty(CTRL_INFO), dirty(dcmd::kSasGetConnectors),
-                                              dirty(dcmd::kSasGetPhyList)}));
+                                              dirty(dcmd::kSasGetPhyList), all(PSEUDO_ENCLOSURE_STATUS),
+                                              all(PSEUDO_ENCLOSURE_STATUS_EXT)}));
         t.push_back(handler(
             {219, 264}, {dirty(CONFIG).counted(), all(ALLOWED_OPTIONS).whenNoPdEvents(), dirty(CTRL_INFO)},
             false, INFO, {" Foreign configuration imported "}));
@@ -162,12 +163,15 @@ const std::vector<EventHandler>& handlers()
             {220}, {all(PD_INFO), all(ALLOWED_OPTIONS), dirty(CONFIG), dirty(CONFIG_IMPORT).counted()}, false,
             DEBUG, {" Foreign config: pdInfo updated ", " Foreign configuration Cleared "}));
         t.push_back(handler({223, 224}, {dirty(PD_LIST), all(PD_INFO).whenNoPdEvents(), dirty(CTRL_INFO),
-                                         allPlus(ENCLOSURE_LIST), dirty(dcmd::kSasGetConnectors), dirty(dcmd::kSasGetPhyList)}));
+                                         allPlus(ENCLOSURE_LIST), dirty(dcmd::kSasGetConnectors), dirty(dcmd::kSasGetPhyList),
+                                         all(PSEUDO_ENCLOSURE_STATUS), all(PSEUDO_ENCLOSURE_STATUS_EXT)}));
         t.push_back(
             handler({290}, {dirty(PD_LIST), make(PD_INFO, EventOp::PlaceholderIfMissing, Id).whenPdEvents(),
-                            all(PD_INFO), dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST)}));
+                            all(PD_INFO), dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST), all(PSEUDO_ENCLOSURE_STATUS),
+                            all(PSEUDO_ENCLOSURE_STATUS_EXT)}));
         t.push_back(handler({291}, {dirty(PD_LIST), removeId(PD_INFO).whenPdEvents(), all(PD_INFO),
-                                    dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST)}));
+                                    dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST), all(PSEUDO_ENCLOSURE_STATUS),
+                                    all(PSEUDO_ENCLOSURE_STATUS_EXT)}));
         t.push_back(handler(range(296, 303), {dirty(CTRL_PROPERTIES), dirty(CTRL_INFO)}, true));
         t.push_back(handler({304}, {dirty(dcmd::kPatrolReadGetProperties), dirty(dcmd::kPatrolReadGetStatus)}, true));
         t.push_back(handler({305}, {dirty(dcmd::kCcScheduleGetProperties), dirty(dcmd::kCcScheduleGetStatus)}, true));
