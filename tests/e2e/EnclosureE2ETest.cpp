@@ -136,6 +136,14 @@ TEST_F(EnclosureE2E, DocumentsOfBothEnclosuresForBothSessions)
         EXPECT_EQ(textOf(sesProperties["type"]), "SES");
         EXPECT_EQ(textOf(sesProperties["vendor"]), "SIMVEND");
         EXPECT_EQ(numberOf(sesProperties["physicalDeviceCount"]), 2);
+        // the sensors of the enclosure's status records (fixture blobs 8/5 and 8/1)
+        EXPECT_EQ(textOf(sesProperties["temperatureSensors"][0]["status"]), "OK");
+        EXPECT_EQ(numberOf(sesProperties["temperatureSensors"][0]["temperature"]["value"]), 25);
+        EXPECT_EQ(textOf(sesProperties["temperatureSensors"][0]["temperature"]["unit"]), "C");
+        EXPECT_EQ(textOf(sesProperties["powerSupplys"][0]["status"]), "OK");
+        EXPECT_EQ(textOf(sesProperties["fans"][0]["speedCode"]), "HIGHEST-SPEED");
+        EXPECT_EQ(numberOf(sesProperties["fans"][0]["speed"]["value"]), 3000);
+        EXPECT_EQ(numberOf(sesProperties["voltageSensorCount"]), 0);
         EXPECT_NE(sesProperties.Find("connectors"), sesProperties.end());
         EXPECT_NE(sesProperties.Find("connectionStatus"), sesProperties.end());
     }
