@@ -150,6 +150,23 @@ TEST_F(EnclosureE2E, DocumentsOfBothEnclosuresForBothSessions)
     EXPECT_EQ(401, s_server->get(E + "/252").status);
 }
 
+TEST_F(EnclosureE2E, HealthFromTheEnclosureDeviceState)
+{
+    const json::Object optimal = parse(get(E + "/253"));
+    EXPECT_EQ(memberNames(optimal["value"]["properties"]["health"]), std::vector<std::string>{"state"});
+    EXPECT_EQ(textOf(optimal["value"]["properties"]["health"]["state"]), "OPTIMAL");
+
+    const HttpResponse answer = get(E + "/240");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    const json::Object document = parse(answer);
+    const json::Object& health = document["value"]["properties"]["health"];
+    EXPECT_EQ(textOf(health["state"]), "CRITICAL"); // firmware state 17, failed
+    const json::Object& issue = health["details"]["critical"][0];
+    EXPECT_EQ(textOf(issue["affectedElements"][0]["type"]), "ENCLOSURE");
+    EXPECT_EQ(textOf(issue["affectedElements"][0]["uri"]), textOf(document["value"]["self"]["uri"]));
+    EXPECT_FALSE(textOf(issue["description"]).empty());
+}
+
 TEST_F(EnclosureE2E, BadPathValuesAndUnknownEnclosures)
 {
     const Case cases[] = {
