@@ -30,8 +30,8 @@ json::Number number(std::uint64_t value)
 }
 
 struct Inventory {
-    std::uint64_t deviceId, connectorIndex, position, faulty, driveCount, alarmCount, psuCount, simCount, fanCount,
-        type, slotCount, tempCount, slotOffset, spinup;
+    std::uint64_t deviceId, connectorIndex, position, faulty, driveCount, alarmCount, psuCount, simCount,
+        fanCount, type, slotCount, tempCount, slotOffset, spinup;
 };
 
 void writeInventory(const Inventory& v, json::Object& out)
@@ -61,7 +61,8 @@ std::uint64_t at(const drovex::ConstRecord& r, std::size_t base, drovex::Field f
 std::string inquiryText(const drovex::ConstRecord& r, std::size_t offset, std::size_t width)
 {
     std::string text = r.text(offset, width);
-    text.erase(std::remove_if(text.begin(), text.end(), [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }),
+    text.erase(std::remove_if(text.begin(), text.end(),
+                              [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }),
                text.end());
     return text;
 }
@@ -177,9 +178,9 @@ void inquiryStrings(const Bytes& pdInfo, std::uint32_t typeCode, json::Object& o
 {
     namespace pd = drovex::pdinfo;
     const drovex::ConstRecord r = view(pdInfo);
-    out["vendorId"] = json::String(typeCode == drovex::kEnclSc ? inquiryText(r, pd::kInquiryData, 20)
-                                                               : inquiryText(r, pd::kInquiryVendor.offset,
-                                                                             pd::kInquiryVendor.width));
+    out["vendorId"] = json::String(typeCode == drovex::kEnclSc
+                                       ? inquiryText(r, pd::kInquiryData, 20)
+                                       : inquiryText(r, pd::kInquiryVendor.offset, pd::kInquiryVendor.width));
     const std::string product = inquiryText(r, pd::kInquiryProduct.offset, pd::kInquiryProduct.width);
     out["enclosureModel"] = json::String(product == "SGPIO" ? "Backplane" : product);
     out["productRevLevel"] =
@@ -193,11 +194,13 @@ void inquiryStrings(const Bytes& pdInfo, std::uint32_t typeCode, json::Object& o
     out["serialNumber"] = json::String(serial);
 }
 
-std::uint32_t disksInEnclosure(const std::vector<PhysicalDeviceList::Entry>& entries, std::uint32_t enclosureId)
+std::uint32_t disksInEnclosure(const std::vector<PhysicalDeviceList::Entry>& entries,
+                               std::uint32_t enclosureId)
 {
-    return static_cast<std::uint32_t>(std::count_if(entries.begin(), entries.end(), [&](const PhysicalDeviceList::Entry& e) {
-        return e.scsiDevType == 0 && e.enclDeviceId == enclosureId;
-    }));
+    return static_cast<std::uint32_t>(
+        std::count_if(entries.begin(), entries.end(), [&](const PhysicalDeviceList::Entry& e) {
+            return e.scsiDevType == 0 && e.enclDeviceId == enclosureId;
+        }));
 }
 
 json::Object enclosureHealth(std::uint16_t fwState, const json::Object& spec, const std::string& uri)
@@ -206,7 +209,12 @@ json::Object enclosureHealth(std::uint16_t fwState, const json::Object& spec, co
     const char* condition = nullptr;
     const char* group = nullptr;
     switch (fwState) {
-    case 0: case 2: case 20: case 24: case 32: case 64:
+    case 0:
+    case 2:
+    case 20:
+    case 24:
+    case 32:
+    case 64:
         health["state"] = json::String("OPTIMAL");
         return health;
     case 1:
@@ -225,7 +233,8 @@ json::Object enclosureHealth(std::uint16_t fwState, const json::Object& spec, co
     }
     json::Object issue;
     json::Array parameters;
-    HealthSpecHelper().formHealthJsonObject(spec, issue, condition, parameters, uri, "ENCLOSURE", json::Object());
+    HealthSpecHelper().formHealthJsonObject(spec, issue, condition, parameters, uri, "ENCLOSURE",
+                                            json::Object());
     json::Array issues;
     issues.Insert(issue);
     health["details"][group] = issues;

@@ -53,7 +53,8 @@ HUBREX_EXPORT std::uint32_t disksInEnclosure(const std::vector<PhysicalDeviceLis
 // The health object from the device's firmware state: "state" and, for an
 // unhealthy state, "details" with one issue of the health specification.
 // Throws json::Exception when the specification lacks the condition.
-HUBREX_EXPORT json::Object enclosureHealth(std::uint16_t fwState, const json::Object& spec, const std::string& uri);
+HUBREX_EXPORT json::Object enclosureHealth(std::uint16_t fwState, const json::Object& spec,
+                                           const std::string& uri);
 
 } // namespace enclosure
 } // namespace plugins

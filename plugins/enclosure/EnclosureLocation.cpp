@@ -28,7 +28,8 @@ drovex::ConstRecord view(const Bytes& record)
 // The connectors the record holds: min(count, 8).
 std::uint32_t heldConnectors(const Bytes& sasConnectors)
 {
-    return static_cast<std::uint32_t>(std::min<std::uint64_t>(view(sasConnectors).get(sc::kCount), sc::kCapacity));
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(view(sasConnectors).get(sc::kCount), sc::kCapacity));
 }
 
 std::size_t connectorBase(std::uint32_t index)

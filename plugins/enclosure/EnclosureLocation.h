@@ -51,8 +51,9 @@ struct PhyWalkInput {
 };
 
 // The connector name and phy count of SAS port `port`.
-HUBREX_EXPORT std::string phyCountAndName(std::uint8_t port, const Bytes& phyConnections, const PhyWalkInput& input,
-                                          const PhyCapabilities& caps, const Bytes& pdInfo, std::uint32_t typeCode);
+HUBREX_EXPORT std::string phyCountAndName(std::uint8_t port, const Bytes& phyConnections,
+                                          const PhyWalkInput& input, const PhyCapabilities& caps,
+                                          const Bytes& pdInfo, std::uint32_t typeCode);
 
 // The "connectors" name from the ports of both paths; `nameOfPort` is the
 // phy walk of one port.

@@ -46,18 +46,20 @@ constexpr std::size_t kMaxPageSerial = 28;
 using Bytes = std::vector<std::uint8_t>;
 
 // The serial number of the unit serial number page, "N/A" when unreadable.
-std::string pageSerialNumber(const _COMMAND_HELPER_INFO& table, std::uint32_t controller, std::uint16_t device,
-                             const std::string& server, const std::string& session)
+std::string pageSerialNumber(const _COMMAND_HELPER_INFO& table, std::uint32_t controller,
+                             std::uint16_t device, const std::string& server, const std::string& session)
 {
     Bytes reply(drovex::scsipage::kSize, 0);
-    const int status =
-        table.getPhysicalDeviceSerialNumber(controller, device, reply.data(), server.c_str(), session.c_str());
+    const int status = table.getPhysicalDeviceSerialNumber(controller, device, reply.data(), server.c_str(),
+                                                           session.c_str());
     utils::formatted_log_t(DEBUG, "nRetVal for VPDPage83:%1%") % status;
     if (status != 0 || reply[0] == 0) {
         return "N/A";
     }
-    const std::size_t n = std::min<std::size_t>(reply[drovex::scsipage::kSerialLength.offset], kMaxPageSerial);
-    std::string serial = drovex::ConstRecord(reply.data(), reply.size()).text(drovex::scsipage::kSerialText, n);
+    const std::size_t n =
+        std::min<std::size_t>(reply[drovex::scsipage::kSerialLength.offset], kMaxPageSerial);
+    std::string serial =
+        drovex::ConstRecord(reply.data(), reply.size()).text(drovex::scsipage::kSerialText, n);
     serial.erase(std::remove_if(serial.begin(), serial.end(),
                                 [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }),
                  serial.end());
@@ -94,7 +96,8 @@ const RouteTable<EnclosurePlugin>& EnclosurePlugin::routes()
 }
 
 EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& params,
-                                                          const json::Object& /*request*/, json::Object& response)
+                                                          const json::Object& /*request*/,
+                                                          json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EnclosurePlugin::getEnclosureInfo");
     support::Reply reply(response);
@@ -128,10 +131,9 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         if (status != 0) {
             return failed(status, HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }
-        const bool extended =
-            drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size())
-                .flag(drovex::ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount) &&
-            enclosure != kBackplaneId;
+        const bool extended = drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size())
+                                  .flag(drovex::ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount) &&
+                              enclosure != kBackplaneId;
         utils::formatted_log_t(INFO, "supportExtEnclDrvCount::  = '%1%'") % extended;
         utils::formatted_log_t(DEBUG, "nEnclId:%1%") % enclosure;
 
@@ -163,7 +165,8 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
             found = enclosure::lastListRecord(list, enclosure, typeRecord) &&
                     enclosure::findListRecord(list, enclosure, match);
         }
-        status = table->getPhysicalDeviceInfo(controller, device, pdInfo.data(), server.c_str(), session.c_str());
+        status =
+            table->getPhysicalDeviceInfo(controller, device, pdInfo.data(), server.c_str(), session.c_str());
         if (status != 0) {
             return failed(status, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
         }
@@ -193,7 +196,8 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         // 7. SAS connectors of a BK controller
         Bytes connectors(drovex::sasconnectors::kSize, 0);
         char generation[5] = {};
-        const int genStatus = table->getControllerGenName(controller, generation, server.c_str(), session.c_str());
+        const int genStatus =
+            table->getControllerGenName(controller, generation, server.c_str(), session.c_str());
         const bool isBk = genStatus == 0 && std::strcmp(generation, GENERATION_BK) == 0;
         if (isBk) {
             status = table->getSASConnectors(controller, connectors.data(), server.c_str(), session.c_str());
@@ -219,7 +223,8 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
                     Bytes partner(pd::kSize, 0);
                     const auto id = static_cast<std::uint16_t>(
                         drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(pd::kEnclPartnerDeviceId));
-                    table->getPhysicalDeviceInfo(controller, id, partner.data(), server.c_str(), session.c_str());
+                    table->getPhysicalDeviceInfo(controller, id, partner.data(), server.c_str(),
+                                                 session.c_str());
                     return partner;
                 };
                 return enclosure::phyCountAndName(port, phys, input, caps, pdInfo, type);
@@ -263,7 +268,8 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         if (!serial.empty() || extended) {
             properties["serialNumber"] = json::String(serial);
         } else {
-            properties["serialNumber"] = json::String(pageSerialNumber(*table, controller, device, server, session));
+            properties["serialNumber"] =
+                json::String(pageSerialNumber(*table, controller, device, server, session));
         }
         // 12-13. inventory, sensors, fans and power supplies
         properties["type"] = details["enclosureType"];
@@ -271,10 +277,10 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         properties["slotOffset"] = details["slotOffset"];
         Bytes statusExt(drovex::enclstatusext::kBufferSize, 0);
         Bytes statusPlain(drovex::enclstatus::kSize, 0);
-        const bool extOk =
-            table->getEnclosureStatusExt(controller, device, statusExt.data(), server.c_str(), session.c_str()) == 0;
-        const bool plainOk =
-            table->getEnclosureStatus(controller, device, statusPlain.data(), server.c_str(), session.c_str()) == 0;
+        const bool extOk = table->getEnclosureStatusExt(controller, device, statusExt.data(), server.c_str(),
+                                                        session.c_str()) == 0;
+        const bool plainOk = table->getEnclosureStatus(controller, device, statusPlain.data(), server.c_str(),
+                                                       session.c_str()) == 0;
         if (!plainOk) {
             utils::formatted_log_t(DEBUG, "Controller type GX, no connector Info exist");
         }
@@ -318,8 +324,8 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         json::Object spec;
         HealthSpecHelper().getHealthSpecByLocale("en-US", spec);
         properties["health"] = enclosure::enclosureHealth(
-            static_cast<std::uint16_t>(drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(pd::kFwState)), spec,
-            uri);
+            static_cast<std::uint16_t>(drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(pd::kFwState)),
+            spec, uri);
         // 17-19.
         properties["hostExposure"]["isExposed"] = json::Boolean(false);
         json::Object uris;
@@ -331,7 +337,8 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         response[JC::VALUE] = root;
         return reply.success();
     } catch (const std::exception& error) {
-        utils::formatted_log_t(ERROR, "plugins::EnclosurePlugin::getEnclosureInfo failed: %1%") % error.what();
+        utils::formatted_log_t(ERROR, "plugins::EnclosurePlugin::getEnclosureInfo failed: %1%") %
+            error.what();
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
 }

@@ -74,8 +74,9 @@ template <typename Make> void walkType(const Bytes& record, unsigned type, json:
 
 std::string elementStatusText(std::uint16_t status)
 {
-    static const char* const texts[] = {"UNSUPPORTED",   "OK",      "CRITICAL",      "WARNING",
-                                        "UNRECOVERABLE", "NOT-INSTALLED", "UNKNOWN", "NOT-AVAILABLE"};
+    static const char* const texts[] = {
+        "UNSUPPORTED",   "OK",      "CRITICAL",     "WARNING", "UNRECOVERABLE",
+        "NOT-INSTALLED", "UNKNOWN", "NOT-AVAILABLE"};
     return status < sizeof texts / sizeof texts[0] ? texts[status] : "INVALID-STATUS";
 }
 
@@ -101,9 +102,10 @@ json::Object temperatureObject(const Bytes& record, std::size_t offset)
 {
     json::Object object = statusOnly(record, offset);
     const bool notInstalled = elementField(record, offset, el::kStatus) == el::kStatusNotInstalled;
-    const double value = notInstalled ? 65535.0
-                                      : static_cast<double>(static_cast<int>(elementField(record, offset, el::kTemperature)) -
-                                                            el::kTemperatureBias);
+    const double value =
+        notInstalled ? 65535.0
+                     : static_cast<double>(static_cast<int>(elementField(record, offset, el::kTemperature)) -
+                                           el::kTemperatureBias);
     object["temperature"] = measurement(value, "C");
     return object;
 }
@@ -120,8 +122,8 @@ json::Object voltageObject(const Bytes& record, std::size_t offset)
 json::Object fanObject(const Bytes& record, std::size_t offset)
 {
     json::Object object = statusOnly(record, offset);
-    object["speedCode"] =
-        json::String(fanSpeedCodeText(static_cast<std::uint8_t>(elementBits(record, offset, el::kFanSpeedCode))));
+    object["speedCode"] = json::String(
+        fanSpeedCodeText(static_cast<std::uint8_t>(elementBits(record, offset, el::kFanSpeedCode))));
     const std::uint64_t steps =
         elementBits(record, offset, el::kFanSpeedHigh) * 256 + elementField(record, offset, el::kFanSpeedLow);
     object["speed"] = measurement(static_cast<double>(steps * el::kFanSpeedUnit), "RPM");

@@ -42,13 +42,15 @@ const RouteTable<EnclosuresPlugin>& EnclosuresPlugin::routes()
     using http::RestApi;
     using P = EnclosuresPlugin;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/enclosures", true, &P::getEnclosuresList},
+        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/enclosures", true,
+         &P::getEnclosuresList},
     };
     return table;
 }
 
 EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const ParameterMap& params,
-                                                             const json::Object& /*request*/, json::Object& response)
+                                                             const json::Object& /*request*/,
+                                                             json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::EnclosuresPlugin::getEnclosuresList");
     support::Reply reply(response);
@@ -71,7 +73,8 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const ParameterMap&
             return reply.repositoryNotInitialized();
         }
         const auto failed = [&](int status) {
-            return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, *table, status, uri,
+                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
         };
         // 7. the drive list, read and released unused
         const PhysicalDeviceList drives(*table, controller, server, session);
@@ -106,16 +109,16 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const ParameterMap&
         // 11. multipath pass
         const auto partnerOf = [&](std::uint16_t device, std::uint16_t& partner) {
             std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
-            if (table->getPhysicalDeviceInfo(controller, device, pdInfo.data(), server.c_str(), session.c_str()) !=
-                0) {
+            if (table->getPhysicalDeviceInfo(controller, device, pdInfo.data(), server.c_str(),
+                                             session.c_str()) != 0) {
                 return false;
             }
             partner = static_cast<std::uint16_t>(
                 drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(drovex::pdinfo::kEnclPartnerDeviceId));
             return true;
         };
-        if (!enclosure::dropMultipathPartners(entries, info.flag(drovex::ctrlinfo::kAdapterOperationsSupportMultipath),
-                                              partnerOf)) {
+        if (!enclosure::dropMultipathPartners(
+                entries, info.flag(drovex::ctrlinfo::kAdapterOperationsSupportMultipath), partnerOf)) {
             return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }
         // 12. the document of every remaining enclosure
@@ -127,8 +130,8 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const ParameterMap&
             }
             json::Object answer;
             support::getChild(*this,
-                              support::childPath({"servers", server, "controllers", controllerText, "enclosures",
-                                                  std::to_string(entry.deviceId)}),
+                              support::childPath({"servers", server, "controllers", controllerText,
+                                                  "enclosures", std::to_string(entry.deviceId)}),
                               json::Object(), answer);
             const auto value = answer.Find(JC::VALUE);
             if (value != answer.end()) {
@@ -141,7 +144,8 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const ParameterMap&
         response[JC::COUNT] = json::Number(count);
         return reply.status();
     } catch (const std::exception& error) {
-        utils::formatted_log_t(ERROR, "plugins::EnclosuresPlugin::getEnclosuresList failed: %1%") % error.what();
+        utils::formatted_log_t(ERROR, "plugins::EnclosuresPlugin::getEnclosuresList failed: %1%") %
+            error.what();
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
 }

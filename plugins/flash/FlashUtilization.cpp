@@ -32,7 +32,8 @@ json::Object flashUtilizationObject(const Totals& totals)
 {
     json::Object object;
     if (totals.configured == 0) {
-        object["state"] = json::String(totals.anyFlash || totals.noGroups ? "NOT_CONFIGURED" : "NO_VALID_DRIVES");
+        object["state"] =
+            json::String(totals.anyFlash || totals.noGroups ? "NOT_CONFIGURED" : "NO_VALID_DRIVES");
         return object;
     }
     double used = 0;
@@ -42,7 +43,8 @@ json::Object flashUtilizationObject(const Totals& totals)
     object["used"]["size"] = json::Number(used);
     object["used"]["unit"] = json::String(usedUnit);
     object["configured"]["size"] = json::Number(static_cast<double>(totals.configured));
-    object["configured"]["unit"] = json::String(totals.configuredUnit.empty() ? usedUnit : totals.configuredUnit);
+    object["configured"]["unit"] =
+        json::String(totals.configuredUnit.empty() ? usedUnit : totals.configuredUnit);
     return object;
 }
 

@@ -22,8 +22,8 @@ struct Totals {
     std::uint64_t configured = 0; // in the unit of the virtual drives' documents
     std::string configuredUnit;
     std::uint64_t usedKB = 0;
-    bool anyFlash = false;  // some physical drive was flash
-    bool noGroups = false;  // the drive-group list was empty
+    bool anyFlash = false; // some physical drive was flash
+    bool noGroups = false; // the drive-group list was empty
 };
 
 // {"state"[, "used", "configured"]}: "CONFIGURED" when something is

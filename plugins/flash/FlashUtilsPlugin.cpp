@@ -85,7 +85,8 @@ json::Object FlashUtilsPlugin::child(const std::string& path, const char* failur
 }
 
 FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const ParameterMap& params,
-                                                           const json::Object& /*request*/, json::Object& response)
+                                                           const json::Object& /*request*/,
+                                                           json::Object& response)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::FlashUtilsPlugin::getFlashDetails");
     support::Reply reply(response);
@@ -110,7 +111,8 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const ParameterMap& p
     }
     std::vector<std::uint8_t> distribution(drovex::distribution::kSize, 0);
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const int status = table->getLDDistribution(controller, distribution.data(), LOCAL_SERVER_ID, session.c_str());
+    const int status =
+        table->getLDDistribution(controller, distribution.data(), LOCAL_SERVER_ID, session.c_str());
     if (status != 0) {
         return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
@@ -118,7 +120,8 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const ParameterMap& p
     for (const json::UnknownElement& group : groups) {
         const std::string groupPath = utils::Conversion::trimPrefixURI(textOf(group, JC::URI));
         bool groupIsFlash = false;
-        const json::Object drives = child(groupPath + "/physicalDisks", "get DriveGroupPDInfo plug-in call failed");
+        const json::Object drives =
+            child(groupPath + "/physicalDisks", "get DriveGroupPDInfo plug-in call failed");
         for (const json::UnknownElement& drive : arrayOf(drives, "physicalDisks")) {
             const json::Object document =
                 child(utils::Conversion::trimPrefixURI(textOf(drive, JC::URI)), nullptr);
@@ -149,7 +152,8 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const ParameterMap& p
     // 8-11.
     response["flashUtilization"] = flash::flashUtilizationObject(totals);
     response[JC::URI][JC::SELF] = json::String(uri);
-    response[JC::URI]["root"] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/summary");
+    response[JC::URI]["root"] =
+        json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/summary");
     return reply.success();
 }
 

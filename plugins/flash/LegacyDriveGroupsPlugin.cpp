@@ -27,22 +27,22 @@ const RouteTable<LegacyDriveGroupsPlugin>& LegacyDriveGroupsPlugin::routes()
     return table;
 }
 
-LegacyDriveGroupsPlugin::Status LegacyDriveGroupsPlugin::getDriveGroups(const ParameterMap&, const json::Object&,
-                                                                        json::Object&)
+LegacyDriveGroupsPlugin::Status LegacyDriveGroupsPlugin::getDriveGroups(const ParameterMap&,
+                                                                        const json::Object&, json::Object&)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DriveGroupsPlugin::getDriveGroups");
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-LegacyDriveGroupsPlugin::Status LegacyDriveGroupsPlugin::getDriveGroupPDInfo(const ParameterMap&,
-                                                                             const json::Object&, json::Object&)
+LegacyDriveGroupsPlugin::Status
+LegacyDriveGroupsPlugin::getDriveGroupPDInfo(const ParameterMap&, const json::Object&, json::Object&)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupPDInfo");
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-LegacyDriveGroupsPlugin::Status LegacyDriveGroupsPlugin::getDriveGroupLDInfo(const ParameterMap&,
-                                                                             const json::Object&, json::Object&)
+LegacyDriveGroupsPlugin::Status
+LegacyDriveGroupsPlugin::getDriveGroupLDInfo(const ParameterMap&, const json::Object&, json::Object&)
 {
     utils::formatted_log_t(FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupLDInfo");
     return HTTP::HTTP_SUCCESS_OK;

@@ -25,8 +25,10 @@ private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
     Status getDriveGroups(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getDriveGroupPDInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getDriveGroupLDInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getDriveGroupPDInfo(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
+    Status getDriveGroupLDInfo(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
 };
 
 } // namespace plugins

@@ -2,7 +2,10 @@
 
 namespace plugins {
 
-LegacyDriveGroupsPluginProxy::LegacyDriveGroupsPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+LegacyDriveGroupsPluginProxy::LegacyDriveGroupsPluginProxy(const launcher::Hubrex* hubrex)
+    : RoutedPluginProxy(hubrex)
+{
+}
 
 LegacyDriveGroupsPluginProxy::~LegacyDriveGroupsPluginProxy() = default;
 

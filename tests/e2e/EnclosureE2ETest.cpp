@@ -114,13 +114,28 @@ TEST_F(EnclosureE2E, DocumentsOfBothEnclosuresForBothSessions)
         EXPECT_EQ(textOf(value["self"]["type"]), "ENCLOSURE");
         const json::Object& properties = value["properties"];
         // the backplane: standard form, fixed location, no connectors
-        EXPECT_EQ(memberNames(properties),
-                  (std::vector<std::string>{"displayId", "deviceId", "position", "location", "vendor", "product",
-                                            "revision", "serialNumber", "type", "slotCount", "slotOffset",
-                                            "tempSensorCount", "voltageSensorCount", "powerSupplyCount",
-                                            "powerSupplys", "fanCount", "alarmCount", "SIMCount",
-                                            "physicalDeviceCount", "maxPhysicalDeviceCountSpinup60", "health",
-                                            "hostExposure"}));
+        EXPECT_EQ(memberNames(properties), (std::vector<std::string>{"displayId",
+                                                                     "deviceId",
+                                                                     "position",
+                                                                     "location",
+                                                                     "vendor",
+                                                                     "product",
+                                                                     "revision",
+                                                                     "serialNumber",
+                                                                     "type",
+                                                                     "slotCount",
+                                                                     "slotOffset",
+                                                                     "tempSensorCount",
+                                                                     "voltageSensorCount",
+                                                                     "powerSupplyCount",
+                                                                     "powerSupplys",
+                                                                     "fanCount",
+                                                                     "alarmCount",
+                                                                     "SIMCount",
+                                                                     "physicalDeviceCount",
+                                                                     "maxPhysicalDeviceCountSpinup60",
+                                                                     "health",
+                                                                     "hostExposure"}));
         EXPECT_EQ(textOf(properties["location"]), "INTERNAL");
         EXPECT_EQ(textOf(properties["type"]), "SGPIO");
         EXPECT_EQ(numberOf(properties["deviceId"]), 252);

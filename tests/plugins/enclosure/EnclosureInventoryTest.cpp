@@ -56,10 +56,11 @@ TEST(EnclosureStandardList, WholeInventoryOfTheFirstMatchingRecord)
     EXPECT_EQ(offset, record(1));
     json::Object out;
     plugins::enclosure::listInventory(list, offset, out);
-    EXPECT_EQ(text(out), R"({"deviceId":9,"connectorIndex":0,"enclPosition":1,"enclosureIsfaulty":0,)"
-                         R"("physicalDiskCount":9,"alarmCount":1,"powerSupplyCount":2,"SIMCount":1,"fanCount":3,)"
-                         R"("enclosureType":"SES","slotCount":12,"tempSensorCount":4,"slotOffset":5,)"
-                         R"("maxPhysicalDeviceCountSpinup60":6})");
+    EXPECT_EQ(text(out),
+              R"({"deviceId":9,"connectorIndex":0,"enclPosition":1,"enclosureIsfaulty":0,)"
+              R"("physicalDiskCount":9,"alarmCount":1,"powerSupplyCount":2,"SIMCount":1,"fanCount":3,)"
+              R"("enclosureType":"SES","slotCount":12,"tempSensorCount":4,"slotOffset":5,)"
+              R"("maxPhysicalDeviceCountSpinup60":6})");
     EXPECT_FALSE(plugins::enclosure::findListRecord(list, 8, offset));
 }
 
@@ -140,10 +141,11 @@ TEST(EnclosureExtendedList, InventoryWithSixteenBitFields)
     r.setU16(e + 28, 280);
     json::Object out;
     plugins::enclosure::extendedInventory(list, e, out);
-    EXPECT_EQ(text(out), R"({"deviceId":21,"connectorIndex":10,"enclPosition":9,"enclosureIsfaulty":6,)"
-                         R"("physicalDiskCount":280,"alarmCount":4,"powerSupplyCount":1,"SIMCount":5,"fanCount":2,)"
-                         R"("enclosureType":"SC","slotCount":300,"tempSensorCount":3,"slotOffset":260,)"
-                         R"("maxPhysicalDeviceCountSpinup60":8})");
+    EXPECT_EQ(text(out),
+              R"({"deviceId":21,"connectorIndex":10,"enclPosition":9,"enclosureIsfaulty":6,)"
+              R"("physicalDiskCount":280,"alarmCount":4,"powerSupplyCount":1,"SIMCount":5,"fanCount":2,)"
+              R"("enclosureType":"SC","slotCount":300,"tempSensorCount":3,"slotOffset":260,)"
+              R"("maxPhysicalDeviceCountSpinup60":8})");
     EXPECT_EQ(plugins::enclosure::extendedDeviceId(list, e), 21);
     EXPECT_EQ(plugins::enclosure::extendedType(list, e), 4);
 }
@@ -159,18 +161,22 @@ TEST(EnclosureInquiry, Strings)
 {
     //                      vendor 0-7 | 8-15      | 16-31            | 32-35 | 36-67
     const std::string ses = std::string("\x0d\0\0\0\0\0\0\0", 8) + "AC ME   " + "SGPIO           " + "0101" +
-                            std::string("SN\x07" "12 3\0ZZ", 9);
+                            std::string("SN\x07"
+                                        "12 3\0ZZ",
+                                        9);
     json::Object out;
     plugins::enclosure::inquiryStrings(pdInfo(ses), 2, out);
-    EXPECT_EQ(text(out),
-              R"({"vendorId":"ACME","enclosureModel":"Backplane","productRevLevel":"0101","serialNumber":"SN 123"})");
+    EXPECT_EQ(
+        text(out),
+        R"({"vendorId":"ACME","enclosureModel":"Backplane","productRevLevel":"0101","serialNumber":"SN 123"})");
 
     const std::string sc = std::string("BOX VENDOR 1") + std::string("\0", 1) + std::string(3, 'x') +
                            "MODEL 7         " + "1.2 ";
     json::Object box;
     plugins::enclosure::inquiryStrings(pdInfo(sc), 4, box);
-    EXPECT_EQ(text(box),
-              R"({"vendorId":"BOXVENDOR1","enclosureModel":"MODEL7","productRevLevel":"1.2","serialNumber":""})");
+    EXPECT_EQ(
+        text(box),
+        R"({"vendorId":"BOXVENDOR1","enclosureModel":"MODEL7","productRevLevel":"1.2","serialNumber":""})");
 }
 
 TEST(EnclosureDisks, CountsOnlyDisksOfThisEnclosure)
@@ -204,9 +210,14 @@ TEST(EnclosureHealth, FromFirmwareState)
         return t;
     };
     const std::pair<std::uint16_t, std::string> cases[] = {
-        {0, R"({"state":"OPTIMAL"})"},  {2, R"({"state":"OPTIMAL"})"},  {20, R"({"state":"OPTIMAL"})"},
-        {24, R"({"state":"OPTIMAL"})"}, {32, R"({"state":"OPTIMAL"})"}, {64, R"({"state":"OPTIMAL"})"},
-        {3, "{}"},                      {0xFFFF, "{}"},
+        {0, R"({"state":"OPTIMAL"})"},
+        {2, R"({"state":"OPTIMAL"})"},
+        {20, R"({"state":"OPTIMAL"})"},
+        {24, R"({"state":"OPTIMAL"})"},
+        {32, R"({"state":"OPTIMAL"})"},
+        {64, R"({"state":"OPTIMAL"})"},
+        {3, "{}"},
+        {0xFFFF, "{}"},
         {1, R"({"state":"NEED-ATTENTION","details":{"needAttention":[)" + fill("bad", "r5") + "]}}"},
         {16, R"({"state":"CRITICAL","details":{"critical":[)" + fill("offline", "r3") + "]}}"},
         {17, R"({"state":"CRITICAL","details":{"critical":[)" + fill("failed", "r4") + "]}}"},

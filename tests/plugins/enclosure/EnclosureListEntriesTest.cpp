@@ -73,11 +73,12 @@ TEST(EnclosureMultipath, FailedReadStops)
 {
     std::vector<ListEntry> entries = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
     std::vector<std::uint16_t> asked;
-    EXPECT_FALSE(plugins::enclosure::dropMultipathPartners(entries, true, [&](std::uint16_t d, std::uint16_t& p) {
-        asked.push_back(d);
-        p = plugins::enclosure::kNoDevice;
-        return d != 2;
-    }));
+    EXPECT_FALSE(
+        plugins::enclosure::dropMultipathPartners(entries, true, [&](std::uint16_t d, std::uint16_t& p) {
+            asked.push_back(d);
+            p = plugins::enclosure::kNoDevice;
+            return d != 2;
+        }));
     EXPECT_EQ(asked, (std::vector<std::uint16_t>{1, 2}));
 }
 

@@ -54,8 +54,8 @@ TEST(EnclosureLocationText, ConnectorOfTheFirstPath)
         const char* text;
     };
     const Case cases[] = {
-        {0, 1, true, "INTERNAL"}, {1, 0, true, "EXTERNAL"}, {0xFF, 1, true, "EXTERNAL"},
-        {0xFF, 0xFF, true, "INTERNAL"}, {3, 0, true, "UNKNOWN"}, {2, 0, false, ""},
+        {0, 1, true, "INTERNAL"},       {1, 0, true, "EXTERNAL"}, {0xFF, 1, true, "EXTERNAL"},
+        {0xFF, 0xFF, true, "INTERNAL"}, {3, 0, true, "UNKNOWN"},  {2, 0, false, ""},
     };
     for (const Case& c : cases) {
         std::string text;
@@ -148,7 +148,8 @@ TEST(EnclosurePhyWalk, NamesAndCounts)
     EXPECT_EQ(plugins::enclosure::phyCountAndName(3, wide, input, none, single, 2), "C2 x8");
 
     // a phy on connector index 9: "Unknown"
-    EXPECT_EQ(plugins::enclosure::phyCountAndName(4, phys({{4, 9}}, 1), input, none, single, 2), "Unknown x1");
+    EXPECT_EQ(plugins::enclosure::phyCountAndName(4, phys({{4, 9}}, 1), input, none, single, 2),
+              "Unknown x1");
     // the count is bounded by the 24 entries the record holds, whatever lies behind it
     Bytes longer = phys(P(pc::kCapacity, {0, 0}), 0xFFFFFFFFu);
     longer.resize(pc::kSize + 2 * pc::kEntrySize);
@@ -174,13 +175,16 @@ TEST(EnclosurePhyWalk, MultipathPartner)
         std::uint8_t c0, c1;
         const char* expected;
     };
-    const Case cases[] = {{2, 0, "C1 x2 & C2 x2"}, {0xFF, 0, "C1 x2 & C0 x2"}, {0xFF, 0xFF, "C1 x2 & C0 x2"},
+    const Case cases[] = {{2, 0, "C1 x2 & C2 x2"},
+                          {0xFF, 0, "C1 x2 & C0 x2"},
+                          {0xFF, 0xFF, "C1 x2 & C0 x2"},
                           {5, 0, "C1 x2 & Unknown x2"}};
     for (const Case& c : cases) {
         plugins::enclosure::PhyWalkInput input;
         input.sasConnectors = &list;
         input.partnerInfo = [&] { return device(c.c0, c.c1); };
-        EXPECT_EQ(plugins::enclosure::phyCountAndName(2, ports, input, caps, info, 2), c.expected) << int(c.c0);
+        EXPECT_EQ(plugins::enclosure::phyCountAndName(2, ports, input, caps, info, 2), c.expected)
+            << int(c.c0);
     }
 }
 
@@ -193,10 +197,9 @@ TEST(EnclosureConnectors, PortsOfBothPaths)
         const char* expected;
     };
     const Case cases[] = {
-        {false, false, 1, 1, ""},           {true, false, 0, 0, ""},
-        {true, false, 1, 1, "P0 & P1"},     {true, false, 1, 0, "P0"},
-        {false, true, 1, 1, "P6 & P7"},     {true, true, 1, 1, "P6 & P7"},
-        {true, true, 0, 1, "P1 & P7"},      {false, true, 0, 1, "P7"},
+        {false, false, 1, 1, ""},      {true, false, 0, 0, ""},        {true, false, 1, 1, "P0 & P1"},
+        {true, false, 1, 0, "P0"},     {false, true, 1, 1, "P6 & P7"}, {true, true, 1, 1, "P6 & P7"},
+        {true, true, 0, 1, "P1 & P7"}, {false, true, 0, 1, "P7"},
     };
     for (const Case& c : cases) {
         Bytes info = device(0, 0);

@@ -35,15 +35,24 @@ void putElement(Bytes& record, std::size_t offset, std::uint8_t b1, std::uint8_t
 TEST(EnclosureSensorTexts, ElementStatusAndSpeedCodes)
 {
     const std::pair<std::uint16_t, const char*> statuses[] = {
-        {0, "UNSUPPORTED"},   {1, "OK"},            {2, "CRITICAL"}, {3, "WARNING"},        {4, "UNRECOVERABLE"},
-        {5, "NOT-INSTALLED"}, {6, "UNKNOWN"},       {7, "NOT-AVAILABLE"}, {8, "INVALID-STATUS"}, {0xFFFF, "INVALID-STATUS"}};
+        {0, "UNSUPPORTED"},    {1, "OK"},
+        {2, "CRITICAL"},       {3, "WARNING"},
+        {4, "UNRECOVERABLE"},  {5, "NOT-INSTALLED"},
+        {6, "UNKNOWN"},        {7, "NOT-AVAILABLE"},
+        {8, "INVALID-STATUS"}, {0xFFFF, "INVALID-STATUS"}};
     for (const auto& c : statuses) {
         EXPECT_EQ(plugins::enclosure::elementStatusText(c.first), c.second) << c.first;
     }
-    const std::pair<std::uint8_t, const char*> codes[] = {
-        {0, "UNKNOWN"}, {1, "LOWEST-SPEED"}, {2, "SECOND-LOWEST-SPEED"}, {3, "THIRD-LOWEST-SPEED"},
-        {4, "INTERMEDIATE-SPEED"}, {5, "THIRD-HIGHEST-SPEED"}, {6, "SECOND-HIGHEST-SPEED"}, {7, "HIGHEST-SPEED"},
-        {8, "UNKNOWN"}, {255, "UNKNOWN"}};
+    const std::pair<std::uint8_t, const char*> codes[] = {{0, "UNKNOWN"},
+                                                          {1, "LOWEST-SPEED"},
+                                                          {2, "SECOND-LOWEST-SPEED"},
+                                                          {3, "THIRD-LOWEST-SPEED"},
+                                                          {4, "INTERMEDIATE-SPEED"},
+                                                          {5, "THIRD-HIGHEST-SPEED"},
+                                                          {6, "SECOND-HIGHEST-SPEED"},
+                                                          {7, "HIGHEST-SPEED"},
+                                                          {8, "UNKNOWN"},
+                                                          {255, "UNKNOWN"}};
     for (const auto& c : codes) {
         EXPECT_EQ(plugins::enclosure::fanSpeedCodeText(c.first), c.second) << int(c.first);
     }
@@ -61,14 +70,18 @@ TEST(EnclosureSensorValues, ElementTable)
         {"temperature", 0, 45, 0, 1, R"({"status":"OK","temperature":{"value":25,"unit":"C"}})"},
         {"temperature", 0, 0, 0, 2, R"({"status":"CRITICAL","temperature":{"value":-20,"unit":"C"}})"},
         {"temperature", 0, 255, 0, 3, R"({"status":"WARNING","temperature":{"value":235,"unit":"C"}})"},
-        {"temperature", 0, 45, 0, 5, R"({"status":"NOT-INSTALLED","temperature":{"value":65535,"unit":"C"}})"},
+        {"temperature", 0, 45, 0, 5,
+         R"({"status":"NOT-INSTALLED","temperature":{"value":65535,"unit":"C"}})"},
         // only a whole status of 5 means "not installed"; the text takes the low 16 bits
-        {"temperature", 0, 45, 0, 0x10005, R"({"status":"NOT-INSTALLED","temperature":{"value":25,"unit":"C"}})"},
+        {"temperature", 0, 45, 0, 0x10005,
+         R"({"status":"NOT-INSTALLED","temperature":{"value":25,"unit":"C"}})"},
         {"temperature", 0, 45, 0, 65537, R"({"status":"OK","temperature":{"value":25,"unit":"C"}})"},
         {"voltage", 0, 0xB0, 0x04, 1, R"({"status":"OK","voltage":{"value":12,"unit":"V"}})"},
         {"voltage", 0, 0x50, 0xFB, 9, R"({"status":"INVALID-STATUS","voltage":{"value":-12,"unit":"V"}})"},
-        {"fan", 0x07, 0xFF, 0x05, 1, R"({"status":"OK","speedCode":"THIRD-HIGHEST-SPEED","speed":{"value":10230,"unit":"RPM"}})"},
-        {"fan", 0x00, 0x00, 0xF8, 6, R"({"status":"UNKNOWN","speedCode":"UNKNOWN","speed":{"value":0,"unit":"RPM"}})"},
+        {"fan", 0x07, 0xFF, 0x05, 1,
+         R"({"status":"OK","speedCode":"THIRD-HIGHEST-SPEED","speed":{"value":10230,"unit":"RPM"}})"},
+        {"fan", 0x00, 0x00, 0xF8, 6,
+         R"({"status":"UNKNOWN","speedCode":"UNKNOWN","speed":{"value":0,"unit":"RPM"}})"},
         {"power", 0, 0, 0, 4, R"({"status":"UNRECOVERABLE"})"},
     };
     for (const Case& c : cases) {
@@ -102,11 +115,11 @@ TEST(EnclosureStatusObject, WalksTypesInOrderAndFans)
 {
     Bytes ext(st::kBufferSize);
     drovex::MutableRecord e(ext.data(), ext.size());
-    e.setU8(st::kTypeCounts + 0, 1); // type 1: skipped
-    e.setU8(st::kTypeCounts + 1, 2); // power supplies
-    e.setU8(st::kTypeCounts + 2, 1); // type 3: skipped
-    e.setU8(st::kTypeCounts + 3, 1); // temperature
-    e.setU8(st::kTypeCounts + 17, 1); // voltage
+    e.setU8(st::kTypeCounts + 0, 1);                    // type 1: skipped
+    e.setU8(st::kTypeCounts + 1, 2);                    // power supplies
+    e.setU8(st::kTypeCounts + 2, 1);                    // type 3: skipped
+    e.setU8(st::kTypeCounts + 3, 1);                    // temperature
+    e.setU8(st::kTypeCounts + 17, 1);                   // voltage
     putElement(ext, st::kElements + 8 * 0, 0, 0, 0, 2); // type 1
     putElement(ext, st::kElements + 8 * 1, 0, 0, 0, 1);
     putElement(ext, st::kElements + 8 * 2, 0, 0, 0, 3);
