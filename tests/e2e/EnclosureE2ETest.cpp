@@ -165,6 +165,43 @@ TEST_F(EnclosureE2E, DocumentsOfBothEnclosuresForBothSessions)
     EXPECT_EQ(401, s_server->get(E + "/252").status);
 }
 
+TEST_F(EnclosureE2E, ExtendedFormOfABox)
+{
+    const HttpResponse answer = get("/servers/0/controllers/1/enclosures/60");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    const json::Object document = parse(answer);
+    const json::Object& properties = document["value"]["properties"];
+    EXPECT_EQ(memberNames(properties), (std::vector<std::string>{"displayId",
+                                                                 "deviceId",
+                                                                 "connectors",
+                                                                 "connectionStatus",
+                                                                 "position",
+                                                                 "location",
+                                                                 "vendor",
+                                                                 "product",
+                                                                 "revision",
+                                                                 "serialNumber",
+                                                                 "type",
+                                                                 "slotCount",
+                                                                 "slotOffset",
+                                                                 "tempSensorCount",
+                                                                 "voltageSensorCount",
+                                                                 "powerSupplyCount",
+                                                                 "powerSupplys",
+                                                                 "fanCount",
+                                                                 "alarmCount",
+                                                                 "SIMCount",
+                                                                 "physicalDeviceCount",
+                                                                 "box",
+                                                                 "maxPhysicalDeviceCountSpinup60",
+                                                                 "health",
+                                                                 "hostExposure"}));
+    EXPECT_EQ(textOf(properties["type"]), "SC");
+    EXPECT_EQ(numberOf(properties["slotCount"]), 24);
+    EXPECT_EQ(textOf(properties["box"]["displayId"]), "7");
+    EXPECT_EQ(textOf(properties["serialNumber"]), "");
+}
+
 TEST_F(EnclosureE2E, HealthFromTheEnclosureDeviceState)
 {
     const json::Object optimal = parse(get(E + "/253"));
