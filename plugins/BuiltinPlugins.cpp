@@ -14,11 +14,15 @@
 #include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/controller/ControllersPluginProxy.h"
 #include "plugins/drivegroup/DriveGroupHelperProxy.h"
+#include "plugins/enclosure/EnclosurePluginProxy.h"
+#include "plugins/enclosure/EnclosuresPluginProxy.h"
 #include "plugins/energypack/BatteryPluginProxy.h"
 #include "plugins/event/EventHandlerPluginProxy.h"
 #include "plugins/family/bk/ControllerPluginBKProxy.h"
 #include "plugins/family/bk/ControllerPluginPZKProxy.h"
 #include "plugins/family/gx3/ControllerPluginGXProxy.h"
+#include "plugins/flash/FlashUtilsPluginProxy.h"
+#include "plugins/flash/LegacyDriveGroupsPluginProxy.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/health/HealthStatusPluginNewProxy.h"
 #include "plugins/logicaldrive/LogicalDrivePluginProxy.h"
@@ -62,6 +66,10 @@ void registerBuiltinPlugins()
     static PluginRegistration<VersionsPluginProxy> versions;
     static PluginRegistration<PhysicalDiskPluginProxy> physicalDisk;
     static PluginRegistration<PhysicalDisksPluginProxy> physicalDisks;
+    static PluginRegistration<EnclosurePluginProxy> enclosure;
+    static PluginRegistration<EnclosuresPluginProxy> enclosures;
+    static PluginRegistration<FlashUtilsPluginProxy> flashUtils;
+    static PluginRegistration<LegacyDriveGroupsPluginProxy> legacyDriveGroups;
     static PluginRegistration<EventHandlerPluginProxy> eventHandler;
     static PluginRegistration<LogicalDrivePluginProxy> logicalDrive;
     static PluginRegistration<LogicalDrivesPluginProxy> logicalDrives;

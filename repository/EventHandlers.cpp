@@ -154,8 +154,10 @@ const std::vector<EventHandler>& handlers()
         // A learn cycle or a pack change also changes the capacity figures.
         t.push_back(handler(range(151, 156), {dirty(dcmd::kBbuGetProperties), dirty(dcmd::kBbuGetStatus),
                                               dirty(dcmd::kBbuGetCapacity)}));
-        t.push_back(handler({164, 166, 167}, {allPlus(ENCLOSURE_LIST), dirty(CTRL_INFO),
-                                              dirty(dcmd::kSasGetConnectors), dirty(dcmd::kSasGetPhyList)}));
+        t.push_back(
+            handler({164, 166, 167}, {allPlus(ENCLOSURE_LIST), dirty(CTRL_INFO),
+                                      dirty(dcmd::kSasGetConnectors), dirty(dcmd::kSasGetPhyList),
+                                      all(PSEUDO_ENCLOSURE_STATUS), all(PSEUDO_ENCLOSURE_STATUS_EXT)}));
         t.push_back(handler(
             {219, 264}, {dirty(CONFIG).counted(), all(ALLOWED_OPTIONS).whenNoPdEvents(), dirty(CTRL_INFO)},
             false, utils::INFO, {" Foreign configuration imported "}));
@@ -164,12 +166,15 @@ const std::vector<EventHandler>& handlers()
             utils::DEBUG, {" Foreign config: pdInfo updated ", " Foreign configuration Cleared "}));
         t.push_back(handler({223, 224}, {dirty(PD_LIST), all(PD_INFO).whenNoPdEvents(), dirty(CTRL_INFO),
                                          allPlus(ENCLOSURE_LIST), dirty(dcmd::kSasGetConnectors),
-                                         dirty(dcmd::kSasGetPhyList)}));
+                                         dirty(dcmd::kSasGetPhyList), all(PSEUDO_ENCLOSURE_STATUS),
+                                         all(PSEUDO_ENCLOSURE_STATUS_EXT)}));
         t.push_back(
             handler({290}, {dirty(PD_LIST), make(PD_INFO, EventOp::PlaceholderIfMissing, Id).whenPdEvents(),
-                            all(PD_INFO), dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST)}));
+                            all(PD_INFO), dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST),
+                            all(PSEUDO_ENCLOSURE_STATUS), all(PSEUDO_ENCLOSURE_STATUS_EXT)}));
         t.push_back(handler({291}, {dirty(PD_LIST), removeId(PD_INFO).whenPdEvents(), all(PD_INFO),
-                                    dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST)}));
+                                    dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST), all(PSEUDO_ENCLOSURE_STATUS),
+                                    all(PSEUDO_ENCLOSURE_STATUS_EXT)}));
         t.push_back(handler(range(296, 303), {dirty(CTRL_PROPERTIES), dirty(CTRL_INFO)}, true));
         t.push_back(
             handler({304}, {dirty(dcmd::kPatrolReadGetProperties), dirty(dcmd::kPatrolReadGetStatus)}, true));

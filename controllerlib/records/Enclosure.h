@@ -58,6 +58,7 @@ constexpr Field kAlarmCount{14, 1};
 constexpr Field kSimCount{15, 1};
 constexpr Field kFaulty{16, 1};
 constexpr Field kType{17, 1};
+constexpr Field kMaxSpinup{18, 1}; // most drives spun up in 60 seconds
 constexpr Field kPosition{19, 1};
 constexpr Field kConnectorIndex{20, 1};
 constexpr Field kSlotOffset{26, 2};

@@ -59,6 +59,7 @@ constexpr Field kQuadPhyMap0{0x05, 1};
 constexpr Field kQuadPhyMap1{0x06, 1};
 constexpr Field kSasMuxIndex{0x07, 1};
 constexpr TextField kName{0x08, 12};
+constexpr TextField kFullName{0x08, 16}; // the name as the enclosure document reads it
 constexpr std::uint8_t kLocationUnknown = 0;
 constexpr std::uint8_t kLocationInternal = 2;
 constexpr std::uint8_t kLocationExternal = 3;

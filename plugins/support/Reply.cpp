@@ -154,7 +154,12 @@ Reply::Status Reply::configurationReadFailed(int libraryStatus)
 
 Reply::Status Reply::resourceReservationError()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, RESOURCE_RESERVATION_CODE, RESOURCE_RESERVATION_TEXT);
+    return resourceReservationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+}
+
+Reply::Status Reply::resourceReservationError(Status httpStatus)
+{
+    return failure(httpStatus, RESOURCE_RESERVATION_CODE, RESOURCE_RESERVATION_TEXT);
 }
 
 Reply::Status Reply::invalidElementId()

@@ -83,6 +83,8 @@ public:
     Status configurationReadFailed(int libraryStatus);
     // 400 {86017, "Operation failed because of a resource reservation error"}.
     Status resourceReservationError();
+    // The same with another status (the enclosures list answers it with 500).
+    Status resourceReservationError(Status httpStatus);
     // 404 {69637, "failure"}: a path identifier that is no element number.
     Status invalidElementId();
     // 200 {0, "success"} followed by {hintCode, "Please Logout and Re-login

@@ -144,7 +144,8 @@ class BKSettingsProbePluginProxy : public plugins::RoutedPluginProxy<BKSettingsP
 public:
     using RoutedPluginProxy::RoutedPluginProxy;
 
-    // Newer than the built-in logical-drive plugin that serves the drive list too.
+    // Newer than the built-in logical-drive and flash-utilization plugins,
+    // which serve the same templates.
     std::string getPluginVersion() const override { return "9.00.00"; }
 };
 

@@ -168,6 +168,8 @@ private:
 class FlashUtilizationStubProxy : public plugins::RoutedPluginProxy<FlashUtilizationStub> {
 public:
     using RoutedPluginProxy::RoutedPluginProxy;
+    // newer than the built-in flash utilization, which serves the same template
+    std::string getPluginVersion() const override { return "9.00.00"; }
 };
 
 class PZKConfiguration : public ::testing::Environment {

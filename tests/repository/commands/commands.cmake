@@ -7,6 +7,7 @@ if(TARGET DrovexSim)
       ${CMAKE_CURRENT_LIST_DIR}/CommandTableFixture.cpp
       ${CMAKE_CURRENT_LIST_DIR}/CommandTableBehaviourTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/CommandTableFormsTest.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/EnclosureStatusEventsTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/ListReadBoundsTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/RefreshTest.cpp
       ${CMAKE_CURRENT_LIST_DIR}/ValidationTest.cpp

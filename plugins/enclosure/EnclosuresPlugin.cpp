@@ -1,0 +1,153 @@
+// The enclosures list (GET .../enclosures).
+#include "plugins/enclosure/EnclosuresPlugin.h"
+
+#include "plugins/enclosure/EnclosureListEntries.h"
+#include "plugins/enclosure/ExtendedEnclosureList.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/PhysicalDeviceList.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/Enclosure.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+EnclosuresPlugin::EnclosuresPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EnclosuresPlugin::EnclosuresPlugin");
+    bindRoutes(this, routes());
+}
+
+EnclosuresPlugin::~EnclosuresPlugin()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EnclosuresPlugin::~EnclosuresPlugin");
+}
+
+const RouteTable<EnclosuresPlugin>& EnclosuresPlugin::routes()
+{
+    using http::RestApi;
+    using P = EnclosuresPlugin;
+    static const RouteTable<P> table = {
+        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/enclosures", true,
+         &P::getEnclosuresList},
+    };
+    return table;
+}
+
+EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const ParameterMap& params,
+                                                             const json::Object& /*request*/,
+                                                             json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EnclosuresPlugin::getEnclosuresList");
+    support::Reply reply(response);
+    try {
+        // 1-5. request checks
+        const std::string uri = getHTTPCommand()->getRequestURI();
+        const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+        const std::string server = support::pathValue(params, support::SERVER_ID);
+        if (server.empty()) {
+            return reply.invalidUriParameter();
+        }
+        std::uint32_t controller = 0;
+        if (!support::parseDecimalId(controllerText, 0xFFFF, controller)) {
+            return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        }
+        const std::string session = support::sessionIdText(*getHTTPCommand());
+        // 6. command table
+        const _COMMAND_HELPER_INFO* table = support::commandTable();
+        if (table == nullptr) {
+            return reply.repositoryNotInitialized();
+        }
+        const auto failed = [&](int status) {
+            return support::answerCommandFailure(reply, *table, status, uri,
+                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        };
+        // 7. the drive list, read and released unused
+        const PhysicalDeviceList drives(*table, controller, server, session);
+        if (drives.status() != 0) {
+            return failed(drives.status());
+        }
+        // 8. controller information
+        std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+        int status = table->getControllerInfo(controller, ctrlInfo.data(), server.c_str(), session.c_str());
+        if (status != 0) {
+            return failed(status);
+        }
+        const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+        // 9. "values" first in every later answer
+        response[JC::VALUE_S] = json::Array();
+        // 10. the list in its form
+        std::vector<enclosure::ListEntry> entries;
+        if (info.flag(drovex::ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount)) {
+            const enclosure::ExtendedEnclosureList list(*table, controller, server, session);
+            if (list.status() != 0) {
+                return failed(list.status());
+            }
+            entries = enclosure::extendedListEntries(list.bytes());
+        } else {
+            std::vector<std::uint8_t> list(drovex::encllist::kSize, 0);
+            status = table->getEnclosureList(controller, list.data(), server.c_str(), session.c_str());
+            if (status != 0) {
+                return failed(status);
+            }
+            entries = enclosure::standardListEntries(list);
+        }
+        // 11. multipath pass
+        const auto partnerOf = [&](std::uint16_t device, std::uint16_t& partner) {
+            std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
+            if (table->getPhysicalDeviceInfo(controller, device, pdInfo.data(), server.c_str(),
+                                             session.c_str()) != 0) {
+                return false;
+            }
+            partner = static_cast<std::uint16_t>(
+                drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(drovex::pdinfo::kEnclPartnerDeviceId));
+            return true;
+        };
+        if (!enclosure::dropMultipathPartners(
+                entries, info.flag(drovex::ctrlinfo::kAdapterOperationsSupportMultipath), partnerOf)) {
+            return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        // 12. the document of every remaining enclosure
+        json::Array& values = response[JC::VALUE_S];
+        unsigned count = 0;
+        for (const enclosure::ListEntry& entry : entries) {
+            if (entry.deviceId == enclosure::kNoDevice) {
+                continue;
+            }
+            json::Object answer;
+            support::getChild(*this,
+                              support::childPath({"servers", server, "controllers", controllerText,
+                                                  "enclosures", std::to_string(entry.deviceId)}),
+                              json::Object(), answer);
+            const auto value = answer.Find(JC::VALUE);
+            if (value != answer.end()) {
+                values.Insert(value->element);
+            }
+            ++count;
+        }
+        // 13.
+        reply.success();
+        response[JC::COUNT] = json::Number(count);
+        return reply.status();
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(utils::ERROR, "plugins::EnclosuresPlugin::getEnclosuresList failed: %1%") %
+            error.what();
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+}
+
+} // namespace plugins

@@ -1,0 +1,160 @@
+// The flash utilization (GET /controller/{controller_id}/flashUtilization).
+#include "plugins/flash/FlashUtilsPlugin.h"
+
+#include "plugins/flash/FlashUtilization.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/OperatingSystemDisks.h"
+#include "utils/Conversion.h"
+#include "utils/DiskProperty.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+// The server the legacy resources name: the local one.
+const char* const LOCAL_SERVER_ID = "0";
+
+const json::Array& arrayOf(const json::Object& object, const char* name)
+{
+    static const json::Array empty;
+    const auto it = object.Find(name);
+    return it == object.end() ? empty : static_cast<const json::Array&>(it->element);
+}
+
+std::string textOf(const json::UnknownElement& object, const char* name)
+{
+    const json::Object& o = object;
+    const auto it = o.Find(name);
+    return it == o.end() ? std::string() : static_cast<const json::String&>(it->element).Value();
+}
+
+double numberOf(const json::Object& object, const char* name)
+{
+    const auto it = object.Find(name);
+    return it == object.end() ? 0.0 : static_cast<const json::Number&>(it->element).Value();
+}
+
+} // namespace
+
+FlashUtilsPlugin::FlashUtilsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FlashUtilsPlugin::FlashUtilsPlugin");
+    bindRoutes(this, routes());
+}
+
+FlashUtilsPlugin::~FlashUtilsPlugin()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FlashUtilsPlugin::~FlashUtilsPlugin");
+}
+
+const RouteTable<FlashUtilsPlugin>& FlashUtilsPlugin::routes()
+{
+    using http::RestApi;
+    using P = FlashUtilsPlugin;
+    static const RouteTable<P> table = {
+        {RestApi::GET, "/controller/{controller_id}/flashUtilization", true, &P::getFlashDetails},
+    };
+    return table;
+}
+
+json::Object FlashUtilsPlugin::child(const std::string& path, const char* failure) const
+{
+    json::Object answer;
+    const HTTP::HTTPStatus_ status = support::getChild(*this, path, json::Object(), answer);
+    if (status != HTTP::HTTP_SUCCESS_OK && failure != nullptr) {
+        throw utils::PluginException(__FILE__, __LINE__, failure, 1);
+    }
+    return answer;
+}
+
+FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const ParameterMap& params,
+                                                           const json::Object& /*request*/,
+                                                           json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FlashUtilsPlugin::getFlashDetails");
+    support::Reply reply(response);
+    // 1-2. request checks
+    const std::string uri = getHTTPCommand()->getRequestURI();
+    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    std::uint32_t controller = 0;
+    if (!support::parseDecimalId(controllerText, 0xFFFF, controller)) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    // 3-4. the drive groups
+    flash::Totals totals;
+    const json::Array groups =
+        arrayOf(child(support::childPath({"controller", controllerText, "driveGroups"}),
+                      "get driveGroup plugin call failed"),
+                "driveGroups");
+    totals.noGroups = groups.Empty();
+    // 5-6. the distribution list
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    std::vector<std::uint8_t> distribution(drovex::distribution::kSize, 0);
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const int status =
+        table->getLDDistribution(controller, distribution.data(), LOCAL_SERVER_ID, session.c_str());
+    if (status != 0) {
+        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 7. every drive group; its last physical drive decides whether it is flash
+    for (const json::UnknownElement& group : groups) {
+        const std::string groupPath = utils::Conversion::trimPrefixURI(textOf(group, JC::URI));
+        bool groupIsFlash = false;
+        const json::Object drives =
+            child(groupPath + "/physicalDisks", "get DriveGroupPDInfo plug-in call failed");
+        for (const json::UnknownElement& drive : arrayOf(drives, "physicalDisks")) {
+            const json::Object document =
+                child(utils::Conversion::trimPrefixURI(textOf(drive, JC::URI)), nullptr);
+            const auto mediaType = static_cast<long long>(numberOf(document, "mediaType"));
+            groupIsFlash = mediaType == 1 || mediaType == 2;
+            totals.anyFlash = totals.anyFlash || groupIsFlash;
+        }
+        if (!groupIsFlash) {
+            continue;
+        }
+        const json::Object virtualDrives =
+            child(groupPath + "/logicalDrives", "get DriveGroupLDInfo plug-in call failed");
+        for (const json::UnknownElement& drive : arrayOf(virtualDrives, "logicalDrives")) {
+            std::uint32_t target = 0;
+            support::parseDecimalId(textOf(drive, "deviceId"), 0xFFFFFFFFu, target);
+            const json::Object document = child(utils::Conversion::trimPrefixURI(textOf(drive, JC::URI)),
+                                                "get LogicalDriveInfo plug-in call failed");
+            const std::string disk = flash::diskNameOf(distribution, target);
+            if (disk.empty()) {
+                continue;
+            }
+            const json::Object& storage = document["storage"];
+            totals.configured += static_cast<std::uint64_t>(numberOf(storage, "size"));
+            totals.configuredUnit = textOf(storage, "unit");
+            totals.usedKB += utils::DiskProperty::get_instance()->getDiskUsage(disk);
+        }
+    }
+    // 8-11.
+    response["flashUtilization"] = flash::flashUtilizationObject(totals);
+    response[JC::URI][JC::SELF] = json::String(uri);
+    response[JC::URI]["root"] =
+        json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/summary");
+    return reply.success();
+}
+
+} // namespace plugins
