@@ -46,34 +46,6 @@ void writeHealth(BKDocumentContext& context, json::Object& properties)
     properties[JC::HEALTH] = health;
 }
 
-void writePci(BKDocumentContext& context, json::Object& properties)
-{
-    json::Object& pci = properties[JC::PCI];
-    Bytes location(pciinfo::kSize, 0);
-    int status = context.access.getPCIInfo(location);
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "getPCIInfo failed: %1%") % context.access.errorText(status);
-        pci[JC::BUS] = json::Number(PCI_LOCATION_UNKNOWN);
-        pci[JC::DEVICE] = json::Number(PCI_LOCATION_UNKNOWN);
-        pci[JC::FUNCTION] = json::Number(PCI_LOCATION_UNKNOWN);
-    } else {
-        ConstRecord r(location.data(), location.size());
-        pci[JC::BUS] = json::Number(static_cast<double>(r.get(pciinfo::kBusNumber)));
-        pci[JC::DEVICE] = json::Number(static_cast<double>(r.get(pciinfo::kDeviceNumber)));
-        pci[JC::FUNCTION] = json::Number(static_cast<double>(r.get(pciinfo::kFunctionNumber)));
-    }
-    const ConstRecord& info = context.ctrlInfo;
-    auto hex16 = [&](Field f) {
-        return json::String(support::hexId16(static_cast<std::uint16_t>(info.get(f))));
-    };
-    pci[JC::VENDOR_ID] = hex16(ctrlinfo::kPciVendorId);
-    pci[JC::DEVICE_ID] = hex16(ctrlinfo::kPciDeviceId);
-    pci[JC::SUB_VENDOR_ID] = hex16(ctrlinfo::kPciSubVendorId);
-    pci[JC::SUB_DEVICE_ID] = hex16(ctrlinfo::kPciSubDeviceId);
-    pci[JC::CHIP_REVISION] =
-        json::String(utils::Conversion::U8ArrayToString(info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2));
-}
-
 void writeOem(BKDocumentContext& context, json::Object& properties)
 {
     if (!context.softwareRaid) {
@@ -243,11 +215,38 @@ void deviceInterfaceTexts(std::uint8_t bits, std::string& type, std::string& spe
     }
 }
 
+void writePci(BKControllerAccess& access, const drovex::ConstRecord& info, json::Object& properties)
+{
+    json::Object& pci = properties[JC::PCI];
+    Bytes location(pciinfo::kSize, 0);
+    int status = access.getPCIInfo(location);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "getPCIInfo failed: %1%") % access.errorText(status);
+        pci[JC::BUS] = json::Number(PCI_LOCATION_UNKNOWN);
+        pci[JC::DEVICE] = json::Number(PCI_LOCATION_UNKNOWN);
+        pci[JC::FUNCTION] = json::Number(PCI_LOCATION_UNKNOWN);
+    } else {
+        ConstRecord r(location.data(), location.size());
+        pci[JC::BUS] = json::Number(static_cast<double>(r.get(pciinfo::kBusNumber)));
+        pci[JC::DEVICE] = json::Number(static_cast<double>(r.get(pciinfo::kDeviceNumber)));
+        pci[JC::FUNCTION] = json::Number(static_cast<double>(r.get(pciinfo::kFunctionNumber)));
+    }
+    auto hex16 = [&](Field f) {
+        return json::String(support::hexId16(static_cast<std::uint16_t>(info.get(f))));
+    };
+    pci[JC::VENDOR_ID] = hex16(ctrlinfo::kPciVendorId);
+    pci[JC::DEVICE_ID] = hex16(ctrlinfo::kPciDeviceId);
+    pci[JC::SUB_VENDOR_ID] = hex16(ctrlinfo::kPciSubVendorId);
+    pci[JC::SUB_DEVICE_ID] = hex16(ctrlinfo::kPciSubDeviceId);
+    pci[JC::CHIP_REVISION] =
+        json::String(utils::Conversion::U8ArrayToString(info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2));
+}
+
 void writeHealthAndInterfaces(BKDocumentContext& context, json::Object& properties)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::bk::writeHealthAndInterfaces");
     writeHealth(context, properties);
-    writePci(context, properties);
+    writePci(context.access, context.ctrlInfo, properties);
     writeOem(context, properties);
     writeHostInterface(context.ctrlInfo, properties);
     writeDeviceInterfaces(context, properties);

@@ -23,7 +23,6 @@ const char* const TYPE_GX = "GX";
 const char* const SUB_TYPE_GX3 = "GX3";
 const char* const SUB_TYPE_ZQ = "ZQ";
 const std::uint8_t GX3_MAX_LDS = 2;
-const double PCI_LOCATION_UNKNOWN = 3;
 const std::size_t MIN_LANES = 2;
 // The supported-speed code of the first lane.
 constexpr std::size_t FIRST_LANE_SPEED = laneconnections::kEntries + 4;
@@ -117,34 +116,6 @@ void writeHealth(DocumentContext& context, json::Object& properties)
 
 namespace {
 
-void writePci(DocumentContext& context, json::Object& properties)
-{
-    json::Object& pci = properties[JC::PCI];
-    bk::Bytes location(pciinfo::kSize, 0);
-    int status = context.access.getPCIInfo(location);
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "getPCIInfo failed: %1%") % context.access.errorText(status);
-        pci[JC::BUS] = json::Number(PCI_LOCATION_UNKNOWN);
-        pci[JC::DEVICE] = json::Number(PCI_LOCATION_UNKNOWN);
-        pci[JC::FUNCTION] = json::Number(PCI_LOCATION_UNKNOWN);
-    } else {
-        ConstRecord r(location.data(), location.size());
-        pci[JC::BUS] = json::Number(static_cast<double>(r.get(pciinfo::kBusNumber)));
-        pci[JC::DEVICE] = json::Number(static_cast<double>(r.get(pciinfo::kDeviceNumber)));
-        pci[JC::FUNCTION] = json::Number(static_cast<double>(r.get(pciinfo::kFunctionNumber)));
-    }
-    const ConstRecord& info = context.ctrlInfo;
-    auto hex16 = [&](Field f) {
-        return json::String(support::hexId16(static_cast<std::uint16_t>(info.get(f))));
-    };
-    pci[JC::VENDOR_ID] = hex16(ctrlinfo::kPciVendorId);
-    pci[JC::DEVICE_ID] = hex16(ctrlinfo::kPciDeviceId);
-    pci[JC::SUB_VENDOR_ID] = hex16(ctrlinfo::kPciSubVendorId);
-    pci[JC::SUB_DEVICE_ID] = hex16(ctrlinfo::kPciSubDeviceId);
-    pci[JC::CHIP_REVISION] =
-        json::String(utils::Conversion::U8ArrayToString(info.bytes(ctrlinfo::kPciChipRevision.offset, 2), 2));
-}
-
 void writeHostInterface(const ConstRecord& info, json::Object& properties)
 {
     const char* type = hostInterfaceText(info.u8(ctrlinfo::kHostInterfacePcix.offset));
@@ -197,7 +168,7 @@ void writeDeviceInterfaces(DocumentContext& context, json::Object& properties)
 
 void writeInterfaces(DocumentContext& context, json::Object& properties)
 {
-    writePci(context, properties);
+    bk::writePci(context.access, context.ctrlInfo, properties);
     writeHostInterface(context.ctrlInfo, properties);
     writeDeviceInterfaces(context, properties);
 }
