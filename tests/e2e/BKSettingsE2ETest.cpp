@@ -29,6 +29,7 @@ namespace {
 
 using e2e::E2EServer;
 using e2e::HttpResponse;
+using e2e::memberNames;
 using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
@@ -37,15 +38,6 @@ bool exists(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
-}
-
-std::vector<std::string> memberNames(const json::Object& object)
-{
-    std::vector<std::string> names;
-    for (const auto& member : object) {
-        names.push_back(member.name);
-    }
-    return names;
 }
 
 void putU32(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t value)

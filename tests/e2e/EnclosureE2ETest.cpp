@@ -17,6 +17,7 @@ namespace {
 
 using e2e::E2EServer;
 using e2e::HttpResponse;
+using e2e::memberNames;
 using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
@@ -28,15 +29,6 @@ struct Case {
     int http;
     double code;
 };
-
-std::vector<std::string> memberNames(const json::Object& object)
-{
-    std::vector<std::string> names;
-    for (const auto& member : object) {
-        names.push_back(member.name);
-    }
-    return names;
-}
 
 class EnclosureE2E : public e2e::SimulatedSessionsTest {
 protected:
