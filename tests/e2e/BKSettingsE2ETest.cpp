@@ -9,13 +9,13 @@
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
 
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
@@ -122,10 +122,7 @@ protected:
     // One control line through drovexsim-ctl; its exit status.
     static int control(const std::string& line)
     {
-        const std::string command =
-            std::string(ORVIK_E2E_SIM_CTL) + " " + s_socket + " " + line + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
     }
 
     // Writes an upload as the front web server stores it: <home>/firmware/<last digit>/<id>.

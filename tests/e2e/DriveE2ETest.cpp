@@ -7,13 +7,13 @@
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
 
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -100,16 +100,7 @@ protected:
     // One control line through drovexsim-ctl; its exit status.
     static int control(const std::string& line)
     {
-        const std::string command = std::string(ORVIK_E2E_SIM_CTL) + " " + s_socket + " " + line + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            return -1;
-        }
-        char buf[256];
-        while (std::fread(buf, 1, sizeof(buf), pipe) > 0) {
-        }
-        const int status = ::pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
     }
 
     static std::string s_dir;
