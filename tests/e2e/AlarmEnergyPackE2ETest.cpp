@@ -68,7 +68,7 @@ protected:
         if (!createAccounts()) {
             return;
         }
-        s_trace = e2e::simulatorTracePath("energy-pack-trace.txt");
+        s_trace = e2e::testHome() + "/energy-pack-trace.txt";
         e2e::ServerOptions options = sessionOptions();
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/energy-pack-hardware.json";
         options.environment["DROVEX_SIM_TRACE"] = s_trace;

@@ -37,12 +37,6 @@ std::string fileText(const std::string& path)
     return text.str();
 }
 
-std::string ownHome()
-{
-    const char* home = std::getenv("ORVIKHOME");
-    return home == nullptr ? std::string("/tmp") : std::string(home);
-}
-
 std::string text(const json::UnknownElement& element)
 {
     return static_cast<const json::String&>(element).Value();
@@ -64,7 +58,7 @@ protected:
         if (!s_admin->created()) {
             return;
         }
-        s_trace = ownHome() + "/array-helper-trace.txt";
+        s_trace = e2e::testHome() + "/array-helper-trace.txt";
         e2e::ServerOptions options =
             e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
         options.environment["DROVEX_SIM_TRACE"] = s_trace;

@@ -43,7 +43,7 @@ protected:
         if (!createAccounts()) {
             return;
         }
-        s_trace = e2e::simulatorTracePath("phy-simulator-trace.txt");
+        s_trace = e2e::testHome() + "/phy-simulator-trace.txt";
         e2e::ServerOptions options = sessionOptions();
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/phy-hardware.json";
         options.environment["DROVEX_SIM_TRACE"] = s_trace;

@@ -60,7 +60,7 @@ HttpResponse getOutsidePrefix(const E2EServer& server, const std::string& path)
 
 class ServerE2E : public e2e::SimulatedSessionsTest {
 protected:
-    static std::string traceFile() { return e2e::simulatorTracePath("server-trace.txt"); }
+    static std::string traceFile() { return e2e::testHome() + "/server-trace.txt"; }
     static std::string trace() { return e2e::readFile(traceFile()); }
 
     static void SetUpTestSuite()

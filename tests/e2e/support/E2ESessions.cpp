@@ -3,8 +3,6 @@
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2ESimulatorHome.h"
 
-#include <cstdlib>
-
 namespace e2e {
 
 authtest::LocalAccount* SimulatedSessionsTest::s_admin = nullptr;
@@ -74,12 +72,6 @@ HttpResponse SimulatedSessionsTest::readOnly(const std::string& method, const st
                                              const std::string& body)
 {
     return s_server->request(method, path, body, {s_readerCookie});
-}
-
-std::string simulatorTracePath(const std::string& fileName)
-{
-    const char* home = std::getenv("ORVIKHOME");
-    return std::string(home == nullptr ? "/tmp" : home) + "/" + fileName;
 }
 
 } // namespace e2e

@@ -56,7 +56,4 @@ protected:
     static std::string s_readerCookie;
 };
 
-// A simulator trace file of this name in the test's home ($ORVIKHOME, else /tmp).
-std::string simulatorTracePath(const std::string& fileName);
-
 } // namespace e2e
