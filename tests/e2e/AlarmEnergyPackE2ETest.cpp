@@ -12,7 +12,6 @@
 // GET once the simulator's event has reached the repository, so the tests
 // poll a bounded number of times.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
 

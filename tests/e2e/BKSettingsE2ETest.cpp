@@ -6,7 +6,6 @@
 // A test plugin makes the clock's in-process requests and stands in for the
 // logical-drive and flash-utilization resources.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
 #include "e2e/support/E2ESimulatorControl.h"

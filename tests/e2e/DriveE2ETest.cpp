@@ -4,7 +4,6 @@
 // nginx over the simulator (fixtures/drives-hardware.json), logged in with a
 // full-access and a read-only host account.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
 #include "e2e/support/E2ESimulatorControl.h"

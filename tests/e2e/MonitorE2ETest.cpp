@@ -4,7 +4,6 @@
 // events file), events files seeded by hand, the factory alert configuration
 // in conf/monitor. Logged-in sessions with full and with read-only access.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
 #include "e2e/support/E2ESimulatorHome.h"

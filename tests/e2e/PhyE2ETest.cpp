@@ -5,7 +5,6 @@
 // enclosures and a backplane), logged in with a full-access and a read-only
 // host account.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
 

@@ -9,7 +9,6 @@
 // with a logged-in session. A second server without the repository answers
 // what needs it with 5057.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
 
