@@ -12,11 +12,8 @@
 // GET once the simulator's event has reached the repository, so the tests
 // poll a bounded number of times.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESimulatorHome.h"
-
-#include "LocalAccount.h"
+#include "e2e/support/E2ESessions.h"
 
 #include "json/Elements.h"
 
@@ -38,14 +35,6 @@ using e2e::textOf;
 
 const char* const BK_LEARN_WRITE = "dcmd=0x05050200";
 const char* const BK_LEARN_START = "dcmd=0x05040000";
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::size_t occurrences(const std::string& text, const std::string& what)
 {
@@ -71,66 +60,28 @@ std::vector<std::string> sentData(const std::string& trace, const std::string& w
     return data;
 }
 
-class AlarmEnergyPackE2E : public ::testing::Test {
+class AlarmEnergyPackE2E : public e2e::SimulatedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_admin = new authtest::LocalAccount(true);
-        s_reader = new authtest::LocalAccount(false);
-        if (!s_admin->created() || !s_reader->created()) {
+        if (!createAccounts()) {
             return;
         }
-        const char* home = std::getenv("ORVIKHOME");
-        s_trace = std::string(home == nullptr ? "/tmp" : home) + "/energy-pack-trace.txt";
-        e2e::ServerOptions options =
-            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        s_trace = e2e::testHome() + "/energy-pack-trace.txt";
+        e2e::ServerOptions options = sessionOptions();
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/energy-pack-hardware.json";
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
         options.environment["TZ"] = "UTC";
-        s_server = new E2EServer(options);
-        s_server->start();
-        s_adminCookie = login(*s_admin);
-        s_readerCookie = login(*s_reader);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        delete s_reader;
-        delete s_admin;
-        s_server = nullptr;
-        s_reader = nullptr;
-        s_admin = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_admin->created() || !s_reader->created()) {
-            GTEST_SKIP() << s_admin->why() << s_reader->why();
-        }
-        ASSERT_FALSE(s_adminCookie.empty());
-        ASSERT_FALSE(s_readerCookie.empty());
+        startServer(options);
     }
 
-    static std::string login(const authtest::LocalAccount& account)
-    {
-        const HttpResponse answer =
-            s_server->request("POST", "/servers/0/login", e2e::hostLogin(account.name(), account.password()));
-        EXPECT_EQ(200, answer.status) << answer.body;
-        return answer.status == 200 ? "Cookie: " + answer.cookie() : std::string();
-    }
-
-    static HttpResponse get(const std::string& path)
-    {
-        return s_server->request("GET", path, "", {s_adminCookie});
-    }
-    static HttpResponse post(const std::string& path, const std::string& body)
-    {
-        return s_server->request("POST", path, body, {s_adminCookie});
-    }
+    static HttpResponse get(const std::string& path) { return full("GET", path); }
+    static HttpResponse post(const std::string& path, const std::string& body) { return full("POST", path, body); }
     static HttpResponse postReadOnly(const std::string& path, const std::string& body)
     {
-        return s_server->request("POST", path, body, {s_readerCookie});
+        return readOnly("POST", path, body);
     }
-    static std::string trace() { return fileText(s_trace); }
+    static std::string trace() { return e2e::readFile(s_trace); }
     static std::string traceSince(const std::string& before)
     {
         const std::string now = trace();
@@ -159,20 +110,10 @@ protected:
 
     static double code(const HttpResponse& answer) { return numberOf(parse(answer)["status"][0]["code"]); }
 
-    static authtest::LocalAccount* s_admin;
-    static authtest::LocalAccount* s_reader;
-    static E2EServer* s_server;
     static std::string s_trace;
-    static std::string s_adminCookie;
-    static std::string s_readerCookie;
 };
 
-authtest::LocalAccount* AlarmEnergyPackE2E::s_admin = nullptr;
-authtest::LocalAccount* AlarmEnergyPackE2E::s_reader = nullptr;
-E2EServer* AlarmEnergyPackE2E::s_server = nullptr;
 std::string AlarmEnergyPackE2E::s_trace;
-std::string AlarmEnergyPackE2E::s_adminCookie;
-std::string AlarmEnergyPackE2E::s_readerCookie;
 
 TEST_F(AlarmEnergyPackE2E, AlarmResourcesInBothFormsAndTheirDescriptors)
 {

@@ -6,11 +6,8 @@
 // configuration read; a configuration change reaches the next answer
 // through the simulator's event and the repository's update counters.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESimulatorHome.h"
-
-#include "LocalAccount.h"
+#include "e2e/support/E2ESessions.h"
 
 #include "json/Elements.h"
 
@@ -37,12 +34,6 @@ std::string fileText(const std::string& path)
     return text.str();
 }
 
-std::string ownHome()
-{
-    const char* home = std::getenv("ORVIKHOME");
-    return home == nullptr ? std::string("/tmp") : std::string(home);
-}
-
 std::string text(const json::UnknownElement& element)
 {
     return static_cast<const json::String&>(element).Value();
@@ -56,57 +47,30 @@ bool readsConfiguration(const std::string& trace)
            trace.find("dcmd=0x04060300") != std::string::npos || trace.find("cmd=4/5 ") != std::string::npos;
 }
 
-class ArrayHelperE2E : public ::testing::Test {
+class ArrayHelperE2E : public e2e::SimulatedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_admin = new authtest::LocalAccount(true);
-        if (!s_admin->created()) {
+        if (!createAccounts()) {
             return;
         }
-        s_trace = ownHome() + "/array-helper-trace.txt";
-        e2e::ServerOptions options =
-            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        s_trace = e2e::testHome() + "/array-helper-trace.txt";
+        e2e::ServerOptions options = sessionOptions();
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/array-scan-hardware.json";
-        s_server = new E2EServer(options);
-        s_server->start();
-        const HttpResponse login = s_server->request("POST", "/servers/0/login",
-                                                     e2e::hostLogin(s_admin->name(), s_admin->password()));
-        ASSERT_EQ(200, login.status) << login.body;
-        s_cookie = {"Cookie: " + login.cookie()};
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        delete s_admin;
-        s_server = nullptr;
-        s_admin = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_admin->created()) {
-            GTEST_SKIP() << s_admin->why();
-        }
-        ASSERT_NE(nullptr, s_server);
+        startServer(options);
     }
 
-    static HttpResponse get(const std::string& path) { return s_server->request("GET", path, "", s_cookie); }
+    static HttpResponse get(const std::string& path) { return full("GET", path); }
     static HttpResponse arrayHelper(int controller, const std::string& query = "")
     {
         return get("/servers/0/controller/" + std::to_string(controller) + "/arrayhelper" + query);
     }
 
-    static authtest::LocalAccount* s_admin;
-    static E2EServer* s_server;
     static std::string s_trace;
-    static std::vector<std::string> s_cookie;
 };
 
-authtest::LocalAccount* ArrayHelperE2E::s_admin = nullptr;
-E2EServer* ArrayHelperE2E::s_server = nullptr;
 std::string ArrayHelperE2E::s_trace;
-std::vector<std::string> ArrayHelperE2E::s_cookie;
 
 TEST_F(ArrayHelperE2E, EveryFamilyAnswersItsDocument)
 {
@@ -249,8 +213,7 @@ TEST_F(ArrayHelperE2E, WithoutASessionTheScanIsRefused)
 TEST_F(ArrayHelperE2E, AChangeIsScannedAgainOnce)
 {
     ASSERT_EQ(200, arrayHelper(3).status);
-    const HttpResponse cleared =
-        s_server->request("DELETE", "/servers/0/controllers/3/configuration", "", s_cookie);
+    const HttpResponse cleared = full("DELETE", "/servers/0/controllers/3/configuration");
     ASSERT_EQ(200, cleared.status) << cleared.body;
     std::size_t groups = 1;
     for (int attempt = 0; attempt < 50 && groups != 0; ++attempt) {

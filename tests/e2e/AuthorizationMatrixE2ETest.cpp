@@ -92,16 +92,10 @@ std::string commandsSince(const std::string& trace, const std::string& before)
     return now == before ? std::string() : now.substr(std::min(before.size(), now.size()));
 }
 
-std::string ownHome()
-{
-    const char* home = std::getenv("ORVIKHOME");
-    return home == nullptr ? std::string("/tmp") : std::string(home);
-}
-
 // The registered APIs, as ListRoutes reports them for the server's plugin folder.
 std::vector<Route> registeredRoutes(const std::string& pluginFolder)
 {
-    const std::string listerHome = ownHome() + "/route-lister";
+    const std::string listerHome = e2e::testHome() + "/route-lister";
     ::mkdir(listerHome.c_str(), 0700);
     const std::string output = listerHome + "/routes.txt";
     e2e::ChildProcess lister;
@@ -138,7 +132,7 @@ protected:
         if (!s_reader->created()) {
             return;
         }
-        s_trace = ownHome() + "/simulator-trace.txt";
+        s_trace = e2e::testHome() + "/simulator-trace.txt";
         e2e::ServerOptions options = e2e::simulatorHome(false);
         options.plugins["libAccessProbePlugin.so"] = ORVIK_E2E_ACCESS_PROBE;
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;

@@ -6,18 +6,15 @@
 // A test plugin makes the clock's in-process requests and stands in for the
 // logical-drive and flash-utilization resources.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESimulatorHome.h"
-
-#include "LocalAccount.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
 
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstring>
@@ -31,31 +28,15 @@ namespace {
 
 using e2e::E2EServer;
 using e2e::HttpResponse;
+using e2e::memberNames;
 using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool exists(const std::string& path)
 {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
-}
-
-std::vector<std::string> memberNames(const json::Object& object)
-{
-    std::vector<std::string> names;
-    for (const auto& member : object) {
-        names.push_back(member.name);
-    }
-    return names;
 }
 
 void putU32(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t value)
@@ -81,13 +62,11 @@ std::vector<std::uint8_t> firmwareImage(const std::string& version, bool signed_
     return image;
 }
 
-class BKSettingsE2E : public ::testing::Test {
+class BKSettingsE2E : public e2e::SimulatedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_admin = new authtest::LocalAccount(true);
-        s_reader = new authtest::LocalAccount(false);
-        if (!s_admin->created() || !s_reader->created()) {
+        if (!createAccounts()) {
             return;
         }
         char dir[] = "/tmp/orvik-bksettings-XXXXXX";
@@ -95,59 +74,32 @@ protected:
         s_dir = dir;
         s_trace = s_dir + "/trace.txt";
         s_socket = s_dir + "/sim.sock";
-        e2e::ServerOptions options = e2e::simulatorHome(
-            {{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}, {"FW_DIR", "firmware"}});
+        e2e::ServerOptions options = sessionOptions({{"FW_DIR", "firmware"}});
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/bk-settings-hardware.json";
         options.plugins["libBKSettingsProbe.so"] = ORVIK_E2E_BK_SETTINGS_PROBE;
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
         options.environment["DROVEX_SIM_CONTROL"] = s_socket;
-        s_server = new E2EServer(options);
-        s_server->start();
-        s_full = login(*s_admin);
-        s_readOnly = login(*s_reader);
+        startServer(options);
     }
     static void TearDownTestSuite()
     {
-        delete s_server;
-        delete s_reader;
-        delete s_admin;
-        s_server = nullptr;
-        s_reader = nullptr;
-        s_admin = nullptr;
+        SimulatedSessionsTest::TearDownTestSuite();
         std::remove(s_trace.c_str());
         ::rmdir(s_dir.c_str());
     }
     void SetUp() override
     {
-        if (!s_admin->created() || !s_reader->created()) {
-            GTEST_SKIP() << s_admin->why() << s_reader->why();
+        SimulatedSessionsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        ASSERT_NE(nullptr, s_server);
-        m_traceBefore = fileText(s_trace);
-    }
-
-    static std::string login(const authtest::LocalAccount& account)
-    {
-        const HttpResponse answer =
-            s_server->request("POST", "/servers/0/login", e2e::hostLogin(account.name(), account.password()));
-        EXPECT_EQ(200, answer.status) << answer.body;
-        return "Cookie: " + answer.cookie();
-    }
-
-    static HttpResponse full(const std::string& method, const std::string& path, const std::string& body = "")
-    {
-        return s_server->request(method, path, body, {s_full});
-    }
-    static HttpResponse readOnly(const std::string& method, const std::string& path,
-                                 const std::string& body = "")
-    {
-        return s_server->request(method, path, body, {s_readOnly});
+        m_traceBefore = e2e::readFile(s_trace);
     }
 
     // The trace lines the simulator added since the test began.
     std::vector<std::string> sentSince() const
     {
-        const std::string now = fileText(s_trace);
+        const std::string now = e2e::readFile(s_trace);
         std::istringstream lines(now.size() > m_traceBefore.size() ? now.substr(m_traceBefore.size()) : "");
         std::vector<std::string> sent;
         for (std::string line; std::getline(lines, line);) {
@@ -169,10 +121,7 @@ protected:
     // One control line through drovexsim-ctl; its exit status.
     static int control(const std::string& line)
     {
-        const std::string command =
-            std::string(ORVIK_E2E_SIM_CTL) + " " + s_socket + " " + line + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
     }
 
     // Writes an upload as the front web server stores it: <home>/firmware/<last digit>/<id>.
@@ -220,25 +169,15 @@ protected:
         EXPECT_EQ(code, numberOf(body["status"][0]["code"])) << answer.body;
     }
 
-    static authtest::LocalAccount* s_admin;
-    static authtest::LocalAccount* s_reader;
-    static E2EServer* s_server;
     static std::string s_dir;
     static std::string s_trace;
     static std::string s_socket;
-    static std::string s_full;
-    static std::string s_readOnly;
     std::string m_traceBefore;
 };
 
-authtest::LocalAccount* BKSettingsE2E::s_admin = nullptr;
-authtest::LocalAccount* BKSettingsE2E::s_reader = nullptr;
-E2EServer* BKSettingsE2E::s_server = nullptr;
 std::string BKSettingsE2E::s_dir;
 std::string BKSettingsE2E::s_trace;
 std::string BKSettingsE2E::s_socket;
-std::string BKSettingsE2E::s_full;
-std::string BKSettingsE2E::s_readOnly;
 
 // --- Controller properties ------------------------------------------------
 
@@ -459,7 +398,7 @@ TEST_F(BKSettingsE2E, CachingSendsTheListItWasGiven)
     EXPECT_NE(std::string::npos, sent[0].find(" len=14 ")) << sent[0];
     EXPECT_NE(std::string::npos, sent[0].find("data=0E00000003000000000000000307")) << sent[0];
 
-    m_traceBefore = fileText(s_trace);
+    m_traceBefore = e2e::readFile(s_trace);
     expectStatus(full("POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [2.9, "5"]})"), 400,
                  69633);
     expectStatus(full("POST", "/bk/controller/0/cacheableLogicalDrives", R"({"ldList": [256]})"), 400, 69633);

@@ -19,18 +19,10 @@ namespace {
 
 using e2e::E2EServer;
 using e2e::HttpResponse;
+using e2e::memberNames;
 using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
-
-std::vector<std::string> memberNames(const json::Object& object)
-{
-    std::vector<std::string> names;
-    for (const auto& member : object) {
-        names.push_back(member.name);
-    }
-    return names;
-}
 
 class ControllerBKE2E : public ::testing::Test {
 protected:

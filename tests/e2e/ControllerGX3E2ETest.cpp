@@ -3,11 +3,8 @@
 // by a full-access and a read-only session.
 
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESimulatorHome.h"
-
-#include "LocalAccount.h"
+#include "e2e/support/E2ESessions.h"
 
 #include "json/Elements.h"
 
@@ -21,38 +18,23 @@ namespace {
 
 using e2e::E2EServer;
 using e2e::HttpResponse;
+using e2e::memberNames;
 using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
 
-std::vector<std::string> memberNames(const json::Object& object)
-{
-    std::vector<std::string> names;
-    for (const auto& member : object) {
-        names.push_back(member.name);
-    }
-    return names;
-}
-
-class ControllerGX3E2E : public ::testing::Test {
+class ControllerGX3E2E : public e2e::SimulatedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_admin = new authtest::LocalAccount(true);
-        s_reader = new authtest::LocalAccount(false);
-        if (!s_admin->created() || !s_reader->created()) {
+        if (!createAccounts()) {
             return;
         }
-        e2e::ServerOptions options =
-            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        e2e::ServerOptions options = sessionOptions();
         options.plugins["libGX3DiagForwardProbe.so"] = ORVIK_E2E_GX3_DIAG_PROBE;
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/gx3-hardware.json";
-        s_server = new E2EServer(options);
-        s_server->start();
-        s_adminCookie = login(*s_admin);
-        s_readerCookie = login(*s_reader);
-        const HttpResponse list = s_server->request("GET", "/servers/0/sasAddresses", "", {s_adminCookie});
-        json::Object body = parse(list);
+        startServer(options);
+        json::Object body = parse(full("GET", "/servers/0/sasAddresses"));
         const json::Array& controllers = body["controllers"];
         for (const json::UnknownElement& element : controllers) {
             if (textOf(element["ctrlType"]) == "GX3") {
@@ -61,51 +43,24 @@ protected:
             }
         }
     }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        delete s_reader;
-        delete s_admin;
-        s_server = nullptr;
-        s_reader = nullptr;
-        s_admin = nullptr;
-    }
     void SetUp() override
     {
-        if (!s_admin->created() || !s_reader->created()) {
-            GTEST_SKIP() << s_admin->why() << s_reader->why();
+        SimulatedSessionsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
         }
-        ASSERT_FALSE(s_adminCookie.empty());
-        ASSERT_FALSE(s_readerCookie.empty());
         ASSERT_FALSE(s_gx3.empty());
     }
 
-    static std::string login(const authtest::LocalAccount& account)
-    {
-        const HttpResponse answer =
-            s_server->request("POST", "/servers/0/login", e2e::hostLogin(account.name(), account.password()));
-        EXPECT_EQ(200, answer.status) << answer.body;
-        return answer.status == 200 ? "Cookie: " + answer.cookie() : std::string();
-    }
     static HttpResponse get(const std::string& path, const std::string& cookie)
     {
         return s_server->request("GET", path, "", {cookie});
     }
 
-    static authtest::LocalAccount* s_admin;
-    static authtest::LocalAccount* s_reader;
-    static E2EServer* s_server;
-    static std::string s_adminCookie;
-    static std::string s_readerCookie;
     static std::string s_gx3;   // maximum virtual drives 2
     static std::string s_other; // a controller of the same edition with another maximum
 };
 
-authtest::LocalAccount* ControllerGX3E2E::s_admin = nullptr;
-authtest::LocalAccount* ControllerGX3E2E::s_reader = nullptr;
-E2EServer* ControllerGX3E2E::s_server = nullptr;
-std::string ControllerGX3E2E::s_adminCookie;
-std::string ControllerGX3E2E::s_readerCookie;
 std::string ControllerGX3E2E::s_gx3;
 std::string ControllerGX3E2E::s_other;
 

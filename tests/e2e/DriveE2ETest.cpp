@@ -4,18 +4,15 @@
 // nginx over the simulator (fixtures/drives-hardware.json), logged in with a
 // full-access and a read-only host account.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESimulatorHome.h"
-
-#include "LocalAccount.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
 
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -33,14 +30,6 @@ using e2e::textOf;
 
 const std::string C = "/servers/0/controllers/0";
 const std::vector<int> DISKS = {8, 9, 10, 11, 12, 13, 14, 15, 16};
-
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::size_t occurrences(const std::string& text, const std::string& what)
 {
@@ -70,13 +59,11 @@ bool flag(const json::UnknownElement& element)
     return static_cast<const json::Boolean&>(element).Value();
 }
 
-class DriveE2E : public ::testing::Test {
+class DriveE2E : public e2e::SimulatedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_admin = new authtest::LocalAccount(true);
-        s_reader = new authtest::LocalAccount(false);
-        if (!s_admin->created() || !s_reader->created()) {
+        if (!createAccounts()) {
             return;
         }
         char dir[] = "/tmp/orvik-drives-XXXXXX";
@@ -84,48 +71,23 @@ protected:
         s_dir = dir;
         s_socket = s_dir + "/sim.sock";
         s_trace = s_dir + "/trace.txt";
-        e2e::ServerOptions options =
-            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        e2e::ServerOptions options = sessionOptions();
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/drives-hardware.json";
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
         options.environment["DROVEX_SIM_CONTROL"] = s_socket;
-        s_server = new E2EServer(options);
-        s_server->start();
-        s_full = new std::vector<std::string>{"Cookie: " + login(*s_admin)};
-        s_read = new std::vector<std::string>{"Cookie: " + login(*s_reader)};
+        startServer(options);
     }
     static void TearDownTestSuite()
     {
-        delete s_full;
-        delete s_read;
-        delete s_server;
-        delete s_admin;
-        delete s_reader;
-        s_full = s_read = nullptr;
-        s_server = nullptr;
-        s_admin = s_reader = nullptr;
+        SimulatedSessionsTest::TearDownTestSuite();
         std::remove(s_trace.c_str());
         std::remove(s_socket.c_str());
         ::rmdir(s_dir.c_str());
     }
-    void SetUp() override
-    {
-        if (!s_admin->created() || !s_reader->created()) {
-            GTEST_SKIP() << s_admin->why() << s_reader->why();
-        }
-        ASSERT_NE(nullptr, s_full);
-    }
 
-    static std::string login(const authtest::LocalAccount& account)
-    {
-        const HttpResponse answer =
-            s_server->request("POST", "/servers/0/login", e2e::hostLogin(account.name(), account.password()));
-        EXPECT_EQ(200, answer.status) << answer.body;
-        return answer.cookie();
-    }
     static HttpResponse get(const std::string& path, bool fullAccess = true)
     {
-        return s_server->request("GET", path, "", fullAccess ? *s_full : *s_read);
+        return fullAccess ? full("GET", path) : readOnly("GET", path);
     }
     static json::Object properties(int deviceId)
     {
@@ -137,36 +99,17 @@ protected:
     // One control line through drovexsim-ctl; its exit status.
     static int control(const std::string& line)
     {
-        const std::string command = std::string(ORVIK_E2E_SIM_CTL) + " " + s_socket + " " + line + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            return -1;
-        }
-        char buf[256];
-        while (std::fread(buf, 1, sizeof(buf), pipe) > 0) {
-        }
-        const int status = ::pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
     }
 
-    static authtest::LocalAccount* s_admin;
-    static authtest::LocalAccount* s_reader;
-    static E2EServer* s_server;
     static std::string s_dir;
     static std::string s_socket;
     static std::string s_trace;
-    static std::vector<std::string>* s_full;
-    static std::vector<std::string>* s_read;
 };
 
-authtest::LocalAccount* DriveE2E::s_admin = nullptr;
-authtest::LocalAccount* DriveE2E::s_reader = nullptr;
-E2EServer* DriveE2E::s_server = nullptr;
 std::string DriveE2E::s_dir;
 std::string DriveE2E::s_socket;
 std::string DriveE2E::s_trace;
-std::vector<std::string>* DriveE2E::s_full = nullptr;
-std::vector<std::string>* DriveE2E::s_read = nullptr;
 
 TEST_F(DriveE2E, EveryDiskForBothSessions)
 {
@@ -286,7 +229,7 @@ TEST_F(DriveE2E, TheExtendedEnclosureListWhereTheControllerOffersIt)
     const std::string mailbox = "mbox=01";
     const auto extendedReads = [&]() {
         std::size_t count = 0;
-        std::istringstream lines(fileText(s_trace));
+        std::istringstream lines(e2e::readFile(s_trace));
         for (std::string line; std::getline(lines, line);) {
             count += line.find(extendedRead) != std::string::npos && line.find(mailbox) != std::string::npos
                          ? 1
@@ -310,15 +253,15 @@ TEST_F(DriveE2E, ARepeatedReadComesFromTheCacheUntilAnEvent)
 {
     const std::string drive8 = "dcmd=0x02020000 dir=2 len=512 mbox=0800";
     properties(8);
-    const std::size_t first = occurrences(fileText(s_trace), drive8);
+    const std::size_t first = occurrences(e2e::readFile(s_trace), drive8);
     properties(8);
-    EXPECT_EQ(first, occurrences(fileText(s_trace), drive8));
+    EXPECT_EQ(first, occurrences(e2e::readFile(s_trace), drive8));
 
     // A drive event makes the cached drive records stale.
     ASSERT_EQ(0, control("event 0 35"));
     ASSERT_EQ(0, control("sync"));
     properties(8);
-    EXPECT_LT(first, occurrences(fileText(s_trace), drive8));
+    EXPECT_LT(first, occurrences(e2e::readFile(s_trace), drive8));
 }
 
 } // namespace

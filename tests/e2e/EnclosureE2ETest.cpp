@@ -5,11 +5,8 @@
 // logged in with a full-access and a read-only host account; and the
 // flash utilization of that controller.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESimulatorHome.h"
-
-#include "LocalAccount.h"
+#include "e2e/support/E2ESessions.h"
 
 #include "json/Elements.h"
 
@@ -19,6 +16,7 @@ namespace {
 
 using e2e::E2EServer;
 using e2e::HttpResponse;
+using e2e::memberNames;
 using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
@@ -31,76 +29,25 @@ struct Case {
     double code;
 };
 
-std::vector<std::string> memberNames(const json::Object& object)
-{
-    std::vector<std::string> names;
-    for (const auto& member : object) {
-        names.push_back(member.name);
-    }
-    return names;
-}
-
-class EnclosureE2E : public ::testing::Test {
+class EnclosureE2E : public e2e::SimulatedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_admin = new authtest::LocalAccount(true);
-        s_reader = new authtest::LocalAccount(false);
-        if (!s_admin->created() || !s_reader->created()) {
+        if (!createAccounts()) {
             return;
         }
-        e2e::ServerOptions options =
-            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        e2e::ServerOptions options = sessionOptions();
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/enclosure-hardware.json";
-        s_server = new E2EServer(options);
-        s_server->start();
-        s_full = new std::vector<std::string>{"Cookie: " + login(*s_admin)};
-        s_read = new std::vector<std::string>{"Cookie: " + login(*s_reader)};
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_full;
-        delete s_read;
-        delete s_server;
-        delete s_admin;
-        delete s_reader;
-        s_full = s_read = nullptr;
-        s_server = nullptr;
-        s_admin = s_reader = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_admin->created() || !s_reader->created()) {
-            GTEST_SKIP() << s_admin->why() << s_reader->why();
-        }
-        ASSERT_NE(nullptr, s_full);
-    }
-
-    static std::string login(const authtest::LocalAccount& account)
-    {
-        const HttpResponse answer =
-            s_server->request("POST", "/servers/0/login", e2e::hostLogin(account.name(), account.password()));
-        EXPECT_EQ(200, answer.status) << answer.body;
-        return answer.cookie();
+        startServer(options);
     }
 
     static HttpResponse get(const std::string& path, bool fullAccess = true)
     {
-        return s_server->request("GET", path, "", fullAccess ? *s_full : *s_read);
+        return fullAccess ? full("GET", path) : readOnly("GET", path);
     }
 
-    static authtest::LocalAccount* s_admin;
-    static authtest::LocalAccount* s_reader;
-    static E2EServer* s_server;
-    static std::vector<std::string>* s_full;
-    static std::vector<std::string>* s_read;
 };
 
-authtest::LocalAccount* EnclosureE2E::s_admin = nullptr;
-authtest::LocalAccount* EnclosureE2E::s_reader = nullptr;
-E2EServer* EnclosureE2E::s_server = nullptr;
-std::vector<std::string>* EnclosureE2E::s_full = nullptr;
-std::vector<std::string>* EnclosureE2E::s_read = nullptr;
 
 TEST_F(EnclosureE2E, DocumentsOfBothEnclosuresForBothSessions)
 {

@@ -11,20 +11,16 @@
 // socket reaches the repository by an event, so the tests poll a bounded
 // number of times.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESimulatorHome.h"
-
-#include "LocalAccount.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
 
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -77,51 +73,33 @@ std::string descriptions(const json::UnknownElement& list)
     return joined;
 }
 
-class HealthE2E : public ::testing::Test {
+class HealthE2E : public e2e::SimulatedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_admin = new authtest::LocalAccount(true);
-        if (!s_admin->created()) {
+        if (!createAccounts()) {
             return;
         }
         char dir[] = "/tmp/orvik-health-XXXXXX";
         ASSERT_NE(::mkdtemp(dir), nullptr);
         s_dir = dir;
         s_socket = s_dir + "/sim.sock";
-        e2e::ServerOptions options =
-            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        e2e::ServerOptions options = sessionOptions();
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/health-hardware.json";
         options.environment["DROVEX_SIM_CONTROL"] = s_socket;
-        s_server = new E2EServer(options);
-        s_server->start();
-        const HttpResponse answer = s_server->request("POST", "/servers/0/login",
-                                                      e2e::hostLogin(s_admin->name(), s_admin->password()));
-        EXPECT_EQ(200, answer.status) << answer.body;
-        s_cookie = answer.status == 200 ? "Cookie: " + answer.cookie() : std::string();
+        startServer(options);
     }
     static void TearDownTestSuite()
     {
-        delete s_server;
-        delete s_admin;
-        s_server = nullptr;
-        s_admin = nullptr;
+        SimulatedSessionsTest::TearDownTestSuite();
         if (!s_dir.empty()) {
             ::rmdir(s_dir.c_str());
         }
     }
-    void SetUp() override
-    {
-        if (!s_admin->created()) {
-            GTEST_SKIP() << s_admin->why();
-        }
-        ASSERT_FALSE(s_cookie.empty());
-    }
 
     static HttpResponse health(int controller, const std::string& request)
     {
-        return s_server->request("POST", "/servers/0/controllers/" + std::to_string(controller) + "/health",
-                                 request, {s_cookie});
+        return full("POST", "/servers/0/controllers/" + std::to_string(controller) + "/health", request);
     }
     static json::Object healthOf(int controller, const std::string& request)
     {
@@ -143,30 +121,13 @@ protected:
     // One control line through drovexsim-ctl; its exit status, the answer in `out`.
     static int control(const std::string& line, std::string& out)
     {
-        const std::string command = std::string(ORVIK_E2E_SIM_CTL) + " " + s_socket + " " + line + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            return -1;
-        }
-        out.clear();
-        char buf[256];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof(buf), pipe)) > 0;) {
-            out.append(buf, n);
-        }
-        const int status = ::pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out);
     }
 
-    static authtest::LocalAccount* s_admin;
-    static E2EServer* s_server;
-    static std::string s_cookie;
     static std::string s_dir;
     static std::string s_socket;
 };
 
-authtest::LocalAccount* HealthE2E::s_admin = nullptr;
-E2EServer* HealthE2E::s_server = nullptr;
-std::string HealthE2E::s_cookie;
 std::string HealthE2E::s_dir;
 std::string HealthE2E::s_socket;
 

@@ -4,11 +4,9 @@
 // events file), events files seeded by hand, the factory alert configuration
 // in conf/monitor. Logged-in sessions with full and with read-only access.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESessions.h"
 #include "e2e/support/E2ESimulatorHome.h"
-
-#include "LocalAccount.h"
 
 #include "json/Elements.h"
 #include "json/Writer.h"
@@ -31,68 +29,29 @@ const char* const TEST_PASSWORD = "Mon1tor-E2E-Secret";
 // Its base64, the form the monitor's mail client sends.
 const char* const TEST_PASSWORD_BASE64 = "TW9uMXRvci1FMkUtU2VjcmV0";
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 void writeText(const std::string& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::trunc);
     out << text;
 }
 
-class MonitorE2E : public ::testing::Test {
+class MonitorE2E : public e2e::SimulatedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_admin = new authtest::LocalAccount(true);
-        s_reader = new authtest::LocalAccount(false);
-        if (!s_admin->created() || !s_reader->created()) {
+        if (!createAccounts()) {
             return;
         }
-        e2e::ServerOptions options = e2e::simulatorHome({{"bypassAuthentication", "0"},
-                                                         {"admin_group", s_admin->group()},
-                                                         {"monitor_log_level", "255"},
-                                                         {"log_level", "16"}});
+        e2e::ServerOptions options =
+            sessionOptions({{"monitor_log_level", "255"}, {"log_level", "16"}});
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
         options.plugins["libMonitorProbe.so"] = ORVIK_E2E_MONITOR_PROBE;
         options.files["conf/monitor/config-default.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
         options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
-        s_server = new E2EServer(options);
-        s_server->start();
+        startServer(options);
         ::mkdir((s_server->home() + "/conf/monitor/logs").c_str(), 0755);
-        s_adminCookie = login(*s_admin);
-        s_readerCookie = login(*s_reader);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        delete s_reader;
-        delete s_admin;
-        s_server = nullptr;
-        s_reader = nullptr;
-        s_admin = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_admin->created() || !s_reader->created()) {
-            GTEST_SKIP() << s_admin->why() << s_reader->why();
-        }
-        ASSERT_FALSE(s_adminCookie.empty());
-        ASSERT_FALSE(s_readerCookie.empty());
     }
 
-    static std::string login(const authtest::LocalAccount& account)
-    {
-        const HttpResponse answer =
-            s_server->request("POST", "/servers/0/login", e2e::hostLogin(account.name(), account.password()));
-        EXPECT_EQ(200, answer.status) << answer.body;
-        return answer.status == 200 ? "Cookie: " + answer.cookie() : std::string();
-    }
     static HttpResponse as(const std::string& cookie, const std::string& method, const std::string& path,
                            const std::string& body = "")
     {
@@ -121,21 +80,10 @@ protected:
     }
     static std::string currentConfiguration()
     {
-        return fileText(s_server->home() + "/conf/monitor/config-current.json");
+        return e2e::readFile(s_server->home() + "/conf/monitor/config-current.json");
     }
 
-    static authtest::LocalAccount* s_admin;
-    static authtest::LocalAccount* s_reader;
-    static E2EServer* s_server;
-    static std::string s_adminCookie;
-    static std::string s_readerCookie;
 };
-
-authtest::LocalAccount* MonitorE2E::s_admin = nullptr;
-authtest::LocalAccount* MonitorE2E::s_reader = nullptr;
-E2EServer* MonitorE2E::s_server = nullptr;
-std::string MonitorE2E::s_adminCookie;
-std::string MonitorE2E::s_readerCookie;
 
 TEST_F(MonitorE2E, SeededEventsFilePagedNewestFirstWithLinks)
 {

@@ -5,11 +5,8 @@
 // enclosures and a backplane), logged in with a full-access and a read-only
 // host account.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESimulatorHome.h"
-
-#include "LocalAccount.h"
+#include "e2e/support/E2ESessions.h"
 
 #include "json/Elements.h"
 
@@ -29,14 +26,6 @@ using e2e::textOf;
 
 const std::string C = "/servers/0/controllers/0";
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<std::string> uris(const json::UnknownElement& list)
 {
     std::vector<std::string> result;
@@ -46,80 +35,37 @@ std::vector<std::string> uris(const json::UnknownElement& list)
     return result;
 }
 
-class PhyE2E : public ::testing::Test {
+class PhyE2E : public e2e::SimulatedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_admin = new authtest::LocalAccount(true);
-        s_reader = new authtest::LocalAccount(false);
-        if (!s_admin->created() || !s_reader->created()) {
+        if (!createAccounts()) {
             return;
         }
-        const char* home = std::getenv("ORVIKHOME");
-        s_trace = std::string(home == nullptr ? "/tmp" : home) + "/phy-simulator-trace.txt";
-        e2e::ServerOptions options =
-            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        s_trace = e2e::testHome() + "/phy-simulator-trace.txt";
+        e2e::ServerOptions options = sessionOptions();
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/phy-hardware.json";
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
-        s_server = new E2EServer(options);
-        s_server->start();
-        s_full = new std::vector<std::string>{"Cookie: " + login(*s_admin)};
-        s_read = new std::vector<std::string>{"Cookie: " + login(*s_reader)};
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_full;
-        delete s_read;
-        delete s_server;
-        delete s_admin;
-        delete s_reader;
-        s_full = s_read = nullptr;
-        s_server = nullptr;
-        s_admin = s_reader = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_admin->created() || !s_reader->created()) {
-            GTEST_SKIP() << s_admin->why() << s_reader->why();
-        }
-        ASSERT_NE(nullptr, s_full);
-    }
-
-    static std::string login(const authtest::LocalAccount& account)
-    {
-        const HttpResponse answer =
-            s_server->request("POST", "/servers/0/login", e2e::hostLogin(account.name(), account.password()));
-        EXPECT_EQ(200, answer.status) << answer.body;
-        return answer.cookie();
+        startServer(options);
     }
 
     static HttpResponse get(const std::string& path, bool fullAccess = true)
     {
-        return s_server->request("GET", path, "", fullAccess ? *s_full : *s_read);
+        return fullAccess ? full("GET", path) : readOnly("GET", path);
     }
     static HttpResponse post(const std::string& path, const std::string& body, bool fullAccess = true)
     {
-        return s_server->request("POST", path, body, fullAccess ? *s_full : *s_read);
+        return fullAccess ? full("POST", path, body) : readOnly("POST", path, body);
     }
     static std::string setBody(const std::string& name, const std::string& value)
     {
         return R"({"action": "SET", "parameters": {")" + name + R"(": ")" + value + R"("}})";
     }
 
-    static authtest::LocalAccount* s_admin;
-    static authtest::LocalAccount* s_reader;
-    static E2EServer* s_server;
     static std::string s_trace;
-    static std::vector<std::string>* s_full;
-    static std::vector<std::string>* s_read;
 };
 
-authtest::LocalAccount* PhyE2E::s_admin = nullptr;
-authtest::LocalAccount* PhyE2E::s_reader = nullptr;
-E2EServer* PhyE2E::s_server = nullptr;
 std::string PhyE2E::s_trace;
-std::vector<std::string>* PhyE2E::s_full = nullptr;
-std::vector<std::string>* PhyE2E::s_read = nullptr;
 
 TEST_F(PhyE2E, EveryResourceAnswersBothSessions)
 {
@@ -192,7 +138,7 @@ TEST_F(PhyE2E, SpeedsSetWithFullAccessShowInTheNextRead)
 
 TEST_F(PhyE2E, RefusedSpeedChangesSendNothing)
 {
-    const std::string before = fileText(s_trace);
+    const std::string before = e2e::readFile(s_trace);
     ASSERT_FALSE(before.empty()) << "the simulator keeps no trace in " << s_trace;
     const struct {
         std::string path;
@@ -213,13 +159,13 @@ TEST_F(PhyE2E, RefusedSpeedChangesSendNothing)
         EXPECT_EQ(c.status, answer.status) << c.path << " " << answer.body;
         EXPECT_EQ(c.code, numberOf(parse(answer)["status"][0]["code"])) << c.path;
     }
-    const std::string after = fileText(s_trace);
+    const std::string after = e2e::readFile(s_trace);
     const std::string added = after.substr(std::min(before.size(), after.size()));
     EXPECT_EQ(std::string::npos, added.find("0x07050000")) << added;
     EXPECT_EQ(std::string::npos, added.find("0x0C040000")) << added;
     // The trace does show a lane-speed command that is sent.
     ASSERT_EQ(200, post(C + "/lanes/6/operations/LANE-SPEED", setBody("maxLaneSpeed", "5GT")).status);
-    EXPECT_NE(std::string::npos, fileText(s_trace).find("dcmd=0x0C040000", after.size()));
+    EXPECT_NE(std::string::npos, e2e::readFile(s_trace).find("dcmd=0x0C040000", after.size()));
 }
 
 TEST_F(PhyE2E, PhysicalDevicesSummary)

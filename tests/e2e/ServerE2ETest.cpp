@@ -9,11 +9,8 @@
 // with a logged-in session. A second server without the repository answers
 // what needs it with 5057.
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESimulatorHome.h"
-
-#include "LocalAccount.h"
+#include "e2e/support/E2ESessions.h"
 
 #include "json/Elements.h"
 
@@ -60,89 +57,31 @@ HttpResponse getOutsidePrefix(const E2EServer& server, const std::string& path)
     return e2e::send(request);
 }
 
-class ServerE2E : public ::testing::Test {
+class ServerE2E : public e2e::SimulatedSessionsTest {
 protected:
-    static std::string traceFile()
-    {
-        const char* home = std::getenv("ORVIKHOME");
-        return std::string(home == nullptr ? "/tmp" : home) + "/server-trace.txt";
-    }
-    static std::string trace()
-    {
-        std::ifstream in(traceFile());
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string traceFile() { return e2e::testHome() + "/server-trace.txt"; }
+    static std::string trace() { return e2e::readFile(traceFile()); }
 
     static void SetUpTestSuite()
     {
-        s_admin = new authtest::LocalAccount(true);
-        s_reader = new authtest::LocalAccount(false);
-        if (!s_admin->created() || !s_reader->created()) {
+        if (!createAccounts()) {
             return;
         }
-        e2e::ServerOptions options =
-            e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", s_admin->group()}});
+        e2e::ServerOptions options = sessionOptions();
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/server-hardware.json";
         options.plugins["libTestServerChildren.so"] = e2e::testPluginPath("TestServerChildren");
         options.environment["DROVEX_SIM_TRACE"] = traceFile();
-        s_server = new E2EServer(options);
-        s_server->start();
-        s_adminCookie = login(*s_admin);
-        s_readerCookie = login(*s_reader);
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        delete s_reader;
-        delete s_admin;
-        s_server = nullptr;
-        s_reader = nullptr;
-        s_admin = nullptr;
-    }
-    void SetUp() override
-    {
-        if (!s_admin->created() || !s_reader->created()) {
-            GTEST_SKIP() << s_admin->why() << s_reader->why();
-        }
-        ASSERT_FALSE(s_adminCookie.empty());
-        ASSERT_FALSE(s_readerCookie.empty());
+        startServer(options);
     }
 
-    static std::string login(const authtest::LocalAccount& account)
-    {
-        const HttpResponse answer =
-            s_server->request("POST", "/servers/0/login", e2e::hostLogin(account.name(), account.password()));
-        EXPECT_EQ(200, answer.status) << answer.body;
-        return answer.status == 200 ? "Cookie: " + answer.cookie() : std::string();
-    }
-
-    static HttpResponse get(const std::string& path)
-    {
-        return s_server->request("GET", path, "", {s_adminCookie});
-    }
-    static HttpResponse getReadOnly(const std::string& path)
-    {
-        return s_server->request("GET", path, "", {s_readerCookie});
-    }
+    static HttpResponse get(const std::string& path) { return full("GET", path); }
+    static HttpResponse getReadOnly(const std::string& path) { return readOnly("GET", path); }
     static HttpResponse post(const std::string& path, const std::string& body, const std::string& cookie)
     {
         return s_server->request("POST", path, body, {cookie});
     }
 
-    static authtest::LocalAccount* s_admin;
-    static authtest::LocalAccount* s_reader;
-    static E2EServer* s_server;
-    static std::string s_adminCookie;
-    static std::string s_readerCookie;
 };
-
-authtest::LocalAccount* ServerE2E::s_admin = nullptr;
-authtest::LocalAccount* ServerE2E::s_reader = nullptr;
-E2EServer* ServerE2E::s_server = nullptr;
-std::string ServerE2E::s_adminCookie;
-std::string ServerE2E::s_readerCookie;
 
 TEST_F(ServerE2E, DiscoveryResourcesAnswerWithoutASession)
 {

@@ -5,6 +5,7 @@
 // Brimlok controller document shows the new values.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESimulatorControl.h"
 #include "e2e/support/E2ESimulatorHome.h"
 
 #include "json/Elements.h"
@@ -12,10 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -49,18 +48,7 @@ protected:
     // One control line through drovexsim-ctl; its exit status, the answer in `out`.
     static int control(const std::string& line, std::string& out)
     {
-        std::string command = std::string(ORVIK_E2E_SIM_CTL) + " " + s_socket + " " + line + " 2>&1";
-        FILE* pipe = ::popen(command.c_str(), "r");
-        if (pipe == nullptr) {
-            return -1;
-        }
-        out.clear();
-        char buf[256];
-        for (std::size_t n; (n = std::fread(buf, 1, sizeof(buf), pipe)) > 0;) {
-            out.append(buf, n);
-        }
-        int status = ::pclose(pipe);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out);
     }
 
     static json::Object properties()

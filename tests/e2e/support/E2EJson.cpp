@@ -28,4 +28,13 @@ double numberOf(const json::UnknownElement& element)
     return static_cast<const json::Number&>(element).Value();
 }
 
+std::vector<std::string> memberNames(const json::Object& object)
+{
+    std::vector<std::string> names;
+    for (const auto& member : object) {
+        names.push_back(member.name);
+    }
+    return names;
+}
+
 } // namespace e2e

@@ -7,6 +7,7 @@
 #include "json/Elements.h"
 
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -16,5 +17,8 @@ json::Object parse(const HttpResponse& response);
 // A JSON string or number as the reader gives it (every number is a json::Number).
 std::string textOf(const json::UnknownElement& element);
 double numberOf(const json::UnknownElement& element);
+
+// The object's member names in document order.
+std::vector<std::string> memberNames(const json::Object& object);
 
 } // namespace e2e

@@ -56,6 +56,12 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
+std::string testHome()
+{
+    const char* home = std::getenv("ORVIKHOME");
+    return home == nullptr ? std::string("/tmp") : std::string(home);
+}
+
 std::string testPluginPath(const std::string& target)
 {
     return std::string(ORVIK_E2E_TEST_PLUGIN_DIR) + "/lib" + target + ".so";

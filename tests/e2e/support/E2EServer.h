@@ -91,4 +91,8 @@ private:
 
 std::string readFile(const std::string& path);
 
+// The test program's own install home ($ORVIKHOME), /tmp without one: where
+// a test keeps files of its own such as the simulator's trace.
+std::string testHome();
+
 } // namespace e2e

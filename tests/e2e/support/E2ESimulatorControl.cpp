@@ -1,0 +1,32 @@
+#include "e2e/support/E2ESimulatorControl.h"
+
+#include <sys/wait.h>
+
+#include <cstdio>
+
+namespace e2e {
+
+int simulatorControl(const std::string& program, const std::string& socket, const std::string& line,
+                     std::string& answer)
+{
+    answer.clear();
+    const std::string command = program + " " + socket + " " + line + " 2>&1";
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    char buf[256];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof(buf), pipe)) > 0;) {
+        answer.append(buf, n);
+    }
+    const int status = ::pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+int simulatorControl(const std::string& program, const std::string& socket, const std::string& line)
+{
+    std::string answer;
+    return simulatorControl(program, socket, line, answer);
+}
+
+} // namespace e2e
