@@ -383,7 +383,8 @@ ORVIK_ALERT_COMPARER(checkDisableAutoDeleteOldestPIT, AUTO_DELETE_PIT)
 ORVIK_ALERT_COMPARER(checkHAVDPolicy, HAVD)
 #undef ORVIK_ALERT_COMPARER
 
-void AlertArgumentFormatter::getEventArgsLocFormat(int kind, json::Array parameters, json::Array& texts) const
+void AlertArgumentFormatter::getEventArgsLocFormat(int kind, const json::Array& parameters,
+                                                   json::Array& texts) const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::getEventArgsLocFormat");
     if (m_policy.keepTextsOnFailure) {

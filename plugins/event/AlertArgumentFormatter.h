@@ -50,7 +50,7 @@ public:
     // Appends one JSON string per argument text of an event of kind `kind`.
     // A wrong count or an unknown kind is logged at the critical level and
     // appends nothing; an element of the wrong type raises json::Exception.
-    void getEventArgsLocFormat(int kind, json::Array parameters, json::Array& texts) const;
+    void getEventArgsLocFormat(int kind, const json::Array& parameters, json::Array& texts) const;
 
     // --- Single values ---
     std::string getControllerMode(std::uint32_t value) const;

@@ -92,9 +92,10 @@ AlertArgumentFormatter AlertLocalization::formatter() const
     return AlertArgumentFormatter(m_parameterTable.get(), AlertArgumentPolicy::localization());
 }
 
-void AlertLocalization::getEventArgsLocFormat(int argType, json::Array parameters, json::Array& texts) const
+void AlertLocalization::getEventArgsLocFormat(int argType, const json::Array& parameters,
+                                              json::Array& texts) const
 {
-    formatter().getEventArgsLocFormat(argType, std::move(parameters), texts);
+    formatter().getEventArgsLocFormat(argType, parameters, texts);
 }
 
 void AlertLocalization::loadAlertSpec(const std::string& locale)

@@ -44,7 +44,7 @@ public:
 
     // The argument texts of one event (the shared formatter with this run's
     // parameter table).
-    void getEventArgsLocFormat(int argType, json::Array parameters, json::Array& texts) const;
+    void getEventArgsLocFormat(int argType, const json::Array& parameters, json::Array& texts) const;
     AlertArgumentFormatter formatter() const;
 
 private:

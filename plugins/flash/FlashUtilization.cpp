@@ -38,7 +38,10 @@ json::Object flashUtilizationObject(const Totals& totals)
     }
     double used = 0;
     std::string usedUnit;
-    utils::Conversion::convertSizeFromMB(static_cast<double>(totals.usedKB / 1024), used, usedUnit);
+    // Whole megabytes, as the controller reports them.
+    utils::Conversion::convertSizeFromMB(
+        static_cast<double>(totals.usedKB / 1024), // NOLINT(bugprone-integer-division)
+        used, usedUnit);
     object["state"] = json::String("CONFIGURED");
     object["used"]["size"] = json::Number(used);
     object["used"]["unit"] = json::String(usedUnit);

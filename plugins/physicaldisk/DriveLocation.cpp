@@ -156,7 +156,7 @@ std::string portConnectorText(const DriveContext& context, const drovex::ConstRe
         }
     }
     if (connectorCount > 1) {
-        std::sort(slots.begin(), slots.begin() + connectorCount);
+        std::sort(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(connectorCount));
         phyText = connectorName(connectors, slots[0]) + "& " + connectorName(connectors, slots[1]);
     } else if (connectorCount == 1) {
         phyText = connectorName(connectors, slots[0]);

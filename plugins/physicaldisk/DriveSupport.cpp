@@ -55,7 +55,7 @@ std::string readSerialNumber(const _COMMAND_HELPER_INFO& table, std::uint32_t co
         utils::formatted_log_t(utils::DEBUG, "Error Fetching PD Serial Number %1%") % status;
         return NOT_AVAILABLE;
     }
-    const std::string serial = serialNumberOfPage(drovex::ConstRecord(page.data(), page.size()));
+    std::string serial = serialNumberOfPage(drovex::ConstRecord(page.data(), page.size()));
     utils::formatted_log_t(utils::DEBUG, "Serial number requested for:%1%") % deviceId;
     utils::formatted_log_t(utils::DEBUG, "strSerialNum: %1%") % serial;
     return serial;

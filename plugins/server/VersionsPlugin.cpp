@@ -45,7 +45,7 @@ std::string repositoryBuildTime(void* library)
         return std::string();
     }
     try {
-        const std::string built = reinterpret_cast<BuildTimeExport>(entry)();
+        std::string built = reinterpret_cast<BuildTimeExport>(entry)();
         utils::formatted_log_t(utils::DEBUG, "strBuildTime for Cache plugin is:'%1%'") % built;
         return built;
     } catch (const std::exception&) {
@@ -115,7 +115,7 @@ std::string VersionsPlugin::generateBuildTime()
     const std::string time = "\"" __TIME__ "\"";
     utils::formatted_log_t(utils::DEBUG, "Build date from System:%1%") % date;
     utils::formatted_log_t(utils::DEBUG, "Build Time from System:%1%") % time;
-    const std::string built = utils::buildTimeText(date, time);
+    std::string built = utils::buildTimeText(date, time);
     utils::formatted_log_t(utils::DEBUG, "Build Time in ORVIK format:%1%") % built;
     return built;
 }

@@ -76,7 +76,10 @@ protected:
     }
 
     static HttpResponse get(const std::string& path) { return full("GET", path); }
-    static HttpResponse post(const std::string& path, const std::string& body) { return full("POST", path, body); }
+    static HttpResponse post(const std::string& path, const std::string& body)
+    {
+        return full("POST", path, body);
+    }
     static HttpResponse postReadOnly(const std::string& path, const std::string& body)
     {
         return readOnly("POST", path, body);

@@ -45,9 +45,7 @@ protected:
     {
         return fullAccess ? full("GET", path) : readOnly("GET", path);
     }
-
 };
-
 
 TEST_F(EnclosureE2E, DocumentsOfBothEnclosuresForBothSessions)
 {

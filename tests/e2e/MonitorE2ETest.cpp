@@ -42,8 +42,7 @@ protected:
         if (!createAccounts()) {
             return;
         }
-        e2e::ServerOptions options =
-            sessionOptions({{"monitor_log_level", "255"}, {"log_level", "16"}});
+        e2e::ServerOptions options = sessionOptions({{"monitor_log_level", "255"}, {"log_level", "16"}});
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
         options.plugins["libMonitorProbe.so"] = ORVIK_E2E_MONITOR_PROBE;
         options.files["conf/monitor/config-default.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
@@ -82,7 +81,6 @@ protected:
     {
         return e2e::readFile(s_server->home() + "/conf/monitor/config-current.json");
     }
-
 };
 
 TEST_F(MonitorE2E, SeededEventsFilePagedNewestFirstWithLinks)

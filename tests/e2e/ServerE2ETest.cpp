@@ -80,7 +80,6 @@ protected:
     {
         return s_server->request("POST", path, body, {cookie});
     }
-
 };
 
 TEST_F(ServerE2E, DiscoveryResourcesAnswerWithoutASession)

@@ -146,7 +146,8 @@ bool unprotectPassword(const std::string& stored, std::string& clear)
         EVP_DecryptFinal_ex(context.get(), plain.data() + length, &finalLength) != 1) {
         return false;
     }
-    clear.assign(reinterpret_cast<const char*>(plain.data()), static_cast<std::size_t>(length + finalLength));
+    clear.assign(reinterpret_cast<const char*>(plain.data()),
+                 static_cast<std::size_t>(length) + static_cast<std::size_t>(finalLength));
     return true;
 }
 

@@ -110,7 +110,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::setControllerTime(const ParameterMap& para
     std::vector<std::uint8_t> record(drovex::ctrltime::kSize, 0);
     drovex::MutableRecord time(record.data(), record.size());
     time.set(drovex::ctrltime::kYear, static_cast<std::uint64_t>(local.tm_year) + 1900 - 2000);
-    time.set(drovex::ctrltime::kMonth, static_cast<std::uint64_t>(local.tm_mon + 1));
+    time.set(drovex::ctrltime::kMonth, static_cast<std::uint64_t>(local.tm_mon) + 1);
     time.set(drovex::ctrltime::kDay, static_cast<std::uint64_t>(local.tm_mday));
     time.set(drovex::ctrltime::kHour, static_cast<std::uint64_t>(local.tm_hour));
     time.set(drovex::ctrltime::kMinute, static_cast<std::uint64_t>(local.tm_min));

@@ -63,7 +63,8 @@ std::string SimulatedSessionsTest::login(const authtest::LocalAccount& account)
     return answer.status == 200 ? "Cookie: " + answer.cookie() : std::string();
 }
 
-HttpResponse SimulatedSessionsTest::full(const std::string& method, const std::string& path, const std::string& body)
+HttpResponse SimulatedSessionsTest::full(const std::string& method, const std::string& path,
+                                         const std::string& body)
 {
     return s_server->request(method, path, body, {s_adminCookie});
 }

@@ -45,7 +45,8 @@ protected:
     // The session cookie header of the account's login, "" when it failed.
     static std::string login(const authtest::LocalAccount& account);
     // A request with the full-access or with the read-only session.
-    static HttpResponse full(const std::string& method, const std::string& path, const std::string& body = "");
+    static HttpResponse full(const std::string& method, const std::string& path,
+                             const std::string& body = "");
     static HttpResponse readOnly(const std::string& method, const std::string& path,
                                  const std::string& body = "");
 
