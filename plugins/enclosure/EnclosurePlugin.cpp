@@ -320,7 +320,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         if (!extended && type == drovex::kEnclSc) {
             properties["box"] = box;
         }
-        // 16. health (a missing specification or condition fails the request)
+        // 16. health (a missing health-spec file or condition fails the request)
         json::Object spec;
         HealthSpecHelper().getHealthSpecByLocale("en-US", spec);
         properties["health"] = enclosure::enclosureHealth(

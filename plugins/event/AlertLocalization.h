@@ -1,7 +1,7 @@
 #pragma once
 
 // One alert localization run over the events of a long-poll answer. It reads
-// the alert specification ("<home>/conf/languages/<locale>/alertspec.json":
+// the alert-spec file ("<home>/conf/languages/<locale>/alertspec.json":
 // per event type the controller prefix, the description and the argument
 // labels) and the alert-parameter file (".../alertparam.ini": display texts
 // of the argument keys) anew for each run, and gives every event its alert

@@ -2,8 +2,8 @@
 
 // The classification tables of the health resource: the energy-pack status
 // word by pack type, the firmware state of a drive and the state of a
-// virtual drive, each giving a level and the condition key of the health
-// specification that explains it.
+// virtual drive, each giving a level and the condition key of the health-spec
+// file that explains it.
 
 #include "hubrex_export.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-// The health specification: a JSON object of condition keys ("0", "1", ...),
+// The health-spec file: a JSON object of condition keys ("0", "1", ...),
 // each with a "description" holding placeholders {0}, {1}, ..., the number of
 // placeholders ("params", only its length counts), a "recommendation" text
 // and, for the resource's own issues, the "actions" whose operations a user

@@ -1,8 +1,8 @@
 #pragma once
 
 // The health issues that other resources (enclosures, logical drives,
-// physical drives) build into their own documents from the health
-// specification: the same texts as the health resource's issues, with the
+// physical drives) build into their own documents from the health-spec
+// file: the same texts as the health resource's issues, with the
 // one operation the caller gives.
 //
 //     plugins::HealthSpecHelper helper;
@@ -21,7 +21,7 @@ namespace plugins {
 
 class HUBREX_EXPORT HealthSpecHelper {
 public:
-    // Reads the specification of the default locale (the argument is not
+    // Reads the spec file of the default locale (the argument is not
     // used); false when the file is missing, unreadable or no JSON object.
     bool getHealthSpecByLocale(const std::string& locale, json::Object& spec) const;
 

@@ -124,7 +124,7 @@ HealthStatusPluginNew::getHealth(const ParameterMap& params, const json::Object&
         return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     r.controllerId = static_cast<std::uint16_t>(std::strtoull(r.controllerText.c_str(), nullptr, 10));
-    // 5. The health specification, read on every request.
+    // 5. The health-spec file, read on every request.
     json::Object spec;
     if (!health::readHealthSpec(launcher::Preferences::get_instance()->getHealthSpecFile(HEALTH_LOCALE),
                                 spec)) {
@@ -186,7 +186,7 @@ HealthStatusPluginNew::getHealth(const ParameterMap& params, const json::Object&
             }
             return getVirtualDriveHealthStatus(r, id, flag, response);
         } catch (const json::Exception& error) {
-            // A condition the health specification lacks or holds in another form.
+            // A condition the health-spec file lacks or holds in another form.
             utils::formatted_log_t(utils::ERROR, "health specification incomplete: %1%") % error.what();
             return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }

@@ -1,5 +1,5 @@
 # The health status resource: the health of a controller's elements and of
-# the whole server, the health specification and its issue builders; part of
+# the whole server, the health-spec file and its issue builders; part of
 # libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerHealth.cpp
@@ -16,7 +16,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ServerHealth.cpp
 )
 
-# The health specification of the shipped locale.
+# The health-spec file of the shipped locale.
 set(ORVIK_HEALTH_SPEC_FILE ${CMAKE_SOURCE_DIR}/packaging/conf/languages/en-US/healthspec.json
-    CACHE INTERNAL "the shipped health specification")
+    CACHE INTERNAL "the shipped health-spec file")
 install(FILES ${ORVIK_HEALTH_SPEC_FILE} DESTINATION conf/languages/en-US)

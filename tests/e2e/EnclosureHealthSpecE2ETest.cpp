@@ -1,4 +1,4 @@
-// The enclosure resources over a health specification that lacks the
+// The enclosure resources over a health-spec file that lacks the
 // condition of a failed enclosure: the enclosure whose health needs it
 // answers 500 {1, "failure"}, the others and the list still answer.
 #include "e2e/support/E2EJson.h"

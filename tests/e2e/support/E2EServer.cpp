@@ -130,7 +130,7 @@ void E2EServer::layOutHome()
         }
     }
     ::chmod(reports.c_str(), 02750);
-    // The shipped health specification, as the install lays it out.
+    // The shipped health-spec file, as the install lays it out.
     fs::create_directories(m_home + "/conf/languages/en-US");
     fs::copy_file(ORVIK_E2E_HEALTH_SPEC, m_home + "/conf/languages/en-US/healthspec.json",
                   fs::copy_option::overwrite_if_exists);

@@ -225,7 +225,7 @@ TEST(EnclosureHealth, FromFirmwareState)
     for (const auto& c : cases) {
         EXPECT_EQ(text(plugins::enclosure::enclosureHealth(c.first, s, "/u")), c.second) << c.first;
     }
-    // a specification without the condition throws to the caller, which answers the failure
+    // a health-spec file without the condition throws to the caller, which answers the failure
     EXPECT_THROW(plugins::enclosure::enclosureHealth(17, spec(R"({"3": {}})"), "/u"), json::Exception);
     EXPECT_NO_THROW(plugins::enclosure::enclosureHealth(24, json::Object(), "/u"));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The health resource in process over the test command table, with a small
-// health specification in the process's install home and test doubles for
+// health-spec file in the process's install home and test doubles for
 // the resources the health resource reads by child requests: the member
 // drives of a virtual drive and the operations of a drive.
 
@@ -27,7 +27,7 @@ struct Doubles {
 };
 extern Doubles g_doubles;
 
-// The small specification of the tests: every key the resource raises, the
+// The small health-spec file of the tests: every key the resource raises, the
 // drive keys with the action "REPLACE".
 extern const char* const TEST_SPEC;
 

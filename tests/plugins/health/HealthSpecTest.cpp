@@ -1,4 +1,4 @@
-// Issue texts from the health specification: placeholders filled once each,
+// Issue texts from the health-spec file: placeholders filled once each,
 // missing and numeric parameters, the shared builder's one operation and
 // its placeholder count, and a specification that cannot be read.
 #include "plugins/health/HealthSpec.h"
