@@ -74,21 +74,7 @@ void writeHostInterface(const ConstRecord& info, json::Object& properties)
     } else if (info.flag(ctrlinfo::kHostInterfaceSriov)) {
         type = HOST_INTERFACE_SRIOV;
     }
-    const char* maxSpeed = pciLinkSpeedText(info.u8(ctrlinfo::kHostInterfaceMaxPciLinkSpeed.offset));
-    const char* speed = pciLinkSpeedText(info.u8(ctrlinfo::kHostInterfacePciLinkSpeed.offset));
-    if (type == nullptr && maxSpeed == nullptr && speed == nullptr) {
-        return;
-    }
-    json::Object& host = properties[JC::HST_INTERFACE];
-    if (type != nullptr) {
-        host[JC::TYPE] = json::String(type);
-    }
-    if (maxSpeed != nullptr) {
-        host[JC::MAX_LNK_SPEED] = json::String(maxSpeed);
-    }
-    if (speed != nullptr) {
-        host[JC::NEGO_LNK_SPEED] = json::String(speed);
-    }
+    writeHostInterfaceMembers(type, info, properties);
 }
 
 // The speed of the first enabled lane; `fallback` when no lane gives one.
@@ -212,6 +198,25 @@ void deviceInterfaceTexts(std::uint8_t bits, std::string& type, std::string& spe
             speeds += rows[bit].speed;
             type = rows[bit].type;
         }
+    }
+}
+
+void writeHostInterfaceMembers(const char* type, const drovex::ConstRecord& info, json::Object& properties)
+{
+    const char* maxSpeed = pciLinkSpeedText(info.u8(ctrlinfo::kHostInterfaceMaxPciLinkSpeed.offset));
+    const char* speed = pciLinkSpeedText(info.u8(ctrlinfo::kHostInterfacePciLinkSpeed.offset));
+    if (type == nullptr && maxSpeed == nullptr && speed == nullptr) {
+        return;
+    }
+    json::Object& host = properties[JC::HST_INTERFACE];
+    if (type != nullptr) {
+        host[JC::TYPE] = json::String(type);
+    }
+    if (maxSpeed != nullptr) {
+        host[JC::MAX_LNK_SPEED] = json::String(maxSpeed);
+    }
+    if (speed != nullptr) {
+        host[JC::NEGO_LNK_SPEED] = json::String(speed);
     }
 }
 

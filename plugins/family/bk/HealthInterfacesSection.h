@@ -22,6 +22,10 @@ HUBREX_EXPORT const char* laneSpeedText(std::uint32_t supportedMask);
 // Type and speed text of the back-end interface byte.
 HUBREX_EXPORT void deviceInterfaceTexts(std::uint8_t bits, std::string& type, std::string& speeds);
 
+// "hostInterface": the family's type text (null: none) with the maximum and
+// negotiated PCI link speeds; nothing when none of the three is known.
+HUBREX_EXPORT void writeHostInterfaceMembers(const char* type, const drovex::ConstRecord& info,
+                                             json::Object& properties);
 // "pci": the bus location (3 for each part when it cannot be read) and the
 // PCI ids of the controller-info record.
 HUBREX_EXPORT void writePci(BKControllerAccess& access, const drovex::ConstRecord& info,

@@ -118,22 +118,8 @@ namespace {
 
 void writeHostInterface(const ConstRecord& info, json::Object& properties)
 {
-    const char* type = hostInterfaceText(info.u8(ctrlinfo::kHostInterfacePcix.offset));
-    const char* maxSpeed = bk::pciLinkSpeedText(info.u8(ctrlinfo::kHostInterfaceMaxPciLinkSpeed.offset));
-    const char* speed = bk::pciLinkSpeedText(info.u8(ctrlinfo::kHostInterfacePciLinkSpeed.offset));
-    if (type == nullptr && maxSpeed == nullptr && speed == nullptr) {
-        return;
-    }
-    json::Object& host = properties[JC::HST_INTERFACE];
-    if (type != nullptr) {
-        host[JC::TYPE] = json::String(type);
-    }
-    if (maxSpeed != nullptr) {
-        host[JC::MAX_LNK_SPEED] = json::String(maxSpeed);
-    }
-    if (speed != nullptr) {
-        host[JC::NEGO_LNK_SPEED] = json::String(speed);
-    }
+    bk::writeHostInterfaceMembers(hostInterfaceText(info.u8(ctrlinfo::kHostInterfacePcix.offset)), info,
+                                  properties);
 }
 
 json::Object interfaceEntry(const std::string& type, const std::string& speed)
