@@ -52,7 +52,7 @@ HUBREX_EXPORT std::uint32_t disksInEnclosure(const std::vector<PhysicalDeviceLis
 
 // The health object from the device's firmware state: "state" and, for an
 // unhealthy state, "details" with one issue of the health-spec file.
-// Throws json::Exception when the spec file lacks the condition.
+// Throws json::Exception when the health-spec file lacks the condition.
 HUBREX_EXPORT json::Object enclosureHealth(std::uint16_t fwState, const json::Object& spec,
                                            const std::string& uri);
 

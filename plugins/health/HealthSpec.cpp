@@ -31,8 +31,7 @@ bool readHealthSpec(const std::string& path, json::Object& spec)
         json::Reader::Read(spec, in);
         return true;
     } catch (const std::exception& error) {
-        utils::formatted_log_t(utils::ERROR, "health specification %1% unreadable: %2%") % path %
-            error.what();
+        utils::formatted_log_t(utils::ERROR, "health-spec file %1% unreadable: %2%") % path % error.what();
         spec = json::Object();
         return false;
     }

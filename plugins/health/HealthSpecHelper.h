@@ -21,7 +21,7 @@ namespace plugins {
 
 class HUBREX_EXPORT HealthSpecHelper {
 public:
-    // Reads the spec file of the default locale (the argument is not
+    // Reads the health-spec file of the default locale (the argument is not
     // used); false when the file is missing, unreadable or no JSON object.
     bool getHealthSpecByLocale(const std::string& locale, json::Object& spec) const;
 

@@ -187,7 +187,7 @@ HealthStatusPluginNew::getHealth(const ParameterMap& params, const json::Object&
             return getVirtualDriveHealthStatus(r, id, flag, response);
         } catch (const json::Exception& error) {
             // A condition the health-spec file lacks or holds in another form.
-            utils::formatted_log_t(utils::ERROR, "health specification incomplete: %1%") % error.what();
+            utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();
             return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }
     } catch (const json::Exception& error) {

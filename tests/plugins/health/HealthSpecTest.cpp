@@ -1,6 +1,6 @@
 // Issue texts from the health-spec file: placeholders filled once each,
 // missing and numeric parameters, the shared builder's one operation and
-// its placeholder count, and a specification that cannot be read.
+// its placeholder count, and a health-spec file that cannot be read.
 #include "plugins/health/HealthSpec.h"
 #include "plugins/health/HealthSpecHelper.h"
 
