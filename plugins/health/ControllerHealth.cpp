@@ -145,20 +145,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getControllerHealthStatus(c
                 return commandFailure(reply, r, drives.status());
             }
             for (const PhysicalDeviceList::Entry& entry : drives.entries()) {
-                Bytes pd(drovex::pdinfo::kSize, 0);
-                if ((status = table.getPhysicalDeviceInfo(r.controllerId, entry.deviceId, pd.data(), server,
-                                                          session)) != 0) {
-                    utils::formatted_log_t(utils::DEBUG, "PD Info failed...");
+                if ((status = addDriveFinding(r, entry.deviceId, r.uri, findings)) != 0) {
                     return commandFailure(reply, r, status);
-                }
-                const Finding finding = health::driveFinding(static_cast<std::uint16_t>(
-                    drovex::ConstRecord(pd.data(), pd.size()).get(drovex::pdinfo::kFwState)));
-                if (finding.key != nullptr) {
-                    const std::string device = std::to_string(entry.deviceId);
-                    findings.add(finding.level,
-                                 formIssue(r, finding.key,
-                                           {{r.uri + "/physicalDevices/" + device, JC::TYPE_PHYSICALDEVICE}},
-                                           parametersOf({controller, device})));
                 }
             }
         }
@@ -176,24 +164,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getControllerHealthStatus(c
                                                                           i * drovex::ldlist::kEntrySize +
                                                                           drovex::ldlist::kTargetId.offset,
                                                                       drovex::ldlist::kTargetId.width));
-                Bytes ld(drovex::ldinfo::kSize, 0);
-                if ((status = table.getLogicalDriveInfo(r.controllerId, target, ld.data(), server,
-                                                        session)) != 0) {
-                    utils::formatted_log_t(utils::DEBUG, "LD Info failed...");
+                if ((status = addVirtualDriveFinding(r, target, r.uri, findings)) != 0) {
                     return commandFailure(reply, r, status);
-                }
-                const drovex::ConstRecord ldInfo(ld.data(), ld.size());
-                if (ldInfo.flag(drovex::ldinfo::kIsEpd)) {
-                    continue;
-                }
-                const Finding finding = health::virtualDriveFinding(
-                    static_cast<std::uint8_t>(ldInfo.get(drovex::ldinfo::kState)));
-                if (finding.key != nullptr) {
-                    const std::string id = std::to_string(target);
-                    findings.add(finding.level,
-                                 formIssue(r, finding.key,
-                                           {{r.uri + "/virtualDrives/" + id, JC::TYPE_VIRTUALDRIVE}},
-                                           parametersOf({controller, id})));
                 }
             }
         }

@@ -9,10 +9,7 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ConfigData.h"
-#include "controllerlib/records/LogicalDrive.h"
-#include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
@@ -21,23 +18,7 @@
 
 namespace plugins {
 
-using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
-using health::Finding;
-
-namespace {
-
-using Bytes = std::vector<std::uint8_t>;
-
-json::Array parametersOf(const std::string& first, const std::string& second)
-{
-    json::Array parameters;
-    parameters.Insert(json::String(first));
-    parameters.Insert(json::String(second));
-    return parameters;
-}
-
-} // namespace
 
 HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(const Request& r,
                                                                                std::uint16_t driveGroupId,
@@ -78,23 +59,11 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
             }
             for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
                 const std::uint16_t device = array.deviceId(slot);
-                Bytes pd(drovex::pdinfo::kSize, 0);
-                if ((status = table.getPhysicalDeviceInfo(r.controllerId, device, pd.data(), server,
-                                                          session)) != 0) {
-                    utils::formatted_log_t(utils::DEBUG, "PD Info failed for pdId=%1% ") % device;
+                if ((status = addDriveFinding(r, device, base, findings)) != 0) {
                     if (array.extended() || device == drovex::configdata::kEmptyMember) {
                         continue;
                     }
                     return commandFailure(reply, r, status);
-                }
-                const Finding finding = health::driveFinding(static_cast<std::uint16_t>(
-                    drovex::ConstRecord(pd.data(), pd.size()).get(drovex::pdinfo::kFwState)));
-                if (finding.key != nullptr) {
-                    const std::string id = std::to_string(device);
-                    std::string uri = base;
-                    uri.append("/physicalDevices/").append(id);
-                    findings.add(finding.level, formIssue(r, finding.key, {{uri, JC::TYPE_PHYSICALDEVICE}},
-                                                          parametersOf(controller, id)));
                 }
             }
         }
@@ -106,25 +75,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
                 if (ld.span(s).arrayRef != first) {
                     continue;
                 }
-                const std::uint8_t target = ld.targetId();
-                Bytes info(drovex::ldinfo::kSize, 0);
-                if ((status = table.getLogicalDriveInfo(r.controllerId, target, info.data(), server,
-                                                        session)) != 0) {
-                    utils::formatted_log_t(utils::DEBUG, "LD Info failed...");
+                if ((status = addVirtualDriveFinding(r, ld.targetId(), base, findings)) != 0) {
                     return commandFailure(reply, r, status);
-                }
-                const drovex::ConstRecord record(info.data(), info.size());
-                if (record.flag(drovex::ldinfo::kIsEpd)) {
-                    continue;
-                }
-                const Finding finding = health::virtualDriveFinding(
-                    static_cast<std::uint8_t>(record.get(drovex::ldinfo::kState)));
-                if (finding.key != nullptr) {
-                    const std::string id = std::to_string(target);
-                    std::string uri = base;
-                    uri.append("/virtualDrives/").append(id);
-                    findings.add(finding.level, formIssue(r, finding.key, {{uri, JC::TYPE_VIRTUALDRIVE}},
-                                                          parametersOf(controller, id)));
                 }
             }
         }

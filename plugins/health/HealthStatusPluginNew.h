@@ -15,6 +15,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
+#include "plugins/health/HealthFindings.h"
 #include "plugins/health/HealthSpec.h"
 #include "plugins/support/Reply.h"
 
@@ -91,6 +92,16 @@ private:
     // "<names>:<slot>:<device id>" of a drive record; names "-:-" off BK
     // controllers and whenever the connectors cannot be read.
     static std::string getPhysicalDiskConnector(const Request& r, const std::uint8_t* pdInfo);
+
+    // --- Member findings (MemberFindings.cpp) ---
+    // Reads drive `device` (or virtual drive `target`) of r's controller and
+    // adds its finding, if its state has one, with the element's URI under
+    // `controllerUri` and the parameters (controller, element id). Answers
+    // the read's status; a virtual drive exposed as a drive adds nothing.
+    int addDriveFinding(const Request& r, std::uint16_t device, const std::string& controllerUri,
+                        health::HealthFindings& findings) const;
+    int addVirtualDriveFinding(const Request& r, std::uint8_t target, const std::string& controllerUri,
+                               health::HealthFindings& findings) const;
 
     // A failed controller command: 500 with the code and description of its status.
     static Status commandFailure(support::Reply& reply, const Request& r, int status);

@@ -13,6 +13,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNew.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNewProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthUri.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MemberFindings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerHealth.cpp
 )
 
