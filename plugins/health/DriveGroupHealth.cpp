@@ -7,7 +7,6 @@
 #include "plugins/health/HealthFindings.h"
 #include "plugins/support/RepositoryBlock.h"
 
-#include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/ConfigData.h"
 #include "utils/Logger.h"
