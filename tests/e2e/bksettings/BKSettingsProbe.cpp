@@ -27,6 +27,7 @@
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "tests/support/StandInProxy.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
@@ -140,14 +141,7 @@ private:
     }
 };
 
-class BKSettingsProbePluginProxy : public plugins::RoutedPluginProxy<BKSettingsProbePlugin> {
-public:
-    using RoutedPluginProxy::RoutedPluginProxy;
-
-    // Newer than the built-in logical-drive and flash-utilization plugins,
-    // which serve the same templates.
-    std::string getPluginVersion() const override { return "9.00.00"; }
-};
+using BKSettingsProbePluginProxy = testsupport::StandInProxy<BKSettingsProbePlugin>;
 
 namespace {
 const plugins::PluginRegistration<BKSettingsProbePluginProxy> registration;

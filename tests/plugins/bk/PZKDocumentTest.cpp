@@ -11,6 +11,7 @@
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/support/CommandTable.h"
 #include "support/TempHome.h"
+#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 #include "json/Writer.h"
@@ -165,12 +166,7 @@ private:
     }
 };
 
-class FlashUtilizationStubProxy : public plugins::RoutedPluginProxy<FlashUtilizationStub> {
-public:
-    using RoutedPluginProxy::RoutedPluginProxy;
-    // newer than the built-in flash utilization, which serves the same template
-    std::string getPluginVersion() const override { return "9.00.00"; }
-};
+using FlashUtilizationStubProxy = testsupport::StandInProxy<FlashUtilizationStub>;
 
 class PZKConfiguration : public ::testing::Environment {
 public:

@@ -7,6 +7,7 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "support/TempHome.h"
+#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 
 namespace testsupport {
@@ -62,12 +63,7 @@ private:
     }
 };
 
-class FamilyProbeProxy : public plugins::RoutedPluginProxy<FamilyProbe> {
-public:
-    using RoutedPluginProxy::RoutedPluginProxy;
-    // Newer than the built-in family plugins, so the probes serve their paths.
-    std::string getPluginVersion() const override { return "9.00.00"; }
-};
+using FamilyProbeProxy = testsupport::StandInProxy<FamilyProbe>;
 
 class ControllerConfiguration : public ::testing::Environment {
 public:

@@ -11,6 +11,7 @@
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/support/ReportFiles.h"
 #include "support/TempHome.h"
+#include "tests/support/StandInProxy.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
@@ -94,12 +95,7 @@ private:
     }
 };
 
-class ChildProbeProxy : public plugins::RoutedPluginProxy<ChildProbe> {
-public:
-    using RoutedPluginProxy::RoutedPluginProxy;
-    // Newer than the built-in plugins, so the probe keeps the drive resources they also serve.
-    std::string getPluginVersion() const override { return "9.00.00"; }
-};
+using ChildProbeProxy = testsupport::StandInProxy<ChildProbe>;
 
 class ChildProbes : public ::testing::Environment {
 public:

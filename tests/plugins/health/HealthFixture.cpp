@@ -11,6 +11,7 @@
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/support/PathValues.h"
 #include "support/TempHome.h"
+#include "tests/support/StandInProxy.h"
 
 namespace healthtest {
 
@@ -74,12 +75,7 @@ private:
     }
 };
 
-class HealthDoublesProxy : public plugins::RoutedPluginProxy<HealthDoubles> {
-public:
-    using RoutedPluginProxy::RoutedPluginProxy;
-    // Newer than the built-in plugin of the same paths, so the stand-in answers.
-    std::string getPluginVersion() const override { return "9.00.00"; }
-};
+using HealthDoublesProxy = testsupport::StandInProxy<HealthDoubles>;
 
 class HealthConfiguration : public ::testing::Environment {
 public:

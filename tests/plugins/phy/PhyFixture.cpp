@@ -7,6 +7,7 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "support/TempHome.h"
+#include "tests/support/StandInProxy.h"
 
 namespace phytest {
 
@@ -49,12 +50,7 @@ private:
     }
 };
 
-class EnclosureDisksStubProxy : public plugins::RoutedPluginProxy<EnclosureDisksStub> {
-public:
-    using RoutedPluginProxy::RoutedPluginProxy;
-    // Newer than the built-in physical-disks list plugin, so the stub keeps the resource.
-    std::string getPluginVersion() const override { return "9.00.00"; }
-};
+using EnclosureDisksStubProxy = testsupport::StandInProxy<EnclosureDisksStub>;
 
 class PhyConfiguration : public ::testing::Environment {
 public:

@@ -7,6 +7,7 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "support/TempHome.h"
+#include "tests/support/StandInProxy.h"
 
 namespace drivetest {
 
@@ -50,12 +51,7 @@ private:
     }
 };
 
-class HealthStubProxy : public plugins::RoutedPluginProxy<HealthStub> {
-public:
-    using RoutedPluginProxy::RoutedPluginProxy;
-    // Newer than the built-in plugin of the same paths, so the stand-in answers.
-    std::string getPluginVersion() const override { return "9.00.00"; }
-};
+using HealthStubProxy = testsupport::StandInProxy<HealthStub>;
 
 class DriveConfiguration : public ::testing::Environment {
 public:

@@ -11,6 +11,7 @@
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Exception.h"
 
@@ -72,13 +73,10 @@ private:
     }
 };
 
-class ServerChildrenProxy : public plugins::RoutedPluginProxy<ServerChildren> {
+class ServerChildrenProxy : public testsupport::StandInProxy<ServerChildren> {
 public:
-    using RoutedPluginProxy::RoutedPluginProxy;
+    using StandInProxy::StandInProxy;
     std::string getPluginName() const override { return "ServerChildrenProbe"; }
-    // Newer than any built-in plugin, so these answers serve their paths
-    // even once the tree has plugins of its own for them.
-    std::string getPluginVersion() const override { return "9.00.00"; }
 };
 
 namespace {

@@ -8,6 +8,7 @@
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -71,12 +72,7 @@ private:
     }
 };
 
-class ServerChildProbeProxy : public plugins::RoutedPluginProxy<ServerChildProbe> {
-public:
-    using RoutedPluginProxy::RoutedPluginProxy;
-    // Newer than the built-in plugins, so the probes serve their paths.
-    std::string getPluginVersion() const override { return "9.00.00"; }
-};
+using ServerChildProbeProxy = testsupport::StandInProxy<ServerChildProbe>;
 
 class ServerChildProbes : public ::testing::Environment {
 public:

@@ -9,6 +9,7 @@
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 
@@ -82,11 +83,7 @@ private:
     }
 };
 
-class SummaryChildProbeProxy : public plugins::RoutedPluginProxy<SummaryChildProbe> {
-public:
-    using RoutedPluginProxy::RoutedPluginProxy;
-    std::string getPluginVersion() const override { return "9.00.00"; }
-};
+using SummaryChildProbeProxy = testsupport::StandInProxy<SummaryChildProbe>;
 
 class SummaryChildProbes : public ::testing::Environment {
 public:
