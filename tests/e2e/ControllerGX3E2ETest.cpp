@@ -117,7 +117,14 @@ TEST_F(ControllerGX3E2E, EverySessionReadsTheDocumentWithoutStatus)
         EXPECT_EQ(3, numberOf(p["physicalDevicesCount"]["disk"]["total"])) << answer.body;
         EXPECT_EQ("GX3", textOf(p["subType"]));
         EXPECT_EQ(52, numberOf(p["temperature"]["value"]));
-        EXPECT_EQ(16, numberOf(p["maxLimit"]["virtualDrivePerDriveGroup"]));
+        EXPECT_EQ(1, numberOf(p["maxLimit"]["virtualDrivePerDriveGroup"]));
+        // The simulator's GX3 persona: five image components and the package,
+        // PCIe lanes on the device side.
+        const json::Array& images = p["imageComponents"];
+        EXPECT_EQ(6u, images.Size()) << answer.body;
+        const json::Array& interfaces = p["deviceInterfaces"];
+        ASSERT_EQ(1u, interfaces.Size()) << answer.body;
+        EXPECT_EQ("PCIe", textOf(interfaces[0]["type"])) << answer.body;
     }
 }
 
