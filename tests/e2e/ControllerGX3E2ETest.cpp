@@ -114,7 +114,7 @@ TEST_F(ControllerGX3E2E, EverySessionReadsTheDocumentWithoutStatus)
         EXPECT_EQ("GX", textOf(p["type"]));
         EXPECT_EQ(s_gx3, textOf(p["displayId"]));
         EXPECT_EQ(0x0014, std::stoi(textOf(p["pci"]["deviceId"]), nullptr, 16));
-        EXPECT_EQ(3, numberOf(p["physicalDevicesCount"]["disk"]["total"])) << answer.body;
+        EXPECT_EQ(8, numberOf(p["physicalDevicesCount"]["disk"]["total"])) << answer.body;
         EXPECT_EQ("GX3", textOf(p["subType"]));
         EXPECT_EQ(52, numberOf(p["temperature"]["value"]));
         EXPECT_EQ(1, numberOf(p["maxLimit"]["virtualDrivePerDriveGroup"]));
@@ -138,8 +138,6 @@ TEST_F(ControllerGX3E2E, BadPathsUnknownControllersAndUnboundResources)
     const HttpResponse unknown = get("/servers/0/gx3/controllers/77", s_adminCookie);
     EXPECT_EQ(500, unknown.status) << unknown.body;
     EXPECT_NE(0, numberOf(parse(unknown)["status"][0]["code"])) << unknown.body;
-    // Resources of the family's table without a handler yet.
-    EXPECT_EQ(404, get("/servers/0/gx3/controller/" + s_gx3 + "/configurationservice", s_adminCookie).status);
     // Without a session the plugin manager answers before any handler.
     EXPECT_EQ(401, s_server->get("/servers/0/gx3/controllers/" + s_gx3).status);
     EXPECT_EQ(
@@ -207,6 +205,61 @@ TEST_F(ControllerGX3E2E, AnotherMaximumOfVirtualDrivesReadsAsZQ)
     const HttpResponse diag = get("/servers/0/gx3/controller/" + s_other + "/diag", s_readerCookie);
     ASSERT_EQ(200, diag.status) << diag.body;
     EXPECT_EQ("ZQ", textOf(parse(diag)["subType"]));
+}
+
+TEST_F(ControllerGX3E2E, ConfigurationServiceForEachSession)
+{
+    for (const std::string& cookie : {s_adminCookie, s_readerCookie}) {
+        const HttpResponse answer = get("/servers/0/gx3/controller/" + s_gx3 + "/configurationservice", cookie);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object document = parse(answer);
+        EXPECT_EQ((std::vector<std::string>{"value", "status"}), memberNames(document));
+        EXPECT_EQ(0, numberOf(document["status"][0]["code"]));
+        const json::Object& value = document["value"];
+        EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/controllers/" + s_gx3 + "/configurationService",
+                  textOf(value["self"]["uri"]));
+        const json::Object& p = value["properties"];
+        EXPECT_EQ((std::vector<std::string>{"maxLimit", "configured", "isConfigurationAllowed", "raidLevels",
+                                            "availableTargetIds", "configurable", "diskGroups", "settings",
+                                            "allowedConfiguration", "allowedSimpleConfiguration"}),
+                  memberNames(p))
+            << answer.body;
+        // The persona: two virtual drives at most, one of them used; RAID 0,
+        // 1, 1E and 10; SAS and SATA may mix, SSD and HDD may not.
+        EXPECT_EQ(2, numberOf(p["maxLimit"]["virtualDrive"]));
+        EXPECT_EQ(1, numberOf(p["maxLimit"]["virtualDrivePerDriveGroup"]));
+        const json::Array& ids = p["availableTargetIds"];
+        ASSERT_EQ(1u, ids.Size());
+        EXPECT_EQ(1, numberOf(ids[0]));
+        EXPECT_EQ(1, numberOf(p["configured"]["globalHotSpare"]));
+        EXPECT_EQ(3, numberOf(p["configured"]["physicalDevices"]));
+        EXPECT_EQ(5, numberOf(p["configurable"]["physicalDevices"]));
+        const json::Array& levels = p["raidLevels"];
+        ASSERT_EQ(4u, levels.Size());
+        EXPECT_EQ("1E", textOf(levels[2]["raidLevel"]));
+        EXPECT_FALSE(static_cast<const json::Boolean&>(levels[2]["isPhysicalDeviceCountEvenOnly"]).Value());
+        const json::Array& groups = p["diskGroups"];
+        ASSERT_GE(groups.Size(), 4u);
+        EXPECT_EQ("HDD-4k", textOf(groups[0]["groupName"]));
+        EXPECT_EQ(1u, static_cast<const json::Array&>(groups[0]["physicalDevices"]).Size());
+        EXPECT_EQ("HDD-512", textOf(groups[3]["groupName"]));
+        EXPECT_EQ(3u, static_cast<const json::Array&>(groups[3]["physicalDevices"]).Size()) << answer.body;
+    }
+}
+
+TEST_F(ControllerGX3E2E, ConfigurationServiceFailures)
+{
+    const std::string base = "/servers/0/gx3/controller/";
+    for (const char* id : {"3a", "65536", "4294967296"}) {
+        const HttpResponse answer = get(base + id + "/configurationservice", s_adminCookie);
+        EXPECT_EQ(404, answer.status) << id;
+        EXPECT_EQ(69633, numberOf(parse(answer)["status"][0]["code"])) << id;
+    }
+    const HttpResponse unknown = get(base + "77/configurationservice", s_adminCookie);
+    EXPECT_EQ(500, unknown.status) << unknown.body;
+    json::Object failure = parse(unknown);
+    EXPECT_EQ((std::vector<std::string>{"status"}), memberNames(failure));
+    EXPECT_NE(0, numberOf(failure["status"][0]["code"]));
 }
 
 } // namespace

@@ -64,7 +64,7 @@ const RouteTable<ControllerPluginGX>& ControllerPluginGX::routes()
     // Rows with nullptr are not written yet and answer 404.
     static const RouteTable<P> table = {
         {RestApi::GET, gx3Controllers, true, &P::getControllerInfo},
-        {RestApi::GET, gx3Controller + "/configurationservice", true, nullptr},
+        {RestApi::GET, gx3Controller + "/configurationservice", true, &P::getConfigurationService},
         {RestApi::GET, gx3Controller + "/diag", true, &P::getControllerDiagInfo},
         {RestApi::POST, gx3Controllers + "/operations/fw-flash", true, nullptr},
     };

@@ -24,6 +24,11 @@ public:
     http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
                                                      json::Object& response);
 
+    // GET /servers/{server_id}/gx3/controller/{controller_id}/configurationservice:
+    // what can still be configured on the controller (GX3ConfigurationService.cpp).
+    http::HTTPCommand::HTTPStatus_ getConfigurationService(const ParameterMap& params,
+                                                           const json::Object& request, json::Object& response);
+
     // GET /servers/{server_id}/gx3/controller/{controller_id}/diag: the
     // diagnostic document, also in place of a forwarding caller's partly
     // filled response (GX3DiagnosticDocument.cpp).
