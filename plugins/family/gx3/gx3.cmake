@@ -7,6 +7,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GX3CountsSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3DiagnosticDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3DiagnosticRecord.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GX3FirmwareFlash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3FirmwareSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3IdentitySection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3SettingsLinksSection.cpp
