@@ -70,7 +70,9 @@ double numberOf(const json::UnknownElement* element)
         return 0;
     }
     if (element->Is<json::Number>()) {
-        return element->CastTo<json::Number>().Value();
+        const double value = element->CastTo<json::Number>().Value();
+        // Counts and sizes: a negative or non-finite value reads as 0.
+        return value >= 0 && value < 18446744073709551616.0 ? value : 0;
     }
     if (element->Is<json::UInt64>()) {
         return static_cast<double>(element->CastTo<json::UInt64>().Value());
