@@ -56,6 +56,7 @@ constexpr BitField kHwPresentTempSensorRoc{0x5B0, 4, 10, 1}; // RAID-on-chip tem
 constexpr BitField kHwPresentTempSensorCtrl{0x5B0, 4, 11, 1}; // controller temperature sensor present
 constexpr BitField kHwPresentSsmSupport{0x5B0, 4, 12, 1}; // SSM support present
 constexpr BitField kHwPresentPowerMonitor{0x5B0, 4, 13, 1}; // a power monitor is present
+constexpr Field kCurrentFwTime{0x5B4, 4}; // firmware time, seconds since 2000
 constexpr Field kMaxConcurrentCmds{0x5B8, 2}; // maximum concurrent commands
 constexpr Field kMaxSGECount{0x5BA, 2}; // maximum scatter-gather elements
 constexpr Field kMaxRequestSize{0x5BC, 4}; // maximum request size
@@ -74,6 +75,10 @@ constexpr Field kMemUncorrectableErrorCount{0x5D6, 2}; // uncorrectable memory e
 constexpr Field kClusterPermitted{0x5D8, 1}; // clustering permitted
 constexpr Field kClusterActive{0x5D9, 1}; // clustering active
 constexpr Field kMaxStripsPerIo{0x5DA, 2}; // maximum strips per I/O
+constexpr Field kRaidLevels{0x5DC, 4}; // RAID levels the controller offers, one bit each
+constexpr BitField kRaidLevelsRaidLevel0{0x5DC, 4, 0, 1}; // RAID 0 offered
+constexpr BitField kRaidLevelsRaidLevel1{0x5DC, 4, 1, 1}; // RAID 1 offered
+constexpr BitField kRaidLevelsRaidLevel1E{0x5DC, 4, 3, 1}; // RAID 1E offered
 constexpr BitField kAdapterOperationsRebuildRate{0x5E0, 4, 0, 1}; // adapter capability flag
 constexpr BitField kAdapterOperationsCcRate{0x5E0, 4, 1, 1}; // adapter capability flag
 constexpr BitField kAdapterOperationsBgiRate{0x5E0, 4, 2, 1}; // adapter capability flag

@@ -222,6 +222,16 @@ Reply::Status Reply::sameFirmwareVersion()
     return m_status;
 }
 
+Reply::Status Reply::physicalDevicesCollectionFailed()
+{
+    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, "get physical devices collection api call failed");
+}
+
+Reply::Status Reply::flashFileReadFailed()
+{
+    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, "Reading flash file failed");
+}
+
 Reply::Status Reply::successAskingRelogin()
 {
     if (m_failed) {

@@ -154,7 +154,14 @@ public:
     // 200 {1, "Login not supported"}: no kind of login is offered.
     Status loginNotSupported();
 
+    // 500 {1, "get physical devices collection api call failed"}: the drive
+    // list a configuration service needs did not answer.
+    Status physicalDevicesCollectionFailed();
+
     // --- Controller settings and firmware ---
+    // 500 {1, "Reading flash file failed"}: the uploaded image cannot be
+    // opened or read whole.
+    Status flashFileReadFailed();
     // 400 {5002, "File Size Exceeds supported size of 16 MB"}.
     Status fileTooLarge();
     // 500 {69638, "Operation already in progress"}.

@@ -137,6 +137,10 @@ struct FlashStaging {
     bool open = false;
     std::uint32_t announced = 0;
     std::vector<std::uint8_t> image;
+    // A GX3 controller keeps a flashed image pending until its next reset.
+    bool pending = false;
+    std::uint32_t mode = 0;
+    std::uint8_t imageType = 0;
 };
 
 // Settings and manufacturing data of a controller that its records show

@@ -10,7 +10,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,7 +36,12 @@ protected:
         if (!createAccounts()) {
             return;
         }
-        e2e::ServerOptions options = sessionOptions();
+        char dir[] = "/tmp/orvik-gx3-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        s_dir = dir;
+        s_trace = s_dir + "/trace.txt";
+        e2e::ServerOptions options = sessionOptions({{"FW_DIR", "firmware"}});
+        options.environment["DROVEX_SIM_TRACE"] = s_trace;
         options.plugins["libGX3DiagForwardProbe.so"] = ORVIK_E2E_GX3_DIAG_PROBE;
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/gx3-hardware.json";
         startServer(options);
@@ -43,6 +54,12 @@ protected:
             }
         }
     }
+    static void TearDownTestSuite()
+    {
+        SimulatedSessionsTest::TearDownTestSuite();
+        std::remove(s_trace.c_str());
+        ::rmdir(s_dir.c_str());
+    }
     void SetUp() override
     {
         SimulatedSessionsTest::SetUp();
@@ -50,7 +67,65 @@ protected:
             return;
         }
         ASSERT_FALSE(s_gx3.empty());
+        m_traceBefore = e2e::readFile(s_trace);
     }
+
+    // The trace lines the simulator added since the test began that hold `text`.
+    std::vector<std::string> sentWith(const std::string& text) const
+    {
+        const std::string now = e2e::readFile(s_trace);
+        std::istringstream lines(now.size() > m_traceBefore.size() ? now.substr(m_traceBefore.size()) : "");
+        std::vector<std::string> found;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(text) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+    // An upload as the front web server stores it: <home>/firmware/<last digit>/<id>.
+    static std::string upload(const std::string& id, const std::string& content)
+    {
+        const std::string folder = s_server->home() + "/firmware";
+        ::mkdir(folder.c_str(), 0700);
+        const std::string sub = folder + "/" + id.substr(id.size() - 1);
+        ::mkdir(sub.c_str(), 0700);
+        const std::string path = sub + "/" + id;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+    // An image that names its package version to the simulator.
+    static std::string packageImage(const std::string& version)
+    {
+        std::string image = "SIMFWPKG" + version;
+        image.resize(8 + 32 + 200, '\0');
+        return image;
+    }
+    static bool exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+    static std::string flashBody(const std::string& id, int imageType = 2)
+    {
+        return R"({"parameters": {"id": ")" + id + R"(", "imageType": )" + std::to_string(imageType) + "}}";
+    }
+    static HttpResponse post(const std::string& path, const std::string& body, const std::string& cookie)
+    {
+        return s_server->request("POST", path, body, {cookie});
+    }
+    static std::string packageVersion(const std::string& controller)
+    {
+        json::Object document = parse(get("/servers/0/gx3/controllers/" + controller, s_adminCookie));
+        const json::Array& images = document["value"]["properties"]["imageComponents"];
+        for (const json::UnknownElement& image : images) {
+            if (textOf(image["id"]) == "PACKAGE") {
+                return textOf(image["build"]);
+            }
+        }
+        return "";
+    }
+
+    static std::string s_dir;
+    static std::string s_trace;
+    std::string m_traceBefore;
 
     static HttpResponse get(const std::string& path, const std::string& cookie)
     {
@@ -62,6 +137,8 @@ protected:
 };
 
 std::string ControllerGX3E2E::s_gx3;
+std::string ControllerGX3E2E::s_dir;
+std::string ControllerGX3E2E::s_trace;
 std::string ControllerGX3E2E::s_other;
 
 TEST_F(ControllerGX3E2E, EverySessionReadsTheDocumentWithoutStatus)
@@ -114,10 +191,17 @@ TEST_F(ControllerGX3E2E, EverySessionReadsTheDocumentWithoutStatus)
         EXPECT_EQ("GX", textOf(p["type"]));
         EXPECT_EQ(s_gx3, textOf(p["displayId"]));
         EXPECT_EQ(0x0014, std::stoi(textOf(p["pci"]["deviceId"]), nullptr, 16));
-        EXPECT_EQ(3, numberOf(p["physicalDevicesCount"]["disk"]["total"])) << answer.body;
+        EXPECT_EQ(8, numberOf(p["physicalDevicesCount"]["disk"]["total"])) << answer.body;
         EXPECT_EQ("GX3", textOf(p["subType"]));
         EXPECT_EQ(52, numberOf(p["temperature"]["value"]));
-        EXPECT_EQ(16, numberOf(p["maxLimit"]["virtualDrivePerDriveGroup"]));
+        EXPECT_EQ(1, numberOf(p["maxLimit"]["virtualDrivePerDriveGroup"]));
+        // The simulator's GX3 persona: five image components and the package,
+        // PCIe lanes on the device side.
+        const json::Array& images = p["imageComponents"];
+        EXPECT_EQ(6u, images.Size()) << answer.body;
+        const json::Array& interfaces = p["deviceInterfaces"];
+        ASSERT_EQ(1u, interfaces.Size()) << answer.body;
+        EXPECT_EQ("PCIe", textOf(interfaces[0]["type"])) << answer.body;
     }
 }
 
@@ -131,8 +215,6 @@ TEST_F(ControllerGX3E2E, BadPathsUnknownControllersAndUnboundResources)
     const HttpResponse unknown = get("/servers/0/gx3/controllers/77", s_adminCookie);
     EXPECT_EQ(500, unknown.status) << unknown.body;
     EXPECT_NE(0, numberOf(parse(unknown)["status"][0]["code"])) << unknown.body;
-    // Resources of the family's table without a handler yet.
-    EXPECT_EQ(404, get("/servers/0/gx3/controller/" + s_gx3 + "/configurationservice", s_adminCookie).status);
     // Without a session the plugin manager answers before any handler.
     EXPECT_EQ(401, s_server->get("/servers/0/gx3/controllers/" + s_gx3).status);
     EXPECT_EQ(
@@ -200,6 +282,123 @@ TEST_F(ControllerGX3E2E, AnotherMaximumOfVirtualDrivesReadsAsZQ)
     const HttpResponse diag = get("/servers/0/gx3/controller/" + s_other + "/diag", s_readerCookie);
     ASSERT_EQ(200, diag.status) << diag.body;
     EXPECT_EQ("ZQ", textOf(parse(diag)["subType"]));
+}
+
+TEST_F(ControllerGX3E2E, ConfigurationServiceForEachSession)
+{
+    for (const std::string& cookie : {s_adminCookie, s_readerCookie}) {
+        const HttpResponse answer = get("/servers/0/gx3/controller/" + s_gx3 + "/configurationservice", cookie);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object document = parse(answer);
+        EXPECT_EQ((std::vector<std::string>{"value", "status"}), memberNames(document));
+        EXPECT_EQ(0, numberOf(document["status"][0]["code"]));
+        const json::Object& value = document["value"];
+        EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/controllers/" + s_gx3 + "/configurationService",
+                  textOf(value["self"]["uri"]));
+        const json::Object& p = value["properties"];
+        EXPECT_EQ((std::vector<std::string>{"maxLimit", "configured", "isConfigurationAllowed", "raidLevels",
+                                            "availableTargetIds", "configurable", "diskGroups", "settings",
+                                            "allowedConfiguration", "allowedSimpleConfiguration"}),
+                  memberNames(p))
+            << answer.body;
+        // The persona: two virtual drives at most, one of them used; RAID 0,
+        // 1, 1E and 10; SAS and SATA may mix, SSD and HDD may not.
+        EXPECT_EQ(2, numberOf(p["maxLimit"]["virtualDrive"]));
+        EXPECT_EQ(1, numberOf(p["maxLimit"]["virtualDrivePerDriveGroup"]));
+        const json::Array& ids = p["availableTargetIds"];
+        ASSERT_EQ(1u, ids.Size());
+        EXPECT_EQ(1, numberOf(ids[0]));
+        EXPECT_EQ(1, numberOf(p["configured"]["globalHotSpare"]));
+        EXPECT_EQ(3, numberOf(p["configured"]["physicalDevices"]));
+        EXPECT_EQ(5, numberOf(p["configurable"]["physicalDevices"]));
+        const json::Array& levels = p["raidLevels"];
+        ASSERT_EQ(4u, levels.Size());
+        EXPECT_EQ("1E", textOf(levels[2]["raidLevel"]));
+        EXPECT_FALSE(static_cast<const json::Boolean&>(levels[2]["isPhysicalDeviceCountEvenOnly"]).Value());
+        const json::Array& groups = p["diskGroups"];
+        ASSERT_GE(groups.Size(), 4u);
+        EXPECT_EQ("HDD-4k", textOf(groups[0]["groupName"]));
+        EXPECT_EQ(1u, static_cast<const json::Array&>(groups[0]["physicalDevices"]).Size());
+        EXPECT_EQ("HDD-512", textOf(groups[3]["groupName"]));
+        EXPECT_EQ(3u, static_cast<const json::Array&>(groups[3]["physicalDevices"]).Size()) << answer.body;
+    }
+}
+
+TEST_F(ControllerGX3E2E, ConfigurationServiceFailures)
+{
+    const std::string base = "/servers/0/gx3/controller/";
+    for (const char* id : {"3a", "65536", "4294967296"}) {
+        const HttpResponse answer = get(base + id + "/configurationservice", s_adminCookie);
+        EXPECT_EQ(404, answer.status) << id;
+        EXPECT_EQ(69633, numberOf(parse(answer)["status"][0]["code"])) << id;
+    }
+    const HttpResponse unknown = get(base + "77/configurationservice", s_adminCookie);
+    EXPECT_EQ(500, unknown.status) << unknown.body;
+    json::Object failure = parse(unknown);
+    EXPECT_EQ((std::vector<std::string>{"status"}), memberNames(failure));
+    EXPECT_NE(0, numberOf(failure["status"][0]["code"]));
+}
+
+
+TEST_F(ControllerGX3E2E, FirmwareFlashWritesResetsAndDeletesTheUpload)
+{
+    const std::string flashPath = "/servers/0/gx3/controllers/" + s_gx3 + "/operations/fw-flash";
+    const std::string path = upload("0000000301", packageImage("25.00.01-0301"));
+    const HttpResponse denied = post(flashPath, flashBody("0000000301"), s_readerCookie);
+    EXPECT_EQ(403, denied.status) << denied.body;
+    EXPECT_EQ(5062, numberOf(parse(denied)["status"][0]["code"]));
+    EXPECT_TRUE(exists(path));
+    EXPECT_TRUE(sentWith("cmd=1/3").empty());
+
+    const HttpResponse answer = post(flashPath, flashBody("0000000301", 258), s_adminCookie);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object document = parse(answer);
+    EXPECT_EQ((std::vector<std::string>{"status"}), memberNames(document));
+    const json::Array& status = document["status"];
+    EXPECT_EQ(1u, status.Size());
+    EXPECT_EQ(0, numberOf(status[0]["code"]));
+    EXPECT_FALSE(exists(path));
+    EXPECT_EQ(1u, sentWith("cmd=1/3 len=240").size());
+    EXPECT_EQ(1u, sentWith("cmd=1/26").size());
+    // The reset applies the pending image.
+    EXPECT_EQ("25.00.01-0301", packageVersion(s_gx3));
+
+    // The public resource forwards the flash of a controller outside the Brimlok family.
+    const std::string forwarded = upload("0000000302", packageImage("25.00.02-0302"));
+    const HttpResponse relayed =
+        post("/servers/0/controllers/" + s_gx3 + "/operations/fw-flash", flashBody("0000000302"), s_adminCookie);
+    EXPECT_EQ(200, relayed.status) << relayed.body;
+    EXPECT_FALSE(exists(forwarded));
+    EXPECT_EQ("25.00.02-0302", packageVersion(s_gx3));
+}
+
+TEST_F(ControllerGX3E2E, FirmwareFlashFailuresKeepTheUploadAndSendNothing)
+{
+    const std::string base = "/servers/0/gx3/controllers/";
+    const std::string empty = upload("0000000311", "");
+    struct Case {
+        std::string controller;
+        std::string body;
+        int http;
+        int code;
+    };
+    const Case cases[] = {
+        {s_gx3, flashBody("0000000311"), 500, 1},  // empty upload
+        {s_gx3, flashBody("0000000319"), 500, 1},  // no such upload
+        {s_gx3, flashBody("12a"), 404, 1},         // file id not all digits
+        {"65536", flashBody("0000000311"), 404, 1}, // beyond a controller index
+        {"4294967296", flashBody("0000000311"), 404, 1},
+        {s_gx3, R"({"parameters": {"id": 311, "imageType": 2}})", 400, 2},
+    };
+    for (const Case& c : cases) {
+        const HttpResponse answer = post(base + c.controller + "/operations/fw-flash", c.body, s_adminCookie);
+        EXPECT_EQ(c.http, answer.status) << c.body << answer.body;
+        EXPECT_EQ(c.code, numberOf(parse(answer)["status"][0]["code"])) << c.body;
+    }
+    EXPECT_TRUE(exists(empty));
+    EXPECT_TRUE(sentWith("cmd=1/3").empty());
+    EXPECT_TRUE(sentWith("cmd=1/26").empty());
+    std::remove(empty.c_str());
 }
 
 } // namespace

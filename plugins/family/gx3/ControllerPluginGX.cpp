@@ -61,12 +61,11 @@ const RouteTable<ControllerPluginGX>& ControllerPluginGX::routes()
     using P = ControllerPluginGX;
     static const std::string gx3Controller = "/servers/{server_id}/gx3/controller/{controller_id}";
     static const std::string gx3Controllers = "/servers/{server_id}/gx3/controllers/{controller_id}";
-    // Rows with nullptr are not written yet and answer 404.
     static const RouteTable<P> table = {
         {RestApi::GET, gx3Controllers, true, &P::getControllerInfo},
-        {RestApi::GET, gx3Controller + "/configurationservice", true, nullptr},
+        {RestApi::GET, gx3Controller + "/configurationservice", true, &P::getConfigurationService},
         {RestApi::GET, gx3Controller + "/diag", true, &P::getControllerDiagInfo},
-        {RestApi::POST, gx3Controllers + "/operations/fw-flash", true, nullptr},
+        {RestApi::POST, gx3Controllers + "/operations/fw-flash", true, &P::postFirmwareFlash},
     };
     return table;
 }

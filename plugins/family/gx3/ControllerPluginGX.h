@@ -1,8 +1,7 @@
 #pragma once
 
 // The GX3 family plugin: one object per request. Its REST table (routes)
-// holds the four resources of the family; rows without a handler carry
-// nullptr and answer 404.
+// holds the four resources of the family.
 
 #include "plugins/family/bk/BKControllerAccess.h"
 #include "plugins/framework/BasePlugin.h"
@@ -22,6 +21,16 @@ public:
 
     // GET /servers/{server_id}/gx3/controllers/{controller_id}: the controller document.
     http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
+                                                     json::Object& response);
+
+    // GET /servers/{server_id}/gx3/controller/{controller_id}/configurationservice:
+    // what can still be configured on the controller (GX3ConfigurationService.cpp).
+    http::HTTPCommand::HTTPStatus_ getConfigurationService(const ParameterMap& params,
+                                                           const json::Object& request, json::Object& response);
+
+    // POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash:
+    // flashes an uploaded image and resets the controller (GX3FirmwareFlash.cpp).
+    http::HTTPCommand::HTTPStatus_ postFirmwareFlash(const ParameterMap& params, const json::Object& request,
                                                      json::Object& response);
 
     // GET /servers/{server_id}/gx3/controller/{controller_id}/diag: the

@@ -137,6 +137,7 @@ std::uint16_t resetController(Context& ctx, const Request&)
         v.cc = v.bgi = v.init = v.recon = v.erase = Operation();
         v.locating = false;
     }
+    applyPendingImage(ctx);
     ctx.ctrl.flash = FlashStaging();
     if (!ctx.ctrl.flashedFirmwareVersion.empty()) {
         ctx.ctrl.firmwareVersion = ctx.ctrl.flashedFirmwareVersion;

@@ -45,6 +45,11 @@ inline bool eraseConfirmed(const Request& req)
            req.mbox[6] == drovex::dcmd::kEraseConfirmation[1];
 }
 
+// A reset applies the image a GX3 controller keeps pending since its flash:
+// the package version and the application firmware version it names
+// (MaintenanceHandlers.cpp).
+void applyPendingImage(Context& ctx);
+
 constexpr int legacyOf(drovex::LegacyCommand c)
 {
     return drovex::legacyKey(c);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace drovexsim {
 
@@ -77,11 +78,23 @@ void commitImage(Context& ctx, const std::vector<std::uint8_t>& image)
     }
 }
 
-// Legacy 1/3: the whole image in one command.
+// Legacy 1/3: the whole image in one command; the mode in parameter bytes
+// 16-19, the image type in parameter byte 8. A GX3 controller keeps the
+// image pending until its next reset (pendingImageApplied).
 std::uint16_t flashImage(Context& ctx, const Request& req)
 {
     if (req.data == nullptr || req.length == 0 || req.length > kMaxImage) {
         return kStatusInvalidParameter;
+    }
+    if (ctx.ctrl.family == Family::GX3) {
+        FlashStaging& f = ctx.ctrl.flash;
+        f = FlashStaging();
+        f.image.assign(req.data, req.data + req.length);
+        f.pending = true;
+        f.mode = req.paramView().u32(16);
+        f.imageType = req.params[8];
+        ctx.raise(controllerEvent(37, "Flash of new firmware image(s) complete"));
+        return kStatusOk;
     }
     commitImage(ctx, std::vector<std::uint8_t>(req.data, req.data + req.length));
     return kStatusOk;
@@ -140,6 +153,27 @@ std::uint16_t flashClose(Context& ctx, const Request&)
 }
 
 } // namespace
+
+void applyPendingImage(Context& ctx)
+{
+    FlashStaging& f = ctx.ctrl.flash;
+    if (!f.pending) {
+        return;
+    }
+    const std::vector<std::uint8_t> image = std::move(f.image);
+    f = FlashStaging();
+    const std::string app = applicationVersion(ctx.ctrl, image);
+    if (image.size() >= kVersionTagSize + kVersionSize &&
+        std::memcmp(image.data(), kVersionTag, kVersionTagSize) == 0) {
+        const std::string version = ConstRecord(image.data(), image.size()).text(kVersionTagSize, kVersionSize);
+        if (!version.empty()) {
+            ctx.ctrl.packageVersion = version;
+        }
+    }
+    if (!app.empty()) {
+        ctx.ctrl.flashedFirmwareVersion = app;
+    }
+}
 
 const std::vector<Command>& maintenanceCommands()
 {

@@ -25,6 +25,8 @@ inline void copyPrefix(const Bytes& from, Bytes& to)
 
 // Controller
 Bytes buildCtrlInfo(const Controller& c);
+// The fields a GX3 controller shows differently (GxControllerRecords.cpp).
+void writeGxControllerInfo(const Controller& c, const drovex::MutableRecord& r);
 Bytes buildCtrlProp(const Controller& c);
 Bytes buildPciInfo(const Controller& c);
 Bytes buildCtrlTime(const Controller& c);

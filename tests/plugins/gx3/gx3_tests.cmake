@@ -9,6 +9,9 @@ orvik_test(ControllerPluginGXTests
     ${CMAKE_CURRENT_LIST_DIR}/GX3FirmwareTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GX3SettingsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GX3TextsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GX3FirmwareFlashTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GXConfigurationOptionsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/GXConfigurationServiceTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../bk/DocumentFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../bk/FakeBKAccess.cpp
   LIBS Hubrex)

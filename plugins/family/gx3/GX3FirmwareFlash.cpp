@@ -1,0 +1,201 @@
+// POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash:
+// flashes an uploaded firmware image into a controller and resets it.
+#include "plugins/family/gx3/GX3FirmwareFlash.h"
+
+#include "plugins/family/gx3/ControllerPluginGX.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/FirmwareFiles.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "utils/Logger.h"
+#include "utils/System.h"
+#include "json/Elements.h"
+#include "json/Exception.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+
+namespace plugins {
+namespace gx3 {
+
+namespace {
+
+using HTTP = http::HTTPCommand;
+
+const char* const PARAMETERS = "parameters";
+const char* const ID = "id";
+const char* const IMAGE_TYPE = "imageType";
+const char* const LOCAL_SERVER = "0";
+constexpr std::uint16_t MAX_CONTROLLER_ID = std::numeric_limits<std::uint16_t>::max();
+constexpr std::uint8_t FLASH_MODE = 1;
+
+bool allDigits(const std::string& text)
+{
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
+}
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The image-type byte: the low 8 bits of the number cut toward zero.
+std::uint8_t imageTypeOf(double number)
+{
+    if (!(number > -2147483648.0 && number < 2147483648.0)) {
+        return 0;
+    }
+    return static_cast<std::uint8_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(number)));
+}
+
+// The command table over the repository, for one server and session.
+class CommandTableFlashAccess : public FlashAccess {
+public:
+    CommandTableFlashAccess(const _COMMAND_HELPER_INFO* table, std::string serverId, std::string session)
+        : m_table(table), m_serverId(std::move(serverId)), m_session(std::move(session))
+    {
+    }
+    bool repositoryReady() override { return m_table != nullptr; }
+    int flashFirmware(std::uint16_t controllerId, const Bytes& image, std::uint8_t imageType) override
+    {
+        return m_table->flashFirmware(controllerId, image.data(), static_cast<std::uint32_t>(image.size()),
+                                      FLASH_MODE, imageType, m_serverId.c_str(), m_session.c_str());
+    }
+    int resetController(std::uint16_t controllerId) override
+    {
+        return m_table->resetController(controllerId, m_serverId.c_str(), m_session.c_str());
+    }
+    std::string errorText(int status) override { return support::errorText(*m_table, status); }
+
+private:
+    const _COMMAND_HELPER_INFO* m_table;
+    std::string m_serverId;
+    std::string m_session;
+};
+
+} // namespace
+
+bool FlashAccess::readImage(const std::string& path, Bytes& image, std::uint64_t& length)
+{
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    if (!file) {
+        return false;
+    }
+    const std::streamoff end = file.tellg();
+    if (end < 0) {
+        return false;
+    }
+    length = static_cast<std::uint64_t>(end);
+    image.assign(static_cast<std::size_t>(length), 0);
+    file.seekg(0);
+    file.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(length));
+    image.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    return true;
+}
+
+HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& request, const json::Object& body,
+                                   json::Object& response)
+{
+    support::Reply reply(response);
+    return reply.guard([&]() -> HTTP::HTTPStatus_ {
+        // 4. The file id and the image type of the body.
+        std::string fileId;
+        double imageType = 0;
+        try {
+            const json::Object& parameters = body[PARAMETERS];
+            fileId = static_cast<const json::String&>(parameters[ID]).Value();
+            imageType = static_cast<const json::Number&>(parameters[IMAGE_TYPE]).Value();
+        } catch (const json::Exception& error) {
+            // No "parameters", "id" or "imageType", or one of another type: nothing is opened.
+            utils::formatted_log_t(utils::ERROR, "firmware flash request: %1%") % error.what();
+            return reply.invalidInput();
+        }
+        // 5, 7. Both ids all digits; a controller id beyond 16 bits names no controller.
+        std::uint32_t controllerId = 0;
+        if (!support::parseDecimalId(request.controllerText, MAX_CONTROLLER_ID, controllerId) ||
+            !allDigits(fileId)) {
+            return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        }
+        // 6, 8-10. The upload, read whole.
+        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE DIR  = %1%") % request.folder;
+        const std::string path = support::firmwareFilePath(request.folder, fileId);
+        Bytes image;
+        std::uint64_t length = 0;
+        if (!access.readImage(path, image, length)) {
+            utils::formatted_log_t(utils::DEBUG, "reading failed %1%") % path;
+            return reply.flashFileReadFailed();
+        }
+        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file image size = %1%") % length;
+        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file fstream read = %1%") % image.size();
+        if (length == 0 || image.size() != length) {
+            // An empty file, or one still being written: never flashed.
+            return reply.flashFileReadFailed();
+        }
+        // 11. The image type of the body decides; the query's is logged.
+        if (!request.queryImageType.empty()) {
+            utils::formatted_log_t(utils::DEBUG, " POST nImageType %1% strQueryVal %2%") %
+                request.queryImageType % request.queryImageType;
+        }
+        const std::uint8_t type = imageTypeOf(imageType);
+        utils::formatted_log_t(utils::DEBUG, " POST nImageType %1%") % static_cast<unsigned>(type);
+        // 12. The command table.
+        if (!access.repositoryReady()) {
+            return reply.repositoryNotInitialized();
+        }
+        // 13-14. Flash, then reset.
+        const std::uint16_t controller = static_cast<std::uint16_t>(controllerId);
+        const int flashStatus = access.flashFirmware(controller, image, type);
+        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE returned = %1%") % flashStatus;
+        const int status = flashStatus != 0 ? flashStatus : access.resetController(controller);
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return reply.commandFailure(status, access.errorText(status), request.requestUri,
+                                        HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        // 15-17. The answer; the upload is consumed.
+        if (std::remove(path.c_str()) != 0) {
+            utils::formatted_log_t(utils::ERROR, "the uploaded file %1% could not be removed") % path;
+        }
+        return request.remoteServer ? reply.successAskingRelogin() : reply.success();
+    });
+}
+
+} // namespace gx3
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const ParameterMap& params,
+                                                                     const json::Object& request,
+                                                                     json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::postFirmwareFlash");
+    support::Reply reply(response);
+    // 1-3. The server id, then the session's access.
+    std::string serverId;
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+        !support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    gx3::FlashRequest flash;
+    flash.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    flash.requestUri = getHTTPCommand()->getRequestURI();
+    flash.folder = support::firmwareFolder();
+    const std::string server = gx3::lowerCase(serverId);
+    flash.remoteServer = server != gx3::LOCAL_SERVER &&
+                         server != gx3::lowerCase(utils::System::get_instance()->getMACAddress());
+    if (!getHTTPCommand()->getQuery().empty()) {
+        flash.queryImageType = getHTTPCommand()->getQueryValue(gx3::IMAGE_TYPE);
+    }
+    gx3::CommandTableFlashAccess access(support::commandTable(), serverId,
+                                        support::sessionIdText(*getHTTPCommand()));
+    return gx3::runFirmwareFlash(access, flash, request, response);
+}
+
+} // namespace plugins

@@ -1,0 +1,53 @@
+#pragma once
+
+// The firmware flash of a GX3 (or any non-Brimlok) controller: an uploaded
+// image is read whole from the firmware folder, written into the controller
+// (flash mode 1, the request's image type), the controller is reset and the
+// upload deleted. Every failure before the flash keeps the file and sends
+// nothing; a failed flash sends no reset.
+
+#include "http/HTTPCommand.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plugins {
+namespace gx3 {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// What the flash does outside the plugin; tests hand in their own.
+class HUBREX_EXPORT FlashAccess {
+public:
+    virtual ~FlashAccess() = default;
+    // Opens the upload and reads it: false when it cannot be opened;
+    // `length` is the file's length, `image` what the read delivered.
+    virtual bool readImage(const std::string& path, Bytes& image, std::uint64_t& length);
+    // The repository's command table is there.
+    virtual bool repositoryReady() = 0;
+    virtual int flashFirmware(std::uint16_t controllerId, const Bytes& image,
+                              std::uint8_t imageType) = 0;       // slot 45
+    virtual int resetController(std::uint16_t controllerId) = 0; // slot 47
+    virtual std::string errorText(int status) = 0;               // slot 169
+};
+
+struct FlashRequest {
+    std::string controllerText; // as it came in the path
+    std::string requestUri;
+    std::string folder;         // the firmware folder
+    bool remoteServer = false;  // the server id names another server
+    std::string queryImageType; // logged only
+};
+
+// Steps 4 to 17 of the flash for a session with full access and a server id.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ runFirmwareFlash(FlashAccess& access,
+                                                              const FlashRequest& request,
+                                                              const json::Object& body,
+                                                              json::Object& response);
+
+} // namespace gx3
+} // namespace plugins
