@@ -2,6 +2,7 @@
 #include "plugins/logicaldrive/LogicalDrivePlugin.h"
 
 #include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/support/ChildRequest.h"
 
 #include "utils/Logger.h"
 
@@ -36,6 +37,18 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
         {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true, nullptr},
     };
     return table;
+}
+
+void LogicalDrivePlugin::fillVirtualDriveInfo(json::Object& document, json::Object& links,
+                                              const vdrive::VirtualDriveReads& reads,
+                                              const vdrive::DriveRecords& drive,
+                                              const vdrive::DocumentPlace& place) const
+{
+    vdrive::fillVirtualDriveInfo(document, links, reads, drive, place,
+                                 [this](const std::string& path, const json::Object& request, json::Object& answer) {
+                                     // The health resource's status is not looked at: its answer is copied.
+                                     support::forwardChild(*this, http::RestApi::POST, path, request, answer);
+                                 });
 }
 
 } // namespace plugins

@@ -9,4 +9,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveVocabulary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmetic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveReads.cpp
 )
