@@ -25,14 +25,14 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
     static const std::string vd = c + "/virtualdrives/{virtualdrive_id}";
     static const std::string legacy = "/controller/{controller_id}/logicaldrive/{logicaldrive_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, vd, true, nullptr},
+        {RestApi::GET, vd, true, &P::getLogicalDriveInfo},
         {RestApi::GET, vd + "/physicalDevices", true, nullptr},
         {RestApi::GET, legacy, true, nullptr},
         {RestApi::POST, legacy, true, nullptr},
         {RestApi::DELETE, legacy, true, nullptr},
         {RestApi::PUT, vd, true, nullptr},
         {RestApi::GET, vd + "/virtualDrives", true, nullptr},
-        {RestApi::GET, c + "/virtualdrives", true, nullptr},
+        {RestApi::GET, c + "/virtualdrives", true, &P::getLogicalDrives_optimized},
         {RestApi::GET, c + "/virtualdrives2", true, nullptr},
         {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true, nullptr},
     };

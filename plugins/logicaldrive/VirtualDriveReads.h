@@ -29,6 +29,9 @@ public:
     // The command table's text for a failure status ("0x11001"); empty when it gives none.
     std::string errorText(int status) const;
 
+    // Slot 1: the controller's generation name; empty when it cannot be read.
+    std::string generationName() const;
+
     // Slot 2: the controller information record; returns the status.
     int controllerInfo(std::vector<std::uint8_t>& record) const;
 

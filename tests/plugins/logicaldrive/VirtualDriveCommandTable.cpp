@@ -143,6 +143,11 @@ int ldList(std::uint32_t, void* out, const char*, const char*)
 int ldInfo(std::uint32_t, std::uint8_t targetId, void* out, const char*, const char*)
 {
     const int status = call("getLogicalDriveInfo");
+    state().infoTargets.push_back(targetId);
+    const int calls = static_cast<int>(state().infoTargets.size());
+    if (state().infoFailureFrom > 0 && calls >= state().infoFailureFrom) {
+        return 12;
+    }
     auto ld = state().ldInfo.find(targetId);
     if (status != 0 || ld == state().ldInfo.end()) {
         return status != 0 ? status : 12;
@@ -192,6 +197,7 @@ int scanForeign(std::uint32_t, void* out, const char*, const char*)
 int afterImport(std::uint32_t, std::uint8_t index, void** out, const char*, const char*)
 {
     const int status = call("readConfigAfterImport");
+    state().importIndexes.push_back(index);
     const std::vector<Bytes>& configs = state().foreignConfigs;
     if (status != 0 || configs.empty()) {
         return status != 0 ? status : 59;

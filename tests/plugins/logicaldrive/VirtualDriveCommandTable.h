@@ -31,6 +31,9 @@ struct TableState {
     std::uint32_t foreignCount = 0;         // slot 156
     std::map<std::string, int> failures;    // injected status by entry name
     std::vector<std::string> calls;         // entry names in order
+    std::vector<int> importIndexes;         // readConfigAfterImport indexes in order
+    std::vector<int> infoTargets;           // getLogicalDriveInfo target ids in order
+    int infoFailureFrom = -1;               // getLogicalDriveInfo fails (12) from this call on
     int outstandingBlocks = 0;              // allocated and not yet released
 
     int calledTimes(const std::string& name) const;

@@ -12,5 +12,6 @@ orvik_test(LogicalDrivePluginTests
   LIBS Hubrex)
 target_sources(LogicalDrivePluginTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveCommandTable.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDocumentTest.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDocumentTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveHandlersTest.cpp)
 orvik_test_paths(LogicalDrivePluginTests ORVIK_VIRTUALDRIVE_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/virtualdrive)
