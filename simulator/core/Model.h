@@ -99,6 +99,7 @@ struct VirtualDrive {
     bool secured = false;
     bool epd = false; // the single-drive volume of an exposed drive
     bool sscd = false;
+    bool cached = false; // in the SSD-cache list: cached by an SSD-cache drive
     bool osVolume = false; // the host operating system boots from it
     // Record fields the array scan shows (LdScanFields.cpp).
     std::uint8_t raidQualifier = 0;
