@@ -28,7 +28,6 @@ using Bytes = std::vector<std::uint8_t>;
 // Write back (bit 0), and write back also without a good energy pack (bit 4).
 constexpr std::uint8_t WRITE_BITS = 0x11;
 constexpr std::uint8_t WRITE_BACK = 0x01;
-constexpr std::size_t GENERATION_BUFFER_SIZE = 6;
 
 } // namespace
 
@@ -46,12 +45,8 @@ std::string VirtualDriveReads::errorText(int status) const
 
 std::string VirtualDriveReads::generationName() const
 {
-    // Room for the longest name, its end and one zero more.
-    char name[GENERATION_BUFFER_SIZE] = {};
-    m_table.getControllerGenName(static_cast<std::uint16_t>(m_controllerId), name, m_serverId.c_str(),
-                                 m_sessionId.c_str());
-    name[GENERATION_BUFFER_SIZE - 1] = '\0';
-    return name;
+    return support::generationName(m_table, static_cast<std::uint16_t>(m_controllerId), m_serverId,
+                                   m_sessionId);
 }
 
 int VirtualDriveReads::controllerInfo(Bytes& record) const
