@@ -235,6 +235,23 @@ TEST_F(VirtualDriveDocument, CachedDriveOfAWriteCachingSsdCache)
     }
 }
 
+// An edition without pass-through answers 1046 for the SSD-cache list: the
+// drive is not cached, and nothing else fails.
+TEST_F(VirtualDriveDocument, SsdCacheListThatCannotBeReadAssignsNothing)
+{
+    controller(true, 1);
+    tableState().pdInfo[8] = pd(512);
+    tableState().cachedDrives = {1};
+    tableState().failures["getSSCDLDs"] = 1046;
+    const Bytes config = vdtest::configuration(false, {{0, 3, 8}}, {raid5()});
+    const Built built = build(raid5(), config, {});
+    EXPECT_FALSE(static_cast<const json::Boolean&>(built.properties["torvane"]["isAssigned"]).Value());
+    EXPECT_EQ("UNKNOWN", static_cast<const json::String&>(built.properties["torvane"]["type"]).Value());
+    const json::Object& uris = built.whole["uris"];
+    EXPECT_TRUE(uris.Find("associatedvds") == uris.end());
+    EXPECT_EQ(0, tableState().calledTimes("getLogicalDriveList"));
+}
+
 TEST_F(VirtualDriveDocument, SoftwareRaidController)
 {
     controller(false, 0, false, "YGV Embedded RAID 100");
