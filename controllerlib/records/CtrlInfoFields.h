@@ -130,6 +130,7 @@ constexpr BitField kLdOperationsSupportSSCAssociation{0x5E4, 4, 16, 1}; // virtu
 constexpr BitField kLdOperationsSupportSSCBoost{0x5E4, 4, 17, 1}; // virtual-drive capability flag
 constexpr BitField kLdOperationsSupportRillwayWB{0x5E4, 4, 18, 1}; // virtual-drive capability flag
 constexpr BitField kLdOperationsSupportHideVD{0x5E4, 4, 21, 1}; // controller supports hiding virtual drives
+constexpr BitField kFeatureFlagsHvnLine{0x5E4, 4, 18, 1}; // the same bit: a controller of the HVN line
 constexpr Field kStripeSizeOperationsMin{0x5E8, 1}; // smallest supported stripe size code
 constexpr Field kStripeSizeOperationsMax{0x5E9, 1}; // largest supported stripe size code
 constexpr BitField kPdOperationsForceOnline{0x5EC, 4, 0, 1}; // physical-drive capability flag
@@ -260,6 +261,7 @@ constexpr Field kMaxTargetId{0x78D, 1}; // controller limit or size
 constexpr Field kMaxBvlVdSize{0x78E, 2}; // controller limit or size
 constexpr Field kMaxConfigurableSSCSize{0x790, 2}; // controller limit or size
 constexpr Field kCurrentSSCsize{0x792, 2}; // controller limit or size
+constexpr Field kCachedCount{0x792, 2}; // drives cached by an SSD cache (the same word as kCurrentSSCsize)
 constexpr TextField kExpanderFwVersion{0x794, 12}; // onboard expander firmware version text
 constexpr Field kCacheMemorySize{0x7A2, 2}; // controller limit or size
 constexpr BitField kAdapterOperations2SupportPIcontroller{0x7A4, 4, 0, 1}; // adapter capability flag (second word)

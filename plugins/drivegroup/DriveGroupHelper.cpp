@@ -45,15 +45,6 @@ constexpr std::uint16_t BK_FOREIGN_COUNTER_KEY = 0xFF;
 constexpr std::uint8_t ALL_FOREIGN_CONFIGURATIONS = 0xFF;
 // Foreign-configuration indexes are 8 bits; 0xFF names all of them.
 constexpr std::uint32_t MAX_FOREIGN_CONFIGURATIONS = 0xFF;
-constexpr std::size_t GENERATION_BUFFER = 5;
-
-std::string generationOf(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
-                         const std::string& serverId, const std::string& sessionId)
-{
-    char generation[GENERATION_BUFFER] = {};
-    table.getControllerGenName(controllerId, generation, serverId.c_str(), sessionId.c_str());
-    return std::string(generation, strnlen(generation, sizeof(generation)));
-}
 
 void logElapsed(const char* stage, std::clock_t start)
 {
@@ -214,7 +205,7 @@ Status DriveGroupHelper::scanAllArrays(const ParameterMap& params, const json::O
         return reply.repositoryNotInitialized();
     }
 
-    const std::string generation = generationOf(*table, controllerId, serverId, sessionId);
+    const std::string generation = support::generationName(*table, controllerId, serverId, sessionId);
     utils::formatted_log_t(utils::DEBUG, "DriveGroupHelper: generation %1%") % generation;
     const UpdateCounters counters = readCounters(*table, controllerId, generation, serverId, sessionId);
     const std::string cacheKey = ArrayHelperCache::key(serverId, controllerId);

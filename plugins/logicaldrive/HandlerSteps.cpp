@@ -27,6 +27,11 @@ std::string templateValue(const ParameterMap& params, const std::string& name)
     return support::pathValue(params, name);
 }
 
+std::string withoutQuery(const std::string& uri)
+{
+    return uri.substr(0, uri.find('?'));
+}
+
 std::string localServerId()
 {
     return utils::System::get_instance()->getMACAddress();

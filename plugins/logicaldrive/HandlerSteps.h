@@ -48,6 +48,9 @@ HUBREX_EXPORT HandlerTarget start(const http::HTTPCommand& command);
 // (empty when the template has no such variable).
 HUBREX_EXPORT std::string templateValue(const ParameterMap& params, const std::string& name);
 
+// The request URI without its query: the base of element URIs and links.
+HUBREX_EXPORT std::string withoutQuery(const std::string& uri);
+
 // Step 2 for the resources under "/controller/": the identifier of this
 // server, the one the repository knows the local server by.
 HUBREX_EXPORT std::string localServerId();

@@ -2,6 +2,7 @@
 #include "plugins/logicaldrive/LogicalDrivePlugin.h"
 
 #include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/support/ChildRequest.h"
 
 #include "utils/Logger.h"
 
@@ -24,18 +25,30 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
     static const std::string vd = c + "/virtualdrives/{virtualdrive_id}";
     static const std::string legacy = "/controller/{controller_id}/logicaldrive/{logicaldrive_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, vd, true, nullptr},
+        {RestApi::GET, vd, true, &P::getLogicalDriveInfo},
         {RestApi::GET, vd + "/physicalDevices", true, nullptr},
         {RestApi::GET, legacy, true, nullptr},
         {RestApi::POST, legacy, true, nullptr},
         {RestApi::DELETE, legacy, true, nullptr},
         {RestApi::PUT, vd, true, nullptr},
         {RestApi::GET, vd + "/virtualDrives", true, nullptr},
-        {RestApi::GET, c + "/virtualdrives", true, nullptr},
+        {RestApi::GET, c + "/virtualdrives", true, &P::getLogicalDrives_optimized},
         {RestApi::GET, c + "/virtualdrives2", true, nullptr},
         {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true, nullptr},
     };
     return table;
+}
+
+void LogicalDrivePlugin::fillVirtualDriveInfo(json::Object& document, json::Object& links,
+                                              const vdrive::VirtualDriveReads& reads,
+                                              const vdrive::DriveRecords& drive,
+                                              const vdrive::DocumentPlace& place) const
+{
+    vdrive::fillVirtualDriveInfo(document, links, reads, drive, place,
+                                 [this](const std::string& path, const json::Object& request, json::Object& answer) {
+                                     // The health resource's status is not looked at: its answer is copied.
+                                     support::forwardChild(*this, http::RestApi::POST, path, request, answer);
+                                 });
 }
 
 } // namespace plugins

@@ -6,6 +6,7 @@
 // one logical drive (detail, flash-cache settings, deletion).
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/logicaldrive/VirtualDriveDocument.h"
 
 #include "hubrex_export.h"
 
@@ -48,6 +49,22 @@ public:
     static std::string getLDStateStr(std::uint16_t state);
     static std::string getProtectionStr(std::uint16_t protectionType);
     static std::string getEmulationStr(std::uint16_t emulation);
+
+    // The document and links of one virtual drive (VirtualDriveDocument.h),
+    // its health asked of the health resource in process.
+    void fillVirtualDriveInfo(json::Object& document, json::Object& links, const vdrive::VirtualDriveReads& reads,
+                              const vdrive::DriveRecords& drive, const vdrive::DocumentPlace& place) const;
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    // One virtual drive of the controller's configuration, or of the
+    // configuration after import when the controller holds foreign drives
+    // (VirtualDriveResource.cpp).
+    Status getLogicalDriveInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    // The virtual drives of the controller, exposed drives left out (VirtualDriveList.cpp).
+    Status getLogicalDrives_optimized(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
 };
 
 } // namespace plugins

@@ -56,6 +56,11 @@ using MemberDriveReader =
 HUBREX_EXPORT PertainingDrives pertainingDrives(const support::ConfigDataView& config, std::uint8_t targetId,
                                                 const MemberDriveReader& readMember);
 
+// The position of the first logical-drive record of `config` whose target
+// id equals `targetId` (compared in full); false when none does.
+HUBREX_EXPORT bool findLogicalDriveRecord(const support::ConfigDataView& config, std::uint32_t targetId,
+                                          std::size_t& index);
+
 // The drive-group index of `drive`, numbered as the array scan numbers the
 // drive groups: by ascending first span reference of the logical-drive
 // records the scan does not leave out. The number of groups when no group

@@ -1,6 +1,7 @@
 # The virtual-drive plugins and the handler steps they share with the
 # drive-group plugins; part of libHubrex.
 target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ForeignConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HandlerSteps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePluginProxy.cpp
@@ -9,4 +10,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveVocabulary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmetic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveResource.cpp
 )

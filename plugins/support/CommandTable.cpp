@@ -6,6 +6,7 @@
 #include "utils/Logger.h"
 
 #include <atomic>
+#include <cstring>
 
 namespace plugins {
 namespace support {
@@ -43,6 +44,17 @@ std::string errorText(const _COMMAND_HELPER_INFO& table, int status)
     const char* text =
         table.getErrorDesc == nullptr ? nullptr : table.getErrorDesc(static_cast<std::uint32_t>(status));
     return text == nullptr ? std::string() : std::string(text);
+}
+
+std::string generationName(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+                           const std::string& serverId, const std::string& sessionId)
+{
+    // The repository writes at most 4 characters and their end; the rest stays zero.
+    char name[8] = {};
+    if (table.getControllerGenName(controllerId, name, serverId.c_str(), sessionId.c_str()) != 0) {
+        return std::string();
+    }
+    return std::string(name, strnlen(name, sizeof name));
 }
 
 Reply::Status answerCommandFailure(Reply& reply, const _COMMAND_HELPER_INFO& table, int status,

@@ -34,6 +34,12 @@ HUBREX_EXPORT const _COMMAND_HELPER_INFO* commandTable();
 // The command table's text for a status (getErrorDesc); empty when it gives none.
 HUBREX_EXPORT std::string errorText(const _COMMAND_HELPER_INFO& table, int status);
 
+// The controller's generation name (slot 1: "BK", "GX2", "GX3", "ZQ",
+// "YGV"); empty when the command fails or names none. The one reader of the
+// name for every plugin, whatever buffer the command is given.
+HUBREX_EXPORT std::string generationName(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+                                         const std::string& serverId, const std::string& sessionId);
+
 // The command-failure answer for a status of the table's commands: the code
 // of the table's text for it and the description of that code for the
 // request URI, with `httpStatus` (Reply::commandFailure).

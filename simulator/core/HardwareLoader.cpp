@@ -592,6 +592,17 @@ void loadController(Hardware& hw, const json::Object& o)
                 static_cast<std::uint8_t>(integer(vo, "powerSavingCurrent", v.powerSavingSetting));
             v.powerSavingOptions = static_cast<std::uint8_t>(integer(vo, "powerSavingOptions", 0));
             v.dataProtection = static_cast<std::uint8_t>(integer(vo, "dataProtection", 0));
+            v.cachePolicy = static_cast<std::uint8_t>(integer(vo, "cachePolicy", v.cachePolicy));
+            v.currentCachePolicy = static_cast<std::uint8_t>(integer(vo, "currentCachePolicy", v.cachePolicy));
+            v.accessPolicy = static_cast<std::uint8_t>(integer(vo, "accessPolicy", 0));
+            v.initState = static_cast<std::uint8_t>(integer(vo, "initState", 0));
+            v.consistent = flag(vo, "consistent", v.raidLevel != 0);
+            v.noBgi = flag(vo, "noBgi", false);
+            v.sscd = flag(vo, "sscd", false);
+            v.cached = flag(vo, "cached", false);
+            v.epd = flag(vo, "epd", false);
+            v.transportReady = flag(vo, "transportReady", false);
+            v.createdSeconds = static_cast<std::uint32_t>(integer(vo, "created", v.createdSeconds));
             c->virtualDrives.push_back(v);
             loadDeviceTuning(*c, vo, v.targetId);
         }

@@ -263,7 +263,7 @@ std::uint16_t sscdList(Context& ctx, const Request& req)
     }
     std::vector<std::uint8_t> ids;
     for (const auto& v : ctx.ctrl.virtualDrives) {
-        if (v.sscd) {
+        if (v.sscd || v.cached) {
             ids.push_back(v.targetId);
         }
     }

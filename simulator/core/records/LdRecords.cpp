@@ -40,6 +40,7 @@ Bytes buildLdInfo(const Controller& c, const VirtualDrive& v)
 {
     Bytes b(ldinfo::kSize, 0);
     MutableRecord r(b.data(), b.size());
+    writeLdInfoConfigRecord(r, c, v);
     r.set(ldinfo::kTargetId, v.targetId);
     r.set(ldinfo::kSequence, v.sequence);
     r.set(ldinfo::kPrimaryRaidLevel, v.raidLevel);

@@ -44,6 +44,7 @@ void writeLdScanFields(const MutableRecord& r, std::size_t at, const VirtualDriv
     r.set(BitField{at + configdata::kLdSkipInScan.offset, configdata::kLdSkipInScan.width,
                    configdata::kLdSkipInScan.first, configdata::kLdSkipInScan.count},
           v.epd ? 1 : 0);
+    writeLdDocumentFields(r, at, v);
 }
 
 std::uint32_t transportReadyWord(const Controller& c, const VirtualDrive& v)

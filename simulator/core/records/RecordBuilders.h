@@ -56,6 +56,12 @@ std::uint8_t primaryRaidLevel(std::uint8_t level);
 // Level, stripe, SSD-cache, encryption and exposed-drive fields of the
 // logical-drive record at `at` (LdScanFields.cpp).
 void writeLdScanFields(const drovex::MutableRecord& r, std::size_t at, const VirtualDrive& v);
+// Policies, conditions and states of the logical-drive record at `at`
+// (LdDocumentFields.cpp).
+void writeLdDocumentFields(const drovex::MutableRecord& r, std::size_t at, const VirtualDrive& v);
+// LDInfo's first 256 bytes: the drive's record in the configuration; then
+// its creation time stamp (LdDocumentFields.cpp).
+void writeLdInfoConfigRecord(const drovex::MutableRecord& r, const Controller& c, const VirtualDrive& v);
 // LDInfo's transport-ready word: bit 2 transport ready (clearing allowed), bit 0 setting allowed.
 std::uint32_t transportReadyWord(const Controller& c, const VirtualDrive& v);
 

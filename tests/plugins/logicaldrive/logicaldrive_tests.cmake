@@ -10,3 +10,8 @@ orvik_test(LogicalDrivePluginTests
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmeticTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VocabularyTest.cpp
   LIBS Hubrex)
+target_sources(LogicalDrivePluginTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveCommandTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDocumentTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveHandlersTest.cpp)
+orvik_test_paths(LogicalDrivePluginTests ORVIK_VIRTUALDRIVE_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/virtualdrive)

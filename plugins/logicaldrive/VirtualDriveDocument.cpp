@@ -1,0 +1,344 @@
+// The virtual-drive document and its links.
+#include "plugins/logicaldrive/VirtualDriveDocument.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/CtrlInfoProductNames.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "plugins/controller/VirtualDrivePropertyMapper.h"
+#include "plugins/logicaldrive/LogicalDrivePlugin.h"
+#include "plugins/logicaldrive/VirtualDriveArithmetic.h"
+#include "utils/Conversion.h"
+#include "utils/DateTime.h"
+#include "utils/Exceptions.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+namespace vdrive {
+
+namespace {
+
+using JC = constants::JsonConstants;
+using P = LogicalDrivePlugin;
+namespace configdata = drovex::configdata;
+
+const char* const IS_ASSIGNED = "isAssigned";
+const char* const NUM_UNCORRECTED = "numUnCorrected";
+const char* const ERROR = "error";
+const char* const READ_WRITE = "READ-WRITE";
+const char* const READ_ONLY = "READ-ONLY";
+const char* const TORVANE_OFFLINE = "TORVANE-OFFLINE";
+const char* const PEER_UNAVAILABLE = "PEER-UNAVAILABLE";
+const char* const EXCLUSIVE_TO_PEER = "EXCLUSIVE-TO-PEER";
+const char* const EXCLUSIVE = "EXCLUSIVE";
+const char* const SHARED = "SHARED";
+const char* const BK = "BK";
+const char* const ZQ = "ZQ";
+
+constexpr std::uint8_t OPTIMAL = 3;
+constexpr std::uint8_t BLOCKED = 3;
+constexpr std::uint8_t TORVANE_OFFLINE_STATUS = 1;
+constexpr std::uint8_t PEER_UNAVAILABLE_STATUS = 2;
+
+json::Array oneText(const std::string& text)
+{
+    json::Array array;
+    array.Insert(json::String(text));
+    return array;
+}
+
+json::Object schedule(bool scheduled)
+{
+    json::Object object;
+    object[JC::SCHEDULE] = json::Boolean(scheduled);
+    return object;
+}
+
+// "lastInitializeState": none, fast, full; nothing for other values.
+const char* initStateText(std::uint8_t initState)
+{
+    static const char* const texts[] = {"NONE", "FAST", "FULL"};
+    return initState < 3 ? texts[initState] : nullptr;
+}
+
+// "encryption": none, drive-based, controller-based; nothing for other values.
+const char* encryptionText(std::uint8_t encryptionType)
+{
+    static const char* const texts[] = {"NONE", "FDE", "CTRL"};
+    return encryptionType < 3 ? texts[encryptionType] : nullptr;
+}
+
+const char* powerSavingOptionText(std::uint8_t options)
+{
+    switch (options) {
+    case 1:
+        return "SPINUP60";
+    case 2:
+        return "T10SUPPORT";
+    case 4:
+        return "MAX-WITHCACHE";
+    default:
+        return "NONE";
+    }
+}
+
+// The five policy members of "setting" or "current".
+json::Object policies(std::uint8_t cachePolicy, std::uint8_t accessPolicy, std::uint8_t powerSavingPolicy)
+{
+    json::Object object;
+    object[JC::READ_POLICY] = json::String(P::getReadPolicyStr(P::getReadPolicy(cachePolicy)));
+    object[JC::WRITE_POLICY] = json::String(P::getWritePolicyStr(P::getWritePolicy(cachePolicy)));
+    object[JC::IO_CACHE_POLICY] = json::String(P::getIOPolicyStr(P::getIOPolicy(cachePolicy)));
+    object[JC::ACCESS_POLICY] = json::String(P::getAccessPolicyStr(accessPolicy));
+    object[JC::POWER_SAVING_POLICY] = oneText(P::getPowerSavingPolicy(powerSavingPolicy));
+    return object;
+}
+
+bool accessPolicyReplaced(const support::LogicalDriveRecordView& r, std::uint8_t reason)
+{
+    return r.field(configdata::kLdCurrentAccessPolicy) == BLOCKED &&
+           r.field(configdata::kLdAccessPolicy) != BLOCKED &&
+           r.field(configdata::kLdAccessPolicyStatus) == reason;
+}
+
+// The creation stamp: big-endian seconds of the controller time base.
+std::int64_t creationStamp(const drovex::ConstRecord& ldInfo)
+{
+    const std::uint8_t* b = ldInfo.bytes(drovex::ldinfo::kCreationTimeStamp.offset, 4);
+    if (b == nullptr) {
+        return 0;
+    }
+    const std::uint32_t value = (std::uint32_t{b[0]} << 24) | (std::uint32_t{b[1]} << 16) |
+                                (std::uint32_t{b[2]} << 8) | std::uint32_t{b[3]};
+    return static_cast<std::int32_t>(value);
+}
+
+void writeSize(json::Object& document, const support::LogicalDriveRecordView& r,
+               std::uint32_t userDataBlockSize)
+{
+    const auto blockSize = static_cast<std::uint16_t>(userDataBlockSize);
+    const std::uint64_t blocks = sizeInBlocks(r);
+    double value = 0;
+    std::string unit;
+    utils::Conversion::convertSizeInBlocksToSuitableUnitsUsingBlocks(blocks, value, unit, blockSize);
+    json::Object storage;
+    storage[JC::VALUE] = json::Number(value);
+    storage[JC::UNIT] = json::String(unit);
+    storage[JC::BLOCKS_512] = json::UInt64(blocks);
+    json::Object size;
+    size[JC::STORAGE] = storage;
+    document[JC::SIZE] = size;
+}
+
+void writeStripe(json::Object& document, const support::LogicalDriveRecordView& r)
+{
+    std::uint16_t value = 0;
+    std::string unit;
+    VirtualDrivePropertyMapper::getStripeSizeFromCode(r.stripeSizeCode(), value, unit);
+    json::Object stripe;
+    stripe[JC::VALUE] = json::Number(value);
+    stripe[JC::UNIT] = json::String(unit);
+    document[JC::STRIPE_SIZE] = stripe;
+}
+
+void writeHealth(json::Object& document, const DriveRecords& drive, const DocumentPlace& place,
+                 const VirtualDriveReads& reads, const HealthRequest& health)
+{
+    if (drive.record.state() == OPTIMAL) {
+        json::Object optimal;
+        optimal[JC::STATE] = json::String(JC::HEALTH_OPTIMAL);
+        document[JC::HEALTH] = optimal;
+        return;
+    }
+    json::Object request;
+    request[JC::URI] = json::String(place.selfUri);
+    request[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
+    request[JC::DETAILS] = json::Boolean(true);
+    request[JC::DEVICE_ID] = json::String(std::to_string(drive.targetId));
+    request[JC::IS_FOREIGN] = json::Boolean(drive.foreign);
+    json::Object answer;
+    health("/servers/" + reads.serverId() + "/controllers/" + std::to_string(reads.controllerId()) +
+               "/health",
+           request, answer);
+    document[JC::HEALTH] = answer;
+}
+
+void writeLinks(json::Object& links, const DriveRecords& drive, const DocumentPlace& place,
+                const VirtualDriveReads& reads, bool associated)
+{
+    const std::string base = place.uriPrefix + "/servers/" + reads.serverId() + "/controllers/" +
+                             std::to_string(reads.controllerId());
+    links[JC::CONTROLLERS] = json::String(place.selfUri + "/controllers");
+    links[JC::PHYSICAL_DEVICES] = json::String(place.selfUri + "/physicalDevices");
+    links[JC::DRIVE_GROUP] =
+        json::String(base + "/driveGroups/" + std::to_string(driveGroupIndex(drive.config, drive.record)));
+    if (associated) {
+        links[JC::ASSOCIATED_VDS] = json::String(place.selfUri + "/virtualDrives");
+    }
+    links[JC::OPERATIONS] = json::String(place.selfUri + "/operations");
+}
+
+} // namespace
+
+std::string logicalDriveType(const drovex::ConstRecord& ctrlInfo, int ctrlInfoStatus,
+                             const support::LogicalDriveRecordView& record)
+{
+    if (ctrlInfoStatus != 0 || ctrlInfo.flag(drovex::ctrlinfo::kFeatureFlagsHvnLine) ||
+        record.isSscd() == 0) {
+        return JC::NORMAL;
+    }
+    return record.isSscd() == 1 ? JC::TYPE_TORVANE : "";
+}
+
+void fillVirtualDriveInfo(json::Object& document, json::Object& links, const VirtualDriveReads& reads,
+                          const DriveRecords& drive, const DocumentPlace& place, const HealthRequest& health)
+{
+    const support::LogicalDriveRecordView& r = drive.record;
+    const support::LogicalDriveRecordView info(drive.ldInfo);
+
+    // 2. One read of the controller information serves the software-RAID
+    // test, the drive type and the SSD-cache members.
+    std::vector<std::uint8_t> ctrlInfoBytes;
+    const int ctrlInfoStatus = reads.controllerInfo(ctrlInfoBytes);
+    const drovex::ConstRecord ctrlInfo(ctrlInfoBytes.data(), ctrlInfoBytes.size());
+    const bool softwareRaid = ctrlInfoStatus == 0 && drovex::ctrlinfo::isSoftwareRaidProductName(
+                                                         ctrlInfo.text(drovex::ctrlinfo::kProductName));
+
+    // 3-6.
+    document[JC::DISPLAY_ID] = json::String(std::to_string(drive.targetId));
+    document[JC::TARGET_ID] = json::Number(drive.targetId);
+    const std::string raidLevel = raidLevelText(
+        r, place.generation, [&](std::uint8_t& show) { return reads.showRaid1EAsRaid10(show); });
+    document[JC::RAID_LEVEL] = json::String(raidLevel);
+    const PertainingDrives members = pertainingDrives(
+        drive.config, drive.targetId, [&](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
+            reads.memberDrive(deviceId, blockSize, foreign);
+        });
+    document[JC::DISPLAY_RAID_LEVEL] = json::String(raidLevel);
+    document[JC::LOCALITY] = json::String(members.foreign ? JC::LOCALITY_FOREIGN : JC::LOCALITY_NATIVE);
+    document[JC::TYPE] = json::String(logicalDriveType(ctrlInfo, ctrlInfoStatus, r));
+
+    // 7-10.
+    writeSize(document, r, members.userDataBlockSize);
+    writeStripe(document, r);
+    document[JC::PHYSICAL_DEVICE_COUNT] = json::Number(members.total);
+    if (members.countInSpan.empty()) {
+        // No span: the count list reads as null.
+        document[JC::PHYSICAL_DEVICE_COUNT_IN_SPAN] = json::UnknownElement();
+    } else {
+        json::Array counts;
+        for (std::uint16_t count : members.countInSpan) {
+            counts.Insert(json::Number(count));
+        }
+        document[JC::PHYSICAL_DEVICE_COUNT_IN_SPAN] = counts;
+    }
+    document[JC::STATE] = oneText(P::getLDStateStr(r.state()));
+
+    // 11-12.
+    writeHealth(document, drive, place, reads, health);
+    json::Object corrections;
+    corrections[JC::NUM_CORRRECTED] = json::Number(0);
+    corrections[NUM_UNCORRECTED] = json::Number(0);
+    json::Object status;
+    status[ERROR] = corrections;
+    document[JC::STATUS] = status;
+
+    // 13-14.
+    if (const char* text = initStateText(r.field(configdata::kLdInitState))) {
+        document[JC::LAST_INITIALIZATION_STATE] = json::String(text);
+    }
+    document[JC::IS_CONSISTENT] = json::Boolean(info.field(configdata::kLdIsConsistent) == 1);
+    document[JC::IS_CACHE_PINNED] = json::Boolean(r.field(configdata::kLdIsCachePinned) == 1);
+    if (const char* text = encryptionText(r.field(configdata::kLdEncryption))) {
+        document[JC::ENCRYPTION] = json::String(text);
+    }
+    document[JC::IS_BAD_BLOCKED_EXIST] = json::Boolean(r.field(configdata::kLdBadBlocksExist) == 1);
+    document[JC::IS_RILLWAY_ENABLED] = json::Boolean(r.record().flag(configdata::kLdRillwayWbEnabled));
+    document[JC::IS_EXPOSED_TO_HOST] = json::Boolean(r.record().flag(configdata::kLdTandrilExclusive));
+    document[JC::IS_TRANSPORT_READY] =
+        json::Boolean(drive.ldInfo.flag(drovex::ldinfo::kClearTransportReadyAllowed));
+
+    // 15-16.
+    document[JC::BOOST_TYPE] = oneText(JC::NONE);
+    document[JC::PROTECTION] = json::String(P::getProtectionStr(r.field(configdata::kLdDataProtection)));
+    document[JC::NAME] = json::String(r.name());
+    document[JC::ENABLE_BGI] = json::Boolean(r.field(configdata::kLdNoBgi) != 1);
+    const std::uint8_t accessPolicy = r.field(configdata::kLdAccessPolicy);
+    document[JC::SETTING] = policies(r.field(configdata::kLdDefaultCachePolicy), accessPolicy,
+                                     r.field(configdata::kLdPowerSavingSetting));
+    document[JC::CURRENT] = policies(r.field(configdata::kLdCurrentCachePolicy), accessPolicy,
+                                     r.field(configdata::kLdPowerSavingCurrent));
+    document[JC::IO_POLICY_MISMATCH_REASON] = json::String(JC::TYPE_UNKNOWN);
+    document[JC::POWER_SAVING_POLICY_MISMATCH_REASON] = json::String(JC::TYPE_UNKNOWN);
+
+    // 17.
+    json::Array reasons;
+    if (place.generation != ZQ && r.isSscd() != 0 && accessPolicyReplaced(r, TORVANE_OFFLINE_STATUS)) {
+        reasons.Insert(json::String(TORVANE_OFFLINE));
+    }
+    if (accessPolicyReplaced(r, PEER_UNAVAILABLE_STATUS)) {
+        reasons.Insert(json::String(PEER_UNAVAILABLE));
+    }
+    if (reasons.Size() != 0) {
+        document[JC::ACCESS_POLICY_MISMATCH_REASON] = reasons;
+    }
+
+    // 18-20.
+    document[JC::DCP] = json::String(P::getDiskCachePolicyStr(r.field(configdata::kLdDiskCachePolicy)));
+    const char* cluster = SHARED;
+    if (r.record().flag(configdata::kLdTandrilExclusive)) {
+        cluster = drive.ldInfo.flag(drovex::ldinfo::kTandrilExclusiveToPeer) ? EXCLUSIVE_TO_PEER : EXCLUSIVE;
+    }
+    document[JC::CLUSTER_ACCESS] = json::String(cluster);
+    document[JC::EMULATION] =
+        json::String(P::getEmulationStr(r.record().flag(configdata::kLdEmulation) ? 1 : 0));
+    document[JC::POWER_SAVING_OPTIONS] =
+        oneText(softwareRaid ? JC::NONE : powerSavingOptionText(r.field(configdata::kLdPowerSavingOptions)));
+
+    // 21.
+    if (ctrlInfoStatus != 0) {
+        throw utils::PluginException(__FILE__, __LINE__, reads.errorText(ctrlInfoStatus), ctrlInfoStatus);
+    }
+
+    // 22.
+    const bool cached = reads.isCacheEnabled(drive.targetId);
+    if (r.isSscd() == 0 && ctrlInfo.flag(drovex::ctrlinfo::kLdOperationsSupportSSCAssociation)) {
+        std::string type = JC::TYPE_UNKNOWN;
+        if (cached) {
+            const int writePolicy = reads.torvaneWritePolicy();
+            type = writePolicy == 1 ? READ_WRITE : writePolicy == 0 ? READ_ONLY : JC::TYPE_UNKNOWN;
+        }
+        json::Object torvane;
+        torvane[IS_ASSIGNED] = json::Boolean(cached);
+        torvane[JC::TYPE] = json::String(type);
+        document[JC::TORVANE] = torvane;
+    }
+
+    // 23.
+    document[JC::CREATION_TIME] =
+        json::String(utils::DateTime::getRFC3339Time(softwareRaid ? 0 : creationStamp(drive.ldInfo)));
+
+    // 24.
+    bool patrolRead = true;
+    bool consistencyCheck = true;
+    if (place.generation == BK) {
+        const bool extended = ctrlInfo.flag(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules);
+        patrolRead = reads.patrolReadScheduled(extended, drive.targetId);
+        consistencyCheck = reads.consistencyCheckScheduled(extended, drive.targetId);
+    }
+    document[JC::PATROL_READ] = schedule(patrolRead);
+    document[JC::KEY_CONSISTENCEY_CHECK] = schedule(consistencyCheck);
+    json::Object exposure;
+    exposure[JC::IS_EXPOSED] = json::Boolean(false);
+    document[JC::HOST_EXPOSURE] = exposure;
+
+    // 25.
+    const bool associated = (cached && ctrlInfo.get(drovex::ctrlinfo::kCachedCount) != 0) || r.isSscd() != 0;
+    writeLinks(links, drive, place, reads, associated);
+}
+
+} // namespace vdrive
+} // namespace plugins

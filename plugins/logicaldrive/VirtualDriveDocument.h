@@ -1,0 +1,64 @@
+#pragma once
+
+// The virtual-drive document: one drive's "properties" and its "uris"
+// (links), built from the records the caller has read (the drive's
+// information record, its record in the configuration, the configuration)
+// and from the few further controller reads of VirtualDriveReads. An
+// optimal drive's "health" is {"state": "OPTIMAL"}; any other drive's is the
+// health resource's whole answer, asked through `HealthRequest`.
+//
+//     vdrive::VirtualDriveReads reads(table, controllerId, serverId, sessionId);
+//     vdrive::DriveRecords drive{ldInfo, record, config, false, targetId};
+//     vdrive::DocumentPlace place{selfUri, uriPrefix, controllerText, generation};
+//     vdrive::fillVirtualDriveInfo(properties, uris, reads, drive, place, health);
+
+#include "plugins/logicaldrive/VirtualDriveReads.h"
+#include "plugins/support/ConfigDataView.h"
+
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace plugins {
+namespace vdrive {
+
+// What the caller has read of the drive.
+struct DriveRecords {
+    drovex::ConstRecord ldInfo;             // the 384-byte information record
+    support::LogicalDriveRecordView record; // the drive's record in `config`
+    const support::ConfigDataView& config;  // the configuration searched
+    bool foreign;                           // the caller's foreign flag (health request)
+    std::uint8_t targetId;
+};
+
+// Where the drive's links point.
+struct DocumentPlace {
+    std::string selfUri;    // the drive's own URI, without a query
+    std::string uriPrefix;  // the configured URI prefix
+    std::string generation; // "BK", "GX2", "GX3", "ZQ", "YGV" or ""
+};
+
+// Runs the health resource's POST with `request` and gives its whole answer.
+using HealthRequest =
+    std::function<void(const std::string& path, const json::Object& request, json::Object& answer)>;
+
+// Fills `document` and `links` in the member order of the document. Leaves
+// by utils::PluginException when the controller information cannot be read
+// (its status and text), the SSD-cache drives' list cannot be read, or the
+// drive's RAID level is none the document knows; members written before stay.
+HUBREX_EXPORT void fillVirtualDriveInfo(json::Object& document, json::Object& links,
+                                        const VirtualDriveReads& reads, const DriveRecords& drive,
+                                        const DocumentPlace& place, const HealthRequest& health);
+
+// The document's type of a drive: "NORMAL" on an HVN-line controller or for
+// an ordinary drive, "TORVANE" for an SSD-cache drive (isSSCD 1), "" for any
+// other isSSCD value; "NORMAL" when the controller information is unread.
+HUBREX_EXPORT std::string logicalDriveType(const drovex::ConstRecord& ctrlInfo, int ctrlInfoStatus,
+                                           const support::LogicalDriveRecordView& record);
+
+} // namespace vdrive
+} // namespace plugins

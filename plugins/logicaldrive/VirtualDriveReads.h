@@ -1,0 +1,69 @@
+#pragma once
+
+// The controller commands that the virtual-drive document sends for one
+// drive, each through the repository's command table with a zero-filled
+// record: the controller information, the manufacturing defaults, a member
+// drive's information, the SSD-cache drive list, the write policy of the
+// SSD-cache drives and the schedule exclusion lists.
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+namespace vdrive {
+
+class HUBREX_EXPORT VirtualDriveReads {
+public:
+    VirtualDriveReads(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, std::string serverId,
+                      std::string sessionId);
+
+    std::uint32_t controllerId() const { return m_controllerId; }
+    const std::string& serverId() const { return m_serverId; }
+    const std::string& sessionId() const { return m_sessionId; }
+
+    // The command table's text for a failure status ("0x11001"); empty when it gives none.
+    std::string errorText(int status) const;
+
+    // Slot 1: the controller's generation name; empty when it cannot be read.
+    std::string generationName() const;
+
+    // Slot 2: the controller information record; returns the status.
+    int controllerInfo(std::vector<std::uint8_t>& record) const;
+
+    // Slot 16: "show RAID 1E as RAID 10" of the manufacturing defaults;
+    // false when they cannot be read.
+    bool showRaid1EAsRaid10(std::uint8_t& show) const;
+
+    // Slot 65: a member drive's user-data block size and foreign flag; a
+    // failed read gives block size 0 and not foreign.
+    void memberDrive(std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) const;
+
+    // Slots 127 and 129: true when `targetId` is in the controller's list of
+    // drives cached by an SSD cache; false when the list cannot be read.
+    bool isCacheEnabled(std::uint8_t targetId) const;
+
+    // Slots 100 and 101: 1 when some SSD-cache drive caches writes (write
+    // back, forced or not), else 0. Throws utils::PluginException with the
+    // status and its text when the logical-drive list cannot be read.
+    int torvaneWritePolicy() const;
+
+    // Slots 32 / 33 and 40 / 41 (plain or extended form): false when the
+    // drive is in the exclusion list of the patrol read, respectively of the
+    // consistency-check schedule. A failed read excludes nothing.
+    bool patrolReadScheduled(bool extended, std::uint8_t targetId) const;
+    bool consistencyCheckScheduled(bool extended, std::uint8_t targetId) const;
+
+private:
+    const _COMMAND_HELPER_INFO& m_table;
+    std::uint32_t m_controllerId;
+    std::string m_serverId;
+    std::string m_sessionId;
+};
+
+} // namespace vdrive
+} // namespace plugins

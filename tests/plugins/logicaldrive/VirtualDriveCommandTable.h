@@ -1,0 +1,51 @@
+#pragma once
+
+// A command table for the virtual-drive tests: the records of one controller
+// as a test sets them (controller information, manufacturing defaults,
+// member drives, logical drives, the SSD-cache list, schedules, the
+// configuration and the foreign configurations), a status to inject per
+// entry, and the names of the entries in the order they ran.
+
+#include "controllerlib/CommandHelperInfo.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vdtest {
+
+struct TableState {
+    using Bytes = std::vector<std::uint8_t>;
+
+    std::string generation = "BK";
+    Bytes ctrlInfo = Bytes(2384, 0);
+    Bytes mfcDefaults = Bytes(80, 0);
+    std::map<std::uint16_t, Bytes> pdInfo;  // 512-byte records by device id
+    std::map<std::uint8_t, Bytes> ldInfo;   // 384-byte records by target id, in list order
+    std::vector<std::uint8_t> cachedDrives; // the SSD-cache list
+    Bytes patrolRead = Bytes(208, 0);       // also read as the 120-byte form
+    Bytes consistencyCheck = Bytes(168, 0); // also read as the 120-byte form
+    Bytes config;                           // slot 151
+    std::vector<Bytes> foreignConfigs;      // slot 158 by index; 255: the last one
+    std::uint32_t foreignCount = 0;         // slot 156
+    std::map<std::string, int> failures;    // injected status by entry name
+    std::vector<std::string> calls;         // entry names in order
+    std::vector<int> importIndexes;         // readConfigAfterImport indexes in order
+    std::vector<int> infoTargets;           // getLogicalDriveInfo target ids in order
+    int infoFailureFrom = -1;               // getLogicalDriveInfo fails (12) from this call on
+    int outstandingBlocks = 0;              // allocated and not yet released
+
+    int calledTimes(const std::string& name) const;
+};
+
+// The one state of the process; reset() before each test.
+TableState& tableState();
+void resetTableState();
+const _COMMAND_HELPER_INFO* virtualDriveCommandTable();
+
+// The table's text for a status: 77 "0x11004", 59 "0x11007", 12 "0x11001",
+// anything else "Error".
+const char* errorDescription(std::uint32_t status);
+
+} // namespace vdtest
