@@ -34,8 +34,8 @@ int HealthStatusPluginNew::addDriveFinding(const Request& r, std::uint16_t devic
                                            health::HealthFindings& findings) const
 {
     Bytes pd(drovex::pdinfo::kSize, 0);
-    const int status =
-        r.table->getPhysicalDeviceInfo(r.controllerId, device, pd.data(), r.serverId.c_str(), r.session.c_str());
+    const int status = r.table->getPhysicalDeviceInfo(r.controllerId, device, pd.data(), r.serverId.c_str(),
+                                                      r.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::DEBUG, "PD Info failed for pdId=%1% ") % device;
         return status;
@@ -45,7 +45,8 @@ int HealthStatusPluginNew::addDriveFinding(const Request& r, std::uint16_t devic
     if (finding.key != nullptr) {
         const std::string id = std::to_string(device);
         findings.add(finding.level,
-                     formIssue(r, finding.key, {{controllerUri + "/physicalDevices/" + id, JC::TYPE_PHYSICALDEVICE}},
+                     formIssue(r, finding.key,
+                               {{controllerUri + "/physicalDevices/" + id, JC::TYPE_PHYSICALDEVICE}},
                                parametersOf(std::to_string(r.controllerId), id)));
     }
     return 0;
@@ -56,8 +57,8 @@ int HealthStatusPluginNew::addVirtualDriveFinding(const Request& r, std::uint8_t
                                                   health::HealthFindings& findings) const
 {
     Bytes ld(drovex::ldinfo::kSize, 0);
-    const int status =
-        r.table->getLogicalDriveInfo(r.controllerId, target, ld.data(), r.serverId.c_str(), r.session.c_str());
+    const int status = r.table->getLogicalDriveInfo(r.controllerId, target, ld.data(), r.serverId.c_str(),
+                                                    r.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::DEBUG, "LD Info failed for ldId=%1% ") % static_cast<unsigned>(target);
         return status;
@@ -71,7 +72,8 @@ int HealthStatusPluginNew::addVirtualDriveFinding(const Request& r, std::uint8_t
     if (finding.key != nullptr) {
         const std::string id = std::to_string(target);
         findings.add(finding.level,
-                     formIssue(r, finding.key, {{controllerUri + "/virtualDrives/" + id, JC::TYPE_VIRTUALDRIVE}},
+                     formIssue(r, finding.key,
+                               {{controllerUri + "/virtualDrives/" + id, JC::TYPE_VIRTUALDRIVE}},
                                parametersOf(std::to_string(r.controllerId), id)));
     }
     return 0;
