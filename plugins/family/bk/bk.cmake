@@ -7,9 +7,11 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BKDocumentContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CacheableLogicalDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandTableAccess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigAllowedConfigurations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigDriveFilters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigDriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigRaidLevels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigSpanRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDiagnosticDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginBK.cpp
