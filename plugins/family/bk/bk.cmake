@@ -11,8 +11,11 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ConfigDriveFilters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigDriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigRaidLevels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigServiceCommandAccess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigSpanRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigurationService.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigurationServiceDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDiagnosticDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginBK.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginBKProxy.cpp

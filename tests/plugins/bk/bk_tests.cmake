@@ -9,6 +9,7 @@ orvik_test(ControllerPluginBKTests
     ${CMAKE_CURRENT_LIST_DIR}/ConfigJson.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigSpanRulesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigurationServiceTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ControllerDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DiagnosticDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DocumentFixture.cpp
