@@ -120,6 +120,7 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kAdapterOperations3SupportExtendedSchedules, 1);
     r.set(ctrlinfo::kAdapterOperations5SupportProfileChange, 1);
     r.set(ctrlinfo::kAdapterOperations5SupportPCIeLanes, settings.pcieLaneSpeeds.empty() ? 0 : 1);
+    writeConfigurationCapabilities(r, c);
     return b;
 }
 

@@ -27,6 +27,7 @@ Bytes mfcDefaults(const Controller& c)
     r.set(mfcdefaults::kShieldStateSupport, 1);
     r.set(mfcdefaults::kEmergencySpareSupport, 1);
     r.set(mfcdefaults::kTreatR1EAsR10, c.family == Family::GX3 ? 1 : 0);
+    writeConfigurationDefaults(r, c);
     return b;
 }
 
