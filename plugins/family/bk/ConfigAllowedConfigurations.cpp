@@ -203,12 +203,16 @@ void populateMirrorSimpleConfigOptions(std::size_t driveCount, double smallestBl
             if (evenOnly && m % 2 != 0) {
                 continue;
             }
-            utils::formatted_log_t(utils::DEBUG, "SVD idx  %1% , count = %2%") % written % m;
-            utils::formatted_log_t(utils::DEBUG, "SVD (double)totalPdCount/(double)(i+1) = %1%") % share;
-            utils::formatted_log_t(utils::DEBUG, "SVD res = %1%") % (share - static_cast<double>(m));
             const bool spareAvailable = !noSpare && spare && share > static_cast<double>(m);
-            utils::formatted_log_t(utils::DEBUG, "SVD isSpareAvailable = %1%") % spareAvailable;
-            option.add(std::floor(static_cast<double>(m / 2) * smallestBlocks), spareAvailable, m);
+            if (utils::formatted_log_t::writes(utils::DEBUG)) {
+                utils::formatted_log_t(utils::DEBUG, "SVD idx  %1% , count = %2%") % written % m;
+                utils::formatted_log_t(utils::DEBUG, "SVD (double)totalPdCount/(double)(i+1) = %1%") % share;
+                utils::formatted_log_t(utils::DEBUG, "SVD res = %1%") % (share - static_cast<double>(m));
+                utils::formatted_log_t(utils::DEBUG, "SVD isSpareAvailable = %1%") % spareAvailable;
+            }
+            // Half the drives of a mirror hold data.
+            const std::size_t dataDrives = m / 2;
+            option.add(std::floor(static_cast<double>(dataDrives) * smallestBlocks), spareAvailable, m);
             ++written;
         }
         options.Insert(option.object(k));

@@ -108,10 +108,14 @@ json::Object stripeSizes(const ProfileInputs& in, int profile)
         for (int code = in.smallestStripeCode; code <= in.largestStripeCode; ++code) {
             allowed.Insert(stripeSize(code));
         }
-        const int count = in.largestStripeCode >= in.smallestStripeCode
-                              ? in.largestStripeCode - in.smallestStripeCode + 1
-                              : 0;
-        utils::formatted_log_t(utils::DEBUG, "allowedStripeSizes = %1%") % count;
+        if (utils::formatted_log_t::writes(utils::DEBUG)) {
+            utils::formatted_log_t(utils::DEBUG, "allowedStripeSizes = %1%") % allowed.Size();
+            for (std::size_t i = 0; i < allowed.Size(); ++i) {
+                const json::Object& size = allowed[i];
+                utils::formatted_log_t(utils::DEBUG, "allowedStripeSizes[ %1% ] = %2% ") % i %
+                    size["value"].CastTo<json::Number>().Value();
+            }
+        }
     }
     if (!allowed.Empty()) {
         object["allowed"] = allowed;

@@ -7,6 +7,7 @@ orvik_test(ControllerPluginBKTests
     ${CMAKE_CURRENT_LIST_DIR}/CommandTableAccessTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigDriveGroupsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigJson.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigServiceCommandAccessTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigSpanRulesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigurationServiceTest.cpp
