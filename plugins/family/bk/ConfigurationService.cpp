@@ -36,7 +36,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getConfigurationService(const
     }
     bk::ConfigServiceCommandAccess access(*table, *this, controllerId, request.serverId,
                                           support::sessionIdText(*getHTTPCommand()));
-    return reply.guard([&]() { return bk::buildConfigurationService(access, request, response); });
+    return bk::buildConfigurationService(access, request, response);
 }
 
 } // namespace plugins

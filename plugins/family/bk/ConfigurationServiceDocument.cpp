@@ -145,14 +145,9 @@ void writeCounts(const drovex::ConstRecord& ctrlInfo, const ConfiguredCounts& co
     configurable["torvaneSize"] = gigabytes(field(ci::kMaxConfigurableSSCSize) - field(ci::kCurrentSSCsize));
 }
 
-} // namespace
-
-Status buildConfigurationService(ConfigServiceAccess& access, const ConfigServiceRequest& request,
-                                 json::Object& response)
+Status buildDocument(ConfigServiceAccess& access, const ConfigServiceRequest& request, json::Object& response,
+                     support::Reply& reply)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getConfigurationService");
-    support::Reply reply(response);
-    reply.success();
     const VirtualDrivePropertyMapper mapper("BK");
     const std::string servicePath =
         "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;
@@ -264,6 +259,24 @@ Status buildConfigurationService(ConfigServiceAccess& access, const ConfigServic
     value["uris"]["controller"] = json::String(request.uriPrefix + servicePath);
     value[JC::PROPERTIES] = properties;
     return reply.success();
+}
+
+} // namespace
+
+Status buildConfigurationService(ConfigServiceAccess& access, const ConfigServiceRequest& request,
+                                 json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getConfigurationService");
+    support::Reply reply(response);
+    reply.success();
+    // An exception leaves the document unfinished: the status alone is answered.
+    const Status status = reply.guard([&]() { return buildDocument(access, request, response, reply); });
+    if (reply.failed()) {
+        json::Object onlyStatus;
+        onlyStatus[JC::STATUS] = response[JC::STATUS];
+        response = onlyStatus;
+    }
+    return status;
 }
 
 } // namespace bk

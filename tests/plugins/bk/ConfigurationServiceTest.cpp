@@ -13,6 +13,7 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Exceptions.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,8 @@ public:
     Status drivesStatus = http::HTTPCommand::HTTP_SUCCESS_OK;
     std::vector<std::string> calls;
     std::string drivesPath;
+    bool throwPlugin = false;
+    bool throwInput = false;
 
     int getControllerInfo(Bytes& r) override { return fixed("getControllerInfo", r); }
     int getMfcDefaults(Bytes& r) override { return fixed("getMfcDefaults", r); }
@@ -66,6 +69,12 @@ public:
     }
     Status getPhysicalDevices(const std::string& path, json::Object& answer) override
     {
+        if (throwPlugin) {
+            throw utils::PluginException(__FILE__, __LINE__, "drive list broke", 77);
+        }
+        if (throwInput) {
+            throw utils::InputException(__FILE__, __LINE__, "bad drive list");
+        }
         calls.push_back("physicalDevices");
         drivesPath = path;
         answer = drives;
@@ -138,19 +147,20 @@ Bytes mfcDefaultsRecord()
     return b;
 }
 
-// One 288-byte array, logical drives with target ids 0 and 3, a global and a dedicated spare.
-Bytes configRecord()
+// One array (288 bytes, or the 544-byte form), logical drives with target ids
+// 0 and 3, a global and a dedicated spare.
+Bytes configRecord(std::size_t arraySize = configdata::kArraySizeLegacy)
 {
-    const std::size_t size = configdata::kHeaderSize + configdata::kArraySizeLegacy +
-                             2 * configdata::kLdRecordSize + 2 * sparerecord::kSize;
+    const std::size_t size =
+        configdata::kHeaderSize + arraySize + 2 * configdata::kLdRecordSize + 2 * sparerecord::kSize;
     Bytes b(size, 0);
     MutableRecord r(b.data(), b.size());
     r.set(configdata::kSize, size);
     r.set(configdata::kArrayCount, 1);
-    r.set(configdata::kArraySize, configdata::kArraySizeLegacy);
+    r.set(configdata::kArraySize, arraySize);
     r.set(configdata::kLogDrvCount, 2);
     r.set(configdata::kSpareCount, 2);
-    const std::size_t lds = configdata::kHeaderSize + configdata::kArraySizeLegacy;
+    const std::size_t lds = configdata::kHeaderSize + arraySize;
     r.set(lds + configdata::kLdTargetId.offset, 1, 0);
     r.set(lds + configdata::kLdRecordSize + configdata::kLdTargetId.offset, 1, 3);
     const std::size_t spares = lds + 2 * configdata::kLdRecordSize;
@@ -377,6 +387,39 @@ TEST(ConfigurationServiceDocument, LogicalDriveListWalkIsBounded)
         reads += call.compare(0, 19, "getLogicalDriveInfo") == 0 ? 1 : 0;
     }
     EXPECT_EQ(ldlist::kMaxEntries, reads);
+}
+
+TEST(ConfigurationServiceDocument, ExceptionsAnswerTheirOwnStatus)
+{
+    FakeConfigAccess plugin = typicalController();
+    plugin.throwPlugin = true;
+    json::Object response;
+    EXPECT_EQ(500, plugins::bk::buildConfigurationService(plugin, REQUEST, response));
+    EXPECT_EQ("[{\"code\":77,\"description\":\"drive list broke\"}]", statusOf(response));
+    EXPECT_EQ(1u, response.Size());
+
+    FakeConfigAccess input = typicalController();
+    input.throwInput = true;
+    json::Object bad;
+    EXPECT_EQ(400, plugins::bk::buildConfigurationService(input, REQUEST, bad));
+    EXPECT_EQ("[{\"code\":2,\"description\":\"bad drive list\"}]", statusOf(bad));
+    EXPECT_EQ(1u, bad.Size());
+}
+
+TEST(ConfigurationServiceDocument, ExtendedArrayRecordsCountTheSame)
+{
+    FakeConfigAccess standard = typicalController();
+    FakeConfigAccess extended = typicalController();
+    extended.records["getConfigurationData"] = configRecord(configdata::kArraySizeExt);
+    json::Object a;
+    json::Object b;
+    ASSERT_EQ(200, plugins::bk::buildConfigurationService(standard, REQUEST, a));
+    ASSERT_EQ(200, plugins::bk::buildConfigurationService(extended, REQUEST, b));
+    for (const char* member : {"availableTargetIds", "configured", "configurable"}) {
+        EXPECT_EQ(bktest::compact(propertiesOf(a)[member]), bktest::compact(propertiesOf(b)[member]))
+            << member;
+    }
+    EXPECT_EQ("[1,2,4,5,6,7]", bktest::compact(propertiesOf(b)["availableTargetIds"]));
 }
 
 } // namespace
