@@ -16,6 +16,11 @@ namespace drovex {
 namespace mfcdefaults {
 constexpr std::size_t kSize = 80;
 constexpr Field kSasAddress{0x00, 8};
+constexpr Field kStripeSize{10, 1};      // default stripe-size code of a new virtual drive
+constexpr Field kWriteBack{12, 1};       // not 0: write back by default
+constexpr Field kReadAhead{13, 1};       // 1 or 2: read ahead by default
+constexpr Field kForcedWriteBack{14, 1}; // not 0: forced write back by default
+constexpr Field kCachedIo{15, 1};        // not 0: cached I/O by default
 constexpr Field kEnclosureLimit{27, 1}; // enclosures the controller supports
 constexpr Field kDriveActivityLed{0x28, 1};
 constexpr Field kTreatR1EAsR10{0x32, 1}; // 1: a two-level mirror shows as RAID 10

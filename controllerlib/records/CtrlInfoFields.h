@@ -75,7 +75,7 @@ constexpr Field kMemUncorrectableErrorCount{0x5D6, 2}; // uncorrectable memory e
 constexpr Field kClusterPermitted{0x5D8, 1}; // clustering permitted
 constexpr Field kClusterActive{0x5D9, 1}; // clustering active
 constexpr Field kMaxStripsPerIo{0x5DA, 2}; // maximum strips per I/O
-constexpr Field kRaidLevels{0x5DC, 4}; // RAID levels the controller offers, one bit each
+constexpr Field kRaidLevelsSupported{0x5DC, 4}; // one bit per RAID level: 0-7 offered, 9 withholds RAID 00, 12 withholds SSD-cache RAID 0, 13-15 SSD-cache RAID 1, 5, 1E
 constexpr BitField kRaidLevelsRaidLevel0{0x5DC, 4, 0, 1}; // RAID 0 offered
 constexpr BitField kRaidLevelsRaidLevel1{0x5DC, 4, 1, 1}; // RAID 1 offered
 constexpr BitField kRaidLevelsRaidLevel1E{0x5DC, 4, 3, 1}; // RAID 1E offered

@@ -177,15 +177,13 @@ TEST_F(ControllerBKE2E, PublicResourceAnswersTheFamilyDocument)
     EXPECT_TRUE(a == b) << direct.body << "\n" << forwarded.body;
 }
 
-TEST_F(ControllerBKE2E, BadPathsAndUnboundResources)
+TEST_F(ControllerBKE2E, BadPathsAndUnknownControllers)
 {
     for (const char* id : {"1a", "65536", "99999999999999999999"}) {
         const HttpResponse answer = s_server->get(std::string("/servers/0/bk/controllers/") + id);
         EXPECT_EQ(404, answer.status) << id;
         EXPECT_EQ(69633, numberOf(parse(answer)["status"][0]["code"])) << id;
     }
-    // Resources of the family's REST table that have no handler yet.
-    EXPECT_EQ(404, s_server->get("/servers/0/bk/controller/" + s_bk + "/configurationservice").status);
     // A controller the repository does not know: the command's own status code.
     const HttpResponse unknown = s_server->get("/servers/0/bk/controllers/77");
     EXPECT_EQ(500, unknown.status) << unknown.body;

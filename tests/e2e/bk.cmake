@@ -13,3 +13,9 @@ orvik_test_paths(BKSettingsE2ETests
   ORVIK_E2E_BK_SETTINGS_PROBE $<TARGET_FILE:BKSettingsProbe>
   ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)
 add_dependencies(BKSettingsE2ETests BKSettingsProbe DrovexSimCtl)
+
+# The Brimlok configuration service over the simulator's controllers of every
+# drive-mixing case.
+orvik_e2e_test(BKConfigurationServiceE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/BKConfigurationServiceE2ETest.cpp
+  LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(BKConfigurationServiceE2ETests ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures)

@@ -59,10 +59,9 @@ const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
     static const std::string bkControllers = "/servers/{server_id}/bk/controllers/{controller_id}";
     static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
     static const std::string cacheable = "/bk/controller/{controller_id}/cacheableLogicalDrives";
-    // Rows with nullptr are not written yet and answer 404.
     static const RouteTable<P> table = {
         {RestApi::GET, bkControllers, true, &P::getControllerInfo},
-        {RestApi::GET, bkController + "/configurationservice", true, nullptr},
+        {RestApi::GET, bkController + "/configurationservice", true, &P::getConfigurationService},
         {RestApi::GET, controller + "/getTime", true, &P::getControllerTime},
         {RestApi::POST, controller + "/setTime", true, &P::setControllerTime},
         {RestApi::GET, bkController + "/diag", true, &P::getControllerDiagInfo},

@@ -1,9 +1,7 @@
 #pragma once
 
 // The Brimlok family plugin: one object per request. Its REST table
-// (routes) holds every resource of the family; the handlers written so far
-// are the controller document and the diagnostic document, the other rows
-// carry nullptr until theirs are written and answer 404.
+// (routes) holds every resource of the family, each row with its handler.
 
 #include "plugins/family/bk/BKControllerAccess.h"
 #include "plugins/framework/BasePlugin.h"
@@ -33,6 +31,11 @@ public:
     // GET /servers/{server_id}/bk/controller/{controller_id}/diag: the diagnostic document.
     http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const ParameterMap& params,
                                                          const json::Object& request, json::Object& response);
+
+    // GET /servers/{server_id}/bk/controller/{controller_id}/configurationservice:
+    // what may be configured now (ConfigurationService.cpp).
+    http::HTTPCommand::HTTPStatus_ getConfigurationService(const ParameterMap& params, const json::Object& request,
+                                                           json::Object& response);
 
     // GET / POST /servers/{server_id}/controllers/{controller_id}/getTime, setTime:
     // the controller clock, for in-process requests only (ControllerTime.cpp).

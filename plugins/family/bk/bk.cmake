@@ -7,6 +7,15 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BKDocumentContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CacheableLogicalDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandTableAccess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigAllowedConfigurations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigDriveFilters.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigDriveGroups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigRaidLevels.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigServiceCommandAccess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigSpanRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigurationService.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigurationServiceDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerDiagnosticDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginBK.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginBKProxy.cpp
@@ -16,6 +25,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPropertiesUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerTime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CountsSection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DeviceDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiagnosticCapabilities.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareFlash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareImageScan.cpp

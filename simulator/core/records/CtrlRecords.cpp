@@ -123,6 +123,7 @@ Bytes buildCtrlInfo(const Controller& c)
     if (c.family == Family::GX3) {
         writeGxControllerInfo(c, r);
     }
+    writeConfigurationCapabilities(r, c);
     return b;
 }
 

@@ -32,6 +32,11 @@ Bytes buildPciInfo(const Controller& c);
 Bytes buildCtrlTime(const Controller& c);
 Bytes buildDriverVersion(const Controller& c);
 Bytes buildAlarmState(const Controller& c);
+// The configuration fields of CtrlInfo (levels offered, drive counts, stripe
+// codes) and of the manufacturing defaults (a new virtual drive's policies)
+// of a main-edition controller (ConfigurationCapabilities.cpp).
+void writeConfigurationCapabilities(const drovex::MutableRecord& r, const Controller& c);
+void writeConfigurationDefaults(const drovex::MutableRecord& r, const Controller& c);
 // Puts the records of the controller's settings (manufacturing data,
 // personality, behaviour mode, profiles, OEM ids, BIOS, schedules, key id)
 // among its blobs, where the reads and the setters find them;

@@ -30,6 +30,7 @@ Bytes mfcDefaults(const Controller& c)
     if (c.family == Family::GX3) {
         r.set(mfcdefaults::kEnclosureLimit, 16);
     }
+    writeConfigurationDefaults(r, c);
     return b;
 }
 

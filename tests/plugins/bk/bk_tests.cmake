@@ -5,6 +5,12 @@
 orvik_test(ControllerPluginBKTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CommandTableAccessTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigDriveGroupsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigJson.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigServiceCommandAccessTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigSpanRulesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ConfigurationServiceTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ControllerDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DiagnosticDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DocumentFixture.cpp

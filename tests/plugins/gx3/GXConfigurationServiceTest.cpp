@@ -124,7 +124,7 @@ FakeConfigurationAccess controller(bool extended)
     r.set(ctrlinfo::kMaxArrays, 4);
     r.set(ctrlinfo::kMaxLDs, 2);
     r.set(ctrlinfo::kClusterPermitted, 2);
-    r.set(ctrlinfo::kRaidLevels, 0x0B);
+    r.set(ctrlinfo::kRaidLevelsSupported, 0x0B);
     r.set(ctrlinfo::kAdapterOperationsSupportOddEveninRAID1E, 1);
     r.set(ctrlinfo::kPdMixSupportAllowMixInLD, 1);
     r.set(drovex::Field{0x760, 2}, (10u << 4) | 2);
@@ -317,7 +317,7 @@ TEST(GXRaidLevels, RowsByOfferedLevelsAndAllowedPairs)
 {
     Bytes info(ctrlinfo::kSize, 0);
     drovex::MutableRecord r(info.data(), info.size());
-    r.set(ctrlinfo::kRaidLevels, 0x03); // RAID 0 and 1 only
+    r.set(ctrlinfo::kRaidLevelsSupported, 0x03); // RAID 0 and 1 only
     r.set(drovex::Field{0x760, 2}, 0x0201);
     r.set(drovex::Field{0x762, 2}, 0x0022);
     const drovex::ConstRecord record(info.data(), info.size());

@@ -1,0 +1,42 @@
+// GET /servers/{server_id}/bk/controller/{controller_id}/configurationservice:
+// what may be configured on the controller right now.
+
+#include "plugins/family/bk/ConfigServiceCommandAccess.h"
+#include "plugins/family/bk/ConfigurationServiceDocument.h"
+#include "plugins/family/bk/ControllerPluginBK.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+namespace plugins {
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getConfigurationService(const ParameterMap& params,
+                                                                           const json::Object& /*request*/,
+                                                                           json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getConfigurationService");
+    support::Reply reply(response);
+    bk::ConfigServiceRequest request;
+    std::uint16_t controllerId = 0;
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+                               request.serverId) ||
+        !support::readControllerId(params, reply, controllerId)) {
+        return reply.status();
+    }
+    request.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
+    request.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    bk::ConfigServiceCommandAccess access(*table, *this, controllerId, request.serverId,
+                                          support::sessionIdText(*getHTTPCommand()));
+    return bk::buildConfigurationService(access, request, response);
+}
+
+} // namespace plugins
