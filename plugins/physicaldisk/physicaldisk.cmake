@@ -2,11 +2,15 @@
 # support information and the drive lists; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveClearOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveEnclosure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveLocation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveProgress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveRebuildOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveResources.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveSecurityOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSmart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSupportInfo.cpp
