@@ -12,6 +12,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveResources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSecurityOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSmart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveStateChangeOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveStateOffer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSupportInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveTypes.cpp

@@ -12,6 +12,7 @@ orvik_test(PhysicalDiskPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/DriveOperationsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveProgressTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveRecords.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveStateChangeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveSupportTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveTypesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveValuesTest.cpp
