@@ -6,6 +6,7 @@ orvik_test(PhysicalDiskPluginTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DiskListsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveCommandTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveCopybackTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveLocationTest.cpp
