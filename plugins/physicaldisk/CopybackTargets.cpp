@@ -8,8 +8,8 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/PhysicalDrive.h"
-#include "json/Elements.h"
 #include "utils/Logger.h"
+#include "json/Elements.h"
 
 namespace plugins {
 namespace physicaldisk {
@@ -28,8 +28,8 @@ constexpr std::uint64_t kUnusableMark = 1; // 2 and above do not exclude
 bool readDrive(const DriveContext& context, std::uint16_t deviceId, Bytes& pd)
 {
     pd.assign(kSize, 0);
-    return context.table.getPhysicalDeviceInfo(context.controllerId, deviceId, pd.data(), context.serverId.c_str(),
-                                               context.sessionId.c_str()) == 0;
+    return context.table.getPhysicalDeviceInfo(context.controllerId, deviceId, pd.data(),
+                                               context.serverId.c_str(), context.sessionId.c_str()) == 0;
 }
 
 ConstRecord view(const Bytes& b)
@@ -56,8 +56,8 @@ bool memberRefuses(const ConstRecord& candidate, const ConstRecord& member, cons
     if (mine == kMediaDisk && theirs == kMediaDisk && !rules.interfaces && !sameType) {
         return true;
     }
-    if (mine != theirs && (mine == kMediaDisk || mine == kMediaSsd) && (theirs == kMediaDisk || theirs == kMediaSsd) &&
-        !rules.ssdAndDisk) {
+    if (mine != theirs && (mine == kMediaDisk || mine == kMediaSsd) &&
+        (theirs == kMediaDisk || theirs == kMediaSsd) && !rules.ssdAndDisk) {
         return true;
     }
     if (mine == kMediaSsd && theirs == kMediaSsd && !rules.ssdInterfaces && !sameType) {
@@ -122,7 +122,8 @@ std::vector<std::uint16_t> search(const DriveContext& context, const ConstRecord
     const MixRules rules{controller.flag(drovex::ctrlinfo::kPdMixSupportAllowMixInLD),
                          controller.flag(drovex::ctrlinfo::kPdMixSupportAllowSSDMixInLD),
                          controller.flag(drovex::ctrlinfo::kPdMixSupportAllowMixSSDHDDInLD)};
-    const PredicateContext predicates{&context.table, context.controllerId, context.serverId, context.sessionId};
+    const PredicateContext predicates{&context.table, context.controllerId, context.serverId,
+                                      context.sessionId};
     const json::Array sourceDrives = logicalDriveOf(config, array.reference());
     // 7. First pass.
     std::vector<std::uint16_t> candidates;
@@ -170,8 +171,8 @@ std::vector<std::uint16_t> search(const DriveContext& context, const ConstRecord
 
 } // namespace
 
-std::vector<std::uint16_t> getEligibleCopyBackDrives(const DriveContext& context, const ConstRecord& controller,
-                                                     const ConstRecord& source)
+std::vector<std::uint16_t> getEligibleCopyBackDrives(const DriveContext& context,
+                                                     const ConstRecord& controller, const ConstRecord& source)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getEligibleCopyBackDrives");
     std::vector<std::uint16_t> confirmed;

@@ -16,8 +16,8 @@ using constants::JsonConstants;
 using namespace physicaldisk;
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskClearOperation(const ParameterMap& params,
-                                                                            const json::Object& /*request*/,
-                                                                            json::Object& response)
+                                                                             const json::Object& /*request*/,
+                                                                             json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskClearOperation";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
@@ -49,8 +49,9 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskClearOperation(con
             if (!readProgress(drive, reply, record)) {
                 return reply.status();
             }
-            getPDClearProgress(progress, view(record),
-                               view(ctrl).flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress));
+            getPDClearProgress(
+                progress, view(record),
+                view(ctrl).flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress));
         }
         // 6.
         writeRunState(properties, row, drive.fullAccess, row.progress ? &progress : nullptr);
@@ -61,8 +62,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskClearOperation(con
 }
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskClearOperation(const ParameterMap& params,
-                                                                            const json::Object& request,
-                                                                            json::Object& response)
+                                                                             const json::Object& request,
+                                                                             json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::setPhysicalDiskClearOperation";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);

@@ -74,9 +74,9 @@ bool copybackDestination(const std::string& uri, const std::string& prefix, cons
 
 } // namespace physicaldisk
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(const ParameterMap& params,
-                                                                               const json::Object& /*request*/,
-                                                                               json::Object& response)
+PhysicalDiskPlugin::Status
+PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(const ParameterMap& params,
+                                                     const json::Object& /*request*/, json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
@@ -111,8 +111,9 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(
             if (!readProgress(drive, reply, record)) {
                 return reply.status();
             }
-            getPDCopybackProgress(progress, view(record),
-                                  view(ctrl).flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress));
+            getPDCopybackProgress(
+                progress, view(record),
+                view(ctrl).flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress));
         }
         // 6. Row 3: the destinations, whatever the access level.
         if (startRow && source.flag(kAllowStartCopyback)) {
@@ -122,8 +123,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(
             json::Array elements;
             for (std::uint16_t id : destinations) {
                 json::Object element;
-                element[JsonConstants::ELEMENT][JsonConstants::URI] = json::String(driveUri(drive, std::to_string(id)));
-                element[JsonConstants::ELEMENT][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_PHYSICALDEVICE);
+                element[JsonConstants::ELEMENT][JsonConstants::URI] =
+                    json::String(driveUri(drive, std::to_string(id)));
+                element[JsonConstants::ELEMENT][JsonConstants::TYPE] =
+                    json::String(JsonConstants::TYPE_PHYSICALDEVICE);
                 element[JsonConstants::IS_DESTRUCTIVE] = json::Boolean(true);
                 elements.Insert(element);
             }
@@ -139,8 +142,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(
 }
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation(const ParameterMap& params,
-                                                                               const json::Object& request,
-                                                                               json::Object& response)
+                                                                                const json::Object& request,
+                                                                                json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
@@ -159,12 +162,13 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation(
         int result = 0;
         if (action == JsonConstants::ACTION_START) {
             // 6. The destination, only in the form the descriptor offers.
-            const std::string& uri = static_cast<const json::String&>(
-                                         request[JsonConstants::PARAMETERS][JsonConstants::ELEMENT][JsonConstants::URI])
-                                         .Value();
+            const std::string& uri =
+                static_cast<const json::String&>(
+                    request[JsonConstants::PARAMETERS][JsonConstants::ELEMENT][JsonConstants::URI])
+                    .Value();
             std::uint16_t destination = 0;
-            if (!copybackDestination(uri, launcher::Preferences::get_instance()->get_uri_prefix(), drive.serverId,
-                                     drive.controllerId, destination)) {
+            if (!copybackDestination(uri, launcher::Preferences::get_instance()->get_uri_prefix(),
+                                     drive.serverId, drive.controllerId, destination)) {
                 return reply.operationNotAllowed();
             }
             Bytes target;

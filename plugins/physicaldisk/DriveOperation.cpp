@@ -37,8 +37,8 @@ bool readIdentifiers(const ParameterMap& params, support::Reply& reply, DriveReq
     std::uint32_t deviceId = 0;
     if (!support::readDecimalId(params, support::CONTROLLER_ID, kMaxControllerId, reply,
                                 HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, drive.controllerId) ||
-        !support::readDecimalId(params, PHYSICAL_DEVICE_ID, kMaxDeviceId, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
-                                deviceId)) {
+        !support::readDecimalId(params, PHYSICAL_DEVICE_ID, kMaxDeviceId, reply,
+                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, deviceId)) {
         return false;
     }
     drive.deviceId = static_cast<std::uint16_t>(deviceId);
@@ -95,7 +95,8 @@ bool readDriveById(const DriveRequest& drive, std::uint16_t deviceId, support::R
     pdInfo.assign(drovex::pdinfo::kSize, 0);
     return commandSucceeded(drive, reply,
                             drive.table->getPhysicalDeviceInfo(drive.controllerId, deviceId, pdInfo.data(),
-                                                               drive.serverId.c_str(), drive.session.c_str()));
+                                                               drive.serverId.c_str(),
+                                                               drive.session.c_str()));
 }
 
 bool readDrive(const DriveRequest& drive, support::Reply& reply, Bytes& pdInfo)
@@ -159,7 +160,8 @@ json::Array booleans(const std::vector<bool>& values)
     return array;
 }
 
-support::Reply::Status answerDescriptor(support::Reply& reply, json::Object& response, const json::Object& value)
+support::Reply::Status answerDescriptor(support::Reply& reply, json::Object& response,
+                                        const json::Object& value)
 {
     reply.success();
     response[JsonConstants::VALUE] = value;
@@ -169,7 +171,8 @@ support::Reply::Status answerDescriptor(support::Reply& reply, json::Object& res
 const std::vector<const char*>& fourActions()
 {
     static const std::vector<const char*> actions = {JsonConstants::ACTION_START, JsonConstants::ACTION_STOP,
-                                                     JsonConstants::ACTION_PAUSE, JsonConstants::ACTION_RESUME};
+                                                     JsonConstants::ACTION_PAUSE,
+                                                     JsonConstants::ACTION_RESUME};
     return actions;
 }
 

@@ -41,17 +41,19 @@ std::string dateTimeText(const std::tm& t)
 }
 
 // One operation: its active bit and its progress block.
-void operationProgress(json::Object& progress, const ConstRecord& record, std::uint32_t activeBit, Field block,
-                       bool pointInTime, const ProgressClock& clock)
+void operationProgress(json::Object& progress, const ConstRecord& record, std::uint32_t activeBit,
+                       Field block, bool pointInTime, const ProgressClock& clock)
 {
     if ((record.get(drovex::pdprogress::kActive) & activeBit) == 0) {
         return;
     }
     const std::uint64_t done = record.get(block.offset + drovex::pdprogress::kBlockProgress.offset,
                                           drovex::pdprogress::kBlockProgress.width);
-    const auto elapsed = static_cast<std::uint32_t>(record.get(
-        block.offset + drovex::pdprogress::kBlockElapsedSecs.offset, drovex::pdprogress::kBlockElapsedSecs.width));
-    const float percentage = static_cast<float>(static_cast<double>(done) / drovex::pdprogress::kProgressFull * 100);
+    const auto elapsed =
+        static_cast<std::uint32_t>(record.get(block.offset + drovex::pdprogress::kBlockElapsedSecs.offset,
+                                              drovex::pdprogress::kBlockElapsedSecs.width));
+    const float percentage =
+        static_cast<float>(static_cast<double>(done) / drovex::pdprogress::kProgressFull * 100);
     utils::formatted_log_t(utils::DEBUG, "PDProgress nElapsedSecs =%1%") % elapsed;
     utils::formatted_log_t(utils::DEBUG, "PDProgress nSupportPointInTimeProgress =%1%") % pointInTime;
     if (!(percentage > 0)) {
@@ -63,7 +65,8 @@ void operationProgress(json::Object& progress, const ConstRecord& record, std::u
         secondsLeft = static_cast<std::uint32_t>(static_cast<float>((100 - exact) * elapsed));
     } else {
         getProgressStartTime(progress, elapsed, clock);
-        secondsLeft = static_cast<std::uint32_t>((100 - percentage) * (static_cast<float>(elapsed) / percentage));
+        secondsLeft =
+            static_cast<std::uint32_t>((100 - percentage) * (static_cast<float>(elapsed) / percentage));
     }
     json::Object share;
     share[JsonConstants::VALUE] = json::Number(percentage);
@@ -141,22 +144,24 @@ void getPDClearProgress(json::Object& progress, const ConstRecord& pdProgress, b
                         const ProgressClock& clock)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPDClearProgress");
-    operationProgress(progress, pdProgress, drovex::kPdProgClear, drovex::pdprogress::kClear, pointInTime, clock);
+    operationProgress(progress, pdProgress, drovex::kPdProgClear, drovex::pdprogress::kClear, pointInTime,
+                      clock);
 }
 
 void getPDCopybackProgress(json::Object& progress, const ConstRecord& pdProgress, bool pointInTime,
                            const ProgressClock& clock)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPDCopybackProgress");
-    operationProgress(progress, pdProgress, drovex::kPdProgCopyback, drovex::pdprogress::kRebuild, pointInTime,
-                      clock);
+    operationProgress(progress, pdProgress, drovex::kPdProgCopyback, drovex::pdprogress::kRebuild,
+                      pointInTime, clock);
 }
 
 void getPDEraseProgress(json::Object& progress, const ConstRecord& pdProgress, bool pointInTime,
                         const ProgressClock& clock)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPDEraseProgress");
-    operationProgress(progress, pdProgress, drovex::kPdProgErase, drovex::pdprogress::kClear, pointInTime, clock);
+    operationProgress(progress, pdProgress, drovex::kPdProgErase, drovex::pdprogress::kClear, pointInTime,
+                      clock);
 }
 
 } // namespace physicaldisk

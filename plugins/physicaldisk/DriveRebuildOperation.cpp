@@ -46,9 +46,9 @@ RunRow rebuildRow(const drovex::ConstRecord& pd, const drovex::ConstRecord& ctrl
 
 } // namespace
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskRebuildOperation(const ParameterMap& params,
-                                                                              const json::Object& /*request*/,
-                                                                              json::Object& response)
+PhysicalDiskPlugin::Status
+PhysicalDiskPlugin::getPhysicalDiskRebuildOperation(const ParameterMap& params,
+                                                    const json::Object& /*request*/, json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskRebuildOperation";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
@@ -73,8 +73,9 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskRebuildOperation(c
             if (!readProgress(drive, reply, record)) {
                 return reply.status();
             }
-            getPDRebuildProgress(progress, view(record),
-                                 view(ctrl).flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress));
+            getPDRebuildProgress(
+                progress, view(record),
+                view(ctrl).flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress));
         }
         // 5.
         writeRunState(properties, row, drive.fullAccess, row.progress ? &progress : nullptr);
@@ -83,9 +84,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskRebuildOperation(c
     });
 }
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperation(const ParameterMap& params,
-                                                                                 const json::Object& /*request*/,
-                                                                                 json::Object& response)
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperation(
+    const ParameterMap& params, const json::Object& /*request*/, json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperation";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
@@ -105,10 +105,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperatio
         Bytes status(drovex::patrolreadstatus::kSize, 0);
         std::string generation;
         if (controllerGeneration(drive.context(), generation) && generation == BK_GENERATION &&
-            !commandSucceeded(drive, reply,
-                              drive.table->getControllerPatrolReadStatusInfo(drive.controllerId, status.data(),
-                                                                             drive.serverId.c_str(),
-                                                                             drive.session.c_str()))) {
+            !commandSucceeded(
+                drive, reply,
+                drive.table->getControllerPatrolReadStatusInfo(
+                    drive.controllerId, status.data(), drive.serverId.c_str(), drive.session.c_str()))) {
             return reply.status();
         }
         // 3. The row; nothing is ever allowed per drive.
@@ -139,8 +139,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperatio
 }
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRebuildOperation(const ParameterMap& params,
-                                                                              const json::Object& request,
-                                                                              json::Object& response)
+                                                                               const json::Object& request,
+                                                                               json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::setPhysicalDiskRebuildOperation";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);

@@ -13,9 +13,9 @@ namespace plugins {
 using constants::JsonConstants;
 using namespace physicaldisk;
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskSecurityOperation(const ParameterMap& params,
-                                                                               const json::Object& /*request*/,
-                                                                               json::Object& response)
+PhysicalDiskPlugin::Status
+PhysicalDiskPlugin::getPhysicalDiskSecurityOperation(const ParameterMap& params,
+                                                     const json::Object& /*request*/, json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskSecurityOperation";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
@@ -30,7 +30,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskSecurityOperation(
         }
         // 3. The descriptor.
         json::Object value = descriptorHead(drive);
-        json::Object properties = operationProperties(JsonConstants::TYPE_SECURITY, {JsonConstants::ACTION_ENABLE});
+        json::Object properties =
+            operationProperties(JsonConstants::TYPE_SECURITY, {JsonConstants::ACTION_ENABLE});
         properties[JsonConstants::IS_ALLOWED] =
             booleans({drive.fullAccess && view(pd).flag(drovex::pdinfo::kAllowEnableSecurity)});
         properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans({false});
@@ -43,8 +44,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskSecurityOperation(
 }
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSecurityOperation(const ParameterMap& params,
-                                                                               const json::Object& request,
-                                                                               json::Object& response)
+                                                                                const json::Object& request,
+                                                                                json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::setPhysicalDiskSecurityOperation";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);

@@ -54,15 +54,16 @@ bool holdsPartitions(const DriveRequest& drive)
 {
     bool marked = false;
     bool hasTable = false;
-    checkEPDLDPartitions(*drive.table, drive.controllerId, drive.deviceId, drive.serverId, drive.session, marked,
-                         hasTable);
+    checkEPDLDPartitions(*drive.table, drive.controllerId, drive.deviceId, drive.serverId, drive.session,
+                         marked, hasTable);
     return marked || hasTable;
 }
 
 // The logical drive that exposes the drive exists and allows its deletion.
 bool exposingDriveDeletable(const DriveRequest& drive)
 {
-    const int target = getEPDLDId(*drive.table, drive.controllerId, drive.serverId, drive.session, drive.deviceId);
+    const int target =
+        getEPDLDId(*drive.table, drive.controllerId, drive.serverId, drive.session, drive.deviceId);
     if (target == kNoExposedLogicalDrive) {
         return false;
     }
@@ -104,9 +105,8 @@ json::Array texts(const std::vector<std::string>& values)
 
 } // namespace
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskStateChangeOperation(const ParameterMap& params,
-                                                                                  const json::Object& /*request*/,
-                                                                                  json::Object& response)
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskStateChangeOperation(
+    const ParameterMap& params, const json::Object& /*request*/, json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskStateChangeOperation";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
@@ -129,9 +129,9 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskStateChangeOperati
         if (view(ctrl).get(drovex::ctrlinfo::kAdapterOperations3SupportPersonalityChange) != 0) {
             Bytes personality(drovex::personalityinfo::kSize, 0);
             if (!commandSucceeded(drive, reply,
-                                  drive.table->getControllerPersonalityInfo(drive.controllerId, personality.data(),
-                                                                            drive.serverId.c_str(),
-                                                                            drive.session.c_str()))) {
+                                  drive.table->getControllerPersonalityInfo(
+                                      drive.controllerId, personality.data(), drive.serverId.c_str(),
+                                      drive.session.c_str()))) {
                 return reply.status();
             }
             const int status = drive.table->getControllerAutoConfig(
@@ -149,7 +149,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskStateChangeOperati
         StateOfferInput input;
         input.drive = view(pd);
         input.makeEpd = view(options).flag(drovex::configallowed::kMakeEpd);
-        input.behaviourMode = static_cast<std::uint16_t>(view(autoConfig).get(drovex::autoconfig::kAutoCfgOption));
+        input.behaviourMode =
+            static_cast<std::uint16_t>(view(autoConfig).get(drovex::autoconfig::kAutoCfgOption));
         input.progressActive = static_cast<std::uint32_t>(view(progress).get(drovex::pdprogress::kActive));
         input.fullAccess = drive.fullAccess;
         input.localServer = isLocalServer(drive.serverId);
@@ -165,16 +166,17 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskStateChangeOperati
         // 9.
         if (offer.showsParameters()) {
             value[JsonConstants::PARAMETERS][JsonConstants::ALLOWED_STATE] = texts(offer.allowedState);
-            value[JsonConstants::PARAMETERS][JsonConstants::IS_DESTRUCTIVE] = json::Boolean(offer.isDestructive);
+            value[JsonConstants::PARAMETERS][JsonConstants::IS_DESTRUCTIVE] =
+                json::Boolean(offer.isDestructive);
         }
         // 10.
         return answerDescriptor(reply, response, value);
     });
 }
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation(const ParameterMap& params,
-                                                                                  const json::Object& request,
-                                                                                  json::Object& response)
+PhysicalDiskPlugin::Status
+PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation(const ParameterMap& params,
+                                                        const json::Object& request, json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
@@ -199,11 +201,12 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskStateChangeOperati
         const std::uint64_t state = view(pd).get(drovex::pdinfo::kFwState);
         const auto sequence = static_cast<std::uint16_t>(view(pd).get(drovex::pdinfo::kSequence));
         const auto setState = [&](std::uint16_t code) {
-            return drive.table->setPDState(drive.controllerId, drive.deviceId, sequence, code, drive.serverId.c_str(),
-                                           drive.session.c_str());
+            return drive.table->setPDState(drive.controllerId, drive.deviceId, sequence, code,
+                                           drive.serverId.c_str(), drive.session.c_str());
         };
         const auto deleteExposingDrive = [&]() {
-            return deleteEPDLD(*drive.table, drive.controllerId, drive.serverId, drive.session, drive.deviceId);
+            return deleteEPDLD(*drive.table, drive.controllerId, drive.serverId, drive.session,
+                               drive.deviceId);
         };
         // The confirmation rule: a move that destroys data runs only when confirmed.
         bool refused = false;
@@ -219,7 +222,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskStateChangeOperati
             // 4. The drive reference is the start of its record.
             result = drive.table->convertPDToEPD(drive.controllerId, pd.data(), drive.serverId.c_str(),
                                                  drive.session.c_str());
-        } else if (makeEpd && target == JsonConstants::STATE_UNCONFIGURED_GOOD && state == drovex::kPdOnline) {
+        } else if (makeEpd && target == JsonConstants::STATE_UNCONFIGURED_GOOD &&
+                   state == drovex::kPdOnline) {
             // 5.
             if (!isEpd) {
                 return reply.operationNotAllowed();

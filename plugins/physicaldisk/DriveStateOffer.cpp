@@ -13,8 +13,8 @@ using namespace drovex::pdinfo;
 
 namespace {
 
-constexpr std::uint32_t kAnyOperation = drovex::kPdProgRebuild | drovex::kPdProgPatrol | drovex::kPdProgClear |
-                                        drovex::kPdProgCopyback | drovex::kPdProgErase;
+constexpr std::uint32_t kAnyOperation = drovex::kPdProgRebuild | drovex::kPdProgPatrol |
+                                        drovex::kPdProgClear | drovex::kPdProgCopyback | drovex::kPdProgErase;
 
 bool stoppedOrFailed(std::uint64_t state)
 {

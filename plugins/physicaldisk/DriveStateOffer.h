@@ -45,7 +45,8 @@ struct StateOffer {
     // "parameters" is written: a state is offered and one isAllowed is true.
     bool showsParameters() const
     {
-        return !allowedState.empty() && std::find(isAllowed.begin(), isAllowed.end(), true) != isAllowed.end();
+        return !allowedState.empty() &&
+               std::find(isAllowed.begin(), isAllowed.end(), true) != isAllowed.end();
     }
 };
 

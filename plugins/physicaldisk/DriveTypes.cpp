@@ -7,8 +7,8 @@
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
-#include "json/Elements.h"
 #include "utils/Logger.h"
+#include "json/Elements.h"
 
 #include <vector>
 

@@ -35,7 +35,8 @@ void walkHolders(const support::ConfigDataView& config, std::uint32_t deviceId,
         const support::ArrayRecordView array = config.array(a);
         for (std::size_t l = 0; l < config.logicalDriveCount(); ++l) {
             const support::LogicalDriveRecordView ld = config.logicalDrive(l);
-            utils::formatted_log_t(utils::DEBUG, "pLdConfig[ldIdx].span[0].arrayRef:%1%") % ld.span(0).arrayRef;
+            utils::formatted_log_t(utils::DEBUG, "pLdConfig[ldIdx].span[0].arrayRef:%1%") %
+                ld.span(0).arrayRef;
             utils::formatted_log_t(utils::DEBUG, "pArrayItem[idx].arrayRef:%1%") % array.reference();
             if (ld.span(0).arrayRef != array.reference()) {
                 continue;
@@ -92,9 +93,9 @@ int deleteEPDLD(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, c
     return result;
 }
 
-void checkEPDLDPartitions(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, std::uint32_t deviceId,
-                          const std::string& serverId, const std::string& sessionId, bool& hasMarkedPartition,
-                          bool& hasPartitionTable)
+void checkEPDLDPartitions(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+                          std::uint32_t deviceId, const std::string& serverId, const std::string& sessionId,
+                          bool& hasMarkedPartition, bool& hasPartitionTable)
 {
     if (deviceId > kEightBits) {
         utils::formatted_log_t(utils::ERROR, "drive %1% cannot be examined for partitions") % deviceId;

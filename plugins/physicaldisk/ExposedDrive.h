@@ -26,14 +26,16 @@ constexpr int kNoExposedLogicalDrive = -1;
 // drive; kNoExposedLogicalDrive when none does or the configuration cannot
 // be read.
 HUBREX_EXPORT int getEPDLDId(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
-                             const std::string& serverId, const std::string& sessionId, std::uint32_t deviceId);
+                             const std::string& serverId, const std::string& sessionId,
+                             std::uint32_t deviceId);
 
 // Deletes every logical drive that holds the drive (slot 103 with 1), from
 // one reading of the configuration. 0 when the last delete succeeded, the
 // status of the configuration read or of the first delete that failed, or
 // kNoExposedLogicalDrive when no logical drive holds the drive.
 HUBREX_EXPORT int deleteEPDLD(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
-                              const std::string& serverId, const std::string& sessionId, std::uint32_t deviceId);
+                              const std::string& serverId, const std::string& sessionId,
+                              std::uint32_t deviceId);
 
 // Whether the logical drives that use the drive carry partitions: sets
 // `hasMarkedPartition` when a partition entry is marked (the operating

@@ -104,10 +104,10 @@ TEST_F(DriveOperationStatesTest, PartitionsOfTheDrivesDisks)
         const std::size_t e = distribution::kEntries + i * distribution::kEntrySize;
         const auto dev = d.get(e, 2);
         std::vector<std::uint8_t> table(partitions::kSize, 0xEE);
-        RawCommand command = RawCommand::legacy(
-            0, 8, kBkId, table.data(), static_cast<std::uint32_t>(table.size()),
-            {{8, static_cast<std::uint8_t>(d.get(e + distribution::kTargetId.offset, 1))},
-             {9, static_cast<std::uint8_t>(dev)}});
+        RawCommand command =
+            RawCommand::legacy(0, 8, kBkId, table.data(), static_cast<std::uint32_t>(table.size()),
+                               {{8, static_cast<std::uint8_t>(d.get(e + distribution::kTargetId.offset, 1))},
+                                {9, static_cast<std::uint8_t>(dev)}});
         ASSERT_EQ(0, run(kMain, command));
         const ConstRecord p(table.data(), table.size());
         const bool system = p.u8(partitions::kEntries + partitions::kEntrySize) == 1;

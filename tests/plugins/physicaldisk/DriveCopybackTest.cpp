@@ -59,8 +59,9 @@ protected:
     static Ids search()
     {
         const plugins::physicaldisk::DriveContext context{*driveCommandTable(), 0, "0", "s"};
-        return getEligibleCopyBackDrives(context, drovex::ConstRecord(state().ctrlInfo.data(), state().ctrlInfo.size()),
-                                         drovex::ConstRecord(drive(8).data(), drive(8).size()));
+        return getEligibleCopyBackDrives(
+            context, drovex::ConstRecord(state().ctrlInfo.data(), state().ctrlInfo.size()),
+            drovex::ConstRecord(drive(8).data(), drive(8).size()));
     }
 };
 
@@ -70,7 +71,9 @@ TEST_F(CopybackSearch, CandidateRules)
     const auto set = [](std::uint16_t id, drovex::Field f, std::uint64_t v) {
         return [=]() { record(drive(id)).set(f, v); };
     };
-    const auto bit = [](std::uint16_t id, drovex::BitField f) { return [=]() { record(drive(id)).set(f, 1); }; };
+    const auto bit = [](std::uint16_t id, drovex::BitField f) {
+        return [=]() { record(drive(id)).set(f, 1); };
+    };
     const auto bits = [](std::uint16_t id, drovex::BitField f, std::uint64_t v) {
         return [=]() { record(drive(id)).set(f, v); };
     };
@@ -91,14 +94,17 @@ TEST_F(CopybackSearch, CandidateRules)
         {"larger", {set(20, kCoercedSize, kArrayBlocks * 2)}, true},
         {"other block size", {set(20, kUserDataBlockSize, 4096)}, false},
         {"SATA disk", {bits(20, kInterface, 3)}, false},
-        {"SATA disk, interfaces mix", {bits(20, kInterface, 3), controller(drovex::ctrlinfo::kPdMixSupportAllowMixInLD)},
+        {"SATA disk, interfaces mix",
+         {bits(20, kInterface, 3), controller(drovex::ctrlinfo::kPdMixSupportAllowMixInLD)},
          true},
         {"SSD", {set(20, kMediaType, 1)}, false},
-        {"SSD, media mix", {set(20, kMediaType, 1), controller(drovex::ctrlinfo::kPdMixSupportAllowMixSSDHDDInLD)},
+        {"SSD, media mix",
+         {set(20, kMediaType, 1), controller(drovex::ctrlinfo::kPdMixSupportAllowMixSSDHDDInLD)},
          true},
         {"SSM flash", {set(20, kMediaType, 2)}, true},
         {"plain drive for an encrypting array", {bit(9, kFdeCapable), bit(9, kFdeEnabled)}, false},
-        {"capable drive for an encrypting array", {bit(9, kFdeCapable), bit(9, kFdeEnabled), bit(20, kFdeCapable)},
+        {"capable drive for an encrypting array",
+         {bit(9, kFdeCapable), bit(9, kFdeEnabled), bit(20, kFdeCapable)},
          true},
         {"erase running", {set(20, kProgActive, drovex::kPdProgErase)}, false},
         {"ineligible for a logical drive", {bit(20, kIneligibleForLd)}, false},
@@ -146,7 +152,8 @@ TEST_F(CopybackSearch, OrderSourcesAndFailures)
     disk(30, drovex::kPdUnconfiguredGood);
     EXPECT_EQ((Ids{15, 20, 30}), search());
     // A source that is not online reads nothing.
-    for (std::uint16_t fw : {drovex::kPdRebuild, drovex::kPdCopyback, drovex::kPdHotSpare, drovex::kPdUnconfiguredGood}) {
+    for (std::uint16_t fw :
+         {drovex::kPdRebuild, drovex::kPdCopyback, drovex::kPdHotSpare, drovex::kPdUnconfiguredGood}) {
         record(drive(8)).set(kFwState, fw);
         state().commands = 0;
         EXPECT_EQ(Ids{}, search());
@@ -223,7 +230,8 @@ TEST_F(CopybackOperation, DescriptorRows)
         const Answer a = get(kPath);
         ASSERT_EQ(200, a.status);
         const json::Object& value = a.body["value"];
-        EXPECT_EQ((std::vector<std::string>{"self", "upon", "parameters", "properties"}), Answer::names(value));
+        EXPECT_EQ((std::vector<std::string>{"self", "upon", "parameters", "properties"}),
+                  Answer::names(value));
         const json::Array& elements = value["parameters"]["allowedElement"];
         ASSERT_EQ(1u, elements.Size());
         EXPECT_EQ("/api/servers/0/controllers/0/physicalDevices/20",
@@ -250,7 +258,8 @@ TEST_F(CopybackOperation, RunningPausedAndWithoutDestinations)
     record(drive(8)).set(kAllowResumeCopyback, 0);
     record(drive(20)).set(kFwState, drovex::kPdHotSpare);
     a = get(kPath);
-    EXPECT_EQ("NOT-RUNNING", static_cast<const json::String&>(a.body["value"]["properties"]["state"]).Value());
+    EXPECT_EQ("NOT-RUNNING",
+              static_cast<const json::String&>(a.body["value"]["properties"]["state"]).Value());
     EXPECT_TRUE(static_cast<const json::Object&>(a.body["value"]).Find("parameters") ==
                 static_cast<const json::Object&>(a.body["value"]).end());
     EXPECT_FALSE(static_cast<const json::Boolean&>(a.body["value"]["properties"]["isAllowed"][0]).Value());
@@ -260,8 +269,10 @@ TEST_F(CopybackOperation, ActionsAndTheDestinationTheyName)
 {
     EXPECT_EQ(200, post(kPath, start("/api/servers/0/controllers/0/physicalDevices/20")).status);
     EXPECT_EQ((std::vector<std::string>{"startCopyback 8 3 20 0"}), state().sent);
-    for (const char* uri : {"/api/servers/0/controllers/0/physicalDevices", "/api/servers/0/controllers/7/physicalDevices/20",
-                            "/api/servers/1/controllers/0/physicalDevices/20", "/api/servers/0/controllers/0/physicalDevices/70000"}) {
+    for (const char* uri :
+         {"/api/servers/0/controllers/0/physicalDevices", "/api/servers/0/controllers/7/physicalDevices/20",
+          "/api/servers/1/controllers/0/physicalDevices/20",
+          "/api/servers/0/controllers/0/physicalDevices/70000"}) {
         state().sent.clear();
         const Answer a = post(kPath, start(uri));
         EXPECT_EQ(400, a.status) << uri;
@@ -271,8 +282,10 @@ TEST_F(CopybackOperation, ActionsAndTheDestinationTheyName)
     json::Object noUri;
     noUri["action"] = json::String("START");
     EXPECT_EQ(1u, post(kPath, noUri).code());
-    for (const auto& action : std::vector<std::pair<const char*, const char*>>{
-             {"STOP", "stopCopyback 8 3"}, {"PAUSE", "pauseCopyback 8 3"}, {"RESUME", "resumeCopyback 8 3"}}) {
+    for (const auto& action :
+         std::vector<std::pair<const char*, const char*>>{{"STOP", "stopCopyback 8 3"},
+                                                          {"PAUSE", "pauseCopyback 8 3"},
+                                                          {"RESUME", "resumeCopyback 8 3"}}) {
         state().sent.clear();
         json::Object body;
         body["action"] = json::String(action.first);

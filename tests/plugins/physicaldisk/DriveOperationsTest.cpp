@@ -87,13 +87,22 @@ TEST_F(DriveOperations, RebuildRows)
         bool progress;
     };
     const std::vector<Case> cases = {
-        {{kAllowStopRebuild, kAllowSuspendRebuild}, drovex::kPdProgRebuild, true, "ONGOING",
-         {false, true, true, false}, true},
+        {{kAllowStopRebuild, kAllowSuspendRebuild},
+         drovex::kPdProgRebuild,
+         true,
+         "ONGOING",
+         {false, true, true, false},
+         true},
         {{kAllowStopRebuild}, drovex::kPdProgRebuild, false, "ONGOING", {false, true, false, false}, true},
         {{}, drovex::kPdProgRebuild, false, "ONGOING", {false, false, false, false}, true},
         {{kAllowStopRebuild, kAllowResumeRebuild}, 0, true, "PAUSED", {false, true, false, true}, false},
         {{kAllowStartRebuild}, 0, true, "NOT-RUNNING", {true, false, false, false}, false},
-        {{kAllowStopRebuild}, drovex::kPdProgRebuild, true, "NOT-RUNNING", {false, false, false, false}, false},
+        {{kAllowStopRebuild},
+         drovex::kPdProgRebuild,
+         true,
+         "NOT-RUNNING",
+         {false, false, false, false},
+         false},
         {{}, 0, false, "NOT-RUNNING", {false, false, false, false}, false},
     };
     for (bool full : {true, false}) {
@@ -111,7 +120,8 @@ TEST_F(DriveOperations, RebuildRows)
             ASSERT_EQ(200, a.status) << i;
             EXPECT_EQ(c.state, text(properties(a), "state")) << i;
             EXPECT_EQ(full ? c.full : std::vector<bool>(4, false), flags(properties(a)["isAllowed"])) << i;
-            EXPECT_EQ(c.progress, static_cast<const json::Boolean&>(properties(a)["isProgressAvailable"]).Value())
+            EXPECT_EQ(c.progress,
+                      static_cast<const json::Boolean&>(properties(a)["isProgressAvailable"]).Value())
                 << i;
             EXPECT_EQ(c.progress, properties(a).Find("progress") != properties(a).end()) << i;
         }
@@ -126,8 +136,8 @@ TEST_F(DriveOperations, RebuildDescriptorMembersInOrder)
     ASSERT_EQ(200, a.status);
     EXPECT_EQ((std::vector<std::string>{"status", "value"}), Answer::names(a.body));
     EXPECT_EQ((std::vector<std::string>{"self", "upon", "properties"}), Answer::names(value(a)));
-    EXPECT_EQ((std::vector<std::string>{"type", "subType", "action", "state", "isProgressAvailable", "isAllowed",
-                                        "isRebootRequired", "progress"}),
+    EXPECT_EQ((std::vector<std::string>{"type", "subType", "action", "state", "isProgressAvailable",
+                                        "isAllowed", "isRebootRequired", "progress"}),
               Answer::names(properties(a)));
     EXPECT_EQ("/api" + kOps + "REBUILD", text(value(a)["self"], "uri"));
     EXPECT_EQ("OPERATION", text(value(a)["self"], "type"));
@@ -205,7 +215,8 @@ TEST_F(DriveOperations, ClearRows)
             running(c.active ? static_cast<std::uint32_t>(drovex::kPdProgClear) : 0u);
             const Answer a = get(kOps + "CLEAR");
             ASSERT_EQ(200, a.status);
-            EXPECT_EQ((std::vector<std::string>{"self", "upon", "parameters", "properties"}), Answer::names(value(a)));
+            EXPECT_EQ((std::vector<std::string>{"self", "upon", "parameters", "properties"}),
+                      Answer::names(value(a)));
             EXPECT_FALSE(static_cast<const json::Boolean&>(value(a)["parameters"]["isDestructive"]).Value());
             EXPECT_EQ(c.state, text(properties(a), "state"));
             EXPECT_EQ(full ? c.full : std::vector<bool>(2, false), flags(properties(a)["isAllowed"]));
@@ -241,9 +252,9 @@ TEST_F(DriveOperations, ActionsSendTheirCommandWithTheSequenceNumber)
         const char* sent;
     };
     const std::vector<Case> cases = {
-        {"REBUILD", "START", "startRebuild 8 3"},   {"REBUILD", "STOP", "stopRebuild 8 3"},
-        {"REBUILD", "PAUSE", "pauseRebuild 8 3"},   {"REBUILD", "RESUME", "resumeRebuild 8 3"},
-        {"CLEAR", "START", "startPDClear 8 3"},     {"CLEAR", "STOP", "stopPDClear 8 3"},
+        {"REBUILD", "START", "startRebuild 8 3"}, {"REBUILD", "STOP", "stopRebuild 8 3"},
+        {"REBUILD", "PAUSE", "pauseRebuild 8 3"}, {"REBUILD", "RESUME", "resumeRebuild 8 3"},
+        {"CLEAR", "START", "startPDClear 8 3"},   {"CLEAR", "STOP", "stopPDClear 8 3"},
         {"SECURITY", "ENABLE", "secureJBOD 8 3"},
     };
     for (const Case& c : cases) {

@@ -99,9 +99,9 @@ TEST_F(DriveListPredicates, SsdCacheVirtualDrives)
     EXPECT_FALSE(isSSCD(context(), json::Array()));
     EXPECT_TRUE(isSSCD(context(), listOf("targetId", {1, 2})));
     EXPECT_FALSE(isSSCD(context(), listOf("targetId", {2, 1})));
-    EXPECT_FALSE(isSSCD(context(), listOf("targetId", {7})));       // cannot be read
+    EXPECT_FALSE(isSSCD(context(), listOf("targetId", {7}))); // cannot be read
     EXPECT_FALSE(isSSCD(missing(), listOf("targetId", {1})));
-    EXPECT_TRUE(isSSCD(context(), listOf("targetId", {257})));      // the low 8 bits
+    EXPECT_TRUE(isSSCD(context(), listOf("targetId", {257}))); // the low 8 bits
 }
 
 TEST_F(DriveListPredicates, SsdCacheOnControllersWithSsm)

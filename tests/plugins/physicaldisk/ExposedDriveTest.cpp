@@ -43,7 +43,8 @@ protected:
         }
     }
     // The partition record the read of `target` answers.
-    static void partitionRecord(std::uint8_t target, std::uint32_t kind, const std::vector<std::uint8_t>& markers)
+    static void partitionRecord(std::uint8_t target, std::uint32_t kind,
+                                const std::vector<std::uint8_t>& markers)
     {
         Bytes& p = state().partitions[target];
         p.assign(drovex::partitions::kSize, 0);
@@ -58,9 +59,8 @@ protected:
 TEST_F(ExposedDriveHelpers, FindsTheFirstLogicalDriveOnTheDrivesArrayInBothForms)
 {
     for (bool extended : {false, true}) {
-        state().configuration =
-            configuration({{1, 100, {4, 5}}, {2, 100, {300}}, {3, 100, {6}}},
-                          {{7, 3}, {9, 2}, {8, 1}, {255, 3}}, extended);
+        state().configuration = configuration({{1, 100, {4, 5}}, {2, 100, {300}}, {3, 100, {6}}},
+                                              {{7, 3}, {9, 2}, {8, 1}, {255, 3}}, extended);
         EXPECT_EQ(8, id(5)) << extended;
         EXPECT_EQ(9, id(300)) << extended; // a 16-bit id
         EXPECT_EQ(7, id(6)) << extended;   // the first of two on its array
@@ -124,7 +124,8 @@ TEST_F(ExposedDriveHelpers, PartitionsOfEveryLogicalDriveOfTheDriveOnly)
     partitionRecord(20, 0, {0});
     partitionRecord(21, 2, {0, 1});
     EXPECT_EQ(std::make_pair(true, true), partitions(4));
-    EXPECT_EQ((std::vector<std::string>{"getPDDistributionForPD 4", "getPartitionInfo 4 20", "getPartitionInfo 4 21"}),
+    EXPECT_EQ((std::vector<std::string>{"getPDDistributionForPD 4", "getPartitionInfo 4 20",
+                                        "getPartitionInfo 4 21"}),
               state().sent);
 }
 
