@@ -27,8 +27,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskClearOperation(con
         DriveRequest drive;
         Bytes ctrl;
         Bytes pd;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::Get, reply, drive) ||
-            !readController(drive, reply, ctrl) || !readDrive(drive, reply, pd)) {
+        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
             return reply.status();
         }
         // 3.
@@ -44,20 +43,12 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskClearOperation(con
         }
         // 5. The progress of row 1.
         json::Object progress;
-        if (row.progress) {
-            Bytes record;
-            if (!readProgress(drive, reply, record)) {
-                return reply.status();
-            }
-            getPDClearProgress(
-                progress, view(record),
-                view(ctrl).flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress));
+        if (!rowProgress(drive, reply, row, ctrl, getPDClearProgress, progress)) {
+            return reply.status();
         }
         // 6.
-        writeRunState(properties, row, drive.fullAccess, row.progress ? &progress : nullptr);
         value[JsonConstants::PARAMETERS][JsonConstants::IS_DESTRUCTIVE] = json::Boolean(false);
-        value[JsonConstants::PROPERTIES] = properties;
-        return answerDescriptor(reply, response, value);
+        return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
     });
 }
 
@@ -73,35 +64,27 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskClearOperation(con
         // sequence number.
         DriveRequest drive;
         Bytes pd;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive) ||
-            !readDrive(drive, reply, pd)) {
+        if (!openDriveRecord(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive, pd)) {
             return reply.status();
         }
         // 5, 6. The action; "parameters" of a START must be an object and
         // changes nothing that is sent.
-        using Command = int (*)(std::uint32_t, std::uint16_t, std::uint16_t, const char*, const char*);
         const std::string action = actionOf(request);
-        Command command = nullptr;
         if (action == JsonConstants::ACTION_START) {
             const json::Object::const_iterator parameters = request.Find(JsonConstants::PARAMETERS);
             if (parameters != request.end()) {
                 static_cast<void>(static_cast<const json::Object&>(parameters->element));
             }
-            command = drive.table->startPDClear;
-        } else if (action == JsonConstants::ACTION_STOP) {
-            command = drive.table->stopPDClear;
-        } else {
+        }
+        const DriveCommand command =
+            commandOf(action, {{JsonConstants::ACTION_START, drive.table->startPDClear},
+                               {JsonConstants::ACTION_STOP, drive.table->stopPDClear}});
+        if (command == nullptr) {
             // 8.
             return reply.operationNotAllowed();
         }
         // 7.
-        const auto sequence = static_cast<std::uint16_t>(view(pd).get(drovex::pdinfo::kSequence));
-        if (!commandSucceeded(drive, reply,
-                              command(drive.controllerId, drive.deviceId, sequence, drive.serverId.c_str(),
-                                      drive.session.c_str()))) {
-            return reply.status();
-        }
-        return reply.success();
+        return sendDriveCommand(drive, reply, pd, command);
     });
 }
 

@@ -86,8 +86,7 @@ PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(const ParameterMap& params,
         DriveRequest drive;
         Bytes ctrl;
         Bytes pd;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::Get, reply, drive) ||
-            !readController(drive, reply, ctrl) || !readDrive(drive, reply, pd)) {
+        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
             return reply.status();
         }
         // 3.
@@ -106,14 +105,8 @@ PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(const ParameterMap& params,
         }
         // 5. The progress of row 1.
         json::Object progress;
-        if (row.progress) {
-            Bytes record;
-            if (!readProgress(drive, reply, record)) {
-                return reply.status();
-            }
-            getPDCopybackProgress(
-                progress, view(record),
-                view(ctrl).flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress));
+        if (!rowProgress(drive, reply, row, ctrl, getPDCopybackProgress, progress)) {
+            return reply.status();
         }
         // 6. Row 3: the destinations, whatever the access level.
         if (startRow && source.flag(kAllowStartCopyback)) {
@@ -135,9 +128,7 @@ PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(const ParameterMap& params,
             }
         }
         // 7.
-        writeRunState(properties, row, drive.fullAccess, row.progress ? &progress : nullptr);
-        value[JsonConstants::PROPERTIES] = properties;
-        return answerDescriptor(reply, response, value);
+        return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
     });
 }
 
@@ -152,14 +143,11 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation(
         // 1-3. The opening, the repository before the template values; 4. the source.
         DriveRequest drive;
         Bytes pd;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive) ||
-            !readDrive(drive, reply, pd)) {
+        if (!openDriveRecord(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive, pd)) {
             return reply.status();
         }
         // 5. The action.
-        using Command = int (*)(std::uint32_t, std::uint16_t, std::uint16_t, const char*, const char*);
         const std::string action = actionOf(request);
-        int result = 0;
         if (action == JsonConstants::ACTION_START) {
             // 6. The destination, only in the form the descriptor offers.
             const std::string& uri =
@@ -175,30 +163,23 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation(
             if (!readDriveById(drive, destination, reply, target)) {
                 return reply.status();
             }
-            result = drive.table->startCopyback(drive.controllerId, drive.deviceId, pd.data(), destination,
-                                                target.data(), drive.serverId.c_str(), drive.session.c_str());
-        } else {
-            // 7.
-            Command command = nullptr;
-            if (action == JsonConstants::ACTION_STOP) {
-                command = drive.table->stopCopyback;
-            } else if (action == JsonConstants::ACTION_PAUSE) {
-                command = drive.table->pauseCopyback;
-            } else if (action == JsonConstants::ACTION_RESUME) {
-                command = drive.table->resumeCopyback;
-            } else {
-                // 9.
-                return reply.operationNotAllowed();
-            }
-            const auto sequence = static_cast<std::uint16_t>(view(pd).get(drovex::pdinfo::kSequence));
-            result = command(drive.controllerId, drive.deviceId, sequence, drive.serverId.c_str(),
-                             drive.session.c_str());
+            // 8.
+            return answerResult(drive, reply,
+                                drive.table->startCopyback(drive.controllerId, drive.deviceId, pd.data(),
+                                                           destination, target.data(), drive.serverId.c_str(),
+                                                           drive.session.c_str()));
+        }
+        // 7.
+        const DriveCommand command =
+            commandOf(action, {{JsonConstants::ACTION_STOP, drive.table->stopCopyback},
+                               {JsonConstants::ACTION_PAUSE, drive.table->pauseCopyback},
+                               {JsonConstants::ACTION_RESUME, drive.table->resumeCopyback}});
+        if (command == nullptr) {
+            // 9.
+            return reply.operationNotAllowed();
         }
         // 8.
-        if (!commandSucceeded(drive, reply, result)) {
-            return reply.status();
-        }
-        return reply.success();
+        return sendDriveCommand(drive, reply, pd, command);
     });
 }
 

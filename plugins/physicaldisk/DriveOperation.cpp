@@ -7,6 +7,7 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -78,6 +79,19 @@ bool openDriveRequest(const http::HTTPCommand& command, const ParameterMap& para
     // T, S, R, N.
     return readTemplateValues(params, reply, drive) && findTable(reply, drive) &&
            readIdentifiers(params, reply, drive);
+}
+
+bool openDriveRecord(const http::HTTPCommand& command, const ParameterMap& params, Opening order,
+                     support::Reply& reply, DriveRequest& drive, Bytes& pdInfo)
+{
+    return openDriveRequest(command, params, order, reply, drive) && readDrive(drive, reply, pdInfo);
+}
+
+bool openDescriptor(const http::HTTPCommand& command, const ParameterMap& params, support::Reply& reply,
+                    DriveRequest& drive, Bytes& ctrlInfo, Bytes& pdInfo)
+{
+    return openDriveRequest(command, params, Opening::Get, reply, drive) &&
+           readController(drive, reply, ctrlInfo) && readDrive(drive, reply, pdInfo);
 }
 
 bool commandSucceeded(const DriveRequest& drive, support::Reply& reply, int status)
@@ -189,6 +203,59 @@ void writeRunState(json::Object& properties, const RunRow& row, bool fullAccess,
     if (progress != nullptr) {
         properties[JsonConstants::PROGRESS] = *progress;
     }
+}
+
+bool rowProgress(const DriveRequest& drive, support::Reply& reply, const RunRow& row, const Bytes& ctrlInfo,
+                 ProgressRoutine routine, json::Object& progress)
+{
+    if (!row.progress) {
+        return true;
+    }
+    Bytes record;
+    if (!readProgress(drive, reply, record)) {
+        return false;
+    }
+    routine(progress, view(record),
+            view(ctrlInfo).flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress),
+            localProgressClock());
+    return true;
+}
+
+DriveCommand commandOf(const std::string& action,
+                       const std::vector<std::pair<const char*, DriveCommand>>& commands)
+{
+    for (const auto& command : commands) {
+        if (action == command.first) {
+            return command.second;
+        }
+    }
+    return nullptr;
+}
+
+support::Reply::Status sendDriveCommand(const DriveRequest& drive, support::Reply& reply, const Bytes& pdInfo,
+                                        DriveCommand command)
+{
+    const auto sequence = static_cast<std::uint16_t>(view(pdInfo).get(drovex::pdinfo::kSequence));
+    return answerResult(
+        drive, reply,
+        command(drive.controllerId, drive.deviceId, sequence, drive.serverId.c_str(), drive.session.c_str()));
+}
+
+support::Reply::Status answerResult(const DriveRequest& drive, support::Reply& reply, int result)
+{
+    if (!commandSucceeded(drive, reply, result)) {
+        return reply.status();
+    }
+    return reply.success();
+}
+
+support::Reply::Status answerRunDescriptor(support::Reply& reply, json::Object& response, json::Object& value,
+                                           json::Object& properties, const RunRow& row, bool fullAccess,
+                                           const json::Object& progress)
+{
+    writeRunState(properties, row, fullAccess, row.progress ? &progress : nullptr);
+    value[JsonConstants::PROPERTIES] = properties;
+    return answerDescriptor(reply, response, value);
 }
 
 std::string actionOf(const json::Object& request)

@@ -15,6 +15,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/physicaldisk/DriveContext.h"
+#include "plugins/physicaldisk/DriveProgress.h"
 #include "plugins/support/Reply.h"
 
 #include "controllerlib/RecordAccess.h"
@@ -24,6 +25,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct _COMMAND_HELPER_INFO;
@@ -57,6 +59,15 @@ enum class Opening { Get, Post, PostRepositoryFirst };
 // 404 69633, 500 5057). A drive id above 65535 answers 404 69633.
 HUBREX_EXPORT bool openDriveRequest(const http::HTTPCommand& command, const ParameterMap& params,
                                     Opening order, support::Reply& reply, DriveRequest& drive);
+
+// The opening, then the drive's record; false after answering a failure.
+HUBREX_EXPORT bool openDriveRecord(const http::HTTPCommand& command, const ParameterMap& params,
+                                   Opening order, support::Reply& reply, DriveRequest& drive, Bytes& pdInfo);
+
+// The opening of a descriptor (GET), then the controller's and the drive's
+// records, in this order; false after answering a failure.
+HUBREX_EXPORT bool openDescriptor(const http::HTTPCommand& command, const ParameterMap& params,
+                                  support::Reply& reply, DriveRequest& drive, Bytes& ctrlInfo, Bytes& pdInfo);
 
 // False after answering the command-failure answer for a non-zero status.
 HUBREX_EXPORT bool commandSucceeded(const DriveRequest& drive, support::Reply& reply, int status);
@@ -98,10 +109,41 @@ struct RunRow {
     bool progress;             // "isProgressAvailable"
 };
 
+// A progress routine of DriveProgress.h.
+using ProgressRoutine = void (*)(json::Object&, const drovex::ConstRecord&, bool, const ProgressClock&);
+
+// For a row that shows progress: reads the drive's progress record (false
+// after answering a failed read) and fills `progress` with `routine`, the
+// controller's point-in-time flag taken from `ctrlInfo`. Nothing for a row
+// without progress.
+HUBREX_EXPORT bool rowProgress(const DriveRequest& drive, support::Reply& reply, const RunRow& row,
+                               const Bytes& ctrlInfo, ProgressRoutine routine, json::Object& progress);
+
+// A drive command that takes the drive id and its sequence number.
+using DriveCommand = int (*)(std::uint32_t, std::uint16_t, std::uint16_t, const char*, const char*);
+// The command of `action` among the operation's (action, command) pairs;
+// null for an action the operation does not take.
+HUBREX_EXPORT DriveCommand commandOf(const std::string& action,
+                                     const std::vector<std::pair<const char*, DriveCommand>>& commands);
+// Sends `command` for the drive with the sequence number of its record
+// `pdInfo` and answers its result (answerResult).
+HUBREX_EXPORT support::Reply::Status sendDriveCommand(const DriveRequest& drive, support::Reply& reply,
+                                                      const Bytes& pdInfo, DriveCommand command);
+// 200 {0, "success"} for 0, the command-failure answer for a status.
+HUBREX_EXPORT support::Reply::Status answerResult(const DriveRequest& drive, support::Reply& reply,
+                                                  int result);
+
 // "state", "isProgressAvailable", "isAllowed" (all false without full
 // access), "isRebootRequired" and, with `progress`, "progress", in this order.
 HUBREX_EXPORT void writeRunState(json::Object& properties, const RunRow& row, bool fullAccess,
                                  const json::Object* progress);
+
+// Writes the row into `properties` (writeRunState), "properties" into
+// `value`, and answers the descriptor (answerDescriptor).
+HUBREX_EXPORT support::Reply::Status answerRunDescriptor(support::Reply& reply, json::Object& response,
+                                                         json::Object& value, json::Object& properties,
+                                                         const RunRow& row, bool fullAccess,
+                                                         const json::Object& progress);
 
 // The request's "action" as a text; throws json::Exception when missing or
 // no text.

@@ -58,8 +58,7 @@ PhysicalDiskPlugin::getPhysicalDiskRebuildOperation(const ParameterMap& params,
         DriveRequest drive;
         Bytes ctrl;
         Bytes pd;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::Get, reply, drive) ||
-            !readController(drive, reply, ctrl) || !readDrive(drive, reply, pd)) {
+        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
             return reply.status();
         }
         // 2.
@@ -68,19 +67,11 @@ PhysicalDiskPlugin::getPhysicalDiskRebuildOperation(const ParameterMap& params,
         // 3. The row; 4. its progress.
         const RunRow row = rebuildRow(view(pd), view(ctrl));
         json::Object progress;
-        if (row.progress) {
-            Bytes record;
-            if (!readProgress(drive, reply, record)) {
-                return reply.status();
-            }
-            getPDRebuildProgress(
-                progress, view(record),
-                view(ctrl).flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress));
+        if (!rowProgress(drive, reply, row, ctrl, getPDRebuildProgress, progress)) {
+            return reply.status();
         }
         // 5.
-        writeRunState(properties, row, drive.fullAccess, row.progress ? &progress : nullptr);
-        value[JsonConstants::PROPERTIES] = properties;
-        return answerDescriptor(reply, response, value);
+        return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
     });
 }
 
@@ -95,8 +86,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperatio
         DriveRequest drive;
         Bytes ctrl;
         Bytes pd;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::Get, reply, drive) ||
-            !readController(drive, reply, ctrl) || !readDrive(drive, reply, pd)) {
+        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
             return reply.status();
         }
         json::Object value = descriptorHead(drive);
@@ -123,18 +113,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperatio
         }
         // 4. The progress of row 1.
         json::Object progress;
-        if (row.progress) {
-            Bytes record;
-            if (!readProgress(drive, reply, record)) {
-                return reply.status();
-            }
-            getPDPatrolReadProgress(
-                progress, view(record),
-                view(ctrl).flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress));
+        if (!rowProgress(drive, reply, row, ctrl, getPDPatrolReadProgress, progress)) {
+            return reply.status();
         }
-        writeRunState(properties, row, drive.fullAccess, row.progress ? &progress : nullptr);
-        value[JsonConstants::PROPERTIES] = properties;
-        return answerDescriptor(reply, response, value);
+        return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
     });
 }
 
@@ -149,34 +131,21 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRebuildOperation(c
         // 1. The opening; 2. the sequence number.
         DriveRequest drive;
         Bytes pd;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::Post, reply, drive) ||
-            !readDrive(drive, reply, pd)) {
+        if (!openDriveRecord(*getHTTPCommand(), params, Opening::Post, reply, drive, pd)) {
             return reply.status();
         }
         // 3. The action's command; the controller decides whether it may run.
-        using Command = int (*)(std::uint32_t, std::uint16_t, std::uint16_t, const char*, const char*);
-        const std::string action = actionOf(request);
-        Command command = nullptr;
-        if (action == JsonConstants::ACTION_START) {
-            command = drive.table->startRebuild;
-        } else if (action == JsonConstants::ACTION_STOP) {
-            command = drive.table->stopRebuild;
-        } else if (action == JsonConstants::ACTION_PAUSE) {
-            command = drive.table->pauseRebuild;
-        } else if (action == JsonConstants::ACTION_RESUME) {
-            command = drive.table->resumeRebuild;
-        } else {
+        const DriveCommand command =
+            commandOf(actionOf(request), {{JsonConstants::ACTION_START, drive.table->startRebuild},
+                                          {JsonConstants::ACTION_STOP, drive.table->stopRebuild},
+                                          {JsonConstants::ACTION_PAUSE, drive.table->pauseRebuild},
+                                          {JsonConstants::ACTION_RESUME, drive.table->resumeRebuild}});
+        if (command == nullptr) {
             // 5.
             return reply.operationNotAllowed();
         }
         // 4.
-        const auto sequence = static_cast<std::uint16_t>(view(pd).get(drovex::pdinfo::kSequence));
-        if (!commandSucceeded(drive, reply,
-                              command(drive.controllerId, drive.deviceId, sequence, drive.serverId.c_str(),
-                                      drive.session.c_str()))) {
-            return reply.status();
-        }
-        return reply.success();
+        return sendDriveCommand(drive, reply, pd, command);
     });
 }
 

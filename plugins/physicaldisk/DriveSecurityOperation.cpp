@@ -24,8 +24,7 @@ PhysicalDiskPlugin::getPhysicalDiskSecurityOperation(const ParameterMap& params,
         // 1. The opening; 2. the drive record.
         DriveRequest drive;
         Bytes pd;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::Get, reply, drive) ||
-            !readDrive(drive, reply, pd)) {
+        if (!openDriveRecord(*getHTTPCommand(), params, Opening::Get, reply, drive, pd)) {
             return reply.status();
         }
         // 3. The descriptor.
@@ -55,8 +54,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSecurityOperation(
         // drive's sequence number.
         DriveRequest drive;
         Bytes pd;
-        if (!openDriveRequest(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive) ||
-            !readDrive(drive, reply, pd)) {
+        if (!openDriveRecord(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive, pd)) {
             return reply.status();
         }
         // 3, 5. The action.
@@ -64,13 +62,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSecurityOperation(
             return reply.operationNotAllowed();
         }
         // 4. The controller decides whether the drive can be secured.
-        const auto sequence = static_cast<std::uint16_t>(view(pd).get(drovex::pdinfo::kSequence));
-        if (!commandSucceeded(drive, reply,
-                              drive.table->secureJBOD(drive.controllerId, drive.deviceId, sequence,
-                                                      drive.serverId.c_str(), drive.session.c_str()))) {
-            return reply.status();
-        }
-        return reply.success();
+        return sendDriveCommand(drive, reply, pd, drive.table->secureJBOD);
     });
 }
 

@@ -250,10 +250,7 @@ PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation(const ParameterMap& para
             return reply.osDriveNotConfirmed();
         }
         // 10.
-        if (!commandSucceeded(drive, reply, result)) {
-            return reply.status();
-        }
-        return reply.success();
+        return answerResult(drive, reply, result);
     });
 }
 
