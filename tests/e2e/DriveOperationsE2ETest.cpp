@@ -117,6 +117,22 @@ protected:
 std::string DriveOperationsE2E::s_socket;
 std::string DriveOperationsE2E::s_trace;
 
+TEST_F(DriveOperationsE2E, AReaderSeesEveryDescriptorWithNothingAllowed)
+{
+    for (int drive : {8, 10, 13, 16}) {
+        for (const char* name : {"REBUILD", "PATROL-READ", "COPYBACK", "STATE-CHANGE", "CLEAR", "SECURITY"}) {
+            const HttpResponse answer = readOnly("GET", operation(drive, name));
+            ASSERT_EQ(200, answer.status) << drive << name << answer.body;
+            json::Object body = parse(answer);
+            const json::Object& value = body["value"];
+            EXPECT_EQ(name, textOf(value["properties"]["type"]));
+            for (bool allowed : allowed(value["properties"])) {
+                EXPECT_FALSE(allowed) << drive << name;
+            }
+        }
+    }
+}
+
 TEST_F(DriveOperationsE2E, RebuildStartedPausedResumedAndStopped)
 {
     const std::string path = operation(10, "REBUILD");

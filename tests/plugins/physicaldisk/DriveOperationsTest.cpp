@@ -349,5 +349,26 @@ TEST_F(DriveOperations, BadIdentifiers)
     EXPECT_EQ(5057u, get(kOps + "REBUILD").code());
 }
 
+TEST_F(DriveOperations, TheOpeningsOrder)
+{
+    // An empty server id with the repository missing: a GET and the POSTs
+    // that read the template values first answer 400, the POSTs that look
+    // for the repository first 500.
+    dropRepository();
+    const std::string empty = "/servers//controllers/0/physicalDevices/8/operations/";
+    for (const char* operation :
+         {"REBUILD", "CLEAR", "SECURITY", "COPYBACK", "STATE-CHANGE", "PATROL-READ"}) {
+        const Answer a = get(empty + operation);
+        EXPECT_EQ(400, a.status) << operation;
+        EXPECT_EQ(69633u, a.code()) << operation;
+    }
+    for (const auto& expected : std::vector<std::pair<const char*, int>>{
+             {"REBUILD", 400}, {"STATE-CHANGE", 400}, {"SECURITY", 500}, {"CLEAR", 500}, {"COPYBACK", 500}}) {
+        const Answer a = post(empty + expected.first, action("START"));
+        EXPECT_EQ(expected.second, a.status) << expected.first;
+        EXPECT_EQ(expected.second == 400 ? 69633u : 5057u, a.code()) << expected.first;
+    }
+}
+
 } // namespace
 } // namespace drivetest
