@@ -20,12 +20,14 @@ constexpr std::size_t kEntrySize = 36;
 constexpr std::size_t kMaxEntries = 300;
 constexpr Field kDeviceId{0x00, 2};      // relative to the entry: target id or device id
 constexpr Field kDiskNumber{0x04, 4};    // relative to the entry: the disk the partition query takes
+constexpr Field kTargetId{0x04, 1};      // relative to the entry: its low byte, the target id a drive's query takes
 constexpr TextField kDiskName{0x10, 20}; // relative to the entry: the OS disk name ("/dev/sdb")
 } // namespace distribution
 
 // Partition table of one operating-system disk (14,344 bytes).
 namespace partitions {
 constexpr std::size_t kSize = 14344;
+constexpr Field kKind{0x00, 4}; // 0 and 1: the disk carries a partition table
 constexpr Field kCount{0x04, 4};
 constexpr std::size_t kEntries = 0x08;
 constexpr std::size_t kEntrySize = 112;

@@ -105,7 +105,23 @@ constexpr Field kPowerState{358, 1};        // 0 spun up, 1 spun down, 255 trans
 constexpr Field kEnclosurePosition{359, 1}; // an enclosure's own record
 constexpr Field kBadBlockTableFull{292, 1};
 constexpr Field kAllowedOps{360, 4};
+constexpr BitField kAllowMakeOnline{360, 4, 0, 1};
+constexpr BitField kAllowMakeOffline{360, 4, 1, 1};
+constexpr BitField kAllowMakeFailed{360, 4, 2, 1};
+constexpr BitField kAllowMakeBad{360, 4, 3, 1};
+constexpr BitField kAllowMakeUnconfigured{360, 4, 4, 1};
+constexpr BitField kAllowStartRebuild{360, 4, 9, 1};
+constexpr BitField kAllowStopRebuild{360, 4, 10, 1};
+constexpr BitField kAllowPdClear{360, 4, 12, 1};
+constexpr BitField kAllowStartCopyback{360, 4, 14, 1};
+constexpr BitField kAllowStopCopyback{360, 4, 15, 1};
+constexpr BitField kAllowMakeSystem{360, 4, 18, 1}; // JBOD
+constexpr BitField kAllowSuspendRebuild{360, 4, 20, 1};
+constexpr BitField kAllowResumeRebuild{360, 4, 21, 1};
+constexpr BitField kAllowSuspendCopyback{360, 4, 22, 1};
+constexpr BitField kAllowResumeCopyback{360, 4, 23, 1};
 constexpr BitField kSmartSupported{360, 4, 26, 1};
+constexpr BitField kAllowEnableSecurity{360, 4, 28, 1};
 constexpr Field kEnclPartnerDeviceId{366, 2};
 constexpr Field kSecurity{0x170, 2};
 constexpr BitField kFdeCapable{0x170, 2, 0, 1};
@@ -119,6 +135,7 @@ constexpr TextField kBridgeVendor{372, 8};
 constexpr TextField kBridgeProduct{380, 16};
 constexpr TextField kBridgeRevision{396, 4};
 constexpr Field kBridgePresent{400, 1};
+constexpr Field kInterfaceType{401, 1}; // the interface code of a device that is no disk
 constexpr Field kTemperature{402, 1};       // degrees Celsius, when the controller reports it here
 constexpr Field kEmulatedBlockSize{403, 1}; // log2 of physical over logical block size
 constexpr Field kUserDataBlockSize{0x194, 2};
@@ -126,6 +143,8 @@ constexpr Field kProperties{0x198, 4};
 constexpr BitField kPiType{0x198, 4, 0, 3};
 constexpr BitField kCommissionedSpare{0x198, 4, 7, 1};
 constexpr BitField kEmergencySpare{0x198, 4, 8, 1};
+constexpr BitField kIneligibleForSscd{0x198, 4, 9, 1};
+constexpr BitField kIneligibleForLd{0x198, 4, 10, 1};
 constexpr BitField kIsEpd{0x198, 4, 15, 1};
 constexpr Field kShieldDiagYear{412, 2}; // then month, day, hour, minute, second: one byte each
 constexpr std::size_t kShieldDiagTime = 412;
@@ -161,6 +180,10 @@ constexpr Field kRebuild{4, 4}; // also copyback
 constexpr Field kPatrol{8, 4};
 constexpr Field kClear{12, 4}; // also erase
 constexpr Field kPause{16, 4};
+// Within a progress block: completed fraction of 65,535, then seconds run.
+constexpr Field kBlockProgress{0, 2};
+constexpr Field kBlockElapsedSecs{2, 2};
+constexpr std::uint32_t kProgressFull = 65535;
 } // namespace pdprogress
 
 // Spare record (0x04040000, 40 bytes).

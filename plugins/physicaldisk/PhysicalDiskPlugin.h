@@ -5,6 +5,12 @@
 // global hot-spare update, its operations) and the drive lists of a
 // controller and of a drive group. Its REST table has 27 rows; the rows
 // whose handlers are not written yet are registered and answer 404.
+//
+// The GET handlers of the drive operations answer whole descriptors and keep
+// nothing on the object, so the drive's operations list may call them one
+// after another on the same object: each takes "self"."uri" from the
+// command's request URI at the time of the call and writes "value" whenever
+// it answers 200.
 
 #include "plugins/framework/BasePlugin.h"
 
@@ -28,6 +34,31 @@ private:
     // GET /servers/{server_id}/controllers/{controller_id}/physicalDevices
     Status getPhysicalDeviceList(const ParameterMap& params, const json::Object& request,
                                  json::Object& response);
+
+    // The drive operations, GET (descriptor) and POST (action) of
+    // .../physicalDevices/{physical_device_id}/operations/<NAME>.
+    Status getPhysicalDiskRebuildOperation(const ParameterMap& params, const json::Object& request,
+                                           json::Object& response);
+    Status setPhysicalDiskRebuildOperation(const ParameterMap& params, const json::Object& request,
+                                           json::Object& response);
+    Status getPhysicalDiskPatrolReadOperation(const ParameterMap& params, const json::Object& request,
+                                              json::Object& response);
+    Status getPhysicalDiskCopyBackOperation(const ParameterMap& params, const json::Object& request,
+                                            json::Object& response);
+    Status setPhysicalDiskCopyBackOperation(const ParameterMap& params, const json::Object& request,
+                                            json::Object& response);
+    Status getPhysicalDiskStateChangeOperation(const ParameterMap& params, const json::Object& request,
+                                               json::Object& response);
+    Status setPhysicalDiskStateChangeOperation(const ParameterMap& params, const json::Object& request,
+                                               json::Object& response);
+    Status getPhysicalDiskClearOperation(const ParameterMap& params, const json::Object& request,
+                                         json::Object& response);
+    Status setPhysicalDiskClearOperation(const ParameterMap& params, const json::Object& request,
+                                         json::Object& response);
+    Status getPhysicalDiskSecurityOperation(const ParameterMap& params, const json::Object& request,
+                                            json::Object& response);
+    Status setPhysicalDiskSecurityOperation(const ParameterMap& params, const json::Object& request,
+                                            json::Object& response);
 
     // GET /controller/{controller_id}/physicaldevice/{physical_device_id}/support_
     // (in-process callers; the local server's drive).

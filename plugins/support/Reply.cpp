@@ -320,6 +320,12 @@ Reply::Status Reply::energyPackNotPresent()
                    ENERGY_PACK_NOT_PRESENT_TEXT);
 }
 
+Reply::Status Reply::osDriveNotConfirmed()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054,
+                   "This is an OS Drive. Device cannot be changed to Unconfigured Good");
+}
+
 Reply::Status Reply::eventHistoryNotGenerated()
 {
     return failure(HTTP::HTTP_SUCCESS_OK, 9098, "EventHistory not generated for this Controller");

@@ -126,6 +126,9 @@ public:
     Status invalidUriParameter(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
     // 404 {4, "Energy Pack Not Present"}.
     Status energyPackNotPresent();
+    // 400 {5054, "This is an OS Drive. Device cannot be changed to Unconfigured
+    // Good"}: a move that would destroy a drive's data, not confirmed.
+    Status osDriveNotConfirmed();
 
     // --- The monitor's event history and alert configuration ---
     // 200 {9098, "EventHistory not generated for this Controller"}: no events

@@ -65,6 +65,7 @@ struct Drive {
     bool spunDown = false;
     bool securityCapable = false;
     bool secured = false;
+    bool osPartition = false; // its disk holds the host's operating-system partition (0/8)
     std::uint8_t connector = 0;
     std::uint8_t temperature = 32;
     std::string vendor;

@@ -171,6 +171,15 @@ Operation& operationOf(VirtualDrive& v, LdOp op)
     return v.erase;
 }
 
+void raiseForCopybackSource(Context& ctx, const Drive& destination, std::uint32_t code, const char* verb)
+{
+    if (destination.copybackSource == 0xFFFF) {
+        return;
+    }
+    ctx.raise(pdProgressEvent(code, destination.copybackSource, destination.copyback,
+                              pdText("Copyback", verb, destination.copybackSource)));
+}
+
 void setDriveState(Context& ctx, Drive& d, std::uint16_t state)
 {
     if (d.fwState == state) {
@@ -393,13 +402,21 @@ void advanceOperations(Controller& c, EventSink& events, unsigned opTicks)
                 continue;
             }
             const OpEvents& ev = eventsOf(op);
+            // A copyback's source reports with its destination.
+            const std::uint16_t source = op == PdOp::Copyback ? d.copybackSource : 0xFFFF;
             if (step(o, opTicks)) {
                 events.raise(c, pdEvent(ev.done, d.deviceId, pdText(ev.name, "complete", d.deviceId)));
+                if (source != 0xFFFF) {
+                    events.raise(c, pdEvent(ev.done, source, pdText(ev.name, "complete", source)));
+                }
                 finishDriveOp(c, events, d, op);
                 drivesChanged = true;
             } else {
                 events.raise(
                     c, pdProgressEvent(ev.progress, d.deviceId, o, pdText(ev.name, "progress", d.deviceId)));
+                if (source != 0xFFFF) {
+                    events.raise(c, pdProgressEvent(ev.progress, source, o, pdText(ev.name, "progress", source)));
+                }
             }
         }
     }

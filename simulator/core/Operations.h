@@ -36,6 +36,10 @@ std::uint16_t pausePatrolRead(Context& ctx, bool pause);
 // operation takes opTicks ticks from start to end.
 void advanceOperations(Controller& c, EventSink& events, unsigned opTicks);
 
+// The copyback event `code` of a destination raised for its source as well,
+// so that the source's cached records follow the copyback it gives.
+void raiseForCopybackSource(Context& ctx, const Drive& destination, std::uint32_t code, const char* verb);
+
 // The firmware-state change of a drive with its event (114).
 void setDriveState(Context& ctx, Drive& d, std::uint16_t state);
 // Recomputes the state of every virtual drive from its member drives.

@@ -6,6 +6,7 @@
 
 #include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "simulator/core/records/RecordBuilders.h"
 
 namespace drovexsim {
 
@@ -49,7 +50,7 @@ std::uint16_t getProgress(Context& ctx, const Request& req)
 {
     std::uint16_t dev = req.pdDevice();
     if (const Drive* d = ctx.ctrl.findDrive(dev)) {
-        return answerRecord(req, buildPdProgress(*d));
+        return answerRecord(req, buildPdProgress(ctx.ctrl, *d));
     }
     return ctx.ctrl.findEnclosure(dev) ? answerRecord(req, Bytes(pdprogress::kSize, 0)) : kStatusNotFound;
 }
@@ -229,21 +230,51 @@ std::uint16_t startCopyback(Context& ctx, const Request& req)
     if (status == kStatusOk) {
         dest->copybackSource = src->deviceId;
         setDriveState(ctx, *dest, kPdCopyback);
+        raiseForCopybackSource(ctx, *dest, 276, "started");
     }
     return status;
+}
+
+// The drive a copyback command names may be the destination or the source;
+// the copyback runs on the destination.
+Drive* copybackOf(Context& ctx, const Request& req, std::uint16_t& status)
+{
+    Drive* d = driveOf(ctx, req, status);
+    if (d == nullptr || d->copybackSource != 0xFFFF) {
+        return d;
+    }
+    const Drive* destination = copybackDestinationOf(ctx.ctrl, *d);
+    return destination ? ctx.ctrl.findDrive(destination->deviceId) : d;
 }
 
 std::uint16_t stopCopyback(Context& ctx, const Request& req)
 {
     std::uint16_t status = kStatusOk;
-    Drive* d = driveOf(ctx, req, status);
+    Drive* d = copybackOf(ctx, req, status);
     if (d == nullptr) {
         return status;
     }
     status = stopOperation(ctx, *d, PdOp::Copyback);
     if (status == kStatusOk) {
+        raiseForCopybackSource(ctx, *d, 282, "aborted");
         d->copybackSource = 0xFFFF;
         setDriveState(ctx, *d, kPdUnconfiguredGood);
+    }
+    return status;
+}
+
+// mbox[4]: 0 pause, 1 resume.
+std::uint16_t pauseResumeCopyback(Context& ctx, const Request& req)
+{
+    std::uint16_t status = kStatusOk;
+    Drive* d = copybackOf(ctx, req, status);
+    if (d == nullptr) {
+        return status;
+    }
+    const bool pause = req.mbox[4] == 0;
+    status = pauseOperation(ctx, *d, PdOp::Copyback, pause);
+    if (status == kStatusOk) {
+        raiseForCopybackSource(ctx, *d, pause ? 413 : 281, pause ? "paused" : "resumed");
     }
     return status;
 }
@@ -382,7 +413,7 @@ const std::vector<Command>& driveCommands()
         {"removeHotSpare", dcmd::kCfgRemoveSpare, legacyOf(legacy::kPdRemoveSpare), removeSpare},
         {"startCopyback", dcmd::kPdCopybackStart, kNoLegacy, startCopyback},
         {"stopCopyback", dcmd::kPdCopybackStop, kNoLegacy, stopCopyback},
-        {"pauseResumeCopyback", dcmd::kPdCopybackPauseResume, kNoLegacy, pauseResume<PdOp::Copyback>},
+        {"pauseResumeCopyback", dcmd::kPdCopybackPauseResume, kNoLegacy, pauseResumeCopyback},
         {"startPhysicalDeviceErase", dcmd::kPdEraseStart, kNoLegacy, startErase},
         {"stopPhysicalDeviceErase", dcmd::kPdEraseStop, kNoLegacy, stop<PdOp::Erase>},
         {"startPhysicalDeviceEraseReprovision", dcmd::kPdEraseReprovision, kNoLegacy, eraseService},

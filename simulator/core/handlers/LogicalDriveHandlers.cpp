@@ -81,6 +81,7 @@ std::uint16_t deleteVd(Context& ctx, const Request& req)
             groups.end());
         for (std::uint16_t dev : members) {
             if (Drive* d = ctx.ctrl.findDrive(dev)) {
+                d->epd = false;
                 setDriveState(ctx, *d, kPdUnconfiguredGood);
             }
         }

@@ -5,8 +5,11 @@
 // position and drive position:
 //   virtual drive i of controller c:  c * 16 + i        (0 to 127)
 //   physical drive i of controller c: 128 + c * 16 + i (128 to 255)
-// Every disk has two partitions; the second holds the operating system for
-// a virtual drive marked "osVolume" in the hardware file.
+// Every virtual drive's disk has two partitions; the second holds the
+// operating system for a virtual drive marked "osVolume" in the hardware
+// file. A physical drive's disk has two partitions too, under a partition
+// table of the host with the system's second only on a drive marked
+// "osPartition".
 #include "simulator/core/handlers/HandlerSupport.h"
 #include "simulator/core/handlers/OperatingSystemDisks.h"
 
@@ -75,6 +78,26 @@ std::uint16_t physicalDriveDisks(Context& ctx, const Request& req)
     return answerRecord(req, distributionList(positionOf(ctx.hw, ctx.ctrl), ids, kPhysicalBase));
 }
 
+// A physical drive's disk: two partitions; on a drive marked osPartition
+// under a partition table (kind 0) with the second the system's, on any other
+// of kind 2, which is no partition table of the host's.
+Bytes physicalDiskPartitions(const Hardware& hw, std::uint32_t disk)
+{
+    constexpr std::uint32_t kNoHostTable = 2;
+    const std::size_t controller = (disk - kPhysicalBase) / kPerController;
+    const std::size_t index = (disk - kPhysicalBase) % kPerController;
+    const bool holdsSystem = controller < hw.controllers.size() &&
+                             index < hw.controllers[controller]->drives.size() &&
+                             hw.controllers[controller]->drives[index].osPartition;
+    Bytes record(partitions::kSize, 0);
+    MutableRecord r(record.data(), record.size());
+    r.set(partitions::kKind, holdsSystem ? 0 : kNoHostTable);
+    r.set(partitions::kCount, 2);
+    r.set(partitions::kEntries + partitions::kEntrySize + partitions::kIsOsPartition.offset,
+          partitions::kIsOsPartition.width, holdsSystem ? 1 : 0);
+    return record;
+}
+
 } // namespace
 
 const std::vector<Command>& operatingSystemDiskCommands()
@@ -88,6 +111,9 @@ const std::vector<Command>& operatingSystemDiskCommands()
 
 Bytes operatingSystemPartitions(const Hardware& hw, std::uint32_t disk)
 {
+    if (disk >= kPhysicalBase && disk != kNoDisk) {
+        return physicalDiskPartitions(hw, disk);
+    }
     bool holdsSystem = false;
     if (disk < kPhysicalBase) {
         const std::size_t controller = disk / kPerController;

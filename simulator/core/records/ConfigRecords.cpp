@@ -131,6 +131,10 @@ Bytes buildConfigAllowedOps(const Controller& c)
     }
     r.set(configallowed::kAddConfigAllowed, freeDrive ? 1 : 0);
     r.set(configallowed::kClearConfigAllowed, c.virtualDrives.empty() ? 0 : 1);
+    constexpr std::uint16_t kBehaviourEpd = 5;
+    constexpr std::uint16_t kBehaviourJbod = 6;
+    r.set(configallowed::kMakeEpd,
+          (c.settings.behaviorMode == kBehaviourEpd || c.settings.behaviorMode == kBehaviourJbod) ? 1 : 0);
     return b;
 }
 

@@ -43,7 +43,23 @@ std::uint32_t allowedOps(const Drive& d)
     return ops;
 }
 
+// The allowed operations of a copyback's source: stop, and pause or resume.
+std::uint32_t copybackSourceOps(const Drive& destination)
+{
+    return (1u << 15) | (destination.copyback.paused ? (1u << 23) : (1u << 22));
+}
+
 } // namespace
+
+const Drive* copybackDestinationOf(const Controller& c, const Drive& source)
+{
+    for (const Drive& d : c.drives) {
+        if (d.copybackSource == source.deviceId && (d.copyback.active || d.copyback.paused)) {
+            return &d;
+        }
+    }
+    return nullptr;
+}
 
 Bytes buildPdList(const Controller& c)
 {
@@ -94,6 +110,11 @@ Bytes buildPdInfo(const Controller& c, const Drive& d)
                   d.copyback);
     writeProgress(r, pdinfo::kProgActive, pdinfo::kProgPause, pdinfo::kProgClear, kPdProgErase, d.erase);
     r.set(pdinfo::kAllowedOps, allowedOps(d));
+    if (const Drive* destination = copybackDestinationOf(c, d)) {
+        writeProgress(r, pdinfo::kProgActive, pdinfo::kProgPause, pdinfo::kProgRebuild, kPdProgCopyback,
+                      destination->copyback);
+        r.set(pdinfo::kAllowedOps, (allowedOps(d) & ~(1u << 14)) | copybackSourceOps(*destination));
+    }
     r.set(pdinfo::kEnclPartnerDeviceId, 0xFFFF);
     r.set(pdinfo::kFdeCapable, d.securityCapable ? 1 : 0);
     r.set(pdinfo::kFdeEnabled, d.secured ? 1 : 0);
@@ -122,6 +143,17 @@ Bytes buildEnclosurePdInfo(const Controller& c, const Enclosure& e)
     r.set(pdinfo::kEnclosureSlotCount, e.slots);
     r.set(pdinfo::kEnclosurePosition, e.position);
     r.set(pdinfo::kEnclPartnerDeviceId, 0xFFFF);
+    return b;
+}
+
+Bytes buildPdProgress(const Controller& c, const Drive& d)
+{
+    Bytes b = buildPdProgress(d);
+    if (const Drive* destination = copybackDestinationOf(c, d)) {
+        MutableRecord r(b.data(), b.size());
+        writeProgress(r, pdprogress::kActive, pdprogress::kPause, pdprogress::kRebuild, kPdProgCopyback,
+                      destination->copyback);
+    }
     return b;
 }
 

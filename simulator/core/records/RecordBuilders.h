@@ -51,6 +51,11 @@ Bytes buildPdInfo(const Controller& c, const Drive& d);
 void writeDriveDetails(const drovex::MutableRecord& r, const Controller& c, const Drive& d);
 Bytes buildEnclosurePdInfo(const Controller& c, const Enclosure& e);
 Bytes buildPdProgress(const Drive& d);
+// The same for a drive of the controller: a copyback's source shows the
+// copyback it gives, as its destination does.
+Bytes buildPdProgress(const Controller& c, const Drive& d);
+// The drive that receives a copyback from `source`; null when none does.
+const Drive* copybackDestinationOf(const Controller& c, const Drive& source);
 
 // Logical drives
 Bytes buildLdList(const Controller& c);

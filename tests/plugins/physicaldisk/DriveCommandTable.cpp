@@ -2,8 +2,11 @@
 
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/Enclosure.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "controllerlib/records/OperatingSystemDisks.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "controllerlib/records/SasTopology.h"
 #include "controllerlib/records/WholeRecords.h"
@@ -18,7 +21,8 @@ using namespace drovex;
 DriveCommandState::DriveCommandState()
     : ctrlInfo(ctrlinfo::kSize, 0), connectors(sasconnectors::kSize, 0), phys(phyconnections::kSize, 0),
       lanes(laneconnections::kSize, 0), enclosureList(encllist::kSize, 0), autoConfig(autoconfig::kSize, 0),
-      smart(pdsmart::kSize, 0), serialPage(scsipage::kSize, 0), temperaturePage(scsipage::kSize, 0)
+      smart(pdsmart::kSize, 0), serialPage(scsipage::kSize, 0), temperaturePage(scsipage::kSize, 0),
+      patrolStatus(patrolreadstatus::kSize, 0), distribution(distribution::kSize, 0)
 {
 }
 
@@ -194,6 +198,120 @@ int readConfigAfterImport(std::uint32_t, std::uint8_t, void** out, const char* s
     return 0;
 }
 
+int getProgress(std::uint32_t, std::uint16_t deviceId, void* out, const char* serverId, const char*)
+{
+    auto found = state().progress.find(deviceId);
+    return answer("getPhysicalDeviceProgress",
+                  found == state().progress.end() ? Bytes(pdprogress::kSize, 0) : found->second, out, serverId);
+}
+
+int getPatrolStatus(std::uint32_t, void* out, const char* serverId, const char*)
+{
+    return answer("getControllerPatrolReadStatusInfo", state().patrolStatus, out, serverId);
+}
+
+int getPersonality(std::uint32_t, void* out, const char* serverId, const char*)
+{
+    return answer("getControllerPersonalityInfo", Bytes(personalityinfo::kSize, 0), out, serverId);
+}
+
+int getAllowedOptions(std::uint32_t, void* out, const char* serverId, const char*)
+{
+    Bytes word(4, 0);
+    MutableRecord(word.data(), word.size()).set(0, 4, state().allowedOptions);
+    return answer("getConfigurationAllowedOptions", word, out, serverId);
+}
+
+int getConfiguration(std::uint32_t, void** out, const char* serverId, const char*)
+{
+    if (const int status = command("getConfigurationData", serverId)) {
+        return status;
+    }
+    *out = handOut(state().configuration.empty() ? Bytes(configdata::kHeaderSize, 0) : state().configuration);
+    return 0;
+}
+
+int getLogicalDrive(std::uint32_t, std::uint8_t targetId, void* out, const char* serverId, const char*)
+{
+    auto found = state().logicalDrives.find(targetId);
+    if (found == state().logicalDrives.end()) {
+        command("getLogicalDriveInfo", serverId);
+        return 12;
+    }
+    return answer("getLogicalDriveInfo", found->second, out, serverId);
+}
+
+int getDistribution(std::uint32_t, std::uint8_t deviceId, void* out, const char* serverId, const char*)
+{
+    state().sent.push_back("getPDDistributionForPD " + std::to_string(deviceId));
+    return answer("getPDDistributionForPD", state().distribution, out, serverId);
+}
+
+int getPartitions(std::uint32_t, std::uint8_t deviceId, std::uint8_t targetId, void* out, const char* serverId,
+                  const char*)
+{
+    state().sent.push_back("getPartitionInfo " + std::to_string(deviceId) + " " + std::to_string(targetId));
+    auto found = state().partitions.find(targetId);
+    return answer("getPartitionInfo", found == state().partitions.end() ? Bytes(partitions::kSize, 0) : found->second,
+                  out, serverId);
+}
+
+// A state-changing command: recorded with its arguments, then answered.
+int sendCommand(const std::string& entry, const std::string& arguments, const char* serverId)
+{
+    state().sent.push_back(entry + " " + arguments);
+    return command(entry.c_str(), serverId);
+}
+
+template <const char* const* Name>
+int driveCommand(std::uint32_t, std::uint16_t deviceId, std::uint16_t sequence, const char* serverId, const char*)
+{
+    return sendCommand(*Name, std::to_string(deviceId) + " " + std::to_string(sequence), serverId);
+}
+
+const char* const SECURE_JBOD = "secureJBOD";
+const char* const START_CLEAR = "startPDClear";
+const char* const STOP_CLEAR = "stopPDClear";
+const char* const START_REBUILD = "startRebuild";
+const char* const STOP_REBUILD = "stopRebuild";
+const char* const PAUSE_REBUILD = "pauseRebuild";
+const char* const RESUME_REBUILD = "resumeRebuild";
+const char* const STOP_COPYBACK = "stopCopyback";
+const char* const PAUSE_COPYBACK = "pauseCopyback";
+const char* const RESUME_COPYBACK = "resumeCopyback";
+
+int setState(std::uint32_t, std::uint16_t deviceId, std::uint16_t sequence, std::uint16_t target,
+             const char* serverId, const char*)
+{
+    return sendCommand("setPDState",
+                       std::to_string(deviceId) + " " + std::to_string(sequence) + " " + std::to_string(target),
+                       serverId);
+}
+
+int startCopyback(std::uint32_t, std::uint16_t source, const void* sourceRef, std::uint16_t destination,
+                  const void* destinationRef, const char* serverId, const char*)
+{
+    const ConstRecord a(sourceRef, pdref::kSize);
+    const ConstRecord b(destinationRef, pdref::kSize);
+    return sendCommand("startCopyback",
+                       std::to_string(source) + " " + std::to_string(a.get(pdref::kSequence)) + " " +
+                           std::to_string(destination) + " " + std::to_string(b.get(pdref::kSequence)),
+                       serverId);
+}
+
+int convertToEpd(std::uint32_t, const void* reference, const char* serverId, const char*)
+{
+    const ConstRecord r(reference, pdref::kSize);
+    return sendCommand("convertPDToEPD",
+                       std::to_string(r.get(pdref::kDeviceId)) + " " + std::to_string(r.get(pdref::kSequence)),
+                       serverId);
+}
+
+int deleteLogicalDrive(std::uint32_t, std::uint8_t targetId, std::uint8_t flag, const char* serverId, const char*)
+{
+    return sendCommand("deleteLogicalDrive " + std::to_string(targetId), std::to_string(flag), serverId);
+}
+
 const char* errorDesc(std::uint32_t status)
 {
     return status == 12 ? "0x11002" : status == 3 ? "0x11007" : "Error";
@@ -220,6 +338,29 @@ _COMMAND_HELPER_INFO makeTable()
     table.getControllerAutoConfig = getAutoConfig;
     table.readConfigAfterImport = readConfigAfterImport;
     table.freeConfigAfterImport = freeBlock;
+    table.getPhysicalDeviceProgress = getProgress;
+    table.getControllerPatrolReadStatusInfo = getPatrolStatus;
+    table.getControllerPersonalityInfo = getPersonality;
+    table.getConfigurationAllowedOptions = getAllowedOptions;
+    table.getConfigurationData = getConfiguration;
+    table.freeConfigurationData = freeBlock;
+    table.getLogicalDriveInfo = getLogicalDrive;
+    table.getPDDistributionForPD = getDistribution;
+    table.getPartitionInfo = getPartitions;
+    table.secureJBOD = driveCommand<&SECURE_JBOD>;
+    table.startPDClear = driveCommand<&START_CLEAR>;
+    table.stopPDClear = driveCommand<&STOP_CLEAR>;
+    table.startRebuild = driveCommand<&START_REBUILD>;
+    table.stopRebuild = driveCommand<&STOP_REBUILD>;
+    table.pauseRebuild = driveCommand<&PAUSE_REBUILD>;
+    table.resumeRebuild = driveCommand<&RESUME_REBUILD>;
+    table.stopCopyback = driveCommand<&STOP_COPYBACK>;
+    table.pauseCopyback = driveCommand<&PAUSE_COPYBACK>;
+    table.resumeCopyback = driveCommand<&RESUME_COPYBACK>;
+    table.setPDState = setState;
+    table.startCopyback = startCopyback;
+    table.convertPDToEPD = convertToEpd;
+    table.deleteLogicalDrive = deleteLogicalDrive;
     table.getErrorDesc = errorDesc;
     return table;
 }

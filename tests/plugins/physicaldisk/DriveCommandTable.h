@@ -30,6 +30,15 @@ struct DriveCommandState {
     Bytes serialPage;
     Bytes temperaturePage;
     std::string keyId;
+    std::map<std::uint16_t, Bytes> progress; // PDProgress by device id (zeros when absent)
+    Bytes patrolStatus;
+    std::uint32_t allowedOptions = 0;
+    Bytes configuration;                      // handed out as allocated when not empty
+    std::map<std::uint8_t, Bytes> logicalDrives; // LDInfo by target id
+    Bytes distribution;
+    std::map<std::uint8_t, Bytes> partitions; // by the target id the read names
+    // The state-changing commands, with their arguments: "startRebuild 8 3".
+    std::vector<std::string> sent;
     // Statuses per entry name ("getControllerInfo", "getPhysicalDeviceInfo", ...).
     std::map<std::string, int> failures;
     int commands = 0;

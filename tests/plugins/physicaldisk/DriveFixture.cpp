@@ -101,20 +101,39 @@ void DriveFixture::SetUp()
     state() = DriveCommandState();
     m_table.reset(new plugins::support::ScopedCommandTable(driveCommandTable()));
     m_session = launcher::SessionManager::get_instance()->createSession("full", utils::System::FULLACCESS);
+    m_readOnlySession =
+        launcher::SessionManager::get_instance()->createSession("reader", utils::System::READACCESS);
+    m_readOnly = false;
+}
+
+void DriveFixture::readOnly()
+{
+    m_readOnly = true;
 }
 
 void DriveFixture::TearDown()
 {
     m_table.reset();
     launcher::SessionManager::get_instance()->deleteSession(m_session);
+    launcher::SessionManager::get_instance()->deleteSession(m_readOnlySession);
 }
 
 Answer DriveFixture::get(const std::string& path)
 {
+    return run(http::RestApi::GET, path, json::Object());
+}
+
+Answer DriveFixture::post(const std::string& path, const json::Object& body)
+{
+    return run(http::RestApi::POST, path, body);
+}
+
+Answer DriveFixture::run(http::RestApi::RestVerb_ verb, const std::string& path, const json::Object& body)
+{
     std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(
-        http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api"));
-    std::unique_ptr<http::HTTPCommand> command(
-        parent->clone(http::RestApi(http::RestApi::GET, path, true), json::Object()));
+        http::SessionCookie::create(m_readOnly ? m_readOnlySession : m_session, http::Cookie::getCookieDefaultPath()),
+        "/api"));
+    std::unique_ptr<http::HTTPCommand> command(parent->clone(http::RestApi(verb, path, true), body));
     launcher::Hubrex::get_instance()->execute(command.get());
     Answer answer;
     answer.status = command->getResponseStatus();

@@ -35,6 +35,9 @@ protected:
     void TearDown() override;
 
     Answer get(const std::string& path);
+    Answer post(const std::string& path, const json::Object& body);
+    // From here on the requests run in a session with read access only.
+    void readOnly();
     // From here on the repository is missing.
     void dropRepository()
     {
@@ -43,8 +46,12 @@ protected:
     }
 
 private:
+    Answer run(http::RestApi::RestVerb_ verb, const std::string& path, const json::Object& body);
+
     std::unique_ptr<plugins::support::ScopedCommandTable> m_table;
     http::SessionID m_session;
+    http::SessionID m_readOnlySession;
+    bool m_readOnly = false;
 };
 
 } // namespace drivetest

@@ -1,5 +1,6 @@
 #include "DriveRecords.h"
 
+#include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/Enclosure.h"
 #include "controllerlib/records/PhysicalDrive.h"
@@ -132,6 +133,37 @@ Bytes& addEnclosureDevice(std::uint16_t deviceId, const std::string& product, st
     r.set(pdinfo::kEnclosurePosition, position);
     setInquiry(enclosure, "QUARRO", product, "0210", "ENC77001");
     return enclosure;
+}
+
+Bytes configuration(const std::vector<ArraySpec>& arrays, const std::vector<LogicalDriveSpec>& lds, bool extended)
+{
+    using namespace drovex::configdata;
+    const std::size_t arraySize = extended ? kArraySizeExt : kArraySizeLegacy;
+    const std::size_t memberSize = extended ? kArrayExtMemberSize : kArrayMemberSize;
+    Bytes bytes(kHeaderSize + arrays.size() * arraySize + lds.size() * kLdRecordSize, 0);
+    drovex::MutableRecord r(bytes.data(), bytes.size());
+    r.set(kSize, bytes.size());
+    r.set(kArrayCount, arrays.size());
+    r.set(kArraySize, arraySize);
+    r.set(kLogDrvCount, lds.size());
+    std::size_t at = kHeaderSize;
+    for (const ArraySpec& a : arrays) {
+        r.set(at + kArrayBlocks.offset, kArrayBlocks.width, a.blocksPerDrive);
+        const drovex::Field count = extended ? kArrayExtNumDrives : kArrayNumDrives;
+        const drovex::Field ref = extended ? kArrayExtRef : kArrayRef;
+        r.set(at + count.offset, count.width, a.members.size());
+        r.set(at + ref.offset, ref.width, a.ref);
+        for (std::size_t m = 0; m < kMaxArrayMembers; ++m) {
+            r.set(at + kArrayMembers + m * memberSize, 2, m < a.members.size() ? a.members[m] : kEmptyMember);
+        }
+        at += arraySize;
+    }
+    for (const LogicalDriveSpec& ld : lds) {
+        r.set(at + kLdTargetId.offset, kLdTargetId.width, ld.targetId);
+        r.set(at + kLdSpan0ArrayRef.offset, kLdSpan0ArrayRef.width, ld.firstSpanArray);
+        at += kLdRecordSize;
+    }
+    return bytes;
 }
 
 } // namespace drivetest

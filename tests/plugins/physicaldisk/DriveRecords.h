@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace drivetest {
 
@@ -43,5 +44,19 @@ void setPlainEnclosure(std::size_t n, const EnclosureSpec& spec);
 void setExtendedEnclosures(const std::vector<EnclosureSpec>& specs, std::uint32_t length = 32);
 // The enclosure's own drive record: inquiry data and its position.
 Bytes& addEnclosureDevice(std::uint16_t deviceId, const std::string& product, std::uint8_t position);
+
+struct ArraySpec {
+    std::uint16_t ref = 0;
+    std::uint64_t blocksPerDrive = 0;
+    std::vector<std::uint16_t> members;
+};
+struct LogicalDriveSpec {
+    std::uint8_t targetId = 0;
+    std::uint16_t firstSpanArray = 0;
+};
+// A configuration with the arrays (288-byte records, or 544 when `extended`)
+// and the logical drives, its size word set.
+Bytes configuration(const std::vector<ArraySpec>& arrays, const std::vector<LogicalDriveSpec>& lds,
+                    bool extended = false);
 
 } // namespace drivetest

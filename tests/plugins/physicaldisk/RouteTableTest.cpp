@@ -5,6 +5,8 @@
 
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 
+#include <algorithm>
+
 namespace drivetest {
 namespace {
 
@@ -51,8 +53,12 @@ TEST(PhysicalDiskRoutes, TwentySevenRowsInTheirOrder)
         EXPECT_EQ(expected[i].first, routes[i].verb) << i;
         EXPECT_EQ(expected[i].second, routes[i].uriTemplate) << i;
         EXPECT_TRUE(routes[i].sessionNeeded) << i;
-        // Written so far: the drive, its support information and the controller's list.
-        EXPECT_EQ(i == 0 || i == 1 || i == 23, routes[i].handler != nullptr) << i;
+        // Written so far: the drive, its support information, the controller's
+        // list and the operations REBUILD, PATROL-READ, COPYBACK, STATE-CHANGE,
+        // CLEAR and SECURITY.
+        const std::vector<std::size_t> written = {0, 1, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23};
+        EXPECT_EQ(std::find(written.begin(), written.end(), i) != written.end(), routes[i].handler != nullptr)
+            << i;
     }
 }
 

@@ -6,13 +6,19 @@ orvik_test(PhysicalDiskPluginTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DiskListsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveCommandTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveCopybackTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveLocationTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveOperationsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveProgressTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveRecords.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveStateChangeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveSupportTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveTypesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveValuesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveVocabularyTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ExposedDriveTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RouteTableTest.cpp
   LIBS Hubrex)
 target_include_directories(PhysicalDiskPluginTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -1,0 +1,188 @@
+#include "plugins/physicaldisk/CopybackTargets.h"
+
+#include "plugins/physicaldisk/DriveTypes.h"
+#include "plugins/support/PhysicalDeviceList.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+namespace plugins {
+namespace physicaldisk {
+
+using drovex::ConstRecord;
+using namespace drovex::pdinfo;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint8_t kMediaDisk = 0;
+constexpr std::uint8_t kMediaSsd = 1;
+constexpr std::uint64_t kUnusableMark = 1; // 2 and above do not exclude
+
+bool readDrive(const DriveContext& context, std::uint16_t deviceId, Bytes& pd)
+{
+    pd.assign(kSize, 0);
+    return context.table.getPhysicalDeviceInfo(context.controllerId, deviceId, pd.data(),
+                                               context.serverId.c_str(), context.sessionId.c_str()) == 0;
+}
+
+ConstRecord view(const Bytes& b)
+{
+    return ConstRecord(b.data(), b.size());
+}
+
+// The mixing rules of the controller.
+struct MixRules {
+    bool interfaces;    // allowMixInLD
+    bool ssdInterfaces; // allowSSDMixInLD
+    bool ssdAndDisk;    // allowMixSSDHDDInLD
+};
+
+// Whether `member` refuses `candidate` in one logical drive.
+bool memberRefuses(const ConstRecord& candidate, const ConstRecord& member, const MixRules& rules)
+{
+    if (candidate.get(kUserDataBlockSize) != member.get(kUserDataBlockSize)) {
+        return true;
+    }
+    const auto mine = candidate.get(kMediaType);
+    const auto theirs = member.get(kMediaType);
+    const bool sameType = getDriveType(candidate) == getDriveType(member);
+    if (mine == kMediaDisk && theirs == kMediaDisk && !rules.interfaces && !sameType) {
+        return true;
+    }
+    if (mine != theirs && (mine == kMediaDisk || mine == kMediaSsd) &&
+        (theirs == kMediaDisk || theirs == kMediaSsd) && !rules.ssdAndDisk) {
+        return true;
+    }
+    if (mine == kMediaSsd && theirs == kMediaSsd && !rules.ssdInterfaces && !sameType) {
+        return true;
+    }
+    return !candidate.flag(kFdeCapable) && member.flag(kFdeCapable) && member.flag(kFdeEnabled);
+}
+
+// The logical drive of the source's array for the SSD-cache test: the first
+// whose first span lies on the array, as a one-element list.
+json::Array logicalDriveOf(const support::ConfigDataView& config, std::uint16_t arrayRef)
+{
+    json::Array list;
+    for (std::size_t l = 0; l < config.logicalDriveCount(); ++l) {
+        const support::LogicalDriveRecordView ld = config.logicalDrive(l);
+        if (ld.span(0).arrayRef == arrayRef) {
+            json::Object element;
+            element[constants::JsonConstants::PROPERTIES][constants::JsonConstants::TARGET_ID] =
+                json::UInt64(ld.targetId());
+            list.Insert(element);
+            break;
+        }
+    }
+    return list;
+}
+
+std::vector<std::uint16_t> search(const DriveContext& context, const ConstRecord& controller,
+                                  const ConstRecord& source, std::vector<std::uint16_t>& result)
+{
+    // 1. Only an online drive gives a copyback.
+    if (source.get(kFwState) != drovex::kPdOnline) {
+        return {};
+    }
+    // 3. The configuration; 4. the source's array.
+    support::RepositoryBlock block(context.table.freeConfigurationData);
+    if (context.table.getConfigurationData(context.controllerId, block.out(), context.serverId.c_str(),
+                                           context.sessionId.c_str()) != 0) {
+        return {};
+    }
+    const support::ConfigDataView config = block.configuration();
+    const auto sourceId = static_cast<std::uint16_t>(source.get(kDeviceId));
+    support::ArrayRecordView array;
+    for (std::size_t a = 0; a < config.arrayCount() && !array.present(); ++a) {
+        const support::ArrayRecordView candidate = config.array(a);
+        for (std::size_t slot = 0; slot < candidate.driveCount(); ++slot) {
+            if (candidate.deviceId(slot) == sourceId) {
+                array = candidate;
+                break;
+            }
+        }
+    }
+    if (!array.present()) {
+        return {};
+    }
+    const std::uint64_t minimum = array.blocksPerDrive();
+    utils::formatted_log_t(utils::DEBUG, "array[a].size:%1%") % minimum;
+    // 5. The drive list; 6. the controller's rules.
+    PhysicalDeviceList list(context.table, context.controllerId, context.serverId, context.sessionId);
+    if (list.status() != 0) {
+        return {};
+    }
+    const MixRules rules{controller.flag(drovex::ctrlinfo::kPdMixSupportAllowMixInLD),
+                         controller.flag(drovex::ctrlinfo::kPdMixSupportAllowSSDMixInLD),
+                         controller.flag(drovex::ctrlinfo::kPdMixSupportAllowMixSSDHDDInLD)};
+    const PredicateContext predicates{&context.table, context.controllerId, context.serverId,
+                                      context.sessionId};
+    const json::Array sourceDrives = logicalDriveOf(config, array.reference());
+    // 7. First pass.
+    std::vector<std::uint16_t> candidates;
+    Bytes pd;
+    Bytes member;
+    for (const PhysicalDeviceList::Entry& entry : list.entries()) {
+        if (!readDrive(context, entry.deviceId, pd)) {
+            return {};
+        }
+        const ConstRecord drive = view(pd);
+        if (drive.get(kFwState) != drovex::kPdUnconfiguredGood || drive.flag(kIsForeign) ||
+            drive.get(kUnusable) == kUnusableMark || drive.get(kCoercedSize) < minimum) {
+            continue;
+        }
+        // 8. The rule set.
+        bool refused = false;
+        if (isSSCD(predicates, sourceDrives)) {
+            refused = !isSSDDrive(drive) || isIneligibleForSSCD(drive) ||
+                      (!rules.ssdInterfaces && getDriveType(source) != getDriveType(drive));
+        } else {
+            for (std::size_t slot = 0; slot < array.driveCount() && !refused; ++slot) {
+                if (!readDrive(context, array.deviceId(slot), member)) {
+                    return {};
+                }
+                refused = memberRefuses(drive, view(member), rules);
+            }
+        }
+        if (!refused) {
+            candidates.push_back(entry.deviceId);
+        }
+    }
+    // 9. Second pass: no erase running, fit for a logical drive.
+    for (std::uint16_t id : candidates) {
+        if (!readDrive(context, id, pd)) {
+            return result;
+        }
+        const ConstRecord drive = view(pd);
+        if ((drive.get(kProgActive) & drovex::kPdProgErase) != 0 || drive.flag(kIneligibleForLd)) {
+            continue;
+        }
+        result.push_back(id);
+    }
+    return result;
+}
+
+} // namespace
+
+std::vector<std::uint16_t> getEligibleCopyBackDrives(const DriveContext& context,
+                                                     const ConstRecord& controller, const ConstRecord& source)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getEligibleCopyBackDrives");
+    std::vector<std::uint16_t> confirmed;
+    try {
+        return search(context, controller, source, confirmed);
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(utils::ERROR, "copyback destination search: %1%") % error.what();
+        return confirmed;
+    }
+}
+
+} // namespace physicaldisk
+} // namespace plugins

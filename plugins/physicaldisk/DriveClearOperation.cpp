@@ -1,0 +1,91 @@
+// The CLEAR operation of a drive: start and stop the controller's clear of
+// the drive.
+#include "plugins/physicaldisk/DriveOperation.h"
+#include "plugins/physicaldisk/DriveProgress.h"
+#include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+
+namespace plugins {
+
+using constants::JsonConstants;
+using namespace physicaldisk;
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskClearOperation(const ParameterMap& params,
+                                                                             const json::Object& /*request*/,
+                                                                             json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskClearOperation";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return guardAll(reply, name, [&]() {
+        // 1, 2. The opening, the controller and the drive records.
+        DriveRequest drive;
+        Bytes ctrl;
+        Bytes pd;
+        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
+            return reply.status();
+        }
+        // 3.
+        json::Object value = descriptorHead(drive);
+        json::Object properties = operationProperties(
+            JsonConstants::TYPE_CLEAR, {JsonConstants::ACTION_START, JsonConstants::ACTION_STOP});
+        // 4. The row: a running clear wins over an allowed start.
+        RunRow row{JsonConstants::STATE_NOT_RUNNING, {false, false}, false};
+        if ((view(pd).get(drovex::pdinfo::kProgActive) & drovex::kPdProgClear) != 0) {
+            row = {JsonConstants::STATE_ON_GOING, {false, true}, true};
+        } else if (view(pd).flag(drovex::pdinfo::kAllowPdClear)) {
+            row = {JsonConstants::STATE_NOT_RUNNING, {true, false}, false};
+        }
+        // 5. The progress of row 1.
+        json::Object progress;
+        if (!rowProgress(drive, reply, row, ctrl, getPDClearProgress, progress)) {
+            return reply.status();
+        }
+        // 6.
+        value[JsonConstants::PARAMETERS][JsonConstants::IS_DESTRUCTIVE] = json::Boolean(false);
+        return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
+    });
+}
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskClearOperation(const ParameterMap& params,
+                                                                             const json::Object& request,
+                                                                             json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::setPhysicalDiskClearOperation";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return guardAll(reply, name, [&]() {
+        // 1-3. The opening, the repository before the template values; 4. the
+        // sequence number.
+        DriveRequest drive;
+        Bytes pd;
+        if (!openDriveRecord(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive, pd)) {
+            return reply.status();
+        }
+        // 5, 6. The action; "parameters" of a START must be an object and
+        // changes nothing that is sent.
+        const std::string action = actionOf(request);
+        if (action == JsonConstants::ACTION_START) {
+            const json::Object::const_iterator parameters = request.Find(JsonConstants::PARAMETERS);
+            if (parameters != request.end()) {
+                static_cast<void>(static_cast<const json::Object&>(parameters->element));
+            }
+        }
+        const DriveCommand command =
+            commandOf(action, {{JsonConstants::ACTION_START, drive.table->startPDClear},
+                               {JsonConstants::ACTION_STOP, drive.table->stopPDClear}});
+        if (command == nullptr) {
+            // 8.
+            return reply.operationNotAllowed();
+        }
+        // 7.
+        return sendDriveCommand(drive, reply, pd, command);
+    });
+}
+
+} // namespace plugins

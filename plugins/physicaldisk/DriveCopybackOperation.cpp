@@ -1,0 +1,186 @@
+// The COPYBACK operation of a source drive: its state, progress and the
+// destinations it may copy to, and start (onto a destination), stop, pause
+// and resume.
+#include "plugins/physicaldisk/CopybackTargets.h"
+#include "plugins/physicaldisk/DriveOperation.h"
+#include "plugins/physicaldisk/DriveProgress.h"
+#include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/PathValues.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+#include <algorithm>
+#include <cctype>
+#include <limits>
+
+namespace plugins {
+
+using constants::JsonConstants;
+using namespace physicaldisk;
+
+namespace {
+
+std::string lowerCase(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+std::vector<std::string> segments(const std::string& path)
+{
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t slash = path.find('/', start);
+        pieces.push_back(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) {
+            return pieces;
+        }
+        start = slash + 1;
+    }
+}
+
+} // namespace
+
+namespace physicaldisk {
+
+bool copybackDestination(const std::string& uri, const std::string& prefix, const std::string& serverId,
+                         std::uint32_t controllerId, std::uint16_t& destination)
+{
+    const std::string lower = lowerCase(uri);
+    const std::string lowerPrefix = lowerCase(prefix);
+    if (lower.compare(0, lowerPrefix.size(), lowerPrefix) != 0) {
+        return false;
+    }
+    const std::vector<std::string> pieces = segments(lower.substr(lowerPrefix.size()));
+    std::uint32_t controller = 0;
+    std::uint32_t device = 0;
+    if (pieces.size() != 7 || !pieces[0].empty() || pieces[1] != JsonConstants::SERVERS ||
+        pieces[2] != lowerCase(serverId) || pieces[3] != JsonConstants::CONTROLLERS ||
+        !support::parseDecimalId(pieces[4], std::numeric_limits<std::uint32_t>::max(), controller) ||
+        controller != controllerId || pieces[5] != lowerCase(JsonConstants::PHYSICAL_DEVICES) ||
+        !support::parseDecimalId(pieces[6], std::numeric_limits<std::uint16_t>::max(), device)) {
+        return false;
+    }
+    destination = static_cast<std::uint16_t>(device);
+    return true;
+}
+
+} // namespace physicaldisk
+
+PhysicalDiskPlugin::Status
+PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(const ParameterMap& params,
+                                                     const json::Object& /*request*/, json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return guardAll(reply, name, [&]() {
+        // 1, 2. The opening, the controller and the drive records.
+        DriveRequest drive;
+        Bytes ctrl;
+        Bytes pd;
+        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
+            return reply.status();
+        }
+        // 3.
+        json::Object value = descriptorHead(drive);
+        json::Object properties = operationProperties(JsonConstants::TYPE_COPYBACK, fourActions());
+        // 4. The row, by the drive's allowed operations.
+        using namespace drovex::pdinfo;
+        const drovex::ConstRecord source = view(pd);
+        RunRow row{JsonConstants::STATE_NOT_RUNNING, {false, false, false, false}, false};
+        const bool startRow = !source.flag(kAllowStopCopyback) ||
+                              (!source.flag(kAllowSuspendCopyback) && !source.flag(kAllowResumeCopyback));
+        if (source.flag(kAllowStopCopyback) && source.flag(kAllowSuspendCopyback)) {
+            row = {JsonConstants::STATE_ON_GOING, {false, true, true, false}, true};
+        } else if (source.flag(kAllowStopCopyback) && source.flag(kAllowResumeCopyback)) {
+            row = {JsonConstants::STATE_PAUSED, {false, true, false, true}, false};
+        }
+        // 5. The progress of row 1.
+        json::Object progress;
+        if (!rowProgress(drive, reply, row, ctrl, getPDCopybackProgress, progress)) {
+            return reply.status();
+        }
+        // 6. Row 3: the destinations, whatever the access level.
+        if (startRow && source.flag(kAllowStartCopyback)) {
+            const std::vector<std::uint16_t> destinations =
+                getEligibleCopyBackDrives(drive.context(), view(ctrl), source);
+            row.allowed[0] = !destinations.empty();
+            json::Array elements;
+            for (std::uint16_t id : destinations) {
+                json::Object element;
+                element[JsonConstants::ELEMENT][JsonConstants::URI] =
+                    json::String(driveUri(drive, std::to_string(id)));
+                element[JsonConstants::ELEMENT][JsonConstants::TYPE] =
+                    json::String(JsonConstants::TYPE_PHYSICALDEVICE);
+                element[JsonConstants::IS_DESTRUCTIVE] = json::Boolean(true);
+                elements.Insert(element);
+            }
+            if (!destinations.empty()) {
+                value[JsonConstants::PARAMETERS][JsonConstants::ALLOWED_ELEMENT] = elements;
+            }
+        }
+        // 7.
+        return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
+    });
+}
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation(const ParameterMap& params,
+                                                                                const json::Object& request,
+                                                                                json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return guardAll(reply, name, [&]() {
+        // 1-3. The opening, the repository before the template values; 4. the source.
+        DriveRequest drive;
+        Bytes pd;
+        if (!openDriveRecord(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive, pd)) {
+            return reply.status();
+        }
+        // 5. The action.
+        const std::string action = actionOf(request);
+        if (action == JsonConstants::ACTION_START) {
+            // 6. The destination, only in the form the descriptor offers.
+            const std::string& uri =
+                static_cast<const json::String&>(
+                    request[JsonConstants::PARAMETERS][JsonConstants::ELEMENT][JsonConstants::URI])
+                    .Value();
+            std::uint16_t destination = 0;
+            if (!copybackDestination(uri, launcher::Preferences::get_instance()->get_uri_prefix(),
+                                     drive.serverId, drive.controllerId, destination)) {
+                return reply.operationNotAllowed();
+            }
+            Bytes target;
+            if (!readDriveById(drive, destination, reply, target)) {
+                return reply.status();
+            }
+            // 8.
+            return answerResult(drive, reply,
+                                drive.table->startCopyback(drive.controllerId, drive.deviceId, pd.data(),
+                                                           destination, target.data(), drive.serverId.c_str(),
+                                                           drive.session.c_str()));
+        }
+        // 7.
+        const DriveCommand command =
+            commandOf(action, {{JsonConstants::ACTION_STOP, drive.table->stopCopyback},
+                               {JsonConstants::ACTION_PAUSE, drive.table->pauseCopyback},
+                               {JsonConstants::ACTION_RESUME, drive.table->resumeCopyback}});
+        if (command == nullptr) {
+            // 9.
+            return reply.operationNotAllowed();
+        }
+        // 8.
+        return sendDriveCommand(drive, reply, pd, command);
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,272 @@
+#include "plugins/physicaldisk/DriveOperation.h"
+
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+#include <limits>
+
+namespace plugins {
+namespace physicaldisk {
+
+using constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+const char* const PHYSICAL_DEVICE_ID = "{physical_device_id}";
+constexpr std::uint32_t kMaxControllerId = std::numeric_limits<std::int32_t>::max();
+constexpr std::uint32_t kMaxDeviceId = std::numeric_limits<std::uint16_t>::max();
+
+bool readTemplateValues(const ParameterMap& params, support::Reply& reply, DriveRequest& drive)
+{
+    drive.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    drive.deviceText = support::pathValue(params, PHYSICAL_DEVICE_ID);
+    return support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, drive.serverId);
+}
+
+bool readIdentifiers(const ParameterMap& params, support::Reply& reply, DriveRequest& drive)
+{
+    std::uint32_t deviceId = 0;
+    if (!support::readDecimalId(params, support::CONTROLLER_ID, kMaxControllerId, reply,
+                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, drive.controllerId) ||
+        !support::readDecimalId(params, PHYSICAL_DEVICE_ID, kMaxDeviceId, reply,
+                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, deviceId)) {
+        return false;
+    }
+    drive.deviceId = static_cast<std::uint16_t>(deviceId);
+    return true;
+}
+
+bool findTable(support::Reply& reply, DriveRequest& drive)
+{
+    drive.table = support::commandTable();
+    if (drive.table == nullptr) {
+        reply.repositoryNotInitialized();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool openDriveRequest(const http::HTTPCommand& command, const ParameterMap& params, Opening order,
+                      support::Reply& reply, DriveRequest& drive)
+{
+    // A: the access level; a POST reads nothing before it.
+    if (order == Opening::Get) {
+        drive.fullAccess = support::hasFullAccess(command);
+    } else if (!support::requireFullAccess(command, reply)) {
+        return false;
+    } else {
+        drive.fullAccess = true;
+    }
+    drive.uri = command.getRequestURI();
+    drive.session = support::sessionIdText(command);
+    if (order == Opening::PostRepositoryFirst) {
+        // R, T, S, N.
+        return findTable(reply, drive) && readTemplateValues(params, reply, drive) &&
+               readIdentifiers(params, reply, drive);
+    }
+    // T, S, R, N.
+    return readTemplateValues(params, reply, drive) && findTable(reply, drive) &&
+           readIdentifiers(params, reply, drive);
+}
+
+bool openDriveRecord(const http::HTTPCommand& command, const ParameterMap& params, Opening order,
+                     support::Reply& reply, DriveRequest& drive, Bytes& pdInfo)
+{
+    return openDriveRequest(command, params, order, reply, drive) && readDrive(drive, reply, pdInfo);
+}
+
+bool openDescriptor(const http::HTTPCommand& command, const ParameterMap& params, support::Reply& reply,
+                    DriveRequest& drive, Bytes& ctrlInfo, Bytes& pdInfo)
+{
+    return openDriveRequest(command, params, Opening::Get, reply, drive) &&
+           readController(drive, reply, ctrlInfo) && readDrive(drive, reply, pdInfo);
+}
+
+bool commandSucceeded(const DriveRequest& drive, support::Reply& reply, int status)
+{
+    if (status == 0) {
+        return true;
+    }
+    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+    support::answerCommandFailure(reply, *drive.table, status, drive.uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    return false;
+}
+
+bool readDriveById(const DriveRequest& drive, std::uint16_t deviceId, support::Reply& reply, Bytes& pdInfo)
+{
+    pdInfo.assign(drovex::pdinfo::kSize, 0);
+    return commandSucceeded(drive, reply,
+                            drive.table->getPhysicalDeviceInfo(drive.controllerId, deviceId, pdInfo.data(),
+                                                               drive.serverId.c_str(),
+                                                               drive.session.c_str()));
+}
+
+bool readDrive(const DriveRequest& drive, support::Reply& reply, Bytes& pdInfo)
+{
+    return readDriveById(drive, drive.deviceId, reply, pdInfo);
+}
+
+bool readController(const DriveRequest& drive, support::Reply& reply, Bytes& ctrlInfo)
+{
+    ctrlInfo.assign(drovex::ctrlinfo::kSize, 0);
+    return commandSucceeded(drive, reply,
+                            drive.table->getControllerInfo(drive.controllerId, ctrlInfo.data(),
+                                                           drive.serverId.c_str(), drive.session.c_str()));
+}
+
+bool readProgress(const DriveRequest& drive, support::Reply& reply, Bytes& pdProgress)
+{
+    pdProgress.assign(drovex::pdprogress::kSize, 0);
+    return commandSucceeded(drive, reply,
+                            drive.table->getPhysicalDeviceProgress(drive.controllerId, drive.deviceId,
+                                                                   pdProgress.data(), drive.serverId.c_str(),
+                                                                   drive.session.c_str()));
+}
+
+std::string driveUri(const DriveRequest& drive, const std::string& deviceText)
+{
+    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SERVERS + "/" +
+           drive.serverId + "/" + JsonConstants::CONTROLLERS + "/" + drive.controllerText + "/" +
+           JsonConstants::PHYSICAL_DEVICES + "/" + deviceText;
+}
+
+json::Object descriptorHead(const DriveRequest& drive)
+{
+    json::Object value;
+    value[JsonConstants::SELF][JsonConstants::URI] = json::String(drive.uri);
+    value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_OPERATION);
+    value[JsonConstants::UPON][JsonConstants::URI] = json::String(driveUri(drive, drive.deviceText));
+    value[JsonConstants::UPON][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_PHYSICALDEVICE);
+    return value;
+}
+
+json::Object operationProperties(const char* type, const std::vector<const char*>& actions)
+{
+    json::Object properties;
+    properties[JsonConstants::TYPE] = json::String(type);
+    properties[JsonConstants::SUB_TYPE] = json::String(JsonConstants::NONE);
+    json::Array names;
+    for (const char* action : actions) {
+        names.Insert(json::String(action));
+    }
+    properties[JsonConstants::ACTION] = names;
+    return properties;
+}
+
+json::Array booleans(const std::vector<bool>& values)
+{
+    json::Array array;
+    for (bool value : values) {
+        array.Insert(json::Boolean(value));
+    }
+    return array;
+}
+
+support::Reply::Status answerDescriptor(support::Reply& reply, json::Object& response,
+                                        const json::Object& value)
+{
+    reply.success();
+    response[JsonConstants::VALUE] = value;
+    return reply.status();
+}
+
+const std::vector<const char*>& fourActions()
+{
+    static const std::vector<const char*> actions = {JsonConstants::ACTION_START, JsonConstants::ACTION_STOP,
+                                                     JsonConstants::ACTION_PAUSE,
+                                                     JsonConstants::ACTION_RESUME};
+    return actions;
+}
+
+void writeRunState(json::Object& properties, const RunRow& row, bool fullAccess, const json::Object* progress)
+{
+    std::vector<bool> allowed = row.allowed;
+    if (!fullAccess) {
+        allowed.assign(allowed.size(), false);
+    }
+    properties[JsonConstants::STATE] = json::String(row.state);
+    properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(progress != nullptr);
+    properties[JsonConstants::IS_ALLOWED] = booleans(allowed);
+    properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans(std::vector<bool>(allowed.size(), false));
+    if (progress != nullptr) {
+        properties[JsonConstants::PROGRESS] = *progress;
+    }
+}
+
+bool rowProgress(const DriveRequest& drive, support::Reply& reply, const RunRow& row, const Bytes& ctrlInfo,
+                 ProgressRoutine routine, json::Object& progress)
+{
+    if (!row.progress) {
+        return true;
+    }
+    Bytes record;
+    if (!readProgress(drive, reply, record)) {
+        return false;
+    }
+    routine(progress, view(record),
+            view(ctrlInfo).flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress),
+            localProgressClock());
+    return true;
+}
+
+DriveCommand commandOf(const std::string& action,
+                       const std::vector<std::pair<const char*, DriveCommand>>& commands)
+{
+    for (const auto& command : commands) {
+        if (action == command.first) {
+            return command.second;
+        }
+    }
+    return nullptr;
+}
+
+support::Reply::Status sendDriveCommand(const DriveRequest& drive, support::Reply& reply, const Bytes& pdInfo,
+                                        DriveCommand command)
+{
+    const auto sequence = static_cast<std::uint16_t>(view(pdInfo).get(drovex::pdinfo::kSequence));
+    return answerResult(
+        drive, reply,
+        command(drive.controllerId, drive.deviceId, sequence, drive.serverId.c_str(), drive.session.c_str()));
+}
+
+support::Reply::Status answerResult(const DriveRequest& drive, support::Reply& reply, int result)
+{
+    if (!commandSucceeded(drive, reply, result)) {
+        return reply.status();
+    }
+    return reply.success();
+}
+
+support::Reply::Status answerRunDescriptor(support::Reply& reply, json::Object& response, json::Object& value,
+                                           json::Object& properties, const RunRow& row, bool fullAccess,
+                                           const json::Object& progress)
+{
+    writeRunState(properties, row, fullAccess, row.progress ? &progress : nullptr);
+    value[JsonConstants::PROPERTIES] = properties;
+    return answerDescriptor(reply, response, value);
+}
+
+std::string actionOf(const json::Object& request)
+{
+    return static_cast<const json::String&>(request[JsonConstants::ACTION]).Value();
+}
+
+void logHandlerFailure(const char* handler, const char* what)
+{
+    utils::formatted_log_t(utils::ERROR, "%1% failed: %2%") % handler % what;
+}
+
+} // namespace physicaldisk
+} // namespace plugins

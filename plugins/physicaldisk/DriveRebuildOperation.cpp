@@ -1,0 +1,152 @@
+// The REBUILD operation of a drive (start, stop, pause, resume) and the
+// PATROL-READ descriptor (state and progress only: patrol read runs for the
+// whole controller).
+#include "plugins/physicaldisk/ControllerKind.h"
+#include "plugins/physicaldisk/DriveOperation.h"
+#include "plugins/physicaldisk/DriveProgress.h"
+#include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "controllerlib/records/WholeRecords.h"
+#include "utils/Logger.h"
+
+namespace plugins {
+
+using constants::JsonConstants;
+using namespace physicaldisk;
+
+namespace {
+
+const char* const BK_GENERATION = "BK";
+
+RunRow rebuildRow(const drovex::ConstRecord& pd, const drovex::ConstRecord& ctrl)
+{
+    using namespace drovex::pdinfo;
+    const bool stop = pd.flag(kAllowStopRebuild);
+    const bool running = (pd.get(kProgActive) & drovex::kPdProgRebuild) != 0;
+    utils::formatted_log_t(utils::DEBUG, "progInfo.pause.rbld:%1%") %
+        ((pd.get(kProgPause) & drovex::kPdProgRebuild) != 0);
+    if (stop && pd.flag(kAllowSuspendRebuild)) {
+        return {JsonConstants::STATE_ON_GOING, {false, true, true, false}, true};
+    }
+    if (running && !ctrl.flag(drovex::ctrlinfo::kAdapterOperations2SupportSuspendResumeBGops)) {
+        return {JsonConstants::STATE_ON_GOING, {false, stop, false, false}, true};
+    }
+    if (stop && pd.flag(kAllowResumeRebuild)) {
+        return {JsonConstants::STATE_PAUSED, {false, true, false, true}, false};
+    }
+    if (pd.flag(kAllowStartRebuild)) {
+        return {JsonConstants::STATE_NOT_RUNNING, {true, false, false, false}, false};
+    }
+    return {JsonConstants::STATE_NOT_RUNNING, {false, false, false, false}, false};
+}
+
+} // namespace
+
+PhysicalDiskPlugin::Status
+PhysicalDiskPlugin::getPhysicalDiskRebuildOperation(const ParameterMap& params,
+                                                    const json::Object& /*request*/, json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskRebuildOperation";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return guardAll(reply, name, [&]() {
+        // 1. The opening, the controller and the drive records.
+        DriveRequest drive;
+        Bytes ctrl;
+        Bytes pd;
+        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
+            return reply.status();
+        }
+        // 2.
+        json::Object value = descriptorHead(drive);
+        json::Object properties = operationProperties(JsonConstants::TYPE_REBUILD, fourActions());
+        // 3. The row; 4. its progress.
+        const RunRow row = rebuildRow(view(pd), view(ctrl));
+        json::Object progress;
+        if (!rowProgress(drive, reply, row, ctrl, getPDRebuildProgress, progress)) {
+            return reply.status();
+        }
+        // 5.
+        return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
+    });
+}
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperation(
+    const ParameterMap& params, const json::Object& /*request*/, json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperation";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return guardAll(reply, name, [&]() {
+        // 1. The opening and the records.
+        DriveRequest drive;
+        Bytes ctrl;
+        Bytes pd;
+        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
+            return reply.status();
+        }
+        json::Object value = descriptorHead(drive);
+        json::Object properties = operationProperties(JsonConstants::TYPE_PATROL_READ, fourActions());
+        // 2. The patrol-read status, read only on a "BK" controller.
+        Bytes status(drovex::patrolreadstatus::kSize, 0);
+        std::string generation;
+        if (controllerGeneration(drive.context(), generation) && generation == BK_GENERATION &&
+            !commandSucceeded(
+                drive, reply,
+                drive.table->getControllerPatrolReadStatusInfo(
+                    drive.controllerId, status.data(), drive.serverId.c_str(), drive.session.c_str()))) {
+            return reply.status();
+        }
+        // 3. The row; nothing is ever allowed per drive.
+        const auto state = view(status).get(drovex::patrolreadstatus::kState);
+        const auto active = view(pd).get(drovex::pdinfo::kProgActive);
+        const auto paused = view(pd).get(drovex::pdinfo::kProgPause);
+        RunRow row{JsonConstants::STATE_NOT_RUNNING, {false, false, false, false}, false};
+        if (state == drovex::patrolreadstatus::kStateActive && (active & drovex::kPdProgPatrol) != 0) {
+            row = {JsonConstants::STATE_ON_GOING, {false, false, false, false}, true};
+        } else if (state == drovex::patrolreadstatus::kStatePaused && (paused & drovex::kPdProgPatrol) != 0) {
+            row = {JsonConstants::STATE_PAUSED, {false, false, false, false}, false};
+        }
+        // 4. The progress of row 1.
+        json::Object progress;
+        if (!rowProgress(drive, reply, row, ctrl, getPDPatrolReadProgress, progress)) {
+            return reply.status();
+        }
+        return answerRunDescriptor(reply, response, value, properties, row, drive.fullAccess, progress);
+    });
+}
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRebuildOperation(const ParameterMap& params,
+                                                                               const json::Object& request,
+                                                                               json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::setPhysicalDiskRebuildOperation";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return guardAll(reply, name, [&]() {
+        // 1. The opening; 2. the sequence number.
+        DriveRequest drive;
+        Bytes pd;
+        if (!openDriveRecord(*getHTTPCommand(), params, Opening::Post, reply, drive, pd)) {
+            return reply.status();
+        }
+        // 3. The action's command; the controller decides whether it may run.
+        const DriveCommand command =
+            commandOf(actionOf(request), {{JsonConstants::ACTION_START, drive.table->startRebuild},
+                                          {JsonConstants::ACTION_STOP, drive.table->stopRebuild},
+                                          {JsonConstants::ACTION_PAUSE, drive.table->pauseRebuild},
+                                          {JsonConstants::ACTION_RESUME, drive.table->resumeRebuild}});
+        if (command == nullptr) {
+            // 5.
+            return reply.operationNotAllowed();
+        }
+        // 4.
+        return sendDriveCommand(drive, reply, pd, command);
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,69 @@
+// The SECURITY operation of a drive: its one action, ENABLE, has the
+// controller secure the drive (secureJBOD).
+#include "plugins/physicaldisk/DriveOperation.h"
+#include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+
+namespace plugins {
+
+using constants::JsonConstants;
+using namespace physicaldisk;
+
+PhysicalDiskPlugin::Status
+PhysicalDiskPlugin::getPhysicalDiskSecurityOperation(const ParameterMap& params,
+                                                     const json::Object& /*request*/, json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskSecurityOperation";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return guardAll(reply, name, [&]() {
+        // 1. The opening; 2. the drive record.
+        DriveRequest drive;
+        Bytes pd;
+        if (!openDriveRecord(*getHTTPCommand(), params, Opening::Get, reply, drive, pd)) {
+            return reply.status();
+        }
+        // 3. The descriptor.
+        json::Object value = descriptorHead(drive);
+        json::Object properties =
+            operationProperties(JsonConstants::TYPE_SECURITY, {JsonConstants::ACTION_ENABLE});
+        properties[JsonConstants::IS_ALLOWED] =
+            booleans({drive.fullAccess && view(pd).flag(drovex::pdinfo::kAllowEnableSecurity)});
+        properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans({false});
+        properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+        properties[JsonConstants::STATE] = json::String(JsonConstants::NONE);
+        // 4.
+        value[JsonConstants::PROPERTIES] = properties;
+        return answerDescriptor(reply, response, value);
+    });
+}
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSecurityOperation(const ParameterMap& params,
+                                                                                const json::Object& request,
+                                                                                json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::setPhysicalDiskSecurityOperation";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return guardAll(reply, name, [&]() {
+        // 1. The opening, the repository before the template values; 2. the
+        // drive's sequence number.
+        DriveRequest drive;
+        Bytes pd;
+        if (!openDriveRecord(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive, pd)) {
+            return reply.status();
+        }
+        // 3, 5. The action.
+        if (actionOf(request) != JsonConstants::ACTION_ENABLE) {
+            return reply.operationNotAllowed();
+        }
+        // 4. The controller decides whether the drive can be secured.
+        return sendDriveCommand(drive, reply, pd, drive.table->secureJBOD);
+    });
+}
+
+} // namespace plugins
