@@ -12,4 +12,5 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ReportFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RepositoryBlock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestContext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UploadForm.cpp
 )
