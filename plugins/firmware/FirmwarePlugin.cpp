@@ -87,7 +87,8 @@ const RouteTable<FirmwarePlugin>& FirmwarePlugin::routes()
         {RestApi::PUT, "/controller/{controller_id}/firmware/{file_id}", true, &P::flashFirmware},
         {RestApi::GET, "/servers/{server_id}/operations/uploadfile", true, &P::getUploadFileOperation},
         {RestApi::POST, "/servers/{server_id}/operations/upload-file", true, &P::postUploadResponse},
-        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/operations/fw-flash", true, nullptr},
+        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/operations/fw-flash", true,
+         &P::getFirmwareFlashInfo},
     };
     return table;
 }

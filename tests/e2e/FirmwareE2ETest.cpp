@@ -7,6 +7,7 @@
 #include "e2e/support/E2ESessions.h"
 #include "e2e/support/E2ESimulatorControl.h"
 
+#include "controllerlib/records/FirmwareImage.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utime.h>
 
 #include <cstdint>
 #include <cstring>
@@ -161,6 +163,21 @@ protected:
         return found;
     }
 
+    // One control line through drovexsim-ctl; its exit status.
+    static int control(const std::string& line)
+    {
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
+    }
+
+    // The FW-FLASH descriptor of controller 0.
+    static json::Object flashDescriptor(bool fullAccess = true)
+    {
+        const std::string path = "/servers/0/controllers/0/operations/fw-flash";
+        const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+        EXPECT_EQ(200, answer.status) << answer.body;
+        return parse(answer);
+    }
+
     static void expectStatus(const HttpResponse& answer, int http, double code)
     {
         EXPECT_EQ(http, answer.status) << answer.body;
@@ -266,6 +283,85 @@ TEST_F(FirmwareE2E, UploadFileOperationForBothSessions)
                                             : readOnly("PUT", "/controller/0/firmware/0000000001", "{}");
         EXPECT_EQ(200, put.status) << put.body;
         EXPECT_TRUE(memberNames(parse(put)).empty()) << put.body;
+    }
+}
+
+TEST_F(FirmwareE2E, TheFlashDescriptorOffersUploadsNewestFirst)
+{
+    std::vector<std::string> ids;
+    for (const char* version : {"61.0.0-0001", "61.0.0-0002"}) {
+        const HttpResponse answer = upload(UPLOAD, multipart("fw.bin", firmwareImage(version)));
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object body = parse(answer);
+        ids.push_back(textOf(body["fileID"]));
+    }
+    // The first upload written last: it is the newest.
+    const std::string first = firmwareFolder() + "/" + ids[0].substr(9) + "/" + ids[0];
+    const std::time_t later = std::time(nullptr) + 3600;
+    const utimbuf times{later, later};
+    ASSERT_EQ(0, ::utime(first.c_str(), &times));
+
+    for (bool fullAccess : {true, false}) {
+        json::Object document = flashDescriptor(fullAccess);
+        EXPECT_EQ((std::vector<std::string>{"status", "value"}), memberNames(document));
+        json::Object& value = document["value"];
+        EXPECT_EQ((std::vector<std::string>{"self", "upon", "properties", "parameters"}), memberNames(value));
+        EXPECT_EQ(PREFIX + "/servers/0/controllers/0/operations/FW-FLASH", textOf(value["self"]["uri"]));
+        EXPECT_EQ("FW-FLASH", textOf(value["properties"]["type"]));
+        json::Array& files = value["parameters"]["availableFiles"];
+        ASSERT_GE(files.Size(), 2u);
+        EXPECT_EQ(ids[0], textOf(files[0]["id"]));
+        bool second = false;
+        for (json::UnknownElement& file : files) {
+            if (textOf(file["id"]) == ids[1]) {
+                second = true;
+                json::Object& component = file["imageComponents"][0];
+                EXPECT_EQ("APP", textOf(component["id"]));
+                EXPECT_EQ("61.0.0-0002", textOf(component["build"]));
+                EXPECT_EQ("2026-03-01T10:20:30", textOf(component["date"]));
+            }
+        }
+        EXPECT_TRUE(second);
+    }
+    for (const std::string& id : ids) {
+        ::unlink((firmwareFolder() + "/" + id.substr(9) + "/" + id).c_str());
+    }
+}
+
+TEST_F(FirmwareE2E, TheFlashDescriptorAsksTheControllerForTheRebootFlag)
+{
+    json::Object before = flashDescriptor();
+    EXPECT_FALSE(before["value"]["properties"]["isRebootRequired"][0].CastTo<json::Boolean>().Value());
+    ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0xB0 width=4 value=" +
+                         std::to_string(drovex::fwimage::kRebootChipCode)));
+    json::Object after = flashDescriptor();
+    EXPECT_TRUE(after["value"]["properties"]["isRebootRequired"][0].CastTo<json::Boolean>().Value());
+    ASSERT_EQ(0, control("overrides 0 clear"));
+
+    // Controller ids that name no controller index.
+    for (const char* controller : {"1a", "65536", "4294967296"}) {
+        expectStatus(
+            full("GET", std::string("/servers/0/controllers/") + controller + "/operations/fw-flash"), 404,
+            69633);
+    }
+}
+
+TEST_F(FirmwareE2E, TheControllerOperationsCarryTheFlashDescriptor)
+{
+    for (const char* query : {"", "?returnall=0"}) {
+        const HttpResponse answer = full("GET", std::string("/servers/0/controllers/0/operations") + query);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object list = parse(answer);
+        int flashes = 0;
+        for (json::UnknownElement& entry : static_cast<json::Array&>(list["values"])) {
+            json::Object& descriptor = entry;
+            if (textOf(descriptor["properties"]["type"]) == "FW-FLASH") {
+                ++flashes;
+                EXPECT_EQ(PREFIX + "/servers/0/controllers/0/operations/FW-FLASH",
+                          textOf(descriptor["self"]["uri"]));
+            }
+        }
+        EXPECT_EQ(1, flashes) << query;
     }
 }
 
