@@ -137,7 +137,7 @@ std::string handlerBody(const http::FCGIHTTPCommand& command, const BodyFile& bo
 } // namespace
 
 const char* const FirmwareUploadStep::BODY_FILE_PARAMETER = "ORVIK_UPLOAD_BODY_FILE";
-const std::size_t FirmwareUploadStep::MAX_BODY_SIZE = 20 * 1024 * 1024;
+const std::size_t FirmwareUploadStep::MAX_BODY_SIZE = std::size_t{20} * 1024 * 1024;
 
 bool FirmwareUploadStep::isUpload(const std::string& method, const std::string& restPath)
 {

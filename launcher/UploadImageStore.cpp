@@ -134,7 +134,8 @@ bool storeUploadedImage(const std::string& folder, const char* data, std::size_t
             utils::formatted_log_t(utils::ERROR, "no upload folder %1%") % subFolder;
             return false;
         }
-        const std::string path = subFolder + "/" + id;
+        std::string path = subFolder;
+        path.append("/").append(id);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0640);
         if (fd < 0 && errno == EEXIST) {
             continue;

@@ -84,7 +84,9 @@ void readFWheaders(const std::string& path, json::Array& components)
             json::Object component;
             component[JC::ID] = json::String(id);
             component[JC::BUILD] = json::String(build);
-            component[JC::DATE] = json::String(date + "T" + time);
+            std::string dateTime = date;
+            dateTime.append("T").append(time);
+            component[JC::DATE] = json::String(dateTime);
             component[JC::DESC] = json::String("");
             components.Insert(component);
 

@@ -40,7 +40,8 @@ json::Array availableFiles(const std::string& folder)
         std::set<std::string> names;
         utils::FileSearch().getFileNames(subFolder, names);
         for (const std::string& name : names) {
-            const std::string path = subFolder + "/" + name;
+            std::string path = subFolder;
+            path.append("/").append(name);
             std::int64_t written = 0;
             utils::FileHelper::getLastModifiedTime(path, written);
             json::Object entry;

@@ -210,6 +210,16 @@ TEST_F(FirmwareE2E, AnUploadThroughNginxIsStoredAndFlashedByItsId)
     EXPECT_EQ(PREFIX + "/controller/{ctrl_id}/firmware/{fileId}", textOf(body["uri"]["flashTemplate"]));
     EXPECT_TRUE(filesUnder(bodyFolder()).empty()) << "the request body file is removed";
 
+    // Ids that name no upload flash nothing and keep the image.
+    for (const std::string& bad :
+         {std::string("../") + id.substr(9) + "/" + id, id + "x", std::string("7img.rom"), std::string("")}) {
+        const HttpResponse refused = full("POST", "/servers/0/controllers/0/operations/fw-flash",
+                                          R"({"parameters": {"id": ")" + bad + R"("}})");
+        EXPECT_GE(refused.status, 400) << bad << ": " << refused.body;
+        EXPECT_EQ(image, e2e::readFile(stored)) << bad;
+    }
+    EXPECT_TRUE(sentWith("cmd=1/3").empty());
+
     // The answered id is the one the flash takes.
     const HttpResponse flashed = full("POST", "/servers/0/controllers/0/operations/fw-flash",
                                       R"({"parameters": {"id": ")" + id + R"("}})");
