@@ -46,6 +46,8 @@ set_key() {
 set_key installation_type 1
 set_key listening_port "$fcgi_port"
 set_key uri_prefix "$uri_prefix"
+# Uploaded firmware images, below the install home.
+set_key FW_DIR /server/upload_files
 
 # nginx with its own configuration, pid and logs in the install home.
 run_dir=$home/run/nginx
@@ -56,7 +58,8 @@ mkdir -p "$report_dir"
 chmod 755 "$home/server" "$home/server/html"
 chmod 2750 "$report_dir"
 chgrp www-data "$report_dir" 2>/dev/null || true
-packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_port" "$uri_prefix" "$report_dir" >"$home/conf/nginx.conf"
+packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_port" "$uri_prefix" "$report_dir" \
+  "$home/server/upload_tmp" >"$home/conf/nginx.conf"
 chmod 755 "$home" "$home/run" "$run_dir"
 
 server_pid=

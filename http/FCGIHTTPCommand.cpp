@@ -113,6 +113,13 @@ void FCGIHTTPCommand::readBody()
     m_requestBodyText = buffer.data();
 }
 
+void FCGIHTTPCommand::replaceRequestBodyText(const std::string& text)
+{
+    m_requestBodyText = text;
+    m_requestBody = json::Object();
+    m_requestBodyState = REQUEST_BODY_OK;
+}
+
 void FCGIHTTPCommand::logBodyError(const char* kind, const json::Reader::Location& where) const
 {
     utils::formatted_log_t(utils::ERROR, "json body of %1% bytes, caught %2% at line: %3% offset: %4%") %

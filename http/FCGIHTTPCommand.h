@@ -46,6 +46,11 @@ public:
     // record to the caller, who frees it; the command keeps none.
     FCGX_Request* releaseRequest();
 
+    // Puts `text` in place of the request body, as text only (no JSON body,
+    // nothing refused): the front's upload step hands an upload handler the
+    // fields that name the stored file.
+    void replaceRequestBodyText(const std::string& text);
+
     const RestApi* getRestApi() const override { return m_restApi.get(); }
     const std::string& getURI() const override;
     const std::string& getRequestURI() const override;

@@ -1,6 +1,7 @@
 #include "launcher/FCGIWebServerJob.h"
 
 #include "http/FCGIHTTPCommand.h"
+#include "launcher/FirmwareUploadStep.h"
 #include "launcher/KeptConnections.h"
 #include "utils/Logger.h"
 
@@ -70,6 +71,8 @@ void FCGIWebServerJob::execute()
             m_ownCommand = http::FCGIHTTPCommand::create(m_request, m_uriPrefix);
             m_command = m_ownCommand;
             m_request = nullptr;
+            // A firmware upload reaches its handler as the fields naming the stored file.
+            FirmwareUploadStep::apply(*m_ownCommand);
         } catch (const std::exception& error) {
             utils::formatted_log_t(utils::ERROR, "rejecting FCGI request: %1%") % error.what();
             answerRejected(m_request);

@@ -21,6 +21,7 @@
 #include "plugins/family/bk/ControllerPluginBKProxy.h"
 #include "plugins/family/bk/ControllerPluginPZKProxy.h"
 #include "plugins/family/gx3/ControllerPluginGXProxy.h"
+#include "plugins/firmware/FirmwarePluginProxy.h"
 #include "plugins/flash/FlashUtilsPluginProxy.h"
 #include "plugins/flash/LegacyDriveGroupsPluginProxy.h"
 #include "plugins/framework/PluginRegistration.h"
@@ -69,6 +70,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<EnclosurePluginProxy> enclosure;
     static PluginRegistration<EnclosuresPluginProxy> enclosures;
     static PluginRegistration<FlashUtilsPluginProxy> flashUtils;
+    static PluginRegistration<FirmwarePluginProxy> firmware;
     static PluginRegistration<LegacyDriveGroupsPluginProxy> legacyDriveGroups;
     static PluginRegistration<EventHandlerPluginProxy> eventHandler;
     static PluginRegistration<LogicalDrivePluginProxy> logicalDrive;

@@ -23,6 +23,16 @@ constexpr Field kVersionOffset{0x1C, 4};  // of the NUL-terminated version text
 constexpr Field kVariant{0x2C, 4};        // 0: for controllers with ctrlinfo hwPresent memory bit set
 constexpr std::size_t kHeaderSize = 0x30; // the fields above lie inside it
 constexpr std::size_t kMaxVersionLength = 49;
+// The texts the flash descriptor shows of each component: the build text is
+// the version text above; date and time follow it.
+constexpr Field kDateOffset{0x20, 4};
+constexpr Field kTimeOffset{0x24, 4};
+// The descriptor reads the header only up to the time offset.
+constexpr std::size_t kDescribedHeaderSize = 0x28;
+
+// CtrlInfo ctrlinfo::kImageCheckWord of the controller chip that needs a
+// reboot after a flash: the four characters "RBC7" read little-endian.
+constexpr std::uint32_t kRebootChipCode = 0x37434252;
 
 } // namespace fwimage
 } // namespace drovex

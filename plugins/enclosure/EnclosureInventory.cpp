@@ -1,6 +1,7 @@
 #include "plugins/enclosure/EnclosureInventory.h"
 
 #include "plugins/health/HealthSpecHelper.h"
+#include "plugins/support/EnclosureListWalk.h"
 
 #include "controllerlib/records/Enclosure.h"
 #include "controllerlib/records/PhysicalDrive.h"
@@ -15,9 +16,6 @@ namespace std_ = drovex::encllist;
 namespace ext = drovex::encllistext;
 
 namespace {
-
-// The smallest extended element that holds every field read from it.
-constexpr std::size_t kMinExtendedElement = 30;
 
 drovex::ConstRecord view(const Bytes& record)
 {
@@ -77,21 +75,7 @@ std::string enclosureTypeText(std::uint32_t code)
 
 std::vector<std::size_t> extendedListElements(const Bytes& list)
 {
-    std::vector<std::size_t> offsets;
-    const drovex::ConstRecord r = view(list);
-    const std::size_t total = std::min<std::size_t>(r.get(ext::kTotalSize), r.size());
-    const std::uint64_t count = r.get(ext::kCount);
-    std::size_t offset = ext::kEntries;
-    for (std::uint64_t i = 0; i < count && offset < total; ++i) {
-        const std::size_t remaining = total - offset;
-        const std::uint64_t size = at(r, offset, ext::kElementSize);
-        if (size < kMinExtendedElement || size > remaining) {
-            break;
-        }
-        offsets.push_back(offset);
-        offset += static_cast<std::size_t>(size);
-    }
-    return offsets;
+    return support::extendedEnclosureElements(view(list));
 }
 
 namespace {
@@ -101,12 +85,7 @@ namespace {
 template <typename Visit> void eachListRecord(const Bytes& list, std::uint32_t enclosureId, Visit visit)
 {
     const drovex::ConstRecord r = view(list);
-    const std::uint64_t count = std::min<std::uint64_t>(r.get(std_::kCount), std_::kMaxEntries);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const std::size_t base = std_::kEntries + static_cast<std::size_t>(i) * std_::kEntrySize;
-        if (!r.contains(base, std_::kEntrySize)) {
-            return;
-        }
+    for (std::size_t base : support::standardEnclosureRecords(r)) {
         if (at(r, base, std_::kDeviceId) == enclosureId && !visit(base)) {
             return;
         }

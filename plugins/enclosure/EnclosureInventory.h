@@ -22,7 +22,8 @@ HUBREX_EXPORT std::string enclosureTypeText(std::uint32_t code);
 
 // The offsets of the elements of an extended enclosure list, walked within
 // its total size (and the bytes held): each element must have a size of at
-// least 30 bytes and no more than the bytes that remain, else the walk stops.
+// least 30 bytes and no more than the bytes that remain, else the walk stops
+// (support::extendedEnclosureElements).
 HUBREX_EXPORT std::vector<std::size_t> extendedListElements(const Bytes& list);
 
 // The index of the first standard-list record with this device id among the

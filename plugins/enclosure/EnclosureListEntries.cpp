@@ -1,6 +1,7 @@
 #include "plugins/enclosure/EnclosureListEntries.h"
 
 #include "plugins/enclosure/EnclosureInventory.h"
+#include "plugins/support/EnclosureListWalk.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/Enclosure.h"
@@ -17,12 +18,7 @@ std::vector<ListEntry> standardListEntries(const std::vector<std::uint8_t>& list
 {
     const drovex::ConstRecord r(list.data(), list.size());
     std::vector<ListEntry> entries;
-    const std::uint64_t count = std::min<std::uint64_t>(r.get(sl::kCount), sl::kMaxEntries);
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const std::size_t base = sl::kEntries + static_cast<std::size_t>(i) * sl::kEntrySize;
-        if (!r.contains(base, sl::kEntrySize)) {
-            break;
-        }
+    for (std::size_t base : support::standardEnclosureRecords(r)) {
         entries.push_back({r.u16(base + sl::kDeviceId.offset), r.u8(base + sl::kPosition.offset),
                            r.u8(base + sl::kConnectorIndex.offset)});
     }

@@ -1,5 +1,6 @@
 #include "plugins/physicaldisk/EnclosureEntries.h"
 
+#include "plugins/support/EnclosureListWalk.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -24,11 +25,8 @@ std::vector<EnclosureEntry> plainEnclosureEntries(const std::vector<std::uint8_t
 {
     namespace f = drovex::encllist;
     const drovex::ConstRecord list(bytes.data(), bytes.size());
-    const std::size_t count =
-        static_cast<std::size_t>(std::min<std::uint64_t>(list.get(f::kCount), f::kMaxEntries));
     std::vector<EnclosureEntry> entries;
-    for (std::size_t n = 0; n < count; ++n) {
-        const std::size_t e = f::kEntries + n * f::kEntrySize;
+    for (std::size_t e : support::standardEnclosureRecords(list)) {
         EnclosureEntry entry;
         entry.deviceId = static_cast<std::uint16_t>(at(list, e, f::kDeviceId));
         entry.slotCount = static_cast<std::uint16_t>(at(list, e, f::kSlotCount));
@@ -57,15 +55,11 @@ std::vector<EnclosureEntry> extendedEnclosureEntries(const void* block, std::siz
         return entries;
     }
     const drovex::ConstRecord list(block, size);
-    const std::uint64_t count = list.get(f::kCount);
-    std::size_t offset = f::kEntries;
-    for (std::uint64_t n = 0; n < count; ++n) {
-        const std::uint64_t length = list.get(offset + f::kElementSize.offset, f::kElementSize.width);
-        if (length == 0 || offset >= size || length > size - offset) {
-            break;
-        }
-        // Fields past the entry's own length read as 0.
-        const drovex::ConstRecord element(list.data() + offset, static_cast<std::size_t>(length));
+    // Any element size will do: fields past an element's own size read as 0.
+    for (std::size_t offset : support::extendedEnclosureElements(list, 1)) {
+        const std::size_t length = static_cast<std::size_t>(list.get(offset + f::kElementSize.offset,
+                                                                      f::kElementSize.width));
+        const drovex::ConstRecord element(list.data() + offset, length);
         EnclosureEntry entry;
         entry.extended = true;
         entry.deviceId = static_cast<std::uint16_t>(element.get(f::kDeviceId));
@@ -81,7 +75,6 @@ std::vector<EnclosureEntry> extendedEnclosureEntries(const void* block, std::siz
         entry.connectorIndex = static_cast<std::uint8_t>(element.get(f::kConnectorIndex));
         entry.driveCount = static_cast<std::uint16_t>(element.get(f::kDriveCount));
         entries.push_back(entry);
-        offset += static_cast<std::size_t>(length);
     }
     return entries;
 }

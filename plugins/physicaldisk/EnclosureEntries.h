@@ -2,9 +2,10 @@
 
 // One enclosure of a controller, found in the plain enclosure list (fixed
 // 144-byte entries) or in the extended list (entries that carry their own
-// length). Walks stay inside the list: the plain list's count is held to
-// its 32 entries, and an extended entry whose length is 0 or leads past the
-// list ends the walk.
+// length). Walks stay inside the list (support/EnclosureListWalk): the plain
+// list's count is held to its 32 entries, and an extended entry whose length
+// is 0 or leads past the list (its total size or the bytes held) ends the
+// walk.
 
 #include "hubrex_export.h"
 

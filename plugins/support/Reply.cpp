@@ -274,6 +274,16 @@ Reply::Status Reply::operationNotSupported(Status httpStatus)
     return recordFailure(httpStatus);
 }
 
+Reply::Status Reply::emptyRequestBody(Status httpStatus)
+{
+    return recordFailure(httpStatus);
+}
+
+Reply::Status Reply::failureWithText(Status httpStatus, const std::string& text)
+{
+    return failure(httpStatus, FAILURE_CODE, text);
+}
+
 Reply::Status Reply::rawCommandFailure(int libraryStatus, const std::string& errorText, Status httpStatus)
 {
     utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % libraryStatus;

@@ -183,6 +183,10 @@ public:
     Status lostEvent();
     // [{"description": "operation not supported"}] (no code) with `httpStatus`.
     Status operationNotSupported(Status httpStatus);
+    // The status alone, no status object: an upload with an empty request body.
+    Status emptyRequestBody(Status httpStatus);
+    // {1, text}: the whole text of an exception that ended an upload.
+    Status failureWithText(Status httpStatus, const std::string& text);
 
     // --- Codes the answers above do not cover ---
     // A failure with a code and text that its resource fixes (exceptions

@@ -6,10 +6,12 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigDataView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentValues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosureListWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PathValues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Reply.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RepositoryBlock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestContext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UploadForm.cpp
 )

@@ -55,6 +55,8 @@ const std::map<std::string, std::string> ANY_SESSION = {
      "special session, which has no access level, and full-access sessions"},
     {"POST /servers/{server_id}/controllers/{controller_id}/health",
      "the health of an element is a read: its POST body names the element and nothing changes"},
+    {"PUT /controller/{controller_id}/firmware/{file_id}",
+     "the firmware PUT answers 200 and changes nothing (flashes go through the fw-flash operation)"},
     {"PUT /event_",
      "the event queue's internal resource: answers in-process requests only (400 to any request "
      "from outside)"},

@@ -8,6 +8,7 @@
 #include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/EnclosureListWalk.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -283,24 +284,11 @@ int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enc
             return status;
         }
         ConstRecord r(list.data(), list.size());
-        std::uint64_t count = r.get(encllistext::kCount);
-        // The walk ends at the list's own total size, the buffer's end, or an
-        // entry whose length is 0 or runs past them.
-        std::size_t end = std::min<std::size_t>(list.size(), r.get(encllistext::kTotalSize));
-        std::size_t offset = encllistext::kEntries;
-        for (std::uint64_t i = 0; i < count; ++i) {
-            if (offset + 4 > end) {
-                break;
-            }
-            std::size_t length = r.u32(offset + encllistext::kElementSize.offset);
-            if (length == 0 || length > end - offset) {
-                break;
-            }
+        for (std::size_t offset : support::extendedEnclosureElements(r)) {
             auto type = r.u8(offset + encllistext::kType.offset);
             utils::formatted_log_t(utils::DEBUG, "tmpInnerEnclInfoExt->type:%1%") %
                 static_cast<unsigned>(type);
             countType(type, found, backplanes);
-            offset += length;
         }
     } else {
         Bytes list(encllist::kSize, 0);
@@ -310,10 +298,8 @@ int getEnclosureAndBackplaneCount(BKControllerAccess& access, std::uint16_t& enc
         }
         ConstRecord r(list.data(), list.size());
         utils::formatted_log_t(utils::DEBUG, "enclList.count:%1%") % r.get(encllist::kCount);
-        std::size_t count =
-            entriesHeld(list, encllist::kEntries, encllist::kEntrySize, r.get(encllist::kCount));
-        for (std::size_t i = 0; i < count; ++i) {
-            auto type = r.u8(encllist::kEntries + i * encllist::kEntrySize + encllist::kType.offset);
+        for (std::size_t offset : support::standardEnclosureRecords(r)) {
+            auto type = r.u8(offset + encllist::kType.offset);
             utils::formatted_log_t(utils::DEBUG, "enclList.encl[i].type:%1%") % static_cast<unsigned>(type);
             countType(type, found, backplanes);
         }

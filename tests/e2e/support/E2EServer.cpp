@@ -152,6 +152,7 @@ void E2EServer::writeConfiguration()
         {"listening_port", std::to_string(m_fcgiPort)},
         {"log_level", "8"},
         {"bypassAuthentication", "0"},
+        {"FW_DIR", "/server/upload_files"},
     };
     for (const auto& setting : m_options.settings) {
         settings[setting.first] = setting.second;
@@ -171,6 +172,7 @@ void E2EServer::writeNginxConfiguration()
     replaceAll(text, "@FCGI_PORT@", std::to_string(m_fcgiPort));
     replaceAll(text, "@URI_PREFIX@", URI_PREFIX);
     replaceAll(text, "@REPORT_DIR@", m_home + "/server/html/report");
+    replaceAll(text, "@UPLOAD_BODY_DIR@", m_home + "/server/upload_tmp");
     writeFile(m_runDir + "/nginx.conf", text);
 }
 

@@ -1,0 +1,182 @@
+#include "launcher/FirmwareUploadStep.h"
+
+#include "launcher/UploadImageStore.h"
+#include "launcher/UploadMultipart.h"
+#include "plugins/support/FirmwareFiles.h"
+#include "plugins/support/RequestContext.h"
+#include "plugins/support/UploadForm.h"
+#include "utils/Logger.h"
+#include "utils/System.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace launcher {
+
+namespace {
+
+const char* const BODY_FOLDER = "/server/upload_tmp";
+const char* const POST = "POST";
+
+std::vector<std::string> segmentsOf(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/') {
+        path.pop_back();
+    }
+    std::vector<std::string> segments;
+    std::string::size_type begin = 0;
+    for (std::string::size_type slash = path.find('/'); slash != std::string::npos;
+         slash = path.find('/', begin)) {
+        segments.push_back(path.substr(begin, slash - begin));
+        begin = slash + 1;
+    }
+    segments.push_back(path.substr(begin));
+    return segments;
+}
+
+// The body file nginx passed, when it is a regular file inside the upload
+// body folder; removed when this goes, whatever the request became.
+class BodyFile {
+public:
+    explicit BodyFile(const std::string& path)
+    {
+        if (path.empty()) {
+            return;
+        }
+        char real[PATH_MAX];
+        char folder[PATH_MAX];
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            ::realpath(path.c_str(), real) == nullptr ||
+            ::realpath(FirmwareUploadStep::bodyFolder().c_str(), folder) == nullptr) {
+            utils::formatted_log_t(utils::ERROR, "upload body %1% is no file of the upload body folder") %
+                path;
+            return;
+        }
+        const std::string inside = std::string(folder) + "/";
+        if (std::string(real).compare(0, inside.size(), inside) != 0) {
+            utils::formatted_log_t(utils::ERROR, "upload body %1% lies outside the upload body folder") %
+                path;
+            return;
+        }
+        m_path = real;
+    }
+    ~BodyFile()
+    {
+        if (!m_path.empty() && ::unlink(m_path.c_str()) != 0) {
+            utils::formatted_log_t(utils::DEBUG, "upload body %1% was already gone") % m_path;
+        }
+    }
+    BodyFile(const BodyFile&) = delete;
+    BodyFile& operator=(const BodyFile&) = delete;
+
+    bool usable() const { return !m_path.empty(); }
+
+    // The whole body; false when it is larger than the step reads.
+    bool read(std::string& body) const
+    {
+        std::ifstream in(m_path, std::ios::binary);
+        in.seekg(0, std::ios::end);
+        const std::streamoff size = in.tellg();
+        if (!in || size < 0 || static_cast<std::size_t>(size) > FirmwareUploadStep::MAX_BODY_SIZE) {
+            return false;
+        }
+        in.seekg(0);
+        body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        return true;
+    }
+
+private:
+    std::string m_path;
+};
+
+// The text body the upload handler gets.
+std::string handlerBody(const http::FCGIHTTPCommand& command, const BodyFile& bodyFile)
+{
+    if (!bodyFile.usable()) {
+        return std::string();
+    }
+    // A session without full access is refused before the body is looked at.
+    if (!plugins::support::hasFullAccess(command)) {
+        return std::string();
+    }
+    std::string body;
+    if (!bodyFile.read(body)) {
+        utils::formatted_log_t(utils::ERROR, "upload body too large or unreadable; nothing stored");
+        return plugins::support::uploadFormText("", "");
+    }
+    if (body.empty()) {
+        return std::string();
+    }
+    MultipartFile part;
+    if (!findMultipartFile(
+            body, multipartBoundary(command.getRequestHeader(http::FCGIHTTPCommand::CONTENT_TYPE)), part) ||
+        part.length == 0) {
+        utils::formatted_log_t(utils::ERROR, "upload without a file or with an empty one; nothing stored");
+        return plugins::support::uploadFormText("", "");
+    }
+    const std::string name = safeFileName(part.fileName);
+    if (!plugins::support::hasImageExtension(name)) {
+        return plugins::support::uploadFormText(name, "");
+    }
+    std::string stored;
+    if (!storeUploadedImage(plugins::support::firmwareFolder(), body.data() + part.begin, part.length,
+                            stored)) {
+        return plugins::support::uploadFormText(name, "");
+    }
+    utils::formatted_log_t(utils::INFO, "upload %1% stored as %2%") % name % stored;
+    return plugins::support::uploadFormText(name, stored);
+}
+
+} // namespace
+
+const char* const FirmwareUploadStep::BODY_FILE_PARAMETER = "ORVIK_UPLOAD_BODY_FILE";
+const std::size_t FirmwareUploadStep::MAX_BODY_SIZE = std::size_t{20} * 1024 * 1024;
+
+bool FirmwareUploadStep::isUpload(const std::string& method, const std::string& restPath)
+{
+    if (method != POST) {
+        return false;
+    }
+    const std::vector<std::string> segments = segmentsOf(restPath);
+    return (segments.size() == 3 && segments[0].empty() && segments[1] == "controllers" &&
+            segments[2] == "firmwares") ||
+           (segments.size() == 5 && segments[0].empty() && segments[1] == "servers" &&
+            segments[3] == "operations" && segments[4] == "upload-file");
+}
+
+void FirmwareUploadStep::apply(http::FCGIHTTPCommand& command)
+{
+    try {
+        const BodyFile bodyFile(command.getRequestHeader(BODY_FILE_PARAMETER));
+        const http::RestApi* api = command.getRestApi();
+        if (api == nullptr ||
+            !isUpload(command.getRequestHeader(http::FCGIHTTPCommand::REQUEST_METHOD), api->get_uri())) {
+            return;
+        }
+        command.replaceRequestBodyText(handlerBody(command, bodyFile));
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(utils::ERROR, "upload step failed: %1%") % error.what();
+        command.replaceRequestBodyText(std::string());
+    }
+}
+
+std::string FirmwareUploadStep::bodyFolder()
+{
+    std::string home;
+    if (utils::System::get_instance()->getOrvikHomePath(home) != 0) {
+        home.clear();
+    }
+    while (!home.empty() && home.back() == '/') {
+        home.pop_back();
+    }
+    return home + BODY_FOLDER;
+}
+
+} // namespace launcher

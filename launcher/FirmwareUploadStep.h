@@ -1,0 +1,48 @@
+#pragma once
+
+// The front web server's upload step. nginx writes the body of a firmware
+// upload (POST /controllers/firmwares and POST
+// /servers/{server_id}/operations/upload-file) to a file in the upload body
+// folder, <install home>/server/upload_tmp, and passes only that file's path
+// as the FastCGI parameter ORVIK_UPLOAD_BODY_FILE. Before the request is
+// dispatched this step
+//   - takes the file part of that multipart body, but only from a regular
+//     file inside the upload body folder and only for a session with full
+//     access (a refused request stores nothing);
+//   - stores it as <firmware folder>/<d>/<id>: id a fresh 10-digit number,
+//     d its last digit, the firmware folder as support::firmwareFolder
+//     resolves it; a part that is empty, too large or whose file name has
+//     no image extension is not stored;
+//   - hands the upload handler a text body naming the stored file
+//     (support::uploadFormText) in place of anything the client sent, so a
+//     client's own ".name" or ".path" fields never reach it;
+//   - removes the body file in every case.
+
+#include "http/FCGIHTTPCommand.h"
+
+#include "hubrex_export.h"
+
+#include <string>
+
+namespace launcher {
+
+class HUBREX_EXPORT FirmwareUploadStep {
+public:
+    // The FastCGI parameter that carries the body file's path.
+    static const char* const BODY_FILE_PARAMETER;
+    // The largest body the step reads (nginx refuses larger ones itself).
+    static const std::size_t MAX_BODY_SIZE;
+
+    // True for a POST whose REST path (lower case, without the URI prefix,
+    // trailing "/" ignored) is one of the two upload paths.
+    static bool isUpload(const std::string& method, const std::string& restPath);
+
+    // Runs the step on a request before it is dispatched; a request that
+    // is no upload keeps its body. Never throws.
+    static void apply(http::FCGIHTTPCommand& command);
+
+    // The upload body folder of the install home.
+    static std::string bodyFolder();
+};
+
+} // namespace launcher

@@ -1,0 +1,220 @@
+// The firmware plugin: its REST table and the handlers of the upload (the
+// FW-FLASH descriptor is in FirmwareFlashInfo.cpp).
+#include "plugins/firmware/FirmwarePlugin.h"
+
+#include "plugins/firmware/FileExtension.h"
+#include "plugins/firmware/FirmwareTexts.h"
+#include "plugins/firmware/OperationProperties.h"
+#include "plugins/firmware/UploadConfinement.h"
+#include "plugins/support/FirmwareFiles.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+#include "plugins/support/UploadForm.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/System.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+namespace {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+// The folder part of a path: up to its last "\" or "/"; the whole path
+// when it has neither.
+std::string folderOf(const std::string& path)
+{
+    const std::string::size_type separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? path : path.substr(0, separator);
+}
+
+// The pieces of a path split at every "/", empty ones kept.
+std::vector<std::string> piecesOf(const std::string& path)
+{
+    std::vector<std::string> pieces;
+    std::string::size_type begin = 0;
+    for (std::string::size_type slash = path.find('/'); slash != std::string::npos;
+         slash = path.find('/', begin)) {
+        pieces.push_back(path.substr(begin, slash - begin));
+        begin = slash + 1;
+    }
+    pieces.push_back(path.substr(begin));
+    return pieces;
+}
+
+std::string webServerHome()
+{
+    std::string home;
+    if (utils::System::get_instance()->getOrvikWebServerHomePath(home) != 0) {
+        home.clear();
+    }
+    return home;
+}
+
+std::string uriPrefix()
+{
+    return launcher::Preferences::get_instance()->get_uri_prefix();
+}
+
+} // namespace
+
+FirmwarePlugin::FirmwarePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::FirmwarePlugin");
+    bindRoutes(this, routes());
+}
+
+FirmwarePlugin::~FirmwarePlugin()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::~FirmwarePlugin");
+}
+
+const RouteTable<FirmwarePlugin>& FirmwarePlugin::routes()
+{
+    using http::RestApi;
+    using P = FirmwarePlugin;
+    static const RouteTable<P> table = {
+        {RestApi::POST, "/controllers/firmwares", true, &P::uploadEndpoint},
+        {RestApi::PUT, "/controller/{controller_id}/firmware/{file_id}", true, &P::flashFirmware},
+        {RestApi::GET, "/servers/{server_id}/operations/uploadfile", true, &P::getUploadFileOperation},
+        {RestApi::POST, "/servers/{server_id}/operations/upload-file", true, &P::postUploadResponse},
+        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/operations/fw-flash", true,
+         &P::getFirmwareFlashInfo},
+    };
+    return table;
+}
+
+FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const ParameterMap& /*params*/,
+                                                      const json::Object& /*request*/, json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::uploadEndpoint");
+    support::Reply reply(response);
+    // 1. Full access, before the body is looked at.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    try {
+        // 2. The body the front web server passed.
+        const std::string& body = getHTTPCommand()->getRequestBodyInString();
+        if (body.empty()) {
+            return reply.emptyRequestBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        }
+        // 3. The file's own name ends in an accepted extension.
+        if (!firmware::isValidFileExtension(body)) {
+            return reply.invalidInput();
+        }
+        // 4. and 5. The stored path and the folder it lies in.
+        const std::string path = support::uploadFormPath(body);
+        if (folderOf(path).empty()) {
+            utils::formatted_log_t(utils::ERROR, " empty strFwDirRoot ");
+            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        // 6. The path lies inside the firmware folder.
+        std::string newFolder;
+        if (!firmware::confineUpload(path, support::firmwareFolder(), webServerHome(), newFolder)) {
+            return reply.invalidInput();
+        }
+        // 7. The firmware folder follows the upload: the absolute folder above
+        // the one the file lies in.
+        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE SET DIR  = %1%") % newFolder;
+        launcher::Preferences::get_instance()->set_firmware_file_loc(newFolder);
+        // 8. The id the flash takes: the stored file's name.
+        const std::vector<std::string> pieces = piecesOf(path);
+        if (pieces.size() >= 3) {
+            response[firmware::FILE_ID] = json::String(pieces.back());
+        }
+        // 9. and 10.
+        reply.success();
+        json::Object uri;
+        uri[JC::SELF] = json::String(getHTTPCommand()->getRequestURI());
+        uri[JC::FLASH_TEMPLATE] =
+            json::String(uriPrefix() + "/" + JC::CONTROLLER + "/{ctrl_id}/" + JC::FIRMWARE + "/{fileId}");
+        uri[JC::ROOT] = json::String(uriPrefix() + "/" + JC::SUMMARY);
+        response[JC::URI] = uri;
+        // 11.
+        return reply.status();
+    } catch (const utils::PluginException& error) {
+        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
+        return reply.failureWithText(HTTP::HTTP_SERVER_ERROR_INTERNAL, error.what());
+    } catch (const std::exception& error) {
+        // Without a FW_DIR key the folder cannot be replaced; nothing changed.
+        utils::formatted_log_t(utils::ERROR, "the upload was not registered: %1%") % error.what();
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+}
+
+FirmwarePlugin::Status FirmwarePlugin::flashFirmware(const ParameterMap& /*params*/,
+                                                     const json::Object& /*request*/,
+                                                     json::Object& /*response*/)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::flashFirmware");
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+FirmwarePlugin::Status FirmwarePlugin::getUploadFileOperation(const ParameterMap& params,
+                                                              const json::Object& /*request*/,
+                                                              json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::getUploadFileOperation");
+    support::Reply reply(response);
+    // 1. The server.
+    std::string serverId;
+    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+        return reply.status();
+    }
+    // 2. Where the operation is addressed, and what it works upon.
+    const std::string upon = uriPrefix() + "/" + JC::SERVERS + "/" + serverId;
+    const std::string self = upon + "/" + JC::OPERATIONS + "/" + firmware::TYPE_UPLOAD_FILE;
+    // 3. Its properties.
+    firmware::OperationProperties operation;
+    operation.type = firmware::TYPE_UPLOAD_FILE;
+    operation.actions = {firmware::ACTION_UPLOAD};
+    operation.allowed = {true};
+    operation.state = JC::STATE_NOT_RUNNING;
+    json::Object properties;
+    firmware::buildOperationProperties(operation, properties);
+    // 4. The descriptor; its type texts are lower case.
+    json::Object value;
+    value[JC::PROPERTIES] = properties;
+    value[JC::PARAMETERS] = json::Object();
+    value[JC::SELF][JC::URI] = json::String(self);
+    value[JC::SELF][JC::TYPE] = json::String(JC::OPERATION);
+    value[JC::UPON][JC::URI] = json::String(upon);
+    value[JC::UPON][JC::TYPE] = json::String(JC::SYSTEM);
+    // 5.
+    response[JC::VALUE] = value;
+    return reply.success();
+}
+
+FirmwarePlugin::Status FirmwarePlugin::postUploadResponse(const ParameterMap& /*params*/,
+                                                          const json::Object& /*request*/,
+                                                          json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::postUploadResponse");
+    support::Reply reply(response);
+    // 1. Full access, before the body is looked at.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    try {
+        // 2. and 3. Nothing in the body is read or kept.
+        if (getHTTPCommand()->getRequestBodyInString().empty()) {
+            return reply.emptyRequestBody(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        return reply.success();
+    } catch (const utils::PluginException& error) {
+        utils::formatted_log_t(utils::DEBUG, "%1%") % error.what();
+        return reply.failureWithText(HTTP::HTTP_SERVER_ERROR_INTERNAL, error.what());
+    }
+}
+
+} // namespace plugins

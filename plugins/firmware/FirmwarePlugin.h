@@ -1,0 +1,40 @@
+#pragma once
+
+// Controller firmware image files: the registration of an upload that the
+// front web server has stored, the per-controller firmware PUT (it only
+// answers), the UPLOAD-FILE operation of a server and a POST to it, and the
+// FW-FLASH operation of a controller with every uploaded image file.
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RouteTable.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT FirmwarePlugin : public BasePlugin {
+public:
+    FirmwarePlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~FirmwarePlugin() override;
+
+    //   POST /controllers/firmwares
+    //   PUT  /controller/{controller_id}/firmware/{file_id}
+    //   GET  /servers/{server_id}/operations/uploadfile
+    //   POST /servers/{server_id}/operations/upload-file
+    //   GET  /servers/{server_id}/controllers/{controller_id}/operations/fw-flash
+    static const RouteTable<FirmwarePlugin>& routes();
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    Status uploadEndpoint(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status flashFirmware(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getUploadFileOperation(const ParameterMap& params, const json::Object& request,
+                                  json::Object& response);
+    Status postUploadResponse(const ParameterMap& params, const json::Object& request,
+                              json::Object& response);
+    Status getFirmwareFlashInfo(const ParameterMap& params, const json::Object& request,
+                                json::Object& response);
+};
+
+} // namespace plugins

@@ -1,0 +1,9 @@
+#include "plugins/firmware/FirmwarePluginProxy.h"
+
+namespace plugins {
+
+FirmwarePluginProxy::FirmwarePluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+
+FirmwarePluginProxy::~FirmwarePluginProxy() = default;
+
+} // namespace plugins

@@ -1,0 +1,44 @@
+#include "plugins/firmware/OperationProperties.h"
+
+#include "common/JsonConstants.h"
+
+namespace plugins {
+namespace firmware {
+
+namespace {
+
+using JC = constants::JsonConstants;
+
+json::Array textsOf(const std::vector<std::string>& texts)
+{
+    json::Array array;
+    for (const std::string& text : texts) {
+        array.Insert(json::String(text));
+    }
+    return array;
+}
+
+json::Array flagsOf(const std::vector<bool>& flags)
+{
+    json::Array array;
+    for (bool flag : flags) {
+        array.Insert(json::Boolean(flag));
+    }
+    return array;
+}
+
+} // namespace
+
+void buildOperationProperties(const OperationProperties& operation, json::Object& target)
+{
+    target[JC::TYPE] = json::String(operation.type);
+    target[JC::SUB_TYPE] = json::String(operation.subType);
+    target[JC::ACTION] = textsOf(operation.actions);
+    target[JC::IS_ALLOWED] = flagsOf(operation.allowed);
+    target[JC::IS_REBOOT_REQUIRED] = flagsOf({operation.rebootRequired});
+    target[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(operation.progressAvailable);
+    target[JC::STATE] = json::String(operation.state);
+}
+
+} // namespace firmware
+} // namespace plugins

@@ -1,0 +1,378 @@
+// Firmware images end to end: a browser's multipart upload through nginx
+// and the server's upload step, the UPLOAD-FILE operation, and the flash of
+// the uploaded image by the id the upload answered, over the controller
+// simulator, with a full-access and a read-only session.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
+
+#include "controllerlib/records/FirmwareImage.h"
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utime.h>
+
+#include <cstdint>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::HttpResponse;
+using e2e::memberNames;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+
+const std::string PREFIX = e2e::E2EServer::URI_PREFIX;
+const std::string BOUNDARY = "----e2eFormBoundaryQ1w2E3r4";
+const std::string UPLOAD = "/controllers/firmwares";
+const std::string UPLOAD_FILE = "/servers/0/operations/upload-file";
+
+void putU32(std::string& image, std::size_t at, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i) {
+        image[at + i] = static_cast<char>(value >> (8 * i));
+    }
+}
+
+// A Brimlok firmware image of `size` bytes: a signature word at 0 and one
+// APP component for controllers with memory carrying `version`, with its
+// build date and time.
+std::string firmwareImage(const std::string& version, std::size_t size = 0x400)
+{
+    std::string image(size, '\0');
+    std::memcpy(&image[0], "BKFW", 4);
+    std::memcpy(&image[0x10], "APP", 3);
+    putU32(image, 0x18, static_cast<std::uint32_t>(size));
+    putU32(image, 0x1C, 0x40);
+    putU32(image, 0x20, 0x80);
+    putU32(image, 0x24, 0x90);
+    std::memcpy(&image[0x40], version.data(), version.size());
+    std::memcpy(&image[0x80], "2026-03-01", 10);
+    std::memcpy(&image[0x90], "10:20:30", 8);
+    return image;
+}
+
+std::string multipart(const std::string& fileName, const std::string& content, bool withFile = true)
+{
+    std::string body =
+        "--" + BOUNDARY + "\r\nContent-Disposition: form-data; name=\"comment.path\"\r\n\r\n/etc/passwd\r\n";
+    if (withFile) {
+        body += "--" + BOUNDARY + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
+                fileName + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n";
+    }
+    return body + "--" + BOUNDARY + "--\r\n";
+}
+
+// The files of a folder and of its sub-folders, one level deep.
+std::set<std::string> filesUnder(const std::string& folder)
+{
+    std::set<std::string> files;
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) {
+        return files;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+            for (const std::string& inner : filesUnder(path)) {
+                files.insert(inner);
+            }
+        } else {
+            files.insert(path);
+        }
+    }
+    ::closedir(dir);
+    return files;
+}
+
+class FirmwareE2E : public e2e::SimulatedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        char dir[] = "/tmp/orvik-firmware-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        s_dir = dir;
+        s_trace = s_dir + "/trace.txt";
+        s_socket = s_dir + "/sim.sock";
+        e2e::ServerOptions options = sessionOptions();
+        options.environment["DROVEX_SIM_TRACE"] = s_trace;
+        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
+        startServer(options);
+    }
+    static void TearDownTestSuite()
+    {
+        SimulatedSessionsTest::TearDownTestSuite();
+        std::remove(s_trace.c_str());
+        std::remove(s_socket.c_str());
+        ::rmdir(s_dir.c_str());
+    }
+    void SetUp() override
+    {
+        SimulatedSessionsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        m_traceBefore = e2e::readFile(s_trace);
+    }
+
+    static std::string firmwareFolder() { return s_server->home() + "/server/upload_files"; }
+    static std::string bodyFolder() { return s_server->home() + "/server/upload_tmp"; }
+
+    // A browser's upload through nginx.
+    static HttpResponse upload(const std::string& path, const std::string& body, bool fullAccess = true)
+    {
+        e2e::HttpRequest request;
+        request.method = "POST";
+        request.url = s_server->url(path);
+        request.body = body;
+        request.headers = {fullAccess ? s_adminCookie : s_readerCookie,
+                           "Content-Type: multipart/form-data; boundary=" + BOUNDARY};
+        request.timeoutSeconds = 60;
+        return e2e::send(request);
+    }
+
+    // The trace lines the simulator added since the test began that hold `text`.
+    std::vector<std::string> sentWith(const std::string& text) const
+    {
+        const std::string now = e2e::readFile(s_trace);
+        std::istringstream lines(now.size() > m_traceBefore.size() ? now.substr(m_traceBefore.size()) : "");
+        std::vector<std::string> found;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find(text) != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    }
+
+    // One control line through drovexsim-ctl; its exit status.
+    static int control(const std::string& line)
+    {
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
+    }
+
+    // The FW-FLASH descriptor of controller 0.
+    static json::Object flashDescriptor(bool fullAccess = true)
+    {
+        const std::string path = "/servers/0/controllers/0/operations/fw-flash";
+        const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+        EXPECT_EQ(200, answer.status) << answer.body;
+        return parse(answer);
+    }
+
+    static void expectStatus(const HttpResponse& answer, int http, double code)
+    {
+        EXPECT_EQ(http, answer.status) << answer.body;
+        json::Object body = parse(answer);
+        EXPECT_EQ(code, numberOf(body["status"][0]["code"])) << answer.body;
+    }
+
+    static std::string s_dir;
+    static std::string s_trace;
+    static std::string s_socket;
+    std::string m_traceBefore;
+};
+
+std::string FirmwareE2E::s_dir;
+std::string FirmwareE2E::s_trace;
+std::string FirmwareE2E::s_socket;
+
+TEST_F(FirmwareE2E, AnUploadThroughNginxIsStoredAndFlashedByItsId)
+{
+    // Larger than the 1 MiB that other requests may carry.
+    const std::string image = firmwareImage("60.1.0-0042", 3 * 1024 * 1024);
+    const HttpResponse answer = upload(UPLOAD, multipart("C:\\fw\\release.rom", image));
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    EXPECT_EQ((std::vector<std::string>{"fileID", "status", "uri"}), memberNames(body));
+    const std::string id = textOf(body["fileID"]);
+    ASSERT_EQ(10u, id.size()) << answer.body;
+    const std::string stored = firmwareFolder() + "/" + id.substr(9) + "/" + id;
+    EXPECT_EQ(image, e2e::readFile(stored));
+    EXPECT_EQ(PREFIX + "/controller/{ctrl_id}/firmware/{fileId}", textOf(body["uri"]["flashTemplate"]));
+    EXPECT_TRUE(filesUnder(bodyFolder()).empty()) << "the request body file is removed";
+
+    // Ids that name no upload flash nothing and keep the image.
+    for (const std::string& bad :
+         {std::string("../") + id.substr(9) + "/" + id, id + "x", std::string("7img.rom"), std::string("")}) {
+        const HttpResponse refused = full("POST", "/servers/0/controllers/0/operations/fw-flash",
+                                          R"({"parameters": {"id": ")" + bad + R"("}})");
+        EXPECT_GE(refused.status, 400) << bad << ": " << refused.body;
+        EXPECT_EQ(image, e2e::readFile(stored)) << bad;
+    }
+    EXPECT_TRUE(sentWith("cmd=1/3").empty());
+
+    // The answered id is the one the flash takes.
+    const HttpResponse flashed = full("POST", "/servers/0/controllers/0/operations/fw-flash",
+                                      R"({"parameters": {"id": ")" + id + R"("}})");
+    expectStatus(flashed, 200, 0);
+    EXPECT_EQ(1u, sentWith("cmd=1/3 len=" + std::to_string(image.size())).size());
+    EXPECT_EQ(0u, filesUnder(firmwareFolder()).count(stored)) << "the flash removes the image";
+}
+
+TEST_F(FirmwareE2E, RefusedUploadsAnswerAClearStatusAndStoreNothing)
+{
+    const std::set<std::string> before = filesUnder(firmwareFolder());
+    const struct {
+        const char* name;
+        std::string path;
+        std::string body;
+        bool fullAccess;
+        int http;
+        double code; // -1: no status object
+    } cases[] = {
+        {"read-only session", UPLOAD, multipart("a.rom", firmwareImage("1")), false, 403, 5062},
+        {"read-only upload-file", UPLOAD_FILE, multipart("a.rom", firmwareImage("1")), false, 403, 5062},
+        {"upper-case extension", UPLOAD, multipart("a.ROM", firmwareImage("1")), true, 400, 2},
+        {"no extension of an image", UPLOAD, multipart("a.txt", firmwareImage("1")), true, 400, 2},
+        {"no file part", UPLOAD, multipart("", "", false), true, 400, 2},
+        {"an empty file", UPLOAD, multipart("a.rom", ""), true, 400, 2},
+        {"no body at all", UPLOAD, "", true, 400, -1},
+        // Client fields named ".name" and ".path" never reach the handler.
+        {"forged fields", UPLOAD, "x.name\"a.rom--x.path\"\r\n\r\n" + firmwareFolder() + "/7/0000000007--",
+         true, 400, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const HttpResponse answer = upload(c.path, c.body, c.fullAccess);
+        EXPECT_EQ(c.http, answer.status) << answer.body;
+        if (c.code >= 0) {
+            json::Object body = parse(answer);
+            EXPECT_EQ(c.code, numberOf(body["status"][0]["code"])) << answer.body;
+        }
+        EXPECT_EQ(before, filesUnder(firmwareFolder()));
+        EXPECT_TRUE(filesUnder(bodyFolder()).empty());
+    }
+    // Above the upload limit nginx answers itself.
+    const HttpResponse tooLarge = upload(UPLOAD, multipart("big.rom", std::string(21 * 1024 * 1024, 'x')));
+    EXPECT_EQ(413, tooLarge.status);
+    EXPECT_EQ(before, filesUnder(firmwareFolder()));
+    EXPECT_TRUE(filesUnder(bodyFolder()).empty());
+    EXPECT_TRUE(sentWith("cmd=").empty() && sentWith("dcmd=").empty()) << "no controller command";
+}
+
+TEST_F(FirmwareE2E, UploadFileOperationForBothSessions)
+{
+    for (bool fullAccess : {true, false}) {
+        const HttpResponse answer = fullAccess ? full("GET", "/servers/0/operations/uploadfile")
+                                               : readOnly("GET", "/servers/0/operations/uploadfile");
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object body = parse(answer);
+        EXPECT_EQ((std::vector<std::string>{"value", "status"}), memberNames(body));
+        json::Object& value = body["value"];
+        EXPECT_EQ((std::vector<std::string>{"properties", "parameters", "self", "upon"}), memberNames(value));
+        EXPECT_EQ(PREFIX + "/servers/0/operations/UPLOAD-FILE", textOf(value["self"]["uri"]));
+        EXPECT_EQ("UPLOAD-FILE", textOf(value["properties"]["type"]));
+    }
+    // The server's operations list carries it.
+    const HttpResponse operations = full("GET", "/servers/0/operations");
+    ASSERT_EQ(200, operations.status) << operations.body;
+    json::Object list = parse(operations);
+    EXPECT_EQ("operation", textOf(list["values"][0]["value"]["self"]["type"]));
+    // The firmware PUT only answers, for any session.
+    for (bool fullAccess : {true, false}) {
+        const HttpResponse put = fullAccess ? full("PUT", "/controller/0/firmware/0000000001", "{}")
+                                            : readOnly("PUT", "/controller/0/firmware/0000000001", "{}");
+        EXPECT_EQ(200, put.status) << put.body;
+        EXPECT_TRUE(memberNames(parse(put)).empty()) << put.body;
+    }
+}
+
+TEST_F(FirmwareE2E, TheFlashDescriptorOffersUploadsNewestFirst)
+{
+    std::vector<std::string> ids;
+    for (const char* version : {"61.0.0-0001", "61.0.0-0002"}) {
+        const HttpResponse answer = upload(UPLOAD, multipart("fw.bin", firmwareImage(version)));
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object body = parse(answer);
+        ids.push_back(textOf(body["fileID"]));
+    }
+    // The first upload written last: it is the newest.
+    const std::string first = firmwareFolder() + "/" + ids[0].substr(9) + "/" + ids[0];
+    const std::time_t later = std::time(nullptr) + 3600;
+    const utimbuf times{later, later};
+    ASSERT_EQ(0, ::utime(first.c_str(), &times));
+
+    for (bool fullAccess : {true, false}) {
+        json::Object document = flashDescriptor(fullAccess);
+        EXPECT_EQ((std::vector<std::string>{"status", "value"}), memberNames(document));
+        json::Object& value = document["value"];
+        EXPECT_EQ((std::vector<std::string>{"self", "upon", "properties", "parameters"}), memberNames(value));
+        EXPECT_EQ(PREFIX + "/servers/0/controllers/0/operations/FW-FLASH", textOf(value["self"]["uri"]));
+        EXPECT_EQ("FW-FLASH", textOf(value["properties"]["type"]));
+        json::Array& files = value["parameters"]["availableFiles"];
+        ASSERT_GE(files.Size(), 2u);
+        EXPECT_EQ(ids[0], textOf(files[0]["id"]));
+        bool second = false;
+        for (json::UnknownElement& file : files) {
+            if (textOf(file["id"]) == ids[1]) {
+                second = true;
+                json::Object& component = file["imageComponents"][0];
+                EXPECT_EQ("APP", textOf(component["id"]));
+                EXPECT_EQ("61.0.0-0002", textOf(component["build"]));
+                EXPECT_EQ("2026-03-01T10:20:30", textOf(component["date"]));
+            }
+        }
+        EXPECT_TRUE(second);
+    }
+    for (const std::string& id : ids) {
+        ::unlink((firmwareFolder() + "/" + id.substr(9) + "/" + id).c_str());
+    }
+}
+
+TEST_F(FirmwareE2E, TheFlashDescriptorAsksTheControllerForTheRebootFlag)
+{
+    json::Object before = flashDescriptor();
+    EXPECT_FALSE(before["value"]["properties"]["isRebootRequired"][0].CastTo<json::Boolean>().Value());
+    ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0xB0 width=4 value=" +
+                         std::to_string(drovex::fwimage::kRebootChipCode)));
+    json::Object after = flashDescriptor();
+    EXPECT_TRUE(after["value"]["properties"]["isRebootRequired"][0].CastTo<json::Boolean>().Value());
+    ASSERT_EQ(0, control("overrides 0 clear"));
+
+    // Controller ids that name no controller index.
+    for (const char* controller : {"1a", "65536", "4294967296"}) {
+        expectStatus(
+            full("GET", std::string("/servers/0/controllers/") + controller + "/operations/fw-flash"), 404,
+            69633);
+    }
+}
+
+TEST_F(FirmwareE2E, TheControllerOperationsCarryTheFlashDescriptor)
+{
+    for (const char* query : {"", "?returnall=0"}) {
+        const HttpResponse answer = full("GET", std::string("/servers/0/controllers/0/operations") + query);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object list = parse(answer);
+        int flashes = 0;
+        for (json::UnknownElement& entry : static_cast<json::Array&>(list["values"])) {
+            json::Object& descriptor = entry;
+            if (textOf(descriptor["properties"]["type"]) == "FW-FLASH") {
+                ++flashes;
+                EXPECT_EQ(PREFIX + "/servers/0/controllers/0/operations/FW-FLASH",
+                          textOf(descriptor["self"]["uri"]));
+            }
+        }
+        EXPECT_EQ(1, flashes) << query;
+    }
+}
+
+} // namespace

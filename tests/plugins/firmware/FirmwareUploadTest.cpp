@@ -1,0 +1,348 @@
+// The firmware upload in process: requests over a real FastCGI connection,
+// through the front's upload step and the plugin manager.
+#include "plugins/firmware/FirmwareRequests.h"
+
+#include "http/SessionCookie.h"
+#include "launcher/FirmwareUploadStep.h"
+#include "launcher/Hubrex.h"
+#include "launcher/UploadMultipart.h"
+#include "plugins/firmware/FileExtension.h"
+#include "plugins/support/UploadForm.h"
+#include "utils/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+using namespace firmwaretest;
+
+const std::string UPLOAD = PREFIX + "/controllers/firmwares";
+const std::string UPLOAD_FILE = PREFIX + "/servers/0/operations/upload-file";
+const std::string BOUNDARY = "----browser7MA4YWxkTrZu0gW";
+
+// The body a browser posts: a text field and the file part.
+std::string multipart(const std::string& fileName, const std::string& content,
+                      const std::string& extraField = "")
+{
+    std::string body =
+        "--" + BOUNDARY + "\r\nContent-Disposition: form-data; name=\"note\"\r\n\r\n" + extraField + "\r\n";
+    if (!fileName.empty()) {
+        body += "--" + BOUNDARY + "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"" +
+                fileName + "\"\r\nContent-Type: application/octet-stream\r\n\r\n" + content + "\r\n";
+    }
+    return body + "--" + BOUNDARY + "--\r\n";
+}
+
+class FirmwareUploadTest : public FirmwareRequestTest {
+protected:
+    // An upload as nginx passes it: the body in a file of the upload body
+    // folder, named by the FastCGI parameter; the step runs first.
+    Answer upload(const std::string& uri, const std::string& bodyFile, bool full = true)
+    {
+        return exchange(
+            testhttp::requestParameters("POST", uri, "",
+                                        {cookie(full),
+                                         {"CONTENT_TYPE", "multipart/form-data; boundary=" + BOUNDARY},
+                                         {launcher::FirmwareUploadStep::BODY_FILE_PARAMETER, bodyFile}}),
+            "", true);
+    }
+
+    // Writes a body file into the upload body folder.
+    static std::string bodyFile(const std::string& body, const std::string& name = "0000000001")
+    {
+        const std::string path = launcher::FirmwareUploadStep::bodyFolder() + "/" + name;
+        writeFile(path, body);
+        return path;
+    }
+};
+
+// --- The upload body and its extension ------------------------------------------
+
+TEST(UploadForm, TheFieldsNameTheFileAndItsStoredPath)
+{
+    const std::string body = plugins::support::uploadFormText("a.path.rom", "/srv/up/7/0000000007");
+    EXPECT_EQ("a.path.rom", plugins::support::uploadFormName(body));
+    EXPECT_EQ("/srv/up/7/0000000007", plugins::support::uploadFormPath(body));
+
+    // A body as another front writes it: the values end before the next "--".
+    const std::string other = "x.name\"  img.rom \r\n--b\r\n.path\"\r\n\r\n/a/7/img.rom\r\n--b--";
+    EXPECT_EQ("img.rom", plugins::support::uploadFormName(other));
+    EXPECT_EQ("/a/7/img.rom", plugins::support::uploadFormPath(other));
+    EXPECT_EQ("", plugins::support::uploadFormPath("x.path\"\r\n"));
+    EXPECT_EQ("", plugins::support::uploadFormName("no markers"));
+}
+
+TEST(UploadForm, OnlyRomAndBinExtensionsAsWritten)
+{
+    const struct {
+        const char* name;
+        bool valid;
+    } cases[] = {
+        {"img.rom", true},  {"img.bin", true},      {"rom", true}, {"img.ROM", false},
+        {"img.Bin", false}, {"img.rom.txt", false}, {"", false},   {"img.", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.valid,
+                  plugins::firmware::isValidFileExtension(plugins::support::uploadFormText(c.name, "/x")))
+            << c.name;
+    }
+}
+
+// --- The multipart body the step reads -----------------------------------------------
+
+TEST(UploadMultipart, BoundaryAndFilePart)
+{
+    EXPECT_EQ("abc", launcher::multipartBoundary("multipart/form-data; boundary=abc"));
+    EXPECT_EQ("a b", launcher::multipartBoundary("Multipart/Form-Data; charset=x; boundary=\"a b\""));
+    EXPECT_EQ("", launcher::multipartBoundary("application/json; boundary=abc"));
+    EXPECT_EQ("", launcher::multipartBoundary("multipart/form-data"));
+
+    const std::string body = multipart("image.rom", std::string("\0\1--\r\n", 6) + "end");
+    launcher::MultipartFile file;
+    ASSERT_TRUE(launcher::findMultipartFile(body, BOUNDARY, file));
+    EXPECT_EQ("image.rom", file.fileName);
+    EXPECT_EQ(std::string("\0\1--\r\nend", 9), body.substr(file.begin, file.length));
+
+    EXPECT_FALSE(launcher::findMultipartFile(multipart("", ""), BOUNDARY, file)) << "no file part";
+    EXPECT_FALSE(launcher::findMultipartFile(body.substr(0, body.size() - 20), BOUNDARY, file))
+        << "cut short";
+    EXPECT_FALSE(launcher::findMultipartFile(body, "other", file));
+}
+
+TEST(UploadMultipart, FileNamesAreReducedToOneSafeComponent)
+{
+    const struct {
+        const char* sent;
+        const char* kept;
+    } cases[] = {
+        {"image.rom", "image.rom"},     {"C:\\fw\\image.rom", "image.rom"},
+        {"../../etc/passwd", "passwd"}, {"..", ""},
+        {".hidden.rom", "hidden.rom"},  {"a--b\".rom", "a-b.rom"},
+        {"na me\r\n.rom", "name.rom"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.kept, launcher::safeFileName(c.sent)) << c.sent;
+    }
+    EXPECT_EQ(100u, launcher::safeFileName(std::string(300, 'a')).size());
+}
+
+// --- The upload handler over stored paths ------------------------------------------
+
+TEST_F(FirmwareUploadTest, StoredPathsOutsideTheFolderAreRefusedAndChangeNothing)
+{
+    const std::string outside = home() + "/elsewhere";
+    writeFile(firmwareFolder() + "/7/0000000007", "image");
+    writeFile(outside + "/8/0000000008", "image");
+    ::symlink((outside + "/8").c_str(), (firmwareFolder() + "/8").c_str());
+    writeFile(home() + "/server/Upload_Files/7/0000000007", "image");
+    writeFile(home() + "/server/other/7/0000000007", "image");
+    writeFile(firmwareFolder() + "/0000000009", "image");
+    const struct {
+        const char* name;
+        std::string path;
+        std::string fileName;
+    } cases[] = {
+        {"a \"..\" segment", firmwareFolder() + "/7/../7/0000000007", "img.rom"},
+        {"a symbolic link leading out", firmwareFolder() + "/8/0000000008", "img.rom"},
+        {"a folder differing in letter case", home() + "/server/Upload_Files/7/0000000007", "img.rom"},
+        {"a relative path resolving outside", "other/7/0000000007", "img.rom"},
+        {"a path outside the folder", outside + "/8/0000000008", "img.rom"},
+        {"an upper-case extension", firmwareFolder() + "/7/0000000007", "img.ROM"},
+        {"no sub-folder below the folder", firmwareFolder() + "/0000000009", "img.rom"},
+        {"a file that does not exist", firmwareFolder() + "/7/0000000099", "img.rom"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Answer answer = run("POST", UPLOAD, plugins::support::uploadFormText(c.fileName, c.path));
+        EXPECT_EQ(400, answer.status) << text(answer.body);
+        EXPECT_EQ(R"({"status":[{"code":2,"description":"Invalid Input"}]})", text(answer.body));
+        EXPECT_EQ("/server/upload_files", configuredFolder());
+    }
+    ::unlink((firmwareFolder() + "/8").c_str());
+}
+
+TEST_F(FirmwareUploadTest, AnAcceptedUploadAnswersItsIdAndSetsTheAbsoluteFolder)
+{
+    writeFile(firmwareFolder() + "/7/0000000017", "image");
+    const struct {
+        const char* name;
+        std::string path;
+        bool fileId;
+    } cases[] = {
+        {"absolute", firmwareFolder() + "/7/0000000017", true},
+        {"relative to the web-server home", "upload_files/./7/0000000017", true},
+        {"with backslashes only", "upload_files\\7\\0000000017", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string pinned = "/server/upload_files";
+        launcher::Preferences::get_instance()->set_firmware_file_loc(pinned);
+        const Answer answer = run("POST", UPLOAD, plugins::support::uploadFormText("img.rom", c.path));
+        ASSERT_EQ(200, answer.status) << text(answer.body);
+        const std::vector<std::string> members = c.fileId
+                                                     ? std::vector<std::string>{"fileID", "status", "uri"}
+                                                     : std::vector<std::string>{"status", "uri"};
+        EXPECT_EQ(members, names(answer.body));
+        if (c.fileId) {
+            EXPECT_EQ("0000000017", textOf(answer.body["fileID"])) << "the id the flash takes";
+        }
+        EXPECT_EQ(0, code(answer.body));
+        EXPECT_EQ(
+            R"({"self":"/api/controllers/firmwares","flashTemplate":"/api/controller/{ctrl_id}/firmware/{fileId}","root":"/api/summary"})",
+            text(answer.body["uri"]));
+        // Absolute, never the relative text the path came with.
+        EXPECT_EQ(firmwareFolder(), configuredFolder());
+    }
+}
+
+TEST_F(FirmwareUploadTest, RefusalsBeforeTheFolderIsLookedAt)
+{
+    // A read-only session is refused before the body is looked at.
+    for (const std::string& uri : {UPLOAD, UPLOAD_FILE}) {
+        const Answer refused = run("POST", uri, "", false);
+        EXPECT_EQ(403, refused.status);
+        EXPECT_EQ(5062, code(refused.body));
+    }
+    const Answer empty = run("POST", UPLOAD, "");
+    EXPECT_EQ(400, empty.status);
+    EXPECT_EQ("{}", text(empty.body));
+    // "/" and the name: the folder part is empty.
+    const Answer rootOnly = run("POST", UPLOAD, plugins::support::uploadFormText("img.rom", "/0000000017"));
+    EXPECT_EQ(500, rootOnly.status);
+    EXPECT_EQ(R"({"status":[{"code":1,"description":"failure"}]})", text(rootOnly.body));
+    EXPECT_EQ("/server/upload_files", configuredFolder());
+}
+
+TEST_F(FirmwareUploadTest, UploadFileOperationAndItsPost)
+{
+    const Answer descriptor = run("GET", PREFIX + "/servers/0/operations/uploadFile", "");
+    ASSERT_EQ(200, descriptor.status);
+    EXPECT_EQ(R"({"value":{"properties":{"type":"UPLOAD-FILE","subType":"","action":["UPLOAD"],)"
+              R"("isAllowed":[true],"isRebootRequired":[false],"isProgressAvailable":false,)"
+              R"("state":"NOT-RUNNING"},"parameters":{},)"
+              R"("self":{"uri":"/api/servers/0/operations/UPLOAD-FILE","type":"operation"},)"
+              R"("upon":{"uri":"/api/servers/0","type":"system"}},)"
+              R"("status":[{"code":0,"description":"success"}]})",
+              text(descriptor.body));
+    // An empty server id reaches the handler only in process (the session
+    // check refuses it first).
+    std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(
+        http::SessionCookie::create(m_full, http::Cookie::getCookieDefaultPath()), PREFIX));
+    std::unique_ptr<http::HTTPCommand> noServer(
+        parent->clone(http::RestApi(http::RestApi::GET, "/servers//operations/uploadfile", true)));
+    launcher::Hubrex::get_instance()->execute(noServer.get());
+    EXPECT_EQ(400, noServer->getResponseStatus());
+    EXPECT_EQ(69633, code(noServer->getResponseBody()));
+
+    const Answer empty = run("POST", UPLOAD_FILE, "");
+    EXPECT_EQ(500, empty.status);
+    EXPECT_EQ("{}", text(empty.body));
+    const Answer posted = run("POST", UPLOAD_FILE, "anything");
+    EXPECT_EQ(200, posted.status);
+    EXPECT_EQ(0, code(posted.body));
+
+    const Answer put = run("PUT", PREFIX + "/controller/3/firmware/0000000001", "");
+    EXPECT_EQ(200, put.status);
+    EXPECT_EQ("{}", text(put.body));
+}
+
+// --- The front's upload step -------------------------------------------------------------
+
+TEST_F(FirmwareUploadTest, TheStepStoresTheImageUnderAFreshIdAndRemovesTheBody)
+{
+    const std::set<std::string> before = storedFiles();
+    const std::string body = bodyFile(multipart("C:\\images\\new.rom", "IMAGE-BYTES"));
+    const Answer answer = upload(UPLOAD, body);
+    ASSERT_EQ(200, answer.status) << text(answer.body);
+    EXPECT_FALSE(exists(body));
+    const std::string id = textOf(answer.body["fileID"]);
+    ASSERT_EQ(10u, id.size());
+    const std::string stored = firmwareFolder() + "/" + id.substr(9) + "/" + id;
+    std::set<std::string> expected = before;
+    expected.insert(stored);
+    EXPECT_EQ(expected, storedFiles());
+    std::ifstream in(stored, std::ios::binary);
+    EXPECT_EQ("IMAGE-BYTES", std::string(std::istreambuf_iterator<char>(in), {}));
+
+    // The next upload gets another id; the upload-file POST stores too.
+    const Answer second = upload(UPLOAD_FILE, bodyFile(multipart("new.bin", "MORE")));
+    EXPECT_EQ(200, second.status) << text(second.body);
+    EXPECT_EQ(before.size() + 2, storedFiles().size());
+}
+
+TEST_F(FirmwareUploadTest, RefusedUploadsStoreNothing)
+{
+    // Fields the client names ".name" or ".path" never reach the handler.
+    const std::string forged = plugins::support::uploadFormText("x.rom", firmwareFolder() + "/7/0000000017");
+    const struct {
+        const char* name;
+        std::string body;
+        bool full;
+        int status;
+        const char* answer;
+    } cases[] = {
+        {"a read-only session", multipart("new.rom", "IMAGE"), false, 403, nullptr},
+        {"an upper-case extension", multipart("new.ROM", "IMAGE"), true, 400,
+         R"({"status":[{"code":2,"description":"Invalid Input"}]})"},
+        {"an empty file", multipart("new.rom", ""), true, 400,
+         R"({"status":[{"code":2,"description":"Invalid Input"}]})"},
+        {"no file part, forged fields", multipart("", "", forged), true, 400,
+         R"({"status":[{"code":2,"description":"Invalid Input"}]})"},
+        {"a body that is no multipart form", forged, true, 400,
+         R"({"status":[{"code":2,"description":"Invalid Input"}]})"},
+        {"an empty body", "", true, 400, "{}"},
+    };
+    writeFile(firmwareFolder() + "/7/0000000017", "image");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::set<std::string> before = storedFiles();
+        const std::string body = bodyFile(c.body);
+        const Answer answer = upload(UPLOAD, body, c.full);
+        EXPECT_EQ(c.status, answer.status) << text(answer.body);
+        if (c.answer != nullptr) {
+            EXPECT_EQ(c.answer, text(answer.body));
+        }
+        EXPECT_EQ(before, storedFiles());
+        EXPECT_FALSE(exists(body));
+        EXPECT_EQ("/server/upload_files", configuredFolder());
+    }
+}
+
+TEST_F(FirmwareUploadTest, ABodyFileOutsideItsFolderIsNeitherReadNorRemoved)
+{
+    const std::string outside = home() + "/outside-body";
+    writeFile(outside, multipart("new.rom", "IMAGE"));
+    const std::string link = launcher::FirmwareUploadStep::bodyFolder() + "/link";
+    ::symlink(outside.c_str(), link.c_str());
+    const std::set<std::string> before = storedFiles();
+    for (const std::string& path :
+         {outside, link, launcher::FirmwareUploadStep::bodyFolder() + "/../../outside-body"}) {
+        SCOPED_TRACE(path);
+        const Answer answer = upload(UPLOAD, path);
+        EXPECT_EQ(400, answer.status);
+        EXPECT_EQ("{}", text(answer.body));
+        EXPECT_TRUE(exists(outside));
+    }
+    EXPECT_EQ(before, storedFiles());
+    ::unlink(link.c_str());
+}
+
+TEST(FirmwareUploadStep, OnlyPostsToTheTwoUploadPaths)
+{
+    using launcher::FirmwareUploadStep;
+    EXPECT_TRUE(FirmwareUploadStep::isUpload("POST", "/controllers/firmwares"));
+    EXPECT_TRUE(FirmwareUploadStep::isUpload("POST", "/controllers/firmwares/"));
+    EXPECT_TRUE(FirmwareUploadStep::isUpload("POST", "/servers/0/operations/upload-file"));
+    EXPECT_TRUE(FirmwareUploadStep::isUpload("POST", "/servers//operations/upload-file"));
+    EXPECT_FALSE(FirmwareUploadStep::isUpload("GET", "/controllers/firmwares"));
+    EXPECT_FALSE(FirmwareUploadStep::isUpload("POST", "/servers/0/operations/uploadfile"));
+    EXPECT_FALSE(FirmwareUploadStep::isUpload("POST", "/x/controllers/firmwares"));
+}
+
+} // namespace

@@ -1,0 +1,8 @@
+# The firmware upload (handlers, the front's upload step) and the FW-FLASH
+# descriptor with its image headers.
+orvik_test(FirmwareTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/FirmwareRequests.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FirmwareUploadTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FirmwareFlashInfoTest.cpp
+  LIBS Hubrex HttpTestSupport)
