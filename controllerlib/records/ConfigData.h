@@ -84,6 +84,7 @@ namespace configallowed {
 constexpr std::size_t kSize = 4;
 constexpr BitField kAddConfigAllowed{0, 4, 0, 1};
 constexpr BitField kClearConfigAllowed{0, 4, 1, 1};
+constexpr BitField kPurgeConfigAllowed{0, 4, 2, 1};
 constexpr BitField kMakeEpd{0, 4, 3, 1};
 } // namespace configallowed
 

@@ -14,6 +14,7 @@ namespace drovex {
 // Controller
 namespace patrolreadstatus { // getPatrolReadStatus; getCCScheduleStatus answers the same size
 constexpr std::size_t kSize = 16;
+constexpr std::size_t kState = 4; // u8: the run state of the patrol read or consistency check
 }
 namespace eventinfo { // getEventInfo
 constexpr std::size_t kSize = 20;
