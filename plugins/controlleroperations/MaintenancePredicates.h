@@ -14,6 +14,8 @@
 
 #include "json/Array.h"
 
+#include "hubrex_export.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -23,7 +25,7 @@ struct _COMMAND_HELPER_INFO;
 namespace plugins {
 namespace ctrlops {
 
-class MaintenancePredicates {
+class HUBREX_EXPORT MaintenancePredicates {
 public:
     MaintenancePredicates(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, std::string serverId,
                           std::string sessionId);

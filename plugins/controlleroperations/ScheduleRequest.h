@@ -15,6 +15,8 @@
 #include "json/Array.h"
 #include "json/Object.h"
 
+#include "hubrex_export.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,35 +36,35 @@ struct ScheduleRecordForm {
 
 // By CtrlInfo adapterOperations3 bit 5: the 120-byte extended records, else
 // the 208-byte (patrol read) or 168-byte (consistency check) standard ones.
-ScheduleRecordForm patrolReadForm(bool extended);
-ScheduleRecordForm consistencyCheckForm(bool extended);
+HUBREX_EXPORT ScheduleRecordForm patrolReadForm(bool extended);
+HUBREX_EXPORT ScheduleRecordForm consistencyCheckForm(bool extended);
 
 // The number of a mode or interval text (one map for both, compared exactly):
 // AUTO 0, MANUAL 1, DISABLED 2, SEQUENTIAL 1, CONCURRENT 2, HOURLY 3600,
 // DAILY 86400, WEEKLY 604800, MONTHLY 2592000, CONTINUOUSLY -1; any other -2.
 constexpr std::int64_t UNKNOWN_SCHEDULE_TEXT = -2;
-std::int64_t scheduleModeValue(const std::string& text);
+HUBREX_EXPORT std::int64_t scheduleModeValue(const std::string& text);
 
 // "maxConcurrency": the number truncated toward zero, its low 8 bits. False
 // for a number outside the 32-bit integer range.
-bool concurrencyByte(const json::UnknownElement& member, std::uint8_t& value);
+HUBREX_EXPORT bool concurrencyByte(const json::UnknownElement& member, std::uint8_t& value);
 
 // "startTime": a local date and time as seconds after the controller's time
 // base (2000-01-01 local time), low 32 bits. False for a text the date
 // parser cannot read or a time the C library cannot represent.
-bool controllerStartTime(const json::UnknownElement& member, std::uint32_t& seconds);
+HUBREX_EXPORT bool controllerStartTime(const json::UnknownElement& member, std::uint32_t& seconds);
 
 // The target ids of virtual-drive URIs (<prefix>.../virtualdrives/<n>,
 // segments compared without case). False for an element that is no text, a
 // URI of another form, or an id above 255.
-bool virtualDriveTargetIds(const json::Array& uris, std::vector<std::uint8_t>& ids);
+HUBREX_EXPORT bool virtualDriveTargetIds(const json::Array& uris, std::vector<std::uint8_t>& ids);
 
 // SCHEDULE of the patrol read; `startImmediately` receives that member.
-bool applyPatrolReadSchedule(const json::Object& parameters, const ScheduleRecordForm& form,
+HUBREX_EXPORT bool applyPatrolReadSchedule(const json::Object& parameters, const ScheduleRecordForm& form,
                              std::vector<std::uint8_t>& record, bool& startImmediately);
 
 // SCHEDULE of the consistency check.
-bool applyConsistencyCheckSchedule(const json::Object& parameters, const ScheduleRecordForm& form,
+HUBREX_EXPORT bool applyConsistencyCheckSchedule(const json::Object& parameters, const ScheduleRecordForm& form,
                                    std::vector<std::uint8_t>& record);
 
 } // namespace ctrlops
