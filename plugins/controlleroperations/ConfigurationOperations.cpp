@@ -52,8 +52,8 @@ json::Array allowedElements(const std::string& controllerUri, const support::Con
     }
     for (std::size_t index = 0; index < references.size(); ++index) {
         json::Object group;
-        group[JC::ELEMENT] =
-            uriAndType(controllerUri + "/" + JC::DRIVE_GROUPS + "/" + std::to_string(index), JC::TYPE_DRIVE_GROUP);
+        group[JC::ELEMENT] = uriAndType(controllerUri + "/" + JC::DRIVE_GROUPS + "/" + std::to_string(index),
+                                        JC::TYPE_DRIVE_GROUP);
         elements.Insert(group);
     }
     return elements;
@@ -72,7 +72,8 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Pa
     getHTTPCommand()->getQueryValue(SUBTYPE_QUERY, subtype);
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        int status = r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        int status =
+            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
@@ -98,7 +99,8 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Pa
                   facts.ssdDriveCount() != 0;
         }
         std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-        status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(), r.sessionId.c_str());
+        status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(),
+                                              r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status, details);
         }
@@ -126,7 +128,8 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Pa
             descriptor[JC::PARAMETERS][JC::ALLOWED_ELEMENT] =
                 allowedElements(r.controllerUri(), config.configuration());
         }
-        utils::formatted_log_t(utils::DEBUG, "bkConfigAllowedOps.disallowForceClearConfig:%1%") % (purge ? 1 : 0);
+        utils::formatted_log_t(utils::DEBUG, "bkConfigAllowedOps.disallowForceClearConfig:%1%") %
+            (purge ? 1 : 0);
 
         json::Object& props = descriptor[JC::PROPERTIES];
         props[JC::TYPE] = json::String(JC::TYPE_CONFIGURATION);
@@ -162,17 +165,17 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const P
         const std::string action = textMember(request, JC::ACTION);
         if (action == JC::ACTION_CLEAR) {
             // The configuration resource runs its operating-system check and the clear.
-            return support::forwardChild(
-                *this, http::RestApi::DELETE,
-                support::childPath({JC::SERVERS, r.serverId, JC::CONTROLLERS, r.controllerText, JC::CONFIGURATION}),
-                request, response);
+            return support::forwardChild(*this, http::RestApi::DELETE,
+                                         support::childPath({JC::SERVERS, r.serverId, JC::CONTROLLERS,
+                                                             r.controllerText, JC::CONFIGURATION}),
+                                         request, response);
         }
         if (action != JC::ACTION_PURGE) {
             return reply.missingExpectedParameters();
         }
         std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-        int status =
-            r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(), r.sessionId.c_str());
+        int status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(),
+                                                  r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
@@ -180,10 +183,13 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const P
         for (std::uint8_t targetId : MaintenancePredicates::targetIds(ldList)) {
             const OperatingSystemDriveCheck::Result held = facts.operatingSystemOn(targetId);
             if (held != OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
-                utils::formatted_log_t(utils::ERROR, "virtual drive %1% %2% the operating system; not purged") %
+                utils::formatted_log_t(utils::ERROR,
+                                       "virtual drive %1% %2% the operating system; not purged") %
                     static_cast<int>(targetId) %
-                    (held == OperatingSystemDriveCheck::OPERATING_SYSTEM ? "holds" : "could not be checked for");
-                return reply.operationRefused(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, JC::CONFIGURATION);
+                    (held == OperatingSystemDriveCheck::OPERATING_SYSTEM ? "holds"
+                                                                         : "could not be checked for");
+                return reply.operationRefused(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+                                              JC::CONFIGURATION);
             }
         }
         status = r.table->clearConfiguration(r.controllerId, FORCED, r.serverId.c_str(), r.sessionId.c_str());

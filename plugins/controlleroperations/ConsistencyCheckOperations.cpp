@@ -54,15 +54,16 @@ int readSchedule(const FrameRequest& r, std::vector<std::uint8_t>& info, Schedul
                  std::vector<std::uint8_t>& record)
 {
     info.assign(drovex::ctrlinfo::kSize, 0);
-    int status = r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+    int status =
+        r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
     if (status != 0) {
         return status;
     }
-    form = consistencyCheckForm(
-        drovex::ConstRecord(info.data(), info.size()).flag(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules));
+    form = consistencyCheckForm(drovex::ConstRecord(info.data(), info.size())
+                                    .flag(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules));
     record.assign(form.size, 0);
-    return form.extended ? r.table->getCCSchedulePropertiesEXT(r.controllerId, record.data(), r.serverId.c_str(),
-                                                               r.sessionId.c_str())
+    return form.extended ? r.table->getCCSchedulePropertiesEXT(r.controllerId, record.data(),
+                                                               r.serverId.c_str(), r.sessionId.c_str())
                          : r.table->getCCScheduleProperties(r.controllerId, record.data(), r.serverId.c_str(),
                                                             r.sessionId.c_str());
 }
@@ -94,7 +95,8 @@ Status ControllerOperationsPlugin::getControllerConsistencyCheckOperations(const
         const json::Array actions = texts({JC::ACTION_SCHEDULE});
         props[JC::ACTION] = actions;
         std::vector<std::uint8_t> run(drovex::patrolreadstatus::kSize, 0);
-        status = r.table->getCCScheduleStatus(r.controllerId, run.data(), r.serverId.c_str(), r.sessionId.c_str());
+        status =
+            r.table->getCCScheduleStatus(r.controllerId, run.data(), r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
@@ -115,9 +117,11 @@ Status ControllerOperationsPlugin::getControllerConsistencyCheckOperations(const
         parameters[JC::ALLOWED_MODE] = texts({JC::DISABLED_U, JC::AUTO});
         parameters[JC::MAX_CONCURRENCY] =
             json::Number(static_cast<double>(schedule.get(drovex::ccscheduleprops::kMaxConcurrentDrives)));
-        parameters[JC::ALLOWED_INTERVAL] = texts({JC::HOURLY, JC::DAILY, JC::WEEKLY, JC::MONTHLY, JC::CONTINUOUSLY});
+        parameters[JC::ALLOWED_INTERVAL] =
+            texts({JC::HOURLY, JC::DAILY, JC::WEEKLY, JC::MONTHLY, JC::CONTINUOUSLY});
         std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-        status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(), r.sessionId.c_str());
+        status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(),
+                                              r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
@@ -166,8 +170,8 @@ Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(cons
         }
         status = form.extended ? r.table->setCCSchedulePropertiesEXT(r.controllerId, record.data(),
                                                                      r.serverId.c_str(), r.sessionId.c_str())
-                               : r.table->setCCScheduleProperties(r.controllerId, record.data(), r.serverId.c_str(),
-                                                                  r.sessionId.c_str());
+                               : r.table->setCCScheduleProperties(r.controllerId, record.data(),
+                                                                  r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }

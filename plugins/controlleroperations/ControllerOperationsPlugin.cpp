@@ -9,7 +9,8 @@ using ctrlops::FramePolicy;
 using ctrlops::FrameRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
 
-ControllerOperationsPlugin::ControllerOperationsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+ControllerOperationsPlugin::ControllerOperationsPlugin(http::HTTPCommand* command,
+                                                       const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,

@@ -38,7 +38,8 @@ private:
     // SpeedOperations.cpp
     Status getControllerLinkSpeedOperations(const ParameterMap& params, const json::Object& request,
                                             json::Object& response);
-    Status getcontrollerLaneSpeed(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getcontrollerLaneSpeed(const ParameterMap& params, const json::Object& request,
+                                  json::Object& response);
     // PatrolReadOperations.cpp
     Status getControllerPatrolReadOperations(const ParameterMap& params, const json::Object& request,
                                              json::Object& response);

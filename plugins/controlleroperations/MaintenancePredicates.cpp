@@ -155,10 +155,9 @@ bool MaintenancePredicates::patrolProgress(bool wantPaused) const
                     return true;
                 }
                 std::vector<std::uint8_t> progress(pdprogress::kSize, 0);
-                if (m_table.getPhysicalDeviceProgress(m_controllerId,
-                                                      static_cast<std::uint16_t>(info.get(pdinfo::kDeviceId)),
-                                                      progress.data(), m_serverId.c_str(),
-                                                      m_sessionId.c_str()) != 0) {
+                if (m_table.getPhysicalDeviceProgress(
+                        m_controllerId, static_cast<std::uint16_t>(info.get(pdinfo::kDeviceId)),
+                        progress.data(), m_serverId.c_str(), m_sessionId.c_str()) != 0) {
                     return false;
                 }
                 const ConstRecord record(progress.data(), progress.size());
@@ -212,10 +211,12 @@ bool MaintenancePredicates::softwareRaid() const
 {
     logEntry("isYGVController");
     std::vector<std::uint8_t> info(ctrlinfo::kSize, 0);
-    if (m_table.getControllerInfo(m_controllerId, info.data(), m_serverId.c_str(), m_sessionId.c_str()) != 0) {
+    if (m_table.getControllerInfo(m_controllerId, info.data(), m_serverId.c_str(), m_sessionId.c_str()) !=
+        0) {
         return false;
     }
-    return ctrlinfo::isSoftwareRaidProductName(ConstRecord(info.data(), info.size()).text(ctrlinfo::kProductName));
+    return ctrlinfo::isSoftwareRaidProductName(
+        ConstRecord(info.data(), info.size()).text(ctrlinfo::kProductName));
 }
 
 bool MaintenancePredicates::cachedBySsd(std::uint8_t targetId) const
@@ -248,8 +249,7 @@ std::vector<std::uint8_t> MaintenancePredicates::targetIds(const std::vector<std
     const ConstRecord list(ldList.data(), ldList.size());
     const std::size_t held =
         list.size() > ldlist::kEntries ? (list.size() - ldlist::kEntries) / ldlist::kEntrySize : 0;
-    const std::size_t count =
-        std::min<std::size_t>({list.get(ldlist::kCount), held, ldlist::kMaxEntries});
+    const std::size_t count = std::min<std::size_t>({list.get(ldlist::kCount), held, ldlist::kMaxEntries});
     std::vector<std::uint8_t> ids;
     for (std::size_t i = 0; i < count; ++i) {
         ids.push_back(list.u8(ldlist::kEntries + i * ldlist::kEntrySize + ldlist::kTargetId.offset));
@@ -262,8 +262,8 @@ int MaintenancePredicates::consistencyCheckDriveCount() const
     logEntry("getCCAllowedLogicalDriveCount");
     try {
         std::vector<std::uint8_t> list(ldlist::kSize, 0);
-        if (m_table.getLogicalDriveList(m_controllerId, list.data(), m_serverId.c_str(), m_sessionId.c_str()) !=
-            0) {
+        if (m_table.getLogicalDriveList(m_controllerId, list.data(), m_serverId.c_str(),
+                                        m_sessionId.c_str()) != 0) {
             return 0;
         }
         int count = 0;

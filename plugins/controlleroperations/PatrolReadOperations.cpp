@@ -55,12 +55,13 @@ const char* patrolStateText(std::uint8_t code)
 }
 
 // The properties record in the controller's form (slot 33 or 32); the status.
-int readPatrolProperties(const FrameRequest& r, const ScheduleRecordForm& form, std::vector<std::uint8_t>& record)
+int readPatrolProperties(const FrameRequest& r, const ScheduleRecordForm& form,
+                         std::vector<std::uint8_t>& record)
 {
     record.assign(form.size, 0);
     if (form.extended) {
-        const int status = r.table->getPatrolReadPropertiesEXT(r.controllerId, record.data(), r.serverId.c_str(),
-                                                               r.sessionId.c_str());
+        const int status = r.table->getPatrolReadPropertiesEXT(r.controllerId, record.data(),
+                                                               r.serverId.c_str(), r.sessionId.c_str());
         utils::formatted_log_t(utils::DEBUG, "getPatrolReadPropertiesEXT nRetVal:%1%") % status;
         return status;
     }
@@ -70,10 +71,11 @@ int readPatrolProperties(const FrameRequest& r, const ScheduleRecordForm& form, 
     return status;
 }
 
-int writePatrolProperties(const FrameRequest& r, const ScheduleRecordForm& form, std::vector<std::uint8_t>& record)
+int writePatrolProperties(const FrameRequest& r, const ScheduleRecordForm& form,
+                          std::vector<std::uint8_t>& record)
 {
-    return form.extended ? r.table->setPatrolReadPropertiesEXT(r.controllerId, record.data(), r.serverId.c_str(),
-                                                               r.sessionId.c_str())
+    return form.extended ? r.table->setPatrolReadPropertiesEXT(r.controllerId, record.data(),
+                                                               r.serverId.c_str(), r.sessionId.c_str())
                          : r.table->setPatrolReadProperties(r.controllerId, record.data(), r.serverId.c_str(),
                                                             r.sessionId.c_str());
 }
@@ -89,11 +91,13 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Param
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getControllerPatrolReadOperations",
-                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    static const FramePolicy policy = {
+        "plugins::ControllerOperationsPlugin::getControllerPatrolReadOperations",
+        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        int status = r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        int status =
+            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
@@ -116,8 +120,8 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Param
         json::Object props;
         props[JC::TYPE] = json::String(JC::TYPE_PATROL_READ);
         props[JC::SUB_TYPE] = json::String(JC::NONE);
-        const json::Array actions =
-            texts({JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_PAUSE, JC::ACTION_RESUME, JC::ACTION_SCHEDULE});
+        const json::Array actions = texts(
+            {JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_PAUSE, JC::ACTION_RESUME, JC::ACTION_SCHEDULE});
         props[JC::ACTION] = actions;
         std::vector<std::uint8_t> run(drovex::patrolreadstatus::kSize, 0);
         status = r.table->getControllerPatrolReadStatusInfo(r.controllerId, run.data(), r.serverId.c_str(),
@@ -156,7 +160,8 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Param
         const double maxDrives = static_cast<double>(ctrlInfo.get(drovex::ctrlinfo::kMaxPds));
         parameters[JC::MAX_CONCURRENCY] = json::Number(softwareRaid ? maxDrives : maxDrives - 1);
         std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-        status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(), r.sessionId.c_str());
+        status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(),
+                                              r.sessionId.c_str());
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
@@ -198,20 +203,25 @@ Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const Para
         if (action == JC::ACTION_START) {
             status = startPatrolRead(r);
         } else if (action == JC::ACTION_STOP) {
-            status = r.table->stopPatrolReadOperation(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
+            status =
+                r.table->stopPatrolReadOperation(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
         } else if (action == JC::ACTION_PAUSE) {
-            status = r.table->suspendPatrolReadOperation(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
+            status =
+                r.table->suspendPatrolReadOperation(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
         } else if (action == JC::ACTION_RESUME) {
-            status = r.table->resumePatrolReadOperation(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
+            status =
+                r.table->resumePatrolReadOperation(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
         } else if (action == JC::ACTION_SCHEDULE) {
             std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-            status = r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+            status = r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(),
+                                                r.sessionId.c_str());
             if (status != 0) {
                 utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
                 return r.commandFailure(reply, status);
             }
-            const ScheduleRecordForm form = patrolReadForm(drovex::ConstRecord(info.data(), info.size())
-                                                               .flag(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules));
+            const ScheduleRecordForm form =
+                patrolReadForm(drovex::ConstRecord(info.data(), info.size())
+                                   .flag(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules));
             std::vector<std::uint8_t> record;
             status = readPatrolProperties(r, form, record);
             if (status != 0) {

@@ -30,8 +30,8 @@ constexpr std::uint32_t MAX_TARGET_ID = 255;
 constexpr std::size_t MAX_MAPPED_IDS = 255;
 
 const std::pair<const char*, std::int64_t> SCHEDULE_TEXTS[] = {
-    {JC::AUTO, 0},        {JC::MANUAL, 1},       {JC::DISABLED_U, 2}, {JC::SEQUENTIAL_U, 1},
-    {JC::CONCURRENT, 2},  {JC::HOURLY, 3600},    {JC::DAILY, 86400},  {JC::WEEKLY, 604800},
+    {JC::AUTO, 0},          {JC::MANUAL, 1},        {JC::DISABLED_U, 2}, {JC::SEQUENTIAL_U, 1},
+    {JC::CONCURRENT, 2},    {JC::HOURLY, 3600},     {JC::DAILY, 86400},  {JC::WEEKLY, 604800},
     {JC::MONTHLY, 2592000}, {JC::CONTINUOUSLY, -1},
 };
 
@@ -153,8 +153,8 @@ bool writeStartTime(const json::UnknownElement& member, const ScheduleRecordForm
 ScheduleRecordForm patrolReadForm(bool extended)
 {
     if (extended) {
-        return {true, patrolreadprops::kExtSize, patrolreadprops::kExtStartTime, patrolreadprops::kExtInterval,
-                MAX_MAPPED_IDS};
+        return {true, patrolreadprops::kExtSize, patrolreadprops::kExtStartTime,
+                patrolreadprops::kExtInterval, MAX_MAPPED_IDS};
     }
     return {false, patrolreadprops::kSize, patrolreadprops::kStartTime, patrolreadprops::kInterval,
             patrolreadprops::kMaxExcludedIds};
@@ -163,8 +163,8 @@ ScheduleRecordForm patrolReadForm(bool extended)
 ScheduleRecordForm consistencyCheckForm(bool extended)
 {
     if (extended) {
-        return {true, ccscheduleprops::kExtSize, ccscheduleprops::kExtStartTime, ccscheduleprops::kExtInterval,
-                MAX_MAPPED_IDS};
+        return {true, ccscheduleprops::kExtSize, ccscheduleprops::kExtStartTime,
+                ccscheduleprops::kExtInterval, MAX_MAPPED_IDS};
     }
     return {false, ccscheduleprops::kSize, ccscheduleprops::kStartTime, ccscheduleprops::kInterval,
             ccscheduleprops::kMaxExcludedIds};
@@ -183,7 +183,8 @@ std::int64_t scheduleModeValue(const std::string& text)
 bool concurrencyByte(const json::UnknownElement& member, std::uint8_t& value)
 {
     const double number = std::trunc(numberOf(member));
-    if (!(number >= std::numeric_limits<std::int32_t>::min() && number <= std::numeric_limits<std::int32_t>::max())) {
+    if (!(number >= std::numeric_limits<std::int32_t>::min() &&
+          number <= std::numeric_limits<std::int32_t>::max())) {
         return false;
     }
     value = static_cast<std::uint8_t>(static_cast<std::uint32_t>(static_cast<std::int32_t>(number)) & 0xFFu);

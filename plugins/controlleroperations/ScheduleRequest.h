@@ -61,11 +61,12 @@ HUBREX_EXPORT bool virtualDriveTargetIds(const json::Array& uris, std::vector<st
 
 // SCHEDULE of the patrol read; `startImmediately` receives that member.
 HUBREX_EXPORT bool applyPatrolReadSchedule(const json::Object& parameters, const ScheduleRecordForm& form,
-                             std::vector<std::uint8_t>& record, bool& startImmediately);
+                                           std::vector<std::uint8_t>& record, bool& startImmediately);
 
 // SCHEDULE of the consistency check.
-HUBREX_EXPORT bool applyConsistencyCheckSchedule(const json::Object& parameters, const ScheduleRecordForm& form,
-                                   std::vector<std::uint8_t>& record);
+HUBREX_EXPORT bool applyConsistencyCheckSchedule(const json::Object& parameters,
+                                                 const ScheduleRecordForm& form,
+                                                 std::vector<std::uint8_t>& record);
 
 } // namespace ctrlops
 } // namespace plugins

@@ -33,16 +33,17 @@ Status ControllerOperationsPlugin::getControllerLinkSpeedOperations(const Parame
                                                                     const json::Object& /*request*/,
                                                                     json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getControllerLinkSpeedOperations",
-                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    static const FramePolicy policy = {
+        "plugins::ControllerOperationsPlugin::getControllerLinkSpeedOperations",
+        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> info;
         const int status = readControllerInfo(r, info);
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
-        const bool settable =
-            drovex::ConstRecord(info.data(), info.size()).flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed);
+        const bool settable = drovex::ConstRecord(info.data(), info.size())
+                                  .flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed);
         json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_PHY);
         json::Object& properties = descriptor[JC::PROPERTIES];
         properties[JC::TYPE] = json::String(JC::TYPE_LINK_SPEED);
@@ -59,7 +60,8 @@ Status ControllerOperationsPlugin::getControllerLinkSpeedOperations(const Parame
 
 // No server-id check, and a bad controller id answers 400 {69637, "failure"}.
 Status ControllerOperationsPlugin::getcontrollerLaneSpeed(const ParameterMap& params,
-                                                          const json::Object& /*request*/, json::Object& response)
+                                                          const json::Object& /*request*/,
+                                                          json::Object& response)
 {
     static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getcontrollerLaneSpeed",
                                        {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
@@ -71,8 +73,8 @@ Status ControllerOperationsPlugin::getcontrollerLaneSpeed(const ParameterMap& pa
             return r.commandFailure(reply, status);
         }
         // Bit 4 of the word at 2120: the lanes' speed can be set.
-        const bool settable =
-            drovex::ConstRecord(info.data(), info.size()).flag(drovex::ctrlinfo::kAdapterOperations5SupportPCIeLanes);
+        const bool settable = drovex::ConstRecord(info.data(), info.size())
+                                  .flag(drovex::ctrlinfo::kAdapterOperations5SupportPCIeLanes);
         json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
         json::Object& properties = descriptor[JC::PROPERTIES];
         properties[JC::TYPE] = json::String(JC::TYPE_LANE_SPEED);

@@ -61,10 +61,10 @@ std::vector<std::uint8_t> bytesOf(const std::string& line)
 
 std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t offset)
 {
-    return offset + 4 <= bytes.size() ? static_cast<std::uint32_t>(bytes[offset] | bytes[offset + 1] << 8 |
-                                                                     bytes[offset + 2] << 16 |
-                                                                     static_cast<std::uint32_t>(bytes[offset + 3]) << 24)
-                                      : 0xFFFFFFFFu;
+    return offset + 4 <= bytes.size()
+               ? static_cast<std::uint32_t>(bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 |
+                                            static_cast<std::uint32_t>(bytes[offset + 3]) << 24)
+               : 0xFFFFFFFFu;
 }
 
 class ControllerOperationsE2E : public e2e::SimulatedSessionsTest {
@@ -117,7 +117,10 @@ protected:
     }
     void restartTrace() { m_traceBefore = e2e::readFile(s_trace); }
 
-    static int control(const std::string& line) { return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line); }
+    static int control(const std::string& line)
+    {
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
+    }
 
     static json::Object get(const std::string& path)
     {
@@ -145,9 +148,8 @@ protected:
     }
     static json::Object waitForPatrolState(int controller, const std::string& state)
     {
-        return poll(operation(controller, "PATROL-READ"), [&](json::Object& d) {
-            return textOf(d["value"]["properties"]["state"]) == state;
-        });
+        return poll(operation(controller, "PATROL-READ"),
+                    [&](json::Object& d) { return textOf(d["value"]["properties"]["state"]) == state; });
     }
 
     static std::string s_dir;
@@ -202,8 +204,9 @@ TEST_F(ControllerOperationsE2E, DescriptorsKeepTheirMemberOrders)
     EXPECT_NE(std::string::npos, textOf(torvane["value"]["self"]["uri"]).find("?subType=TORVANE"));
 
     json::Object patrol = get(operation(0, "PATROL-READ"));
-    EXPECT_EQ((Names{"allowedMode", "maxConcurrency", "allowedInterval", "supportSSDPatrolRead", "virtualDrives"}),
-              memberNames(patrol["value"]["parameters"]));
+    EXPECT_EQ(
+        (Names{"allowedMode", "maxConcurrency", "allowedInterval", "supportSSDPatrolRead", "virtualDrives"}),
+        memberNames(patrol["value"]["parameters"]));
     json::Object configuration = get(operation(0, "CONFIGURATION"));
     const json::Array& elements = configuration["value"]["parameters"]["allowedElement"];
     ASSERT_EQ(3u, elements.Size()); // the controller and its two drive groups
@@ -243,22 +246,23 @@ TEST_F(ControllerOperationsE2E, ReadOnlySessionSeesDescriptorsAndChangesNothing)
 
 TEST_F(ControllerOperationsE2E, PatrolReadScheduleInTheExtendedRecord)
 {
-    const std::string vd = std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/0/virtualdrives/";
-    const HttpResponse answer =
-        full("POST", operation(0, "PATROL-READ"),
-             R"({"action": "SCHEDULE", "parameters": {"mode": "auto", "maxConcurrency": 3, "interval": "DAILY",
+    const std::string vd =
+        std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/0/virtualdrives/";
+    const HttpResponse answer = full(
+        "POST", operation(0, "PATROL-READ"),
+        R"({"action": "SCHEDULE", "parameters": {"mode": "auto", "maxConcurrency": 3, "interval": "DAILY",
                  "startTime": "2024-01-01T00:00:00", "excludeVirtualDrives": [")" +
-                 vd + R"(1", ")" + vd + R"(10"]}})");
+            vd + R"(1", ")" + vd + R"(10"]}})");
     ASSERT_EQ(200, answer.status) << answer.body;
     const std::vector<std::string> writes = sentWith(PR_WRITE);
     ASSERT_EQ(1u, writes.size());
     const std::vector<std::uint8_t> record = bytesOf(writes[0]);
     ASSERT_EQ(120u, record.size());
-    EXPECT_EQ(0, record[0]);    // AUTO
-    EXPECT_EQ(3, record[1]);    // maxConcurrency
-    EXPECT_EQ(2, record[3]);    // two excluded
-    EXPECT_EQ(0x02, record[8]); // id 1
-    EXPECT_EQ(0x04, record[9]); // id 10
+    EXPECT_EQ(0, record[0]);                   // AUTO
+    EXPECT_EQ(3, record[1]);                   // maxConcurrency
+    EXPECT_EQ(2, record[3]);                   // two excluded
+    EXPECT_EQ(0x02, record[8]);                // id 1
+    EXPECT_EQ(0x04, record[9]);                // id 10
     EXPECT_EQ(757382400u, u32At(record, 104)); // 2024-01-01 in controller seconds (UTC)
     EXPECT_EQ(86400u, u32At(record, 108));
 
@@ -272,11 +276,13 @@ TEST_F(ControllerOperationsE2E, PatrolReadScheduleInTheExtendedRecord)
 
 TEST_F(ControllerOperationsE2E, SchedulesInTheStandardRecords)
 {
-    const std::string vd = std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/1/virtualDrives/";
-    HttpResponse answer = full("POST", operation(1, "PATROL-READ"),
-                               R"({"action": "SCHEDULE", "parameters": {"mode": "MANUAL", "interval": "WEEKLY",
+    const std::string vd =
+        std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/1/virtualDrives/";
+    HttpResponse answer =
+        full("POST", operation(1, "PATROL-READ"),
+             R"({"action": "SCHEDULE", "parameters": {"mode": "MANUAL", "interval": "WEEKLY",
                                    "excludeVirtualDrives": [")" +
-                                   vd + R"(5", ")" + vd + R"(2"]}})");
+                 vd + R"(5", ")" + vd + R"(2"]}})");
     ASSERT_EQ(200, answer.status) << answer.body;
     std::vector<std::string> writes = sentWith(PR_WRITE);
     ASSERT_EQ(1u, writes.size());
@@ -349,7 +355,8 @@ TEST_F(ControllerOperationsE2E, PatrolReadRunsPausesResumesStopsAndEnds)
     ASSERT_EQ(200, answer.status) << answer.body;
     json::Object descriptor = waitForPatrolState(0, "ONGOING");
     EXPECT_EQ("ONGOING", textOf(descriptor["value"]["properties"]["state"]));
-    EXPECT_TRUE(static_cast<const json::Boolean&>(descriptor["value"]["properties"]["isProgressAvailable"]).Value());
+    EXPECT_TRUE(
+        static_cast<const json::Boolean&>(descriptor["value"]["properties"]["isProgressAvailable"]).Value());
 
     ASSERT_EQ(200, full("POST", operation(0, "PATROL-READ"), R"({"action": "PAUSE"})").status);
     EXPECT_EQ("PAUSED", textOf(waitForPatrolState(0, "PAUSED")["value"]["properties"]["state"]));
@@ -379,8 +386,8 @@ TEST_F(ControllerOperationsE2E, ClearAndPurgeEmptyTheConfiguration)
     };
     for (const auto& c : {std::make_pair(3, "CLEAR"), std::make_pair(4, "PURGE")}) {
         ASSERT_EQ(2, virtualDrives(c.first));
-        const HttpResponse answer =
-            full("POST", operation(c.first, "CONFIGURATION"), std::string(R"({"action": ")") + c.second + "\"}");
+        const HttpResponse answer = full("POST", operation(c.first, "CONFIGURATION"),
+                                         std::string(R"({"action": ")") + c.second + "\"}");
         ASSERT_EQ(200, answer.status) << c.second << " " << answer.body;
         EXPECT_EQ(0, code(answer));
         double count = -1;

@@ -12,8 +12,8 @@ class ScheduleRecordsTest : public SimFixture {
 protected:
     int write(std::uint32_t opcode, std::uint8_t form, std::vector<std::uint8_t>& record)
     {
-        RawCommand cmd =
-            RawCommand::dcmd(kBkId, opcode, 1, record.data(), static_cast<std::uint32_t>(record.size()), {form});
+        RawCommand cmd = RawCommand::dcmd(kBkId, opcode, 1, record.data(),
+                                          static_cast<std::uint32_t>(record.size()), {form});
         return run(kMain, cmd);
     }
     std::vector<std::uint8_t> read(std::uint32_t opcode, std::uint32_t length)

@@ -26,23 +26,15 @@ struct Layout {
 
 const Layout& layoutOf(ScheduleRecord kind)
 {
-    static const Layout patrol{dcmd::kPatrolReadGetProperties,
-                               patrolreadprops::kSize,
-                               patrolreadprops::kExtSize,
-                               patrolreadprops::kStartTime,
-                               patrolreadprops::kInterval,
-                               patrolreadprops::kExtStartTime,
-                               patrolreadprops::kExtInterval,
-                               304,
+    static const Layout patrol{dcmd::kPatrolReadGetProperties,  patrolreadprops::kSize,
+                               patrolreadprops::kExtSize,       patrolreadprops::kStartTime,
+                               patrolreadprops::kInterval,      patrolreadprops::kExtStartTime,
+                               patrolreadprops::kExtInterval,   304,
                                "Patrol Read properties changed"};
-    static const Layout check{dcmd::kCcScheduleGetProperties,
-                              ccscheduleprops::kSize,
-                              ccscheduleprops::kExtSize,
-                              ccscheduleprops::kStartTime,
-                              ccscheduleprops::kInterval,
-                              ccscheduleprops::kExtStartTime,
-                              ccscheduleprops::kExtInterval,
-                              305,
+    static const Layout check{dcmd::kCcScheduleGetProperties,      ccscheduleprops::kSize,
+                              ccscheduleprops::kExtSize,           ccscheduleprops::kStartTime,
+                              ccscheduleprops::kInterval,          ccscheduleprops::kExtStartTime,
+                              ccscheduleprops::kExtInterval,       305,
                               "Consistency check schedule changed"};
     return kind == ScheduleRecord::PatrolRead ? patrol : check;
 }

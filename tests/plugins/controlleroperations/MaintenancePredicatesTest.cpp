@@ -20,7 +20,10 @@ protected:
     void SetUp() override { opsState() = OpsState(); }
     void TearDown() override { EXPECT_EQ(0, opsState().listsHeld) << "a list was not released"; }
 
-    MaintenancePredicates facts() const { return MaintenancePredicates(*opsCommandTable(), 0, "srv", "sess"); }
+    MaintenancePredicates facts() const
+    {
+        return MaintenancePredicates(*opsCommandTable(), 0, "srv", "sess");
+    }
 
     std::vector<std::uint8_t> ldList() const
     {

@@ -52,7 +52,10 @@ protected:
         m_table.reset();
         m_table.reset(new plugins::support::ScopedCommandTable(table));
     }
-    static void setCtrlInfo(std::size_t offset, std::uint8_t value) { opsState().ctrlInfoBytes[offset] = value; }
+    static void setCtrlInfo(std::size_t offset, std::uint8_t value)
+    {
+        opsState().ctrlInfoBytes[offset] = value;
+    }
 
     Answer call(RestApi::RestVerb_ verb, const std::string& path, const std::string& body = "{}")
     {
@@ -100,9 +103,10 @@ const FrameRow FRAME[] = {
     {RestApi::POST, "CONFIGURATION", R"({"action": "PURGE"})", SCHEMA_400, SCHEMA_404, "getLogicalDriveList"},
     {RestApi::GET, "LINK-SPEED", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
     {RestApi::GET, "PROGRESS", "{}", SCHEMA_400, SCHEMA_404, nullptr},
-    {RestApi::POST, "PATROL-READ", R"({"action": "START"})", SCHEMA_400, SCHEMA_404, "startPatrolReadOperation"},
-    {RestApi::POST, "CONSISTENCY-CHECK", R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO"}})", SCHEMA_400,
-     SCHEMA_404, "getControllerInfo"},
+    {RestApi::POST, "PATROL-READ", R"({"action": "START"})", SCHEMA_400, SCHEMA_404,
+     "startPatrolReadOperation"},
+    {RestApi::POST, "CONSISTENCY-CHECK", R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO"}})",
+     SCHEMA_400, SCHEMA_404, "getControllerInfo"},
     // No server check; a bad controller id is a failure.
     {RestApi::GET, "LANE-SPEED", "{}", SUCCESS, FAILURE_400, "getControllerInfo"},
 };
@@ -112,7 +116,8 @@ TEST_F(OperationHandlersTest, FrameOfEveryHandler)
     for (const FrameRow& row : FRAME) {
         SCOPED_TRACE(std::string(row.verb == RestApi::GET ? "GET " : "POST ") + row.operation);
         const auto expect = [&](const Answer& a, Status s) {
-            EXPECT_EQ(s.http, a.status) << a.body["status"][std::size_t{0}]["description"].CastTo<json::String>().Value();
+            EXPECT_EQ(s.http, a.status)
+                << a.body["status"][std::size_t{0}]["description"].CastTo<json::String>().Value();
             EXPECT_EQ(s.code, code(a.body));
         };
         expect(call(row.verb, path("", "0", row.operation), row.body), row.emptyServer);
@@ -219,7 +224,8 @@ TEST_F(OperationHandlersTest, PatrolReadWithoutOnlineDrives)
     EXPECT_EQ(422, other.status);
     EXPECT_EQ(5002u, code(other.body));
     for (const char* action : {"STOP", "SCHEDULE"}) {
-        Answer post = call(RestApi::POST, path("0", "0", "PATROL-READ"), std::string(R"({"action": ")") + action + "\"}");
+        Answer post = call(RestApi::POST, path("0", "0", "PATROL-READ"),
+                           std::string(R"({"action": ")") + action + "\"}");
         EXPECT_EQ(422, post.status) << action;
     }
     EXPECT_TRUE(changes().empty());
@@ -230,7 +236,8 @@ TEST_F(OperationHandlersTest, ScheduleWritesTheFormTheControllerAnnouncesAndStar
     Answer a = call(RestApi::POST, path("0", "0", "PATROL-READ"),
                     R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "startImmediately": true}})");
     ASSERT_EQ(200, a.status);
-    EXPECT_EQ((std::vector<std::string>{"setPatrolReadPropertiesEXT", "startPatrolReadOperation"}), changes());
+    EXPECT_EQ((std::vector<std::string>{"setPatrolReadPropertiesEXT", "startPatrolReadOperation"}),
+              changes());
     EXPECT_EQ(120u, opsState().written.size());
 
     setCtrlInfo(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules.offset, 0);
@@ -238,14 +245,16 @@ TEST_F(OperationHandlersTest, ScheduleWritesTheFormTheControllerAnnouncesAndStar
     a = call(RestApi::POST, path("0", "0", "PATROL-READ"),
              R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "startImmediately": true}})");
     EXPECT_EQ(500, a.status);
-    EXPECT_EQ((std::vector<std::string>{"setPatrolReadProperties"}), changes()); // no start after a failed write
+    EXPECT_EQ((std::vector<std::string>{"setPatrolReadProperties"}),
+              changes()); // no start after a failed write
 
     opsState().failures.clear();
     a = call(RestApi::POST, path("0", "0", "CONSISTENCY-CHECK"),
              R"({"action": "SCHEDULE", "parameters": {"mode": "SEQUENTIAL", "interval": "unknown"}})");
     EXPECT_EQ(400, a.status);
     EXPECT_TRUE(changes().empty());
-    a = call(RestApi::POST, path("0", "0", "CONSISTENCY-CHECK"), R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO"}})");
+    a = call(RestApi::POST, path("0", "0", "CONSISTENCY-CHECK"),
+             R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO"}})");
     EXPECT_EQ(200, a.status);
     EXPECT_EQ((std::vector<std::string>{"setCCScheduleProperties"}), changes());
     EXPECT_EQ(168u, opsState().written.size());
@@ -265,9 +274,11 @@ TEST_F(OperationHandlersTest, PurgeRefusesWhileAVirtualDriveHoldsOrMayHoldTheOpe
     Answer a = call(RestApi::POST, path("0", "0", "CONFIGURATION"), R"({"action": "PURGE"})");
     EXPECT_EQ(400, a.status);
     EXPECT_EQ(69637u, code(a.body));
-    EXPECT_EQ("Operation is either not allowed or not supported. Operation Details : configuration", description(a.body));
+    EXPECT_EQ("Operation is either not allowed or not supported. Operation Details : configuration",
+              description(a.body));
     EXPECT_TRUE(changes().empty());
-    EXPECT_EQ(std::find(opsState().log.begin(), opsState().log.end(), "getLDDistributionForLD:2"), opsState().log.end());
+    EXPECT_EQ(std::find(opsState().log.begin(), opsState().log.end(), "getLDDistributionForLD:2"),
+              opsState().log.end());
 
     // The check cannot be made: refused as well, not cleared.
     opsState().osDisks.clear();

@@ -20,9 +20,10 @@ namespace {
 
 using namespace drovex;
 
-const char* const CHANGING[] = {"setPatrolReadProperties", "setPatrolReadPropertiesEXT", "startPatrolReadOperation",
-                                "stopPatrolReadOperation", "suspendPatrolReadOperation", "resumePatrolReadOperation",
-                                "setCCScheduleProperties", "setCCSchedulePropertiesEXT", "clearConfiguration"};
+const char* const CHANGING[] = {
+    "setPatrolReadProperties", "setPatrolReadPropertiesEXT", "startPatrolReadOperation",
+    "stopPatrolReadOperation", "suspendPatrolReadOperation", "resumePatrolReadOperation",
+    "setCCScheduleProperties", "setCCSchedulePropertiesEXT", "clearConfiguration"};
 
 int run(const std::string& entry)
 {
@@ -192,14 +193,16 @@ int getLDDistributionForLD(std::uint32_t, std::uint8_t targetId, void* buffer, c
     MutableRecord r(buffer, distribution::kSize);
     if (disk != opsState().osDisks.end()) {
         r.set(distribution::kCount, 1);
-        r.set(distribution::kEntries + distribution::kDeviceId.offset, distribution::kDeviceId.width, targetId);
+        r.set(distribution::kEntries + distribution::kDeviceId.offset, distribution::kDeviceId.width,
+              targetId);
         r.set(distribution::kEntries + distribution::kDiskNumber.offset, distribution::kDiskNumber.width,
               disk->second.diskNumber);
     }
     return 0;
 }
 
-int getPartitionInfo(std::uint32_t, std::uint8_t targetId, std::uint8_t, void* buffer, const char*, const char*)
+int getPartitionInfo(std::uint32_t, std::uint8_t targetId, std::uint8_t, void* buffer, const char*,
+                     const char*)
 {
     const int status = run("getPartitionInfo:" + std::to_string(targetId));
     if (status != 0) {

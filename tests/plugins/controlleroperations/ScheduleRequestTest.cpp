@@ -60,9 +60,10 @@ private:
 TEST(ScheduleTexts, OneMapForModesAndIntervalsComparedExactly)
 {
     const std::pair<const char*, std::int64_t> cases[] = {
-        {"AUTO", 0},        {"MANUAL", 1},        {"DISABLED", 2},     {"SEQUENTIAL", 1},
-        {"CONCURRENT", 2},  {"HOURLY", 3600},     {"DAILY", 86400},    {"WEEKLY", 604800},
-        {"MONTHLY", 2592000}, {"CONTINUOUSLY", -1}, {"continuously", -2}, {"", -2}, {"Auto", -2},
+        {"AUTO", 0},          {"MANUAL", 1},        {"DISABLED", 2},      {"SEQUENTIAL", 1},
+        {"CONCURRENT", 2},    {"HOURLY", 3600},     {"DAILY", 86400},     {"WEEKLY", 604800},
+        {"MONTHLY", 2592000}, {"CONTINUOUSLY", -1}, {"continuously", -2}, {"", -2},
+        {"Auto", -2},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.second, scheduleModeValue(c.first)) << c.first;
@@ -75,9 +76,10 @@ TEST(ScheduleTexts, MaxConcurrencyKeepsItsLowEightBitsWithinThe32BitRange)
         const char* json;
         bool accepted;
         std::uint8_t value;
-    } cases[] = {{"257", true, 1},        {"2.9", true, 2},          {"-1", true, 255},  {"256", true, 0},
-                 {"\"4\"", true, 0},      {"2147483647", true, 255}, {"-2147483648", true, 0},
-                 {"2147483648", false, 0}, {"-2147483649", false, 0}, {"1e300", false, 0}};
+    } cases[] = {{"257", true, 1},         {"2.9", true, 2},         {"-1", true, 255},
+                 {"256", true, 0},         {"\"4\"", true, 0},       {"2147483647", true, 255},
+                 {"-2147483648", true, 0}, {"2147483648", false, 0}, {"-2147483649", false, 0},
+                 {"1e300", false, 0}};
     for (const Case& c : cases) {
         json::Object member = object(std::string("{\"m\": ") + c.json + "}");
         std::uint8_t value = 0;
@@ -111,8 +113,8 @@ TEST(ScheduleTexts, StartTimesCountFromTheLocalYear2000)
         EXPECT_EQ(c.seconds, seconds) << c.zone << " " << c.text;
     }
     std::uint32_t seconds = 0;
-    for (const char* bad : {"{\"t\": \"\"}", "{\"t\": \"tomorrow\"}", "{\"t\": \"2024-13-01T00:00:00\"}",
-                            "{\"t\": 5}"}) {
+    for (const char* bad :
+         {"{\"t\": \"\"}", "{\"t\": \"tomorrow\"}", "{\"t\": \"2024-13-01T00:00:00\"}", "{\"t\": 5}"}) {
         json::Object member = object(bad);
         EXPECT_FALSE(controllerStartTime(member["t"], seconds)) << bad;
     }
@@ -132,8 +134,7 @@ TEST(ScheduleTexts, VirtualDriveUrisGiveTheirTargetIdsOrRefuse)
     for (const char* bad : {R"({"u": ["/api/servers/5/controllers/0/virtualdrives/300"]})",
                             R"({"u": ["/api/servers/5/controllers/3"]})",
                             R"({"u": ["/api/servers/5/controllers/0/physicaldevices/3"]})",
-                            R"({"u": ["/api/servers/5/controllers/0/virtualdrives/"]})",
-                            R"({"u": [3]})"}) {
+                            R"({"u": ["/api/servers/5/controllers/0/virtualdrives/"]})", R"({"u": [3]})"}) {
         json::Object uris = object(bad);
         EXPECT_FALSE(virtualDriveTargetIds(uris["u"], ids)) << bad;
     }
@@ -227,15 +228,16 @@ TEST(PatrolReadSchedule, ExclusionsBeyondWhatTheRecordHoldsAreRefused)
         json::Object full = object("{\"mode\": \"AUTO\", \"excludeVirtualDrives\": " + uris(c.held) + "}");
         ASSERT_TRUE(applyPatrolReadSchedule(full, patrolReadForm(c.extended), record, start)) << c.held;
         EXPECT_EQ(c.held, record[3]);
-        json::Object over = object("{\"mode\": \"AUTO\", \"excludeVirtualDrives\": " + uris(c.held + 1) + "}");
+        json::Object over =
+            object("{\"mode\": \"AUTO\", \"excludeVirtualDrives\": " + uris(c.held + 1) + "}");
         EXPECT_FALSE(applyPatrolReadSchedule(over, patrolReadForm(c.extended), record, start)) << c.held + 1;
     }
     // 256 URIs no longer wrap to a count of 0.
     bool start = false;
     Bytes record(120, 0);
-    EXPECT_FALSE(applyPatrolReadSchedule(
-        object("{\"mode\": \"AUTO\", \"excludeVirtualDrives\": " + uris(256) + "}"), patrolReadForm(true),
-        record, start));
+    EXPECT_FALSE(
+        applyPatrolReadSchedule(object("{\"mode\": \"AUTO\", \"excludeVirtualDrives\": " + uris(256) + "}"),
+                                patrolReadForm(true), record, start));
 }
 
 TEST(PatrolReadSchedule, AnEmptyOrNonArrayExclusionClearsTheList)
@@ -278,7 +280,8 @@ TEST(ConsistencyCheckSchedule, ModeAndConcurrencyRules)
     };
     for (const Case& c : cases) {
         Bytes record(168, 0x77);
-        ASSERT_EQ(c.accepted, applyConsistencyCheckSchedule(object(c.parameters), consistencyCheckForm(false), record))
+        ASSERT_EQ(c.accepted,
+                  applyConsistencyCheckSchedule(object(c.parameters), consistencyCheckForm(false), record))
             << c.parameters;
         if (!c.accepted) {
             continue;
