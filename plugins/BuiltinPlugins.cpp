@@ -13,6 +13,7 @@
 #include "plugins/batch/BatchPluginProxy.h"
 #include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/controller/ControllersPluginProxy.h"
+#include "plugins/controlleroperations/ControllerOperationsPluginProxy.h"
 #include "plugins/drivegroup/DriveGroupHelperProxy.h"
 #include "plugins/enclosure/EnclosurePluginProxy.h"
 #include "plugins/enclosure/EnclosuresPluginProxy.h"
@@ -75,6 +76,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<EventHandlerPluginProxy> eventHandler;
     static PluginRegistration<LogicalDrivePluginProxy> logicalDrive;
     static PluginRegistration<LogicalDrivesPluginProxy> logicalDrives;
+    static PluginRegistration<ControllerOperationsPluginProxy> controllerOperations;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

@@ -62,8 +62,10 @@ constexpr Field kLdPowerSavingOptions{0x30, 1};
 constexpr Field kLdDataProtection{0x31, 1};
 constexpr BitField kLdSkipInScan{0x34, 1, 2, 1}; // the single-drive volume of an exposed drive
 // The policies and conditions of the virtual-drive document.
-constexpr Field kLdDefaultCachePolicy{0x14, 1}; // bits: 0 write back, 2 read ahead, 3 adaptive, 4 without BBU, 5+6 cached IO
-constexpr Field kLdAccessPolicy{0x15, 1};       // 0 read-write, 2 read-only, 3 blocked, 14 transport ready, 15 hidden
+constexpr Field kLdDefaultCachePolicy{
+    0x14, 1}; // bits: 0 write back, 2 read ahead, 3 adaptive, 4 without BBU, 5+6 cached IO
+constexpr Field kLdAccessPolicy{0x15,
+                                1}; // 0 read-write, 2 read-only, 3 blocked, 14 transport ready, 15 hidden
 constexpr Field kLdCurrentCachePolicy{0x17, 1};
 constexpr Field kLdNoBgi{0x18, 1}; // 1: background initialisation disabled
 constexpr BitField kLdTandrilExclusive{0x19, 1, 2, 1};
@@ -74,7 +76,7 @@ constexpr Field kLdBadBlocksExist{0x2C, 1};
 constexpr Field kLdAccessPolicyStatus{0x32, 1}; // 0 in force, 1 SSD cache offline, 2 peer unavailable
 constexpr Field kLdCurrentAccessPolicy{0x33, 1};
 constexpr BitField kLdRillwayWbEnabled{0x34, 1, 0, 1};
-constexpr std::size_t kLdSpans = 0x40;           // eight span entries
+constexpr std::size_t kLdSpans = 0x40; // eight span entries
 constexpr std::size_t kLdSpanSize = 24;
 constexpr std::size_t kMaxSpans = 8;
 constexpr Field kSpanStartBlock{0x00, 8}; // relative to the span: first block on each drive
@@ -97,6 +99,7 @@ namespace configallowed {
 constexpr std::size_t kSize = 4;
 constexpr BitField kAddConfigAllowed{0, 4, 0, 1};
 constexpr BitField kClearConfigAllowed{0, 4, 1, 1};
+constexpr BitField kPurgeConfigAllowed{0, 4, 2, 1};
 constexpr BitField kMakeEpd{0, 4, 3, 1};
 } // namespace configallowed
 

@@ -21,7 +21,7 @@ constexpr Field kWriteBack{12, 1};       // not 0: write back by default
 constexpr Field kReadAhead{13, 1};       // 1 or 2: read ahead by default
 constexpr Field kForcedWriteBack{14, 1}; // not 0: forced write back by default
 constexpr Field kCachedIo{15, 1};        // not 0: cached I/O by default
-constexpr Field kEnclosureLimit{27, 1}; // enclosures the controller supports
+constexpr Field kEnclosureLimit{27, 1};  // enclosures the controller supports
 constexpr Field kDriveActivityLed{0x28, 1};
 constexpr Field kTreatR1EAsR10{0x32, 1}; // 1: a two-level mirror shows as RAID 10
 constexpr Field kFlags{0x40, 4};
@@ -141,6 +141,14 @@ constexpr Field kExtInterval{0x6C, 4};
 constexpr Field kStartTime{0xC4, 4};
 constexpr Field kInterval{0xC8, 4};
 constexpr std::uint8_t kModeDisabled = 2;
+// The excluded virtual drives: a count, then 16-bit target ids from byte 4
+// up to the start time (standard record), or a map of 256 bits, bit
+// (id mod 8) of byte (id div 8) (extended record).
+constexpr Field kExcludedCount{0x03, 1};
+constexpr std::size_t kExcludedIds = 4;
+constexpr std::size_t kMaxExcludedIds = (0xC4 - kExcludedIds) / 2; // 96
+constexpr std::size_t kExtExclusionMap = 8;
+constexpr std::size_t kExclusionMapSize = 32;
 } // namespace patrolreadprops
 
 // Consistency-check schedule (0x01140200): the 168-byte record and its
@@ -155,6 +163,12 @@ constexpr Field kExtInterval{0x6C, 4};
 constexpr Field kStartTime{0x98, 4};
 constexpr Field kInterval{0x9C, 4};
 constexpr std::uint8_t kModeDisabled = 0;
+// The excluded virtual drives, laid out as in the patrol-read record.
+constexpr Field kExcludedCount{0x03, 1};
+constexpr std::size_t kExcludedIds = 4;
+constexpr std::size_t kMaxExcludedIds = (0x98 - kExcludedIds) / 2; // 74
+constexpr std::size_t kExtExclusionMap = 8;
+constexpr std::size_t kExclusionMapSize = 32;
 } // namespace ccscheduleprops
 
 // Drive-security key id (0x01150301, 256 bytes of text).

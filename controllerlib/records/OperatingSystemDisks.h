@@ -18,9 +18,10 @@ constexpr Field kCount{0x00, 4};
 constexpr std::size_t kEntries = 0x04;
 constexpr std::size_t kEntrySize = 36;
 constexpr std::size_t kMaxEntries = 300;
-constexpr Field kDeviceId{0x00, 2};      // relative to the entry: target id or device id
-constexpr Field kDiskNumber{0x04, 4};    // relative to the entry: the disk the partition query takes
-constexpr Field kTargetId{0x04, 1};      // relative to the entry: its low byte, the target id a drive's query takes
+constexpr Field kDeviceId{0x00, 2};   // relative to the entry: target id or device id
+constexpr Field kDiskNumber{0x04, 4}; // relative to the entry: the disk the partition query takes
+constexpr Field kTargetId{0x04,
+                          1}; // relative to the entry: its low byte, the target id a drive's query takes
 constexpr TextField kDiskName{0x10, 20}; // relative to the entry: the OS disk name ("/dev/sdb")
 } // namespace distribution
 

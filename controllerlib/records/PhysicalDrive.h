@@ -135,7 +135,7 @@ constexpr TextField kBridgeVendor{372, 8};
 constexpr TextField kBridgeProduct{380, 16};
 constexpr TextField kBridgeRevision{396, 4};
 constexpr Field kBridgePresent{400, 1};
-constexpr Field kInterfaceType{401, 1}; // the interface code of a device that is no disk
+constexpr Field kInterfaceType{401, 1};     // the interface code of a device that is no disk
 constexpr Field kTemperature{402, 1};       // degrees Celsius, when the controller reports it here
 constexpr Field kEmulatedBlockSize{403, 1}; // log2 of physical over logical block size
 constexpr Field kUserDataBlockSize{0x194, 2};

@@ -14,10 +14,10 @@ namespace drovex {
 // Controller
 namespace patrolreadstatus { // getPatrolReadStatus; getCCScheduleStatus answers the same size
 constexpr std::size_t kSize = 16;
-constexpr Field kState{4, 1}; // 2 active, 4 paused
+constexpr Field kState{4, 1}; // the run state of the patrol read or consistency check: 2 active, 4 paused
 constexpr std::uint8_t kStateActive = 2;
 constexpr std::uint8_t kStatePaused = 4;
-}
+} // namespace patrolreadstatus
 namespace eventinfo { // getEventInfo
 constexpr std::size_t kSize = 20;
 }

@@ -44,11 +44,12 @@ void LogicalDrivePlugin::fillVirtualDriveInfo(json::Object& document, json::Obje
                                               const vdrive::DriveRecords& drive,
                                               const vdrive::DocumentPlace& place) const
 {
-    vdrive::fillVirtualDriveInfo(document, links, reads, drive, place,
-                                 [this](const std::string& path, const json::Object& request, json::Object& answer) {
-                                     // The health resource's status is not looked at: its answer is copied.
-                                     support::forwardChild(*this, http::RestApi::POST, path, request, answer);
-                                 });
+    vdrive::fillVirtualDriveInfo(
+        document, links, reads, drive, place,
+        [this](const std::string& path, const json::Object& request, json::Object& answer) {
+            // The health resource's status is not looked at: its answer is copied.
+            support::forwardChild(*this, http::RestApi::POST, path, request, answer);
+        });
 }
 
 } // namespace plugins

@@ -52,8 +52,9 @@ public:
 
     // The document and links of one virtual drive (VirtualDriveDocument.h),
     // its health asked of the health resource in process.
-    void fillVirtualDriveInfo(json::Object& document, json::Object& links, const vdrive::VirtualDriveReads& reads,
-                              const vdrive::DriveRecords& drive, const vdrive::DocumentPlace& place) const;
+    void fillVirtualDriveInfo(json::Object& document, json::Object& links,
+                              const vdrive::VirtualDriveReads& reads, const vdrive::DriveRecords& drive,
+                              const vdrive::DocumentPlace& place) const;
 
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
@@ -61,7 +62,8 @@ private:
     // One virtual drive of the controller's configuration, or of the
     // configuration after import when the controller holds foreign drives
     // (VirtualDriveResource.cpp).
-    Status getLogicalDriveInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getLogicalDriveInfo(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
     // The virtual drives of the controller, exposed drives left out (VirtualDriveList.cpp).
     Status getLogicalDrives_optimized(const ParameterMap& params, const json::Object& request,
                                       json::Object& response);

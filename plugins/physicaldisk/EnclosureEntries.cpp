@@ -57,8 +57,8 @@ std::vector<EnclosureEntry> extendedEnclosureEntries(const void* block, std::siz
     const drovex::ConstRecord list(block, size);
     // Any element size will do: fields past an element's own size read as 0.
     for (std::size_t offset : support::extendedEnclosureElements(list, 1)) {
-        const std::size_t length = static_cast<std::size_t>(list.get(offset + f::kElementSize.offset,
-                                                                      f::kElementSize.width));
+        const std::size_t length =
+            static_cast<std::size_t>(list.get(offset + f::kElementSize.offset, f::kElementSize.width));
         const drovex::ConstRecord element(list.data() + offset, length);
         EnclosureEntry entry;
         entry.extended = true;

@@ -31,7 +31,9 @@ http::HTTPCommand::HTTPStatus_ getChild(const BasePlugin& plugin, const std::str
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::support::getChild");
     answer = json::Object();
-    return forwardChild(plugin, http::RestApi::GET, path, request, answer);
+    // A query in the path becomes the child's query (its "?name=value" pairs).
+    const http::RestApi child(http::RestApi::GET, path, false);
+    return plugin.executePlugin(&child, request, answer);
 }
 
 } // namespace support

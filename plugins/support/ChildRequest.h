@@ -34,7 +34,8 @@ forwardChild(const BasePlugin& plugin, http::RestApi::RestVerb_ verb, const std:
              const json::Object& request, json::Object& response);
 
 // GET child with `request` as its body and an empty response document;
-// `answer` receives the child's response document.
+// `answer` receives the child's response document. A query in `path`
+// ("...?subtype=TORVANE") is the child's query, not part of its path.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ getChild(const BasePlugin& plugin, const std::string& path,
                                                       const json::Object& request, json::Object& answer);
 

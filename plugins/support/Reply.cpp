@@ -44,6 +44,12 @@ const std::uint64_t STATE_NOT_SUPPORTED_CODE = 69636;
 const char* const STATE_NOT_SUPPORTED_TEXT =
     "Current state of the target element does not support the operation.";
 const char* const ELEMENT_DETAILS = " Element Details : ";
+const std::uint64_t EXPECTED_PARAMETERS_CODE = 69639;
+const char* const EXPECTED_PARAMETERS_TEXT =
+    "Element does not contain the expected parameters, so the requested operation cannot be performed";
+const std::uint64_t OPERATION_REFUSED_CODE = 69637;
+const char* const OPERATION_REFUSED_TEXT = "Operation is either not allowed or not supported.";
+const char* const OPERATION_DETAILS = " Operation Details : ";
 const std::uint64_t ENERGY_PACK_NOT_PRESENT_CODE = 4;
 const char* const ENERGY_PACK_NOT_PRESENT_TEXT = "Energy Pack Not Present";
 } // namespace
@@ -164,8 +170,23 @@ Reply::Status Reply::resourceReservationError(Status httpStatus)
 
 Reply::Status Reply::invalidElementId()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, codeOf(JsonConstants::INVALID_ID_CODE),
-                   JsonConstants::FAILURE);
+    return invalidElementId(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+}
+
+Reply::Status Reply::invalidElementId(Status httpStatus)
+{
+    return failure(httpStatus, codeOf(JsonConstants::INVALID_ID_CODE), JsonConstants::FAILURE);
+}
+
+Reply::Status Reply::missingExpectedParameters()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, EXPECTED_PARAMETERS_CODE, EXPECTED_PARAMETERS_TEXT);
+}
+
+Reply::Status Reply::operationRefused(Status httpStatus, const std::string& operation)
+{
+    return failure(httpStatus, OPERATION_REFUSED_CODE,
+                   std::string(OPERATION_REFUSED_TEXT) + OPERATION_DETAILS + operation);
 }
 
 Reply::Status Reply::successWithLogoutHint(std::uint64_t hintCode)
@@ -224,7 +245,8 @@ Reply::Status Reply::sameFirmwareVersion()
 
 Reply::Status Reply::physicalDevicesCollectionFailed()
 {
-    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, "get physical devices collection api call failed");
+    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE,
+                   "get physical devices collection api call failed");
 }
 
 Reply::Status Reply::flashFileReadFailed()

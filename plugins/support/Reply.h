@@ -87,6 +87,8 @@ public:
     Status resourceReservationError(Status httpStatus);
     // 404 {69637, "failure"}: a path identifier that is no element number.
     Status invalidElementId();
+    // The same with another status (400 for the controller operations that answer so).
+    Status invalidElementId(Status httpStatus);
     // 200 {0, "success"} followed by {hintCode, "Please Logout and Re-login
     // ..."}: a change on a remote server that takes effect after its reboot.
     // After a recorded failure the failure stays.
@@ -124,6 +126,12 @@ public:
     // {5002, "Invalid URI Parameter"}: a request that names nothing to change,
     // a value out of range or a file that is no firmware image.
     Status invalidUriParameter(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    // 400 {69639, "Element does not contain the expected parameters, so the
+    // requested operation cannot be performed"}: an action the resource does not know.
+    Status missingExpectedParameters();
+    // {69637, "Operation is either not allowed or not supported. Operation
+    // Details : " + operation}: the controller's state forbids the operation.
+    Status operationRefused(Status httpStatus, const std::string& operation);
     // 404 {4, "Energy Pack Not Present"}.
     Status energyPackNotPresent();
     // 400 {5054, "This is an OS Drive. Device cannot be changed to Unconfigured

@@ -594,7 +594,8 @@ void loadController(Hardware& hw, const json::Object& o)
             v.powerSavingOptions = static_cast<std::uint8_t>(integer(vo, "powerSavingOptions", 0));
             v.dataProtection = static_cast<std::uint8_t>(integer(vo, "dataProtection", 0));
             v.cachePolicy = static_cast<std::uint8_t>(integer(vo, "cachePolicy", v.cachePolicy));
-            v.currentCachePolicy = static_cast<std::uint8_t>(integer(vo, "currentCachePolicy", v.cachePolicy));
+            v.currentCachePolicy =
+                static_cast<std::uint8_t>(integer(vo, "currentCachePolicy", v.cachePolicy));
             v.accessPolicy = static_cast<std::uint8_t>(integer(vo, "accessPolicy", 0));
             v.initState = static_cast<std::uint8_t>(integer(vo, "initState", 0));
             v.consistent = flag(vo, "consistent", v.raidLevel != 0);

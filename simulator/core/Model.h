@@ -100,7 +100,7 @@ struct VirtualDrive {
     bool secured = false;
     bool epd = false; // the single-drive volume of an exposed drive
     bool sscd = false;
-    bool cached = false; // in the SSD-cache list: cached by an SSD-cache drive
+    bool cached = false;   // in the SSD-cache list: cached by an SSD-cache drive
     bool osVolume = false; // the host operating system boots from it
     // Record fields the array scan shows (LdScanFields.cpp).
     std::uint8_t raidQualifier = 0;
@@ -111,10 +111,10 @@ struct VirtualDrive {
     std::uint8_t powerSavingOptions = 0; // 1 spin-up 60, 2 T10 support, 4 max with cache
     std::uint8_t dataProtection = 0;
     // Record fields the virtual-drive document shows (LdDocumentFields.cpp).
-    std::uint8_t cachePolicy = 0x05;        // write back, read ahead
+    std::uint8_t cachePolicy = 0x05; // write back, read ahead
     std::uint8_t currentCachePolicy = 0x05;
-    std::uint8_t accessPolicy = 0;          // 0 read-write, 2 read-only, 3 blocked
-    std::uint8_t initState = 0;             // 0 none, 1 fast, 2 full
+    std::uint8_t accessPolicy = 0; // 0 read-write, 2 read-only, 3 blocked
+    std::uint8_t initState = 0;    // 0 none, 1 fast, 2 full
     bool consistent = true;
     bool noBgi = false;
     std::uint32_t createdSeconds = 700000000; // seconds since 2000-01-01

@@ -415,7 +415,8 @@ void advanceOperations(Controller& c, EventSink& events, unsigned opTicks)
                 events.raise(
                     c, pdProgressEvent(ev.progress, d.deviceId, o, pdText(ev.name, "progress", d.deviceId)));
                 if (source != 0xFFFF) {
-                    events.raise(c, pdProgressEvent(ev.progress, source, o, pdText(ev.name, "progress", source)));
+                    events.raise(
+                        c, pdProgressEvent(ev.progress, source, o, pdText(ev.name, "progress", source)));
                 }
             }
         }

@@ -287,13 +287,15 @@ TEST_F(ControllerGX3E2E, AnotherMaximumOfVirtualDrivesReadsAsZQ)
 TEST_F(ControllerGX3E2E, ConfigurationServiceForEachSession)
 {
     for (const std::string& cookie : {s_adminCookie, s_readerCookie}) {
-        const HttpResponse answer = get("/servers/0/gx3/controller/" + s_gx3 + "/configurationservice", cookie);
+        const HttpResponse answer =
+            get("/servers/0/gx3/controller/" + s_gx3 + "/configurationservice", cookie);
         ASSERT_EQ(200, answer.status) << answer.body;
         json::Object document = parse(answer);
         EXPECT_EQ((std::vector<std::string>{"value", "status"}), memberNames(document));
         EXPECT_EQ(0, numberOf(document["status"][0]["code"]));
         const json::Object& value = document["value"];
-        EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/controllers/" + s_gx3 + "/configurationService",
+        EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/controllers/" + s_gx3 +
+                      "/configurationService",
                   textOf(value["self"]["uri"]));
         const json::Object& p = value["properties"];
         EXPECT_EQ((std::vector<std::string>{"maxLimit", "configured", "isConfigurationAllowed", "raidLevels",
@@ -339,7 +341,6 @@ TEST_F(ControllerGX3E2E, ConfigurationServiceFailures)
     EXPECT_NE(0, numberOf(failure["status"][0]["code"]));
 }
 
-
 TEST_F(ControllerGX3E2E, FirmwareFlashWritesResetsAndDeletesTheUpload)
 {
     const std::string flashPath = "/servers/0/gx3/controllers/" + s_gx3 + "/operations/fw-flash";
@@ -365,8 +366,8 @@ TEST_F(ControllerGX3E2E, FirmwareFlashWritesResetsAndDeletesTheUpload)
 
     // The public resource forwards the flash of a controller outside the Brimlok family.
     const std::string forwarded = upload("0000000302", packageImage("25.00.02-0302"));
-    const HttpResponse relayed =
-        post("/servers/0/controllers/" + s_gx3 + "/operations/fw-flash", flashBody("0000000302"), s_adminCookie);
+    const HttpResponse relayed = post("/servers/0/controllers/" + s_gx3 + "/operations/fw-flash",
+                                      flashBody("0000000302"), s_adminCookie);
     EXPECT_EQ(200, relayed.status) << relayed.body;
     EXPECT_FALSE(exists(forwarded));
     EXPECT_EQ("25.00.02-0302", packageVersion(s_gx3));
@@ -383,9 +384,9 @@ TEST_F(ControllerGX3E2E, FirmwareFlashFailuresKeepTheUploadAndSendNothing)
         int code;
     };
     const Case cases[] = {
-        {s_gx3, flashBody("0000000311"), 500, 1},  // empty upload
-        {s_gx3, flashBody("0000000319"), 500, 1},  // no such upload
-        {s_gx3, flashBody("12a"), 404, 1},         // file id not all digits
+        {s_gx3, flashBody("0000000311"), 500, 1},   // empty upload
+        {s_gx3, flashBody("0000000319"), 500, 1},   // no such upload
+        {s_gx3, flashBody("12a"), 404, 1},          // file id not all digits
         {"65536", flashBody("0000000311"), 404, 1}, // beyond a controller index
         {"4294967296", flashBody("0000000311"), 404, 1},
         {s_gx3, R"({"parameters": {"id": 311, "imageType": 2}})", 400, 2},

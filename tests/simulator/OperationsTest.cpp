@@ -129,21 +129,16 @@ TEST_F(OperationsTest, SecurityKeyLifecycleShowsInTheControllerInformation)
 
 TEST_F(OperationsTest, WrittenSettingsRecordsAreWhatLaterReadsReturn)
 {
-    std::vector<std::uint8_t> pr(208);
-    for (std::size_t i = 0; i < pr.size(); ++i) {
-        pr[i] = static_cast<std::uint8_t>(i);
-    }
-    ASSERT_EQ(dcmd(0x01070300, {0}, pr.data(), 208, 1), 0);
-    EXPECT_EQ(read(0x01070200, 208), pr);
+    // The default controller announces the extended schedule records.
     std::vector<std::uint8_t> ext(120, 0xAB);
     ASSERT_EQ(dcmd(0x01070300, {1}, ext.data(), 120, 1), 0);
     auto after = read(0x01070200, 208);
-    EXPECT_EQ(after[119], 0xAB);
-    EXPECT_EQ(after[120], 120);
+    EXPECT_EQ(std::vector<std::uint8_t>(after.begin(), after.begin() + 120), ext);
+    EXPECT_EQ(loadLE(after.data() + 196, 4), 0xABABABABu); // start time, also at its standard place
 
-    std::vector<std::uint8_t> cc(168, 0x3C);
-    ASSERT_EQ(dcmd(0x01140300, {0}, cc.data(), 168, 1), 0);
-    EXPECT_EQ(read(0x01140200, 168), cc);
+    std::vector<std::uint8_t> cc(120, 0x3C);
+    ASSERT_EQ(dcmd(0x01140300, {1}, cc.data(), 120, 1), 0);
+    EXPECT_EQ(read(0x01140200, 120), cc);
 
     std::vector<std::uint8_t> mode(16, 0);
     mode[6] = 5;

@@ -34,8 +34,8 @@ public:
 
     // GET /servers/{server_id}/bk/controller/{controller_id}/configurationservice:
     // what may be configured now (ConfigurationService.cpp).
-    http::HTTPCommand::HTTPStatus_ getConfigurationService(const ParameterMap& params, const json::Object& request,
-                                                           json::Object& response);
+    http::HTTPCommand::HTTPStatus_
+    getConfigurationService(const ParameterMap& params, const json::Object& request, json::Object& response);
 
     // GET / POST /servers/{server_id}/controllers/{controller_id}/getTime, setTime:
     // the controller clock, for in-process requests only (ControllerTime.cpp).

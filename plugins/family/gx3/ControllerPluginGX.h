@@ -25,8 +25,8 @@ public:
 
     // GET /servers/{server_id}/gx3/controller/{controller_id}/configurationservice:
     // what can still be configured on the controller (GX3ConfigurationService.cpp).
-    http::HTTPCommand::HTTPStatus_ getConfigurationService(const ParameterMap& params,
-                                                           const json::Object& request, json::Object& response);
+    http::HTTPCommand::HTTPStatus_
+    getConfigurationService(const ParameterMap& params, const json::Object& request, json::Object& response);
 
     // POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash:
     // flashes an uploaded image and resets the controller (GX3FirmwareFlash.cpp).

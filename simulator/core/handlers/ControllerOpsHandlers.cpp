@@ -2,6 +2,7 @@
 // consistency-check schedule, behaviour and personality), the drive-security
 // key and small sends without a record of their own.
 #include "simulator/core/handlers/HandlerSupport.h"
+#include "simulator/core/handlers/ScheduleRecords.h"
 
 #include "simulator/core/Operations.h"
 
@@ -70,20 +71,12 @@ std::uint16_t patrolSuspendResume(Context& ctx, const Request& req)
 
 std::uint16_t setPatrolProperties(Context& ctx, const Request& req)
 {
-    std::uint16_t status = storeRecord(ctx, req, opcodeKey(dcmd::kPatrolReadGetProperties));
-    if (status == kStatusOk) {
-        ctx.raise(controllerEvent(304, "Patrol Read properties changed"));
-    }
-    return status;
+    return storeScheduleRecord(ctx, req, ScheduleRecord::PatrolRead);
 }
 
 std::uint16_t setCcSchedule(Context& ctx, const Request& req)
 {
-    std::uint16_t status = storeRecord(ctx, req, opcodeKey(dcmd::kCcScheduleGetProperties));
-    if (status == kStatusOk) {
-        ctx.raise(controllerEvent(305, "Consistency check schedule changed"));
-    }
-    return status;
+    return storeScheduleRecord(ctx, req, ScheduleRecord::ConsistencyCheck);
 }
 
 // Length 0: personality in mbox[0-1]; length 24: the profile record.

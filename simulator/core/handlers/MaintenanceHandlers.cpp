@@ -165,7 +165,8 @@ void applyPendingImage(Context& ctx)
     const std::string app = applicationVersion(ctx.ctrl, image);
     if (image.size() >= kVersionTagSize + kVersionSize &&
         std::memcmp(image.data(), kVersionTag, kVersionTagSize) == 0) {
-        const std::string version = ConstRecord(image.data(), image.size()).text(kVersionTagSize, kVersionSize);
+        const std::string version =
+            ConstRecord(image.data(), image.size()).text(kVersionTagSize, kVersionSize);
         if (!version.empty()) {
             ctx.ctrl.packageVersion = version;
         }

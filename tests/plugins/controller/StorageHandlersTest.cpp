@@ -61,7 +61,7 @@ public:
             plugins::RouteTable<ChildProbe> rows;
             const std::string c = "/servers/{server_id}/controllers/{controller_id}";
             for (const std::string& path :
-                 {c + "/drivegroups", c + "/virtualdrives", c + "/spares", c + "/operations/{operation}",
+                 {c + "/drivegroups", c + "/virtualdrives", c + "/spares",
                   c + "/ttylog/operations/{operation}", c + "/event/operations/{operation}",
                   c + "/physicalDevices/{pd}/operations", c + "/virtualDrives/{vd}/operations",
                   c + "/physicalDevices", c + "/energypack", c + "/enclosures",
@@ -71,6 +71,13 @@ public:
                   std::string("/servers/{server_id}"),
                   std::string("/servers/{server_id}/alertConfiguration")}) {
                 rows.push_back({RestApi::GET, path, true, &ChildProbe::answer});
+            }
+            // The controller operations plugin serves these literally: literal rows take
+            // their places (a variable one would lose to them).
+            for (const char* operation : {"PATROL-READ", "CONSISTENCY-CHECK", "CONFIGURATION", "LINK-SPEED",
+                                          "REPORT", "SECURITY", "TORVANE", "PINNED-CACHE", "PERSONALITY",
+                                          "BEHAVIOR", "PROFILE", "LANE-SPEED", "fw-flash"}) {
+                rows.push_back({RestApi::GET, c + "/operations/" + operation, true, &ChildProbe::answer});
             }
             return rows;
         }();

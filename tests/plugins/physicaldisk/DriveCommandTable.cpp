@@ -1,8 +1,8 @@
 #include "DriveCommandTable.h"
 
 #include "controllerlib/RecordAccess.h"
-#include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/Enclosure.h"
 #include "controllerlib/records/LogicalDrive.h"
@@ -202,7 +202,8 @@ int getProgress(std::uint32_t, std::uint16_t deviceId, void* out, const char* se
 {
     auto found = state().progress.find(deviceId);
     return answer("getPhysicalDeviceProgress",
-                  found == state().progress.end() ? Bytes(pdprogress::kSize, 0) : found->second, out, serverId);
+                  found == state().progress.end() ? Bytes(pdprogress::kSize, 0) : found->second, out,
+                  serverId);
 }
 
 int getPatrolStatus(std::uint32_t, void* out, const char* serverId, const char*)
@@ -247,13 +248,14 @@ int getDistribution(std::uint32_t, std::uint8_t deviceId, void* out, const char*
     return answer("getPDDistributionForPD", state().distribution, out, serverId);
 }
 
-int getPartitions(std::uint32_t, std::uint8_t deviceId, std::uint8_t targetId, void* out, const char* serverId,
-                  const char*)
+int getPartitions(std::uint32_t, std::uint8_t deviceId, std::uint8_t targetId, void* out,
+                  const char* serverId, const char*)
 {
     state().sent.push_back("getPartitionInfo " + std::to_string(deviceId) + " " + std::to_string(targetId));
     auto found = state().partitions.find(targetId);
-    return answer("getPartitionInfo", found == state().partitions.end() ? Bytes(partitions::kSize, 0) : found->second,
-                  out, serverId);
+    return answer("getPartitionInfo",
+                  found == state().partitions.end() ? Bytes(partitions::kSize, 0) : found->second, out,
+                  serverId);
 }
 
 // A state-changing command: recorded with its arguments, then answered.
@@ -264,7 +266,8 @@ int sendCommand(const std::string& entry, const std::string& arguments, const ch
 }
 
 template <const char* const* Name>
-int driveCommand(std::uint32_t, std::uint16_t deviceId, std::uint16_t sequence, const char* serverId, const char*)
+int driveCommand(std::uint32_t, std::uint16_t deviceId, std::uint16_t sequence, const char* serverId,
+                 const char*)
 {
     return sendCommand(*Name, std::to_string(deviceId) + " " + std::to_string(sequence), serverId);
 }
@@ -283,9 +286,9 @@ const char* const RESUME_COPYBACK = "resumeCopyback";
 int setState(std::uint32_t, std::uint16_t deviceId, std::uint16_t sequence, std::uint16_t target,
              const char* serverId, const char*)
 {
-    return sendCommand("setPDState",
-                       std::to_string(deviceId) + " " + std::to_string(sequence) + " " + std::to_string(target),
-                       serverId);
+    return sendCommand(
+        "setPDState",
+        std::to_string(deviceId) + " " + std::to_string(sequence) + " " + std::to_string(target), serverId);
 }
 
 int startCopyback(std::uint32_t, std::uint16_t source, const void* sourceRef, std::uint16_t destination,
@@ -302,12 +305,13 @@ int startCopyback(std::uint32_t, std::uint16_t source, const void* sourceRef, st
 int convertToEpd(std::uint32_t, const void* reference, const char* serverId, const char*)
 {
     const ConstRecord r(reference, pdref::kSize);
-    return sendCommand("convertPDToEPD",
-                       std::to_string(r.get(pdref::kDeviceId)) + " " + std::to_string(r.get(pdref::kSequence)),
-                       serverId);
+    return sendCommand(
+        "convertPDToEPD",
+        std::to_string(r.get(pdref::kDeviceId)) + " " + std::to_string(r.get(pdref::kSequence)), serverId);
 }
 
-int deleteLogicalDrive(std::uint32_t, std::uint8_t targetId, std::uint8_t flag, const char* serverId, const char*)
+int deleteLogicalDrive(std::uint32_t, std::uint8_t targetId, std::uint8_t flag, const char* serverId,
+                       const char*)
 {
     return sendCommand("deleteLogicalDrive " + std::to_string(targetId), std::to_string(flag), serverId);
 }

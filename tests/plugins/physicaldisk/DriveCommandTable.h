@@ -33,7 +33,7 @@ struct DriveCommandState {
     std::map<std::uint16_t, Bytes> progress; // PDProgress by device id (zeros when absent)
     Bytes patrolStatus;
     std::uint32_t allowedOptions = 0;
-    Bytes configuration;                      // handed out as allocated when not empty
+    Bytes configuration;                         // handed out as allocated when not empty
     std::map<std::uint8_t, Bytes> logicalDrives; // LDInfo by target id
     Bytes distribution;
     std::map<std::uint8_t, Bytes> partitions; // by the target id the read names

@@ -130,9 +130,10 @@ Answer DriveFixture::post(const std::string& path, const json::Object& body)
 
 Answer DriveFixture::run(http::RestApi::RestVerb_ verb, const std::string& path, const json::Object& body)
 {
-    std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(
-        http::SessionCookie::create(m_readOnly ? m_readOnlySession : m_session, http::Cookie::getCookieDefaultPath()),
-        "/api"));
+    std::unique_ptr<http::HTTPCommand> parent(
+        http::FCGIHTTPCommand::create(http::SessionCookie::create(m_readOnly ? m_readOnlySession : m_session,
+                                                                  http::Cookie::getCookieDefaultPath()),
+                                      "/api"));
     std::unique_ptr<http::HTTPCommand> command(parent->clone(http::RestApi(verb, path, true), body));
     launcher::Hubrex::get_instance()->execute(command.get());
     Answer answer;

@@ -135,7 +135,8 @@ Bytes& addEnclosureDevice(std::uint16_t deviceId, const std::string& product, st
     return enclosure;
 }
 
-Bytes configuration(const std::vector<ArraySpec>& arrays, const std::vector<LogicalDriveSpec>& lds, bool extended)
+Bytes configuration(const std::vector<ArraySpec>& arrays, const std::vector<LogicalDriveSpec>& lds,
+                    bool extended)
 {
     using namespace drovex::configdata;
     const std::size_t arraySize = extended ? kArraySizeExt : kArraySizeLegacy;

@@ -203,9 +203,10 @@ const std::vector<Row>& rows()
         {"getCCScheduleProperties",
          [](const Table& t, const ControllerIds& c) { return BUF(168, t.getCCScheduleProperties(c.index, b, S)); },
          dcmd(0x01140200, 168), dcmd(0x01140200, 168), 0, 0},
+        // Both controllers announce the extended schedule records: the standard one is refused.
         {"setCCScheduleProperties",
          [](const Table& t, const ControllerIds& c) { return BUF(168, t.setCCScheduleProperties(c.index, b, S)); },
-         dcmd(0x01140300, 168, {{0, 0}}), dcmd(0x01140300, 168, {{0, 0}}), 0, 0},
+         dcmd(0x01140300, 168, {{0, 0}}), dcmd(0x01140300, 168, {{0, 0}}), 3, 3},
         {"getCCScheduleStatus",
          [](const Table& t, const ControllerIds& c) { return BUF(16, t.getCCScheduleStatus(c.index, b, S)); },
          dcmd(0x01140100, 16), dcmd(0x01140100, 16), 0, 0},

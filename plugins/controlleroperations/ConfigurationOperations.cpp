@@ -1,0 +1,203 @@
+// The configuration of a controller as a whole: its descriptor (GET
+// .../operations/CONFIGURATION, and with "?subtype=TORVANE" the SSD-cache
+// form) and the actions that remove it (POST CLEAR, handed to DELETE
+// .../configuration in process, and PURGE, refused while a virtual drive
+// holds the operating system or cannot be checked).
+#include "plugins/controlleroperations/ControllerOperationsPlugin.h"
+#include "plugins/controlleroperations/MaintenancePredicates.h"
+#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/controlleroperations/RequestMembers.h"
+
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/ConfigDataView.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/CtrlInfoProductNames.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <set>
+#include <vector>
+
+namespace plugins {
+
+using namespace ctrlops;
+using JC = constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+namespace {
+
+const char* const SUBTYPE_QUERY = "subtype";
+const char* const TORVANE_SELF_SUFFIX = "?subType=TORVANE";
+const std::uint8_t FORCED = 1;
+
+// "allowedElement": the controller, then one drive group per distinct
+// first-span array reference of the configuration's logical drives, numbered
+// in ascending reference order.
+json::Array allowedElements(const std::string& controllerUri, const support::ConfigDataView& config)
+{
+    json::Array elements;
+    json::Object controller;
+    controller[JC::ELEMENT] = uriAndType(controllerUri, JC::TYPE_CONTROLLER);
+    elements.Insert(controller);
+    std::set<std::uint16_t> references;
+    for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
+        references.insert(config.logicalDrive(i).span(0).arrayRef);
+    }
+    for (std::size_t index = 0; index < references.size(); ++index) {
+        json::Object group;
+        group[JC::ELEMENT] = uriAndType(controllerUri + "/" + JC::DRIVE_GROUPS + "/" + std::to_string(index),
+                                        JC::TYPE_DRIVE_GROUP);
+        elements.Insert(group);
+    }
+    return elements;
+}
+
+} // namespace
+
+Status ControllerOperationsPlugin::getControllerConfigurationOperations(const ParameterMap& params,
+                                                                        const json::Object& /*request*/,
+                                                                        json::Object& response)
+{
+    static const FramePolicy policy = {
+        "plugins::ControllerOperationsPlugin::getControllerConfigurationOperations",
+        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    std::string subtype;
+    getHTTPCommand()->getQueryValue(SUBTYPE_QUERY, subtype);
+    return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
+        int status =
+            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        if (status != 0) {
+            return r.commandFailure(reply, status);
+        }
+        std::vector<std::uint8_t> options(drovex::configallowed::kSize, 0);
+        status = r.table->getConfigurationAllowedOptions(r.controllerId, options.data(), r.serverId.c_str(),
+                                                         r.sessionId.c_str());
+        if (status != 0) {
+            return r.commandFailure(reply, status);
+        }
+        const drovex::ConstRecord ctrlInfo(info.data(), info.size());
+        const drovex::ConstRecord allowedOps(options.data(), options.size());
+        const bool torvane = subtype == JC::TYPE_TORVANE;
+        const std::string details = torvane ? r.requestUri + TORVANE_SELF_SUFFIX : r.requestUri;
+        const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        const bool purgeOffered =
+            !drovex::ctrlinfo::isSoftwareRaidProductName(ctrlInfo.text(drovex::ctrlinfo::kProductName));
+
+        bool add = allowedOps.flag(drovex::configallowed::kAddConfigAllowed);
+        if (torvane) {
+            add = add &&
+                  ctrlInfo.get(drovex::ctrlinfo::kMaxConfigurableSSCSize) >
+                      ctrlInfo.get(drovex::ctrlinfo::kCurrentSSCsize) &&
+                  facts.ssdDriveCount() != 0;
+        }
+        std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
+        status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(),
+                                              r.sessionId.c_str());
+        if (status != 0) {
+            return r.commandFailure(reply, status, details);
+        }
+        bool cacheDrive = false;
+        for (std::uint8_t targetId : MaintenancePredicates::targetIds(ldList)) {
+            if (facts.cachedBySsd(targetId)) {
+                cacheDrive = true;
+                break;
+            }
+        }
+        const bool clear = !cacheDrive && allowedOps.flag(drovex::configallowed::kClearConfigAllowed);
+        const bool purge = cacheDrive || allowedOps.flag(drovex::configallowed::kPurgeConfigAllowed);
+        if (ctrlInfo.get(drovex::ctrlinfo::kMaxLDs) == ctrlInfo.get(drovex::ctrlinfo::kLdPresentCount)) {
+            add = false;
+        }
+
+        json::Object descriptor = descriptorHead(details, r.controllerUri(), JC::TYPE_CONTROLLER);
+        if (add && !torvane) {
+            support::RepositoryBlock config(r.table->freeConfigurationData);
+            status = r.table->getConfigurationData(r.controllerId, config.out(), r.serverId.c_str(),
+                                                   r.sessionId.c_str());
+            if (status != 0) {
+                return r.commandFailure(reply, status, details);
+            }
+            descriptor[JC::PARAMETERS][JC::ALLOWED_ELEMENT] =
+                allowedElements(r.controllerUri(), config.configuration());
+        }
+        utils::formatted_log_t(utils::DEBUG, "bkConfigAllowedOps.disallowForceClearConfig:%1%") %
+            (purge ? 1 : 0);
+
+        json::Object& props = descriptor[JC::PROPERTIES];
+        props[JC::TYPE] = json::String(JC::TYPE_CONFIGURATION);
+        props[JC::SUB_TYPE] = json::String(torvane ? JC::TYPE_TORVANE : JC::NONE);
+        std::vector<bool> allowed = {add, clear};
+        json::Array actions = texts({JC::ACTION_ADD, JC::ACTION_CLEAR});
+        if (purgeOffered) {
+            actions.Insert(json::String(JC::ACTION_PURGE));
+            allowed.push_back(purge);
+        }
+        for (std::size_t i = 0; i < allowed.size(); ++i) {
+            allowed[i] = allowed[i] && r.fullAccess;
+        }
+        props[JC::ACTION] = actions;
+        props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+        props[JC::IS_ALLOWED] = flags(allowed);
+        props[JC::IS_REBOOT_REQUIRED] = notRebootRequired(actions);
+        props[JC::STATE] = json::String(JC::NONE);
+        return answerDescriptor(reply, response, descriptor);
+    });
+}
+
+// The server id is checked before the access level (the only handler of
+// the class whose checks run in this order).
+Status ControllerOperationsPlugin::postControllerConfigurationOperations(const ParameterMap& params,
+                                                                         const json::Object& request,
+                                                                         json::Object& response)
+{
+    static const FramePolicy policy = {
+        "plugins::ControllerOperationsPlugin::postControllerConfigurationOperations",
+        {FrameCheck::SERVER, FrameCheck::ACCESS, FrameCheck::CONTROLLER, FrameCheck::REPOSITORY}};
+    return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        const std::string action = textMember(request, JC::ACTION);
+        if (action == JC::ACTION_CLEAR) {
+            // The configuration resource runs its operating-system check and the clear.
+            return support::forwardChild(*this, http::RestApi::DELETE,
+                                         support::childPath({JC::SERVERS, r.serverId, JC::CONTROLLERS,
+                                                             r.controllerText, JC::CONFIGURATION}),
+                                         request, response);
+        }
+        if (action != JC::ACTION_PURGE) {
+            return reply.missingExpectedParameters();
+        }
+        std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
+        int status = r.table->getLogicalDriveList(r.controllerId, ldList.data(), r.serverId.c_str(),
+                                                  r.sessionId.c_str());
+        if (status != 0) {
+            return r.commandFailure(reply, status);
+        }
+        const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        for (std::uint8_t targetId : MaintenancePredicates::targetIds(ldList)) {
+            const OperatingSystemDriveCheck::Result held = facts.operatingSystemOn(targetId);
+            if (held != OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
+                utils::formatted_log_t(utils::ERROR,
+                                       "virtual drive %1% %2% the operating system; not purged") %
+                    static_cast<int>(targetId) %
+                    (held == OperatingSystemDriveCheck::OPERATING_SYSTEM ? "holds"
+                                                                         : "could not be checked for");
+                return reply.operationRefused(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+                                              JC::CONFIGURATION);
+            }
+        }
+        status = r.table->clearConfiguration(r.controllerId, FORCED, r.serverId.c_str(), r.sessionId.c_str());
+        if (status != 0) {
+            return r.commandFailure(reply, status);
+        }
+        return reply.success();
+    });
+}
+
+} // namespace plugins

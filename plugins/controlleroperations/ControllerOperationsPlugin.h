@@ -1,0 +1,60 @@
+#pragma once
+
+// The controller operations: descriptors and actions of a controller's
+// maintenance operations below
+// /servers/{server_id}/controllers/{controller_id}/operations/ (patrol read,
+// consistency check, configuration, link speed, lane speed, progress), and
+// the places of the security, cache, report, TTY-log and personality
+// operations, whose rows carry no handler yet (404).
+//
+// Every handler runs in the common frame (OperationFrame.h) under a policy
+// it states once; descriptors are built with OperationDescriptor.h and the
+// controller's facts read through MaintenancePredicates.
+
+#include "plugins/controlleroperations/OperationFrame.h"
+#include "plugins/framework/BasePlugin.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT ControllerOperationsPlugin : public BasePlugin {
+public:
+    ControllerOperationsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~ControllerOperationsPlugin() override;
+
+    // The 26 REST APIs in their fixed order (the position is the API's index).
+    static const RouteTable<ControllerOperationsPlugin>& routes();
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    Status frame(const ctrlops::FramePolicy& policy, const ParameterMap& params, json::Object& response,
+                 const ctrlops::FrameBody& body) const;
+
+    // ControllerOperationsPlugin.cpp
+    Status getControllerLevelProgress(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+    // SpeedOperations.cpp
+    Status getControllerLinkSpeedOperations(const ParameterMap& params, const json::Object& request,
+                                            json::Object& response);
+    Status getcontrollerLaneSpeed(const ParameterMap& params, const json::Object& request,
+                                  json::Object& response);
+    // PatrolReadOperations.cpp
+    Status getControllerPatrolReadOperations(const ParameterMap& params, const json::Object& request,
+                                             json::Object& response);
+    Status postControllerPatrolReadOperations(const ParameterMap& params, const json::Object& request,
+                                              json::Object& response);
+    // ConsistencyCheckOperations.cpp
+    Status getControllerConsistencyCheckOperations(const ParameterMap& params, const json::Object& request,
+                                                   json::Object& response);
+    Status postControllerConsistencyCheckOperations(const ParameterMap& params, const json::Object& request,
+                                                    json::Object& response);
+    // ConfigurationOperations.cpp
+    Status getControllerConfigurationOperations(const ParameterMap& params, const json::Object& request,
+                                                json::Object& response);
+    Status postControllerConfigurationOperations(const ParameterMap& params, const json::Object& request,
+                                                 json::Object& response);
+};
+
+} // namespace plugins

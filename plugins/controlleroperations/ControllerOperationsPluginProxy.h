@@ -1,0 +1,17 @@
+#pragma once
+
+// The proxy of the controller operations plugin; its REST table is
+// ControllerOperationsPlugin::routes.
+
+#include "plugins/controlleroperations/ControllerOperationsPlugin.h"
+#include "plugins/framework/RoutedPluginProxy.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT ControllerOperationsPluginProxy : public RoutedPluginProxy<ControllerOperationsPlugin> {
+public:
+    explicit ControllerOperationsPluginProxy(const launcher::Hubrex* hubrex);
+    ~ControllerOperationsPluginProxy() override;
+};
+
+} // namespace plugins

@@ -1,0 +1,90 @@
+#pragma once
+
+// The common frame of the controller operation handlers. Every handler of
+// ControllerOperationsPlugin runs its own work inside runFrame, and states
+// once, in a FramePolicy, how its frame differs from the others: whether it
+// logs its entry, which of the four checks it makes and in which order, what
+// a bad controller id answers, which exceptions it turns into statuses and
+// the HTTP status of a failed command.
+//
+//     static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getFoo",
+//                                        {FrameCheck::SERVER, FrameCheck::REPOSITORY,
+//                                         FrameCheck::CONTROLLER}};
+//     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+//         ...
+//         if (status != 0) return r.commandFailure(reply, status);
+//         return reply.success();
+//     });
+//
+// The checks answer:
+//   ACCESS      a session below full access     403 {5062, ...}
+//   SERVER      an empty "{server_id}"          400 {69633, "Schema validation error"}
+//   REPOSITORY  no command table                500 {5057, "Repository Not Initialized"}
+//   CONTROLLER  "{controller_id}" empty or not  404 {69633, ...} (or the policy's answer)
+//               decimal digits within 16 bits
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/support/Reply.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+namespace ctrlops {
+
+using Status = http::HTTPCommand::HTTPStatus_;
+
+enum class FrameCheck { ACCESS, SERVER, REPOSITORY, CONTROLLER };
+
+// The exceptions the frame answers: PluginException 500 and InputException
+// 400 with their code and message, or InputException alone. Any other
+// exception leaves the handler.
+enum class FrameCatches { PLUGIN_AND_INPUT, INPUT_ONLY };
+
+// What a bad "{controller_id}" answers.
+enum class BadController {
+    SCHEMA_404, // 404 {69633, "Schema validation error"}
+    SCHEMA_400, // 400 {69633, "Schema validation error"}
+    FAILURE_400 // 400 {69637, "failure"}
+};
+
+struct FramePolicy {
+    // The qualified name logged at the function-entry level; null: no entry log.
+    const char* entryLog;
+    std::vector<FrameCheck> checks;
+    BadController badController = BadController::SCHEMA_404;
+    FrameCatches catches = FrameCatches::PLUGIN_AND_INPUT;
+    Status commandFailureStatus = http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+};
+
+// What the frame hands the handler's own work.
+struct FrameRequest {
+    std::string serverId;       // "{server_id}" as it came
+    std::string controllerText; // "{controller_id}" as it came
+    std::uint32_t controllerId = 0;
+    std::string sessionId;
+    std::string requestUri; // for "self" and the descriptions of failures
+    bool fullAccess = false;
+    const _COMMAND_HELPER_INFO* table = nullptr; // set once REPOSITORY passed
+    Status commandFailureStatus = http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+
+    // The command-failure answer of a command's status (the request URI as details).
+    Status commandFailure(support::Reply& reply, int status) const;
+    // The same with other details (the configuration descriptor's TORVANE form).
+    Status commandFailure(support::Reply& reply, int status, const std::string& details) const;
+    // <uri prefix>/servers/<server id>/controllers/<controller id>, both ids as they came.
+    std::string controllerUri() const;
+};
+
+using FrameBody = std::function<Status(const FrameRequest& request, support::Reply& reply)>;
+
+// Runs the policy's checks and then `body`; the first check that fails answers.
+Status runFrame(const http::HTTPCommand& command, const FramePolicy& policy, const ParameterMap& params,
+                json::Object& response, const FrameBody& body);
+
+} // namespace ctrlops
+} // namespace plugins

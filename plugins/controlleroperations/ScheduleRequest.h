@@ -1,0 +1,72 @@
+#pragma once
+
+// The schedule members of a SCHEDULE request ("mode", "maxConcurrency",
+// "isIncludeSSD", "interval", "startTime", "excludeVirtualDrives") applied
+// to the patrol-read or consistency-check properties record read from the
+// controller. Only the fields a member names change; every other byte keeps
+// what the controller reported. A false result refuses the request (400
+// {5002}) before anything is written.
+//
+// A member of another JSON type than its own reads as its empty value: the
+// empty text, 0, false or the empty array.
+
+#include "controllerlib/RecordAccess.h"
+
+#include "json/Array.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plugins {
+namespace ctrlops {
+
+// Where a record form keeps the fields a schedule changes.
+struct ScheduleRecordForm {
+    bool extended;
+    std::size_t size;
+    drovex::Field startTime;
+    drovex::Field interval;
+    std::size_t maxExcludedIds; // what the form's list or map (with its count byte) holds
+};
+
+// By CtrlInfo adapterOperations3 bit 5: the 120-byte extended records, else
+// the 208-byte (patrol read) or 168-byte (consistency check) standard ones.
+HUBREX_EXPORT ScheduleRecordForm patrolReadForm(bool extended);
+HUBREX_EXPORT ScheduleRecordForm consistencyCheckForm(bool extended);
+
+// The number of a mode or interval text (one map for both, compared exactly):
+// AUTO 0, MANUAL 1, DISABLED 2, SEQUENTIAL 1, CONCURRENT 2, HOURLY 3600,
+// DAILY 86400, WEEKLY 604800, MONTHLY 2592000, CONTINUOUSLY -1; any other -2.
+constexpr std::int64_t UNKNOWN_SCHEDULE_TEXT = -2;
+HUBREX_EXPORT std::int64_t scheduleModeValue(const std::string& text);
+
+// "maxConcurrency": the number truncated toward zero, its low 8 bits. False
+// for a number outside the 32-bit integer range.
+HUBREX_EXPORT bool concurrencyByte(const json::UnknownElement& member, std::uint8_t& value);
+
+// "startTime": a local date and time as seconds after the controller's time
+// base (2000-01-01 local time), low 32 bits. False for a text the date
+// parser cannot read or a time the C library cannot represent.
+HUBREX_EXPORT bool controllerStartTime(const json::UnknownElement& member, std::uint32_t& seconds);
+
+// The target ids of virtual-drive URIs (<prefix>.../virtualdrives/<n>,
+// segments compared without case). False for an element that is no text, a
+// URI of another form, or an id above 255.
+HUBREX_EXPORT bool virtualDriveTargetIds(const json::Array& uris, std::vector<std::uint8_t>& ids);
+
+// SCHEDULE of the patrol read; `startImmediately` receives that member.
+HUBREX_EXPORT bool applyPatrolReadSchedule(const json::Object& parameters, const ScheduleRecordForm& form,
+                                           std::vector<std::uint8_t>& record, bool& startImmediately);
+
+// SCHEDULE of the consistency check.
+HUBREX_EXPORT bool applyConsistencyCheckSchedule(const json::Object& parameters,
+                                                 const ScheduleRecordForm& form,
+                                                 std::vector<std::uint8_t>& record);
+
+} // namespace ctrlops
+} // namespace plugins

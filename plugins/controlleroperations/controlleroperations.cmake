@@ -1,0 +1,15 @@
+# The controller operations plugin: the maintenance operations of a
+# controller and the frame its handlers share; part of libHubrex.
+target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigurationOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConsistencyCheckOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerOperationsPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerOperationsPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MaintenancePredicates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperationDescriptor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperationFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PatrolReadOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RequestMembers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScheduleRequest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpeedOperations.cpp
+)

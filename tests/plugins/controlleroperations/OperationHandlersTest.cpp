@@ -1,0 +1,337 @@
+// The controller operation handlers run in-process through the plugin
+// manager against a command table of one controller: the frame of every
+// handler as one table (the checks, their order and answers, the command
+// failure and the exceptions each catches), then the rules of the
+// descriptors and of the configuration actions.
+#include "plugins/controller/ControllerFixture.h"
+#include "plugins/controlleroperations/ControllerOperationsPlugin.h"
+#include "plugins/controlleroperations/OperationsCommandTable.h"
+
+#include "controllerlib/records/CtrlInfo.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using namespace opstest;
+using http::RestApi;
+using testsupport::Answer;
+
+json::Object object(const std::string& text)
+{
+    json::Object result;
+    std::istringstream in(text);
+    json::Reader::Read(result, in);
+    return result;
+}
+
+bool hasMember(const json::Object& object, const char* name)
+{
+    return object.Find(name) != object.end();
+}
+
+class OperationHandlersTest : public testsupport::ControllerFixture {
+protected:
+    void SetUp() override
+    {
+        ControllerFixture::SetUp();
+        useTable(opsCommandTable());
+        opsState() = OpsState();
+        opsState().drives = {Drive{8}, Drive{9}};
+        opsState().logicalDrives = {LogicalDrive{0}, LogicalDrive{1}};
+        setCtrlInfo(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules.offset, 0x20);
+        setCtrlInfo(drovex::ctrlinfo::kMaxPds.offset, 32);
+        setCtrlInfo(drovex::ctrlinfo::kMaxLDs.offset, 64);
+    }
+    void useTable(const _COMMAND_HELPER_INFO* table)
+    {
+        m_table.reset();
+        m_table.reset(new plugins::support::ScopedCommandTable(table));
+    }
+    static void setCtrlInfo(std::size_t offset, std::uint8_t value)
+    {
+        opsState().ctrlInfoBytes[offset] = value;
+    }
+
+    Answer call(RestApi::RestVerb_ verb, const std::string& path, const std::string& body = "{}")
+    {
+        opsState().log.clear();
+        return run(verb, path, object(body));
+    }
+    static std::string path(const std::string& server, const std::string& controller, const std::string& op)
+    {
+        return "/servers/" + server + "/controllers/" + controller + "/operations/" + op;
+    }
+    static std::vector<bool> bools(const json::Object& properties, const char* name)
+    {
+        std::vector<bool> result;
+        const json::Array& array = properties[name];
+        for (std::size_t i = 0; i < array.Size(); ++i) {
+            result.push_back(array[i].CastTo<json::Boolean>().Value());
+        }
+        return result;
+    }
+};
+
+struct Status {
+    int http;
+    std::uint64_t code;
+};
+
+struct FrameRow {
+    RestApi::RestVerb_ verb;
+    const char* operation;
+    const char* body;
+    Status emptyServer;
+    Status badController;
+    const char* failingEntry; // the command whose failure the handler answers; null: none runs
+};
+
+const Status SCHEMA_400{400, 69633};
+const Status SCHEMA_404{404, 69633};
+const Status FAILURE_400{400, 69637};
+const Status SUCCESS{200, 0};
+
+const FrameRow FRAME[] = {
+    {RestApi::GET, "PATROL-READ", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    {RestApi::GET, "CONSISTENCY-CHECK", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    {RestApi::GET, "CONFIGURATION", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    {RestApi::POST, "CONFIGURATION", R"({"action": "PURGE"})", SCHEMA_400, SCHEMA_404, "getLogicalDriveList"},
+    {RestApi::GET, "LINK-SPEED", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    {RestApi::GET, "PROGRESS", "{}", SCHEMA_400, SCHEMA_404, nullptr},
+    {RestApi::POST, "PATROL-READ", R"({"action": "START"})", SCHEMA_400, SCHEMA_404,
+     "startPatrolReadOperation"},
+    {RestApi::POST, "CONSISTENCY-CHECK", R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO"}})",
+     SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    // No server check; a bad controller id is a failure.
+    {RestApi::GET, "LANE-SPEED", "{}", SUCCESS, FAILURE_400, "getControllerInfo"},
+};
+
+TEST_F(OperationHandlersTest, FrameOfEveryHandler)
+{
+    for (const FrameRow& row : FRAME) {
+        SCOPED_TRACE(std::string(row.verb == RestApi::GET ? "GET " : "POST ") + row.operation);
+        const auto expect = [&](const Answer& a, Status s) {
+            EXPECT_EQ(s.http, a.status)
+                << a.body["status"][std::size_t{0}]["description"].CastTo<json::String>().Value();
+            EXPECT_EQ(s.code, code(a.body));
+        };
+        expect(call(row.verb, path("", "0", row.operation), row.body), row.emptyServer);
+        for (const char* bad : {"1a", "0x1", "99999999"}) {
+            expect(call(row.verb, path("0", bad, row.operation), row.body), row.badController);
+        }
+
+        opsState().log.clear();
+        const Answer reader = runReadOnly(row.verb, path("0", "0", row.operation));
+        if (row.verb == RestApi::POST) {
+            expect(reader, Status{403, 5062});
+            EXPECT_TRUE(opsState().log.empty()) << "a read-only session ran a command";
+        } else {
+            EXPECT_EQ(200, reader.status);
+        }
+
+        useTable(nullptr);
+        expect(call(row.verb, path("0", "0", row.operation), row.body), Status{500, 5057});
+        useTable(opsCommandTable());
+
+        if (row.failingEntry == nullptr) {
+            expect(call(row.verb, path("0", "0", row.operation), row.body), SUCCESS);
+            EXPECT_TRUE(opsState().log.empty());
+            continue;
+        }
+        opsState().failures = {{row.failingEntry, 12}};
+        expect(call(row.verb, path("0", "0", row.operation), row.body), Status{500, 69634});
+        opsState().failures.clear();
+        opsState().throwsPlugin = {{row.failingEntry, true}};
+        expect(call(row.verb, path("0", "0", row.operation), row.body), Status{500, 7});
+        opsState().throwsPlugin = {{row.failingEntry, false}};
+        expect(call(row.verb, path("0", "0", row.operation), row.body), Status{400, 2});
+        opsState().throwsPlugin.clear();
+        expect(call(row.verb, path("0", "0", row.operation), row.body), SUCCESS);
+    }
+}
+
+TEST_F(OperationHandlersTest, OrderOfTheChecks)
+{
+    // Access first for the schedule actions; the server id first for the configuration.
+    Answer a = runReadOnly(RestApi::POST, path("", "0", "PATROL-READ"));
+    EXPECT_EQ(403, a.status);
+    a = runReadOnly(RestApi::POST, path("", "0", "CONFIGURATION"));
+    EXPECT_EQ(400, a.status);
+    EXPECT_EQ(69633u, code(a.body));
+    a = runReadOnly(RestApi::POST, path("0", "x", "CONFIGURATION"));
+    EXPECT_EQ(403, a.status);
+    // The repository before the controller id, except for the configuration actions.
+    useTable(nullptr);
+    EXPECT_EQ(500, call(RestApi::GET, path("0", "x", "LINK-SPEED")).status);
+    EXPECT_EQ(500, call(RestApi::GET, path("0", "x", "LANE-SPEED")).status);
+    a = call(RestApi::POST, path("0", "x", "CONFIGURATION"), R"({"action": "PURGE"})");
+    EXPECT_EQ(404, a.status);
+    EXPECT_EQ(69633u, code(a.body));
+}
+
+TEST_F(OperationHandlersTest, PatrolReadStateAndActions)
+{
+    struct Case {
+        std::uint8_t code;
+        const char* product;
+        const char* state;
+        std::vector<bool> allowed; // START, STOP, PAUSE, RESUME, SCHEDULE
+    } cases[] = {
+        {0, "Brimlok RAID 7720", "NOT-RUNNING", {true, false, false, false, true}},
+        {1, "Brimlok RAID 7720", "NOT-RUNNING", {true, false, false, false, true}},
+        {255, "Brimlok RAID 7720", "ABORTED", {true, false, false, false, true}},
+        {4, "Brimlok RAID 7720", "PAUSED", {false, true, false, true, true}},
+        {2, "Brimlok RAID 7720", "ONGOING", {false, true, true, false, true}},
+        {7, "Brimlok RAID 7720", "NONE", {false, false, false, false, true}},
+        // A software-RAID controller cannot pause a running patrol read.
+        {2, "YGV Host RAID 1000", "ONGOING", {false, true, false, false, true}},
+    };
+    for (const Case& c : cases) {
+        opsState().patrolState = c.code;
+        opsState().productName = c.product;
+        Answer a = call(RestApi::GET, path("0", "0", "PATROL-READ"));
+        ASSERT_EQ(200, a.status);
+        const json::Object& properties = a.body["value"]["properties"];
+        EXPECT_EQ(c.state, properties["state"].CastTo<json::String>().Value()) << int(c.code);
+        EXPECT_EQ(c.allowed, bools(properties, "isAllowed")) << int(c.code);
+        EXPECT_EQ(std::vector<bool>(5, false), bools(properties, "isRebootRequired"));
+        const bool softwareRaid = std::string(c.product).rfind("YGV", 0) == 0;
+        EXPECT_EQ(softwareRaid ? 32 : 31,
+                  a.body["value"]["parameters"]["maxConcurrency"].CastTo<json::Number>().Value());
+    }
+    // A read-only session: state NONE, only SCHEDULE.
+    opsState().patrolState = 2;
+    Answer reader = runReadOnly(RestApi::GET, path("0", "0", "PATROL-READ"));
+    EXPECT_EQ("NONE", reader.body["value"]["properties"]["state"].CastTo<json::String>().Value());
+    EXPECT_EQ((std::vector<bool>{false, false, false, false, true}),
+              bools(reader.body["value"]["properties"], "isAllowed"));
+}
+
+TEST_F(OperationHandlersTest, PatrolReadWithoutOnlineDrives)
+{
+    opsState().drives = {Drive{8, 0}};
+    Answer bk = call(RestApi::GET, path("0", "0", "PATROL-READ"));
+    ASSERT_EQ(200, bk.status);
+    EXPECT_EQ(std::vector<bool>(5, false), bools(bk.body["value"]["properties"], "isAllowed"));
+    EXPECT_FALSE(hasMember(bk.body["value"], "parameters"));
+    opsState().generation = "GX3";
+    Answer other = call(RestApi::GET, path("0", "0", "PATROL-READ"));
+    EXPECT_EQ(422, other.status);
+    EXPECT_EQ(5002u, code(other.body));
+    for (const char* action : {"STOP", "SCHEDULE"}) {
+        Answer post = call(RestApi::POST, path("0", "0", "PATROL-READ"),
+                           std::string(R"({"action": ")") + action + "\"}");
+        EXPECT_EQ(422, post.status) << action;
+    }
+    EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(OperationHandlersTest, ScheduleWritesTheFormTheControllerAnnouncesAndStartsOnlyAfterIt)
+{
+    Answer a = call(RestApi::POST, path("0", "0", "PATROL-READ"),
+                    R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "startImmediately": true}})");
+    ASSERT_EQ(200, a.status);
+    EXPECT_EQ((std::vector<std::string>{"setPatrolReadPropertiesEXT", "startPatrolReadOperation"}),
+              changes());
+    EXPECT_EQ(120u, opsState().written.size());
+
+    setCtrlInfo(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules.offset, 0);
+    opsState().failures = {{"setPatrolReadProperties", 12}};
+    a = call(RestApi::POST, path("0", "0", "PATROL-READ"),
+             R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO", "startImmediately": true}})");
+    EXPECT_EQ(500, a.status);
+    EXPECT_EQ((std::vector<std::string>{"setPatrolReadProperties"}),
+              changes()); // no start after a failed write
+
+    opsState().failures.clear();
+    a = call(RestApi::POST, path("0", "0", "CONSISTENCY-CHECK"),
+             R"({"action": "SCHEDULE", "parameters": {"mode": "SEQUENTIAL", "interval": "unknown"}})");
+    EXPECT_EQ(400, a.status);
+    EXPECT_TRUE(changes().empty());
+    a = call(RestApi::POST, path("0", "0", "CONSISTENCY-CHECK"),
+             R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO"}})");
+    EXPECT_EQ(200, a.status);
+    EXPECT_EQ((std::vector<std::string>{"setCCScheduleProperties"}), changes());
+    EXPECT_EQ(168u, opsState().written.size());
+
+    // No virtual drive that allows a consistency check: 422 before the body is read.
+    for (LogicalDrive& ld : opsState().logicalDrives) {
+        ld.ccAllowed = false;
+    }
+    a = call(RestApi::POST, path("0", "0", "CONSISTENCY-CHECK"), "{}");
+    EXPECT_EQ(422, a.status);
+}
+
+TEST_F(OperationHandlersTest, PurgeRefusesWhileAVirtualDriveHoldsOrMayHoldTheOperatingSystem)
+{
+    opsState().logicalDrives = {LogicalDrive{0}, LogicalDrive{1}, LogicalDrive{2}};
+    opsState().osDisks = {{1, OsDisk{3, true}}};
+    Answer a = call(RestApi::POST, path("0", "0", "CONFIGURATION"), R"({"action": "PURGE"})");
+    EXPECT_EQ(400, a.status);
+    EXPECT_EQ(69637u, code(a.body));
+    EXPECT_EQ("Operation is either not allowed or not supported. Operation Details : configuration",
+              description(a.body));
+    EXPECT_TRUE(changes().empty());
+    EXPECT_EQ(std::find(opsState().log.begin(), opsState().log.end(), "getLDDistributionForLD:2"),
+              opsState().log.end());
+
+    // The check cannot be made: refused as well, not cleared.
+    opsState().osDisks.clear();
+    opsState().failures = {{"getLDDistributionForLD:1", 12}};
+    a = call(RestApi::POST, path("0", "0", "CONFIGURATION"), R"({"action": "PURGE"})");
+    EXPECT_EQ(400, a.status);
+    EXPECT_TRUE(changes().empty());
+
+    opsState().failures.clear();
+    a = call(RestApi::POST, path("0", "0", "CONFIGURATION"), R"({"action": "PURGE"})");
+    EXPECT_EQ(200, a.status);
+    EXPECT_EQ(1, opsState().forced);
+
+    // A stated count beyond the list's room: the walk stops at the 256 entries it holds.
+    opsState().ldListCount = 70000;
+    a = call(RestApi::POST, path("0", "0", "CONFIGURATION"), R"({"action": "PURGE"})");
+    EXPECT_EQ(200, a.status);
+    EXPECT_EQ(256, std::count_if(opsState().log.begin(), opsState().log.end(), [](const std::string& e) {
+                  return e.rfind("getLDDistributionForLD:", 0) == 0;
+              }));
+}
+
+TEST_F(OperationHandlersTest, ConfigurationActionTexts)
+{
+    for (const char* body : {R"({"action": "clear"})", R"({"action": 3})", R"({})"}) {
+        Answer a = call(RestApi::POST, path("0", "0", "CONFIGURATION"), body);
+        EXPECT_EQ(400, a.status) << body;
+        EXPECT_EQ(69639u, code(a.body)) << body;
+    }
+    EXPECT_TRUE(changes().empty());
+}
+
+TEST_F(OperationHandlersTest, ConfigurationDescriptorActions)
+{
+    opsState().allowedOps = 1 | 2; // ADD and CLEAR, no PURGE
+    Answer a = call(RestApi::GET, path("0", "0", "CONFIGURATION"));
+    ASSERT_EQ(200, a.status);
+    EXPECT_EQ((std::vector<bool>{true, true, false}), bools(a.body["value"]["properties"], "isAllowed"));
+    // A virtual drive of the SSD cache: CLEAR not allowed, PURGE allowed.
+    opsState().sscd = {1};
+    a = call(RestApi::GET, path("0", "0", "CONFIGURATION"));
+    EXPECT_EQ((std::vector<bool>{true, false, true}), bools(a.body["value"]["properties"], "isAllowed"));
+    // A software-RAID controller offers no PURGE.
+    opsState().productName = "YGV Host RAID 1000";
+    a = call(RestApi::GET, path("0", "0", "CONFIGURATION"));
+    EXPECT_EQ(2u, bools(a.body["value"]["properties"], "isAllowed").size());
+    // Every virtual-drive place taken: no ADD, no parameters.
+    opsState().productName = "Brimlok RAID 7720";
+    setCtrlInfo(drovex::ctrlinfo::kLdPresentCount.offset, 64);
+    a = call(RestApi::GET, path("0", "0", "CONFIGURATION"));
+    EXPECT_FALSE(bools(a.body["value"]["properties"], "isAllowed")[0]);
+    EXPECT_FALSE(hasMember(a.body["value"], "parameters"));
+    EXPECT_EQ(0, opsState().listsHeld);
+}
+
+} // namespace

@@ -1,0 +1,68 @@
+#pragma once
+
+// A command table with one controller for the controller operations: drives
+// with their states and patrol-read bits, logical drives, the SSD-cache list,
+// the operating system's disks, the patrol-read and consistency-check
+// records and states, and a log of every entry run. An entry can fail with a
+// status or throw, by entry name ("getPhysicalDeviceInfo:9" names one drive).
+
+#include "controllerlib/CommandHelperInfo.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace opstest {
+
+struct Drive {
+    std::uint16_t deviceId;
+    std::uint16_t fwState = 24; // online
+    bool foreign = false;
+    bool epd = false;
+    bool locked = false;
+    bool ssd = false;
+    bool patrolActive = false; // PDInfo progInfo.active bit 1
+    bool patrolPaused = false; // drive progress pause bit 1
+};
+
+struct LogicalDrive {
+    std::uint8_t targetId;
+    bool epd = false;
+    bool ccAllowed = true;
+};
+
+struct OsDisk {
+    std::uint32_t diskNumber;
+    bool holdsOs;
+};
+
+struct OpsState {
+    std::string generation = "BK";
+    std::string productName = "Brimlok RAID 7720";
+    std::map<std::size_t, std::uint8_t> ctrlInfoBytes; // CtrlInfo bytes by offset
+    std::vector<Drive> drives;
+    std::vector<LogicalDrive> logicalDrives;
+    std::uint32_t ldListCount = 0xFFFFFFFF; // the count the list states; all drives when untouched
+    std::vector<std::uint8_t> sscd;         // SSD-cache target ids
+    std::map<std::uint8_t, OsDisk> osDisks; // by target id; absent: not in the distribution
+    std::uint32_t allowedOps = 7;
+    std::uint8_t patrolState = 0;
+    std::uint8_t checkState = 0;
+    std::vector<std::uint8_t> patrolRecord = std::vector<std::uint8_t>(208, 0);
+    std::vector<std::uint8_t> checkRecord = std::vector<std::uint8_t>(168, 0);
+    std::map<std::string, int> failures;
+    std::map<std::string, bool> throwsPlugin; // true: PluginException code 7; false: InputException
+    std::vector<std::string> log;
+    std::vector<std::uint8_t> written; // the last properties record written
+    int forced = -1;                   // the force flag of the last clear
+    int listsHeld = 0;                 // repository lists not yet released
+};
+
+OpsState& opsState();
+const _COMMAND_HELPER_INFO* opsCommandTable();
+
+// The entries of the log that change the controller.
+std::vector<std::string> changes();
+
+} // namespace opstest
