@@ -1,9 +1,10 @@
 #pragma once
 
 // The exclusion lists of the patrol-read properties and the consistency-check
-// schedule: byte 3 counts the excluded target ids, which follow as 16-bit
-// values from byte 4 in the plain records (208 and 168 bytes) and as 8-bit
-// values from byte 8 in the extended 120-byte records.
+// schedule. Byte 3 counts the excluded target ids. The plain records (208 and
+// 168 bytes) list them as 16-bit values from byte 4, as many as fit before the
+// record's start time; the extended 120-byte records hold a map of 256 bits
+// at bytes 8 to 39, bit (id mod 8) of byte (id div 8) for each excluded id.
 
 #include "hubrex_export.h"
 
@@ -14,11 +15,11 @@
 namespace plugins {
 namespace vdrive {
 
-// True when `targetId` is among the first count entries of the list; only
-// the entries the record holds are read (102 in the plain patrol-read form,
-// 82 in the plain schedule form, 112 in the extended forms).
+// True when `targetId` is excluded by `record`: in the plain form, among the
+// first count entries, of which at most `plainEntries` are read; in the
+// extended form, when its bit of the map is set.
 HUBREX_EXPORT bool isExcludedFromSchedule(const std::vector<std::uint8_t>& record, bool extended,
-                                          std::uint8_t targetId);
+                                          std::size_t plainEntries, std::uint8_t targetId);
 
 } // namespace vdrive
 } // namespace plugins

@@ -133,7 +133,7 @@ bool VirtualDriveReads::patrolReadScheduled(bool extended, std::uint8_t targetId
     Bytes record(extended ? drovex::patrolreadprops::kExtSize : drovex::patrolreadprops::kSize, 0);
     const auto read = extended ? m_table.getPatrolReadPropertiesEXT : m_table.getPatrolReadProperties;
     read(m_controllerId, record.data(), m_serverId.c_str(), m_sessionId.c_str());
-    return !isExcludedFromSchedule(record, extended, targetId);
+    return !isExcludedFromSchedule(record, extended, drovex::patrolreadprops::kMaxExcludedIds, targetId);
 }
 
 bool VirtualDriveReads::consistencyCheckScheduled(bool extended, std::uint8_t targetId) const
@@ -141,7 +141,7 @@ bool VirtualDriveReads::consistencyCheckScheduled(bool extended, std::uint8_t ta
     Bytes record(extended ? drovex::ccscheduleprops::kExtSize : drovex::ccscheduleprops::kSize, 0);
     const auto read = extended ? m_table.getCCSchedulePropertiesEXT : m_table.getCCScheduleProperties;
     read(m_controllerId, record.data(), m_serverId.c_str(), m_sessionId.c_str());
-    return !isExcludedFromSchedule(record, extended, targetId);
+    return !isExcludedFromSchedule(record, extended, drovex::ccscheduleprops::kMaxExcludedIds, targetId);
 }
 
 } // namespace vdrive

@@ -1,6 +1,9 @@
-// The schedule exclusion lists in both record forms: the count, the entry
-// width and start, and the end of the record bounding what is read.
+// The schedule exclusion lists in both record forms: the 16-bit list of the
+// plain records, bounded by the count, the record and the start time that
+// follows the list; the 256-bit map of the extended records.
 #include "plugins/logicaldrive/ScheduleExclusions.h"
+
+#include "controllerlib/records/ControllerSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +11,9 @@ namespace {
 
 using plugins::vdrive::isExcludedFromSchedule;
 using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kPatrolEntries = drovex::patrolreadprops::kMaxExcludedIds;
+constexpr std::size_t kScheduleEntries = drovex::ccscheduleprops::kMaxExcludedIds;
 
 TEST(ScheduleExclusions, PlainRecordsHold16BitEntriesFromByte4)
 {
@@ -17,47 +23,55 @@ TEST(ScheduleExclusions, PlainRecordsHold16BitEntriesFromByte4)
     patrol[6] = 3;  // entry 1: 3
     patrol[8] = 9;  // entry 2: beyond the count
     patrol[11] = 1; // entry 3 high byte: 256, no 8-bit target id
-    EXPECT_TRUE(isExcludedFromSchedule(patrol, false, 7));
-    EXPECT_TRUE(isExcludedFromSchedule(patrol, false, 3));
-    EXPECT_FALSE(isExcludedFromSchedule(patrol, false, 9));
-    EXPECT_FALSE(isExcludedFromSchedule(patrol, false, 0));
-    // Read as 8-bit entries from byte 8 the same bytes mean something else.
-    EXPECT_FALSE(isExcludedFromSchedule(patrol, true, 7));
+    EXPECT_TRUE(isExcludedFromSchedule(patrol, false, kPatrolEntries, 7));
+    EXPECT_TRUE(isExcludedFromSchedule(patrol, false, kPatrolEntries, 3));
+    EXPECT_FALSE(isExcludedFromSchedule(patrol, false, kPatrolEntries, 9));
+    EXPECT_FALSE(isExcludedFromSchedule(patrol, false, kPatrolEntries, 0));
 }
 
-TEST(ScheduleExclusions, ExtendedRecordsHold8BitEntriesFromByte8)
+// The map the schedule requests write: bit (id mod 8) of byte 8 + id div 8.
+TEST(ScheduleExclusions, ExtendedRecordsHoldAMapOf256Bits)
 {
     Bytes extended(120, 0);
     extended[3] = 3;
-    extended[8] = 4;
-    extended[9] = 200;
-    extended[10] = 12;
-    extended[11] = 13;
-    for (std::uint8_t listed : {4, 200, 12}) {
-        EXPECT_TRUE(isExcludedFromSchedule(extended, true, listed)) << int(listed);
+    for (std::uint8_t id : {0, 13, 255}) {
+        extended[8 + id / 8] |= static_cast<std::uint8_t>(1U << (id % 8));
     }
-    EXPECT_FALSE(isExcludedFromSchedule(extended, true, 13));
+    for (std::uint8_t id : {0, 13, 255}) {
+        EXPECT_TRUE(isExcludedFromSchedule(extended, true, kPatrolEntries, id)) << int(id);
+    }
+    for (std::uint8_t id : {1, 3, 8, 12, 14, 254}) {
+        EXPECT_FALSE(isExcludedFromSchedule(extended, true, kPatrolEntries, id)) << int(id);
+    }
+    // Read as a map, a 16-bit list means something else, and the reverse.
+    Bytes plain(208, 0);
+    plain[3] = 1;
+    plain[4] = 5;
+    EXPECT_FALSE(isExcludedFromSchedule(plain, true, kPatrolEntries, 5));
+    EXPECT_FALSE(isExcludedFromSchedule(extended, false, kPatrolEntries, 13));
 }
 
-TEST(ScheduleExclusions, ACountBeyondTheRecordReadsOnlyItsEntries)
+// A count beyond the list reads neither the start time that follows the list
+// nor bytes past the record.
+TEST(ScheduleExclusions, ACountBeyondTheListReadsOnlyItsEntries)
 {
     struct Case {
         std::size_t size;
-        bool extended;
-        std::size_t lastEntryAt; // the last entry the record holds
+        std::size_t entries;
     };
-    for (const Case& c :
-         {Case{208, false, 4 + 2 * 101}, Case{168, false, 4 + 2 * 81}, Case{120, true, 119}}) {
+    for (const Case& c : {Case{208, kPatrolEntries}, Case{168, kScheduleEntries}}) {
         Bytes record(c.size, 0xEE);
         record[3] = 255;
-        record[c.lastEntryAt] = 5;
-        if (!c.extended) {
-            record[c.lastEntryAt + 1] = 0;
-        }
-        EXPECT_TRUE(isExcludedFromSchedule(record, c.extended, 5)) << c.size;
-        EXPECT_FALSE(isExcludedFromSchedule(record, c.extended, 6)) << c.size;
+        const std::size_t last = 4 + 2 * (c.entries - 1);
+        record[last] = 5;
+        record[last + 1] = 0;
+        record[last + 2] = 6; // the start time's first byte
+        record[last + 3] = 0;
+        EXPECT_TRUE(isExcludedFromSchedule(record, false, c.entries, 5)) << c.size;
+        EXPECT_FALSE(isExcludedFromSchedule(record, false, c.entries, 6)) << c.size;
     }
-    EXPECT_FALSE(isExcludedFromSchedule(Bytes(3, 0), false, 0));
+    EXPECT_FALSE(isExcludedFromSchedule(Bytes(3, 0), false, kPatrolEntries, 0));
+    EXPECT_FALSE(isExcludedFromSchedule(Bytes(8, 0xFF), true, kPatrolEntries, 0));
 }
 
 } // namespace

@@ -276,13 +276,13 @@ TEST_F(VirtualDriveDocument, ForeignDrive)
 }
 
 // 544-byte array records and the extended schedule forms: the drive's record
-// is found behind the larger arrays and the 8-bit exclusion lists are read.
+// is found behind the larger arrays and the exclusion maps are read.
 TEST_F(VirtualDriveDocument, ExtendedArrayRecordsAndSchedules)
 {
     controller(false, 0, true);
     tableState().pdInfo[30] = pd(512);
     vdtest::put(tableState().consistencyCheck, 3, 1, 1);
-    tableState().consistencyCheck[8] = 6;
+    tableState().consistencyCheck[8] = 1U << 6; // target 6 in the map
     Drive other{5, 0, 0, 1, {{100, 0}}};
     Drive d{6, 6, 3, 5, {{3000, 1}}};
     d.bytes = {{38, 1}, {4, 'x'}};
