@@ -4,6 +4,7 @@
 #include "utils/Preferences.h"
 #include "utils/System.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace plugins {
@@ -49,6 +50,11 @@ std::string firmwareFolder()
         return installHome() + "/" + configured;
     }
     return configured;
+}
+
+bool isUploadId(const std::string& id)
+{
+    return !id.empty() && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 std::string firmwareFilePath(const std::string& folder, const std::string& id)

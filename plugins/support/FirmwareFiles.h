@@ -20,7 +20,9 @@ namespace support {
 
 // The folder of uploaded firmware images.
 HUBREX_EXPORT std::string firmwareFolder();
-// The file of the upload `id` (all digits, checked by the caller) in `folder`.
+// True when `id` can name an upload: not empty and all digits.
+HUBREX_EXPORT bool isUploadId(const std::string& id);
+// The file of the upload `id` (checked by the caller with isUploadId) in `folder`.
 HUBREX_EXPORT std::string firmwareFilePath(const std::string& folder, const std::string& id);
 
 // True when `word` (four ASCII characters read little-endian) is one of the

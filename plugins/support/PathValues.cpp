@@ -1,6 +1,8 @@
 #include "plugins/support/PathValues.h"
 
 #include "utils/Logger.h"
+#include "utils/StringHelper.h"
+#include "utils/System.h"
 
 #include <limits>
 
@@ -14,6 +16,15 @@ std::string pathValue(const ParameterMap& params, const std::string& name)
 {
     auto found = params.find(name);
     return found == params.end() ? std::string() : found->second;
+}
+
+bool namesRemoteServer(const std::string& serverId)
+{
+    std::string server = serverId;
+    utils::StringHelper::to_lower(server);
+    std::string local = utils::System::get_instance()->getMACAddress();
+    utils::StringHelper::to_lower(local);
+    return server != "0" && server != local;
 }
 
 bool parseDecimalId(const std::string& text, std::uint32_t maximum, std::uint32_t& value)

@@ -38,6 +38,10 @@ HUBREX_EXPORT bool parseDecimalId(const std::string& text, std::uint32_t maximum
 HUBREX_EXPORT bool readServerId(const ParameterMap& params, Reply& reply, Reply::Status whenEmpty,
                                 std::string& serverId);
 
+// True when `serverId` names another server: neither "0" nor this host's
+// identifier, letter case ignored.
+HUBREX_EXPORT bool namesRemoteServer(const std::string& serverId);
+
 // A decimal path identifier of at most `maximum`; otherwise 69633 with `whenBad`.
 HUBREX_EXPORT bool readDecimalId(const ParameterMap& params, const std::string& name, std::uint32_t maximum,
                                  Reply& reply, Reply::Status whenBad, std::uint32_t& value);

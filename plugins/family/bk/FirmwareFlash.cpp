@@ -17,12 +17,10 @@
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
-#include "utils/System.h"
 #include "json/Elements.h"
 #include "json/Exception.h"
 
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -36,31 +34,10 @@ using HTTP = http::HTTPCommand;
 using PJC = pyrrhexConstants::JsonConstants;
 
 const char* const ID = "id";
-const char* const LOCAL_SERVER = "0";
 // Larger files are refused before they are read.
 constexpr std::uint64_t MAX_IMAGE_SIZE = 18874368;
 constexpr std::uint8_t FLASH_MODE = 1;
 constexpr std::uint8_t FLASH_FLAG = 0;
-
-bool allDigits(const std::string& text)
-{
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c); });
-}
-
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// The server id names another server: neither "0" nor this host's id.
-bool isRemoteServer(const std::string& serverId)
-{
-    const std::string server = lowerCase(serverId);
-    return server != LOCAL_SERVER && server != lowerCase(utils::System::get_instance()->getMACAddress());
-}
 
 void removeUpload(const std::string& path)
 {
@@ -141,7 +118,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& para
         if (!support::readControllerId(params, reply, controllerId)) {
             return reply.status();
         }
-        if (!allDigits(id)) {
+        if (!support::isUploadId(id)) {
             return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
         // 7-9. The uploaded file, measured before it is read.
@@ -207,7 +184,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& para
                                                  HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }
         // 18. Flash: the library command locally, the pass-through sequence remotely.
-        const bool remote = isRemoteServer(serverId);
+        const bool remote = support::namesRemoteServer(serverId);
         const std::uint32_t length = static_cast<std::uint32_t>(image.size());
         const int status = remote
                                ? table->flashFirmwareUsingDCMD(controllerId, image.data(), length, FLASH_MODE,

@@ -11,12 +11,10 @@
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Logger.h"
-#include "utils/System.h"
 #include "json/Elements.h"
 #include "json/Exception.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <limits>
@@ -31,22 +29,8 @@ using HTTP = http::HTTPCommand;
 const char* const PARAMETERS = "parameters";
 const char* const ID = "id";
 const char* const IMAGE_TYPE = "imageType";
-const char* const LOCAL_SERVER = "0";
 constexpr std::uint16_t MAX_CONTROLLER_ID = std::numeric_limits<std::uint16_t>::max();
 constexpr std::uint8_t FLASH_MODE = 1;
-
-bool allDigits(const std::string& text)
-{
-    return !text.empty() &&
-           std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isdigit(c) != 0; });
-}
-
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
 
 // The image-type byte: the low 8 bits of the number cut toward zero.
 std::uint8_t imageTypeOf(double number)
@@ -122,7 +106,7 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
         // 5, 7. Both ids all digits; a controller id beyond 16 bits names no controller.
         std::uint32_t controllerId = 0;
         if (!support::parseDecimalId(request.controllerText, MAX_CONTROLLER_ID, controllerId) ||
-            !allDigits(fileId)) {
+            !support::isUploadId(fileId)) {
             return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
         // 6, 8-10. The upload, read whole.
@@ -187,9 +171,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const Param
     flash.controllerText = support::pathValue(params, support::CONTROLLER_ID);
     flash.requestUri = getHTTPCommand()->getRequestURI();
     flash.folder = support::firmwareFolder();
-    const std::string server = gx3::lowerCase(serverId);
-    flash.remoteServer = server != gx3::LOCAL_SERVER &&
-                         server != gx3::lowerCase(utils::System::get_instance()->getMACAddress());
+    flash.remoteServer = support::namesRemoteServer(serverId);
     if (!getHTTPCommand()->getQuery().empty()) {
         flash.queryImageType = getHTTPCommand()->getQueryValue(gx3::IMAGE_TYPE);
     }
