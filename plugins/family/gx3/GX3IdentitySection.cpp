@@ -101,7 +101,11 @@ void writeHealth(DocumentContext& context, json::Object& properties)
         sasAddress = utils::Conversion::U64ToHexString(info.get(ctrlinfo::kHostPortAddr0));
     }
     properties[JC::SAS_ADDRESS] = json::String(sasAddress);
+    properties[JC::HEALTH] = healthDocument(context);
+}
 
+json::Object healthDocument(DocumentContext& context)
+{
     json::Object request;
     request[JC::URI] = json::String(context.selfUri);
     request[JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
@@ -111,7 +115,7 @@ void writeHealth(DocumentContext& context, json::Object& properties)
                             "/servers/" + context.serverId + "/controllers/" + context.controllerIdText +
                                 "/health",
                             request, health);
-    properties[JC::HEALTH] = health;
+    return health;
 }
 
 namespace {
@@ -147,7 +151,12 @@ void writeDeviceInterfaces(DocumentContext& context, json::Object& properties)
         return;
     }
     const char* laneText = laneCodeText(r.u8(FIRST_LANE_SPEED));
-    interfaces.Insert(interfaceEntry(JC::VALUE_PCIE, laneText != nullptr ? laneText : device.type));
+    const std::string rate = laneText != nullptr ? laneText : device.type;
+    if (context.line == DocumentLine::GX3) {
+        interfaces.Insert(interfaceEntry(JC::VALUE_PCIE, rate));
+    } else {
+        interfaces.Insert(interfaceEntry(rate, JC::VALUE_PCIE));
+    }
 }
 
 } // namespace

@@ -123,6 +123,12 @@ Bytes buildCtrlInfo(const Controller& c)
     if (c.family == Family::GX3) {
         writeGxControllerInfo(c, r);
     }
+    if (c.family == Family::GX2) {
+        writeGx2ControllerInfo(c, r);
+    }
+    if (c.family == Family::ZQ) {
+        writeZqControllerInfo(c, r);
+    }
     return b;
 }
 

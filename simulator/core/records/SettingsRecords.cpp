@@ -30,6 +30,9 @@ Bytes mfcDefaults(const Controller& c)
     if (c.family == Family::GX3) {
         r.set(mfcdefaults::kEnclosureLimit, 16);
     }
+    if (c.family == Family::GX2 || c.family == Family::ZQ) {
+        r.set(mfcdefaults::kEnclosureLimit, c.family == Family::GX2 ? 4 : 32);
+    }
     return b;
 }
 
