@@ -4,6 +4,7 @@ orvik_test(ControllerPluginGX2ZQTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/GXLineDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GXLineSummaryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ZQHandlersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../gx3/GX3Controller.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../bk/DocumentFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../bk/FakeBKAccess.cpp
