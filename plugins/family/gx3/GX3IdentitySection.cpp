@@ -120,8 +120,13 @@ json::Object healthDocument(DocumentContext& context)
 
 namespace {
 
-void writeHostInterface(const ConstRecord& info, json::Object& properties)
+// The GX2 and ZQ documents always hold "hostInterface", empty when the
+// record names neither an interface nor a known speed.
+void writeHostInterface(const ConstRecord& info, DocumentLine line, json::Object& properties)
 {
+    if (line != DocumentLine::GX3) {
+        properties[JC::HST_INTERFACE] = json::Object();
+    }
     bk::writeHostInterfaceMembers(hostInterfaceText(info.u8(ctrlinfo::kHostInterfacePcix.offset)), info,
                                   properties);
 }
@@ -164,7 +169,7 @@ void writeDeviceInterfaces(DocumentContext& context, json::Object& properties)
 void writeInterfaces(DocumentContext& context, json::Object& properties)
 {
     bk::writePci(context.access, context.ctrlInfo, properties);
-    writeHostInterface(context.ctrlInfo, properties);
+    writeHostInterface(context.ctrlInfo, context.line, properties);
     writeDeviceInterfaces(context, properties);
 }
 

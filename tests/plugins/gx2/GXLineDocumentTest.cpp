@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,42 @@ TEST(GXLineControllerDocument, HardwareInUpperCaseAndTheShortAdapterStatus)
               canonical(R"({"adapterStatus":{"isLockKeyAssigned":true,"isLockKeyFailed":true,)"
                         R"("isBiosDetected":false,"isCacheIsPinned":true,"isLockKeyRebootRequired":true,)"
                         R"("isInSafeModeBoot":true,"isInMaintenanceMode":true}})"));
+}
+
+TEST(GXLineControllerDocument, HostInterfaceTexts)
+{
+    struct Case {
+        std::uint8_t bits;
+        std::uint8_t maxSpeed;
+        std::uint8_t speed;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {0x03, 0, 1, R"({"type": "PCI-X", "maxLinkSpeed": "DEFAULT", "negotiatedLinkSpeed": "GEN1"})"},
+        {0x18, 3, 4, R"({"type": "SAS-3G", "maxLinkSpeed": "GEN3"})"},
+        {0x10, 4, 2, R"({"type": "SRIOV", "negotiatedLinkSpeed": "GEN2"})"},
+        {0x00, 4, 9, "{}"}, // still written, empty
+    };
+    for (DocumentLine line : {DocumentLine::GX2, DocumentLine::ZQ}) {
+        for (const Case& c : cases) {
+            FakeBKAccess access = gx3Controller();
+            Bytes& info = record(access, "getControllerInfo");
+            info[0x20] = c.bits;
+            info[0x21] = c.maxSpeed;
+            info[0x22] = c.speed;
+            const json::Object p = properties(build(access, line).response);
+            EXPECT_EQ(member(p, "hostInterface"), canonical("{\"hostInterface\": " + c.expected + "}"))
+                << std::hex << int(c.bits);
+            const std::vector<std::string> order = {"pci", "hostInterface", "deviceInterfaces"};
+            std::vector<std::string> names;
+            for (const auto& m : p) {
+                if (std::find(order.begin(), order.end(), m.name) != order.end()) {
+                    names.push_back(m.name);
+                }
+            }
+            EXPECT_EQ(names, order);
+        }
+    }
 }
 
 TEST(GXLineControllerDocument, LinksFollowTheConfiguredPrefix)
