@@ -2,6 +2,7 @@
 # storage summaries and texts, and the handlers through the plugin manager.
 orvik_test(ControllerPluginGX2ZQTests
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/GX2ConfigurationServiceTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GXLineDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/GXLineSummaryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ZQHandlersTest.cpp
