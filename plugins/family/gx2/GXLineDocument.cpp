@@ -47,8 +47,9 @@ std::string hostPortAddress(const ConstRecord& info)
 }
 
 // "type" and "subType": the GX2 document tells the GX line by its record
-// alone; the ZQ document asks a GX-line controller's generation.
-void writeType(const ConstRecord& info, DocumentLine line, const GenerationLookup& generation,
+// alone; the ZQ document names a GX-line controller by its generation
+// (`generation`, empty when it is not known).
+void writeType(const ConstRecord& info, DocumentLine line, const std::string& generation,
                json::Object& properties)
 {
     if (line == DocumentLine::GX2) {
@@ -61,17 +62,14 @@ void writeType(const ConstRecord& info, DocumentLine line, const GenerationLooku
         properties[JC::SUB_TYPE] = json::String(LINE_ZQ);
         return;
     }
-    std::string name;
-    const bool known = generation && generation(name);
     properties[JC::TYPE] = json::String(TYPE_GX);
-    properties[JC::SUB_TYPE] =
-        json::String(known && name == GENERATION_GX3 ? GENERATION_GX3 : GENERATION_GX2);
+    properties[JC::SUB_TYPE] = json::String(generation == GENERATION_GX3 ? GENERATION_GX3 : GENERATION_GX2);
 }
 
 // "productName" to "health". The GX2 document takes the SAS address from
 // the manufacturing defaults when they can be read; the ZQ document from
 // host port 0 only.
-void writeIdentity(gx3::DocumentContext& context, const GenerationLookup& generation,
+void writeIdentity(gx3::DocumentContext& context, const std::string& generation,
                    const ConstRecord& mfcDefaults, bool mfcDefaultsRead, json::Object& properties)
 {
     const ConstRecord& info = context.ctrlInfo;
@@ -173,6 +171,12 @@ http::HTTPCommand::HTTPStatus_ buildDocument(bk::BKControllerAccess& access, Doc
     context.uriPrefix = request.uriPrefix;
     context.line = line;
 
+    // The ZQ document asks the generation of a GX-line controller only.
+    std::string generationName;
+    if (line == DocumentLine::ZQ && isGxLine(context.ctrlInfo) && generation && !generation(generationName)) {
+        generationName.clear();
+    }
+
     // The manufacturing defaults; zeros when they cannot be read.
     bk::Bytes mfcDefaults(mfcdefaults::kSize, 0);
     status = access.getMfcDefaults(mfcDefaults);
@@ -183,7 +187,7 @@ http::HTTPCommand::HTTPStatus_ buildDocument(bk::BKControllerAccess& access, Doc
     const ConstRecord defaults(mfcDefaults.data(), mfcDefaults.size());
 
     json::Object& properties = response[JC::VALUE][JC::PROPERTIES];
-    writeIdentity(context, generation, defaults, status == 0, properties);
+    writeIdentity(context, generationName, defaults, status == 0, properties);
     gx3::writeInterfaces(context, properties);
     if (!gx3::writeCounts(context, defaults, reply, request.requestUri, properties)) {
         return reply.status();
