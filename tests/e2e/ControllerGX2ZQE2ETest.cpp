@@ -251,6 +251,25 @@ TEST_F(ControllerGX2ZQE2E, DiagnosticDocumentsOfEveryPath)
     EXPECT_EQ(404, bad.status);
 }
 
+TEST_F(ControllerGX2ZQE2E, IdsThatAreNoControllerIndexAnswer404OnEveryResource)
+{
+    // 65536 + n would be controller n if the id were cut to 16 bits.
+    const std::string wrapped = std::to_string(65536 + std::stoi(s_ids["GX2"]));
+    for (const std::string& id : {wrapped, std::string("65536"), std::string("1a"), std::string("-1")}) {
+        for (const std::string& path :
+             {"/servers/0/gx2/controller/" + id, "/servers/0/gx2/controller/" + id + "/flashUtilization",
+              "/servers/0/gx2/controller/" + id + "/configurationservice", "/servers/0/zq/controllers/" + id,
+              "/servers/0/zq/controller/" + id + "/configurationservice",
+              "/servers/0/zq/controller/" + id + "/diag"}) {
+            const HttpResponse answer = get(path, s_readerCookie);
+            EXPECT_EQ(404, answer.status) << path << answer.body;
+            json::Object body = parse(answer);
+            EXPECT_EQ((std::vector<std::string>{"status"}), memberNames(body)) << path;
+            EXPECT_EQ(69633, numberOf(body["status"][0]["code"])) << path;
+        }
+    }
+}
+
 TEST_F(ControllerGX2ZQE2E, FlashUtilizationAndPathsThatAreNotTheFamilies)
 {
     const HttpResponse flash =
