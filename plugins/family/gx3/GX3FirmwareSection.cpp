@@ -155,7 +155,8 @@ json::Array imageComponents(const ConstRecord& info)
             components.Insert(component(id, imageComponentVersion(info, i), imageComponentDate(info, i)));
         }
     }
-    components.Insert(component("PACKAGE", packageVersion(info), imageComponentDate(info, PACKAGE_DATE_COMPONENT)));
+    components.Insert(
+        component("PACKAGE", packageVersion(info), imageComponentDate(info, PACKAGE_DATE_COMPONENT)));
     return components;
 }
 
