@@ -84,6 +84,10 @@ bool countDisks(DocumentContext& context, DiskCounts& counts, int& status)
         bk::Bytes info(pdinfo::kSize, 0);
         status = context.access.getPhysicalDeviceInfo(deviceId, info);
         if (status != 0) {
+            if (context.line == DocumentLine::ZQ) {
+                utils::formatted_log_t(utils::ERROR, "getPhysicalDeviceInfo failed : Error %1%") %
+                    context.access.errorText(status);
+            }
             return false;
         }
         countDisk(counts, ConstRecord(info.data(), info.size()),
