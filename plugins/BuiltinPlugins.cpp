@@ -21,7 +21,9 @@
 #include "plugins/event/EventHandlerPluginProxy.h"
 #include "plugins/family/bk/ControllerPluginBKProxy.h"
 #include "plugins/family/bk/ControllerPluginPZKProxy.h"
+#include "plugins/family/gx2/ControllerPluginGX2Proxy.h"
 #include "plugins/family/gx3/ControllerPluginGXProxy.h"
+#include "plugins/family/zq/ControllerPluginZQProxy.h"
 #include "plugins/firmware/FirmwarePluginProxy.h"
 #include "plugins/flash/FlashUtilsPluginProxy.h"
 #include "plugins/flash/LegacyDriveGroupsPluginProxy.h"
@@ -55,6 +57,8 @@ void registerBuiltinPlugins()
     static PluginRegistration<ControllerPluginBKProxy> controllerBK;
     static PluginRegistration<ControllerPluginPZKProxy> controllerPZK;
     static PluginRegistration<ControllerPluginGXProxy> controllerGX;
+    static PluginRegistration<ControllerPluginGX2Proxy> controllerGX2;
+    static PluginRegistration<ControllerPluginZQProxy> controllerZQ;
     static PluginRegistration<ControllersPluginProxy> controllers;
     static PluginRegistration<PhyConnectorsPluginProxy> phyConnectors;
     static PluginRegistration<PhysicalDevicesPluginProxy> physicalDevices;

@@ -256,9 +256,12 @@ TEST_F(ServerE2E, SummarySortsTheControllersByHealth)
     const json::Array& critical = lists["critical"];
     ASSERT_EQ(1u, optimal.Size()) << answer.body;
     ASSERT_EQ(1u, critical.Size()) << answer.body;
-    // No plugin of the tree documents the GX controller yet, so the list
-    // holds the two Brimlok controllers only.
-    EXPECT_EQ(0u, static_cast<const json::Array&>(lists["needAttention"]).Size()) << answer.body;
+    // The GX controller, documented by the ZQ plugin, is listed by its health.
+    const json::Array& attention = lists["needAttention"];
+    ASSERT_EQ(1u, attention.Size()) << answer.body;
+    json::Object gx = attention[0];
+    EXPECT_EQ("GX", textOf(gx["ctrlType"])) << answer.body;
+    EXPECT_EQ("GX3", textOf(gx["subType"])) << answer.body;
 
     // Controller 0: two virtual drives on one array make one drive group.
     json::Object block = optimal[0];

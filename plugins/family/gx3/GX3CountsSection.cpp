@@ -84,6 +84,10 @@ bool countDisks(DocumentContext& context, DiskCounts& counts, int& status)
         bk::Bytes info(pdinfo::kSize, 0);
         status = context.access.getPhysicalDeviceInfo(deviceId, info);
         if (status != 0) {
+            if (context.line == DocumentLine::ZQ) {
+                utils::formatted_log_t(utils::ERROR, "getPhysicalDeviceInfo failed : Error %1%") %
+                    context.access.errorText(status);
+            }
             return false;
         }
         countDisk(counts, ConstRecord(info.data(), info.size()),
@@ -142,10 +146,14 @@ json::Object driveGroupCounts(DocumentContext& context)
     return fourCounts(total, optimal, degraded, offline);
 }
 
-json::Object supportFlags(const ConstRecord& info, const ConstRecord& mfcDefaults)
+// The GX2 document lists neither power saving nor the protection types.
+json::Object supportFlags(const ConstRecord& info, const ConstRecord& mfcDefaults, DocumentLine line)
 {
+    const bool powerSavingAndProtection = line != DocumentLine::GX2;
     json::Object support;
-    support["powerSaving"] = json::Boolean(false);
+    if (powerSavingAndProtection) {
+        support["powerSaving"] = json::Boolean(false);
+    }
     support["emergencySpare"] = json::Boolean(mfcDefaults.flag(mfcdefaults::kEmergencySpareSupport));
     support["onlineReset"] = json::Boolean(info.flag(ctrlinfo::kAdapterOperations2SupportResetNow));
     support["shieldState"] = json::Boolean(mfcDefaults.flag(mfcdefaults::kShieldStateSupport));
@@ -154,9 +162,11 @@ json::Object supportFlags(const ConstRecord& info, const ConstRecord& mfcDefault
     security["EKM"] = json::Boolean(info.flag(ctrlinfo::kAdapterOperationsSupportEKM));
     support["security"] = security;
     support["revertibleHotSpare"] = json::Boolean(info.flag(ctrlinfo::kAdapterOperationsRevertibleHotSpare));
-    json::Array protection;
-    protection.Insert(json::String("NONE"));
-    support["protectionTypes"] = protection;
+    if (powerSavingAndProtection) {
+        json::Array protection;
+        protection.Insert(json::String("NONE"));
+        support["protectionTypes"] = protection;
+    }
     return support;
 }
 
@@ -233,8 +243,11 @@ bool writeCounts(DocumentContext& context, const ConstRecord& mfcDefaults, suppo
     const auto offline = static_cast<std::int32_t>(info.get(ctrlinfo::kLdOfflineCount));
     properties["virtualDrivesCount"] = fourCounts(total, total - degraded - offline, degraded, offline);
     properties["driveGroupsCount"] = driveGroupCounts(context);
-    properties["support"] = supportFlags(info, mfcDefaults);
-    properties["cluster"] = clusterBlock(info);
+    properties["support"] = supportFlags(info, mfcDefaults, context.line);
+    // The ZQ document has no cluster.
+    if (context.line != DocumentLine::ZQ) {
+        properties["cluster"] = clusterBlock(info);
+    }
     return true;
 }
 

@@ -18,6 +18,8 @@ namespace gx3 {
 // "0", a byte of 255 writes nothing).
 HUBREX_EXPORT std::string clusterIdText(const std::uint8_t* bytes, std::size_t length);
 
+// The GX2 document's "support" has no "powerSaving" and "protectionTypes",
+// the ZQ document has no "cluster" (DocumentContext::line).
 // False when the drive list or a drive record cannot be read: the command
 // failure is answered through `reply` (its description names `requestUri`).
 HUBREX_EXPORT bool writeCounts(DocumentContext& context, const drovex::ConstRecord& mfcDefaults,

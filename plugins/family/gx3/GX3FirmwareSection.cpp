@@ -10,6 +10,7 @@
 #include "json/Elements.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 
 namespace plugins {
@@ -22,7 +23,6 @@ namespace {
 
 const std::uint8_t GX3_MAX_LDS = 2;
 const double DEVICES_PER_ENCLOSURE = 64;
-const std::size_t PACKAGE_DATE_ENTRY = 1;
 
 struct ComponentName {
     const char* name;
@@ -77,6 +77,8 @@ json::Object sized(double value, const char* unit)
     return support::sizeObject(value, unit);
 }
 
+} // namespace
+
 std::string driverVersion(DocumentContext& context)
 {
     bk::Bytes record(driverversion::kSize, 0);
@@ -87,10 +89,9 @@ std::string driverVersion(DocumentContext& context)
                                               driverversion::kVersion.width);
 }
 
-json::Object limits(const ConstRecord& info, const ConstRecord& mfcDefaults)
+json::Object limits(const ConstRecord& info, const ConstRecord& mfcDefaults, double virtualDrivesPerGroup)
 {
     auto number = [&](Field f) { return json::Number(static_cast<double>(info.get(f))); };
-    const bool gx3 = info.get(ctrlinfo::kMaxLDs) == GX3_MAX_LDS;
     json::Object limit;
     limit["physicalDevice"] = number(ctrlinfo::kMaxPds);
     limit["physicalDevicesPerEnclosure"] = json::Number(DEVICES_PER_ENCLOSURE);
@@ -102,14 +103,12 @@ json::Object limits(const ConstRecord& info, const ConstRecord& mfcDefaults)
     limit["spansPerVirtualDrive"] = number(ctrlinfo::kMaxSpans);
     limit["enclosure"] = json::Number(static_cast<double>(mfcDefaults.get(mfcdefaults::kEnclosureLimit)));
     limit["dedicatedHotSparePerDriveGroup"] = json::Number(0);
-    limit["virtualDrivePerDriveGroup"] = gx3 ? number(ctrlinfo::kMaxLdsPerArray) : json::Number(0);
+    limit["virtualDrivePerDriveGroup"] = json::Number(virtualDrivesPerGroup);
     limit["clusterNodes"] = number(ctrlinfo::kClusterPermitted);
     limit["torvaneSize"] = sized(static_cast<double>(info.get(ctrlinfo::kMaxConfigurableSSCSize)), "GB");
     limit["configurablePhysicalDevice"] = number(ctrlinfo::kMaxConfigurablePds);
     return limit;
 }
-
-} // namespace
 
 std::string packageVersion(const ConstRecord& info)
 {
@@ -122,36 +121,71 @@ std::string imageComponentName(const ConstRecord& info, std::size_t index)
     return trimmedRight(componentEntry(info, index).text(ctrlinfo::kImageComponentName));
 }
 
+std::string imageComponentVersion(const ConstRecord& info, std::size_t index)
+{
+    return componentEntry(info, index).text(ctrlinfo::kImageComponentVersion);
+}
+
+std::string imageComponentDate(const ConstRecord& info, std::size_t index)
+{
+    return componentDate(componentEntry(info, index));
+}
+
+const char* imageComponentId(const std::string& name)
+{
+    for (const ComponentName& known : COMPONENT_IDS) {
+        if (name == known.name) {
+            return known.id;
+        }
+    }
+    return nullptr;
+}
+
+std::size_t imageComponentCount(const ConstRecord& info)
+{
+    return std::min<std::size_t>(info.get(ctrlinfo::kImageComponentCount), ctrlinfo::kMaxImageComponents);
+}
+
 json::Array imageComponents(const ConstRecord& info)
 {
     json::Array components;
-    const std::size_t count =
-        std::min<std::size_t>(info.get(ctrlinfo::kImageComponentCount), ctrlinfo::kMaxImageComponents);
+    const std::size_t count = imageComponentCount(info);
     for (std::size_t i = 0; i < count; ++i) {
-        ConstRecord entry = componentEntry(info, i);
-        const std::string name = imageComponentName(info, i);
-        for (const ComponentName& known : COMPONENT_IDS) {
-            if (name == known.name) {
-                components.Insert(
-                    component(known.id, entry.text(ctrlinfo::kImageComponentVersion), componentDate(entry)));
-                break;
-            }
+        if (const char* id = imageComponentId(imageComponentName(info, i))) {
+            components.Insert(component(id, imageComponentVersion(info, i), imageComponentDate(info, i)));
         }
     }
     components.Insert(
-        component("PACKAGE", packageVersion(info), componentDate(componentEntry(info, PACKAGE_DATE_ENTRY))));
+        component("PACKAGE", packageVersion(info), imageComponentDate(info, PACKAGE_DATE_COMPONENT)));
     return components;
 }
 
-json::Array hardwarePresent(std::uint32_t hwPresent)
+json::Array hardwarePresent(std::uint32_t hwPresent, bool upperCase)
 {
     json::Array names;
     for (const HardwareName& hardware : HARDWARE_NAMES) {
         if (hwPresent & (1u << hardware.bit)) {
-            names.Insert(json::String(hardware.name));
+            std::string name = hardware.name;
+            if (upperCase) {
+                std::transform(name.begin(), name.end(), name.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+            }
+            names.Insert(json::String(name));
         }
     }
     return names;
+}
+
+void writeSizes(const ConstRecord& info, const json::UnknownElement& storage, json::Object& properties)
+{
+    auto size = [&](Field f, const char* unit) { return sized(static_cast<double>(info.get(f)), unit); };
+    properties["nvramSize"] = size(ctrlinfo::kNvramSize, "KB");
+    properties["memorySize"] = size(ctrlinfo::kMemorySize, "MB");
+    properties["cacheMemorySize"] = size(ctrlinfo::kCacheMemorySize, "MB");
+    properties["flashSize"] = size(ctrlinfo::kFlashSize, "MB");
+    properties["ddfSize"] = size(ctrlinfo::kDdfSize, "MB");
+    properties["storageSize"] = storage;
+    properties["metaDataSize"] = size(ctrlinfo::kDdfSize, "MB");
 }
 
 void writeFirmwareAndLimits(DocumentContext& context, const ConstRecord& mfcDefaults,
@@ -160,18 +194,14 @@ void writeFirmwareAndLimits(DocumentContext& context, const ConstRecord& mfcDefa
     const ConstRecord& info = context.ctrlInfo;
     properties["imageComponents"] = imageComponents(info);
     properties["driverVersion"] = json::String(driverVersion(context));
-    properties["maxLimit"] = limits(info, mfcDefaults);
+    // Only a controller of the GX line names its virtual drives per drive group.
+    const bool gxLine = info.get(ctrlinfo::kMaxLDs) == GX3_MAX_LDS;
+    properties["maxLimit"] =
+        limits(info, mfcDefaults, gxLine ? static_cast<double>(info.get(ctrlinfo::kMaxLdsPerArray)) : 0);
     properties["hwPresent"] = hardwarePresent(static_cast<std::uint32_t>(info.get(ctrlinfo::kHwPresent)));
-    auto size = [&](Field f, const char* unit) { return sized(static_cast<double>(info.get(f)), unit); };
-    properties["nvramSize"] = size(ctrlinfo::kNvramSize, "KB");
-    properties["memorySize"] = size(ctrlinfo::kMemorySize, "MB");
-    properties["cacheMemorySize"] = size(ctrlinfo::kCacheMemorySize, "MB");
-    properties["flashSize"] = size(ctrlinfo::kFlashSize, "MB");
-    properties["ddfSize"] = size(ctrlinfo::kDdfSize, "MB");
     json::Object counts;
     getStorageCounts(context.access, counts, context.selfUri, controllerId, context.serverId);
-    properties["storageSize"] = support::memberOrNull(counts, "storage");
-    properties["metaDataSize"] = size(ctrlinfo::kDdfSize, "MB");
+    writeSizes(info, support::memberOrNull(counts, "storage"), properties);
 }
 
 } // namespace gx3

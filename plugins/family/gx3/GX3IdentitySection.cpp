@@ -101,7 +101,11 @@ void writeHealth(DocumentContext& context, json::Object& properties)
         sasAddress = utils::Conversion::U64ToHexString(info.get(ctrlinfo::kHostPortAddr0));
     }
     properties[JC::SAS_ADDRESS] = json::String(sasAddress);
+    properties[JC::HEALTH] = healthDocument(context);
+}
 
+json::Object healthDocument(DocumentContext& context)
+{
     json::Object request;
     request[JC::URI] = json::String(context.selfUri);
     request[JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
@@ -111,13 +115,18 @@ void writeHealth(DocumentContext& context, json::Object& properties)
                             "/servers/" + context.serverId + "/controllers/" + context.controllerIdText +
                                 "/health",
                             request, health);
-    properties[JC::HEALTH] = health;
+    return health;
 }
 
 namespace {
 
-void writeHostInterface(const ConstRecord& info, json::Object& properties)
+// The GX2 and ZQ documents always hold "hostInterface", empty when the
+// record names neither an interface nor a known speed.
+void writeHostInterface(const ConstRecord& info, DocumentLine line, json::Object& properties)
 {
+    if (line != DocumentLine::GX3) {
+        properties[JC::HST_INTERFACE] = json::Object();
+    }
     bk::writeHostInterfaceMembers(hostInterfaceText(info.u8(ctrlinfo::kHostInterfacePcix.offset)), info,
                                   properties);
 }
@@ -147,7 +156,12 @@ void writeDeviceInterfaces(DocumentContext& context, json::Object& properties)
         return;
     }
     const char* laneText = laneCodeText(r.u8(FIRST_LANE_SPEED));
-    interfaces.Insert(interfaceEntry(JC::VALUE_PCIE, laneText != nullptr ? laneText : device.type));
+    const std::string rate = laneText != nullptr ? laneText : device.type;
+    if (context.line == DocumentLine::GX3) {
+        interfaces.Insert(interfaceEntry(JC::VALUE_PCIE, rate));
+    } else {
+        interfaces.Insert(interfaceEntry(rate, JC::VALUE_PCIE));
+    }
 }
 
 } // namespace
@@ -155,7 +169,7 @@ void writeDeviceInterfaces(DocumentContext& context, json::Object& properties)
 void writeInterfaces(DocumentContext& context, json::Object& properties)
 {
     bk::writePci(context.access, context.ctrlInfo, properties);
-    writeHostInterface(context.ctrlInfo, properties);
+    writeHostInterface(context.ctrlInfo, context.line, properties);
     writeDeviceInterfaces(context, properties);
 }
 

@@ -16,6 +16,10 @@
 namespace plugins {
 namespace gx3 {
 
+// Whose controller document the sections write: the GX3 document, or the
+// GX2 and ZQ documents, which differ from it in a few members.
+enum class DocumentLine { GX3, GX2, ZQ };
+
 // What the sections of one document share.
 struct DocumentContext {
     DocumentContext(bk::BKControllerAccess& a, const bk::Bytes& info)
@@ -28,6 +32,7 @@ struct DocumentContext {
     std::string controllerIdText;
     std::string selfUri;
     std::string uriPrefix; // the configured prefix of every link
+    DocumentLine line = DocumentLine::GX3;
 };
 
 // "GX3" when the record marks a GX3 controller (maximum virtual drives 2), else "ZQ".
@@ -45,9 +50,13 @@ HUBREX_EXPORT DeviceInterface deviceInterfaceOf(std::uint8_t flags, std::uint8_t
 
 // "productName", "type", "subType" and "sasAddress".
 HUBREX_EXPORT void writeIdentity(DocumentContext& context, json::Object& properties);
-// "health": the health document of the controller, whatever its status.
+// The controller's health document, whatever its status.
+HUBREX_EXPORT json::Object healthDocument(DocumentContext& context);
+// "sasAddress" (host port 0, empty without host ports) and "health".
 HUBREX_EXPORT void writeHealth(DocumentContext& context, json::Object& properties);
-// "pci", "hostInterface" and "deviceInterfaces".
+// "pci", "hostInterface" and "deviceInterfaces"; with lane data the GX3
+// document names the lane rate as the speed of a "PCIe" entry, the GX2 and
+// ZQ documents as the type of an entry whose speed is "PCIe".
 HUBREX_EXPORT void writeInterfaces(DocumentContext& context, json::Object& properties);
 
 } // namespace gx3

@@ -36,27 +36,35 @@ bool bitOf(std::uint64_t word, unsigned bit)
 
 } // namespace
 
-json::Object adapterStatus(std::uint16_t word)
+json::Object adapterStatus(std::uint16_t word, DocumentLine line)
 {
+    const bool gx3 = line == DocumentLine::GX3;
     json::Object status;
-    status["isSupportPdFwDownload"] = json::Boolean(bitOf(word, 0));
+    if (gx3) {
+        status["isSupportPdFwDownload"] = json::Boolean(bitOf(word, 0));
+    }
     status["isLockKeyAssigned"] = json::Boolean(bitOf(word, 1));
     status["isLockKeyFailed"] = json::Boolean(bitOf(word, 2));
-    status["isLockKeyNotBackedup"] = json::Boolean(bitOf(word, 3));
+    if (gx3) {
+        status["isLockKeyNotBackedup"] = json::Boolean(bitOf(word, 3));
+    }
     status["isBiosDetected"] = json::Boolean(!bitOf(word, 4));
     status["isCacheIsPinned"] = json::Boolean(bitOf(word, 5));
     status["isLockKeyRebootRequired"] = json::Boolean(bitOf(word, 6));
-    status["isRollbackInProgress"] = json::Boolean(bitOf(word, 7));
-    status["SSCPolicyWBSupported"] = json::Boolean(bitOf(word, 9));
+    if (gx3) {
+        status["isRollbackInProgress"] = json::Boolean(bitOf(word, 7));
+        status["SSCPolicyWBSupported"] = json::Boolean(bitOf(word, 9));
+    }
     status["isInSafeModeBoot"] = json::Boolean(bitOf(word, 10));
     status["isInMaintenanceMode"] = json::Boolean(bitOf(word, 11) || bitOf(word, 12));
     return status;
 }
 
-void writeStatusAndSettings(const ConstRecord& info, const ConstRecord& mfcDefaults, json::Object& properties)
+void writeStatusAndSettings(const ConstRecord& info, const ConstRecord& mfcDefaults, json::Object& properties,
+                            DocumentLine line)
 {
     properties["adapterStatus"] =
-        adapterStatus(static_cast<std::uint16_t>(info.get(ctrlinfo::kAdapterStatus)));
+        adapterStatus(static_cast<std::uint16_t>(info.get(ctrlinfo::kAdapterStatus)), line);
     const auto temperature = static_cast<std::uint8_t>(info.get(ctrlinfo::kTemperatureCtrl));
     if (info.flag(ctrlinfo::kHwTempSensorCtrl) && temperature != NO_TEMPERATURE) {
         properties[JC::TEMPERATURE] = support::temperatureObject(temperature);
@@ -114,6 +122,9 @@ void writeLinks(const DocumentContext& context, json::Object& value)
     };
     for (const Link& link : BEFORE_ALERTS) {
         uris[link.name] = json::String(self + "/" + link.segment);
+        if (context.line == DocumentLine::GX2 && std::string(link.name) == "phys") {
+            uris["ttylog"] = json::String(self + "/ttylog");
+        }
     }
     uris["alertConfiguration"] = json::String(server + "/alertConfiguration");
     uris["operations"] = json::String(self + "/operations");

@@ -10,10 +10,13 @@
 namespace plugins {
 namespace gx3 {
 
-HUBREX_EXPORT json::Object adapterStatus(std::uint16_t word);
+// The GX2 and ZQ documents name fewer of the status bits.
+HUBREX_EXPORT json::Object adapterStatus(std::uint16_t word, DocumentLine line = DocumentLine::GX3);
 HUBREX_EXPORT void writeStatusAndSettings(const drovex::ConstRecord& ctrlInfo,
-                                          const drovex::ConstRecord& mfcDefaults, json::Object& properties);
-// "uris" into the document's "value"; every link starts with the configured prefix.
+                                          const drovex::ConstRecord& mfcDefaults, json::Object& properties,
+                                          DocumentLine line = DocumentLine::GX3);
+// "uris" into the document's "value"; every link starts with the configured
+// prefix. The GX2 document also links the TTY log.
 HUBREX_EXPORT void writeLinks(const DocumentContext& context, json::Object& value);
 
 } // namespace gx3

@@ -24,12 +24,12 @@ const std::uint16_t STATE_ONLINE = 24;
 const std::uint16_t BLOCK_SIZE_4K = 4096;
 const std::uint64_t BLOCKS_PER_4K_BLOCK = 8;
 
-json::Object sizeOf(std::uint64_t blocks)
+json::Object sizeOf(std::uint64_t blocks, const char* zeroUnit)
 {
     double value = 0;
     std::string unit;
     utils::Conversion::convertSizeInBlocksToSuitableUnits(blocks, value, unit);
-    return support::sizeObject(value, unit);
+    return support::sizeObject(value, value == 0 && zeroUnit != nullptr ? zeroUnit : unit);
 }
 
 // A drive element without a device id gives an id no drive has.
@@ -49,6 +49,44 @@ std::uint16_t deviceIdOf(const json::UnknownElement& element)
 }
 
 } // namespace
+
+void StorageSums::add(const ConstRecord& r)
+{
+    std::uint64_t size = r.get(pdinfo::kCoercedSize);
+    if (r.get(pdinfo::kUserDataBlockSize) == BLOCK_SIZE_4K) {
+        size *= BLOCKS_PER_4K_BLOCK;
+    }
+    const auto state = static_cast<std::uint16_t>(r.get(pdinfo::kFwState));
+    const bool isForeign = r.flag(pdinfo::kIsForeign);
+    if (state == STATE_ONLINE) {
+        used += size;
+    }
+    total += size;
+    if (isForeign) {
+        ++foreign;
+    }
+    if (state == STATE_UNCONFIGURED_GOOD && !isForeign) {
+        ++unconfigured;
+    }
+}
+
+void writeStorageSummary(const StorageSums& sums, json::Object& out, const json::Object* torvane,
+                         const char* zeroUnit)
+{
+    json::Object storage;
+    storage[JC::TOTAL] = sizeOf(sums.total, zeroUnit);
+    storage["usable"] = sizeOf(sums.total - sums.used, zeroUnit);
+    storage["used"] = sizeOf(sums.used, zeroUnit);
+    if (torvane != nullptr) {
+        storage["torvane"] = *torvane;
+    } else {
+        storage["cache"] = sizeOf(sums.total, zeroUnit);
+    }
+    storage["free"] = sizeOf(sums.total - sums.used, zeroUnit);
+    out["storage"] = storage;
+    out["foreignPDCount"] = json::Number(sums.foreign);
+    out["unconfiguredPhysicalDiskCount"] = json::Number(sums.unconfigured);
+}
 
 http::HTTPCommand::HTTPStatus_ getDeviceCounts(bk::BKControllerAccess& access, json::Object& out,
                                                const std::string& controllerIdText,
@@ -93,10 +131,7 @@ int getStorageCounts(bk::BKControllerAccess& access, json::Object& out, const st
     // The walk never runs past the array, whatever "count" says.
     const std::size_t walk = std::min<std::size_t>(count, values.Size());
 
-    std::uint64_t total = 0;
-    std::uint64_t used = 0;
-    std::uint32_t foreign = 0;
-    std::uint32_t unconfigured = 0;
+    StorageSums sums;
     for (std::size_t i = 0; i < walk; ++i) {
         bk::Bytes info(pdinfo::kSize, 0);
         int result = access.getPhysicalDeviceInfo(deviceIdOf(values[i]), info);
@@ -106,33 +141,9 @@ int getStorageCounts(bk::BKControllerAccess& access, json::Object& out, const st
                                  http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
             return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
         }
-        ConstRecord r(info.data(), info.size());
-        std::uint64_t size = r.get(pdinfo::kCoercedSize);
-        if (r.get(pdinfo::kUserDataBlockSize) == BLOCK_SIZE_4K) {
-            size *= BLOCKS_PER_4K_BLOCK;
-        }
-        const auto state = static_cast<std::uint16_t>(r.get(pdinfo::kFwState));
-        const bool isForeign = r.flag(pdinfo::kIsForeign);
-        if (state == STATE_ONLINE) {
-            used += size;
-        }
-        total += size;
-        if (isForeign) {
-            ++foreign;
-        }
-        if (state == STATE_UNCONFIGURED_GOOD && !isForeign) {
-            ++unconfigured;
-        }
+        sums.add(ConstRecord(info.data(), info.size()));
     }
-    json::Object storage;
-    storage[JC::TOTAL] = sizeOf(total);
-    storage["usable"] = sizeOf(total - used);
-    storage["used"] = sizeOf(used);
-    storage["cache"] = sizeOf(total);
-    storage["free"] = sizeOf(total - used);
-    out["storage"] = storage;
-    out["foreignPDCount"] = json::Number(foreign);
-    out["unconfiguredPhysicalDiskCount"] = json::Number(unconfigured);
+    writeStorageSummary(sums, out);
     return 0;
 }
 

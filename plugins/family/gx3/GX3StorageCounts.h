@@ -6,6 +6,8 @@
 
 #include "plugins/family/bk/BKControllerAccess.h"
 
+#include "controllerlib/RecordAccess.h"
+
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -21,6 +23,23 @@ HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ getDeviceCounts(bk::BKControllerAcc
                                                              json::Object& out,
                                                              const std::string& controllerIdText,
                                                              const std::string& serverId);
+
+// The sums of the drive records a storage summary reads: capacities in
+// 512-byte blocks (a drive of 4096-byte blocks counts 8 times its size),
+// online capacity as used, foreign drives and unconfigured-good ones.
+struct HUBREX_EXPORT StorageSums {
+    std::uint64_t total = 0;
+    std::uint64_t used = 0;
+    std::uint32_t foreign = 0;
+    std::uint32_t unconfigured = 0;
+    void add(const drovex::ConstRecord& pdInfo);
+};
+
+// "storage" {"total", "usable", "used", "cache" (the total) or "torvane",
+// "free"}, "foreignPDCount" and "unconfiguredPhysicalDiskCount" into `out`.
+// `zeroUnit`, when given, is the unit of a size of 0.
+HUBREX_EXPORT void writeStorageSummary(const StorageSums& sums, json::Object& out,
+                                       const json::Object* torvane = nullptr, const char* zeroUnit = nullptr);
 
 // "storage", "foreignPDCount" and "unconfiguredPhysicalDiskCount" into
 // `out` and 0; the drive list's status when it is not 200; on a drive

@@ -22,6 +22,7 @@ namespace plugins {
 namespace gx {
 
 const ConfigurationServicePolicy GX3_POLICY = {true, false};
+const ConfigurationServicePolicy GX2_POLICY = {false, true};
 
 namespace {
 

@@ -75,6 +75,9 @@ struct ConfigurationServicePolicy {
 };
 
 HUBREX_EXPORT extern const ConfigurationServicePolicy GX3_POLICY;
+// The GX2 service: "virtualDrivePerDriveGroup" always, the failed
+// physical-devices request logged.
+HUBREX_EXPORT extern const ConfigurationServicePolicy GX2_POLICY;
 
 struct ConfigurationServiceRequest {
     std::string serverId;       // as it came in the path

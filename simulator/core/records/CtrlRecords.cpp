@@ -124,6 +124,12 @@ Bytes buildCtrlInfo(const Controller& c)
         writeGxControllerInfo(c, r);
     }
     writeConfigurationCapabilities(r, c);
+    if (c.family == Family::GX2) {
+        writeGx2ControllerInfo(c, r);
+    }
+    if (c.family == Family::ZQ) {
+        writeZqControllerInfo(c, r);
+    }
     return b;
 }
 

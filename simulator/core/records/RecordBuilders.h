@@ -27,6 +27,9 @@ inline void copyPrefix(const Bytes& from, Bytes& to)
 Bytes buildCtrlInfo(const Controller& c);
 // The fields a GX3 controller shows differently (GxControllerRecords.cpp).
 void writeGxControllerInfo(const Controller& c, const drovex::MutableRecord& r);
+// The fields GX2 and ZQ controllers show differently (Gx2ZqControllerRecords.cpp).
+void writeGx2ControllerInfo(const Controller& c, const drovex::MutableRecord& r);
+void writeZqControllerInfo(const Controller& c, const drovex::MutableRecord& r);
 Bytes buildCtrlProp(const Controller& c);
 Bytes buildPciInfo(const Controller& c);
 Bytes buildCtrlTime(const Controller& c);

@@ -31,6 +31,9 @@ Bytes mfcDefaults(const Controller& c)
         r.set(mfcdefaults::kEnclosureLimit, 16);
     }
     writeConfigurationDefaults(r, c);
+    if (c.family == Family::GX2 || c.family == Family::ZQ) {
+        r.set(mfcdefaults::kEnclosureLimit, c.family == Family::GX2 ? 4 : 32);
+    }
     return b;
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+
+// The GX2 family plugin: one object per request. Its REST table (routes)
+// holds the controller document, the flash utilization and the
+// configuration service, all under the singular "controller" segment.
+
+#include "plugins/framework/BasePlugin.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT ControllerPluginGX2 : public BasePlugin {
+public:
+    ControllerPluginGX2(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~ControllerPluginGX2() override;
+
+    // GET /servers/{server_id}/gx2/controller/{controller_id}: the controller document.
+    http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
+                                                     json::Object& response);
+
+    // GET /servers/{server_id}/gx2/controller/{controller_id}/flashUtilization:
+    // the flash-utilization resource relayed (GX2FlashUtilization.cpp).
+    http::HTTPCommand::HTTPStatus_ getFlashDetails(const ParameterMap& params, const json::Object& request,
+                                                   json::Object& response);
+
+    // GET /servers/{server_id}/gx2/controller/{controller_id}/configurationservice:
+    // the GX-line configuration service with the GX2 policy (GX2ConfigurationService.cpp).
+    http::HTTPCommand::HTTPStatus_
+    getConfigurationService(const ParameterMap& params, const json::Object& request, json::Object& response);
+
+    static const RouteTable<ControllerPluginGX2>& routes();
+};
+
+} // namespace plugins

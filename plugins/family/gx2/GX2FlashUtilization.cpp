@@ -1,0 +1,80 @@
+// GET /servers/{server_id}/gx2/controller/{controller_id}/flashUtilization:
+// the state of the controller's flash and, when configured, its used and
+// configured capacities, relayed from the flash-utilization resource.
+#include "plugins/family/gx2/ControllerPluginGX2.h"
+
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/DocumentValues.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+
+#include "common/JsonConstants.h"
+#include "common/PyrrhexJsonConstants.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+namespace {
+
+using JC = constants::JsonConstants;
+using PJC = pyrrhexConstants::JsonConstants;
+
+// The flash-utilization resource's message for a failed child, kept as it is.
+const char* const FLASH_CHILD_FAILED = "get driveGroup plugin call failed";
+
+// A member of the child's document: empty when it is missing or of another type.
+template <class T> T memberAs(const json::Object& object, const std::string& name)
+{
+    const json::UnknownElement member = support::memberOrNull(object, name);
+    return member.Is<T>() ? member.CastTo<T>() : T();
+}
+
+} // namespace
+
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const ParameterMap& params,
+                                                                    const json::Object& request,
+                                                                    json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX2::getFlashDetails");
+    support::Reply reply(response);
+    return reply.guard([&]() -> http::HTTPCommand::HTTPStatus_ {
+        // 2-4. The request URI and the path values.
+        const std::string requestUri = getHTTPCommand()->getRequestURI();
+        std::string serverId;
+        std::uint16_t controllerId = 0;
+        if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+                                   serverId) ||
+            !support::readControllerId(params, reply, controllerId)) {
+            return reply.status();
+        }
+        // 5-6. The flash-utilization resource; its failure answers 500.
+        const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+        json::Object answer;
+        if (support::getChild(*this,
+                              support::childPath({JC::CONTROLLER, controllerText, PJC::FLASH_UTILIZATION}),
+                              request, answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+            throw utils::PluginException(__FILE__, __LINE__, FLASH_CHILD_FAILED,
+                                         support::Reply::FAILURE_CODE);
+        }
+        // 7-8. State, and used and configured when configured; the links.
+        const json::Object flash = memberAs<json::Object>(answer, PJC::FLASH_UTILIZATION);
+        const std::string state = memberAs<json::String>(flash, JC::STATE).Value();
+        json::Object& utilization = response[PJC::FLASH_UTILIZATION];
+        utilization[JC::STATE] = json::String(state);
+        if (state == PJC::TYPE_CONFIGURED) {
+            utilization[JC::USED] = memberAs<json::Object>(flash, JC::USED);
+            utilization[JC::CONFIGURED] = memberAs<json::Object>(flash, JC::CONFIGURED);
+        }
+        json::Object& uri = response[JC::URI];
+        uri[JC::SELF] = json::String(requestUri);
+        uri[JC::ROOT] =
+            json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SUMMARY);
+        // 9.
+        return reply.success();
+    });
+}
+
+} // namespace plugins

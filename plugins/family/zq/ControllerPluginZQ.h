@@ -1,0 +1,46 @@
+#pragma once
+
+// The ZQ family plugin: one object per request, the family entry of every
+// controller outside the Brimlok family. Its REST table (routes) holds the
+// controller document (plural "controllers"), the configuration-service
+// routing to the GX3 and GX2 plugins and the diagnostic document.
+
+#include "plugins/framework/BasePlugin.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+
+class HUBREX_EXPORT ControllerPluginZQ : public BasePlugin {
+public:
+    ControllerPluginZQ(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~ControllerPluginZQ() override;
+
+    // GET /servers/{server_id}/zq/controllers/{controller_id}: the controller document.
+    http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
+                                                     json::Object& response);
+
+    // GET /servers/{server_id}/zq/controller/{controller_id}/configurationservice:
+    // the GX3 or GX2 service of such a controller, else an empty answer
+    // (ZQConfigurationRouting.cpp).
+    http::HTTPCommand::HTTPStatus_
+    getConfigurationService(const ParameterMap& params, const json::Object& request, json::Object& response);
+
+    // GET /servers/{server_id}/zq/controller/{controller_id}/diag: the short
+    // diagnostic document, or the GX3 one for a GX3 controller (ZQDiagnosticDocument.cpp).
+    http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const ParameterMap& params,
+                                                         const json::Object& request, json::Object& response);
+
+    // The controller's generation name from the command table ("GX3",
+    // "GX2", "ZQ", "BK", "YGV", or empty for other library types); false,
+    // `name` untouched, when the table is missing or the lookup fails.
+    bool getControllerTypeStr(std::uint16_t controllerId, std::string& name, const std::string& serverId,
+                              const std::string& sessionId) const;
+
+    static const RouteTable<ControllerPluginZQ>& routes();
+};
+
+} // namespace plugins

@@ -1,0 +1,118 @@
+// The GX2 configuration service is the GX-line service with the GX2
+// policy: what differs from the GX3 service, on an empty controller.
+
+#include "DocumentFixture.h"
+#include "GX3Controller.h"
+
+#include "plugins/family/gx3/GXConfigurationService.h"
+
+#include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace plugins::gx;
+using HTTP = http::HTTPCommand;
+
+// A controller without arrays, virtual drives or drives.
+class EmptyController : public ConfigurationAccess {
+public:
+    EmptyController(std::uint8_t maxVirtualDrives, std::uint8_t perGroup)
+    {
+        drovex::MutableRecord r(ctrlInfo.data(), ctrlInfo.size());
+        r.set(drovex::ctrlinfo::kMaxLDs, maxVirtualDrives);
+        r.set(drovex::ctrlinfo::kMaxLdsPerArray, perGroup);
+        config.assign(drovex::configdata::kHeaderSize, 0);
+        drovex::MutableRecord(config.data(), config.size()).set(drovex::configdata::kSize, config.size());
+    }
+    int getControllerInfo(Bytes& record) override
+    {
+        record = ctrlInfo;
+        return 0;
+    }
+    int getConfigurationAllowedOptions(Bytes& record) override
+    {
+        record = Bytes(4, 0);
+        return 0;
+    }
+    int getConfigurationData(Bytes& out) override
+    {
+        out = config;
+        return 0;
+    }
+    std::string errorText(int) override { return "Error"; }
+    HTTP::HTTPStatus_ getPhysicalDevices(const std::string&, json::Object& answer) override
+    {
+        answer = gx3test::parse(R"({"values": [], "count": 0})");
+        return drivesStatus;
+    }
+
+    Bytes ctrlInfo = Bytes(drovex::ctrlinfo::kSize, 0);
+    Bytes config;
+    HTTP::HTTPStatus_ drivesStatus = HTTP::HTTP_SUCCESS_OK;
+};
+
+ConfigurationServiceRequest request()
+{
+    ConfigurationServiceRequest r;
+    r.serverId = "abc";
+    r.controllerText = "7";
+    r.uriPrefix = "/veltrax/storage/bk/api/1.0";
+    r.requestUri = r.uriPrefix + "/servers/abc/gx2/controller/7/configurationservice";
+    return r;
+}
+
+double perGroupLimit(const ConfigurationServicePolicy& policy, std::uint8_t maxVirtualDrives,
+                     std::uint8_t perGroup)
+{
+    EmptyController access(maxVirtualDrives, perGroup);
+    json::Object response;
+    EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, buildConfigurationService(access, policy, request(), response));
+    return static_cast<const json::Number&>(
+               response["value"]["properties"]["maxLimit"]["virtualDrivePerDriveGroup"])
+        .Value();
+}
+
+TEST(GX2ConfigurationService, VirtualDrivesPerDriveGroupWhateverTheMaximum)
+{
+    struct Case {
+        std::uint8_t maxVirtualDrives;
+        std::uint8_t perGroup;
+        double gx3;
+        double gx2;
+    };
+    for (const Case& c : std::vector<Case>{{64, 16, 0, 16}, {2, 1, 1, 1}, {0, 3, 0, 3}}) {
+        EXPECT_EQ(perGroupLimit(GX3_POLICY, c.maxVirtualDrives, c.perGroup), c.gx3)
+            << int(c.maxVirtualDrives);
+        EXPECT_EQ(perGroupLimit(GX2_POLICY, c.maxVirtualDrives, c.perGroup), c.gx2)
+            << int(c.maxVirtualDrives);
+    }
+}
+
+TEST(GX2ConfigurationService, SameDocumentAsGX3ForAGXLineControllerAndTheSameFailure)
+{
+    EmptyController gx3(2, 1);
+    EmptyController gx2(2, 1);
+    json::Object gx3Response;
+    json::Object gx2Response;
+    EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, buildConfigurationService(gx3, GX3_POLICY, request(), gx3Response));
+    EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, buildConfigurationService(gx2, GX2_POLICY, request(), gx2Response));
+    EXPECT_EQ(bktest::toText(gx3Response), bktest::toText(gx2Response));
+
+    gx2.drivesStatus = HTTP::HTTP_SERVER_ERROR_INTERNAL;
+    json::Object failed;
+    EXPECT_EQ(HTTP::HTTP_SERVER_ERROR_INTERNAL,
+              buildConfigurationService(gx2, GX2_POLICY, request(), failed));
+    EXPECT_EQ(
+        bktest::toText(failed),
+        bktest::toText(gx3test::parse(
+            R"({"status": [{"code": 1, "description": "get physical devices collection api call failed"}]})")));
+}
+
+} // namespace
