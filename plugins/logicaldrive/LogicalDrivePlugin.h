@@ -6,6 +6,7 @@
 // one logical drive (detail, flash-cache settings, deletion).
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/logicaldrive/VirtualDriveDocument.h"
 
 #include "hubrex_export.h"
@@ -65,6 +66,23 @@ private:
     // The virtual drives of the controller, exposed drives left out (VirtualDriveList.cpp).
     Status getLogicalDrives_optimized(const ParameterMap& params, const json::Object& request,
                                       json::Object& response);
+    // The name and policies of a virtual drive (VirtualDriveUpdate.cpp).
+    Status updateLogicalDriveInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+
+    // The older resource of one logical drive (LegacyLogicalDriveResource.cpp):
+    // its detail document, the flash-cache settings and its deletion, which
+    // a drive holding (or perhaps holding) the operating system refuses.
+    Status getLogicalDriveInfoInDetail(const ParameterMap& params, const json::Object& request,
+                                       json::Object& response);
+    Status setPyrrhexDriveProperties(const ParameterMap& params, const json::Object& request,
+                                     json::Object& response);
+    Status deleteLogicalDrive(const ParameterMap& params, const json::Object& request, json::Object& response);
+    // Members of the detail document: "associatedVirtualDrives", the
+    // controller's SSD-cache drives with their size and state, and "ldType".
+    // A failure writes its status into `response` and answers 500.
+    Status getPyrrhexCacheDriveInfo(json::Object& response, const steps::HandlerTarget& target,
+                                    std::uint32_t controllerId) const;
+    Status getLDType(json::Object& response, const steps::HandlerTarget& target, std::uint32_t controllerId) const;
 };
 
 } // namespace plugins

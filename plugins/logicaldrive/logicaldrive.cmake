@@ -3,6 +3,8 @@
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HandlerSteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveDetail.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyLogicalDriveResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivesPlugin.cpp
@@ -14,4 +16,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveResource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyChanges.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveUpdate.cpp
 )

@@ -1,0 +1,294 @@
+// Changing virtual drives end to end: the real program behind nginx, the
+// repository over the controller simulator (fixtures/
+// virtualdrive-changes-hardware.json: a Brimlok controller whose drive 0
+// holds the host's operating system, a cached drive, an SSD-cache drive and
+// one drive for each change), with a full-access and a read-only session.
+// The simulator raises the event of each change after the command has
+// returned, so a test reads again a bounded number of times until the
+// change shows.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using e2e::HttpResponse;
+using e2e::memberNames;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+
+const std::string C = "/servers/0/controllers/0";
+
+class VirtualDriveChangesE2E : public e2e::SimulatedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        char dir[] = "/tmp/orvik-vdchanges-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        s_dir = dir;
+        s_socket = s_dir + "/sim.sock";
+        s_trace = s_dir + "/trace.txt";
+        e2e::ServerOptions options = sessionOptions();
+        options.files["conf/drovexsim.json"] =
+            std::string(ORVIK_E2E_FIXTURES) + "/virtualdrive-changes-hardware.json";
+        options.environment["DROVEX_SIM_TRACE"] = s_trace;
+        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
+        startServer(options);
+    }
+    static void TearDownTestSuite()
+    {
+        SimulatedSessionsTest::TearDownTestSuite();
+        std::remove(s_trace.c_str());
+        std::remove(s_socket.c_str());
+        ::rmdir(s_dir.c_str());
+    }
+
+    static int control(const std::string& line)
+    {
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
+    }
+
+    // Trace lines holding `text`.
+    static std::size_t traced(const std::string& text)
+    {
+        std::size_t count = 0;
+        std::istringstream lines(e2e::readFile(s_trace));
+        for (std::string line; std::getline(lines, line);) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+    // The trace lines holding `text`, for failure messages.
+    static std::string tracedLines(const std::string& text)
+    {
+        std::string found;
+        std::istringstream lines(e2e::readFile(s_trace));
+        for (std::string line; std::getline(lines, line);) {
+            found += line.find(text) != std::string::npos ? line + "\n" : "";
+        }
+        return found;
+    }
+
+    // Reads until `seen` holds for the answer, at most 50 times.
+    static bool eventually(const std::function<bool()>& seen)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (seen()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    static json::Object properties(int targetId)
+    {
+        const HttpResponse answer = full("GET", C + "/virtualdrives/" + std::to_string(targetId));
+        if (answer.status != 200) {
+            return json::Object();
+        }
+        json::Object document = parse(answer);
+        return document["value"]["properties"];
+    }
+
+    static json::Object legacy(int targetId, bool fullAccess = true)
+    {
+        const std::string path = "/controller/0/logicaldrive/" + std::to_string(targetId);
+        const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+        EXPECT_EQ(200, answer.status) << answer.body;
+        return parse(answer);
+    }
+
+    static std::string s_dir;
+    static std::string s_socket;
+    static std::string s_trace;
+};
+
+std::string VirtualDriveChangesE2E::s_dir;
+std::string VirtualDriveChangesE2E::s_socket;
+std::string VirtualDriveChangesE2E::s_trace;
+
+const char* const MODIFY = "dcmd=0x03040000";
+const char* const DELETE = "dcmd=0x03090000";
+
+TEST_F(VirtualDriveChangesE2E, PutRenamesAndChangesPolicies)
+{
+    const std::string body = R"({"name": "renamed", "enableBGI": false, "clusterAccess": "EXCLUSIVE",
+        "setting": {"writePolicy": "WRITE-BACK", "ioCachePolicy": "CACHED-IO", "accessPolicy": "READ-ONLY"}})";
+    const HttpResponse answer = full("PUT", C + "/virtualdrives/2", body);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object status = parse(answer);
+    EXPECT_EQ((std::vector<std::string>{"status"}), memberNames(status));
+    EXPECT_EQ(0, numberOf(status["status"][0]["code"]));
+
+    json::Object changed;
+    ASSERT_TRUE(eventually([&] {
+        changed = properties(2);
+        return changed.Find("name") != changed.end() && textOf(changed["name"]) == "renamed";
+    }));
+    EXPECT_FALSE(static_cast<const json::Boolean&>(changed["enableBGI"]).Value());
+    EXPECT_EQ("WRITE-BACK", textOf(changed["setting"]["writePolicy"]));
+    EXPECT_EQ("READ-AHEAD", textOf(changed["setting"]["readPolicy"]));
+    EXPECT_EQ("CACHED-IO", textOf(changed["setting"]["ioCachePolicy"]));
+    EXPECT_EQ("READ-ONLY", textOf(changed["setting"]["accessPolicy"]));
+    EXPECT_EQ("EXCLUSIVE", textOf(changed["clusterAccess"]));
+    // The 32 bytes sent: the name at 4, cache policy 0x65 at 20, read only
+    // at 21, the current policy as read at 23, no BGI at 24, the cluster
+    // bit at 25.
+    EXPECT_EQ(1u, traced(std::string(MODIFY) + " dir=1 len=32 mbox=02000100") +
+                      traced(std::string(MODIFY) + " dir=1 len=32 mbox=02000000"))
+        << tracedLines(MODIFY);
+    EXPECT_EQ(1u, traced("72656E616D6564000000000000000000650200050104")) << tracedLines(MODIFY);
+    // The legacy document of the same drive shows the same bytes.
+    json::Object detail = legacy(2);
+    EXPECT_EQ("renamed", textOf(detail["properties"]["name"]));
+    EXPECT_EQ(0x65, numberOf(detail["properties"]["defaultCachePolicy"]));
+    EXPECT_EQ(1, numberOf(detail["properties"]["tandrilExclusiveVD"]));
+}
+
+TEST_F(VirtualDriveChangesE2E, PutWithNothingToChangeSendsNothing)
+{
+    const std::size_t before = traced(MODIFY);
+    for (const char* body : {"{}", R"({"setting": {}})", R"({"name": "sixteen-letters!"})"}) {
+        const HttpResponse answer = full("PUT", C + "/virtualdrives/1", body);
+        EXPECT_EQ(400, answer.status) << body;
+        json::Object status = parse(answer);
+        EXPECT_EQ(2, numberOf(status["status"][0]["code"])) << body;
+    }
+    EXPECT_EQ(before, traced(MODIFY));
+    EXPECT_EQ("data", textOf(properties(1)["name"]));
+}
+
+TEST_F(VirtualDriveChangesE2E, ReadOnlySessionChangesNothing)
+{
+    const std::size_t modified = traced(MODIFY);
+    const std::size_t deleted = traced(DELETE);
+    const std::size_t propertyWrites = traced("cmd=3/2 ");
+    struct Case {
+        const char* method;
+        std::string path;
+        std::string body;
+    };
+    for (const Case& c :
+         {Case{"PUT", C + "/virtualdrives/1", R"({"name": "x"})"},
+          Case{"POST", "/controller/0/logicaldrive/5", R"({"name": "x", "writePolicy": "1"})"},
+          Case{"DELETE", "/controller/0/logicaldrive/3", ""}}) {
+        const HttpResponse answer = readOnly(c.method, c.path, c.body);
+        EXPECT_EQ(403, answer.status) << c.method;
+        json::Object status = parse(answer);
+        EXPECT_EQ(5062, numberOf(status["status"][0]["code"])) << c.method;
+    }
+    EXPECT_EQ(modified, traced(MODIFY));
+    EXPECT_EQ(deleted, traced(DELETE));
+    EXPECT_EQ(propertyWrites, traced("cmd=3/2 "));
+}
+
+TEST_F(VirtualDriveChangesE2E, LegacyDetailForBothSessions)
+{
+    for (bool fullAccess : {true, false}) {
+        json::Object detail = legacy(1, fullAccess);
+        EXPECT_EQ((std::vector<std::string>{"targetId", "userDataBlockSize", "sizeInBlocks",
+                                            "tandrilVDExclusiveToPeer", "storage", "size", "params",
+                                            "allowedOps", "properties", "additionalProp", "uri", "links",
+                                            "physicalDisks", "ldType", "status"}),
+                  memberNames(detail));
+        EXPECT_EQ(0, numberOf(detail["status"][0]["code"]));
+        EXPECT_EQ("data", textOf(detail["properties"]["name"]));
+        EXPECT_EQ(512, numberOf(detail["userDataBlockSize"]));
+        // Drive 1 is cached and the controller counts cached drives.
+        EXPECT_EQ(1, numberOf(detail["additionalProp"]["isCacheEnabled"]));
+        EXPECT_EQ(1, numberOf(detail["additionalProp"]["isCached"]));
+        EXPECT_EQ(std::string(e2e::E2EServer::URI_PREFIX) + "/controller/0/logicaldrive/1",
+                  textOf(detail["uri"]["self"]));
+        EXPECT_EQ("TYPE_NORMAL", textOf(detail["ldType"]));
+        EXPECT_EQ(fullAccess ? 1 : 0, numberOf(detail["allowedOps"]["deleteLd"]));
+    }
+    // The SSD-cache drive lists the cache drives in place of "additionalProp".
+    json::Object cache = legacy(4);
+    EXPECT_EQ(cache.end(), cache.Find("additionalProp"));
+    EXPECT_EQ("TYPE_TORVANE", textOf(cache["ldType"]));
+    const json::Array& drives = cache["associatedVirtualDrives"];
+    ASSERT_FALSE(drives.Empty());
+    EXPECT_EQ(0u, textOf(drives[0]["index"]).find("1, data, "));
+
+    const HttpResponse refused = full("GET", "/controller/0/logicaldrive/x");
+    EXPECT_EQ(200, refused.status);
+    json::Object status = parse(refused);
+    EXPECT_EQ((std::vector<std::string>{"status"}), memberNames(status));
+    EXPECT_EQ(69633, numberOf(status["status"][0]["code"]));
+    EXPECT_EQ(401, s_server->get("/controller/0/logicaldrive/1").status);
+}
+
+TEST_F(VirtualDriveChangesE2E, FlashCachePostRenamesAndSetsTheWritePolicy)
+{
+    HttpResponse answer =
+        full("POST", "/controller/0/logicaldrive/5", R"({"name": "flashed", "writePolicy": "0"})");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    EXPECT_EQ((std::vector<std::string>{"uri", "status"}), memberNames(body));
+    EXPECT_EQ(std::string(e2e::E2EServer::URI_PREFIX) + "/summary", textOf(body["uri"]["root"]));
+    json::Object detail;
+    ASSERT_TRUE(eventually([&] {
+        detail = legacy(5);
+        return textOf(detail["properties"]["name"]) == "flashed";
+    }));
+    // Write back cleared, read ahead and adaptive read ahead kept.
+    EXPECT_EQ(0x0C, numberOf(detail["properties"]["defaultCachePolicy"]));
+
+    answer = full("POST", "/controller/0/logicaldrive/5", R"({"name": "flashed", "writePolicy": "255"})");
+    EXPECT_EQ(400, answer.status);
+    body = parse(answer);
+    EXPECT_EQ(2, numberOf(body["status"][0]["code"]));
+}
+
+TEST_F(VirtualDriveChangesE2E, LegacyDeleteRemovesTheDriveButNeverTheSystemDrive)
+{
+    // Drive 0 holds the operating system.
+    HttpResponse answer = full("DELETE", "/controller/0/logicaldrive/0");
+    EXPECT_EQ(200, answer.status);
+    json::Object body = parse(answer);
+    EXPECT_EQ(69637, numberOf(body["status"][0]["code"]));
+    EXPECT_EQ(0u, traced(std::string(DELETE) + " dir=0 len=0 mbox=00"));
+
+    // A failing distribution read refuses the deletion too.
+    ASSERT_EQ(0, control("fail 0 1/12 3 count=1"));
+    answer = full("DELETE", "/controller/0/logicaldrive/3");
+    EXPECT_EQ(200, answer.status);
+    body = parse(answer);
+    EXPECT_EQ(69637, numberOf(body["status"][0]["code"]));
+    EXPECT_EQ(0u, traced(DELETE));
+
+    answer = full("DELETE", "/controller/0/logicaldrive/3");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    body = parse(answer);
+    EXPECT_EQ(0, numberOf(body["status"][0]["code"]));
+    EXPECT_EQ(1u, traced(DELETE));
+    ASSERT_TRUE(eventually(
+        [&] { return full("GET", C + "/virtualdrives/3").body.find("69634") != std::string::npos; }));
+    ASSERT_TRUE(eventually([&] {
+        const HttpResponse list = full("GET", C + "/virtualdrives");
+        return list.status == 200 && list.body.find("doomed") == std::string::npos;
+    }));
+    EXPECT_EQ(200, full("GET", C + "/virtualdrives/0").status);
+}
+
+} // namespace
