@@ -33,7 +33,7 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
         {RestApi::PUT, vd, true, &P::updateLogicalDriveInfo},
         {RestApi::GET, vd + "/virtualDrives", true, nullptr},
         {RestApi::GET, c + "/virtualdrives", true, &P::getLogicalDrives_optimized},
-        {RestApi::GET, c + "/virtualdrives2", true, nullptr},
+        {RestApi::GET, c + "/virtualdrives2", true, &P::getLogicalDrives_ex},
         {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true, nullptr},
     };
     return table;

@@ -66,6 +66,8 @@ private:
     // The virtual drives of the controller, exposed drives left out (VirtualDriveList.cpp).
     Status getLogicalDrives_optimized(const ParameterMap& params, const json::Object& request,
                                       json::Object& response);
+    // Every logical drive of the configuration (FullVirtualDriveList.cpp).
+    Status getLogicalDrives_ex(const ParameterMap& params, const json::Object& request, json::Object& response);
     // The name and policies of a virtual drive (VirtualDriveUpdate.cpp).
     Status updateLogicalDriveInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
 

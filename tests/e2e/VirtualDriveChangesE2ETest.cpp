@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -289,6 +290,34 @@ TEST_F(VirtualDriveChangesE2E, LegacyDeleteRemovesTheDriveButNeverTheSystemDrive
         return list.status == 200 && list.body.find("doomed") == std::string::npos;
     }));
     EXPECT_EQ(200, full("GET", C + "/virtualdrives/0").status);
+}
+
+TEST_F(VirtualDriveChangesE2E, FullListForBothSessions)
+{
+    for (bool fullAccess : {true, false}) {
+        const std::string path = C + "/virtualdrives2";
+        const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object list = parse(answer);
+        EXPECT_EQ((std::vector<std::string>{"status", "count", "virtualDrives"}), memberNames(list));
+        const json::Array& drives = list["virtualDrives"];
+        EXPECT_EQ(static_cast<double>(drives.Size()), numberOf(list["count"]));
+        std::vector<std::string> uris;
+        for (const json::UnknownElement& element : drives) {
+            uris.push_back(textOf(element["self"]["uri"]));
+        }
+        // (Drive 3 may have been deleted by another test.)
+        for (int targetId : {0, 1, 2, 4, 5}) {
+            const std::string uri =
+                std::string(e2e::E2EServer::URI_PREFIX) + path + "/" + std::to_string(targetId);
+            EXPECT_NE(uris.end(), std::find(uris.begin(), uris.end(), uri)) << uri;
+        }
+        EXPECT_EQ("5", textOf(drives[1]["properties"]["raidLevel"]));
+    }
+    const HttpResponse refused = full("GET", "/servers/0/controllers/x1/virtualdrives2");
+    EXPECT_EQ(404, refused.status);
+    json::Object status = parse(refused);
+    EXPECT_EQ(12, numberOf(status["status"][0]["code"]));
 }
 
 } // namespace
