@@ -26,7 +26,7 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
     static const std::string legacy = "/controller/{controller_id}/logicaldrive/{logicaldrive_id}";
     static const RouteTable<P> table = {
         {RestApi::GET, vd, true, &P::getLogicalDriveInfo},
-        {RestApi::GET, vd + "/physicalDevices", true, nullptr},
+        {RestApi::GET, vd + "/physicalDevices", true, &P::getLogicalDrivePhysicalDevices},
         {RestApi::GET, legacy, true, &P::getLogicalDriveInfoInDetail},
         {RestApi::POST, legacy, true, &P::setPyrrhexDriveProperties},
         {RestApi::DELETE, legacy, true, &P::deleteLogicalDrive},

@@ -66,6 +66,10 @@ private:
     // The virtual drives of the controller, exposed drives left out (VirtualDriveList.cpp).
     Status getLogicalDrives_optimized(const ParameterMap& params, const json::Object& request,
                                       json::Object& response);
+    // The member drives of a virtual drive: the drive documents of its first
+    // span's array (MemberDrives.cpp).
+    Status getLogicalDrivePhysicalDevices(const ParameterMap& params, const json::Object& request,
+                                          json::Object& response);
     // Every logical drive of the configuration (FullVirtualDriveList.cpp).
     Status getLogicalDrives_ex(const ParameterMap& params, const json::Object& request, json::Object& response);
     // The name and policies of a virtual drive (VirtualDriveUpdate.cpp).

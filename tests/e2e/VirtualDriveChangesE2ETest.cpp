@@ -292,6 +292,32 @@ TEST_F(VirtualDriveChangesE2E, LegacyDeleteRemovesTheDriveButNeverTheSystemDrive
     EXPECT_EQ(200, full("GET", C + "/virtualdrives/0").status);
 }
 
+TEST_F(VirtualDriveChangesE2E, MemberDrivesNativeAndForeignForBothSessions)
+{
+    // Drive 1 is on array 1 (drives 10, 11, 12); "f1" on a controller with
+    // nothing to import reads the current configuration.
+    for (const char* drive : {"1", "f1"}) {
+        for (bool fullAccess : {true, false}) {
+            const std::string path = C + "/virtualdrives/" + drive + "/physicalDevices";
+            const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+            ASSERT_EQ(200, answer.status) << answer.body;
+            json::Object list = parse(answer);
+            EXPECT_EQ((std::vector<std::string>{"status", "count", "values"}), memberNames(list));
+            EXPECT_EQ(3, numberOf(list["count"]));
+            std::vector<double> devices;
+            for (const json::UnknownElement& value : static_cast<const json::Array&>(list["values"])) {
+                devices.push_back(numberOf(value["properties"]["deviceId"]));
+            }
+            EXPECT_EQ((std::vector<double>{10, 11, 12}), devices) << drive;
+        }
+    }
+    const HttpResponse missing = full("GET", C + "/virtualdrives/9/physicalDevices");
+    EXPECT_EQ(200, missing.status);
+    json::Object status = parse(missing);
+    EXPECT_EQ(69634, numberOf(status["status"][0]["code"]));
+    EXPECT_EQ(404, full("GET", C + "/virtualdrives/f/physicalDevices").status);
+}
+
 TEST_F(VirtualDriveChangesE2E, FullListForBothSessions)
 {
     for (bool fullAccess : {true, false}) {

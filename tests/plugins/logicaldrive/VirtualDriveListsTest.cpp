@@ -1,12 +1,18 @@
 // The virtual-drive lists run in-process against a command table of
 // hand-built records: the full list ("virtualdrives2") with its own
-// document rules, member order and refusals.
+// document rules, member order and refusals; the member drives of a virtual
+// drive, each asked of a stand-in drive document that answers its path.
 #include "plugins/controller/ControllerFixture.h"
+
+#include "launcher/Hubrex.h"
+#include "plugins/framework/BasePlugin.h"
+#include "tests/support/StandInProxy.h"
 
 #include "VirtualDriveCommandTable.h"
 #include "VirtualDriveRecords.h"
 
 #include "json/Elements.h"
+#include "json/Exception.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +36,51 @@ std::string textOf(const json::UnknownElement& element)
 {
     return static_cast<const json::String&>(element).Value();
 }
+
+// The drive document: {"value": {"path": the path asked}}; drive 11 answers
+// 500 without a value.
+class DriveDocumentStandIn : public plugins::BasePlugin {
+public:
+    DriveDocumentStandIn(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
+        : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+    static const plugins::RouteTable<DriveDocumentStandIn>& routes()
+    {
+        static const plugins::RouteTable<DriveDocumentStandIn> table = {
+            {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{device_id}",
+             true, &DriveDocumentStandIn::answer}};
+        return table;
+    }
+
+private:
+    http::HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap& params, const json::Object&,
+                                          json::Object& response)
+    {
+        if (params.at("{device_id}") == "11") {
+            response["status"] = json::String("failed");
+            return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+        }
+        response["value"]["path"] = json::String(getHTTPCommand()->getRequestURI());
+        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+class DriveDocumentEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+        testsupport::StandInProxy<DriveDocumentStandIn> proxy(hubrex);
+        for (const RestApi& api : proxy.getSupportedRestApis()) {
+            hubrex->registerPluginProxys(api, new testsupport::StandInProxy<DriveDocumentStandIn>(hubrex));
+        }
+    }
+};
+
+::testing::Environment* const driveDocuments =
+    ::testing::AddGlobalTestEnvironment(new DriveDocumentEnvironment);
 
 class VirtualDriveLists : public testsupport::ControllerFixture {
 protected:
@@ -67,6 +118,11 @@ protected:
     void use(bool extended)
     {
         tableState().config = vdtest::configuration(extended, {{0, 2, 8}, {1, 2, 10}, {2, 1, 12}}, m_drives);
+        // The second drives of arrays 0 and 1: 9 and 11.
+        const std::size_t arraySize = extended ? 544 : 288;
+        const std::size_t memberSize = extended ? 16 : 8;
+        vdtest::put(tableState().config, 32 + 32 + memberSize, 9, 2);
+        vdtest::put(tableState().config, 32 + arraySize + 32 + memberSize, 11, 2);
         tableState().ldInfo.clear();
         for (const Drive& d : m_drives) {
             Bytes info = vdtest::logicalDriveRecord(d);
@@ -137,6 +193,93 @@ TEST_F(VirtualDriveLists, FullListRefusalsAndFailures)
     EXPECT_EQ(200, answer.status);
     EXPECT_EQ("status,count,virtualDrives", names(answer.body));
     EXPECT_EQ(0u, static_cast<const json::Array&>(answer.body["virtualDrives"]).Size());
+}
+
+std::vector<std::string> memberPaths(const json::Object& body)
+{
+    std::vector<std::string> paths;
+    for (const json::UnknownElement& value : static_cast<const json::Array&>(body["values"])) {
+        const json::Null* null = nullptr;
+        try {
+            null = &static_cast<const json::Null&>(value);
+        } catch (const json::Exception&) {
+        }
+        paths.push_back(null != nullptr ? "null" : textOf(value["path"]));
+    }
+    return paths;
+}
+
+TEST_F(VirtualDriveLists, MemberDrivesOfTheFirstSpansArray)
+{
+    for (bool extended : {false, true}) {
+        use(extended);
+        // Drive 1 spans arrays 0 (drives 8, 9) and 1 (10, 11): the first only.
+        const testsupport::Answer answer =
+            run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/1/physicalDevices");
+        ASSERT_EQ(200, answer.status);
+        EXPECT_EQ("status,count,values", names(answer.body));
+        EXPECT_EQ(2, static_cast<const json::Number&>(answer.body["count"]).Value());
+        EXPECT_EQ((std::vector<std::string>{"/api/servers/0/controllers/0/physicalDevices/8",
+                                            "/api/servers/0/controllers/0/physicalDevices/9"}),
+                  memberPaths(answer.body));
+    }
+}
+
+TEST_F(VirtualDriveLists, MemberDrivesFoundByArrayReferenceNotPosition)
+{
+    // The arrays stored in another order than their references (array 0's
+    // second slot empty), then a member whose document fails: its value
+    // reads null.
+    tableState().config = vdtest::configuration(false, {{1, 2, 10}, {0, 2, 8}, {2, 1, 12}}, m_drives);
+    testsupport::Answer answer =
+        run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/1/physicalDevices");
+    ASSERT_EQ(200, answer.status);
+    EXPECT_EQ(std::vector<std::string>{"/api/servers/0/controllers/0/physicalDevices/8"},
+              memberPaths(answer.body));
+
+    m_drives[0].spans = {{1000, 1}};
+    use(false);
+    answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/1/physicalDevices");
+    ASSERT_EQ(200, answer.status);
+    EXPECT_EQ(0u, code(answer.body));
+    EXPECT_EQ((std::vector<std::string>{"/api/servers/0/controllers/0/physicalDevices/10", "null"}),
+              memberPaths(answer.body));
+}
+
+TEST_F(VirtualDriveLists, MemberDrivesMissingDriveOrArray)
+{
+    // No record of target 7: 200 with 69634.
+    testsupport::Answer answer =
+        run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/7/physicalDevices");
+    EXPECT_EQ(200, answer.status);
+    EXPECT_EQ(69634u, code(answer.body));
+    // A first span on an array no record carries: an empty list.
+    m_drives[2].spans = {{500, 9}};
+    use(false);
+    answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/2/physicalDevices");
+    EXPECT_EQ(200, answer.status);
+    EXPECT_EQ(0u, code(answer.body));
+    EXPECT_EQ(0, static_cast<const json::Number&>(answer.body["count"]).Value());
+    for (const char* bad : {"f", "fx", "+1", "g1", "f-1"}) {
+        answer = run(RestApi::GET,
+                     std::string("/servers/0/controllers/0/virtualdrives/") + bad + "/physicalDevices");
+        EXPECT_EQ(404, answer.status) << bad;
+        EXPECT_EQ(69633u, code(answer.body)) << bad;
+    }
+}
+
+TEST_F(VirtualDriveLists, ForeignMemberDrivesOfABrimlokWithNothingToImport)
+{
+    // The import answers 59: the current configuration is searched.
+    const testsupport::Answer answer =
+        run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/f2/physicalDevices");
+    ASSERT_EQ(200, answer.status) << description(answer.body);
+    EXPECT_EQ(std::vector<int>{255}, tableState().importIndexes);
+    EXPECT_EQ(std::vector<std::string>{"/api/servers/0/controllers/0/physicalDevices/12"},
+              memberPaths(answer.body));
+    // Any other failure of the import is the command's failure.
+    tableState().failures["readConfigAfterImport"] = 77;
+    EXPECT_EQ(500, run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/f2/physicalDevices").status);
 }
 
 } // namespace
