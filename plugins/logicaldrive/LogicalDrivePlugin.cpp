@@ -31,7 +31,7 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
         {RestApi::POST, legacy, true, &P::setPyrrhexDriveProperties},
         {RestApi::DELETE, legacy, true, &P::deleteLogicalDrive},
         {RestApi::PUT, vd, true, &P::updateLogicalDriveInfo},
-        {RestApi::GET, vd + "/virtualDrives", true, nullptr},
+        {RestApi::GET, vd + "/virtualDrives", true, &P::getAssociatedLogicalDriveInfo},
         {RestApi::GET, c + "/virtualdrives", true, &P::getLogicalDrives_optimized},
         {RestApi::GET, c + "/virtualdrives2", true, &P::getLogicalDrives_ex},
         {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true, nullptr},

@@ -70,6 +70,10 @@ private:
     // span's array (MemberDrives.cpp).
     Status getLogicalDrivePhysicalDevices(const ParameterMap& params, const json::Object& request,
                                           json::Object& response);
+    // The drives associated with a virtual drive through SSD caching
+    // (AssociatedDrives.cpp).
+    Status getAssociatedLogicalDriveInfo(const ParameterMap& params, const json::Object& request,
+                                         json::Object& response);
     // Every logical drive of the configuration (FullVirtualDriveList.cpp).
     Status getLogicalDrives_ex(const ParameterMap& params, const json::Object& request, json::Object& response);
     // The name and policies of a virtual drive (VirtualDriveUpdate.cpp).

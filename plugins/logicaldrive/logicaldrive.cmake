@@ -1,6 +1,7 @@
 # The virtual-drive plugins and the handler steps they share with the
 # drive-group plugins; part of libHubrex.
 target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AssociatedDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignIdentifier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemberDrives.cpp

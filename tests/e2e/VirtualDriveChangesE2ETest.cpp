@@ -318,6 +318,35 @@ TEST_F(VirtualDriveChangesE2E, MemberDrivesNativeAndForeignForBothSessions)
     EXPECT_EQ(404, full("GET", C + "/virtualdrives/f/physicalDevices").status);
 }
 
+TEST_F(VirtualDriveChangesE2E, AssociatedDrivesForBothSessions)
+{
+    struct Case {
+        int drive;
+        int associated;
+    };
+    // The SSD-cache drive 4 caches drive 1.
+    for (const Case& c : {Case{4, 1}, Case{1, 4}}) {
+        for (bool fullAccess : {true, false}) {
+            const std::string path = C + "/virtualdrives/" + std::to_string(c.drive) + "/virtualDrives";
+            const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+            ASSERT_EQ(200, answer.status) << answer.body;
+            json::Object list = parse(answer);
+            EXPECT_EQ((std::vector<std::string>{"status", "count", "values"}), memberNames(list));
+            ASSERT_EQ(1, numberOf(list["count"])) << c.drive;
+            const json::Object element = list["values"][0];
+            EXPECT_EQ((std::vector<std::string>{"self", "properties", "uris"}), memberNames(element));
+            EXPECT_EQ(c.associated, numberOf(element["properties"]["targetId"]));
+            EXPECT_EQ(std::string(e2e::E2EServer::URI_PREFIX) + C + "/virtualdrives/" +
+                          std::to_string(c.associated),
+                      textOf(element["self"]["uri"]));
+        }
+    }
+    // Drive 2 is neither: an empty object.
+    const HttpResponse plain = full("GET", C + "/virtualdrives/2/virtualDrives");
+    EXPECT_EQ(200, plain.status);
+    EXPECT_TRUE(memberNames(parse(plain)).empty());
+}
+
 TEST_F(VirtualDriveChangesE2E, FullListForBothSessions)
 {
     for (bool fullAccess : {true, false}) {

@@ -1,7 +1,9 @@
 // The virtual-drive lists run in-process against a command table of
 // hand-built records: the full list ("virtualdrives2") with its own
 // document rules, member order and refusals; the member drives of a virtual
-// drive, each asked of a stand-in drive document that answers its path.
+// drive, each asked of a stand-in drive document that answers its path; the
+// drives associated through SSD caching, each asked of the GET of one
+// virtual drive.
 #include "plugins/controller/ControllerFixture.h"
 
 #include "launcher/Hubrex.h"
@@ -280,6 +282,51 @@ TEST_F(VirtualDriveLists, ForeignMemberDrivesOfABrimlokWithNothingToImport)
     // Any other failure of the import is the command's failure.
     tableState().failures["readConfigAfterImport"] = 77;
     EXPECT_EQ(500, run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/f2/physicalDevices").status);
+}
+
+TEST_F(VirtualDriveLists, AssociatedDrivesOfAnSsdCacheAndOfACachedDrive)
+{
+    // Drive 2 is an SSD cache; drive 1 is cached.
+    m_drives[2].isSscd = 1;
+    use(false);
+    tableState().cachedDrives = {1};
+    testsupport::Answer answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/2/virtualDrives");
+    ASSERT_EQ(200, answer.status);
+    EXPECT_EQ("status,count,values", names(answer.body));
+    const json::Array& cached = answer.body["values"];
+    ASSERT_EQ(1u, cached.Size());
+    EXPECT_EQ("self,properties,uris", names(cached[0]));
+    EXPECT_EQ("/api/servers/0/controllers/0/virtualdrives/1", textOf(cached[0]["self"]["uri"]));
+
+    // The SSD-cache drives of drive 1 are asked of the server the request names.
+    answer = run(RestApi::GET, "/servers/7/controllers/0/virtualdrives/1/virtualDrives");
+    ASSERT_EQ(200, answer.status);
+    const json::Array& caches = answer.body["values"];
+    ASSERT_EQ(1u, caches.Size());
+    EXPECT_EQ("/api/servers/7/controllers/0/virtualdrives/2", textOf(caches[0]["self"]["uri"]));
+}
+
+TEST_F(VirtualDriveLists, AssociatedDrivesOfOtherDrivesAndFailures)
+{
+    // Neither an SSD cache nor cached: an empty object.
+    testsupport::Answer answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/1/virtualDrives");
+    EXPECT_EQ(200, answer.status);
+    EXPECT_EQ("", names(answer.body));
+
+    // An associated drive whose own GET refuses it (an exposed drive): 500 {1, "Failure"}.
+    m_drives[2].isSscd = 1;
+    use(false);
+    tableState().cachedDrives = {1, 3};
+    answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/2/virtualDrives");
+    EXPECT_EQ(500, answer.status);
+    EXPECT_EQ(1u, code(answer.body));
+    EXPECT_EQ("Failure", description(answer.body));
+
+    tableState().failures["getLogicalDriveList"] = 77;
+    answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/2/virtualDrives");
+    EXPECT_EQ(500, answer.status);
+    EXPECT_EQ(69636u, code(answer.body));
+    EXPECT_EQ(404, run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/f2/virtualDrives").status);
 }
 
 } // namespace
