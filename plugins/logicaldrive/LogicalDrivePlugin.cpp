@@ -34,7 +34,7 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
         {RestApi::GET, vd + "/virtualDrives", true, &P::getAssociatedLogicalDriveInfo},
         {RestApi::GET, c + "/virtualdrives", true, &P::getLogicalDrives_optimized},
         {RestApi::GET, c + "/virtualdrives2", true, &P::getLogicalDrives_ex},
-        {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true, nullptr},
+        {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true, &P::getDriveGroupVirtualDrives},
     };
     return table;
 }

@@ -74,6 +74,10 @@ private:
     // (AssociatedDrives.cpp).
     Status getAssociatedLogicalDriveInfo(const ParameterMap& params, const json::Object& request,
                                          json::Object& response);
+    // The virtual drives of a drive group of the array scan, native or
+    // foreign (DriveGroupVirtualDrives.cpp).
+    Status getDriveGroupVirtualDrives(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
     // Every logical drive of the configuration (FullVirtualDriveList.cpp).
     Status getLogicalDrives_ex(const ParameterMap& params, const json::Object& request, json::Object& response);
     // The name and policies of a virtual drive (VirtualDriveUpdate.cpp).

@@ -2,6 +2,8 @@
 # drive-group plugins; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AssociatedDrives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupVirtualDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignIdentifier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemberDrives.cpp

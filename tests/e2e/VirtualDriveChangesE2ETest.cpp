@@ -1,8 +1,9 @@
 // Changing virtual drives end to end: the real program behind nginx, the
 // repository over the controller simulator (fixtures/
 // virtualdrive-changes-hardware.json: a Brimlok controller whose drive 0
-// holds the host's operating system, a cached drive, an SSD-cache drive and
-// one drive for each change), with a full-access and a read-only session.
+// holds the host's operating system, a cached drive, an SSD-cache drive, one
+// drive for each change and two foreign drives that would import as a
+// mirror), with a full-access and a read-only session.
 // The simulator raises the event of each change after the command has
 // returned, so a test reads again a bounded number of times until the
 // change shows.
@@ -283,19 +284,22 @@ TEST_F(VirtualDriveChangesE2E, LegacyDeleteRemovesTheDriveButNeverTheSystemDrive
     body = parse(answer);
     EXPECT_EQ(0, numberOf(body["status"][0]["code"]));
     EXPECT_EQ(1u, traced(DELETE));
-    ASSERT_TRUE(eventually(
-        [&] { return full("GET", C + "/virtualdrives/3").body.find("69634") != std::string::npos; }));
+    // Its information record is gone (the foreign drives would import
+    // under the free target id 3, so its document is not asked).
+    ASSERT_TRUE(eventually([&] { return full("GET", "/controller/0/logicaldrive/3").status == 500; }));
     ASSERT_TRUE(eventually([&] {
         const HttpResponse list = full("GET", C + "/virtualdrives");
         return list.status == 200 && list.body.find("doomed") == std::string::npos;
     }));
+    const HttpResponse everyDrive = full("GET", C + "/virtualdrives2");
+    EXPECT_EQ(std::string::npos, everyDrive.body.find("doomed"));
     EXPECT_EQ(200, full("GET", C + "/virtualdrives/0").status);
 }
 
 TEST_F(VirtualDriveChangesE2E, MemberDrivesNativeAndForeignForBothSessions)
 {
-    // Drive 1 is on array 1 (drives 10, 11, 12); "f1" on a controller with
-    // nothing to import reads the current configuration.
+    // Drive 1 is on array 1 (drives 10, 11, 12); "f1" is looked for in the
+    // configuration after import, which holds the native drives too.
     for (const char* drive : {"1", "f1"}) {
         for (bool fullAccess : {true, false}) {
             const std::string path = C + "/virtualdrives/" + drive + "/physicalDevices";
@@ -345,6 +349,51 @@ TEST_F(VirtualDriveChangesE2E, AssociatedDrivesForBothSessions)
     const HttpResponse plain = full("GET", C + "/virtualdrives/2/virtualDrives");
     EXPECT_EQ(200, plain.status);
     EXPECT_TRUE(memberNames(parse(plain)).empty());
+}
+
+TEST_F(VirtualDriveChangesE2E, DriveGroupVirtualDrivesNativeAndForeign)
+{
+    // Group 1 carries drive 1 only.
+    for (bool fullAccess : {true, false}) {
+        const std::string path = C + "/drivegroups/1/virtualdrives";
+        const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object list = parse(answer);
+        EXPECT_EQ((std::vector<std::string>{"values", "status", "count"}), memberNames(list));
+        EXPECT_EQ(1, numberOf(list["count"]));
+        EXPECT_EQ(std::string(e2e::E2EServer::URI_PREFIX) + C + "/virtualDrives/1",
+                  textOf(list["values"][0]["self"]["uri"]));
+        EXPECT_EQ("data", textOf(list["values"][0]["properties"]["name"]));
+    }
+
+    // The foreign group, as the array scan names it: the mirror the foreign
+    // drives would import as, its drive named "f" + target id.
+    const HttpResponse scanned = full("GET", "/servers/0/controller/0/arrayhelper");
+    ASSERT_EQ(200, scanned.status);
+    json::Object scan = parse(scanned);
+    std::string foreignGroup;
+    double foreignTarget = -1;
+    for (const json::UnknownElement& group : static_cast<const json::Array&>(scan["driveGroup"])) {
+        const std::string display = textOf(group["displayValue"]);
+        if (!display.empty() && display[0] == 'f') {
+            foreignGroup = display;
+            foreignTarget = numberOf(group["logicalDriveInfo"][0]["targetId"]);
+        }
+    }
+    ASSERT_FALSE(foreignGroup.empty()) << scanned.body;
+    const HttpResponse answer = full("GET", C + "/drivegroups/" + foreignGroup + "/virtualdrives");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object list = parse(answer);
+    ASSERT_EQ(1, numberOf(list["count"]));
+    EXPECT_EQ(std::string(e2e::E2EServer::URI_PREFIX) + C + "/virtualDrives/f" +
+                  std::to_string(static_cast<int>(foreignTarget)),
+              textOf(list["values"][0]["self"]["uri"]));
+    EXPECT_EQ("FOREIGN", textOf(list["values"][0]["properties"]["locality"]));
+
+    const HttpResponse unknown = full("GET", C + "/drivegroups/99/virtualdrives");
+    EXPECT_EQ(400, unknown.status);
+    json::Object status = parse(unknown);
+    EXPECT_EQ(2, numberOf(status["status"][0]["code"]));
 }
 
 TEST_F(VirtualDriveChangesE2E, FullListForBothSessions)

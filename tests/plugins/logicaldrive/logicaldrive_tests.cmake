@@ -16,6 +16,7 @@ target_sources(LogicalDrivePluginTests PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveUpdateTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyLogicalDriveTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveListsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupVirtualDrivesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDocumentTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveHandlersTest.cpp)
 orvik_test_paths(LogicalDrivePluginTests ORVIK_VIRTUALDRIVE_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/virtualdrive)
