@@ -7,7 +7,9 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/LogicalDrive.h"
+#include "plugins/logicaldrive/DriveDocumentCopy.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/logicaldrive/LogicalDriveTargets.h"
 #include "plugins/support/ChildRequest.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -24,20 +26,6 @@ using HTTP = http::HTTPCommand;
 using Bytes = std::vector<std::uint8_t>;
 
 const char* const CHILD_FAILURE = "Failure";
-
-// The target ids of the logical-drive list in list order.
-std::vector<std::uint8_t> listedTargets(const Bytes& list)
-{
-    const drovex::ConstRecord record(list.data(), list.size());
-    const std::size_t count =
-        std::min<std::size_t>(record.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
-    std::vector<std::uint8_t> targets;
-    for (std::size_t i = 0; i < count; ++i) {
-        targets.push_back(static_cast<std::uint8_t>(record.get(
-            drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize, drovex::ldlist::kTargetId.width)));
-    }
-    return targets;
-}
 
 bool isSscd(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, std::uint8_t targetId,
             const std::string& serverId, const std::string& sessionId)
@@ -82,15 +70,15 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
         if (!cacheDrive && !reads.isCacheEnabled(targetId)) {
             return HTTP::HTTP_SUCCESS_OK;
         }
-        Bytes list(drovex::ldlist::kSize, 0);
-        const int status = table.getLogicalDriveList(controllerId, list.data(), target.serverId.c_str(),
-                                                     target.session.c_str());
+        std::vector<std::uint8_t> listed;
+        const int status =
+            vdrive::readLogicalDriveTargets(table, controllerId, target.serverId, target.session, listed);
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return steps::commandFailure(reply, target, status);
         }
         json::Array values;
-        for (const std::uint8_t other : listedTargets(list)) {
+        for (const std::uint8_t other : listed) {
             if (other == targetId) {
                 continue;
             }
@@ -110,15 +98,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
             if (child != HTTP::HTTP_SUCCESS_OK) {
                 return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, 1, CHILD_FAILURE);
             }
-            const bool hasValue = answer.Find(JC::VALUE) != answer.end();
-            json::Object element;
-            for (const char* member : {JC::SELF, JC::PROPERTIES, JC::URIS}) {
-                const bool present =
-                    hasValue && static_cast<const json::Object&>(answer[JC::VALUE]).Find(member) !=
-                                    static_cast<const json::Object&>(answer[JC::VALUE]).end();
-                element[member] = present ? answer[JC::VALUE][member] : json::UnknownElement();
-            }
-            values.Insert(element);
+            values.Insert(vdrive::copyDriveDocument(answer));
         }
 
         // 10.

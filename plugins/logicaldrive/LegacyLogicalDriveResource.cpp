@@ -78,6 +78,36 @@ bool legacyTarget(const ParameterMap& params, steps::HandlerTarget& target, supp
     return true;
 }
 
+// The first steps of the changing handlers: the access check before
+// anything is read, the identifiers (404), the command table.
+bool legacyChangeTarget(const http::HTTPCommand& command, const ParameterMap& params,
+                        steps::HandlerTarget& target, support::Reply& reply, std::uint32_t& controllerId,
+                        std::uint32_t& driveId)
+{
+    if (!steps::checkAccess(command, reply) ||
+        !legacyTarget(params, target, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId, driveId)) {
+        return false;
+    }
+    target.table = steps::commandTable(reply);
+    return target.table != nullptr;
+}
+
+// Slot 101 into a zero-filled record; a failure answers as step 9 does.
+bool readDriveInfo(const steps::HandlerTarget& target, std::uint32_t controllerId, std::uint32_t driveId,
+                   Bytes& ldInfo, support::Reply& reply)
+{
+    ldInfo.assign(drovex::ldinfo::kSize, 0);
+    const int status =
+        target.table->getLogicalDriveInfo(controllerId, static_cast<std::uint8_t>(driveId), ldInfo.data(),
+                                          target.serverId.c_str(), target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        steps::commandFailure(reply, target, status);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const ParameterMap& params,
@@ -100,18 +130,15 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
     const auto targetId = static_cast<std::uint8_t>(driveId);
-    const char* server = target.serverId.c_str();
-    const char* session = target.session.c_str();
 
     // 6-7.
-    Bytes ldInfo(drovex::ldinfo::kSize, 0);
-    int status = table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), server, session);
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+    Bytes ldInfo;
+    if (!readDriveInfo(target, controllerId, driveId, ldInfo, reply)) {
+        return reply.status();
     }
     support::RepositoryBlock config(table.freeConfigurationData);
-    status = vdrive::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
+    int status =
+        vdrive::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return steps::commandFailure(reply, target, status);
@@ -181,8 +208,6 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getPyrrhexCacheDriveInfo(json::Ob
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getPyrrhexCacheDriveInfo");
     support::Reply reply(response);
     const _COMMAND_HELPER_INFO& table = *target.table;
-    const char* server = target.serverId.c_str();
-    const char* session = target.session.c_str();
     const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
     std::vector<std::uint8_t> targetIds;
     int status = reads.sscdTargetIds(targetIds);
@@ -192,11 +217,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getPyrrhexCacheDriveInfo(json::Ob
     }
     json::Array drives;
     for (const std::uint8_t targetId : targetIds) {
-        Bytes ldInfo(drovex::ldinfo::kSize, 0);
-        status = table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), server, session);
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
+        Bytes ldInfo;
+        if (!readDriveInfo(target, controllerId, targetId, ldInfo, reply)) {
+            return reply.status();
         }
         const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
         double value = 0;
@@ -242,21 +265,13 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const P
                                                                          const json::Object& request,
                                                                          json::Object& response)
 {
-    // 1-2.
+    // 1-6.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::setPyrrhexDriveProperties");
     support::Reply reply(response);
-    if (!steps::checkAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
-    // 3-6.
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;
     std::uint32_t driveId = 0;
-    if (!legacyTarget(params, target, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId, driveId)) {
-        return reply.status();
-    }
-    target.table = steps::commandTable(reply);
-    if (target.table == nullptr) {
+    if (!legacyChangeTarget(*getHTTPCommand(), params, target, reply, controllerId, driveId)) {
         return reply.status();
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
@@ -283,12 +298,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const P
     }
 
     // 7.
-    Bytes ldInfo(drovex::ldinfo::kSize, 0);
-    int status = table.getLogicalDriveInfo(controllerId, static_cast<std::uint8_t>(driveId), ldInfo.data(),
-                                           target.serverId.c_str(), target.session.c_str());
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+    Bytes ldInfo;
+    if (!readDriveInfo(target, controllerId, driveId, ldInfo, reply)) {
+        return reply.status();
     }
 
     // 8-9. The read-ahead and cached-I/O bits stay; the write bits are the code.
@@ -299,8 +311,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const P
              (getReadPolicy(old) | getIOPolicy(old) | writeCode) & 0xFFU);
 
     // 10-11.
-    status = table.setLogicalDriveProperties(controllerId, ldInfo.data(), target.serverId.c_str(),
-                                             target.session.c_str());
+    const int status = table.setLogicalDriveProperties(controllerId, ldInfo.data(), target.serverId.c_str(),
+                                                       target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return steps::commandFailure(reply, target, status);
@@ -313,33 +325,22 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const Paramete
                                                                   const json::Object& /*request*/,
                                                                   json::Object& response)
 {
-    // 1-3.
+    // 1-4.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::deleteLogicalDrive");
     support::Reply reply(response);
-    if (!steps::checkAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
-    // 4.
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;
     std::uint32_t driveId = 0;
-    if (!legacyTarget(params, target, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId, driveId)) {
-        return reply.status();
-    }
-    target.table = steps::commandTable(reply);
-    if (target.table == nullptr) {
+    if (!legacyChangeTarget(*getHTTPCommand(), params, target, reply, controllerId, driveId)) {
         return reply.status();
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
     const auto targetId = static_cast<std::uint8_t>(driveId);
 
     // 5.
-    Bytes ldInfo(drovex::ldinfo::kSize, 0);
-    int status = table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), target.serverId.c_str(),
-                                           target.session.c_str());
-    if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return steps::commandFailure(reply, target, status);
+    Bytes ldInfo;
+    if (!readDriveInfo(target, controllerId, driveId, ldInfo, reply)) {
+        return reply.status();
     }
 
     // 6. A drive that could not be checked counts as the operating system's.
@@ -353,7 +354,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const Paramete
     }
 
     // 7-8.
-    status =
+    const int status =
         table.deleteLogicalDrive(controllerId, targetId, 0, target.serverId.c_str(), target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;

@@ -2,6 +2,7 @@
 # drive-group plugins; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AssociatedDrives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveDocumentCopy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupVirtualDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfiguration.cpp
@@ -12,6 +13,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HandlerSteps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveDetail.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyLogicalDriveResource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyVirtualDriveLists.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivesPlugin.cpp

@@ -396,6 +396,31 @@ TEST_F(VirtualDriveChangesE2E, DriveGroupVirtualDrivesNativeAndForeign)
     EXPECT_EQ(2, numberOf(status["status"][0]["code"]));
 }
 
+TEST_F(VirtualDriveChangesE2E, OlderListsForBothSessions)
+{
+    const std::string prefix = e2e::E2EServer::URI_PREFIX;
+    for (bool fullAccess : {true, false}) {
+        HttpResponse answer = fullAccess ? full("GET", "/controller/0/logicaldrives")
+                                         : readOnly("GET", "/controller/0/logicaldrives");
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object links = parse(answer);
+        EXPECT_EQ((std::vector<std::string>{"logicalDrives", "count", "uri", "status"}), memberNames(links));
+        EXPECT_EQ(prefix + "/controller/0/logicalDrive/0", textOf(links["logicalDrives"][0]["uri"]));
+        EXPECT_EQ(prefix + "/summary", textOf(links["uri"]["root"]));
+
+        const std::string path = C + "/virtualdrives1";
+        answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object list = parse(answer);
+        EXPECT_EQ((std::vector<std::string>{"status", "count", "virtualDrives"}), memberNames(list));
+        const json::Array& drives = list["virtualDrives"];
+        EXPECT_EQ(static_cast<double>(drives.Size()), numberOf(list["count"]));
+        EXPECT_EQ(numberOf(links["count"]), numberOf(list["count"]));
+        EXPECT_EQ(prefix + C + "/virtualdrives/0", textOf(drives[0]["self"]["uri"]));
+        EXPECT_EQ("system", textOf(drives[0]["properties"]["name"]));
+    }
+}
+
 TEST_F(VirtualDriveChangesE2E, FullListForBothSessions)
 {
     for (bool fullAccess : {true, false}) {

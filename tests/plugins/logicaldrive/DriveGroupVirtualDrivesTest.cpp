@@ -2,10 +2,10 @@
 // table and a stand-in array scan: the record matching of native and
 // foreign groups, the member order of every answer, and a drive the scan
 // lists but the configuration lacks, which answers 69634 and never 0.
-#include "plugins/controller/ControllerFixture.h"
 #include "plugins/logicaldrive/DriveGroupRecords.h"
 
 #include "VirtualDriveCommandTable.h"
+#include "VirtualDriveFixture.h"
 #include "VirtualDriveRecords.h"
 
 #include "launcher/Hubrex.h"
@@ -20,6 +20,7 @@ namespace {
 using http::RestApi;
 using vdtest::Bytes;
 using vdtest::Drive;
+using vdtest::names;
 using vdtest::tableState;
 
 json::Object& scanDocument()
@@ -66,15 +67,6 @@ public:
 };
 
 ::testing::Environment* const arrayScan = ::testing::AddGlobalTestEnvironment(new ArrayScanEnvironment);
-
-std::string names(const json::Object& object)
-{
-    std::string text;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        text += (text.empty() ? "" : ",") + it->name;
-    }
-    return text;
-}
 
 // A scan group: its position, display value and (target id, array) pairs.
 json::Object group(int position, const std::string& display, std::vector<std::pair<int, int>> drives)
@@ -124,14 +116,11 @@ TEST(DriveGroupRecords, NativeByTargetForeignByArrayAndHandedOutInTurn)
     }
 }
 
-class DriveGroupVirtualDrives : public testsupport::ControllerFixture {
+class DriveGroupVirtualDrives : public vdtest::VirtualDriveFixture {
 protected:
     void SetUp() override
     {
-        ControllerFixture::SetUp();
-        m_table.reset();
-        m_table.reset(new plugins::support::ScopedCommandTable(vdtest::virtualDriveCommandTable()));
-        vdtest::resetTableState();
+        VirtualDriveFixture::SetUp();
         Bytes pd(512, 0);
         vdtest::put(pd, 404, 512, 2);
         tableState().pdInfo[8] = pd;
@@ -153,12 +142,6 @@ protected:
         groups.Insert(group(1, "1", {{2, 1}, {3, 1}, {200, 1}}));
         scanDocument() = json::Object();
         scanDocument()["driveGroup"] = groups;
-    }
-
-    void TearDown() override
-    {
-        EXPECT_EQ(0, tableState().outstandingBlocks) << "every block is released";
-        ControllerFixture::TearDown();
     }
 };
 

@@ -2,10 +2,10 @@
 // the detail document from hand-built records, the flash-cache settings
 // with the write-policy codes they take, and the deletion with its
 // operating-system guard, which refuses a drive it cannot check.
-#include "plugins/controller/ControllerFixture.h"
 #include "plugins/logicaldrive/LegacyDriveDetail.h"
 
 #include "VirtualDriveCommandTable.h"
+#include "VirtualDriveFixture.h"
 #include "VirtualDriveRecords.h"
 
 #include "json/Elements.h"
@@ -16,18 +16,10 @@ namespace {
 
 using http::RestApi;
 using vdtest::Bytes;
+using vdtest::names;
 using vdtest::tableState;
 
 const char* const PATH = "/controller/0/logicaldrive/1";
-
-std::string names(const json::Object& object)
-{
-    std::string text;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        text += (text.empty() ? "" : ",") + it->name;
-    }
-    return text;
-}
 
 double number(const json::UnknownElement& element)
 {
@@ -149,26 +141,17 @@ TEST(LegacyDriveDetail, DocumentFromTheRecord)
     EXPECT_EQ(1, number(reader["storage"]["size"]));
 }
 
-class LegacyLogicalDrive : public testsupport::ControllerFixture {
+class LegacyLogicalDrive : public vdtest::VirtualDriveFixture {
 protected:
     void SetUp() override
     {
-        ControllerFixture::SetUp();
-        m_table.reset();
-        m_table.reset(new plugins::support::ScopedCommandTable(vdtest::virtualDriveCommandTable()));
-        vdtest::resetTableState();
+        VirtualDriveFixture::SetUp();
         tableState().ldInfo[1] = record();
         vdtest::Drive drive{1, 5, 0, 3, {{1000, 0}}};
         tableState().config = vdtest::configuration(false, {{0, 3, 8}}, {drive});
         Bytes pd(512, 0);
         vdtest::put(pd, 404, 512, 2);
         tableState().pdInfo[8] = pd;
-    }
-
-    void TearDown() override
-    {
-        EXPECT_EQ(0, tableState().outstandingBlocks) << "every block is released";
-        ControllerFixture::TearDown();
     }
 
     // Drive 1 in the distribution list on disk `disk`, whose partition

@@ -73,7 +73,6 @@ TEST_F(PendingRoutes, AnswerNotFoundWithoutACommand)
         std::string path;
     };
     const std::vector<Case> cases = {
-        {RestApi::GET, "/controller/0/logicaldrives"},
         {RestApi::POST, "/controller/0/virtualdrives"},
     };
     for (const Case& c : cases) {

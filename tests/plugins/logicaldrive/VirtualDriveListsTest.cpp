@@ -3,14 +3,14 @@
 // document rules, member order and refusals; the member drives of a virtual
 // drive, each asked of a stand-in drive document that answers its path; the
 // drives associated through SSD caching, each asked of the GET of one
-// virtual drive.
-#include "plugins/controller/ControllerFixture.h"
+// virtual drive; the two older lists.
 
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
 #include "tests/support/StandInProxy.h"
 
 #include "VirtualDriveCommandTable.h"
+#include "VirtualDriveFixture.h"
 #include "VirtualDriveRecords.h"
 
 #include "json/Elements.h"
@@ -23,16 +23,8 @@ namespace {
 using http::RestApi;
 using vdtest::Bytes;
 using vdtest::Drive;
+using vdtest::names;
 using vdtest::tableState;
-
-std::string names(const json::Object& object)
-{
-    std::string text;
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        text += (text.empty() ? "" : ",") + it->name;
-    }
-    return text;
-}
 
 std::string textOf(const json::UnknownElement& element)
 {
@@ -84,14 +76,11 @@ public:
 ::testing::Environment* const driveDocuments =
     ::testing::AddGlobalTestEnvironment(new DriveDocumentEnvironment);
 
-class VirtualDriveLists : public testsupport::ControllerFixture {
+class VirtualDriveLists : public vdtest::VirtualDriveFixture {
 protected:
     void SetUp() override
     {
-        ControllerFixture::SetUp();
-        m_table.reset();
-        m_table.reset(new plugins::support::ScopedCommandTable(vdtest::virtualDriveCommandTable()));
-        vdtest::resetTableState();
+        VirtualDriveFixture::SetUp();
         Bytes pd(512, 0);
         vdtest::put(pd, 404, 512, 2);
         for (std::uint16_t device : {8, 9, 10, 11, 12}) {
@@ -109,12 +98,6 @@ protected:
         plain.bytes = {{38, 3}};
         m_drives = {raid10, exposed, plain};
         use(false);
-    }
-
-    void TearDown() override
-    {
-        EXPECT_EQ(0, tableState().outstandingBlocks) << "every block is released";
-        ControllerFixture::TearDown();
     }
 
     void use(bool extended)
@@ -327,6 +310,61 @@ TEST_F(VirtualDriveLists, AssociatedDrivesOfOtherDrivesAndFailures)
     EXPECT_EQ(500, answer.status);
     EXPECT_EQ(69636u, code(answer.body));
     EXPECT_EQ(404, run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/f2/virtualDrives").status);
+}
+
+TEST_F(VirtualDriveLists, OlderLinkListOnTheControllerAsWritten)
+{
+    testsupport::Answer answer = run(RestApi::GET, "/controller/007/logicaldrives");
+    ASSERT_EQ(200, answer.status);
+    EXPECT_EQ("logicalDrives,count,uri,status", names(answer.body));
+    std::vector<std::string> links;
+    for (const json::UnknownElement& link : static_cast<const json::Array&>(answer.body["logicalDrives"])) {
+        links.push_back(textOf(link["uri"]));
+    }
+    EXPECT_EQ(
+        (std::vector<std::string>{"/api/controller/007/logicalDrive/1", "/api/controller/007/logicalDrive/2",
+                                  "/api/controller/007/logicalDrive/3"}),
+        links);
+    EXPECT_EQ(3, static_cast<const json::Number&>(answer.body["count"]).Value());
+    EXPECT_EQ("/api/controller/007/logicaldrives", textOf(answer.body["uri"]["self"]));
+    EXPECT_EQ("/api/summary", textOf(answer.body["uri"]["root"]));
+
+    EXPECT_EQ(404, run(RestApi::GET, "/controller/x/logicaldrives").status);
+    tableState().failures["getLogicalDriveList"] = 77;
+    answer = run(RestApi::GET, "/controller/0/logicaldrives");
+    EXPECT_EQ(500, answer.status);
+    EXPECT_EQ(69636u, code(answer.body));
+}
+
+TEST_F(VirtualDriveLists, FirstVersionListOfTheDrivesDocuments)
+{
+    // Without the exposed drive, whose own GET refuses it.
+    m_drives.erase(m_drives.begin() + 1);
+    use(false);
+    testsupport::Answer answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives1");
+    ASSERT_EQ(200, answer.status) << description(answer.body);
+    EXPECT_EQ("status,count,virtualDrives", names(answer.body));
+    const json::Array& drives = answer.body["virtualDrives"];
+    ASSERT_EQ(2u, drives.Size());
+    EXPECT_EQ("self,properties,uris", names(drives[0]));
+    // The drives' own URIs, whatever the length of the URI prefix.
+    EXPECT_EQ("/api/servers/0/controllers/0/virtualdrives/1", textOf(drives[0]["self"]["uri"]));
+    EXPECT_EQ("/api/servers/0/controllers/0/virtualdrives/2", textOf(drives[1]["self"]["uri"]));
+
+    m_drives.clear();
+    use(false);
+    answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives1");
+    EXPECT_EQ(200, answer.status);
+    EXPECT_EQ(0u, static_cast<const json::Array&>(answer.body["virtualDrives"]).Size());
+}
+
+TEST_F(VirtualDriveLists, FirstVersionListFailsWithTheDriveItCannotRead)
+{
+    const testsupport::Answer answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives1");
+    EXPECT_EQ(500, answer.status);
+    EXPECT_EQ(1u, code(answer.body));
+    EXPECT_EQ("Failure", description(answer.body));
+    EXPECT_EQ("status", names(answer.body));
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 // received, and the requests that must send nothing (an empty body, an
 // empty "setting", a name too long, a name outside the vocabulary, a
 // read-only session).
-#include "plugins/controller/ControllerFixture.h"
 
 #include "VirtualDriveCommandTable.h"
+#include "VirtualDriveFixture.h"
 #include "VirtualDriveRecords.h"
 
 #include "json/Reader.h"
@@ -22,14 +22,11 @@ using vdtest::tableState;
 
 const char* const PATH = "/servers/0/controllers/0/virtualdrives/1";
 
-class VirtualDriveUpdate : public testsupport::ControllerFixture {
+class VirtualDriveUpdate : public vdtest::VirtualDriveFixture {
 protected:
     void SetUp() override
     {
-        ControllerFixture::SetUp();
-        m_table.reset();
-        m_table.reset(new plugins::support::ScopedCommandTable(vdtest::virtualDriveCommandTable()));
-        vdtest::resetTableState();
+        VirtualDriveFixture::SetUp();
         tableState().ldInfo[1] = original();
     }
 
