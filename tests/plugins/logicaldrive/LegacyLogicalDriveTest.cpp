@@ -322,6 +322,28 @@ TEST_F(LegacyLogicalDrive, DeletionGuardedByTheOperatingSystemProbe)
     EXPECT_EQ(std::vector<int>{1 * 256 + 9}, tableState().partitionReads);
 }
 
+TEST_F(LegacyLogicalDrive, DeletionGuardWalksNoFurtherThanTheRecords)
+{
+    // Counts far beyond the 300 distribution entries and the 128 partitions:
+    // the walks stop at the records' ends (the sanitizer sees any read
+    // beyond), find the drive on disk 9 and no system partition in the table.
+    distribution(9, false);
+    vdtest::put(tableState().distribution, 0, 0xFFFFFFFF, 4);
+    vdtest::put(tableState().partitions, 4, 0xFFFFFFFF, 4);
+    testsupport::Answer answer = run(RestApi::DELETE, PATH);
+    EXPECT_EQ(200, answer.status);
+    EXPECT_EQ(0u, code(answer.body));
+    EXPECT_EQ(1u, tableState().deleted.size());
+
+    // The drive in no entry of a list that states more than it holds: checked, not the system's.
+    vdtest::resetTableState();
+    tableState().ldInfo[1] = record();
+    vdtest::put(tableState().distribution, 0, 0xFFFFFFFF, 4);
+    answer = run(RestApi::DELETE, PATH);
+    EXPECT_EQ(0u, code(answer.body));
+    EXPECT_TRUE(tableState().partitionReads.empty());
+}
+
 TEST_F(LegacyLogicalDrive, DeletionRefusals)
 {
     testsupport::Answer answer = runReadOnly(RestApi::DELETE, PATH);
