@@ -68,6 +68,7 @@ constexpr Field kLdAccessPolicy{0x15,
                                 1}; // 0 read-write, 2 read-only, 3 blocked, 14 transport ready, 15 hidden
 constexpr Field kLdCurrentCachePolicy{0x17, 1};
 constexpr Field kLdNoBgi{0x18, 1}; // 1: background initialisation disabled
+constexpr BitField kLdAutoSnapshot{0x19, 1, 0, 1};
 constexpr BitField kLdTandrilExclusive{0x19, 1, 2, 1};
 constexpr Field kLdInitState{0x27, 1}; // 0 none, 1 fast, 2 full
 constexpr Field kLdIsConsistent{0x28, 1};

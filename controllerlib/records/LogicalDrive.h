@@ -55,6 +55,7 @@ constexpr Field kSpanDepth{37, 1};
 constexpr Field kState{0x26, 1};
 constexpr Field kIsSscd{47, 1};
 constexpr BitField kIsEpd{0x34, 1, 2, 1};
+constexpr Field kSizeBlocks{256, 8}; // the drive's size in blocks
 constexpr BitField kTandrilExclusiveToPeer{303, 1, 2, 1};
 constexpr BitField kPeerHasNoAccess{303, 1, 3, 1};
 constexpr Field kCreationTimeStamp{320, 4}; // big-endian seconds since 2000-01-01 local time

@@ -26,15 +26,15 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
     static const std::string legacy = "/controller/{controller_id}/logicaldrive/{logicaldrive_id}";
     static const RouteTable<P> table = {
         {RestApi::GET, vd, true, &P::getLogicalDriveInfo},
-        {RestApi::GET, vd + "/physicalDevices", true, nullptr},
-        {RestApi::GET, legacy, true, nullptr},
-        {RestApi::POST, legacy, true, nullptr},
-        {RestApi::DELETE, legacy, true, nullptr},
-        {RestApi::PUT, vd, true, nullptr},
-        {RestApi::GET, vd + "/virtualDrives", true, nullptr},
+        {RestApi::GET, vd + "/physicalDevices", true, &P::getLogicalDrivePhysicalDevices},
+        {RestApi::GET, legacy, true, &P::getLogicalDriveInfoInDetail},
+        {RestApi::POST, legacy, true, &P::setPyrrhexDriveProperties},
+        {RestApi::DELETE, legacy, true, &P::deleteLogicalDrive},
+        {RestApi::PUT, vd, true, &P::updateLogicalDriveInfo},
+        {RestApi::GET, vd + "/virtualDrives", true, &P::getAssociatedLogicalDriveInfo},
         {RestApi::GET, c + "/virtualdrives", true, &P::getLogicalDrives_optimized},
-        {RestApi::GET, c + "/virtualdrives2", true, nullptr},
-        {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true, nullptr},
+        {RestApi::GET, c + "/virtualdrives2", true, &P::getLogicalDrives_ex},
+        {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true, &P::getDriveGroupVirtualDrives},
     };
     return table;
 }

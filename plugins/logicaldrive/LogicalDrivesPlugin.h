@@ -22,6 +22,14 @@ public:
     //   3 GET  /controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes  free holes
     //   4 POST /controller/{controller_id}/virtualdrives                   create on a free hole
     static const RouteTable<LogicalDrivesPlugin>& routes();
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    // The older lists (LegacyVirtualDriveLists.cpp): links to the drives of
+    // the local server's controller, and the drives' documents.
+    Status getLogicalDrives(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getLogicalDriveList(const ParameterMap& params, const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins

@@ -77,26 +77,35 @@ void VirtualDriveReads::memberDrive(std::uint16_t deviceId, std::uint32_t& block
     foreign = pd.flag(drovex::pdinfo::kIsForeign);
 }
 
-bool VirtualDriveReads::isCacheEnabled(std::uint8_t targetId) const
+int VirtualDriveReads::sscdTargetIds(std::vector<std::uint8_t>& targetIds) const
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::isCacheEnabled");
+    targetIds.clear();
     support::RepositoryBlock list(m_table.freeSSCDLDs);
     const int status =
         m_table.getSSCDLDs(m_controllerId, list.out(), m_serverId.c_str(), m_sessionId.c_str());
     if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % errorText(status);
-        return false;
+        return status;
     }
     const drovex::ConstRecord record(list.get(), list.size());
     const std::size_t held =
         record.size() > drovex::sscdldlist::kTargetIds ? record.size() - drovex::sscdldlist::kTargetIds : 0;
     const std::size_t count = std::min<std::size_t>(record.get(drovex::sscdldlist::kCount), held);
     for (std::size_t j = 0; j < count; ++j) {
-        if (record.u8(drovex::sscdldlist::kTargetIds + j) == targetId) {
-            return true;
-        }
+        targetIds.push_back(record.u8(drovex::sscdldlist::kTargetIds + j));
     }
-    return false;
+    return 0;
+}
+
+bool VirtualDriveReads::isCacheEnabled(std::uint8_t targetId) const
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::isCacheEnabled");
+    std::vector<std::uint8_t> targetIds;
+    const int status = sscdTargetIds(targetIds);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "%1%") % errorText(status);
+        return false;
+    }
+    return std::find(targetIds.begin(), targetIds.end(), targetId) != targetIds.end();
 }
 
 int VirtualDriveReads::torvaneWritePolicy() const

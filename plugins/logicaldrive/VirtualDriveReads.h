@@ -43,6 +43,9 @@ public:
     // failed read gives block size 0 and not foreign.
     void memberDrive(std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) const;
 
+    // Slots 127 and 129: the target ids of the controller's list of SSD-cache
+    // and cached drives, in list order; returns the status.
+    int sscdTargetIds(std::vector<std::uint8_t>& targetIds) const;
     // Slots 127 and 129: true when `targetId` is in the controller's list of
     // drives cached by an SSD cache; false when the list cannot be read.
     bool isCacheEnabled(std::uint8_t targetId) const;

@@ -1,8 +1,20 @@
 # The virtual-drive plugins and the handler steps they share with the
 # drive-group plugins; part of libHubrex.
 target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AssociatedDrives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveDocumentCopy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupVirtualDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfiguration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ForeignIdentifier.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MemberDrives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FullListDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FullVirtualDriveList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HandlerSteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveDetail.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyLogicalDriveResource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyVirtualDriveLists.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivesPlugin.cpp
@@ -14,4 +26,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveResource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyChanges.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveUpdate.cpp
 )

@@ -341,6 +341,17 @@ Reply::Status Reply::operationNotAllowed(Status httpStatus)
     return failure(httpStatus, codeOf(JsonConstants::INVALID_ID_CODE), JsonConstants::INVALID_ACTION);
 }
 
+Reply::Status Reply::operationRefusedForElement(Status httpStatus, const std::string& verb)
+{
+    return failure(httpStatus, codeOf(JsonConstants::INVALID_ID_CODE),
+                   std::string(JsonConstants::INVALID_ACTION) + "." + " Operation Details : " + " " + verb);
+}
+
+Reply::Status Reply::repositoryNotInitialized(Status httpStatus)
+{
+    return failure(httpStatus, REPOSITORY_MISSING_CODE, REPOSITORY_MISSING_TEXT);
+}
+
 Reply::Status Reply::invalidUriParameter(Status httpStatus)
 {
     return failure(httpStatus, INVALID_URI_PARAMETER_CODE, INVALID_URI_PARAMETER_TEXT);

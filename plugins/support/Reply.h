@@ -123,6 +123,12 @@ public:
     // {69637, "Operation is either not allowed or not supported"}: an
     // operation request whose action or parameter the operation does not take.
     Status operationNotAllowed(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    // {69637, "Operation is either not allowed or not supported. Operation
+    // Details :  " verb}: a request the element refuses for what it is (a
+    // drive holding the operating system).
+    Status operationRefusedForElement(Status httpStatus, const std::string& verb);
+    // {5057, "Repository Not Initialized"} with another HTTP status than 500.
+    Status repositoryNotInitialized(Status httpStatus);
     // {5002, "Invalid URI Parameter"}: a request that names nothing to change,
     // a value out of range or a file that is no firmware image.
     Status invalidUriParameter(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);

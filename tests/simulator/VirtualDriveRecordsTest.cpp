@@ -57,5 +57,43 @@ TEST_F(VirtualDriveRecordsTest, InformationRecordStartsWithTheConfigurationRecor
     EXPECT_EQ(5u, plain.at(20, 1)); // write back, read ahead
 }
 
+TEST_F(VirtualDriveRecordsTest, PropertiesWriteTakesTheFirst32Bytes)
+{
+    loadHardware();
+    // Both forms of the write: the DCMD (reference in mailbox bytes 0-3) and
+    // the library's 3/2 (sequence in parameter bytes 0-1, target id in 2).
+    for (bool dcmd : {true, false}) {
+        Answer info = readDcmd(kMain, kBkId, 0x03020000, 384, {7});
+        ASSERT_EQ(0, info.status);
+        std::vector<std::uint8_t> properties(info.bytes.begin(), info.bytes.begin() + 32);
+        const std::string name = dcmd ? "renamed" : "again";
+        std::fill(properties.begin() + 4, properties.begin() + 20, 0);
+        std::copy(name.begin(), name.end(), properties.begin() + 4);
+        properties[20] = 0x65;
+        properties[21] = 15;
+        properties[22] = 2;
+        properties[24] = 0;
+        properties[25] = 0x0D;
+        const auto sequence = static_cast<std::uint8_t>(info.at(2, 2));
+        RawCommand write =
+            dcmd ? RawCommand::dcmd(kBkId, 0x03040000, 1, properties.data(), 32, {7, 0, sequence, 0})
+                 : RawCommand::legacy(3, 2, kBkId, properties.data(), 32, {{0, sequence}, {2, 7}});
+        ASSERT_EQ(0, run(kMain, write)) << dcmd;
+
+        info = readDcmd(kMain, kBkId, 0x03020000, 384, {7});
+        EXPECT_EQ(name, std::string(reinterpret_cast<const char*>(&info.bytes[4])));
+        EXPECT_EQ(0x65u, info.at(20, 1));
+        EXPECT_EQ(15u, info.at(21, 1)); // hidden
+        EXPECT_EQ(2u, info.at(22, 1));
+        EXPECT_EQ(0x65u, info.at(23, 1)); // runs its new policy
+        EXPECT_EQ(0u, info.at(24, 1));
+        EXPECT_EQ(0x0Cu, info.at(25, 1) & 0x0C); // cluster and emulation bits
+    }
+    // Another sequence number is refused.
+    std::vector<std::uint8_t> properties(32, 0);
+    RawCommand stale = RawCommand::dcmd(kBkId, 0x03040000, 1, properties.data(), 32, {7, 0, 0x55, 0});
+    EXPECT_NE(0, run(kMain, stale));
+}
+
 } // namespace
 } // namespace simtest

@@ -1,6 +1,7 @@
 // Logical (virtual) drives: list, information, progress, delete, locate,
 // consistency check, initialisation and properties.
 #include "simulator/core/handlers/HandlerSupport.h"
+#include "simulator/core/handlers/LogicalDriveProperties.h"
 
 #include "simulator/core/Operations.h"
 
@@ -146,6 +147,7 @@ std::uint16_t setProperties(Context& ctx, const Request& req)
     if (!hasInput(req, ldproperties::kSize)) {
         return kStatusInvalidParameter;
     }
+    applyLdProperties(*v, req.in());
     ctx.raise(ldEvent(54, v->targetId, "Policy change on VD " + std::to_string(v->targetId)));
     return kStatusOk;
 }

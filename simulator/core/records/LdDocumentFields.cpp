@@ -21,6 +21,9 @@ void writeLdDocumentFields(const MutableRecord& r, std::size_t at, const Virtual
     put(configdata::kLdAccessPolicy, v.hidden ? kHidden : v.blocked ? kBlocked : v.accessPolicy);
     put(configdata::kLdNoBgi, v.noBgi ? 1 : 0);
     put(configdata::kLdInitState, v.initState);
+    r.set(BitField{at + configdata::kLdTandrilExclusive.offset, configdata::kLdTandrilExclusive.width,
+                   configdata::kLdTandrilExclusive.first, configdata::kLdTandrilExclusive.count},
+          v.tandrilExclusive ? 1 : 0);
     put(configdata::kLdIsConsistent, v.consistent && v.state == kLdOptimal ? 1 : 0);
 }
 

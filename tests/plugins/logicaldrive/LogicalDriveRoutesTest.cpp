@@ -73,10 +73,6 @@ TEST_F(PendingRoutes, AnswerNotFoundWithoutACommand)
         std::string path;
     };
     const std::vector<Case> cases = {
-        {RestApi::GET, "/servers/0/controllers/0/virtualdrives2"},
-        {RestApi::GET, "/controller/0/logicaldrives"},
-        {RestApi::PUT, "/servers/0/controllers/0/virtualdrives/1"},
-        {RestApi::DELETE, "/controller/0/logicaldrive/1"},
         {RestApi::POST, "/controller/0/virtualdrives"},
     };
     for (const Case& c : cases) {

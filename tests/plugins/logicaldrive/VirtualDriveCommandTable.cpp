@@ -266,6 +266,7 @@ const _COMMAND_HELPER_INFO* virtualDriveCommandTable()
         t.readConfigAfterImport = afterImport;
         t.freeConfigAfterImport = freeAfterImport;
         t.getErrorDesc = errorDescription;
+        addChangeCommands(t);
         return t;
     }();
     return &table;

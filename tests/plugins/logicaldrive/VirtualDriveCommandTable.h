@@ -35,6 +35,14 @@ struct TableState {
     std::vector<int> infoTargets;           // getLogicalDriveInfo target ids in order
     int infoFailureFrom = -1;               // getLogicalDriveInfo fails (12) from this call on
     int outstandingBlocks = 0;              // allocated and not yet released
+    // The changing commands (VirtualDriveChangeCommands.cpp).
+    Bytes sentProperties;                   // the 32 bytes of slot 120 or 121
+    std::uint16_t sentTarget = 0;           // slot 120's target id and sequence
+    std::uint16_t sentSequence = 0;
+    std::vector<int> deleted;               // slot 103: target id * 256 + purge flag
+    Bytes distribution = Bytes(10804, 0);   // slot 105, every target id
+    Bytes partitions = Bytes(14344, 0);     // slot 106, every disk
+    std::vector<int> partitionReads;        // slot 106: target id * 256 + disk
 
     int calledTimes(const std::string& name) const;
 };
@@ -43,6 +51,8 @@ struct TableState {
 TableState& tableState();
 void resetTableState();
 const _COMMAND_HELPER_INFO* virtualDriveCommandTable();
+// Adds slots 103, 105, 106, 120 and 121 over the state above.
+void addChangeCommands(_COMMAND_HELPER_INFO& table);
 
 // The table's text for a status: 77 "0x11004", 59 "0x11007", 12 "0x11001",
 // anything else "Error".

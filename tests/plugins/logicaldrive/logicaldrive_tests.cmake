@@ -11,7 +11,12 @@ orvik_test(LogicalDrivePluginTests
     ${CMAKE_CURRENT_LIST_DIR}/VocabularyTest.cpp
   LIBS Hubrex)
 target_sources(LogicalDrivePluginTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveChangeCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveCommandTable.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveUpdateTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LegacyLogicalDriveTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveListsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupVirtualDrivesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDocumentTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveHandlersTest.cpp)
 orvik_test_paths(LogicalDrivePluginTests ORVIK_VIRTUALDRIVE_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/virtualdrive)

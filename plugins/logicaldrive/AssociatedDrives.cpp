@@ -1,0 +1,112 @@
+// The drives associated with a virtual drive through SSD caching: the
+// drives an SSD-cache drive caches, or the SSD-cache drives of a cached drive.
+// GET /servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/virtualDrives.
+#include "plugins/logicaldrive/LogicalDrivePlugin.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "plugins/logicaldrive/DriveDocumentCopy.h"
+#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/logicaldrive/LogicalDriveTargets.h"
+#include "plugins/support/ChildRequest.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace plugins {
+
+namespace {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+using Bytes = std::vector<std::uint8_t>;
+
+const char* const CHILD_FAILURE = "Failure";
+
+bool isSscd(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, std::uint8_t targetId,
+            const std::string& serverId, const std::string& sessionId)
+{
+    // A failed read leaves the record zero: no SSD-cache drive.
+    Bytes ldInfo(drovex::ldinfo::kSize, 0);
+    table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), serverId.c_str(), sessionId.c_str());
+    return drovex::ConstRecord(ldInfo.data(), ldInfo.size()).get(drovex::configdata::kLdIsSscd) != 0;
+}
+
+} // namespace
+
+LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(const ParameterMap& params,
+                                                                             const json::Object& /*request*/,
+                                                                             json::Object& response)
+{
+    // 1.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::LogicalDrivePlugin::getAssociatedLogicalDriveInfo");
+    support::Reply reply(response);
+    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    return reply.guard([&]() -> Status {
+        // 2-4. No server check: an empty server matches no controller.
+        const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
+        const std::string controllerText = steps::templateValue(params, "{controller_id}");
+        target.serverId = steps::templateValue(params, "{server_id}");
+        if (!steps::checkIdentifiers({controllerText, driveText}, reply)) {
+            return reply.status();
+        }
+        const std::uint32_t controllerId = steps::identifierValue(controllerText);
+        const auto targetId = static_cast<std::uint8_t>(steps::identifierValue(driveText));
+        target.table = steps::commandTable(reply);
+        if (target.table == nullptr) {
+            return reply.status();
+        }
+        const _COMMAND_HELPER_INFO& table = *target.table;
+        const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+
+        // 5-8. An SSD-cache drive lists the drives it caches, a cached drive
+        // the SSD-cache drives; any other drive answers an empty object.
+        const bool cacheDrive = isSscd(table, controllerId, targetId, target.serverId, target.session);
+        if (!cacheDrive && !reads.isCacheEnabled(targetId)) {
+            return HTTP::HTTP_SUCCESS_OK;
+        }
+        std::vector<std::uint8_t> listed;
+        const int status =
+            vdrive::readLogicalDriveTargets(table, controllerId, target.serverId, target.session, listed);
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return steps::commandFailure(reply, target, status);
+        }
+        json::Array values;
+        for (const std::uint8_t other : listed) {
+            if (other == targetId) {
+                continue;
+            }
+            const bool associated = cacheDrive
+                                        ? reads.isCacheEnabled(other)
+                                        : isSscd(table, controllerId, other, target.serverId, target.session);
+            if (!associated) {
+                continue;
+            }
+            // 9. The drive of the requested server, as the client named it.
+            json::Object answer;
+            const Status child = support::getChild(
+                *this,
+                support::childPath({"servers", target.serverId, "controllers", controllerText,
+                                    "virtualdrives", std::to_string(other)}),
+                json::Object(), answer);
+            if (child != HTTP::HTTP_SUCCESS_OK) {
+                return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, 1, CHILD_FAILURE);
+            }
+            values.Insert(vdrive::copyDriveDocument(answer));
+        }
+
+        // 10.
+        const Status answer = reply.success();
+        response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
+        response[JC::VALUE_S] = values;
+        return answer;
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,34 @@
+#include "plugins/logicaldrive/ForeignIdentifier.h"
+
+#include "controllerlib/LibStatus.h"
+#include "plugins/logicaldrive/ForeignConfiguration.h"
+#include "plugins/support/PathValues.h"
+
+#include <limits>
+
+namespace plugins {
+namespace vdrive {
+
+bool parseElementId(const std::string& text, ElementId& id)
+{
+    id.foreign = !text.empty() && text[0] == 'f';
+    return support::parseDecimalId(id.foreign ? text.substr(1) : text,
+                                   std::numeric_limits<std::uint32_t>::max(), id.value);
+}
+
+int readConfigurationFor(const ElementId& id, const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+                         const std::string& generation, const std::string& serverId,
+                         const std::string& sessionId, support::RepositoryBlock& config)
+{
+    if (!id.foreign) {
+        return readCurrentConfiguration(table, controllerId, serverId, sessionId, config);
+    }
+    const int status = readForeignConfiguration(table, controllerId, generation, serverId, sessionId, config);
+    if (status == drovex::kStatusNoForeignToImport && generation == "BK") {
+        return readCurrentConfiguration(table, controllerId, serverId, sessionId, config);
+    }
+    return status;
+}
+
+} // namespace vdrive
+} // namespace plugins

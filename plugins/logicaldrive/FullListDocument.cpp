@@ -1,0 +1,53 @@
+#include "plugins/logicaldrive/FullListDocument.h"
+
+#include "common/JsonConstants.h"
+#include "json/Elements.h"
+
+#include <string>
+
+namespace plugins {
+namespace vdrive {
+
+namespace {
+
+using JC = constants::JsonConstants;
+
+bool has(const json::Object& object, const std::string& name)
+{
+    return object.Find(name) != object.end();
+}
+
+} // namespace
+
+void adaptToFullList(json::Object& document, const support::LogicalDriveRecordView& record)
+{
+    const std::string level = std::to_string(record.primaryRaidLevel());
+    document[JC::RAID_LEVEL] = json::String(level);
+    document[JC::DISPLAY_RAID_LEVEL] = json::String(level);
+    if (has(document, JC::SETTING) && has(document, JC::CURRENT)) {
+        json::Object& setting = document[JC::SETTING];
+        const json::Object& current = document[JC::CURRENT];
+        for (const char* policy : {JC::READ_POLICY, JC::WRITE_POLICY, JC::IO_CACHE_POLICY}) {
+            setting[policy] = current[policy];
+        }
+    }
+
+    // The members again in the list's order.
+    const std::string after = has(document, JC::ACCESS_POLICY_MISMATCH_REASON)
+                                  ? JC::ACCESS_POLICY_MISMATCH_REASON
+                                  : JC::POWER_SAVING_POLICY_MISMATCH_REASON;
+    json::Object ordered;
+    for (auto it = document.begin(); it != document.end(); ++it) {
+        if (it->name == JC::IS_TRANSPORT_READY || it->name == JC::HOST_EXPOSURE) {
+            continue;
+        }
+        ordered[it->name] = it->element;
+        if (it->name == after && has(document, JC::IS_TRANSPORT_READY)) {
+            ordered[JC::IS_TRANSPORT_READY] = document[JC::IS_TRANSPORT_READY];
+        }
+    }
+    document = ordered;
+}
+
+} // namespace vdrive
+} // namespace plugins

@@ -1,0 +1,366 @@
+// The older resource of one logical drive, acting on the local server:
+// GET, POST and DELETE /controller/{controller_id}/logicaldrive/{logicaldrive_id}.
+#include "plugins/logicaldrive/LogicalDrivePlugin.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/ConfigData.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "plugins/controller/OperatingSystemDriveCheck.h"
+#include "plugins/logicaldrive/ForeignConfiguration.h"
+#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/logicaldrive/LegacyDriveDetail.h"
+#include "plugins/logicaldrive/VirtualDriveArithmetic.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/RepositoryBlock.h"
+#include "plugins/support/RequestContext.h"
+#include "utils/Conversion.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+#include "json/Exception.h"
+
+#include <vector>
+
+namespace plugins {
+
+namespace {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t MAX_NAME_LENGTH = 15;
+
+// {"self": the request URI, "root": the URI prefix + "/summary"}
+json::Object legacyUris(const std::string& requestUri, const std::string& uriPrefix)
+{
+    json::Object uri;
+    uri["self"] = json::String(requestUri);
+    uri["root"] = json::String(uriPrefix + "/summary");
+    return uri;
+}
+
+// The write-policy codes a flash-cache drive takes: write through, write
+// back, and both again with bit 4 (write back without an energy pack).
+bool writePolicyCode(const std::string& text, std::uint8_t& code)
+{
+    for (std::uint8_t allowed : {0, 1, 16, 17}) {
+        if (text == std::to_string(allowed)) {
+            code = allowed;
+            return true;
+        }
+    }
+    return false;
+}
+
+// The identifiers of a legacy request, checked; the local server.
+bool legacyTarget(const ParameterMap& params, steps::HandlerTarget& target, support::Reply& reply,
+                  HTTP::HTTPStatus_ identifierStatus, std::uint32_t& controllerId, std::uint32_t& driveId)
+{
+    const std::string driveText = steps::templateValue(params, "{logicaldrive_id}");
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    target.serverId = steps::localServerId();
+    if (!steps::checkServerId(target.serverId, reply)) {
+        return false;
+    }
+    json::Object unused;
+    support::Reply check(unused);
+    if (!steps::checkIdentifiers({controllerText, driveText}, check)) {
+        // The identifier refusal with the handler's own HTTP status.
+        reply.schemaValidationError(identifierStatus);
+        return false;
+    }
+    controllerId = steps::identifierValue(controllerText);
+    driveId = steps::identifierValue(driveText);
+    return true;
+}
+
+// The first steps of the changing handlers: the access check before
+// anything is read, the identifiers (404), the command table.
+bool legacyChangeTarget(const http::HTTPCommand& command, const ParameterMap& params,
+                        steps::HandlerTarget& target, support::Reply& reply, std::uint32_t& controllerId,
+                        std::uint32_t& driveId)
+{
+    if (!steps::checkAccess(command, reply) ||
+        !legacyTarget(params, target, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId, driveId)) {
+        return false;
+    }
+    target.table = steps::commandTable(reply);
+    return target.table != nullptr;
+}
+
+// Slot 101 into a zero-filled record; a failure answers as step 9 does.
+bool readDriveInfo(const steps::HandlerTarget& target, std::uint32_t controllerId, std::uint32_t driveId,
+                   Bytes& ldInfo, support::Reply& reply)
+{
+    ldInfo.assign(drovex::ldinfo::kSize, 0);
+    const int status =
+        target.table->getLogicalDriveInfo(controllerId, static_cast<std::uint8_t>(driveId), ldInfo.data(),
+                                          target.serverId.c_str(), target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        steps::commandFailure(reply, target, status);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const ParameterMap& params,
+                                                                           const json::Object& /*request*/,
+                                                                           json::Object& response)
+{
+    // 1-4.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getLogicalDriveInfoInDetail");
+    support::Reply reply(response);
+    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    std::uint32_t controllerId = 0;
+    std::uint32_t driveId = 0;
+    if (!legacyTarget(params, target, reply, HTTP::HTTP_SUCCESS_OK, controllerId, driveId)) {
+        return reply.status();
+    }
+    // 5.
+    target.table = support::commandTable();
+    if (target.table == nullptr) {
+        return reply.repositoryNotInitialized(HTTP::HTTP_SUCCESS_OK);
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const auto targetId = static_cast<std::uint8_t>(driveId);
+
+    // 6-7.
+    Bytes ldInfo;
+    if (!readDriveInfo(target, controllerId, driveId, ldInfo, reply)) {
+        return reply.status();
+    }
+    support::RepositoryBlock config(table.freeConfigurationData);
+    int status =
+        vdrive::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+
+    // 8-9. The block size of the member drives gives the size its unit.
+    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const vdrive::PertainingDrives members =
+        vdrive::pertainingDrives(config.configuration(), targetId,
+                                 [&reads](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
+                                     reads.memberDrive(deviceId, blockSize, foreign);
+                                 });
+    config.reset();
+    const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
+    vdrive::fillLegacyDriveDetail(
+        response, {info, targetId, members.userDataBlockSize, support::hasFullAccess(*getHTTPCommand())});
+
+    // 10.
+    if (info.get(drovex::configdata::kLdIsSscd) == 0) {
+        json::Object additional;
+        const bool cacheEnabled = reads.isCacheEnabled(targetId);
+        additional["isCacheEnabled"] = json::Number(cacheEnabled ? 1 : 0);
+        if (cacheEnabled) {
+            Bytes ctrlInfo;
+            status = reads.controllerInfo(ctrlInfo);
+            if (status != 0) {
+                utils::formatted_log_t(utils::ERROR, "Failed to query BK_CTLR_INFO.");
+                return steps::commandFailure(reply, target, status);
+            }
+            const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
+            const bool cached = controller.get(drovex::ctrlinfo::kCachedCount) != 0;
+            additional["isCached"] = json::Number(cached ? 1 : 0);
+            if (cached) {
+                additional["cacheType"] =
+                    json::Number(controller.flag(drovex::ctrlinfo::kAdapterStatusSSCPolicyWB) ? 1 : 0);
+            }
+        }
+        response["additionalProp"] = additional;
+    } else {
+        const Status cacheDrives = getPyrrhexCacheDriveInfo(response, target, controllerId);
+        if (cacheDrives != HTTP::HTTP_SUCCESS_OK) {
+            return cacheDrives;
+        }
+    }
+
+    // 11-13.
+    const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    response["uri"] = legacyUris(target.uri, uriPrefix);
+    json::Object links;
+    links["operations"] =
+        json::String(uriPrefix + "/operations" + utils::Conversion::trimPrefixURI(target.uri));
+    response["links"] = links;
+    response["physicalDisks"] = json::Array();
+
+    // 14-15.
+    const Status typed = getLDType(response, target, controllerId);
+    if (typed != HTTP::HTTP_SUCCESS_OK) {
+        return typed;
+    }
+    return reply.success();
+}
+
+LogicalDrivePlugin::Status LogicalDrivePlugin::getPyrrhexCacheDriveInfo(json::Object& response,
+                                                                        const steps::HandlerTarget& target,
+                                                                        std::uint32_t controllerId) const
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getPyrrhexCacheDriveInfo");
+    support::Reply reply(response);
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    std::vector<std::uint8_t> targetIds;
+    int status = reads.sscdTargetIds(targetIds);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    json::Array drives;
+    for (const std::uint8_t targetId : targetIds) {
+        Bytes ldInfo;
+        if (!readDriveInfo(target, controllerId, targetId, ldInfo, reply)) {
+            return reply.status();
+        }
+        const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
+        double value = 0;
+        std::string unit;
+        utils::Conversion::convertSizeInBlocksToSuitableUnits(info.get(drovex::ldinfo::kSizeBlocks), value,
+                                                              unit);
+        json::Object drive;
+        drive["index"] =
+            json::String(std::to_string(targetId) + ", " + info.text(drovex::configdata::kLdName) + ", " +
+                         std::to_string(static_cast<long long>(value)) + " " + unit);
+        drive["state"] = json::Number(static_cast<double>(info.get(drovex::configdata::kLdState)));
+        drives.Insert(drive);
+    }
+    response["associatedVirtualDrives"] = drives;
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+LogicalDrivePlugin::Status LogicalDrivePlugin::getLDType(json::Object& response,
+                                                         const steps::HandlerTarget& target,
+                                                         std::uint32_t controllerId) const
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::getLDType");
+    support::Reply reply(response);
+    const auto kind = static_cast<std::uint16_t>(
+        static_cast<const json::Number&>(static_cast<const json::Object&>(response["params"])["isSSCD"])
+            .Value());
+    const vdrive::VirtualDriveReads reads(*target.table, controllerId, target.serverId, target.session);
+    Bytes ctrlInfo;
+    const int status = reads.controllerInfo(ctrlInfo);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
+    const char* type = controller.flag(drovex::ctrlinfo::kFeatureFlagsHvnLine) ? JC::NORMAL
+                       : kind == 0                                             ? "TYPE_NORMAL"
+                                                                               : "TYPE_TORVANE";
+    response["ldType"] = json::String(type);
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const ParameterMap& params,
+                                                                         const json::Object& request,
+                                                                         json::Object& response)
+{
+    // 1-6.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::setPyrrhexDriveProperties");
+    support::Reply reply(response);
+    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    std::uint32_t controllerId = 0;
+    std::uint32_t driveId = 0;
+    if (!legacyChangeTarget(*getHTTPCommand(), params, target, reply, controllerId, driveId)) {
+        return reply.status();
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
+
+    // 8, checked before anything is read: both members texts, a name of at
+    // most 15 characters, a write policy of the four codes.
+    std::string name;
+    std::string writePolicy;
+    try {
+        name = static_cast<const json::String&>(request["name"]).Value();
+        writePolicy = static_cast<const json::String&>(request["writePolicy"]).Value();
+    } catch (const json::Exception&) {
+        return reply.invalidInput();
+    }
+    if (name.size() > MAX_NAME_LENGTH) {
+        return reply.failure(
+            HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
+            utils::InputException(__FILE__, __LINE__, "Character length exceeds allowed limit of 15"));
+    }
+    std::uint8_t writeCode = 0;
+    if (!writePolicyCode(writePolicy, writeCode)) {
+        utils::formatted_log_t(utils::ERROR, "write policy '%1%' refused") % writePolicy;
+        return reply.invalidInput();
+    }
+
+    // 7.
+    Bytes ldInfo;
+    if (!readDriveInfo(target, controllerId, driveId, ldInfo, reply)) {
+        return reply.status();
+    }
+
+    // 8-9. The read-ahead and cached-I/O bits stay; the write bits are the code.
+    const drovex::MutableRecord info(ldInfo.data(), ldInfo.size());
+    info.setText(drovex::configdata::kLdName, name);
+    const auto old = static_cast<std::uint16_t>(info.get(drovex::configdata::kLdDefaultCachePolicy));
+    info.set(drovex::configdata::kLdDefaultCachePolicy,
+             (getReadPolicy(old) | getIOPolicy(old) | writeCode) & 0xFFU);
+
+    // 10-11.
+    const int status = table.setLogicalDriveProperties(controllerId, ldInfo.data(), target.serverId.c_str(),
+                                                       target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    response["uri"] = legacyUris(target.uri, launcher::Preferences::get_instance()->get_uri_prefix());
+    return reply.success();
+}
+
+LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const ParameterMap& params,
+                                                                  const json::Object& /*request*/,
+                                                                  json::Object& response)
+{
+    // 1-4.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::deleteLogicalDrive");
+    support::Reply reply(response);
+    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    std::uint32_t controllerId = 0;
+    std::uint32_t driveId = 0;
+    if (!legacyChangeTarget(*getHTTPCommand(), params, target, reply, controllerId, driveId)) {
+        return reply.status();
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const auto targetId = static_cast<std::uint8_t>(driveId);
+
+    // 5.
+    Bytes ldInfo;
+    if (!readDriveInfo(target, controllerId, driveId, ldInfo, reply)) {
+        return reply.status();
+    }
+
+    // 6. A drive that could not be checked counts as the operating system's.
+    const OperatingSystemDriveCheck check(table, controllerId, target.serverId, target.session);
+    const OperatingSystemDriveCheck::Result os = check.virtualDrive(static_cast<std::uint16_t>(driveId));
+    if (os != OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM) {
+        utils::formatted_log_t(utils::ERROR, "logical drive %1% not deleted: %2%") % driveId %
+            (os == OperatingSystemDriveCheck::UNCHECKED ? "its operating-system partitions could not be read"
+                                                        : "it holds the operating system");
+        return reply.operationRefusedForElement(HTTP::HTTP_SUCCESS_OK, "DELETE");
+    }
+
+    // 7-8.
+    const int status =
+        table.deleteLogicalDrive(controllerId, targetId, 0, target.serverId.c_str(), target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    return reply.success();
+}
+
+} // namespace plugins

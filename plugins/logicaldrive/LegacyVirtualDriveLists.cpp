@@ -1,0 +1,129 @@
+// The older lists of a controller's virtual drives:
+// GET /controller/{controller_id}/logicaldrives (links, on the local server) and
+// GET /servers/{server_id}/controllers/{controller_id}/virtualdrives1 (each
+// drive's document as the GET of one virtual drive answers it).
+#include "plugins/logicaldrive/LogicalDrivesPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "plugins/logicaldrive/DriveDocumentCopy.h"
+#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/logicaldrive/LogicalDriveTargets.h"
+#include "plugins/support/ChildRequest.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+namespace {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+const char* const CHILD_FAILURE = "Failure";
+
+// The controller identifier checked (404), the command table, the target ids
+// of the controller's logical-drive list (a failure answers as step 9 does).
+bool listedDrives(const std::string& controllerText, steps::HandlerTarget& target, support::Reply& reply,
+                  std::vector<std::uint8_t>& targets)
+{
+    if (!steps::checkServerId(target.serverId, reply) || !steps::checkIdentifiers({controllerText}, reply)) {
+        return false;
+    }
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return false;
+    }
+    const int status = vdrive::readLogicalDriveTargets(*target.table, steps::identifierValue(controllerText),
+                                                       target.serverId, target.session, targets);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        steps::commandFailure(reply, target, status);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDrives(const ParameterMap& params,
+                                                                  const json::Object& /*request*/,
+                                                                  json::Object& response)
+{
+    // 1.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::getLogicalDrives");
+    support::Reply reply(response);
+    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    return reply.guard([&]() -> Status {
+        // 2-4.
+        target.serverId = steps::localServerId();
+        const std::string controllerText = steps::templateValue(params, "{controller_id}");
+        std::vector<std::uint8_t> targets;
+        if (!listedDrives(controllerText, target, reply, targets)) {
+            return reply.status();
+        }
+
+        // 6-7. Links on the controller identifier as the client wrote it.
+        const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+        json::Array drives;
+        for (const std::uint8_t targetId : targets) {
+            json::Object link;
+            link[JC::URI] =
+                json::String(uriPrefix + support::childPath({"controller", controllerText, "logicalDrive",
+                                                             std::to_string(targetId)}));
+            drives.Insert(link);
+        }
+        response["logicalDrives"] = drives;
+        response[JC::COUNT] = json::Number(static_cast<double>(targets.size()));
+        json::Object uri;
+        uri["self"] = json::String(target.uri);
+        uri["root"] = json::String(uriPrefix + "/summary");
+        response["uri"] = uri;
+        return reply.success();
+    });
+}
+
+LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const ParameterMap& params,
+                                                                     const json::Object& /*request*/,
+                                                                     json::Object& response)
+{
+    // 1.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::getLogicalDriveList");
+    support::Reply reply(response);
+    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    return reply.guard([&]() -> Status {
+        // 2.
+        const std::string controllerText = steps::templateValue(params, "{controller_id}");
+        target.serverId = steps::templateValue(params, "{server_id}");
+        std::vector<std::uint8_t> targets;
+        if (!listedDrives(controllerText, target, reply, targets)) {
+            return reply.status();
+        }
+
+        // 4. Each drive's own GET, on a path without any URI prefix.
+        json::Array drives;
+        for (const std::uint8_t targetId : targets) {
+            json::Object answer;
+            const Status child = support::getChild(
+                *this,
+                support::childPath({"servers", target.serverId, "controllers", controllerText,
+                                    "virtualdrives", std::to_string(targetId)}),
+                json::Object(), answer);
+            if (child != HTTP::HTTP_SUCCESS_OK) {
+                return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, 1, CHILD_FAILURE);
+            }
+            drives.Insert(vdrive::copyDriveDocument(answer));
+        }
+
+        // 5.
+        const Status answer = reply.success();
+        response[JC::COUNT] = json::Number(static_cast<double>(targets.size()));
+        response[JC::VIRTUAL_DRIVES] = drives;
+        return answer;
+    });
+}
+
+} // namespace plugins
