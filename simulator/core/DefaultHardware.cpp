@@ -19,6 +19,8 @@ namespace drovexsim {
 //              blockSize (512 or 4096), vendor, product, revision, serial, temperature}],
 //     arrays [{ref, drives [device ids]}],
 //     virtualDrives [{targetId, raid (10, 50, 60: spanned over the arrays), arrays [refs], sizeGB,
+//                     startGB (first block of its spans; else right after the drives before it),
+//                     secured (encrypted),
 //                     name, state, stripeCode, rlq, diskCache, emulation, powerSaving,
 //                     powerSavingCurrent, powerSavingOptions, dataProtection,
 //                     osVolume (the host boots from it: commands 1/12 and 0/8 show it),

@@ -124,6 +124,7 @@ Bytes buildCtrlInfo(const Controller& c)
         writeGxControllerInfo(c, r);
     }
     writeConfigurationCapabilities(r, c);
+    writeGx2ConfigurationCapabilities(r, c);
     return b;
 }
 
