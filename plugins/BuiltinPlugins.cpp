@@ -14,6 +14,8 @@
 #include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/controller/ControllersPluginProxy.h"
 #include "plugins/drivegroup/DriveGroupHelperProxy.h"
+#include "plugins/drivegroup/DriveGroupPluginProxy.h"
+#include "plugins/drivegroup/DriveGroupsPluginProxy.h"
 #include "plugins/enclosure/EnclosurePluginProxy.h"
 #include "plugins/enclosure/EnclosuresPluginProxy.h"
 #include "plugins/energypack/BatteryPluginProxy.h"
@@ -22,7 +24,6 @@
 #include "plugins/family/bk/ControllerPluginPZKProxy.h"
 #include "plugins/family/gx3/ControllerPluginGXProxy.h"
 #include "plugins/flash/FlashUtilsPluginProxy.h"
-#include "plugins/flash/LegacyDriveGroupsPluginProxy.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/health/HealthStatusPluginNewProxy.h"
 #include "plugins/logicaldrive/LogicalDrivePluginProxy.h"
@@ -69,7 +70,8 @@ void registerBuiltinPlugins()
     static PluginRegistration<EnclosurePluginProxy> enclosure;
     static PluginRegistration<EnclosuresPluginProxy> enclosures;
     static PluginRegistration<FlashUtilsPluginProxy> flashUtils;
-    static PluginRegistration<LegacyDriveGroupsPluginProxy> legacyDriveGroups;
+    static PluginRegistration<DriveGroupPluginProxy> driveGroup;
+    static PluginRegistration<DriveGroupsPluginProxy> driveGroups;
     static PluginRegistration<EventHandlerPluginProxy> eventHandler;
     static PluginRegistration<LogicalDrivePluginProxy> logicalDrive;
     static PluginRegistration<LogicalDrivesPluginProxy> logicalDrives;

@@ -1,5 +1,7 @@
-# The array scan (the array-helper document and its cache) and the RAID
-# arithmetic of drive groups; part of libHubrex.
+# The array scan (the array-helper document and its cache), the RAID
+# arithmetic of drive groups, the drive-group plugin (one drive group, its
+# configuration service and free spaces) and the drive-groups plugin (the
+# drive-group list); part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ArrayExtents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperCache.cpp
@@ -7,6 +9,10 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelperProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupsPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupsPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
 )

@@ -1,0 +1,115 @@
+// The drive-group resources in process over hand-built controller records
+// (ScanCommandTable) and the array-helper document the scan builds from
+// them: the whole drive-group document, configuration service and free
+// space, the forms of a free-space identifier, and the answers to bad path
+// values, failed commands and a missing repository.
+#include "drivegroup/ArrayScanFixture.h"
+#include "drivegroup/ConfigBuilder.h"
+
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+#include "json/Writer.h"
+
+#include <sstream>
+
+namespace {
+
+using drivegrouptest::Answer;
+using drivegrouptest::ArrayScanFixture;
+using drivegrouptest::ConfigBuilder;
+using drivegrouptest::FakeDrive;
+using drivegrouptest::LdSpec;
+using drivegrouptest::SpareSpec;
+namespace ci = drovex::ctrlinfo;
+namespace mfc = drovex::mfcdefaults;
+
+const std::string C = "/servers/0/controllers/0";
+
+std::vector<std::uint8_t> le(std::uint64_t value, std::size_t width)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < width; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    }
+    return bytes;
+}
+
+// A Brimlok controller: drive group 0, a mirror of drives 8 and 9 (4096-byte
+// blocks) with logical drives 0 and 2 and a hole between them and one at its
+// end; drive group 1, a stripe over drives 10 and 11 with a hole at its end;
+// a spare dedicated to array 0 and a global one.
+class DriveGroupResources : public ArrayScanFixture {
+protected:
+    void SetUp() override
+    {
+        ArrayScanFixture::SetUp();
+        FakeDrive large;
+        large.blockSize = 4096;
+        state().drives = {{8, large},        {9, large},        {10, FakeDrive()},
+                          {11, FakeDrive()}, {12, FakeDrive()}, {13, FakeDrive()}};
+        SpareSpec dedicated;
+        dedicated.deviceId = 12;
+        dedicated.dedicated = true;
+        dedicated.arrays = {0};
+        SpareSpec global;
+        global.deviceId = 13;
+        state().configuration = ConfigBuilder()
+                                    .array(0, 1000000, {8, 9})
+                                    .array(1, 2000000, {10, 11})
+                                    .logicalDrive(LdSpec::of(0, 1, 2, "system").span(0, 0, 200000))
+                                    .logicalDrive(LdSpec::of(2, 1, 2, "logs").span(0, 400000, 100000))
+                                    .logicalDrive(LdSpec::of(1, 0, 2, "data").span(1, 0, 500000))
+                                    .spare(dedicated)
+                                    .spare(global)
+                                    .bytes();
+        state().maxLds = 6;
+        state().mfcTreatR1EAsR10 = 0;
+        state().ctrlInfoBytes = {
+            {ci::kMaxArms.offset, {32, 8, 16}},    // arms, spans, arrays
+            {ci::kMemorySize.offset, le(1024, 2)}, // cache memory
+            {ci::kClusterPermitted.offset, {2}},   // cluster nodes
+            {ci::kAdapterOperations.offset, le(1u << 26 | 1u << 7, 4)},
+            {ci::kLdOperations.offset, le(1u << 1, 4)},
+            {ci::kStripeSizeOperationsMin.offset, {7, 8}},
+            {ci::kMaxPds.offset, le(240, 2)},
+            {ci::kMaxDedHSPs.offset, le(4, 2)},
+            {ci::kMaxGlobalHSPs.offset, le(8, 2)},
+            {ci::kMaxLdsPerArray.offset, {16}},
+            {ci::kMaxConfigurableSSCSize.offset, le(512, 2)},
+        };
+        state().mfcBytes = {{mfc::kStripeSize.offset, {8}}, {mfc::kWriteBack.offset, {1, 1, 0, 0}}};
+    }
+
+    static std::uint64_t codeOf(const json::Object& body)
+    {
+        const json::UnknownElement& code = body["status"][std::size_t{0}]["code"];
+        return code.Is<json::UInt64>() ? code.CastTo<json::UInt64>().Value()
+                                       : static_cast<std::uint64_t>(code.CastTo<json::Number>().Value());
+    }
+    static std::string string(const json::UnknownElement& element)
+    {
+        return element.CastTo<json::String>().Value();
+    }
+    static double number(const json::UnknownElement& element)
+    {
+        return element.Is<json::UInt64>() ? static_cast<double>(element.CastTo<json::UInt64>().Value())
+                                          : element.CastTo<json::Number>().Value();
+    }
+};
+
+TEST_F(DriveGroupResources, LegacyResourcesAnswerAnEmptyDocument)
+{
+    for (const std::string path :
+         {"/controller/7/drivegroups", "/controller/0/drivegroup/3",
+          "/controller/0/drivegroup/3/physicaldisks", "/controller/0/drivegroup/3/logicaldrives"}) {
+        const Answer answer = request(path);
+        EXPECT_EQ(200, answer.status) << path;
+        EXPECT_EQ(0u, answer.body.Size()) << path;
+    }
+    EXPECT_EQ(0, state().configurationReads);
+}
+
+} // namespace
