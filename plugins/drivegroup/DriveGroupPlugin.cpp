@@ -30,7 +30,7 @@ const RouteTable<DriveGroupPlugin>& DriveGroupPlugin::routes()
         {RestApi::GET, legacy, true, &P::getDriveGroupInfo},
         {RestApi::GET, legacy + "/physicalDisks", true, &P::getDriveGroupPDInfo},
         {RestApi::GET, legacy + "/logicalDrives", true, &P::getDriveGroupLDInfo},
-        {RestApi::GET, g, true, nullptr},
+        {RestApi::GET, g, true, &P::getDriveGroupData},
         {RestApi::GET, g + "/physicaldevices1", true, nullptr},
         {RestApi::GET, g + "/virtualdrives1", true, nullptr},
         {RestApi::GET, g + "/spares", true, nullptr},

@@ -28,6 +28,26 @@ namespace mfc = drovex::mfcdefaults;
 
 const std::string C = "/servers/0/controllers/0";
 
+json::Object parseText(const std::string& text)
+{
+    std::istringstream in(text);
+    json::Object object;
+    json::Reader::Read(object, in);
+    return object;
+}
+
+// An element as JSON text (the text of {"e": element} without its frame).
+std::string elementText(const json::UnknownElement& element)
+{
+    json::Object frame;
+    frame["e"] = element;
+    std::ostringstream out;
+    json::Writer::Write(frame, out);
+    const std::string text = out.str();
+    const std::size_t start = text.find(':') + 1;
+    return text.substr(start, text.rfind('}') - start);
+}
+
 std::vector<std::uint8_t> le(std::uint64_t value, std::size_t width)
 {
     std::vector<std::uint8_t> bytes;
@@ -99,6 +119,84 @@ protected:
                                           : element.CastTo<json::Number>().Value();
     }
 };
+
+TEST_F(DriveGroupResources, DriveGroupDocument)
+{
+    Answer answer = request(C + "/drivegroups/0");
+    ASSERT_EQ(200, answer.status) << text(answer.body);
+    // The health is the health resource's own answer; it is shown apart.
+    json::Object& properties = answer.body["value"]["properties"];
+    EXPECT_TRUE(properties["health"].Is<json::Object>());
+    properties["health"] = json::Null();
+    // Copied from the array-helper entry as they are.
+    Answer scanned = scan();
+    const json::UnknownElement entry = scanned.body["driveGroup"][std::size_t{0}];
+    const json::Object& e = entry;
+    const json::Array& drives = e["span"][std::size_t{0}]["participatingDrives"];
+    const std::string u = std::string(PREFIX) + C + "/drivegroups/0";
+    const json::Object expectedDocument = parseText(R"({
+      "status": [{"code": 0, "description": "success"}],
+      "value": {
+        "self": {"uri": ")" + u + R"(", "type": "DRIVE-GROUP"},
+        "properties": {
+          "displayId": "0", "raidLevel": "1", "displayRaidLevel": "1", "locality": "NATIVE",
+          "size": )" + elementText(e["storage"]) + R"(,
+          "health": null, "virtualDriveCount": 2, "physicalDeviceCount": 2, "dedicatedHotSpareCount": 1,
+          "physicalDeviceCountInSpan": [2], "freeSpaceCount": 2, "encryption": "NONE", "type": "NORMAL",
+          "protection": "NONE", "diskCachePolicy": "UNCHANGED", "emulation": "DEFAULT",
+          "powerSavingOptions": )" + elementText(e["powerSavingOptions"]) +
+                                                    R"(,
+          "setting": )" + elementText(e["setting"]) +
+                                                    R"(,
+          "current": )" + elementText(e["current"]) +
+                                                    R"(,
+          "powerSavingPolicyMismatchReason": "UNKNOWN", "isTransportReady": false,
+          "physicalDevices": [)" + elementText(drives[0]["uri"]) +
+                                                    ", " + elementText(drives[1]["uri"]) + R"(]
+        },
+        "uris": {
+          "freeSpaces": ")" + u + R"(/freeSpaces", "controllers": ")" +
+                                                    u + R"(/controllers",
+          "physicalDevices": ")" + u + R"(/physicalDevices", "spares": ")" +
+                                                    u + R"(/spares",
+          "virtualDrives": ")" + u + R"(/virtualDrives", "operations": ")" +
+                                                    u + R"(/operations",
+          "configurationService": ")" + u + R"(/configurationService"
+        }
+      }})");
+    EXPECT_EQ(text(expectedDocument), text(answer.body));
+    EXPECT_NE(std::string::npos, elementText(drives[1]["uri"]).find("/physicalDevices/9"));
+
+    // Not a Brimlok controller: no configuration service linked.
+    state().generation = "GX2";
+    const Answer gx2 = request(C + "/drivegroups/1");
+    ASSERT_EQ(200, gx2.status);
+    const json::Object& uris = gx2.body["value"]["uris"];
+    EXPECT_EQ(6u, uris.Size());
+    EXPECT_EQ(uris.end(), uris.Find("configurationService"));
+}
+
+TEST_F(DriveGroupResources, DriveGroupDocumentFailures)
+{
+    struct Case {
+        std::string path;
+        int status;
+        std::uint64_t code;
+    };
+    for (const Case& c : {Case{C + "/drivegroups/7", 400, 69634}, Case{C + "/drivegroups/00", 400, 69634},
+                          Case{C + "/drivegroups/f0", 400, 69634},
+                          Case{"/servers/0/controllers/1a/drivegroups/0", 404, 69633},
+                          Case{"/servers//controllers/0/drivegroups/0", 400, 69633}}) {
+        const Answer answer = request(c.path);
+        EXPECT_EQ(c.status, answer.status) << c.path;
+        EXPECT_EQ(c.code, codeOf(answer.body)) << c.path << text(answer.body);
+        EXPECT_EQ(1u, answer.body.Size()) << c.path;
+    }
+    state().failures["getControllerInfo"] = 3;
+    const Answer failed = request(C + "/drivegroups/0");
+    EXPECT_EQ(500, failed.status);
+    EXPECT_EQ(0x10003u, codeOf(failed.body));
+}
 
 TEST_F(DriveGroupResources, LegacyResourcesAnswerAnEmptyDocument)
 {
