@@ -9,11 +9,13 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelperProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupConfigurationService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupsPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupsPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp

@@ -198,6 +198,38 @@ TEST_F(DriveGroupResources, DriveGroupDocumentFailures)
     EXPECT_EQ(0x10003u, codeOf(failed.body));
 }
 
+TEST_F(DriveGroupResources, ConfigurationServiceFailures)
+{
+    struct Case {
+        std::string path;
+        int status;
+        std::uint64_t code;
+    };
+    for (const Case& c : {Case{"/servers//controllers/0/driveGroups/0/configurationservice", 400, 5002},
+                          Case{"/servers/0/controllers/1a/driveGroups/0/configurationservice", 404, 69633},
+                          Case{C + "/driveGroups/x/configurationservice", 404, 69633},
+                          Case{C + "/driveGroups/9/configurationservice", 400, 69634}}) {
+        const Answer answer = request(c.path);
+        EXPECT_EQ(c.status, answer.status) << c.path;
+        EXPECT_EQ(c.code, codeOf(answer.body)) << c.path << text(answer.body);
+    }
+    // 256 is drive group 0 on 8 bits, but the drive-group document of 256
+    // is not found: its status is answered with what was built so far.
+    const Answer wide = request(C + "/driveGroups/256/configurationservice");
+    EXPECT_EQ(400, wide.status);
+    EXPECT_EQ(wide.body.end(), wide.body.Find("status"));
+    EXPECT_EQ(0u, wide.body["value"]["properties"]["raidLevels"].CastTo<json::Array>().Size());
+    EXPECT_EQ(16, number(wide.body["value"]["properties"]["maxLimit"]["configurablePhysicalDevice"]));
+
+    for (const char* entry :
+         {"getMfcDefaults", "getControllerInfo", "getConfigurationAllowedOptions", "getConfigurationData"}) {
+        state().failures = {{entry, 3}};
+        const Answer answer = request(C + "/driveGroups/0/configurationservice");
+        EXPECT_EQ(500, answer.status) << entry;
+        EXPECT_EQ(0x10003u, codeOf(answer.body)) << entry;
+    }
+}
+
 TEST_F(DriveGroupResources, LegacyResourcesAnswerAnEmptyDocument)
 {
     for (const std::string path :
