@@ -34,13 +34,13 @@ const RouteTable<DriveGroupPlugin>& DriveGroupPlugin::routes()
         {RestApi::GET, g + "/physicaldevices1", true, nullptr},
         {RestApi::GET, g + "/virtualdrives1", true, nullptr},
         {RestApi::GET, g + "/spares", true, nullptr},
-        {RestApi::GET, g + "/freespaces", true, nullptr},
-        {RestApi::GET, g + "/freespaces/{freespace_id}", true, nullptr},
+        {RestApi::GET, g + "/freespaces", true, &P::getDriveGroupFreeSpaces},
+        {RestApi::GET, g + "/freespaces/{freespace_id}", true, &P::getDriveGroupFreeSpaceData},
         {RestApi::GET, c + "/driveGroups/{drivegroup_id}/configurationservice", true,
          &P::getDGConfigurationService},
         {RestApi::POST, g + "/operations/SECURITY", true, nullptr},
-        {RestApi::GET, c + "/freespaces", true, nullptr},
-        {RestApi::GET, c + "/freespaces/{freespace_id}", true, nullptr},
+        {RestApi::GET, c + "/freespaces", true, &P::getControllerFreeSpaces},
+        {RestApi::GET, c + "/freespaces/{freespace_id}", true, &P::getControllerFreeSpaceData},
     };
     return table;
 }

@@ -129,7 +129,18 @@ Reply::Status Reply::missingServerId()
 
 Reply::Status Reply::repositoryNotInitialized()
 {
-    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, REPOSITORY_MISSING_CODE, REPOSITORY_MISSING_TEXT);
+    return repositoryNotInitialized(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+}
+
+Reply::Status Reply::repositoryNotInitialized(Status httpStatus)
+{
+    return failure(httpStatus, REPOSITORY_MISSING_CODE, REPOSITORY_MISSING_TEXT);
+}
+
+Reply::Status Reply::commandStatusFailure(int libraryStatus, Status httpStatus)
+{
+    return failure(httpStatus, static_cast<std::uint64_t>(static_cast<std::uint32_t>(libraryStatus)),
+                   JsonConstants::FAILURE);
 }
 
 Reply::Status Reply::insufficientPermission()

@@ -198,6 +198,50 @@ TEST_F(DriveGroupResources, DriveGroupDocumentFailures)
     EXPECT_EQ(0x10003u, codeOf(failed.body));
 }
 
+TEST_F(DriveGroupResources, ConfigurationService)
+{
+    const Answer answer = request(C + "/drivegroups/0/configurationservice");
+    ASSERT_EQ(200, answer.status) << text(answer.body);
+    const json::Object& value = answer.body["value"];
+    const json::Object& p = value["properties"];
+    const Answer freeSpaces = request(C + "/driveGroups/0/freeSpaces");
+    const json::Object expectedProperties = parseText(R"({
+      "maxLimit": {"physicalDevice": 240, "physicalDevicesPerEnclosure": 64, "physicalDevicesPerArray": 32,
+        "globalHotSpare": 8, "dedicatedHotSpare": 4, "array": 16, "virtualDrive": 6, "spansPerVirtualDrive": 8,
+        "enclosure": 32, "dedicatedHotSparePerDriveGroup": 16, "virtualDrivePerDriveGroup": 16, "clusterNodes": 2,
+        "configurablePhysicalDevice": 16, "torvaneSize": {"value": 512, "unit": "GB"}},
+      "configured": {"dedicatedHotSpare": 1, "virtualDrive": 2, "physicalDevices": 4},
+      "configurable": {"dedicatedHotSpare": 3, "virtualDrive": 14},
+      "isConfigurationAllowed": true,
+      "raidLevels": [{"raidId": 0, "raidLevel": "1", "displayRaidLevel": "1", "type": "NORMAL",
+                      "isConfigurable": true, "isCarveable": true, "isSpanned": false}],
+      "availableTargetIds": [3, 4, 5],
+      "freeSpaces": )" + elementText(freeSpaces.body["values"]) +
+                                                      R"(,
+      "settings": [{"settingId": 1,
+        "stripeSize": {"default": {"value": 128, "unit": "KB"},
+                       "allowed": [{"value": 64, "unit": "KB"}, {"value": 128, "unit": "KB"}]},
+        "initialization": {"default": "NONE", "allowed": ["NONE", "FAST", "FULL"]},
+        "encryption": {"default": "NONE", "allowed": ["NONE", "FDE"]},
+        "protection": {"default": "NONE", "allowed": ["NONE", "TYPE2"]},
+        "readPolicy": {"default": "READ-AHEAD", "allowed": ["NO-READ-AHEAD", "READ-AHEAD"]},
+        "writePolicy": {"default": "WRITE-BACK", "allowed": ["WRITE-THRU", "WRITE-BACK", "FORCED-WRITE-BACK"]},
+        "ioCachePolicy": {"default": "DIRECT-IO", "allowed": ["DIRECT-IO", "CACHED-IO"]},
+        "diskCachePolicy": {"default": "UNCHANGED", "allowed": ["UNCHANGED", "ENABLED", "DISABLED"]},
+        "accessPolicy": {"default": "READ-WRITE", "allowed": ["READ-WRITE", "READ-ONLY"]},
+        "clusterAccess": {"default": "SHARED", "allowed": ["SHARED", "EXCLUSIVE"]},
+        "emulation": {"default": "DEFAULT", "allowed": ["DEFAULT", "DISABLED", "ENABLED", "FORCED-512e"]},
+        "powerSavingPolicy": {"default": ["DEFAULT"], "allowed": ["DEFAULT"]}}],
+      "allowedConfiguration": [{"raidId": 0, "freeSpaceDisplayId": "0", "settingId": 1},
+                               {"raidId": 0, "freeSpaceDisplayId": "1", "settingId": 1}]})");
+    EXPECT_EQ(text(expectedProperties), text(p));
+    EXPECT_EQ("/servers/0/controllers/0/driveGroups/0/configurationService", string(value["self"]["uri"]));
+    EXPECT_EQ("CONFIGURATION-SERVICE", string(value["self"]["type"]));
+    EXPECT_EQ(0u, value["uris"].CastTo<json::Object>().Size());
+    EXPECT_EQ(std::vector<std::string>({"value", "status"}),
+              std::vector<std::string>({answer.body.begin()->name, std::next(answer.body.begin())->name}));
+}
+
 TEST_F(DriveGroupResources, ConfigurationServiceFailures)
 {
     struct Case {
@@ -227,6 +271,145 @@ TEST_F(DriveGroupResources, ConfigurationServiceFailures)
         const Answer answer = request(C + "/driveGroups/0/configurationservice");
         EXPECT_EQ(500, answer.status) << entry;
         EXPECT_EQ(0x10003u, codeOf(answer.body)) << entry;
+    }
+}
+
+TEST_F(DriveGroupResources, FreeSpaceDocument)
+{
+    const Answer answer = request(C + "/drivegroups/0/freespaces/1");
+    ASSERT_EQ(200, answer.status) << text(answer.body);
+    Answer document = request(C + "/drivegroups/0");
+    const json::Object group = document.body["value"]["properties"];
+    std::string copied;
+    for (const char* name : {"encryption", "type", "protection", "diskCachePolicy", "emulation",
+                             "powerSavingOptions", "setting", "current", "powerSavingPolicyMismatchReason"}) {
+        copied += std::string(copied.empty() ? "" : ", ") + "\"" + name + "\": " + elementText(group[name]);
+    }
+    // Links carry the configured URI prefix.
+    const std::string links = launcher::Preferences::get_instance()->get_uri_prefix() + C;
+    // Hole 1: blocks 500000 to 1000000 of each drive, a mirror of 4096-byte blocks.
+    const json::Object expectedDocument = parseText(R"({
+      "status": [{"code": 0, "description": "success"}],
+      "value": {
+        "self": {"uri": ")" + std::string(PREFIX) + C +
+                                                    R"(/drivegroups/0/freespaces/1", "type": "FREE-SPACE"},
+        "properties": {"displayId": "1", "raidLevel": "1", "displayRaidLevel": "1",
+          "size": {"free": {"value": 1.9073486328125, "unit": "GB", "512blocks": 500000}}, )" +
+                                                    copied + R"(},
+        "uris": {"driveGroup": ")" + links + R"(/driveGroups/0", "controller": ")" +
+                                                    links + R"("}}})");
+    EXPECT_EQ(text(expectedDocument), text(answer.body));
+}
+
+TEST_F(DriveGroupResources, FreeSpaceIdentifierForms)
+{
+    struct Case {
+        std::string path;
+        int status;
+        std::string driveGroup; // "uris"."driveGroup" ends with it
+        double blocks;          // "512blocks"
+        const char* unit;
+    };
+    const std::string g0 = C + "/drivegroups/0/freespaces/";
+    const std::string c = C + "/freespaces/";
+    for (const Case& k : {
+             // Drive-group form: the hole from the identifier, the group from the path.
+             Case{g0 + "0", 200, "/driveGroups/0", 199936, "MB"},
+             Case{g0 + "1", 200, "/driveGroups/0", 500000, "GB"},
+             Case{g0 + "1025", 200, "/driveGroups/0", 500000, "GB"},
+             Case{g0 + "66561", 200, "/driveGroups/0", 500000, "GB"},
+             Case{g0 + "5", 200, "/driveGroups/0", 0, "KB"},
+             Case{g0 + "abc", 200, "/driveGroups/0", 199936, "MB"},
+             Case{C + "/drivegroups/1/freespaces/0", 200, "/driveGroups/1", 3000000, "GB"},
+             // Controller form: both from the identifier.
+             Case{c + "1", 200, "/driveGroups/0", 500000, "GB"},
+             Case{c + "1024", 200, "/driveGroups/1", 3000000, "GB"},
+             Case{c + "1025", 200, "/driveGroups/1", 0, "KB"},
+             Case{c + "abc", 200, "/driveGroups/0", 199936, "MB"},
+         }) {
+        const Answer answer = request(k.path);
+        ASSERT_EQ(k.status, answer.status) << k.path << text(answer.body);
+        const json::Object& value = answer.body["value"];
+        const std::string driveGroup = string(value["uris"]["driveGroup"]);
+        EXPECT_EQ(k.driveGroup, driveGroup.substr(driveGroup.size() - k.driveGroup.size())) << k.path;
+        EXPECT_EQ(k.blocks, number(value["properties"]["size"]["free"]["512blocks"])) << k.path;
+        EXPECT_EQ(k.unit, string(value["properties"]["size"]["free"]["unit"])) << k.path;
+        EXPECT_EQ(k.path.substr(k.path.rfind('/') + 1), string(value["properties"]["displayId"])) << k.path;
+    }
+}
+
+TEST_F(DriveGroupResources, FreeSpaceFailuresByForm)
+{
+    struct Case {
+        std::string path;
+        int status;
+        std::uint64_t code;
+    };
+    const std::vector<Case> cases = {
+        {C + "/drivegroups/x1/freespaces/0", 404, 69633},
+        {"/servers/0/controllers/x1/freespaces/0", 200, 69633},
+        {C + "/drivegroups/256/freespaces/0", 400, 69634},
+        {C + "/freespaces/2048", 400, 69634},
+        {"/servers//controllers/0/freespaces/0", 400, 69633},
+        {C + "/drivegroups/x1/freespaces", 404, 69633},
+        {C + "/drivegroups/2/freespaces", 400, 69634},
+    };
+    for (const Case& k : cases) {
+        const Answer answer = request(k.path);
+        EXPECT_EQ(k.status, answer.status) << k.path;
+        EXPECT_EQ(k.code, codeOf(answer.body)) << k.path << text(answer.body);
+        EXPECT_EQ(answer.body.end(), answer.body.Find("value")) << k.path;
+    }
+    // The configuration read failing: its own status, by form.
+    state().failures["getConfigurationData"] = 3;
+    for (const Case& k :
+         {Case{C + "/drivegroups/0/freespaces/0", 500, 3}, Case{C + "/freespaces/0", 200, 3},
+          Case{C + "/drivegroups/0/freespaces", 500, 3}, Case{C + "/freespaces", 400, 0x10003}}) {
+        const Answer answer = request(k.path);
+        EXPECT_EQ(k.status, answer.status) << k.path;
+        EXPECT_EQ(k.code, codeOf(answer.body)) << k.path << text(answer.body);
+    }
+}
+
+TEST_F(DriveGroupResources, FreeSpaceLists)
+{
+    const Answer group = request(C + "/drivegroups/0/freespaces");
+    ASSERT_EQ(200, group.status) << text(group.body);
+    EXPECT_EQ(2, number(group.body["count"]));
+    const json::Array& entries = group.body["values"];
+    ASSERT_EQ(2u, entries.Size());
+    const json::Object& second = entries[1];
+    EXPECT_EQ(std::string(PREFIX) + C + "/drivegroups/0/freespaces/1", string(second["self"]["uri"]));
+    EXPECT_EQ("1", string(second["properties"]["displayId"]));
+    // The list entry and the resource of one free space carry the same size.
+    Answer one = request(C + "/drivegroups/0/freespaces/1");
+    EXPECT_EQ(elementText(one.body["value"]["properties"]["size"]),
+              elementText(second["properties"]["size"]));
+
+    const Answer controller = request(C + "/freespaces");
+    ASSERT_EQ(200, controller.status) << text(controller.body);
+    std::vector<std::string> ids;
+    for (const json::UnknownElement& entry : controller.body["values"].CastTo<json::Array>()) {
+        ids.push_back(string(entry["properties"]["displayId"]));
+    }
+    EXPECT_EQ((std::vector<std::string>{"0", "1", "1024"}), ids);
+    EXPECT_EQ(3, number(controller.body["count"]));
+}
+
+TEST_F(DriveGroupResources, MissingRepository)
+{
+    plugins::support::ScopedCommandTable none(nullptr);
+    struct Case {
+        std::string path;
+        int status;
+    };
+    for (const Case& k :
+         {Case{C + "/drivegroups/0", 500}, Case{C + "/driveGroups/0/configurationservice", 500},
+          Case{C + "/drivegroups/0/freespaces", 500}, Case{C + "/drivegroups/0/freespaces/0", 500},
+          Case{C + "/freespaces", 200}, Case{C + "/freespaces/0", 200}}) {
+        const Answer answer = request(k.path);
+        EXPECT_EQ(k.status, answer.status) << k.path;
+        EXPECT_EQ(5057u, codeOf(answer.body)) << k.path;
     }
 }
 
