@@ -26,7 +26,7 @@ const RouteTable<DriveGroupsPlugin>& DriveGroupsPlugin::routes()
     static const std::string groups = "/servers/{server_id}/controllers/{controller_id}/drivegroups";
     static const RouteTable<P> table = {
         {RestApi::GET, "/controller/{controller_id}/drivegroups", true, &P::getDriveGroups},
-        {RestApi::GET, groups, true, nullptr},
+        {RestApi::GET, groups, true, &P::getDriveGroupList},
         {RestApi::POST, groups, true, nullptr},
     };
     return table;

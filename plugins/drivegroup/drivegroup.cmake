@@ -11,6 +11,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelperProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupConfigurationService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp

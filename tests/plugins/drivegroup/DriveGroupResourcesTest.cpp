@@ -406,7 +406,7 @@ TEST_F(DriveGroupResources, MissingRepository)
     for (const Case& k :
          {Case{C + "/drivegroups/0", 500}, Case{C + "/driveGroups/0/configurationservice", 500},
           Case{C + "/drivegroups/0/freespaces", 500}, Case{C + "/drivegroups/0/freespaces/0", 500},
-          Case{C + "/freespaces", 200}, Case{C + "/freespaces/0", 200}}) {
+          Case{C + "/freespaces", 200}, Case{C + "/freespaces/0", 200}, Case{C + "/drivegroups", 500}}) {
         const Answer answer = request(k.path);
         EXPECT_EQ(k.status, answer.status) << k.path;
         EXPECT_EQ(5057u, codeOf(answer.body)) << k.path;
