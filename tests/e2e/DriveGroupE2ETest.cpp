@@ -11,12 +11,15 @@
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
 
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -51,10 +54,34 @@ protected:
         if (!createAccounts()) {
             return;
         }
+        char dir[] = "/tmp/orvik-drivegroup-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        s_dir = dir;
+        s_socket = s_dir + "/sim.sock";
         e2e::ServerOptions options = sessionOptions();
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/drive-group-hardware.json";
+        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
         startServer(options);
     }
+    static void TearDownTestSuite()
+    {
+        SimulatedSessionsTest::TearDownTestSuite();
+        if (!s_dir.empty()) {
+            ::rmdir(s_dir.c_str());
+        }
+    }
+
+    // One control line through drovexsim-ctl; its exit status, the answer in `out`.
+    static int control(const std::string& line)
+    {
+        std::string out;
+        const int status = e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out);
+        EXPECT_EQ(0, status) << line << ": " << out;
+        return status;
+    }
+
+    static std::string s_dir;
+    static std::string s_socket;
 
     // A GET answered 200 in both sessions with the same document.
     static json::Object document(const std::string& path)
@@ -76,6 +103,9 @@ protected:
         return ids;
     }
 };
+
+std::string DriveGroupE2E::s_dir;
+std::string DriveGroupE2E::s_socket;
 
 TEST_F(DriveGroupE2E, OwnAndForeignDriveGroupLists)
 {
@@ -319,6 +349,26 @@ TEST_F(DriveGroupE2E, LegacyResources)
         EXPECT_EQ(200, answer.status) << path;
         EXPECT_EQ(0u, parse(answer).Size()) << path;
     }
+}
+
+// A failing controller-information read (made visible by an override that
+// raises the controller's event, so the repository reads the record again)
+// answers the drive group and the list with the mapped status of the failure.
+TEST_F(DriveGroupE2E, FailedControllerReads)
+{
+    ASSERT_EQ(0, control("fail 0 ctrlInfo 3"));
+    ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0x5D0 width=2 value=4096"));
+    for (const std::string& path : {controllerPath(0) + "/drivegroups/0", controllerPath(0) + "/drivegroups",
+                                    controllerPath(0) + "/driveGroups/0/configurationservice"}) {
+        const HttpResponse answer = full("GET", path);
+        EXPECT_EQ(500, answer.status) << path << " " << answer.body;
+        const json::Object document = parse(answer);
+        EXPECT_NE(0, numberOf(document["status"][0]["code"])) << path;
+        EXPECT_EQ(document.end(), document.Find("count")) << path;
+    }
+    control("clearfaults");
+    control("overrides 0 clear");
+    EXPECT_EQ(200, full("GET", controllerPath(0) + "/drivegroups/0").status);
 }
 
 } // namespace
