@@ -242,6 +242,26 @@ TEST_F(DriveGroupResources, ConfigurationService)
               std::vector<std::string>({answer.body.begin()->name, std::next(answer.body.begin())->name}));
 }
 
+// No dedicated spares allowed: none per drive group, and the one configured
+// leaves the controller one below what it may hold.
+TEST_F(DriveGroupResources, ConfigurationServiceWithoutDedicatedSpares)
+{
+    state().ctrlInfoBytes[ci::kMaxDedHSPs.offset] = le(0, 2);
+    state().ctrlInfoBytes[ci::kMaxConfigurablePds.offset] = le(48, 2);
+    Answer answer = request(C + "/driveGroups/1/configurationservice");
+    ASSERT_EQ(200, answer.status) << text(answer.body);
+    const json::Object& p = answer.body["value"]["properties"];
+    EXPECT_EQ(0, number(p["maxLimit"]["dedicatedHotSparePerDriveGroup"]));
+    EXPECT_EQ(48, number(p["maxLimit"]["configurablePhysicalDevice"]));
+    EXPECT_EQ(-1, number(p["configurable"]["dedicatedHotSpare"]));
+    EXPECT_EQ(1, number(p["configured"]["virtualDrive"]));
+    EXPECT_EQ(15, number(p["configurable"]["virtualDrive"]));
+    EXPECT_EQ("0", string(p["raidLevels"][std::size_t{0}]["raidLevel"]));
+    const json::Array& allowed = p["allowedConfiguration"];
+    ASSERT_EQ(1u, allowed.Size());
+    EXPECT_EQ("1024", string(allowed[0]["freeSpaceDisplayId"]));
+}
+
 TEST_F(DriveGroupResources, ConfigurationServiceFailures)
 {
     struct Case {
