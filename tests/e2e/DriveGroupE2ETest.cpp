@@ -42,6 +42,38 @@ std::string uriOf(const std::string& path)
     return std::string(E2EServer::URI_PREFIX) + path;
 }
 
+// The properties of a drive group in order; the list names "isTransportReady"
+// before "powerSavingPolicyMismatchReason", the document after it.
+Names propertyNames(bool transportReadyFirst)
+{
+    Names names = {"displayId",
+                   "raidLevel",
+                   "displayRaidLevel",
+                   "locality",
+                   "size",
+                   "health",
+                   "virtualDriveCount",
+                   "physicalDeviceCount",
+                   "dedicatedHotSpareCount",
+                   "physicalDeviceCountInSpan",
+                   "freeSpaceCount",
+                   "encryption",
+                   "type",
+                   "protection",
+                   "diskCachePolicy",
+                   "emulation",
+                   "powerSavingOptions",
+                   "setting",
+                   "current"};
+    if (transportReadyFirst) {
+        names.insert(names.end(), {"isTransportReady", "powerSavingPolicyMismatchReason"});
+    } else {
+        names.insert(names.end(), {"powerSavingPolicyMismatchReason", "isTransportReady"});
+    }
+    names.push_back("physicalDevices");
+    return names;
+}
+
 const json::Array& arrayOf(const json::UnknownElement& element)
 {
     return element;
@@ -115,29 +147,7 @@ TEST_F(DriveGroupE2E, OwnAndForeignDriveGroupLists)
     EXPECT_EQ(3, numberOf(own["count"]));
     const json::Object mirror = own["values"][0];
     EXPECT_EQ((Names{"self", "uris", "properties"}), memberNames(mirror));
-    EXPECT_EQ((Names{"displayId",
-                     "raidLevel",
-                     "displayRaidLevel",
-                     "locality",
-                     "size",
-                     "health",
-                     "virtualDriveCount",
-                     "physicalDeviceCount",
-                     "dedicatedHotSpareCount",
-                     "physicalDeviceCountInSpan",
-                     "freeSpaceCount",
-                     "encryption",
-                     "type",
-                     "protection",
-                     "diskCachePolicy",
-                     "emulation",
-                     "powerSavingOptions",
-                     "setting",
-                     "current",
-                     "isTransportReady",
-                     "powerSavingPolicyMismatchReason",
-                     "physicalDevices"}),
-              memberNames(mirror["properties"]));
+    EXPECT_EQ(propertyNames(true), memberNames(mirror["properties"]));
     const json::Object& p = mirror["properties"];
     EXPECT_EQ("FDE", textOf(p["encryption"]));
     EXPECT_EQ("TYPE_1", textOf(p["protection"]));
@@ -195,29 +205,7 @@ TEST_F(DriveGroupE2E, OneDriveGroup)
     EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/3?cache=1"), textOf(value["self"]["uri"]));
     EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/3/spares"), textOf(value["uris"]["spares"]));
     const json::Object& p = value["properties"];
-    EXPECT_EQ((Names{"displayId",
-                     "raidLevel",
-                     "displayRaidLevel",
-                     "locality",
-                     "size",
-                     "health",
-                     "virtualDriveCount",
-                     "physicalDeviceCount",
-                     "dedicatedHotSpareCount",
-                     "physicalDeviceCountInSpan",
-                     "freeSpaceCount",
-                     "encryption",
-                     "type",
-                     "protection",
-                     "diskCachePolicy",
-                     "emulation",
-                     "powerSavingOptions",
-                     "setting",
-                     "current",
-                     "powerSavingPolicyMismatchReason",
-                     "isTransportReady",
-                     "physicalDevices"}),
-              memberNames(p));
+    EXPECT_EQ(propertyNames(false), memberNames(p));
     EXPECT_EQ("3", textOf(p["displayId"]));
     EXPECT_EQ("10", textOf(p["displayRaidLevel"]));
     EXPECT_EQ(1, numberOf(p["dedicatedHotSpareCount"]));
