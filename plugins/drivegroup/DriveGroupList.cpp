@@ -102,7 +102,8 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const ParameterMa
                     return steps::commandFailure(reply, target, status);
                 }
                 const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
-                const std::string uri = base + "/" + displayValue;
+                std::string uri = base;
+                uri.append("/").append(displayValue);
                 utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") %
                     server::numberAt(entry, {"dataProtection"});
 

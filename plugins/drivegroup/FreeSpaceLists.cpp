@@ -102,7 +102,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Paramet
                 const std::string id = std::to_string(RaidUtility::freeSpaceId(
                     static_cast<std::uint16_t>(driveGroupId), static_cast<std::uint16_t>(hole)));
                 json::Object self;
-                self["uri"] = json::String(base + "/" + id);
+                std::string uri = base;
+                uri.append("/").append(id);
+                self["uri"] = json::String(uri);
                 self["type"] = json::String("FREE-SPACE");
                 json::Object properties;
                 properties["raidLevel"] = json::String(raidLevel);
