@@ -15,6 +15,8 @@
 #include "plugins/controller/ControllersPluginProxy.h"
 #include "plugins/controlleroperations/ControllerOperationsPluginProxy.h"
 #include "plugins/drivegroup/DriveGroupHelperProxy.h"
+#include "plugins/drivegroup/DriveGroupPluginProxy.h"
+#include "plugins/drivegroup/DriveGroupsPluginProxy.h"
 #include "plugins/enclosure/EnclosurePluginProxy.h"
 #include "plugins/enclosure/EnclosuresPluginProxy.h"
 #include "plugins/energypack/BatteryPluginProxy.h"
@@ -26,7 +28,6 @@
 #include "plugins/family/zq/ControllerPluginZQProxy.h"
 #include "plugins/firmware/FirmwarePluginProxy.h"
 #include "plugins/flash/FlashUtilsPluginProxy.h"
-#include "plugins/flash/LegacyDriveGroupsPluginProxy.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/health/HealthStatusPluginNewProxy.h"
 #include "plugins/logicaldrive/LogicalDrivePluginProxy.h"
@@ -76,7 +77,8 @@ void registerBuiltinPlugins()
     static PluginRegistration<EnclosuresPluginProxy> enclosures;
     static PluginRegistration<FlashUtilsPluginProxy> flashUtils;
     static PluginRegistration<FirmwarePluginProxy> firmware;
-    static PluginRegistration<LegacyDriveGroupsPluginProxy> legacyDriveGroups;
+    static PluginRegistration<DriveGroupPluginProxy> driveGroup;
+    static PluginRegistration<DriveGroupsPluginProxy> driveGroups;
     static PluginRegistration<EventHandlerPluginProxy> eventHandler;
     static PluginRegistration<LogicalDrivePluginProxy> logicalDrive;
     static PluginRegistration<LogicalDrivesPluginProxy> logicalDrives;

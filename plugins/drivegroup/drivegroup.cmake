@@ -1,5 +1,7 @@
-# The array scan (the array-helper document and its cache) and the RAID
-# arithmetic of drive groups; part of libHubrex.
+# The array scan (the array-helper document and its cache), the RAID
+# arithmetic of drive groups, the drive-group plugin (one drive group, its
+# configuration service and free spaces) and the drive-groups plugin (the
+# drive-group list); part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ArrayExtents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperCache.cpp
@@ -7,6 +9,19 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelperProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupConfigurationService.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSettings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupsPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupsPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceLists.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
 )

@@ -49,12 +49,19 @@ std::string errorText(const _COMMAND_HELPER_INFO& table, int status)
 std::string generationName(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
                            const std::string& serverId, const std::string& sessionId)
 {
+    std::string name;
+    readGenerationName(table, controllerId, serverId, sessionId, name);
+    return name;
+}
+
+int readGenerationName(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId, const std::string& serverId,
+                       const std::string& sessionId, std::string& name)
+{
     // The repository writes at most 4 characters and their end; the rest stays zero.
-    char name[8] = {};
-    if (table.getControllerGenName(controllerId, name, serverId.c_str(), sessionId.c_str()) != 0) {
-        return std::string();
-    }
-    return std::string(name, strnlen(name, sizeof name));
+    char text[8] = {};
+    const int status = table.getControllerGenName(controllerId, text, serverId.c_str(), sessionId.c_str());
+    name = status != 0 ? std::string() : std::string(text, strnlen(text, sizeof text));
+    return status;
 }
 
 Reply::Status answerCommandFailure(Reply& reply, const _COMMAND_HELPER_INFO& table, int status,

@@ -39,6 +39,10 @@ HUBREX_EXPORT std::string errorText(const _COMMAND_HELPER_INFO& table, int statu
 // name for every plugin, whatever buffer the command is given.
 HUBREX_EXPORT std::string generationName(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
                                          const std::string& serverId, const std::string& sessionId);
+// The same with the command's status (0: `name` holds the name).
+HUBREX_EXPORT int readGenerationName(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+                                     const std::string& serverId, const std::string& sessionId,
+                                     std::string& name);
 
 // The command-failure answer for a status of the table's commands: the code
 // of the table's text for it and the description of that code for the

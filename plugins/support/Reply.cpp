@@ -135,7 +135,18 @@ Reply::Status Reply::missingServerId()
 
 Reply::Status Reply::repositoryNotInitialized()
 {
-    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, REPOSITORY_MISSING_CODE, REPOSITORY_MISSING_TEXT);
+    return repositoryNotInitialized(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+}
+
+Reply::Status Reply::repositoryNotInitialized(Status httpStatus)
+{
+    return failure(httpStatus, REPOSITORY_MISSING_CODE, REPOSITORY_MISSING_TEXT);
+}
+
+Reply::Status Reply::commandStatusFailure(int libraryStatus, Status httpStatus)
+{
+    return failure(httpStatus, static_cast<std::uint64_t>(static_cast<std::uint32_t>(libraryStatus)),
+                   JsonConstants::FAILURE);
 }
 
 Reply::Status Reply::insufficientPermission()
@@ -345,11 +356,6 @@ Reply::Status Reply::operationRefusedForElement(Status httpStatus, const std::st
 {
     return failure(httpStatus, codeOf(JsonConstants::INVALID_ID_CODE),
                    std::string(JsonConstants::INVALID_ACTION) + "." + " Operation Details : " + " " + verb);
-}
-
-Reply::Status Reply::repositoryNotInitialized(Status httpStatus)
-{
-    return failure(httpStatus, REPOSITORY_MISSING_CODE, REPOSITORY_MISSING_TEXT);
 }
 
 Reply::Status Reply::invalidUriParameter(Status httpStatus)

@@ -73,6 +73,8 @@ public:
     // 500 {5057, "Repository Not Initialized"}: no repository library, no
     // command-table access object or no command table.
     Status repositoryNotInitialized();
+    // The same with another status (the controller's free spaces answer it with 200).
+    Status repositoryNotInitialized(Status httpStatus);
     // 403 {5062, "User does not posses sufficient permission to perform this Operation."}.
     Status insufficientPermission();
     // 404 {12, "failure"}: a controller id that is no controller index.
@@ -81,6 +83,9 @@ public:
     // of the array scan failed with that controller status (1026, no
     // controller library for the server, answers repositoryNotInitialized).
     Status configurationReadFailed(int libraryStatus);
+    // {libraryStatus, "failure"}: a controller command failed and its own
+    // status is the code (the free-space resources' configuration read).
+    Status commandStatusFailure(int libraryStatus, Status httpStatus);
     // 400 {86017, "Operation failed because of a resource reservation error"}.
     Status resourceReservationError();
     // The same with another status (the enclosures list answers it with 500).
@@ -127,8 +132,6 @@ public:
     // Details :  " verb}: a request the element refuses for what it is (a
     // drive holding the operating system).
     Status operationRefusedForElement(Status httpStatus, const std::string& verb);
-    // {5057, "Repository Not Initialized"} with another HTTP status than 500.
-    Status repositoryNotInitialized(Status httpStatus);
     // {5002, "Invalid URI Parameter"}: a request that names nothing to change,
     // a value out of range or a file that is no firmware image.
     Status invalidUriParameter(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);

@@ -20,6 +20,8 @@ namespace drovexsim {
 //              osPartition (the host's system partition is on its disk: command 0/8 shows it)}],
 //     arrays [{ref, drives [device ids]}],
 //     virtualDrives [{targetId, raid (10, 50, 60: spanned over the arrays), arrays [refs], sizeGB,
+//                     startGB (first block of its spans; else right after the drives before it),
+//                     secured (encrypted),
 //                     name, state, stripeCode, rlq, diskCache, emulation, powerSaving,
 //                     powerSavingCurrent, powerSavingOptions, dataProtection,
 //                     osVolume (the host boots from it: commands 1/12 and 0/8 show it),

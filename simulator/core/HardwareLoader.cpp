@@ -581,6 +581,10 @@ void loadController(Hardware& hw, const json::Object& o)
             v.blocks = member(vo, "sizeGB")
                            ? static_cast<std::uint64_t>(number(vo, "sizeGB", 0) * kBlocksPerGB)
                            : capacity;
+            if (member(vo, "startGB")) {
+                v.startBlock = static_cast<std::uint64_t>(number(vo, "startGB", 0) * kBlocksPerGB);
+            }
+            v.secured = flag(vo, "secured", false);
             v.stripeCode = static_cast<std::uint8_t>(integer(vo, "stripeCode", 7));
             v.state = vdState(vo);
             v.name = text(vo, "name", "");

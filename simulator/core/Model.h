@@ -13,6 +13,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ struct VirtualDrive {
     std::uint8_t raidLevel = 0;
     std::vector<std::uint16_t> arrays; // spans: drive group refs
     std::uint64_t blocks = 0;
+    // First block of each span on its array; unset: right after the virtual
+    // drives before it on that array (a gap before it is free space).
+    std::optional<std::uint64_t> startBlock;
     std::uint8_t stripeCode = 7; // 64 KiB
     std::uint8_t state = 3;      // drovex::LdState
     std::string name;

@@ -7,3 +7,9 @@ orvik_e2e_test(HealthE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/HealthE2ETest.cp
 orvik_test_paths(HealthE2ETests ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
   ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)
 add_dependencies(HealthE2ETests DrovexSimCtl)
+# The drive-group list, one drive group, its configuration service and the
+# free spaces behind nginx, over the controller simulator.
+orvik_e2e_test(DriveGroupE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/DriveGroupE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(DriveGroupE2ETests ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
+  ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)
+add_dependencies(DriveGroupE2ETests DrovexSimCtl)

@@ -59,21 +59,6 @@ std::string nameOf(const ProfileInputs& in, NameOf lookup, std::uint8_t code)
     return name;
 }
 
-// {"default": name, "allowed": [names]}; no "allowed" when nothing is allowed.
-json::Object property(const std::string& defaultName, const std::vector<std::string>& allowed)
-{
-    json::Object object;
-    object["default"] = json::String(defaultName);
-    if (!allowed.empty()) {
-        json::Array names;
-        for (const std::string& name : allowed) {
-            names.Insert(json::String(name));
-        }
-        object["allowed"] = names;
-    }
-    return object;
-}
-
 // The names of codes 0 .. count - 1.
 std::vector<std::string> allCodes(const ProfileInputs& in, NameOf lookup, std::size_t count)
 {
@@ -84,38 +69,16 @@ std::vector<std::string> allCodes(const ProfileInputs& in, NameOf lookup, std::s
     return names;
 }
 
-json::Object stripeSize(int code)
-{
-    std::uint16_t value = 0;
-    std::string unit;
-    VirtualDrivePropertyMapper::getStripeSizeFromCode(static_cast<std::uint8_t>(code), value, unit);
-    json::Object size;
-    size["value"] = json::Number(value);
-    size["unit"] = json::String(unit);
-    return size;
-}
-
 json::Object stripeSizes(const ProfileInputs& in, int profile)
 {
     json::Object object;
     json::Array allowed;
     if (in.ygv) {
-        object["default"] = stripeSize(YGV_STRIPE_CODE);
-        allowed.Insert(stripeSize(YGV_STRIPE_CODE));
+        object["default"] = stripeSizeOf(YGV_STRIPE_CODE);
+        allowed.Insert(stripeSizeOf(YGV_STRIPE_CODE));
     } else {
-        object["default"] = stripeSize(profile == 1 ? in.mfcStripeCode : SSCD_STRIPE_CODE);
-        // Counted in an int: a largest code of 255 still ends the loop.
-        for (int code = in.smallestStripeCode; code <= in.largestStripeCode; ++code) {
-            allowed.Insert(stripeSize(code));
-        }
-        if (utils::formatted_log_t::writes(utils::DEBUG)) {
-            utils::formatted_log_t(utils::DEBUG, "allowedStripeSizes = %1%") % allowed.Size();
-            for (std::size_t i = 0; i < allowed.Size(); ++i) {
-                const json::Object& size = allowed[i];
-                utils::formatted_log_t(utils::DEBUG, "allowedStripeSizes[ %1% ] = %2% ") % i %
-                    size["value"].CastTo<json::Number>().Value();
-            }
-        }
+        object["default"] = stripeSizeOf(profile == 1 ? in.mfcStripeCode : SSCD_STRIPE_CODE);
+        allowed = allowedStripeSizes(in.smallestStripeCode, in.largestStripeCode);
     }
     if (!allowed.Empty()) {
         object["allowed"] = allowed;
@@ -138,15 +101,15 @@ json::Object profileObject(const ProfileInputs& in, int profile)
     p["settingId"] = json::Number(profile);
     p["stripeSize"] = stripeSizes(in, profile);
     p["initialization"] =
-        property(nameOf(in, &M::getInitializationName, NONE_CODE),
+        settingChoice(nameOf(in, &M::getInitializationName, NONE_CODE),
                  allCodes(in, &M::getInitializationName, in.mapper.getInitializationCount()));
 
     std::vector<std::string> encryption = {nameOf(in, &M::getEncryptionName, NONE_CODE)};
     if (in.lockKeyUsable) {
         encryption.push_back(nameOf(in, &M::getEncryptionName, FDE_CODE));
     }
-    p["encryption"] = property(encryption.front(), encryption);
-    p["protection"] = property(
+    p["encryption"] = settingChoice(encryption.front(), encryption);
+    p["protection"] = settingChoice(
         nameOf(in, &M::getProtectionName, NONE_CODE),
         {nameOf(in, &M::getProtectionName, NONE_CODE), nameOf(in, &M::getProtectionName, TYPE2_CODE)});
 
@@ -156,11 +119,11 @@ json::Object profileObject(const ProfileInputs& in, int profile)
     if (profile == 3 || !in.noCache) {
         readPolicies.push_back(readAhead);
     }
-    p["readPolicy"] = property(profile != 1 || in.mfcReadAhead ? readAhead : noReadAhead, readPolicies);
+    p["readPolicy"] = settingChoice(profile != 1 || in.mfcReadAhead ? readAhead : noReadAhead, readPolicies);
 
     const WritePolicyOffer write = profile == 1 ? profile1WritePolicy(in.w1, in.m12, in.m14, in.w7, in.ygv)
                                                 : sscdWritePolicy(profile, in.t);
-    p["writePolicy"] = property(write.defaultName, write.allowed);
+    p["writePolicy"] = settingChoice(write.defaultName, write.allowed);
 
     const std::string directIo = nameOf(in, &M::getIOCachePolicyName, DIRECT_IO);
     const std::string cachedIo = nameOf(in, &M::getIOCachePolicyName, CACHED_IO);
@@ -168,16 +131,16 @@ json::Object profileObject(const ProfileInputs& in, int profile)
     if (!in.ygv && !in.noCache) {
         ioPolicies.push_back(cachedIo);
     }
-    p["ioCachePolicy"] = property(profile == 1 && in.mfcCachedIo ? cachedIo : directIo, ioPolicies);
+    p["ioCachePolicy"] = settingChoice(profile == 1 && in.mfcCachedIo ? cachedIo : directIo, ioPolicies);
     p["diskCachePolicy"] =
-        property(nameOf(in, &M::getDiskCachePolicyName, DISK_CACHE_DISABLED),
+        settingChoice(nameOf(in, &M::getDiskCachePolicyName, DISK_CACHE_DISABLED),
                  allCodes(in, &M::getDiskCachePolicyName, in.mapper.getDiskCachePolicyCount()));
-    p["accessPolicy"] = property(
+    p["accessPolicy"] = settingChoice(
         nameOf(in, &M::getAccessPolicyName, READ_WRITE),
         {nameOf(in, &M::getAccessPolicyName, READ_WRITE), nameOf(in, &M::getAccessPolicyName, READ_ONLY)});
-    p["clusterAccess"] = property(nameOf(in, &M::getClusterAccessName, NONE_CODE),
+    p["clusterAccess"] = settingChoice(nameOf(in, &M::getClusterAccessName, NONE_CODE),
                                   allCodes(in, &M::getClusterAccessName, in.mapper.getClusterAccessCount()));
-    p["emulation"] = property(nameOf(in, &M::getEmulationName, NONE_CODE),
+    p["emulation"] = settingChoice(nameOf(in, &M::getEmulationName, NONE_CODE),
                               allCodes(in, &M::getEmulationName, in.mapper.getEmulationCount()));
 
     json::Object powerSaving;
@@ -194,6 +157,49 @@ json::Object profileObject(const ProfileInputs& in, int profile)
 }
 
 } // namespace
+
+json::Object settingChoice(const std::string& defaultName, const std::vector<std::string>& allowed)
+{
+    json::Object object;
+    object["default"] = json::String(defaultName);
+    if (!allowed.empty()) {
+        json::Array names;
+        for (const std::string& name : allowed) {
+            names.Insert(json::String(name));
+        }
+        object["allowed"] = names;
+    }
+    return object;
+}
+
+json::Object stripeSizeOf(int code)
+{
+    std::uint16_t value = 0;
+    std::string unit;
+    VirtualDrivePropertyMapper::getStripeSizeFromCode(static_cast<std::uint8_t>(code), value, unit);
+    json::Object size;
+    size["value"] = json::Number(value);
+    size["unit"] = json::String(unit);
+    return size;
+}
+
+json::Array allowedStripeSizes(int smallest, int largest, int largestShown)
+{
+    json::Array allowed;
+    // Counted in an int: a largest code of 255 still ends the loop.
+    for (int code = smallest; code <= largest && code <= largestShown; ++code) {
+        allowed.Insert(stripeSizeOf(code));
+    }
+    if (utils::formatted_log_t::writes(utils::DEBUG)) {
+        utils::formatted_log_t(utils::DEBUG, "allowedStripeSizes = %1%") % allowed.Size();
+        for (std::size_t i = 0; i < allowed.Size(); ++i) {
+            const json::Object& size = allowed[i];
+            utils::formatted_log_t(utils::DEBUG, "allowedStripeSizes[ %1% ] = %2% ") % i %
+                size["value"].CastTo<json::Number>().Value();
+        }
+    }
+    return allowed;
+}
 
 WritePolicyOffer profile1WritePolicy(bool w1, bool m12, bool m14, bool w7, bool ygv)
 {

@@ -30,6 +30,15 @@ struct WritePolicyOffer {
 // (m14), CtrlInfo adapter operations bit 7 (w7) and the software-RAID kind.
 HUBREX_EXPORT WritePolicyOffer profile1WritePolicy(bool w1, bool m12, bool m14, bool w7, bool ygv);
 
+// {"default": name, "allowed": [names]}; no "allowed" when nothing is allowed.
+HUBREX_EXPORT json::Object settingChoice(const std::string& defaultName, const std::vector<std::string>& allowed);
+
+// {"value", "unit"} of a stripe-size code.
+HUBREX_EXPORT json::Object stripeSizeOf(int code);
+// The stripe sizes of codes `smallest` up to `largest` (none past
+// `largestShown`), ascending, logged at the debug level.
+HUBREX_EXPORT json::Array allowedStripeSizes(int smallest, int largest, int largestShown = 255);
+
 // Appends profiles 1, 2 and 3 to `settings`.
 HUBREX_EXPORT void buildSettingsProfiles(const drovex::ConstRecord& ctrlInfo,
                                          const drovex::ConstRecord& mfcDefaults,

@@ -97,7 +97,13 @@ ConfiguredCounts configuredCounts(const support::ConfigDataView& config)
     return counts;
 }
 
-// Target ids 0 .. maximum - 1 that no logical drive holds, ascending.
+double signedDifference(const ConstRecord& info, drovex::Field maximum, std::int64_t used)
+{
+    return static_cast<double>(static_cast<std::int64_t>(info.get(maximum)) - used);
+}
+
+} // namespace
+
 json::Array availableTargetIds(const ConstRecord& info, const support::ConfigDataView& config)
 {
     std::vector<bool> used(static_cast<std::size_t>(info.get(ctrlinfo::kMaxLDs)), false);
@@ -115,13 +121,6 @@ json::Array availableTargetIds(const ConstRecord& info, const support::ConfigDat
     }
     return ids;
 }
-
-double signedDifference(const ConstRecord& info, drovex::Field maximum, std::int64_t used)
-{
-    return static_cast<double>(static_cast<std::int64_t>(info.get(maximum)) - used);
-}
-
-} // namespace
 
 HTTP::HTTPStatus_ buildConfigurationService(ConfigurationAccess& access,
                                             const ConfigurationServicePolicy& policy,

@@ -9,7 +9,10 @@
 //     gx::CommandTableConfigurationAccess access(*table, plugin, controllerId, serverId, session);
 //     return gx::buildConfigurationService(access, gx::GX3_POLICY, request, response);
 
+#include "controllerlib/RecordAccess.h"
 #include "http/HTTPCommand.h"
+#include "json/Array.h"
+#include "plugins/support/ConfigDataView.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -78,6 +81,11 @@ HUBREX_EXPORT extern const ConfigurationServicePolicy GX3_POLICY;
 // The GX2 service: "virtualDrivePerDriveGroup" always, the failed
 // physical-devices request logged.
 HUBREX_EXPORT extern const ConfigurationServicePolicy GX2_POLICY;
+
+// Target ids 0 .. CtrlInfo maximum of logical drives - 1 that no logical
+// drive of the configuration holds, ascending.
+HUBREX_EXPORT json::Array availableTargetIds(const drovex::ConstRecord& ctrlInfo,
+                                             const support::ConfigDataView& config);
 
 struct ConfigurationServiceRequest {
     std::string serverId;       // as it came in the path

@@ -87,6 +87,9 @@ Bytes buildConfigRecord(const Controller& c, const std::vector<DriveGroup>& arra
             drives += members;
             std::uint64_t dataDrives = raidCapacity(v.raidLevel, members, 1);
             std::uint64_t perDrive = dataDrives == 0 ? 0 : v.blocks / v.arrays.size() / dataDrives;
+            if (v.startBlock) {
+                nextBlock[v.arrays[s]] = *v.startBlock;
+            }
             r.set(span + configdata::kSpanStartBlock.offset, configdata::kSpanStartBlock.width,
                   nextBlock[v.arrays[s]]);
             r.set(span + configdata::kSpanNumBlocks.offset, configdata::kSpanNumBlocks.width, perDrive);

@@ -130,6 +130,7 @@ Bytes buildCtrlInfo(const Controller& c)
     if (c.family == Family::ZQ) {
         writeZqControllerInfo(c, r);
     }
+    writeGx2ConfigurationCapabilities(r, c);
     return b;
 }
 

@@ -40,6 +40,8 @@ Bytes buildAlarmState(const Controller& c);
 // of a main-edition controller (ConfigurationCapabilities.cpp).
 void writeConfigurationCapabilities(const drovex::MutableRecord& r, const Controller& c);
 void writeConfigurationDefaults(const drovex::MutableRecord& r, const Controller& c);
+// The same of a GX2 controller (Gx2ConfigurationCapabilities.cpp).
+void writeGx2ConfigurationCapabilities(const drovex::MutableRecord& r, const Controller& c);
 // Puts the records of the controller's settings (manufacturing data,
 // personality, behaviour mode, profiles, OEM ids, BIOS, schedules, key id)
 // among its blobs, where the reads and the setters find them;

@@ -54,11 +54,14 @@ void ArrayScanFixture::TearDown()
 Answer ArrayScanFixture::scan(const std::string& server, const std::string& controller,
                               const std::string& query)
 {
+    return request("/servers/" + server + "/controller/" + controller + "/arrayhelper" + query);
+}
+
+Answer ArrayScanFixture::request(const std::string& path, http::RestApi::RestVerb_ verb, const json::Object& body)
+{
     std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(
         http::SessionCookie::create(g_session, http::Cookie::getCookieDefaultPath()), PREFIX));
-    const std::string path = "/servers/" + server + "/controller/" + controller + "/arrayhelper" + query;
-    std::unique_ptr<http::HTTPCommand> command(
-        parent->clone(http::RestApi(http::RestApi::GET, path, true), json::Object()));
+    std::unique_ptr<http::HTTPCommand> command(parent->clone(http::RestApi(verb, path, true), body));
     launcher::Hubrex::get_instance()->execute(command.get());
     Answer answer;
     answer.status = command->getResponseStatus();

@@ -6,6 +6,7 @@
 
 #include "drivegroup/ScanCommandTable.h"
 
+#include "http/RestApi.h"
 #include "plugins/support/CommandTable.h"
 #include "json/Object.h"
 
@@ -31,6 +32,10 @@ protected:
     // GET /servers/<server>/controller/<controller>/arrayhelper<query>
     Answer scan(const std::string& server = "0", const std::string& controller = "0",
                 const std::string& query = "");
+
+    // GET of any path (the URI prefix is put in front), or another verb with a body.
+    Answer request(const std::string& path, http::RestApi::RestVerb_ verb = http::RestApi::GET,
+                   const json::Object& body = json::Object());
 
     ScanState& state() { return scanState(); }
 

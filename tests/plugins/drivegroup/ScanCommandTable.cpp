@@ -50,6 +50,15 @@ int release(void* block)
     return 0;
 }
 
+void writeBytes(const MutableRecord& r, const std::map<std::size_t, std::vector<std::uint8_t>>& bytes)
+{
+    for (const auto& field : bytes) {
+        for (std::size_t i = 0; i < field.second.size(); ++i) {
+            r.setU8(field.first + i, field.second[i]);
+        }
+    }
+}
+
 int genName(std::uint16_t ctrl, char* generation, const char*, const char*)
 {
     if (!known(ctrl)) {
@@ -119,6 +128,7 @@ int ctrlInfo(std::uint32_t ctrl, void* info, const char*, const char*)
     const MutableRecord r(info, ctrlinfo::kSize);
     r.set(ctrlinfo::kMaxLDs, scanState().maxLds);
     r.set(ctrlinfo::kMaxTransportableLds, scanState().transportQuery);
+    writeBytes(r, scanState().ctrlInfoBytes);
     return 0;
 }
 
@@ -127,8 +137,24 @@ int mfcDefaults(std::uint32_t ctrl, void* defaults, const char*, const char*)
     if (!known(ctrl) || scanState().mfcTreatR1EAsR10 < 0) {
         return NOT_FOUND;
     }
-    MutableRecord(defaults, mfcdefaults::kSize)
-        .set(mfcdefaults::kTreatR1EAsR10, scanState().mfcTreatR1EAsR10);
+    if (int status = injected("getMfcDefaults")) {
+        return status;
+    }
+    const MutableRecord r(defaults, mfcdefaults::kSize);
+    r.set(mfcdefaults::kTreatR1EAsR10, scanState().mfcTreatR1EAsR10);
+    writeBytes(r, scanState().mfcBytes);
+    return 0;
+}
+
+int allowedOptions(std::uint32_t ctrl, void* options, const char*, const char*)
+{
+    if (!known(ctrl)) {
+        return NOT_FOUND;
+    }
+    if (int status = injected("getConfigurationAllowedOptions")) {
+        return status;
+    }
+    MutableRecord(options, 4).setU32(0, scanState().allowedOptions);
     return 0;
 }
 
@@ -191,6 +217,8 @@ const char* errorDesc(std::uint32_t status)
         return "0x11002";
     case 4:
         return "0x1E";
+    case 3:
+        return "0x10003";
     default:
         return "Error";
     }
@@ -212,6 +240,9 @@ void ScanState::reset()
     transportQuery = 0;
     transportWord.clear();
     mfcTreatR1EAsR10 = -1;
+    ctrlInfoBytes.clear();
+    mfcBytes.clear();
+    allowedOptions = 1;
     failures.clear();
     configurationReads = 0;
     afterImportReads = 0;
@@ -245,6 +276,7 @@ const _COMMAND_HELPER_INFO* scanCommandTable()
         t.readConfigAfterImport = afterImport;
         t.freeConfigAfterImport = release;
         t.getErrorDesc = errorDesc;
+        t.getConfigurationAllowedOptions = allowedOptions;
         return t;
     }();
     return &table;

@@ -42,6 +42,11 @@ struct ScanState {
     std::uint8_t transportQuery = 0;                     // CtrlInfo byte 1998
     std::map<std::uint8_t, std::uint32_t> transportWord; // LDInfo 372 per target id
     int mfcTreatR1EAsR10 = -1;                           // -1: the manufacturing-defaults read fails
+    // Bytes written over the controller information and the manufacturing
+    // defaults (offset, bytes), and the allowed-options word.
+    std::map<std::size_t, std::vector<std::uint8_t>> ctrlInfoBytes;
+    std::map<std::size_t, std::vector<std::uint8_t>> mfcBytes;
+    std::uint32_t allowedOptions = 1;
     // Injected statuses per entry name ("getConfigurationData", ...).
     std::map<std::string, int> failures;
 

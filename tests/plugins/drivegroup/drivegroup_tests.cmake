@@ -1,5 +1,6 @@
 # The array scan: the configuration view, the extent arithmetic, the RAID
-# utility, the array-helper document and the scan resource with its cache.
+# utility, the array-helper document and the scan resource with its cache;
+# the drive-group resources over it.
 orvik_test(DriveGroupPluginTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ArrayExtentsTest.cpp
@@ -8,6 +9,9 @@ orvik_test(DriveGroupPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/ArrayScanTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigBuilder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigDataViewTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPropertiesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveGroupResourcesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSettingsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScanCommandTable.cpp
   LIBS Hubrex)

@@ -1,0 +1,242 @@
+// What may still be configured on one drive group:
+// GET /servers/{server_id}/controllers/{controller_id}/driveGroups/{drivegroup_id}/configurationservice.
+#include "plugins/drivegroup/DriveGroupPlugin.h"
+
+#include "plugins/controller/VirtualDrivePropertyMapper.h"
+#include "plugins/drivegroup/ControllerReads.h"
+#include "plugins/drivegroup/DriveGroupReads.h"
+#include "plugins/drivegroup/DriveGroupSettings.h"
+#include "plugins/family/gx3/GXConfigurationService.h"
+#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/server/DocumentPaths.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Logger.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace plugins {
+
+namespace {
+
+using HTTP = http::HTTPCommand;
+namespace ci = drovex::ctrlinfo;
+
+constexpr int ELEMENT_NOT_FOUND_STATUS = 12;
+constexpr std::size_t ALLOWED_OPTIONS_SIZE = 4;
+constexpr double DRIVES_PER_ENCLOSURE = 64;
+constexpr double ENCLOSURES = 32;
+constexpr double DEDICATED_SPARES_PER_GROUP = 16;
+constexpr std::uint64_t DEFAULT_CONFIGURABLE_DRIVES = 16;
+
+double number(const drovex::ConstRecord& info, drovex::Field field)
+{
+    return static_cast<double>(info.get(field));
+}
+
+// The spares of the whole controller.
+struct SpareCounts {
+    std::int64_t global = 0;
+    std::int64_t dedicated = 0;
+};
+
+SpareCounts spareCounts(const support::ConfigDataView& config)
+{
+    SpareCounts counts;
+    for (std::size_t i = 0; i < config.spareCount(); ++i) {
+        ++(config.spare(i).dedicated() ? counts.dedicated : counts.global);
+    }
+    utils::formatted_log_t(utils::DEBUG, "ghscount = %1% dhscount = %2% ") % counts.global % counts.dedicated;
+    return counts;
+}
+
+void fillMaxLimit(json::Object& limit, const drovex::ConstRecord& info)
+{
+    limit["physicalDevice"] = json::Number(number(info, ci::kMaxPds));
+    limit["physicalDevicesPerEnclosure"] = json::Number(DRIVES_PER_ENCLOSURE);
+    limit["physicalDevicesPerArray"] = json::Number(number(info, ci::kMaxArms));
+    limit["globalHotSpare"] = json::Number(number(info, ci::kMaxGlobalHSPs));
+    limit["dedicatedHotSpare"] = json::Number(number(info, ci::kMaxDedHSPs));
+    limit["array"] = json::Number(number(info, ci::kMaxArrays));
+    limit["virtualDrive"] = json::Number(number(info, ci::kMaxLDs));
+    limit["spansPerVirtualDrive"] = json::Number(number(info, ci::kMaxSpans));
+    limit["enclosure"] = json::Number(ENCLOSURES);
+    limit["dedicatedHotSparePerDriveGroup"] =
+        json::Number(info.get(ci::kMaxDedHSPs) != 0 ? DEDICATED_SPARES_PER_GROUP : 0);
+    limit["virtualDrivePerDriveGroup"] = json::Number(number(info, ci::kMaxLdsPerArray));
+    limit["clusterNodes"] = json::Number(number(info, ci::kClusterPermitted));
+    const std::uint64_t configurable = info.get(ci::kMaxConfigurablePds);
+    limit["configurablePhysicalDevice"] =
+        json::Number(static_cast<double>(configurable == 0 ? DEFAULT_CONFIGURABLE_DRIVES : configurable));
+    json::Object torvane;
+    torvane["value"] = json::Number(number(info, ci::kMaxConfigurableSSCSize));
+    torvane["unit"] = json::String("GB");
+    limit["torvaneSize"] = torvane;
+}
+
+} // namespace
+
+DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const ParameterMap& params,
+                                                                     const json::Object& /*request*/,
+                                                                     json::Object& response)
+{
+    // 1.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDGConfigurationService");
+    support::Reply reply(response);
+    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    return reply.guard([&]() -> Status {
+        target.serverId = steps::templateValue(params, "{server_id}");
+        if (target.serverId.empty()) {
+            return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        }
+        // 2-3. The ids as the path gives them; the drive group compared on its low 8 bits.
+        const std::string controllerText = steps::templateValue(params, "{controller_id}");
+        const std::string driveGroupText = steps::templateValue(params, "{drivegroup_id}");
+        if (!steps::checkIdentifiers({controllerText, driveGroupText}, reply)) {
+            return reply.status();
+        }
+        const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
+        const std::uint32_t driveGroupId = steps::identifierValue(driveGroupText);
+        const std::string groupPath = support::childPath(
+            {"servers", target.serverId, "controllers", controllerText, "driveGroups", driveGroupText});
+
+        // 4-5. The controller reads, in this order.
+        target.table = steps::commandTable(reply);
+        if (target.table == nullptr) {
+            return reply.status();
+        }
+        const _COMMAND_HELPER_INFO& table = *target.table;
+        const ControllerReads reads(table, controllerId, target.serverId, target.session);
+        std::vector<std::uint8_t> mfcDefaults;
+        std::vector<std::uint8_t> ctrlInfo;
+        std::vector<std::uint8_t> allowedOptions(ALLOWED_OPTIONS_SIZE, 0);
+        support::RepositoryBlock config(table.freeConfigurationData);
+        std::string generation;
+        int status = reads.manufacturingDefaults(mfcDefaults);
+        if (status == 0) {
+            status = reads.controllerInfo(ctrlInfo);
+        }
+        if (status == 0) {
+            status = table.getConfigurationAllowedOptions(controllerId, allowedOptions.data(),
+                                                          target.serverId.c_str(), target.session.c_str());
+        }
+        if (status == 0) {
+            status = table.getConfigurationData(controllerId, config.out(), target.serverId.c_str(),
+                                                target.session.c_str());
+        }
+        if (status == 0) {
+            status =
+                support::readGenerationName(table, controllerId, target.serverId, target.session, generation);
+        }
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return steps::commandFailure(reply, target, status);
+        }
+        const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+
+        // 6-8.
+        const VirtualDrivePropertyMapper vocabulary(generation == "GX3" ? "GX" : "BK");
+        const support::ConfigDataView configuration = config.configuration();
+        const SpareCounts spares = spareCounts(configuration);
+
+        // 9-10. The drive group in the array-helper document.
+        json::Object entry;
+        if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(
+                                        *this, target.serverId, controllerText, false)),
+                                    driveGroupId, 8, entry)) {
+            return steps::commandFailure(reply, target, ELEMENT_NOT_FOUND_STATUS,
+                                         HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        }
+        const json::UnknownElement group(entry);
+        const auto virtualDrives = static_cast<std::int64_t>(
+            static_cast<std::uint16_t>(server::arrayAt(group, {"logicalDriveInfo"}).Size()));
+        const double drives = server::numberAt(group, {"physicalDriveCount"});
+
+        // 11-12. The members in their order, then the limits and counts.
+        json::Object& value = response["value"];
+        json::Object& properties = value["properties"];
+        json::Object& maxLimit = properties["maxLimit"];
+        json::Object& configured = properties["configured"];
+        json::Object& configurable = properties["configurable"];
+        properties["isConfigurationAllowed"] = json::Boolean(
+            (drovex::ConstRecord(allowedOptions.data(), allowedOptions.size()).u32(0) & 1u) != 0);
+        json::Array& raidLevels = properties["raidLevels"];
+        properties["availableTargetIds"] = gx::availableTargetIds(info, configuration);
+        fillMaxLimit(maxLimit, info);
+        configured["dedicatedHotSpare"] = json::Number(static_cast<double>(spares.dedicated));
+        configured["virtualDrive"] = json::Number(static_cast<double>(virtualDrives));
+        configured["physicalDevices"] =
+            json::Number(static_cast<double>(static_cast<std::uint32_t>(drives > 0 ? drives : 0)));
+        configurable["dedicatedHotSpare"] = json::Number(
+            static_cast<double>(static_cast<std::int64_t>(info.get(ci::kMaxDedHSPs)) - spares.dedicated));
+        configurable["virtualDrive"] = json::Number(
+            static_cast<double>(static_cast<std::int64_t>(info.get(ci::kMaxLdsPerArray)) - virtualDrives));
+        config.reset();
+
+        // 13-14. The RAID level of the drive group.
+        json::Object document;
+        const Status documentStatus = support::getChild(*this, groupPath, json::Object(), document);
+        if (documentStatus != HTTP::HTTP_SUCCESS_OK) {
+            return reply.refusedWithoutBody(documentStatus);
+        }
+        const json::UnknownElement answered(document);
+        json::Object level;
+        level["raidId"] = json::Number(0);
+        level["raidLevel"] = json::String(server::textAt(answered, {"value", "properties", "raidLevel"}));
+        level["displayRaidLevel"] =
+            json::String(server::textAt(answered, {"value", "properties", "displayRaidLevel"}));
+        level["type"] = json::String("NORMAL");
+        level["isConfigurable"] = json::Boolean(true);
+        level["isCarveable"] = json::Boolean(true);
+        level["isSpanned"] = json::Boolean(false);
+        raidLevels.Insert(level);
+
+        // 15. The free spaces of the drive group.
+        json::Object freeSpaceList;
+        const Status listStatus =
+            support::getChild(*this, groupPath + "/freeSpaces", json::Object(), freeSpaceList);
+        if (listStatus != HTTP::HTTP_SUCCESS_OK) {
+            return reply.refusedWithoutBody(listStatus);
+        }
+        const json::Array freeSpaces = server::arrayAt(json::UnknownElement(freeSpaceList), {"values"});
+        properties["freeSpaces"] = freeSpaces;
+
+        // 16. The settings a new virtual drive may take.
+        json::Array settings;
+        settings.Insert(drivegroup::configurationSettings(
+            {vocabulary, generation, info, drovex::ConstRecord(mfcDefaults.data(), mfcDefaults.size()),
+             info.get(ci::kMemorySize) == 0}));
+        properties["settings"] = settings;
+
+        // 17. Each configurable RAID level on each free space, with setting 1.
+        json::Array allowed;
+        for (const json::UnknownElement& raidLevel : raidLevels) {
+            for (const json::UnknownElement& freeSpace : freeSpaces) {
+                json::Object choice;
+                choice["raidId"] = server::copyAt(raidLevel, {"raidId"});
+                choice["freeSpaceDisplayId"] =
+                    json::String(server::textAt(freeSpace, {"properties", "displayId"}));
+                choice["settingId"] = json::Number(1);
+                allowed.Insert(choice);
+            }
+        }
+        if (!allowed.Empty()) {
+            properties["allowedConfiguration"] = allowed;
+        }
+
+        // 18.
+        json::Object self;
+        self["uri"] = json::String(groupPath + "/configurationService");
+        self["type"] = json::String("CONFIGURATION-SERVICE");
+        value["self"] = self;
+        value["uris"] = json::Object();
+        return reply.success();
+    });
+}
+
+} // namespace plugins

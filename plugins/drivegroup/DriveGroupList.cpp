@@ -1,0 +1,152 @@
+// The drive groups of a controller: GET /servers/{server_id}/controllers/{controller_id}/drivegroups,
+// with the query foreign=1 those of its foreign configurations.
+#include "plugins/drivegroup/DriveGroupsPlugin.h"
+
+#include "plugins/drivegroup/ControllerReads.h"
+#include "plugins/drivegroup/DriveGroupProperties.h"
+#include "plugins/drivegroup/DriveGroupReads.h"
+#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/server/DocumentPaths.h"
+#include "plugins/support/ChildRequest.h"
+
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Logger.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace plugins {
+
+namespace {
+
+using HTTP = http::HTTPCommand;
+
+constexpr std::uint8_t OPTIMAL_STATE = 3;
+
+// The foreign listing: a query whose "foreign" value reads (as a C
+// conversion, on its low 8 bits) as 1.
+bool foreignListing(const http::HTTPCommand& command)
+{
+    if (command.getQuery().empty()) {
+        return false;
+    }
+    const std::string value = command.getQueryValue("foreign");
+    const long number = std::strtol(value.c_str(), nullptr, 10);
+    return static_cast<std::uint8_t>(static_cast<unsigned long>(number)) == 1;
+}
+
+json::Object optimal()
+{
+    json::Object health;
+    health["state"] = json::String("OPTIMAL");
+    return health;
+}
+
+// The state of the drive group's first logical drive (low 8 bits); 0 without one.
+std::uint8_t firstDriveState(const json::UnknownElement& entry)
+{
+    const json::Array drives = server::arrayAt(entry, {"logicalDriveInfo"});
+    return drives.Empty()
+               ? 0
+               : static_cast<std::uint8_t>(drivegroup::codeOf(server::numberAt(drives[0], {"state"})));
+}
+
+} // namespace
+
+DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const ParameterMap& params,
+                                                               const json::Object& /*request*/,
+                                                               json::Object& response)
+{
+    // 1-2.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupsPlugin::getDriveGroupList");
+    support::Reply reply(response);
+    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    return reply.guard([&]() -> Status {
+        try {
+            // 3-8.
+            const std::string controllerText = steps::templateValue(params, "{controller_id}");
+            target.serverId = steps::templateValue(params, "{server_id}");
+            if (!steps::checkServerId(target.serverId, reply) ||
+                !steps::checkIdentifiers({controllerText}, reply)) {
+                return reply.status();
+            }
+            const bool foreign = foreignListing(*getHTTPCommand());
+            const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
+            target.table = steps::commandTable(reply);
+            if (target.table == nullptr) {
+                return reply.status();
+            }
+
+            // 9. The drive groups of the scan; entries are named on the request
+            // URI without its query.
+            const json::Array groups = drivegroup::driveGroupsOf(
+                drivegroup::readArrayHelper(*this, target.serverId, controllerText, foreign));
+            json::Array& values = response["values"];
+            const std::string base = steps::withoutQuery(target.uri);
+            const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+            const std::string healthPath =
+                support::childPath({"servers", target.serverId, "controllers", controllerText, "health"});
+
+            // 10. Each drive group of the listing asked for.
+            for (const json::UnknownElement& entry : groups) {
+                const std::string displayValue = server::textAt(entry, {"displayValue"});
+                const bool foreignGroup = !displayValue.empty() && displayValue[0] == 'f';
+                if (foreignGroup != foreign) {
+                    continue;
+                }
+                std::vector<std::uint8_t> ctrlInfo;
+                const int status = reads.controllerInfo(ctrlInfo);
+                if (status != 0) {
+                    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+                    return steps::commandFailure(reply, target, status);
+                }
+                const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+                std::string uri = base;
+                uri.append("/").append(displayValue);
+                utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") %
+                    server::numberAt(entry, {"dataProtection"});
+
+                drivegroup::DriveGroupFacts facts;
+                facts.displayId = displayValue;
+                facts.encryption =
+                    drivegroup::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
+                facts.isTransportReady = !foreign && drivegroup::booleanOf(entry, "isTransportReady");
+                if (foreignGroup || firstDriveState(entry) == OPTIMAL_STATE) {
+                    facts.health = optimal();
+                } else {
+                    json::Object question;
+                    question["uri"] = json::String(uri);
+                    question["type"] = json::String("DRIVE-GROUP");
+                    question["details"] = json::Boolean(true);
+                    question["displayId"] = json::Number(std::atoi(displayValue.c_str()));
+                    json::Object health;
+                    support::forwardChild(*this, http::RestApi::POST, healthPath, question, health);
+                    facts.health = health;
+                }
+                drivegroup::DriveGroupStyle style;
+                style.transportReadyFirst = true;
+                style.virtualDriveCountAsUInt64 = true;
+                style.spareIdsBy16Bits = true;
+
+                json::Object self;
+                self["uri"] = json::String(uri);
+                self["type"] = json::String("DRIVE-GROUP");
+                json::Object group;
+                group["self"] = self;
+                group["uris"] = drivegroup::driveGroupUris(uri, true);
+                group["properties"] = drivegroup::driveGroupProperties(entry, facts, style);
+                values.Insert(group);
+            }
+
+            // 11.
+            const Status answer = reply.success();
+            response["count"] = json::Number(static_cast<double>(values.Size()));
+            return answer;
+        } catch (const utils::InputException& error) {
+            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+        }
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,70 @@
+// The drive-group plugin: its REST table and the legacy resources.
+#include "plugins/drivegroup/DriveGroupPlugin.h"
+
+#include "utils/Logger.h"
+
+namespace plugins {
+
+using HTTP = http::HTTPCommand;
+
+DriveGroupPlugin::DriveGroupPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::DriveGroupPlugin");
+    bindRoutes(this, routes());
+}
+
+DriveGroupPlugin::~DriveGroupPlugin()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::~DriveGroupPlugin");
+}
+
+const RouteTable<DriveGroupPlugin>& DriveGroupPlugin::routes()
+{
+    using P = DriveGroupPlugin;
+    using http::RestApi;
+    static const std::string legacy = "/controller/{controller_id}/drivegroup/{drivegroup_id}";
+    static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
+    static const std::string g = c + "/drivegroups/{drivegroup_id}";
+    static const RouteTable<P> table = {
+        {RestApi::GET, legacy, true, &P::getDriveGroupInfo},
+        {RestApi::GET, legacy + "/physicalDisks", true, &P::getDriveGroupPDInfo},
+        {RestApi::GET, legacy + "/logicalDrives", true, &P::getDriveGroupLDInfo},
+        {RestApi::GET, g, true, &P::getDriveGroupData},
+        {RestApi::GET, g + "/physicaldevices1", true, nullptr},
+        {RestApi::GET, g + "/virtualdrives1", true, nullptr},
+        {RestApi::GET, g + "/spares", true, nullptr},
+        {RestApi::GET, g + "/freespaces", true, &P::getDriveGroupFreeSpaces},
+        {RestApi::GET, g + "/freespaces/{freespace_id}", true, &P::getDriveGroupFreeSpaceData},
+        {RestApi::GET, c + "/driveGroups/{drivegroup_id}/configurationservice", true,
+         &P::getDGConfigurationService},
+        {RestApi::POST, g + "/operations/SECURITY", true, nullptr},
+        {RestApi::GET, c + "/freespaces", true, &P::getControllerFreeSpaces},
+        {RestApi::GET, c + "/freespaces/{freespace_id}", true, &P::getControllerFreeSpaceData},
+    };
+    return table;
+}
+
+// The legacy resources read nothing and leave the body as it came.
+DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupInfo(const ParameterMap&, const json::Object&,
+                                                             json::Object&)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupInfo");
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPDInfo(const ParameterMap&, const json::Object&,
+                                                               json::Object&)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupPDInfo");
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupLDInfo(const ParameterMap&, const json::Object&,
+                                                               json::Object&)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupLDInfo");
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+} // namespace plugins

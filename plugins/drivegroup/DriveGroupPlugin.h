@@ -1,0 +1,63 @@
+#pragma once
+
+// The drive-group plugin: one drive group of a controller (its document and
+// its configuration service), the free spaces of a drive group and of a
+// whole controller, and the legacy drive-group resources.
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RouteTable.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT DriveGroupPlugin : public BasePlugin {
+public:
+    DriveGroupPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~DriveGroupPlugin() override;
+
+    // The REST table, C = /servers/{server_id}/controllers/{controller_id},
+    // G = C/drivegroups/{drivegroup_id},
+    // L = /controller/{controller_id}/drivegroup/{drivegroup_id}:
+    //    0 GET  L                                 legacy: 200, body untouched
+    //    1 GET  L/physicalDisks                   legacy: 200, body untouched
+    //    2 GET  L/logicalDrives                   legacy: 200, body untouched
+    //    3 GET  G                                 the drive-group document
+    //    4 GET  G/physicaldevices1                its drives
+    //    5 GET  G/virtualdrives1                  its virtual drives
+    //    6 GET  G/spares                          its dedicated spares
+    //    7 GET  G/freespaces                      its free spaces
+    //    8 GET  G/freespaces/{freespace_id}       one of them
+    //    9 GET  C/driveGroups/{drivegroup_id}/configurationservice
+    //   10 POST G/operations/SECURITY             drive security on
+    //   11 GET  C/freespaces                      the free spaces of the controller
+    //   12 GET  C/freespaces/{freespace_id}       one of them
+    static const RouteTable<DriveGroupPlugin>& routes();
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    // Legacy resources (this file).
+    Status getDriveGroupInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getDriveGroupPDInfo(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
+    Status getDriveGroupLDInfo(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
+    // DriveGroupDocument.cpp.
+    Status getDriveGroupData(const ParameterMap& params, const json::Object& request, json::Object& response);
+    // DriveGroupConfigurationService.cpp.
+    Status getDGConfigurationService(const ParameterMap& params, const json::Object& request,
+                                     json::Object& response);
+    // FreeSpaceLists.cpp.
+    Status getDriveGroupFreeSpaces(const ParameterMap& params, const json::Object& request,
+                                   json::Object& response);
+    Status getControllerFreeSpaces(const ParameterMap& params, const json::Object& request,
+                                   json::Object& response);
+    // FreeSpaceResource.cpp.
+    Status getDriveGroupFreeSpaceData(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+    Status getControllerFreeSpaceData(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+};
+
+} // namespace plugins

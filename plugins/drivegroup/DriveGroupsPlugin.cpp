@@ -1,0 +1,43 @@
+// The drive-groups plugin: its REST table and the legacy listing.
+#include "plugins/drivegroup/DriveGroupsPlugin.h"
+
+#include "utils/Logger.h"
+
+namespace plugins {
+
+using HTTP = http::HTTPCommand;
+
+DriveGroupsPlugin::DriveGroupsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupsPlugin::DriveGroupsPlugin");
+    bindRoutes(this, routes());
+}
+
+DriveGroupsPlugin::~DriveGroupsPlugin()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupsPlugin::~DriveGroupsPlugin");
+}
+
+const RouteTable<DriveGroupsPlugin>& DriveGroupsPlugin::routes()
+{
+    using P = DriveGroupsPlugin;
+    using http::RestApi;
+    static const std::string groups = "/servers/{server_id}/controllers/{controller_id}/drivegroups";
+    static const RouteTable<P> table = {
+        {RestApi::GET, "/controller/{controller_id}/drivegroups", true, &P::getDriveGroups},
+        {RestApi::GET, groups, true, &P::getDriveGroupList},
+        {RestApi::POST, groups, true, nullptr},
+    };
+    return table;
+}
+
+// The legacy listing reads nothing and answers an empty document.
+DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroups(const ParameterMap&, const json::Object&,
+                                                            json::Object&)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupsPlugin::getDriveGroups");
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+} // namespace plugins

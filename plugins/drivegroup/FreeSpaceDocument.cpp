@@ -1,0 +1,100 @@
+#include "plugins/drivegroup/FreeSpaceDocument.h"
+
+#include "plugins/drivegroup/RaidUtility.h"
+#include "plugins/server/DocumentPaths.h"
+#include "plugins/support/DocumentValues.h"
+
+#include "utils/Conversion.h"
+
+#include <cstdlib>
+
+namespace plugins {
+namespace freespace {
+
+namespace {
+
+// The drive group's settings a free space repeats, in this order.
+const char* const COPIED_SETTINGS[] = {"encryption",      "type",      "protection",
+                                       "diskCachePolicy", "emulation", "powerSavingOptions",
+                                       "setting",         "current",   "powerSavingPolicyMismatchReason"};
+
+} // namespace
+
+std::uint16_t arrayRefOf(const json::UnknownElement& entry)
+{
+    const json::Array spans = server::arrayAt(entry, {"span"});
+    if (spans.Empty()) {
+        return 0;
+    }
+    const double reference = server::numberAt(spans[0], {"arrayRef"});
+    return static_cast<std::uint16_t>(reference < 0 ? 0 : static_cast<std::uint64_t>(reference));
+}
+
+std::vector<std::uint32_t> holesOf(const json::UnknownElement& entry, const support::ConfigDataView& config)
+{
+    const RaidUtility raid(arrayRefOf(entry), config);
+    std::vector<std::uint32_t> holes;
+    raid.getDriveGroupFreeSpaceId(holes);
+    return holes;
+}
+
+FreeSize freeSizeOf(const json::UnknownElement& entry, const support::ConfigDataView& config,
+                    std::uint16_t hole, const ControllerReads& reads)
+{
+    const RaidUtility raid(arrayRefOf(entry), config);
+    const auto spans = static_cast<std::uint8_t>(server::arrayAt(entry, {"span"}).Size());
+    FreeSize size;
+    size.blocks = raid.getRaidSpecificSize(hole) * spans;
+    const ArrayExtents* extents = raid.getExistingArrayInfo();
+    size.blockSize = extents == nullptr ? 0 : reads.blockSize(extents->firstDeviceId);
+    return size;
+}
+
+json::Object sizeObject(const FreeSize& size)
+{
+    double value = 0;
+    std::string unit;
+    utils::Conversion::convertSizeInBlocksToSuitableUnitsUsingBlocks(size.blocks, value, unit,
+                                                                     size.blockSize);
+    if (value == 0) {
+        unit = "KB";
+    }
+    json::Object free;
+    free["value"] = json::Number(value);
+    free["unit"] = json::String(unit);
+    free["512blocks"] = json::UInt64(size.blocks);
+    json::Object object;
+    object["free"] = free;
+    return object;
+}
+
+void copyDriveGroupSettings(json::Object& properties, const json::Object& driveGroupDocument, bool answered)
+{
+    if (!answered) {
+        properties["type"] = json::String("NORMAL");
+        return;
+    }
+    const json::UnknownElement document(driveGroupDocument);
+    for (const char* name : COPIED_SETTINGS) {
+        properties[name] = server::copyAt(document, {"value", "properties", name});
+    }
+}
+
+json::Object freeSpaceUris(const std::string& serverId, const std::string& controllerText,
+                           const std::string& driveGroupText)
+{
+    const std::string controller = support::controllerUri(serverId, controllerText);
+    json::Object uris;
+    uris["driveGroup"] = json::String(controller + "/driveGroups/" + driveGroupText);
+    uris["controller"] = json::String(controller);
+    return uris;
+}
+
+std::uint64_t readFreeSpaceId(const std::string& text)
+{
+    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
+    return static_cast<std::uint64_t>(value);
+}
+
+} // namespace freespace
+} // namespace plugins

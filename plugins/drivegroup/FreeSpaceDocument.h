@@ -1,0 +1,62 @@
+#pragma once
+
+// The pieces of a free-space document (a hole of a drive group where a new
+// virtual drive can be placed), shared by the free-space lists and the
+// resource of one free space: the usable size of a hole at the drive
+// group's RAID level over all its spans, the drive group's settings copied
+// from its own document, and the links.
+
+#include "plugins/drivegroup/ControllerReads.h"
+#include "plugins/support/ConfigDataView.h"
+
+#include "json/Elements.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plugins {
+namespace freespace {
+
+// The array reference of a drive group's scan entry: "arrayRef" of its first
+// span, cut to 16 bits.
+HUBREX_EXPORT std::uint16_t arrayRefOf(const json::UnknownElement& entry);
+
+// The hole indexes of the drive group's array in the configuration.
+HUBREX_EXPORT std::vector<std::uint32_t> holesOf(const json::UnknownElement& entry,
+                                                 const support::ConfigDataView& config);
+
+// The usable free blocks of hole `hole` (0 for an index that is no hole)
+// times the drive group's span count, and the block size of the array's
+// first drive (0 when its record cannot be read: 512 bytes).
+struct FreeSize {
+    std::uint64_t blocks = 0;
+    std::uint32_t blockSize = 0;
+};
+HUBREX_EXPORT FreeSize freeSizeOf(const json::UnknownElement& entry, const support::ConfigDataView& config,
+                                  std::uint16_t hole, const ControllerReads& reads);
+
+// {"free": {"value", "unit", "512blocks"}}: the size in the largest unit
+// that keeps the value at 1 or more ("KB" for 0).
+HUBREX_EXPORT json::Object sizeObject(const FreeSize& size);
+
+// The drive group's settings that a free space shows: the nine members of
+// the drive-group document's "value"."properties" (null when missing) when
+// the document was answered, else "type" "NORMAL".
+HUBREX_EXPORT void copyDriveGroupSettings(json::Object& properties, const json::Object& driveGroupDocument,
+                                          bool answered);
+
+// {"driveGroup": <prefix>/servers/S/controllers/C/driveGroups/G, "controller":
+// <prefix>/servers/S/controllers/C}
+HUBREX_EXPORT json::Object freeSpaceUris(const std::string& serverId, const std::string& controllerText,
+                                         const std::string& driveGroupText);
+
+// A free-space identifier as the path gives it: leading blanks and a sign
+// accepted, read up to the first character that is no digit (0 without
+// digits).
+HUBREX_EXPORT std::uint64_t readFreeSpaceId(const std::string& text);
+
+} // namespace freespace
+} // namespace plugins

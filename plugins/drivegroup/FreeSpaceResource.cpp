@@ -1,0 +1,166 @@
+// One free space, named by its identifier (drive-group id x 1024 + hole index):
+// GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/freespaces/{freespace_id}
+// (the drive group from the path, the hole from the identifier) and
+// GET /servers/{server_id}/controllers/{controller_id}/freespaces/{freespace_id}
+// (both from the identifier).
+#include "plugins/drivegroup/DriveGroupPlugin.h"
+
+#include "plugins/drivegroup/DriveGroupReads.h"
+#include "plugins/drivegroup/FreeSpaceDocument.h"
+#include "plugins/drivegroup/RaidUtility.h"
+#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/server/DocumentPaths.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "utils/Logger.h"
+
+#include <cstdint>
+
+namespace plugins {
+
+namespace {
+
+using HTTP = http::HTTPCommand;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+constexpr int ELEMENT_NOT_FOUND_STATUS = 12;
+
+// Where the two forms differ: the controller form answers a bad controller
+// id, a missing repository and a failed configuration read with HTTP 200
+// (the status object carries the failure) and takes the drive group from
+// the identifier.
+struct Form {
+    const char* name;
+    bool controllerForm;
+    Status whenBadIdOrNoRepository;
+    Status whenConfigurationFails;
+};
+
+const Form DRIVE_GROUP_FORM = {"plugins::DriveGroupPlugin::getDriveGroupFreeSpaceData", false,
+                               HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, HTTP::HTTP_SERVER_ERROR_INTERNAL};
+const Form CONTROLLER_FORM = {"plugins::DriveGroupPlugin::getControllerFreeSpaceData", true,
+                              HTTP::HTTP_SUCCESS_OK, HTTP::HTTP_SUCCESS_OK};
+
+// True when every identifier is a decimal number of at most 32 bits.
+bool decimalIds(std::initializer_list<std::string> texts)
+{
+    std::uint32_t value = 0;
+    for (const std::string& text : texts) {
+        if (!support::parseDecimalId(text, UINT32_MAX, value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+using namespace freespace;
+
+// The steps of both forms.
+Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& command, const Form& form,
+                       const ParameterMap& params, json::Object& response)
+{
+    // 1-3.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, form.name);
+    support::Reply reply(response);
+    steps::HandlerTarget target = steps::start(command);
+    return reply.guard([&]() -> Status {
+        target.serverId = steps::templateValue(params, "{server_id}");
+        const std::string controllerText = steps::templateValue(params, "{controller_id}");
+        const std::string freeSpaceText = steps::templateValue(params, "{freespace_id}");
+        const std::string pathGroupText = steps::templateValue(params, "{drivegroup_id}");
+        if (!steps::checkServerId(target.serverId, reply)) {
+            return reply.status();
+        }
+        // 4-5.
+        const bool idsValid =
+            form.controllerForm ? decimalIds({controllerText}) : decimalIds({controllerText, pathGroupText});
+        if (!idsValid) {
+            return reply.schemaValidationError(form.whenBadIdOrNoRepository);
+        }
+        target.table = support::commandTable();
+        if (target.table == nullptr) {
+            return reply.repositoryNotInitialized(form.controllerForm ? HTTP::HTTP_SUCCESS_OK
+                                                                      : HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        // 6. The hole from the identifier; the drive group from the path or from the identifier.
+        const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
+        std::uint16_t identifierGroup = 0;
+        const std::uint16_t hole = RaidUtility::holeIndexOf(readFreeSpaceId(freeSpaceText), identifierGroup);
+        const std::uint64_t driveGroupId =
+            form.controllerForm ? identifierGroup : steps::identifierValue(pathGroupText);
+        const std::string driveGroupText =
+            form.controllerForm ? std::to_string(identifierGroup) : pathGroupText;
+
+        // 7-8. The drive group in the array scan.
+        const json::Array groups = drivegroup::driveGroupsOf(
+            drivegroup::readArrayHelper(plugin, target.serverId, controllerText, false));
+        if (form.controllerForm && groups.Empty()) {
+            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+        }
+        json::Object found;
+        if (!drivegroup::findByName(groups, driveGroupId, 64, found)) {
+            return steps::commandFailure(reply, target, ELEMENT_NOT_FOUND_STATUS,
+                                         HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        }
+        const json::UnknownElement entry(found);
+
+        // 10-11.
+        support::RepositoryBlock config(target.table->freeConfigurationData);
+        const int status = target.table->getConfigurationData(
+            controllerId, config.out(), target.serverId.c_str(), target.session.c_str());
+        if (status != 0) {
+            return reply.commandStatusFailure(status, form.whenConfigurationFails);
+        }
+
+        // 12-17.
+        json::Object value;
+        json::Object self;
+        self["uri"] = json::String(target.uri);
+        self["type"] = json::String("FREE-SPACE");
+        value["self"] = self;
+        json::Object properties;
+        properties["displayId"] = json::String(freeSpaceText);
+        const std::string raidLevel = server::textAt(entry, {"raidLevel"});
+        properties["raidLevel"] = json::String(raidLevel);
+        properties["displayRaidLevel"] = json::String(raidLevel);
+        const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+        properties["size"] = sizeObject(freeSizeOf(entry, config.configuration(), hole, reads));
+
+        // 18-22.
+        json::Object document;
+        const bool answered =
+            drivegroup::readDriveGroupDocument(plugin, target.serverId, controllerText, "drivegroups",
+                                               driveGroupText, document) == HTTP::HTTP_SUCCESS_OK;
+        copyDriveGroupSettings(properties, document, answered);
+        value["properties"] = properties;
+        const Status answer = reply.success();
+        value["uris"] = freeSpaceUris(target.serverId, controllerText, driveGroupText);
+        response["value"] = value;
+        return answer;
+    });
+}
+
+} // namespace
+
+DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaceData(const ParameterMap& params,
+                                                                      const json::Object& /*request*/,
+                                                                      json::Object& response)
+{
+    return answerFreeSpace(*this, *getHTTPCommand(), DRIVE_GROUP_FORM, params, response);
+}
+
+DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaceData(const ParameterMap& params,
+                                                                      const json::Object& /*request*/,
+                                                                      json::Object& response)
+{
+    return answerFreeSpace(*this, *getHTTPCommand(), CONTROLLER_FORM, params, response);
+}
+
+} // namespace plugins

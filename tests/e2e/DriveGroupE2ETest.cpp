@@ -1,0 +1,362 @@
+// The drive-group resources end to end: the real program behind nginx, the
+// repository over the controller simulator (fixtures/drive-group-hardware.json:
+// a Brimlok controller in the 544-byte array form with an encrypted,
+// protected mirror holding a free gap between its two virtual drives, a
+// group of 4096-byte drives, a spanned RAID 10 with a spare dedicated to
+// both its arrays, a global spare and a foreign configuration; a
+// software-RAID controller in the 288-byte form; a GX3 controller with
+// foreign drives; a GX2 controller), with a full-access and a read-only
+// session: the drive-group lists, one drive group, its configuration
+// service and the free spaces of a drive group and of a controller.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using e2e::E2EServer;
+using e2e::HttpResponse;
+using e2e::memberNames;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+using Names = std::vector<std::string>;
+
+std::string controllerPath(int controller)
+{
+    return "/servers/0/controllers/" + std::to_string(controller);
+}
+
+std::string uriOf(const std::string& path)
+{
+    return std::string(E2EServer::URI_PREFIX) + path;
+}
+
+// The properties of a drive group in order; the list names "isTransportReady"
+// before "powerSavingPolicyMismatchReason", the document after it.
+Names propertyNames(bool transportReadyFirst)
+{
+    Names names = {"displayId",
+                   "raidLevel",
+                   "displayRaidLevel",
+                   "locality",
+                   "size",
+                   "health",
+                   "virtualDriveCount",
+                   "physicalDeviceCount",
+                   "dedicatedHotSpareCount",
+                   "physicalDeviceCountInSpan",
+                   "freeSpaceCount",
+                   "encryption",
+                   "type",
+                   "protection",
+                   "diskCachePolicy",
+                   "emulation",
+                   "powerSavingOptions",
+                   "setting",
+                   "current"};
+    if (transportReadyFirst) {
+        names.insert(names.end(), {"isTransportReady", "powerSavingPolicyMismatchReason"});
+    } else {
+        names.insert(names.end(), {"powerSavingPolicyMismatchReason", "isTransportReady"});
+    }
+    names.push_back("physicalDevices");
+    return names;
+}
+
+const json::Array& arrayOf(const json::UnknownElement& element)
+{
+    return element;
+}
+
+class DriveGroupE2E : public e2e::SimulatedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        char dir[] = "/tmp/orvik-drivegroup-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        s_dir = dir;
+        s_socket = s_dir + "/sim.sock";
+        e2e::ServerOptions options = sessionOptions();
+        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/drive-group-hardware.json";
+        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
+        startServer(options);
+    }
+    static void TearDownTestSuite()
+    {
+        SimulatedSessionsTest::TearDownTestSuite();
+        if (!s_dir.empty()) {
+            ::rmdir(s_dir.c_str());
+        }
+    }
+
+    // One control line through drovexsim-ctl; its exit status, the answer in `out`.
+    static int control(const std::string& line)
+    {
+        std::string out;
+        const int status = e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out);
+        EXPECT_EQ(0, status) << line << ": " << out;
+        return status;
+    }
+
+    static std::string s_dir;
+    static std::string s_socket;
+
+    // A GET answered 200 in both sessions with the same document.
+    static json::Object document(const std::string& path)
+    {
+        const HttpResponse answer = full("GET", path);
+        EXPECT_EQ(200, answer.status) << path << " " << answer.body;
+        const HttpResponse read = readOnly("GET", path);
+        EXPECT_EQ(200, read.status) << path;
+        EXPECT_EQ(answer.body, read.body) << path;
+        return parse(answer);
+    }
+
+    static Names displayIds(const json::Object& list)
+    {
+        Names ids;
+        for (const json::UnknownElement& entry : arrayOf(list["values"])) {
+            ids.push_back(textOf(entry["properties"]["displayId"]));
+        }
+        return ids;
+    }
+};
+
+std::string DriveGroupE2E::s_dir;
+std::string DriveGroupE2E::s_socket;
+
+TEST_F(DriveGroupE2E, OwnAndForeignDriveGroupLists)
+{
+    const json::Object own = document(controllerPath(0) + "/drivegroups");
+    EXPECT_EQ((Names{"values", "status", "count"}), memberNames(own));
+    EXPECT_EQ((Names{"0", "2", "3"}), displayIds(own));
+    EXPECT_EQ(3, numberOf(own["count"]));
+    const json::Object mirror = own["values"][0];
+    EXPECT_EQ((Names{"self", "uris", "properties"}), memberNames(mirror));
+    EXPECT_EQ(propertyNames(true), memberNames(mirror["properties"]));
+    const json::Object& p = mirror["properties"];
+    EXPECT_EQ("FDE", textOf(p["encryption"]));
+    EXPECT_EQ("TYPE_1", textOf(p["protection"]));
+    EXPECT_EQ("DISABLED", textOf(p["diskCachePolicy"]));
+    EXPECT_EQ(2, numberOf(p["virtualDriveCount"]));
+    EXPECT_EQ("OPTIMAL", textOf(p["health"]["state"]));
+    EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/0"), textOf(mirror["self"]["uri"]));
+    EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/0/configurationService"),
+              textOf(mirror["uris"]["configurationService"]));
+
+    // The spanned group: its spare, listed under both spans, counts once.
+    const json::Object spanned = own["values"][2];
+    EXPECT_EQ("10", textOf(spanned["properties"]["raidLevel"]));
+    EXPECT_EQ(4, numberOf(spanned["properties"]["physicalDeviceCount"]));
+    EXPECT_EQ(1, numberOf(spanned["properties"]["dedicatedHotSpareCount"]));
+    EXPECT_EQ(2u, arrayOf(spanned["properties"]["physicalDeviceCountInSpan"]).Size());
+
+    // The foreign listing: its own URIs carry no query.
+    const json::Object foreign = document(controllerPath(0) + "/drivegroups?foreign=1");
+    EXPECT_EQ((Names{"f1"}), displayIds(foreign));
+    const json::Object imported = foreign["values"][0];
+    EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/f1"), textOf(imported["self"]["uri"]));
+    EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/f1/freeSpaces"),
+              textOf(imported["uris"]["freeSpaces"]));
+    EXPECT_EQ("FOREIGN", textOf(imported["properties"]["locality"]));
+    EXPECT_EQ("OPTIMAL", textOf(imported["properties"]["health"]["state"]));
+    EXPECT_FALSE(static_cast<const json::Boolean&>(imported["properties"]["isTransportReady"]).Value());
+
+    // Any other query selects the own listing, named without the query.
+    const json::Object busted = document(controllerPath(0) + "/drivegroups?foreign=0&t=17");
+    EXPECT_EQ((Names{"0", "2", "3"}), displayIds(busted));
+    EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/2"), textOf(busted["values"][1]["self"]["uri"]));
+
+    // The other families.
+    struct Case {
+        int controller;
+        Names own;
+        Names foreign;
+    };
+    for (const Case& c : {Case{1, {"0"}, {}}, Case{2, {"0"}, {"f1"}}, Case{3, {"0"}, {}}}) {
+        EXPECT_EQ(c.own, displayIds(document(controllerPath(c.controller) + "/drivegroups"))) << c.controller;
+        EXPECT_EQ(c.foreign, displayIds(document(controllerPath(c.controller) + "/drivegroups?foreign=1")))
+            << c.controller;
+    }
+    EXPECT_EQ(401, s_server->get(controllerPath(0) + "/drivegroups").status);
+}
+
+TEST_F(DriveGroupE2E, OneDriveGroup)
+{
+    const json::Object answer = document(controllerPath(0) + "/drivegroups/3?cache=1");
+    EXPECT_EQ((Names{"status", "value"}), memberNames(answer));
+    const json::Object& value = answer["value"];
+    EXPECT_EQ((Names{"self", "properties", "uris"}), memberNames(value));
+    // "self" is the request URI as sent; the links are built without its query.
+    EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/3?cache=1"), textOf(value["self"]["uri"]));
+    EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/3/spares"), textOf(value["uris"]["spares"]));
+    const json::Object& p = value["properties"];
+    EXPECT_EQ(propertyNames(false), memberNames(p));
+    EXPECT_EQ("3", textOf(p["displayId"]));
+    EXPECT_EQ("10", textOf(p["displayRaidLevel"]));
+    EXPECT_EQ(1, numberOf(p["dedicatedHotSpareCount"]));
+    EXPECT_EQ(uriOf(controllerPath(0) + "/physicalDevices/16"), textOf(arrayOf(p["physicalDevices"])[3]));
+    EXPECT_EQ(7u, value["uris"].CastTo<json::Object>().Size());
+
+    const json::Object foreign = document(controllerPath(0) + "/drivegroups/f1");
+    EXPECT_EQ("FOREIGN", textOf(foreign["value"]["properties"]["locality"]));
+    EXPECT_EQ("OPTIMAL", textOf(foreign["value"]["properties"]["health"]["state"]));
+
+    // Other families link no configuration service.
+    for (int controller : {1, 2, 3}) {
+        const json::Object group = document(controllerPath(controller) + "/drivegroups/0");
+        EXPECT_EQ(6u, group["value"]["uris"].CastTo<json::Object>().Size()) << controller;
+    }
+
+    struct Failure {
+        std::string path;
+        int status;
+        double code;
+    };
+    for (const Failure& f : {Failure{controllerPath(0) + "/drivegroups/7", 400, 69634},
+                             Failure{controllerPath(0) + "/drivegroups/00", 400, 69634},
+                             Failure{"/servers/0/controllers/1a/drivegroups/0", 404, 69633}}) {
+        const HttpResponse answer = full("GET", f.path);
+        EXPECT_EQ(f.status, answer.status) << f.path;
+        EXPECT_EQ(f.code, numberOf(parse(answer)["status"][0]["code"])) << f.path;
+    }
+}
+
+TEST_F(DriveGroupE2E, ConfigurationServicePerFamily)
+{
+    struct Case {
+        int controller;
+        Names settings;
+        std::string stripeDefault;
+        std::size_t stripes;
+        std::size_t freeSpaces;
+    };
+    const Names common = {"settingId",  "stripeSize",  "initialization", "encryption",      "protection",
+                          "readPolicy", "writePolicy", "ioCachePolicy",  "diskCachePolicy", "accessPolicy"};
+    Names bk = common;
+    bk.insert(bk.end(), {"clusterAccess", "emulation", "powerSavingPolicy"});
+    for (const Case& c : {Case{0, bk, "256KB", 5, 2}, Case{1, common, "64KB", 1, 1},
+                          Case{2, common, "64KB", 1, 1}, Case{3, common, "64KB", 1, 1}}) {
+        // Reached with the path in lower case.
+        const json::Object service =
+            document(controllerPath(c.controller) + "/drivegroups/0/configurationservice");
+        EXPECT_EQ((Names{"value", "status"}), memberNames(service)) << c.controller;
+        const json::Object& value = service["value"];
+        EXPECT_EQ((Names{"properties", "self", "uris"}), memberNames(value));
+        EXPECT_EQ(controllerPath(c.controller) + "/driveGroups/0/configurationService",
+                  textOf(value["self"]["uri"]));
+        const json::Object& p = value["properties"];
+        const json::Object& settings = p["settings"][0];
+        EXPECT_EQ(c.settings, memberNames(settings)) << c.controller;
+        const json::Object& stripe = settings["stripeSize"];
+        EXPECT_EQ(c.stripeDefault, std::to_string(static_cast<int>(numberOf(stripe["default"]["value"]))) +
+                                       textOf(stripe["default"]["unit"]))
+            << c.controller;
+        EXPECT_EQ(c.stripes, arrayOf(stripe["allowed"]).Size()) << c.controller;
+        EXPECT_EQ(c.freeSpaces, arrayOf(p["freeSpaces"]).Size()) << c.controller;
+        EXPECT_EQ(c.freeSpaces, arrayOf(p["allowedConfiguration"]).Size()) << c.controller;
+    }
+    const json::Object bkService = document(controllerPath(0) + "/driveGroups/0/configurationservice");
+    const json::Object& p = bkService["value"]["properties"];
+    EXPECT_EQ(1, numberOf(p["configured"]["dedicatedHotSpare"]));
+    EXPECT_EQ(15, numberOf(p["configurable"]["dedicatedHotSpare"]));
+    EXPECT_EQ(2, numberOf(p["configured"]["virtualDrive"]));
+    // Target ids 0, 1, 2 and 4 are taken.
+    const json::Array& ids = p["availableTargetIds"];
+    EXPECT_EQ(3, numberOf(ids[0]));
+    EXPECT_EQ(5, numberOf(ids[1]));
+    EXPECT_EQ("1", textOf(p["raidLevels"][0]["raidLevel"]));
+    // The software-RAID controller offers write-through and write-back only.
+    const json::Object ygv = document(controllerPath(1) + "/driveGroups/0/configurationservice");
+    EXPECT_EQ(2u, arrayOf(ygv["value"]["properties"]["settings"][0]["writePolicy"]["allowed"]).Size());
+
+    const HttpResponse bad = full("GET", "/servers/0/controllers/1a/driveGroups/0/configurationservice");
+    EXPECT_EQ(404, bad.status);
+    EXPECT_EQ(69633, numberOf(parse(bad)["status"][0]["code"]));
+}
+
+TEST_F(DriveGroupE2E, FreeSpacesOfADriveGroupAndOfTheController)
+{
+    // The gap between the two virtual drives of the mirror and its end.
+    const json::Object list = document(controllerPath(0) + "/drivegroups/0/freespaces?x=1");
+    EXPECT_EQ((Names{"status", "count", "values"}), memberNames(list));
+    EXPECT_EQ((Names{"0", "1"}), displayIds(list));
+    const json::Object gap = list["values"][0];
+    EXPECT_EQ((Names{"self", "properties", "uris"}), memberNames(gap));
+    // Named on the request URI without its query.
+    EXPECT_EQ(uriOf(controllerPath(0) + "/drivegroups/0/freespaces/0"), textOf(gap["self"]["uri"]));
+    EXPECT_EQ((Names{"raidLevel", "displayRaidLevel", "displayId", "size", "encryption", "type", "protection",
+                     "diskCachePolicy", "emulation", "powerSavingOptions", "setting", "current",
+                     "powerSavingPolicyMismatchReason"}),
+              memberNames(gap["properties"]));
+    EXPECT_EQ("FDE", textOf(gap["properties"]["encryption"]));
+    EXPECT_EQ(uriOf(controllerPath(0) + "/driveGroups/0"), textOf(gap["uris"]["driveGroup"]));
+
+    const json::Object controller = document(controllerPath(0) + "/freespaces");
+    EXPECT_EQ((Names{"0", "1", "2048", "3072"}), displayIds(controller));
+    // The 4096-byte drives of drive group 2 and the two spans of drive group 3.
+    const json::Object wide = controller["values"][2];
+    EXPECT_EQ(195312500, numberOf(wide["properties"]["size"]["free"]["512blocks"]));
+    EXPECT_EQ("GB", textOf(wide["properties"]["size"]["free"]["unit"]));
+    const json::Object one = document(controllerPath(0) + "/freespaces/3072");
+    EXPECT_EQ((Names{"status", "value"}), memberNames(one));
+    EXPECT_EQ("10", textOf(one["value"]["properties"]["raidLevel"]));
+    EXPECT_EQ(2343750000.0, numberOf(one["value"]["properties"]["size"]["free"]["512blocks"]));
+    EXPECT_EQ(uriOf(controllerPath(0) + "/driveGroups/3"), textOf(one["value"]["uris"]["driveGroup"]));
+
+    // Each other family offers the end of its one drive group.
+    for (int c : {1, 2, 3}) {
+        EXPECT_EQ((Names{"0"}), displayIds(document(controllerPath(c) + "/freespaces"))) << c;
+        EXPECT_EQ((Names{"0"}), displayIds(document(controllerPath(c) + "/drivegroups/0/freespaces"))) << c;
+    }
+    const HttpResponse missing = full("GET", controllerPath(0) + "/freespaces/70000");
+    EXPECT_EQ(400, missing.status);
+    EXPECT_EQ(69634, numberOf(parse(missing)["status"][0]["code"]));
+}
+
+TEST_F(DriveGroupE2E, LegacyResources)
+{
+    for (const std::string path :
+         {"/controller/7/drivegroups", "/controller/0/drivegroup/0",
+          "/controller/0/drivegroup/0/physicalDisks", "/controller/0/drivegroup/0/logicalDrives"}) {
+        const HttpResponse answer = full("GET", path);
+        EXPECT_EQ(200, answer.status) << path;
+        EXPECT_EQ(0u, parse(answer).Size()) << path;
+    }
+}
+
+// A failing controller-information read (made visible by an override that
+// raises the controller's event, so the repository reads the record again)
+// answers the drive group and the list with the mapped status of the failure.
+TEST_F(DriveGroupE2E, FailedControllerReads)
+{
+    ASSERT_EQ(0, control("fail 0 ctrlInfo 3"));
+    ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0x5D0 width=2 value=4096"));
+    for (const std::string& path : {controllerPath(0) + "/drivegroups/0", controllerPath(0) + "/drivegroups",
+                                    controllerPath(0) + "/driveGroups/0/configurationservice"}) {
+        const HttpResponse answer = full("GET", path);
+        EXPECT_EQ(500, answer.status) << path << " " << answer.body;
+        const json::Object document = parse(answer);
+        EXPECT_NE(0, numberOf(document["status"][0]["code"])) << path;
+        EXPECT_EQ(document.end(), document.Find("count")) << path;
+    }
+    control("clearfaults");
+    control("overrides 0 clear");
+    EXPECT_EQ(200, full("GET", controllerPath(0) + "/drivegroups/0").status);
+}
+
+} // namespace
