@@ -46,6 +46,8 @@ enum class PreferenceId : int {
     EnableMulticast,
     SlpFindServiceInterval,
     IpPollingInterval,
+    LocalHostDomain,
+    SlpInterface,
     AdminGroup,
     LdapAdminGroupDn,
     LdapAllowCleartext,
