@@ -45,6 +45,8 @@ set_key() {
 }
 set_key installation_type 1
 set_key listening_port "$fcgi_port"
+# Discovery listens and announces on the loopback interface only.
+set_key slp_interface lo
 set_key uri_prefix "$uri_prefix"
 
 # nginx with its own configuration, pid and logs in the install home.

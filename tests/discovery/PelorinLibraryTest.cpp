@@ -2,12 +2,12 @@
 // plugins folder, started (the local registration and its monitor),
 // answering GET "/servers" without a session, stopped (every thread of the
 // library joined) and unloaded.
+#include "compat/slp/PrivateNetwork.h"
 #include "support/TempHome.h"
 
 #include "http/FCGIHTTPCommand.h"
 #include "http/RestApi.h"
 #include "launcher/Hubrex.h"
-#include "utils/System.h"
 
 #include <boost/filesystem.hpp>
 #include <dirent.h>
@@ -23,10 +23,13 @@ namespace {
 
 namespace fs = boost::filesystem;
 
+bool s_hostInterface = false;
+
 class LibraryConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        s_hostInterface = slptest::addHostInterface("198.51.100.1");
         testsupport::processHome().write("conf/Orvik.conf", "installation_type = 0\n"
                                                             "enable_multicast = 1\n"
                                                             "slp_interface = lo\n");
@@ -53,14 +56,12 @@ std::string threadNames()
     return names;
 }
 
-// On the host's network, with discovery held to the loopback interface
-// (slp_interface "lo": nothing is sent elsewhere). Another agent may hold
-// port 427 there; the registration then fails and the rest goes on.
+// In the private network, whose host interface gives the server an address,
+// with discovery held to the loopback interface (slp_interface "lo").
 TEST(PelorinLibrary, LoadStartStopUnload)
 {
-    std::string address;
-    if (utils::System::get_instance()->getServerIp(address) == 0) {
-        GTEST_SKIP() << "the host has no IPv4 address: the library registers nothing and starts no monitor";
+    if (!s_hostInterface) {
+        GTEST_SKIP() << "no private network with a host interface: " << slptest::privateNetworkProblem();
     }
     fs::copy_file(ORVIK_TEST_PELORIN_LIBRARY, testsupport::processHome().file("plugins/libPelorin.so"));
     launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();

@@ -7,10 +7,12 @@
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace slptest {
 
@@ -116,7 +118,40 @@ bool multicastWorks()
     return ok;
 }
 
+bool runIp(const std::vector<std::string>& arguments)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>("ip"));
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        ::execv("/usr/sbin/ip", argv.data());
+        ::execv("/sbin/ip", argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 } // namespace
+
+bool addHostInterface(const std::string& address)
+{
+    if (!enterPrivateNetwork()) {
+        return false;
+    }
+    if (!runIp({"link", "add", "orvik0", "type", "veth", "peer", "name", "orvik1"}) ||
+        !runIp({"addr", "add", address + "/24", "dev", "orvik0"}) ||
+        !runIp({"link", "set", "orvik0", "up"}) || !runIp({"link", "set", "orvik1", "up"})) {
+        g_problem = "making a veth pair with iproute2's ip failed";
+        return false;
+    }
+    return true;
+}
 
 bool enterPrivateNetwork()
 {

@@ -26,6 +26,12 @@ bool enterPrivateNetwork();
 bool privateNetworkReady();
 std::string privateNetworkProblem();
 
+// Adds a network interface that is not a loopback (one end of a veth pair,
+// made with iproute2's "ip") carrying `address`/24, so that the host facts of a server
+// started inside the private network have an address; false (see
+// problem()) when it cannot be made.
+bool addHostInterface(const std::string& address);
+
 // A test environment that enters the private network before the first test.
 class PrivateNetworkEnvironment : public ::testing::Environment {
 public:

@@ -152,6 +152,8 @@ void E2EServer::writeConfiguration()
         {"listening_port", std::to_string(m_fcgiPort)},
         {"log_level", "8"},
         {"bypassAuthentication", "0"},
+        // Discovery, when its library is loaded, stays on the loopback interface.
+        {"slp_interface", "lo"},
     };
     for (const auto& setting : m_options.settings) {
         settings[setting.first] = setting.second;
