@@ -48,6 +48,8 @@ enum class PreferenceId : int {
     IpPollingInterval,
     LocalHostDomain,
     SlpInterface,
+    ManagedServerListKey,
+    ManagedServerListIv,
     AdminGroup,
     LdapAdminGroupDn,
     LdapAllowCleartext,

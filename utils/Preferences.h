@@ -89,6 +89,11 @@ public:
     // slp_interface, "": the interface name or IPv4 address that discovery
     // listens and sends multicast on; empty: every interface.
     std::string getSlpInterface() const;
+    // managed_server_list_key and managed_server_list_iv: the texts whose
+    // leading bytes are the key and IV of the managed-server list files.
+    // Fixed defaults; an installation should set its own. Never logged.
+    std::string getManagedServerListKey() const;
+    std::string getManagedServerListIv() const;
 
     // Linux logons and LDAP.
     std::string getAdminGroup() const;       // admin_group, "sudo"
