@@ -14,3 +14,9 @@ plugins::PluginRegistration<plugins::ManagedServerPluginProxy> s_managedServers;
 } // namespace
 
 ORVIK_PLUGIN_LIBRARY_EXPORTS(plugins::LOAD_ORDER_GATEWAY)
+
+// The gateway manager through which a gateway installation runs every request; null until the start-up.
+extern "C" __attribute__((visibility("default"))) launcher::IGatewayManager* getInstance()
+{
+    return plugins::startedGatewayManager();
+}

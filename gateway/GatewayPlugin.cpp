@@ -1,16 +1,24 @@
 #include "gateway/GatewayPlugin.h"
 
+#include "gateway/GatewayManager.h"
 #include "gateway/ManagedServerPluginProxy.h"
 
 #include "plugins/framework/PluginTypes.h"
 #include "utils/Logger.h"
 
+#include <atomic>
 #include <cstdio>
 
 namespace plugins {
 
 namespace {
 const int GATEWAY_PLUGIN_ID = 6;
+std::atomic<launcher::IGatewayManager*> g_manager{nullptr};
+} // namespace
+
+launcher::IGatewayManager* startedGatewayManager()
+{
+    return g_manager.load();
 }
 
 GatewayPlugin::GatewayPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
@@ -48,6 +56,12 @@ void GatewayPluginProxy::startup(launcher::Preferences* preferences, const launc
     std::printf("In GatewayPlugin Startup\n");
     std::fflush(stdout);
     BasePluginProxy::startup(preferences, hubrex);
+    g_manager.store(&launcher::GatewayManager::get_instance());
+}
+
+void GatewayPluginProxy::shutdown()
+{
+    launcher::GatewayManager::get_instance().shutdown();
 }
 
 void ManagedServerPluginProxy::startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex)

@@ -3,6 +3,7 @@
 // owner only, names that can never leave the folder, and the entry ids.
 #include "gateway/ManagedServerList.h"
 #include "gateway/ManagedServerEntries.h"
+#include "gateway/ReportLocation.h"
 #include "support/TempHome.h"
 
 #include "utils/Preferences.h"
@@ -167,6 +168,30 @@ TEST(ManagedServerEntries, IdsAndAnswers)
     EXPECT_TRUE(entry["value"]["properties"]["login"].CastTo<json::Object>().Find("password") !=
                 entry["value"]["properties"]["login"].CastTo<json::Object>().end())
         << "the stored entry keeps it";
+}
+
+TEST(ReportLocation, OnlyOneFileNameInTheReportFolders)
+{
+    struct Case {
+        const char* location;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/report/r1.txt", "/web/report/r1.txt"},
+        {"/logs/Json_5000_Event.log", "/web/logs/Json_5000_Event.log"},
+        {"/report/../../etc/passwd", ""},
+        {"/report/..", ""},
+        {"/report/", ""},
+        {"/logs/sub/file.log", ""},
+        {"/etc/passwd", ""},
+        {"/reports/r1.txt", ""},
+        {"report/r1.txt", ""},
+        {"/report/r 1.txt", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gateway::reportPath("/web", c.location), c.path) << c.location;
+    }
 }
 
 } // namespace
