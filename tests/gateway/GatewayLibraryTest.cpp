@@ -1,5 +1,5 @@
 // The Gateway plugin library as the plugin manager sees it: loaded from the
-// plugins folder, started, its REST APIs registered (GET "/foo" without a
+// plugins folder, started (its gateway manager handed out), its REST APIs registered (GET "/foo" without a
 // handler, the managed-server and users resources), stopped and unloaded.
 #include "support/TempHome.h"
 
@@ -44,6 +44,9 @@ TEST(GatewayLibrary, LoadStartStopUnload)
     auto getID = reinterpret_cast<std::uint32_t (*)()>(::dlsym(library, "getID"));
     ASSERT_NE(getID, nullptr);
     EXPECT_EQ(getID(), 500u);
+    auto getInstance = reinterpret_cast<void* (*)()>(::dlsym(library, "getInstance"));
+    ASSERT_NE(getInstance, nullptr);
+    EXPECT_NE(getInstance(), nullptr) << "the gateway manager, recorded by the start-up";
 
     EXPECT_EQ(inProcess(http::RestApi::GET, "/foo"), http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND)
         << "registered, no handler";
