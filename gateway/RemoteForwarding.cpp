@@ -143,8 +143,11 @@ void RemoteForwarding::fetchReport(const std::string& location, std::string& coo
 
 void RemoteForwarding::processRemoteHost()
 {
-    // 1.
-    std::string cookie = firstCookiePair(m_command.getRequestHeader("HTTP_COOKIE"));
+    // 1. The client's session cookie goes on; other cookies of the request stay here.
+    const http::SessionCookie* session = m_command.getSessionCookie();
+    std::string cookie = session != nullptr ? http::SessionCookie::COOKIE_SESSION_ID_KEY + "=" +
+                                                  session->getSessionId().to_string()
+                                            : std::string();
     std::string location;
     std::string link;
     json::Object answer;

@@ -134,6 +134,9 @@ protected:
         return requests;
     }
 
+    // "SESSIONID=..." of the full-access session.
+    static std::string sessionPair() { return s_adminCookie.substr(std::string("Cookie: ").size()); }
+
     static double code(const HttpResponse& answer) { return numberOf(parse(answer)["status"][0]["code"]); }
 
     static std::string pivotId()
@@ -195,7 +198,8 @@ TEST_F(GatewayRouting, EachRequestGoesWhereItsServerIs)
 
 TEST_F(GatewayRouting, TheRemoteAnswerReachesTheClient)
 {
-    const HttpResponse answer = full("GET", "/servers/remote1/users?page=2");
+    const HttpResponse answer =
+        s_server->request("GET", "/servers/remote1/users?page=2", "", {"Cookie: other=1; " + sessionPair()});
     ASSERT_EQ(answer.status, 200) << answer.body;
     EXPECT_TRUE(parse(answer)["remote"].CastTo<json::Boolean>().Value());
     EXPECT_EQ(answer.header("Location"), "/api/servers/remote1/elsewhere");
@@ -205,8 +209,8 @@ TEST_F(GatewayRouting, TheRemoteAnswerReachesTheClient)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(textOf(requests[0]["path"]), PREFIX + "/servers/remote1/users?page=2") << "the URI as received";
     EXPECT_EQ(textOf(requests[0]["method"]), "GET");
-    EXPECT_NE(textOf(requests[0]["cookie"]).find("SESSIONID="), std::string::npos)
-        << "the client's session goes on";
+    EXPECT_EQ(textOf(requests[0]["cookie"]), sessionPair() + ";")
+        << "the client's session goes on, nothing else";
 }
 
 TEST_F(GatewayRouting, ARemote410LogsInWithTheStoredLoginAndSendsAgain)
