@@ -14,10 +14,12 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -71,6 +73,10 @@ TEST(PelorinLibrary, LoadStartStopUnload)
     auto getID = reinterpret_cast<std::uint32_t (*)()>(::dlsym(library, "getID"));
     ASSERT_NE(getID, nullptr);
     EXPECT_EQ(getID(), 300u);
+    // The monitor names itself once it runs.
+    for (int wait = 0; wait < 200 && threadNames().find("IPChangeMonitor") == std::string::npos; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_NE(threadNames().find("IPChangeMonitor"), std::string::npos) << threadNames();
 
     std::unique_ptr<http::HTTPCommand> parent(
