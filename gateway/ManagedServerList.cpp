@@ -132,8 +132,9 @@ int ManagedServerList::decrypt(const std::string& path, std::string& text)
         utils::formatted_log_t(utils::ERROR, "Exception generated in performDecrypt @EVP_DecryptFinal_ex");
         return -1;
     }
-    text.assign(reinterpret_cast<const char*>(plain.data()), static_cast<std::size_t>(length + finalLength));
-    return length + finalLength;
+    const int total = length + finalLength;
+    text.assign(reinterpret_cast<const char*>(plain.data()), static_cast<std::size_t>(total));
+    return total;
 }
 
 int ManagedServerList::encrypt(const std::string& text, const std::string& path)
