@@ -143,6 +143,15 @@ TEST_F(GatewayE2E, AUserManagesTheServersDiscoveryLists)
     EXPECT_EQ(answer.body.find("s3cret"), std::string::npos);
     EXPECT_EQ(textOf(parse(answer)["value"]["properties"]["login"]["username"]), "remote");
 
+    // Sub-requests of a batch run in-process, yet the password stays here.
+    const std::string batch =
+        R"({"requests": [{"uri": ")" + PREFIX + "/managedservers/" + id +
+        R"(", "verb": "GET", "header": {"contentType": "application/json"}, "body": {}}]})";
+    answer = full("POST", "/servers/0/batch", batch);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_NE(answer.body.find("remote"), std::string::npos) << answer.body;
+    EXPECT_EQ(answer.body.find("s3cret"), std::string::npos) << answer.body;
+
     // A read-only session changes nothing.
     EXPECT_EQ(readOnly("PUT", "/managedservers/" + id, R"({"login":{}})").status, 403);
     EXPECT_EQ(readOnly("DELETE", "/managedservers/" + id).status, 403);
