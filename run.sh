@@ -37,6 +37,8 @@ conf=$home/conf/Orvik.conf
 set_key() {
   local key=$1 value=$2
   touch "$conf"
+  # It holds the managed-server list key: the service account's alone.
+  chmod 600 "$conf"
   if grep -q "^[[:space:]]*$key[[:space:]]*=" "$conf"; then
     sed -i "s|^[[:space:]]*$key[[:space:]]*=.*|$key = $value|" "$conf"
   else
