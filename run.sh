@@ -37,6 +37,8 @@ conf=$home/conf/Orvik.conf
 set_key() {
   local key=$1 value=$2
   touch "$conf"
+  # It holds the managed-server list key: the service account's alone.
+  chmod 600 "$conf"
   if grep -q "^[[:space:]]*$key[[:space:]]*=" "$conf"; then
     sed -i "s|^[[:space:]]*$key[[:space:]]*=.*|$key = $value|" "$conf"
   else
@@ -45,6 +47,8 @@ set_key() {
 }
 set_key installation_type 1
 set_key listening_port "$fcgi_port"
+# Discovery listens and announces on the loopback interface only.
+set_key slp_interface lo
 set_key uri_prefix "$uri_prefix"
 # Uploaded firmware images, below the install home.
 set_key FW_DIR /server/upload_files

@@ -64,7 +64,7 @@ static_dir=$work/static
 mkdir -p "$run_dir" "$static_dir"
 cmake --install "$build" --prefix "$home" >/dev/null
 mkdir -p "$home/conf/languages" "$home/Logs" "$home/plugins"
-printf 'installation_type = 1\nlistening_port = %s\nuri_prefix = %s\n' "$fcgi_port" "$uri_prefix" \
+printf 'installation_type = 1\nslp_interface = lo\nlistening_port = %s\nuri_prefix = %s\n' "$fcgi_port" "$uri_prefix" \
   >"$home/conf/Orvik.conf"
 
 account=

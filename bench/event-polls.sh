@@ -31,7 +31,7 @@ mkdir -p "$home"/{bin,lib,plugins,conf/languages/en-US,Logs} "$run_dir" "$work/a
 cp "$plugin" "$home/plugins/"
 cp packaging/conf/languages/en-US/alertspec.json packaging/conf/languages/en-US/alertparam.ini \
   "$home/conf/languages/en-US/"
-printf 'installation_type = 1\nbypassAuthentication = true\nlistening_port = %s\nlog_level = 1\n' "$fcgi_port" \
+printf 'installation_type = 1\nslp_interface = lo\nbypassAuthentication = true\nlistening_port = %s\nlog_level = 1\n' "$fcgi_port" \
   >"$home/conf/Orvik.conf"
 printf 'request_max_thread_count = %s\nmax_event_response_time = %s\nevent_grouping_time_gap = 1\n' \
   "$((polls + 16))" "$wait_seconds" >>"$home/conf/Orvik.conf"

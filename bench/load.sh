@@ -28,7 +28,7 @@ home=$work/home
 run_dir=$work/run
 mkdir -p "$home"/{bin,lib,plugins,conf,Logs} "$run_dir"
 cp "$plugin" "$home/plugins/"
-printf 'installation_type = 1\nlistening_port = %s\nlog_level = 1\n' "$fcgi_port" >"$home/conf/Orvik.conf"
+printf 'installation_type = 1\nslp_interface = lo\nlistening_port = %s\nlog_level = 1\n' "$fcgi_port" >"$home/conf/Orvik.conf"
 packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_port" "$uri_prefix" "$run_dir/report" >"$run_dir/nginx.conf"
 
 server_pid=

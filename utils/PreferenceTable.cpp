@@ -54,6 +54,10 @@ constexpr PreferenceSpec TABLE[] = {
     {I::EnableMulticast, "enable_multicast", K::Number, "0", nullptr, nullptr, nullptr, nullptr, nullptr},
     {I::SlpFindServiceInterval, "slp_find_service_interval", K::Number, "60", nullptr, nullptr, nullptr, nullptr, nullptr},
     {I::IpPollingInterval, "ip_polling_interval", K::Number, "60", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {I::LocalHostDomain, "localHostDomain", K::Text, "", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {I::SlpInterface, "slp_interface", K::Text, "", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {I::ManagedServerListKey, "managed_server_list_key", K::Text, "QPT-Wexro@907DemoWrappingPhraseOfTendedNodeBoxes", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {I::ManagedServerListIv, "managed_server_list_iv", K::Text, "QPT-Wexro@907ViaTendedNodeBox", nullptr, nullptr, nullptr, nullptr, nullptr},
     // Linux logons and LDAP.
     {I::AdminGroup, "admin_group", K::Text, "sudo", ENTRY("getAdminGroup"), nullptr, nullptr, nullptr, nullptr},
     {I::LdapAdminGroupDn, "ldap_admin_group_dn", K::LineText, "", ENTRY("getLDAPAdminGroupDN"), nullptr, nullptr, nullptr, nullptr},

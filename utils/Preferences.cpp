@@ -236,6 +236,10 @@ std::string Preferences::getNATDetails() const { return text(Id::NatDetails); }
 std::string Preferences::getPrivateIPRangeDetails() const { return text(Id::PrivateIpRange); }
 unsigned int Preferences::get_enable_multicast() const { return number(Id::EnableMulticast); }
 unsigned int Preferences::get_slp_find_service_interval() const { return number(Id::SlpFindServiceInterval); }
+std::string Preferences::getLocalHostDomain() const { return text(Id::LocalHostDomain); }
+std::string Preferences::getSlpInterface() const { return text(Id::SlpInterface); }
+std::string Preferences::getManagedServerListKey() const { return text(Id::ManagedServerListKey); }
+std::string Preferences::getManagedServerListIv() const { return text(Id::ManagedServerListIv); }
 unsigned int Preferences::getIPChangePollingInterval() const { return number(Id::IpPollingInterval); }
 
 // Linux logons and LDAP.

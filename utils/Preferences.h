@@ -83,6 +83,17 @@ public:
     unsigned int get_enable_multicast() const;          // enable_multicast, 0
     unsigned int get_slp_find_service_interval() const; // slp_find_service_interval, 60
     unsigned int getIPChangePollingInterval() const;    // ip_polling_interval, 60
+    // localHostDomain, "": a discovered server whose first address holds
+    // this text is the local one; empty matches nothing.
+    std::string getLocalHostDomain() const;
+    // slp_interface, "": the interface name or IPv4 address that discovery
+    // listens and sends multicast on; empty: every interface.
+    std::string getSlpInterface() const;
+    // managed_server_list_key and managed_server_list_iv: the texts whose
+    // leading bytes are the key and IV of the managed-server list files.
+    // Fixed defaults; an installation should set its own. Never logged.
+    std::string getManagedServerListKey() const;
+    std::string getManagedServerListIv() const;
 
     // Linux logons and LDAP.
     std::string getAdminGroup() const;       // admin_group, "sudo"

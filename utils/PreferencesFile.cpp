@@ -8,7 +8,9 @@
 #include "utils/Logger.h"
 #include "utils/PreferenceTable.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -122,6 +124,8 @@ const std::vector<Block>& blocks()
           "LastProcessedSeqNum.",
           "# (0=Since Last Shutdown, 1=Since Last Clear, 2=Since Last Reboot, 3=Since Newest"},
          {{Id::RetrieveRangeOfEventsSince, Style::AsGetter}}},
+        {{"# Key and IV texts of the managed-server lists (set your own before the first list is written)"},
+         {{Id::ManagedServerListKey, Style::AsGetter}, {Id::ManagedServerListIv, Style::AsGetter}}},
     };
     return table;
 }
@@ -244,6 +248,12 @@ void Preferences::generate_config_file(const std::string& relativePath) const
         }
     }
 
+    // The file holds the managed-server list key: a new one is readable by
+    // the service account only, and the rewrite keeps the bits it has.
+    const int created = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (created >= 0) {
+        ::close(created);
+    }
     std::string error;
     if (!utils::replaceFileContents(file, contents, error)) {
         utils::formatted_log_t(utils::ERROR, "Cannot write %1%: %2%") % file % error;

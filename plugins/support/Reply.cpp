@@ -335,6 +335,11 @@ Reply::Status Reply::elementNotFound(Status httpStatus, const std::string& eleme
                    std::string(ELEMENT_NOT_FOUND_TEXT) + ELEMENT_DETAILS + element);
 }
 
+Reply::Status Reply::serverNotFound()
+{
+    return failure(http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, ELEMENT_NOT_FOUND_CODE, ELEMENT_NOT_FOUND_TEXT);
+}
+
 Reply::Status Reply::elementNotFoundAt(Status httpStatus, const std::string& requestUri)
 {
     return failure(httpStatus, ELEMENT_NOT_FOUND_CODE,

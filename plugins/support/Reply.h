@@ -122,6 +122,9 @@ public:
     // {69634, the status description of 69634 for `requestUri`}: the element
     // the path names is not among the controller's.
     Status elementNotFoundAt(Status httpStatus, const std::string& requestUri);
+    // 404 {69634, "Requested element not found in the stack."}: a server
+    // identifier that discovery does not list.
+    Status serverNotFound();
     // {69636, "Current state of the target element does not support the
     // operation. Element Details : " + element}.
     Status stateDoesNotSupportOperation(Status httpStatus, const std::string& element);

@@ -138,6 +138,7 @@ protected:
         e2e::ServerOptions options = e2e::simulatorHome(false);
         options.plugins["libAccessProbePlugin.so"] = ORVIK_E2E_ACCESS_PROBE;
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
+        options.plugins["libGateway.so"] = ORVIK_E2E_GATEWAY_LIBRARY;
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
         s_server = new E2EServer(options);
         s_server->start();

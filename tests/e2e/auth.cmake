@@ -24,5 +24,6 @@ orvik_e2e_test(AuthorizationMatrixE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/Aut
 orvik_test_paths(AuthorizationMatrixE2ETests
   ORVIK_E2E_ACCESS_PROBE $<TARGET_FILE:AccessProbePlugin>
   ORVIK_E2E_LIST_ROUTES $<TARGET_FILE:ListRoutes>
-  ORVIK_E2E_MONITOR_LIBRARY $<TARGET_FILE:Monitor>)
-add_dependencies(AuthorizationMatrixE2ETests AccessProbePlugin ListRoutes Monitor)
+  ORVIK_E2E_MONITOR_LIBRARY $<TARGET_FILE:Monitor>
+  ORVIK_E2E_GATEWAY_LIBRARY $<TARGET_FILE:Gateway>)
+add_dependencies(AuthorizationMatrixE2ETests AccessProbePlugin ListRoutes Monitor Gateway)

@@ -167,6 +167,10 @@ bypassAuthentication = 0
 # (0=Since Last Shutdown, 1=Since Last Clear, 2=Since Last Reboot, 3=Since Newest
 retrieve_range_of_events_since = 0
 
+# Key and IV texts of the managed-server lists (set your own before the first list is written)
+managed_server_list_key = QPT-Wexro@907DemoWrappingPhraseOfTendedNodeBoxes
+managed_server_list_iv = QPT-Wexro@907ViaTendedNodeBox
+
 )";
 
 } // namespace testdata

@@ -270,6 +270,10 @@ TEST_F(PreferencesTest, RewriteOfAnEmptyConfigurationIsExact)
     std::string expected = testdata::DEFAULT_CONFIGURATION_FILE;
     boost::replace_all(expected, "@HOME@", home().path());
     EXPECT_EQ(expected, home().read(relative.substr(1)));
+    // It holds the managed-server list key: a new file is the owner's alone.
+    struct stat info {};
+    ASSERT_EQ(0, ::stat(home().file(relative.substr(1)).c_str(), &info));
+    EXPECT_EQ(0600u, info.st_mode & 0777);
 }
 
 TEST_F(PreferencesTest, RewriteKeepsValuesAndUnknownKeys)

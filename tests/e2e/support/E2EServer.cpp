@@ -153,6 +153,8 @@ void E2EServer::writeConfiguration()
         {"log_level", "8"},
         {"bypassAuthentication", "0"},
         {"FW_DIR", "/server/upload_files"},
+        // Discovery, when its library is loaded, stays on the loopback interface.
+        {"slp_interface", "lo"},
     };
     for (const auto& setting : m_options.settings) {
         settings[setting.first] = setting.second;

@@ -73,6 +73,8 @@ public:
     std::string logText() const;
     std::string serverOutput() const;
     int fastcgiPort() const { return m_fcgiPort; }
+    // The server program's process id (-1 when it is not running).
+    int serverPid() const { return m_server.pid(); }
 
 private:
     void layOutHome();

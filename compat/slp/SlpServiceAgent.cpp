@@ -1,0 +1,205 @@
+#include "compat/slp/SlpServiceAgent.h"
+
+#include "compat/slp/SlpWire.h"
+#include "compat/slp/slp.h"
+
+#include "utils/Logger.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace slp {
+
+ServiceAgent& ServiceAgent::instance()
+{
+    static ServiceAgent agent;
+    return agent;
+}
+
+ServiceAgent::~ServiceAgent()
+{
+    stopListener();
+}
+
+int ServiceAgent::registerService(const std::string& url, std::uint16_t lifetime,
+                                  const std::string& attributes)
+{
+    ServiceTable probe;
+    if (!probe.add(url, lifetime, attributes)) {
+        return SLP_INVALID_REGISTRATION;
+    }
+    if (!startListener()) {
+        return SLP_NETWORK_INIT_FAILED;
+    }
+    m_table.add(url, lifetime, attributes);
+    return SLP_OK;
+}
+
+int ServiceAgent::deregisterService(const std::string& url)
+{
+    if (!m_table.remove(url)) {
+        return SLP_INVALID_REGISTRATION;
+    }
+    if (m_table.empty()) {
+        stopListener();
+    }
+    return SLP_OK;
+}
+
+void ServiceAgent::stop()
+{
+    m_table.clear();
+    stopListener();
+}
+
+bool ServiceAgent::listening() const
+{
+    return m_thread.joinable();
+}
+
+bool ServiceAgent::startListener()
+{
+    std::lock_guard<std::mutex> lock(m_listenerMutex);
+    if (m_thread.joinable()) {
+        return true;
+    }
+    m_settings = settings();
+    net::Interface interface;
+    const auto fail = [this](const char* step) {
+        utils::formatted_log_t(utils::ERROR, "SLP service agent: %1% on port %2% failed: %3%") % step %
+            m_settings.port % std::strerror(errno);
+        m_group.reset();
+        m_unicast.reset();
+        m_stream.reset();
+        return false;
+    };
+    if (!net::resolveInterface(m_settings.interfaceName, interface)) {
+        utils::formatted_log_t(utils::ERROR, "SLP service agent: no IPv4 interface \"%1%\"") %
+            m_settings.interfaceName;
+        return false;
+    }
+    in_addr group{};
+    net::parseAddress(MULTICAST_GROUP, group);
+    m_group = net::udpSocket();
+    if (!m_group.valid() ||
+        !net::bindTo(m_group.get(), interface.named ? group : interface.address, m_settings.port, true)) {
+        return fail("binding the multicast listener");
+    }
+    if (!net::joinGroup(m_group.get(), interface)) {
+        return fail("joining the multicast group");
+    }
+    m_replySocket = m_group.get();
+    if (interface.named) {
+        m_unicast = net::udpSocket();
+        if (!m_unicast.valid() || !net::bindTo(m_unicast.get(), interface.address, m_settings.port, true)) {
+            return fail("binding the unicast listener");
+        }
+        m_replySocket = m_unicast.get();
+    }
+    // Another agent listening here (or no privilege for the port) stops us here.
+    m_stream = net::tcpSocket();
+    if (!m_stream.valid() || !net::bindTo(m_stream.get(), interface.address, m_settings.port, true) ||
+        ::listen(m_stream.get(), 16) != 0) {
+        return fail("binding the TCP listener");
+    }
+    int pipeEnds[2] = {-1, -1};
+    if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
+        return fail("making the wake-up pipe");
+    }
+    m_wakeRead.reset(pipeEnds[0]);
+    m_wakeWrite.reset(pipeEnds[1]);
+    m_table.setOwnAddress(interface.named ? net::addressText(interface.address) : std::string());
+    m_thread = std::thread(&ServiceAgent::run, this);
+    return true;
+}
+
+void ServiceAgent::stopListener()
+{
+    std::lock_guard<std::mutex> lock(m_listenerMutex);
+    if (!m_thread.joinable()) {
+        return;
+    }
+    const char wake = 1;
+    while (::write(m_wakeWrite.get(), &wake, 1) < 0 && errno == EINTR) {
+    }
+    m_thread.join();
+    m_group.reset();
+    m_unicast.reset();
+    m_stream.reset();
+    m_wakeRead.reset();
+    m_wakeWrite.reset();
+    m_replySocket = -1;
+}
+
+void ServiceAgent::run()
+{
+    ::pthread_setname_np(::pthread_self(), "slpagent");
+    for (;;) {
+        pollfd entries[4] = {{m_wakeRead.get(), POLLIN, 0},
+                             {m_group.get(), POLLIN, 0},
+                             {m_stream.get(), POLLIN, 0},
+                             {m_unicast.get(), POLLIN, 0}};
+        const nfds_t count = m_unicast.valid() ? 4 : 3;
+        if (::poll(entries, count, -1) < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            utils::formatted_log_t(utils::ERROR, "SLP service agent: poll failed: %1%") %
+                std::strerror(errno);
+            return;
+        }
+        if (entries[0].revents != 0) {
+            return;
+        }
+        if (entries[1].revents & POLLIN) {
+            answerDatagram(m_group.get());
+        }
+        if (count == 4 && (entries[3].revents & POLLIN)) {
+            answerDatagram(m_unicast.get());
+        }
+        if (entries[2].revents & POLLIN) {
+            answerStream();
+        }
+    }
+}
+
+void ServiceAgent::answerDatagram(int fd)
+{
+    std::uint8_t buffer[65536];
+    sockaddr_in peer{};
+    socklen_t peerLength = sizeof peer;
+    const ssize_t size =
+        ::recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&peer), &peerLength);
+    if (size <= 0) {
+        return;
+    }
+    const std::string reply = m_table.answer(buffer, static_cast<std::size_t>(size), false);
+    if (!reply.empty()) {
+        ::sendto(m_replySocket, reply.data(), reply.size(), MSG_NOSIGNAL,
+                 reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
+    }
+}
+
+void ServiceAgent::answerStream()
+{
+    net::Descriptor connection(::accept4(m_stream.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!connection.valid()) {
+        return;
+    }
+    const int timeout = static_cast<int>(m_settings.streamTimeoutMs);
+    std::string request;
+    if (!net::receiveMessage(connection.get(), request, timeout)) {
+        return;
+    }
+    const std::string reply = m_table.answer(wire::bytes(request), request.size(), true);
+    if (!reply.empty()) {
+        net::sendAll(connection.get(), reply, timeout);
+    }
+}
+
+} // namespace slp

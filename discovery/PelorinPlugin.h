@@ -1,0 +1,33 @@
+#pragma once
+
+// The REST face of the discovery library: GET "/servers", the known servers
+// with the local one marked ("isPivot"), answered without a session. The
+// proxy's start-up object also reads the local server's own document for the
+// registration (LocalRegistration).
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RouteTable.h"
+
+#include "json/Object.h"
+
+namespace plugins {
+
+class PelorinPlugin : public BasePlugin {
+public:
+    PelorinPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+
+    //   GET /servers    the known servers, no session
+    static const RouteTable<PelorinPlugin>& routes();
+
+    // The local server's document: "value" of GET "/servers/" + the lower-case
+    // server identifier, run in-process; false when it did not answer 200.
+    bool readLocalDocument(json::Object& document) const;
+
+private:
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    Status getDiscoveredServers(const ParameterMap& params, const json::Object& request,
+                                json::Object& response);
+};
+
+} // namespace plugins

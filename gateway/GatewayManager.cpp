@@ -1,0 +1,244 @@
+#include "gateway/GatewayManager.h"
+
+#include "gateway/RemoteForwarding.h"
+#include "gateway/StoredLogin.h"
+
+#include "http/FCGIHTTPCommand.h"
+#include "http/SessionCookie.h"
+#include "launcher/Hubrex.h"
+#include "launcher/SessionManager.h"
+#include "plugins/support/Reply.h"
+#include "utils/Logger.h"
+#include "utils/System.h"
+#include "json/Array.h"
+#include "json/Elements.h"
+
+#include <memory>
+
+namespace launcher {
+
+namespace {
+
+using Status = http::HTTPCommand::HTTPStatus_;
+
+const unsigned int CIM_AGENT_ID = 31;
+const char* const SERVER_ID = "{server_id}";
+
+// The text, number or flag at a member, read leniently: a missing member or
+// one of another kind reads as "", 0 or false.
+const json::UnknownElement* memberOf(const json::UnknownElement& element, const char* name)
+{
+    if (!element.Is<json::Object>()) {
+        return nullptr;
+    }
+    const json::Object& object = element.CastTo<json::Object>();
+    const json::Object::const_iterator member = object.Find(name);
+    return member != object.end() ? &member->element : nullptr;
+}
+
+const json::UnknownElement* firstOf(const json::UnknownElement* element)
+{
+    if (element == nullptr || !element->Is<json::Array>() || element->CastTo<json::Array>().Empty()) {
+        return nullptr;
+    }
+    return &element->CastTo<json::Array>()[0];
+}
+
+const json::UnknownElement* path(const json::UnknownElement& root, std::initializer_list<const char*> names)
+{
+    const json::UnknownElement* element = &root;
+    for (const char* name : names) {
+        if (element == nullptr) {
+            return nullptr;
+        }
+        element = name[0] == '#' ? firstOf(element) : memberOf(*element, name);
+    }
+    return element;
+}
+
+std::string textAt(const json::UnknownElement& root, std::initializer_list<const char*> names)
+{
+    const json::UnknownElement* element = path(root, names);
+    return element != nullptr && element->Is<json::String>() ? element->CastTo<json::String>().Value() : "";
+}
+
+double numberAt(const json::UnknownElement& root, std::initializer_list<const char*> names)
+{
+    const json::UnknownElement* element = path(root, names);
+    return element != nullptr && element->Is<json::Number>() ? element->CastTo<json::Number>().Value() : 0;
+}
+
+bool flagAt(const json::UnknownElement& root, std::initializer_list<const char*> names)
+{
+    const json::UnknownElement* element = path(root, names);
+    return element != nullptr && element->Is<json::Boolean>() && element->CastTo<json::Boolean>().Value();
+}
+
+Status fail(http::HTTPCommand* command)
+{
+    const Status status = plugins::support::Reply(command->getResponseBody())
+                              .failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    command->setResponseStatus(status);
+    return status;
+}
+
+} // namespace
+
+GatewayManager& GatewayManager::get_instance()
+{
+    static GatewayManager manager;
+    return manager;
+}
+
+Status GatewayManager::execute(http::HTTPCommand* command)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::GatewayManager::execute");
+    Server server;
+    Destination destination = Destination::Local;
+    try {
+        destination = route(*command, server);
+    } catch (const std::exception& e) {
+        // A request meant for another server must not act on this one.
+        utils::formatted_log_t(utils::ERROR, "Exception generated in isRemote: %1%") % e.what();
+        return fail(command);
+    }
+    try {
+        if (destination == Destination::UnknownServer) {
+            const Status status = plugins::support::Reply(command->getResponseBody()).serverNotFound();
+            command->setResponseStatus(status);
+            return status;
+        }
+        if (destination == Destination::Remote) {
+            gateway::RemoteForwarding(*this, *command, server).processRemoteHost();
+            return command->getResponseStatus();
+        }
+        Status status = executeHubrex(command);
+        utils::formatted_log_t(utils::DEBUG, "httpStatus in GatewayManager::execute:%1%") % status;
+        if (status == http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE) {
+            status = renewLocally(command, server);
+        }
+        command->setResponseStatus(status);
+        return status;
+    } catch (const std::exception& e) {
+        utils::formatted_log_t(utils::ERROR, "Exception generated in execute of gateway manager: %1%") %
+            e.what();
+        return fail(command);
+    }
+}
+
+GatewayManager::Destination GatewayManager::route(http::HTTPCommand& command, Server& server) const
+{
+    const http::RestApi* restApi = command.getRestApi();
+    utils::formatted_log_t(utils::DEBUG, "processing REST command='%1%'") % restApi->to_string();
+    const Hubrex::RestApiMap& apis = Hubrex::get_instance()->getApiList();
+    const auto found = apis.find(*restApi);
+    if (found == apis.end()) {
+        utils::formatted_log_t(utils::DEBUG, "couldn't find any plugin which supports %1%") %
+            restApi->to_string();
+        return Destination::Local;
+    }
+    http::RestApi::ParameterMap values;
+    found->first.get_parameter_values(*restApi, values);
+    const auto id = values.find(SERVER_ID);
+    if (id == values.end() || id->second.empty() || id->second == "0") {
+        return Destination::Local;
+    }
+    if (!serverInfo(command, id->second, server)) {
+        return Destination::UnknownServer;
+    }
+    return server.pivot || server.agentId == CIM_AGENT_ID ? Destination::Local : Destination::Remote;
+}
+
+bool GatewayManager::serverInfo(http::HTTPCommand& command, const std::string& serverId, Server& server) const
+{
+    std::unique_ptr<http::HTTPCommand> child(
+        command.clone(http::RestApi(http::RestApi::GET, "/servers", false)));
+    const Status status = executeHubrex(child.get());
+    utils::formatted_log_t(utils::DEBUG, "httpStatus in GatewayManager::execute 333333:%1%") % status;
+    const json::Object& answer = child->getResponseBody();
+    const json::Object::const_iterator values = answer.Find("values");
+    if (status != http::HTTPCommand::HTTP_SUCCESS_OK || values == answer.end() ||
+        !values->element.Is<json::Array>()) {
+        return false;
+    }
+    bool found = false;
+    // A later server of the same "displayId" replaces an earlier one.
+    for (const json::UnknownElement& entry : values->element.CastTo<json::Array>()) {
+        if (textAt(entry, {"properties", "displayId"}) != serverId) {
+            continue;
+        }
+        server.id = serverId;
+        server.address = textAt(entry, {"properties", "os", "network", "nics", "#", "ipv4"});
+        server.pivot = flagAt(entry, {"properties", "isPivot"});
+        server.agentId =
+            static_cast<unsigned int>(numberAt(entry, {"properties", "agents", "#", "id"})) & 0xFF;
+        server.port =
+            static_cast<unsigned int>(numberAt(entry, {"properties", "agents", "#", "listen", "#", "port"}));
+        found = true;
+    }
+    return found;
+}
+
+Status GatewayManager::executeHubrex(http::HTTPCommand* command) const
+{
+    const Status status = Hubrex::get_instance()->execute(command);
+    command->setResponseStatus(status);
+    return status;
+}
+
+Status GatewayManager::renewLocally(http::HTTPCommand* command, const Server& server)
+{
+    const Status gone = http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
+    // Only a live session of this server, for a VMware host that has its own login.
+    const http::SessionCookie* cookie = command->getSessionCookie();
+    if (cookie == nullptr || server.agentId != CIM_AGENT_ID ||
+        SessionManager::get_instance()->verifySession(cookie->getSessionId(), std::string()) !=
+            http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return gone;
+    }
+    json::Object login;
+    const std::string user = SessionManager::get_instance()->getUserName(cookie->getSessionId());
+    if (!gateway::readStoredLogin(user, server.id, login)) {
+        return gone;
+    }
+    std::unique_ptr<http::HTTPCommand> loginCommand(
+        command->clone(http::RestApi(http::RestApi::POST, "/servers/" + server.id + "/login", true), login));
+    executeHubrex(loginCommand.get());
+    const http::SessionCookie* renewed = loginCommand->getResponseSessionCookie();
+    auto* fcgi = dynamic_cast<http::FCGIHTTPCommand*>(command);
+    if (renewed == nullptr || fcgi == nullptr) {
+        return gone;
+    }
+    fcgi->setSessionCookie("SESSIONID=" + renewed->getSessionId().to_string());
+    return executeHubrex(command);
+}
+
+std::shared_ptr<gateway::HttpClient> GatewayManager::makeClient()
+{
+    std::string home;
+    utils::System::get_instance()->getOrvikHomePath(home);
+    auto client = std::make_shared<gateway::HttpClient>(false, home);
+    std::lock_guard<std::mutex> lock(m_clientsMutex);
+    if (m_shutDown) {
+        client->interrupt();
+    }
+    m_clients.insert(client);
+    return client;
+}
+
+void GatewayManager::releaseClient(const std::shared_ptr<gateway::HttpClient>& client)
+{
+    std::lock_guard<std::mutex> lock(m_clientsMutex);
+    m_clients.erase(client);
+}
+
+void GatewayManager::shutdown()
+{
+    std::lock_guard<std::mutex> lock(m_clientsMutex);
+    m_shutDown = true;
+    for (const std::shared_ptr<gateway::HttpClient>& client : m_clients) {
+        client->interrupt();
+    }
+}
+
+} // namespace launcher

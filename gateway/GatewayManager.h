@@ -1,0 +1,63 @@
+#pragma once
+
+// The gateway manager: in a gateway installation the request core hands it
+// every request. A request whose "{server_id}" names another server that
+// discovery lists goes over HTTP to the instance there (RemoteForwarding);
+// every other request runs here. A "{server_id}" that discovery does not
+// list answers 404 and goes nowhere.
+//
+// Its shut-down interrupts every exchange in progress.
+
+#include "gateway/HttpClient.h"
+
+#include "launcher/IGatewayManager.h"
+
+#include "json/Object.h"
+
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace launcher {
+
+class GatewayManager : public IGatewayManager {
+public:
+    static GatewayManager& get_instance();
+
+    http::HTTPCommand::HTTPStatus_ execute(http::HTTPCommand* command) override;
+    std::string getVersion() const { return "1.00.00"; }
+    // Interrupts every exchange in progress and every later one.
+    void shutdown();
+
+    // Where a request goes.
+    enum class Destination { Local, Remote, UnknownServer };
+    struct Server {
+        std::string id;
+        std::string address;
+        unsigned int port = 0;
+        unsigned int agentId = 0;
+        bool pivot = false;
+    };
+    Destination route(http::HTTPCommand& command, Server& server) const;
+
+    // A client for one forward, interrupted with the others at shut-down.
+    std::shared_ptr<gateway::HttpClient> makeClient();
+    void releaseClient(const std::shared_ptr<gateway::HttpClient>& client);
+
+private:
+    GatewayManager() = default;
+
+    // The server of that "displayId" in GET "/servers"; false when none is listed.
+    bool serverInfo(http::HTTPCommand& command, const std::string& serverId, Server& server) const;
+    http::HTTPCommand::HTTPStatus_ executeHubrex(http::HTTPCommand* command) const;
+    // A local 410 renewed with the stored login: only for a VMware host and
+    // a client session that is live.
+    http::HTTPCommand::HTTPStatus_ renewLocally(http::HTTPCommand* command, const Server& server);
+
+    std::mutex m_clientsMutex;
+    std::set<std::shared_ptr<gateway::HttpClient>> m_clients;
+    bool m_shutDown = false;
+};
+
+} // namespace launcher

@@ -1,0 +1,74 @@
+#include "gateway/GatewayPlugin.h"
+
+#include "gateway/GatewayManager.h"
+#include "gateway/ManagedServerPluginProxy.h"
+
+#include "plugins/framework/PluginTypes.h"
+#include "utils/Logger.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace plugins {
+
+namespace {
+const int GATEWAY_PLUGIN_ID = 6;
+std::atomic<launcher::IGatewayManager*> g_manager{nullptr};
+} // namespace
+
+launcher::IGatewayManager* startedGatewayManager()
+{
+    return g_manager.load();
+}
+
+GatewayPlugin::GatewayPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::GatewayPlugin::GatewayPlugin");
+    bindRoutes(this, routes());
+}
+
+const RouteTable<GatewayPlugin>& GatewayPlugin::routes()
+{
+    static const RouteTable<GatewayPlugin> table = {
+        {http::RestApi::GET, "/foo", true, nullptr},
+    };
+    return table;
+}
+
+int GatewayPluginProxy::getPluginType() const
+{
+    return PLUGIN_TYPE_GATEWAY;
+}
+
+int GatewayPluginProxy::getPluginID() const
+{
+    return GATEWAY_PLUGIN_ID;
+}
+
+std::uint32_t GatewayPluginProxy::getPluginLoadOrder() const
+{
+    return LOAD_ORDER_GATEWAY;
+}
+
+void GatewayPluginProxy::startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex)
+{
+    std::printf("In GatewayPlugin Startup\n");
+    std::fflush(stdout);
+    BasePluginProxy::startup(preferences, hubrex);
+    g_manager.store(&launcher::GatewayManager::get_instance());
+}
+
+void GatewayPluginProxy::shutdown()
+{
+    launcher::GatewayManager::get_instance().shutdown();
+}
+
+void ManagedServerPluginProxy::startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex)
+{
+    std::printf("In ManagedServer Startup\n");
+    std::fflush(stdout);
+    BasePluginProxy::startup(preferences, hubrex);
+}
+
+} // namespace plugins

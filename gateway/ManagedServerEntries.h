@@ -1,0 +1,26 @@
+#pragma once
+
+// The entries of a managed-server list document: their ids, the answer form
+// without passwords, and reading and writing a user's list under its lock.
+
+#include "json/Array.h"
+#include "json/Object.h"
+
+#include <string>
+
+namespace gateway {
+
+// The entry's id, from "value"."self"."uri" under the configured URI prefix.
+std::string idOfEntry(const json::Object& entry);
+// Whether the entry's id is `id`, ignoring letter case.
+bool entryMatches(const json::Object& entry, const std::string& id);
+// A copy of the entry's "value" (an empty object when it has none) without
+// "properties"."login"."password".
+json::Object answerValue(const json::Object& entry);
+
+// The "values" of a decrypted list text; throws the JSON model's exceptions.
+json::Array entriesOf(const std::string& text);
+// The list text of the entries: {"values": entries}.
+std::string listText(const json::Array& entries);
+
+} // namespace gateway

@@ -1,0 +1,193 @@
+#include "gateway/ManagedServerList.h"
+
+#include "utils/FileSearch.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+#include <openssl/evp.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace gateway {
+
+namespace {
+
+const std::size_t KEY_BYTES = 32;
+const std::size_t IV_BYTES = 16;
+const int BLOCK = 16;
+
+struct ContextFree {
+    void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
+};
+using Context = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
+
+bool plainFileName(const std::string& user)
+{
+    return !user.empty() && user != "." && user != ".." &&
+           user.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+// The key and IV bytes; false when a setting is too short.
+bool keyAndIv(std::string& key, std::string& iv)
+{
+    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    key = preferences->getManagedServerListKey();
+    iv = preferences->getManagedServerListIv();
+    if (key.size() < KEY_BYTES || iv.size() < IV_BYTES) {
+        utils::formatted_log_t(utils::ERROR, "The managed-server list key or IV setting is too short");
+        return false;
+    }
+    key.resize(KEY_BYTES);
+    iv.resize(IV_BYTES);
+    return true;
+}
+
+const unsigned char* bytesOf(const std::string& text)
+{
+    return reinterpret_cast<const unsigned char*>(text.data());
+}
+
+} // namespace
+
+std::mutex& ManagedServerList::lock()
+{
+    static std::mutex listLock;
+    return listLock;
+}
+
+bool ManagedServerList::pathOf(const std::string& folder, const std::string& user, std::string& path)
+{
+    if (!plainFileName(user) || folder.empty()) {
+        return false;
+    }
+    path = folder + (folder.back() == '/' ? "" : "/") + user + "_ServerList";
+    return true;
+}
+
+bool ManagedServerList::pathOf(const std::string& user, std::string& path)
+{
+    return pathOf(launcher::Preferences::get_instance()->getManagedServerPath(), user, path);
+}
+
+bool ManagedServerList::exists(const std::string& user, std::string& path)
+{
+    const std::string folder = launcher::Preferences::get_instance()->getManagedServerPath();
+    if (folder.empty()) {
+        utils::formatted_log_t(utils::ERROR, "Managed Server File path is empty ");
+        return false;
+    }
+    if (!pathOf(folder, user, path)) {
+        return false;
+    }
+    std::set<std::string> names;
+    try {
+        utils::FileSearch().getFileNames(folder, names);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (names.empty()) {
+        utils::formatted_log_t(utils::WARNING, "Cannot find files at path '%1%") % folder;
+    }
+    return names.count(user + "_ServerList") > 0;
+}
+
+int ManagedServerList::decrypt(const std::string& path, std::string& text)
+{
+    std::ifstream input(path, std::ios::binary);
+    if (!input) {
+        utils::formatted_log_t(utils::ERROR, "Reading of file failed in performDecrypt:%1%") % path;
+        return -1;
+    }
+    const std::string cipher((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+    if (cipher.empty()) {
+        return 0;
+    }
+    std::string key, iv;
+    Context context(EVP_CIPHER_CTX_new());
+    if (!keyAndIv(key, iv) || !context) {
+        utils::formatted_log_t(utils::ERROR, "Exception generated in performDecrypt @EVP_CIPHER_CTX_new");
+        return -1;
+    }
+    if (EVP_DecryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, bytesOf(key), bytesOf(iv)) != 1) {
+        utils::formatted_log_t(utils::ERROR, "Exception generated in performDecrypt @EVP_DecryptInit_ex");
+        return -1;
+    }
+    std::vector<unsigned char> plain(cipher.size() + BLOCK);
+    int length = 0;
+    int finalLength = 0;
+    if (EVP_DecryptUpdate(context.get(), plain.data(), &length, bytesOf(cipher),
+                          static_cast<int>(cipher.size())) != 1) {
+        utils::formatted_log_t(utils::ERROR, "Exception generated in performDecrypt @EVP_DecryptUpdate");
+        return -1;
+    }
+    if (EVP_DecryptFinal_ex(context.get(), plain.data() + length, &finalLength) != 1) {
+        utils::formatted_log_t(utils::ERROR, "Exception generated in performDecrypt @EVP_DecryptFinal_ex");
+        return -1;
+    }
+    const int total = length + finalLength;
+    text.assign(reinterpret_cast<const char*>(plain.data()), static_cast<std::size_t>(total));
+    return total;
+}
+
+int ManagedServerList::encrypt(const std::string& text, const std::string& path)
+{
+    std::string key, iv;
+    Context context(EVP_CIPHER_CTX_new());
+    std::vector<unsigned char> cipher(text.size() + BLOCK);
+    int length = 0;
+    int finalLength = 0;
+    if (!keyAndIv(key, iv) || !context ||
+        EVP_EncryptInit_ex(context.get(), EVP_aes_256_cbc(), nullptr, bytesOf(key), bytesOf(iv)) != 1 ||
+        EVP_EncryptUpdate(context.get(), cipher.data(), &length, bytesOf(text),
+                          static_cast<int>(text.size())) != 1 ||
+        EVP_EncryptFinal_ex(context.get(), cipher.data() + length, &finalLength) != 1) {
+        utils::formatted_log_t(utils::ERROR, "Exception generated in performEncrypt");
+        return -1;
+    }
+    const int total = length + finalLength;
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        utils::formatted_log_t(utils::ERROR, "File was not created : %1%") % path;
+        return -1;
+    }
+    ::fchmod(fd, S_IRUSR | S_IWUSR);
+    std::size_t written = 0;
+    while (written < static_cast<std::size_t>(total)) {
+        const ssize_t count = ::write(fd, cipher.data() + written, static_cast<std::size_t>(total) - written);
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            ::close(fd);
+            utils::formatted_log_t(utils::ERROR, "File was not created : %1%") % path;
+            return -1;
+        }
+        written += static_cast<std::size_t>(count);
+    }
+    ::close(fd);
+    return total;
+}
+
+std::string entryIdOf(const std::string& uri, std::size_t prefixLength)
+{
+    if (uri.size() <= prefixLength) {
+        return std::string();
+    }
+    std::string rest = uri.substr(prefixLength);
+    if (!rest.empty() && rest.back() == '/') {
+        rest.pop_back();
+    }
+    const std::size_t slash = rest.rfind('/');
+    return slash == std::string::npos ? rest : rest.substr(slash + 1);
+}
+
+} // namespace gateway

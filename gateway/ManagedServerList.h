@@ -1,0 +1,43 @@
+#pragma once
+
+// The managed-server list of one user: one file per user in the
+// managed-server folder, named user name + "_ServerList", holding the JSON
+// text of {"values": [entries]} enciphered whole with AES-256-CBC (no header,
+// the cipher's padding). Key and IV are the leading 32 and 16 bytes of the
+// settings managed_server_list_key and managed_server_list_iv.
+//
+// A user name that is not one plain file-name component (empty, ".", "..",
+// or holding "/", "\" or NUL) has no list, and writes for it fail: no path
+// is ever formed from it. Files are created readable by their owner only.
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+namespace gateway {
+
+class ManagedServerList {
+public:
+    // The one lock of every list: held from the existence test to the end of
+    // a read, or of a write or removal.
+    static std::mutex& lock();
+
+    // The list's path under the folder of the settings; false for a user
+    // name that can name no file.
+    static bool pathOf(const std::string& user, std::string& path);
+    static bool pathOf(const std::string& folder, const std::string& user, std::string& path);
+    // Whether the folder holds a file named exactly as the user's list.
+    static bool exists(const std::string& user, std::string& path);
+
+    // -1 on failure (unreadable, wrong key or IV, damaged); 0 for an empty
+    // file, the text unchanged; otherwise the plaintext length, with the text.
+    static int decrypt(const std::string& path, std::string& text);
+    // -1 on failure (the file unchanged); otherwise the bytes written.
+    static int encrypt(const std::string& text, const std::string& path);
+};
+
+// The id an entry URI names: the last segment once the first `prefixLength`
+// characters and one trailing "/" are gone.
+std::string entryIdOf(const std::string& uri, std::size_t prefixLength);
+
+} // namespace gateway

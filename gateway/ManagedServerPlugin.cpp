@@ -1,0 +1,337 @@
+#include "gateway/ManagedServerPlugin.h"
+
+#include "gateway/ManagedServerEntries.h"
+#include "gateway/ManagedServerList.h"
+
+#include "launcher/SessionManager.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+#include "json/Exception.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+
+namespace plugins {
+
+namespace {
+
+const char* const MANAGED_SERVERS_ID = "{managedservers_id}";
+
+// "count" 0 and "values" [] after the status.
+http::HTTPCommand::HTTPStatus_ emptyList(support::Reply& reply, json::Object& response)
+{
+    reply.success();
+    response["count"] = json::Number(0);
+    response["values"] = json::Array();
+    return reply.success();
+}
+
+std::string requestId(const ParameterMap& params)
+{
+    const ParameterMap::const_iterator id = params.find(MANAGED_SERVERS_ID);
+    return id != params.end() ? id->second : std::string();
+}
+
+// The entries without the one at `skip`.
+json::Array without(const json::Array& entries, std::size_t skip)
+{
+    json::Array rest;
+    for (std::size_t i = 0; i < entries.Size(); ++i) {
+        if (i != skip) {
+            rest.Insert(entries[i]);
+        }
+    }
+    return rest;
+}
+
+// The position of the first entry whose id is `id`, or the size.
+std::size_t firstMatch(const json::Array& entries, const std::string& id)
+{
+    for (std::size_t i = 0; i < entries.Size(); ++i) {
+        if (gateway::entryMatches(entries[i].CastTo<json::Object>(), id)) {
+            return i;
+        }
+    }
+    return entries.Size();
+}
+
+} // namespace
+
+ManagedServerPlugin::ManagedServerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    bindRoutes(this, routes());
+}
+
+const RouteTable<ManagedServerPlugin>& ManagedServerPlugin::routes()
+{
+    using http::RestApi;
+    using P = ManagedServerPlugin;
+    static const std::string entry = std::string("/managedservers/") + MANAGED_SERVERS_ID;
+    static const RouteTable<P> table = {
+        {RestApi::GET, "/managedservers", true, &P::getManagedServers},
+        {RestApi::POST, "/managedservers", true, &P::addManagedServers},
+        {RestApi::GET, entry, true, &P::getManagedServer},
+        {RestApi::PUT, entry, true, &P::modifyManagedServer},
+        {RestApi::DELETE, entry, true, &P::deleteManagedServer},
+        {RestApi::GET, "/servers/{server_id}/users/{user_id}", true, &P::getUserInfo},
+        {RestApi::GET, "/servers/{server_id}/users", true, &P::getUsersInfo},
+    };
+    return table;
+}
+
+std::string ManagedServerPlugin::userName() const
+{
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    return session.empty() ? std::string()
+                           : launcher::SessionManager::get_instance()->getUserName(http::SessionID(session));
+}
+
+ManagedServerPlugin::Status ManagedServerPlugin::getManagedServers(const ParameterMap& /*params*/,
+                                                                   const json::Object& /*request*/,
+                                                                   json::Object& response)
+{
+    support::Reply reply(response);
+    const std::string user = userName();
+    utils::formatted_log_t(utils::DEBUG, "Get Managed Server list requested for user:%1%") % user;
+    std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
+    std::string path;
+    if (!gateway::ManagedServerList::exists(user, path)) {
+        return emptyList(reply, response);
+    }
+    std::string text;
+    const int read = gateway::ManagedServerList::decrypt(path, text);
+    if (read < 0) {
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    if (read == 0 || text.empty()) {
+        return emptyList(reply, response);
+    }
+    try {
+        const json::Array entries = gateway::entriesOf(text);
+        json::Array values;
+        for (const json::UnknownElement& entry : entries) {
+            values.Insert(gateway::answerValue(entry.CastTo<json::Object>()));
+        }
+        reply.success();
+        response["count"] = json::Number(static_cast<double>(entries.Size()));
+        response["values"] = values;
+        return reply.success();
+    } catch (const json::Exception&) {
+        utils::formatted_log_t(utils::ERROR, "Exception generated in getManagedServers()");
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+}
+
+ManagedServerPlugin::Status ManagedServerPlugin::getManagedServer(const ParameterMap& params,
+                                                                  const json::Object& /*request*/,
+                                                                  json::Object& response)
+{
+    support::Reply reply(response);
+    const std::string user = userName();
+    utils::formatted_log_t(utils::DEBUG, "Get Managed Server list requested for user:%1%") % user;
+    std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
+    std::string path;
+    if (!gateway::ManagedServerList::exists(user, path)) {
+        return reply.operationNotAllowed();
+    }
+    std::string text;
+    if (gateway::ManagedServerList::decrypt(path, text) < 0) {
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    try {
+        const json::Array entries = gateway::entriesOf(text);
+        const std::string id = requestId(params);
+        bool found = false;
+        json::Object value;
+        // Every match is taken: with several, the last one answers.
+        for (const json::UnknownElement& entry : entries) {
+            if (gateway::entryMatches(entry.CastTo<json::Object>(), id)) {
+                value = gateway::answerValue(entry.CastTo<json::Object>());
+                found = true;
+            }
+        }
+        if (!found) {
+            return reply.operationNotAllowed();
+        }
+        reply.success();
+        response["value"] = value;
+        return reply.success();
+    } catch (const json::Exception&) {
+        utils::formatted_log_t(utils::ERROR, "Exception generated in getManagedServer");
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+}
+
+ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const ParameterMap& /*params*/,
+                                                                   const json::Object& request,
+                                                                   json::Object& response)
+{
+    support::Reply reply(response);
+    // 1.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    // 2.
+    const std::string user = userName();
+    utils::formatted_log_t(utils::DEBUG, "Add Managed Server list requested for user:%1%") % user;
+    try {
+        // 4. 5. The id from the body; the server must be one discovery lists.
+        const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+        const std::string system = request["value"]["uris"]["system"].CastTo<json::String>().Value();
+        const std::string id = gateway::entryIdOf(system, prefix.size());
+        if (!isServerExists(id)) {
+            return reply.operationNotAllowed();
+        }
+        // 6. The entry: the body whole, with "self" set here.
+        json::Object entry = request;
+        json::Object self;
+        self["uri"] = json::String(prefix + "/managedServers/" + id);
+        self["type"] = json::String("MANAGED-SYSTEM");
+        entry["value"]["self"] = self;
+        // 3. 7. 8.
+        std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
+        std::string path;
+        std::string text;
+        if (gateway::ManagedServerList::exists(user, path) &&
+            gateway::ManagedServerList::decrypt(path, text) < 0) {
+            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        json::Array entries = text.empty() ? json::Array() : gateway::entriesOf(text);
+        entries.Insert(entry);
+        if (!gateway::ManagedServerList::pathOf(user, path) ||
+            gateway::ManagedServerList::encrypt(gateway::listText(entries), path) < 0) {
+            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        // 9.
+        return reply.success();
+    } catch (const json::Exception&) {
+        utils::formatted_log_t(utils::ERROR, "Exception generated in addManagedServers");
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+}
+
+ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const ParameterMap& params,
+                                                                     const json::Object& request,
+                                                                     json::Object& response)
+{
+    support::Reply reply(response);
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    const std::string user = userName();
+    utils::formatted_log_t(utils::DEBUG, "Modify Managed Server requested for user:%1%") % user;
+    std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
+    std::string path;
+    if (!gateway::ManagedServerList::exists(user, path)) {
+        return emptyList(reply, response);
+    }
+    std::string text;
+    if (gateway::ManagedServerList::decrypt(path, text) < 0) {
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    try {
+        const json::Array entries = gateway::entriesOf(text);
+        const std::size_t match = firstMatch(entries, requestId(params));
+        if (match == entries.Size()) {
+            return reply.operationNotAllowed();
+        }
+        // The changed entry moves to the end.
+        json::Object changed = entries[match];
+        changed["value"]["properties"] = request;
+        json::Array rewritten = without(entries, match);
+        rewritten.Insert(changed);
+        if (gateway::ManagedServerList::encrypt(gateway::listText(rewritten), path) < 0) {
+            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        return reply.success();
+    } catch (const json::Exception&) {
+        utils::formatted_log_t(utils::ERROR, "Exception generated in modifyManagedServer");
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+}
+
+ManagedServerPlugin::Status ManagedServerPlugin::deleteManagedServer(const ParameterMap& params,
+                                                                     const json::Object& /*request*/,
+                                                                     json::Object& response)
+{
+    support::Reply reply(response);
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    const std::string user = userName();
+    utils::formatted_log_t(utils::DEBUG, "Delete Managed Server requested for user:%1%") % user;
+    std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
+    std::string path;
+    if (!gateway::ManagedServerList::exists(user, path)) {
+        return emptyList(reply, response);
+    }
+    std::string text;
+    if (gateway::ManagedServerList::decrypt(path, text) < 0) {
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    try {
+        const json::Array entries = gateway::entriesOf(text);
+        const std::size_t match = firstMatch(entries, requestId(params));
+        if (match == entries.Size()) {
+            return reply.operationNotAllowed();
+        }
+        const json::Array rest = without(entries, match);
+        utils::formatted_log_t(utils::DEBUG, "ServerArray.Size():%1%") % rest.Size();
+        if (!rest.Empty()) {
+            if (gateway::ManagedServerList::encrypt(gateway::listText(rest), path) < 0) {
+                return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            }
+            return reply.success();
+        }
+        if (::unlink(path.c_str()) != 0) {
+            utils::formatted_log_t(utils::ERROR, "Error deleting file :%1%") % path;
+            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        utils::formatted_log_t(utils::INFO, "File successfully deleted:%1%") % path;
+        return emptyList(reply, response);
+    } catch (const json::Exception&) {
+        utils::formatted_log_t(utils::ERROR, "Exception generated in deleteManagedServer");
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+}
+
+bool ManagedServerPlugin::isServerExists(const std::string& id) const
+{
+    const http::RestApi servers(http::RestApi::GET, "/servers", false);
+    json::Object answer;
+    if (executePlugin(&servers, answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return false;
+    }
+    const json::Object::const_iterator values = answer.Find("values");
+    if (values == answer.end() || !values->element.Is<json::Array>()) {
+        return false;
+    }
+    for (const json::UnknownElement& server : values->element.CastTo<json::Array>()) {
+        if (!server.Is<json::Object>()) {
+            return false;
+        }
+        const json::Object& fields = server.CastTo<json::Object>();
+        const json::Object::const_iterator properties = fields.Find("properties");
+        if (properties == fields.end() || !properties->element.Is<json::Object>()) {
+            continue;
+        }
+        const json::Object& propertyFields = properties->element.CastTo<json::Object>();
+        const json::Object::const_iterator displayId = propertyFields.Find("displayId");
+        const std::string text = displayId != propertyFields.end() && displayId->element.Is<json::String>()
+                                     ? displayId->element.CastTo<json::String>().Value()
+                                     : std::string();
+        if (text.size() == id.size() && ::strcasecmp(text.c_str(), id.c_str()) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace plugins

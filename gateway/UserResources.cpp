@@ -1,0 +1,116 @@
+// The users resources of the managed-server plugin: the caller's own user
+// document, alone in its collection.
+#include "gateway/ManagedServerPlugin.h"
+
+#include "http/SessionCookie.h"
+#include "launcher/SessionManager.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "utils/StringHelper.h"
+#include "utils/System.h"
+#include "json/Array.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+namespace {
+
+std::string accessLevelName(utils::System::AccessLevel_ level)
+{
+    switch (level) {
+    case utils::System::UnKnown:
+        return "UnKnown";
+    case utils::System::READACCESS:
+        return "READACCESS";
+    case utils::System::FULLACCESS:
+        return "FULLACCESS";
+    case utils::System::InternalUser:
+        return "InternalUser";
+    }
+    return "InValidUser";
+}
+
+json::Object userDocument(const std::string& selfUri, const std::string& requestUri, const std::string& user,
+                          utils::System::AccessLevel_ level)
+{
+    json::Object document;
+    document["self"]["uri"] = json::String(selfUri);
+    document["self"]["type"] = json::String("USER");
+    document["properties"]["username"] = json::String(user);
+    document["properties"]["fullname"] = json::String(user);
+    document["properties"]["accessLevel"] = json::String(accessLevelName(level));
+    document["uris"]["managedsystems"] = json::String(requestUri + "/managedServers");
+    return document;
+}
+
+// Steps 1 to 3 of both resources: a server id, a session cookie, a live
+// session; false when one of them answered.
+bool checkRequest(const http::HTTPCommand& command, const ParameterMap& params, support::Reply& reply,
+                  http::HTTPCommand::HTTPStatus_& status, http::SessionID& session)
+{
+    if (support::pathValue(params, support::SERVER_ID).empty()) {
+        status = reply.invalidUriParameter();
+        return false;
+    }
+    const http::SessionCookie* cookie = command.getSessionCookie();
+    if (cookie == nullptr) {
+        status = http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+        return false;
+    }
+    session = cookie->getSessionId();
+    if (launcher::SessionManager::get_instance()->verifySession(session, std::string()) !=
+        http::HTTPCommand::HTTP_SUCCESS_OK) {
+        status = reply.invalidSession();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const ParameterMap& params,
+                                                             const json::Object& /*request*/,
+                                                             json::Object& response)
+{
+    support::Reply reply(response);
+    Status status = http::HTTPCommand::HTTP_SUCCESS_OK;
+    http::SessionID session;
+    if (!checkRequest(*getHTTPCommand(), params, reply, status, session)) {
+        return status;
+    }
+    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    const std::string user = sessions->getUserName(session);
+    std::string lowered = user;
+    utils::StringHelper::to_lower(lowered);
+    const std::string userId = support::pathValue(params, "{user_id}");
+    if (userId.empty() || userId != lowered) {
+        return reply.invalidUriParameter();
+    }
+    const std::string uri = getHTTPCommand()->getRequestURI();
+    reply.success();
+    response["value"] = userDocument(uri, uri, user, sessions->getAccessLevel(session));
+    return reply.success();
+}
+
+ManagedServerPlugin::Status ManagedServerPlugin::getUsersInfo(const ParameterMap& params,
+                                                              const json::Object& /*request*/,
+                                                              json::Object& response)
+{
+    support::Reply reply(response);
+    Status status = http::HTTPCommand::HTTP_SUCCESS_OK;
+    http::SessionID session;
+    if (!checkRequest(*getHTTPCommand(), params, reply, status, session)) {
+        return status;
+    }
+    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    const std::string user = sessions->getUserName(session);
+    const std::string uri = getHTTPCommand()->getRequestURI();
+    json::Array values;
+    values.Insert(userDocument(uri + "/" + user, uri, user, sessions->getAccessLevel(session)));
+    reply.success();
+    response["values"] = values;
+    response["count"] = json::Number(1);
+    return reply.success();
+}
+
+} // namespace plugins

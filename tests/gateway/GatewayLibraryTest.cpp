@@ -1,0 +1,60 @@
+// The Gateway plugin library as the plugin manager sees it: loaded from the
+// plugins folder, started (its gateway manager handed out), its REST APIs registered (GET "/foo" without a
+// handler, the managed-server and users resources), stopped and unloaded.
+#include "support/TempHome.h"
+
+#include "http/FCGIHTTPCommand.h"
+#include "http/RestApi.h"
+#include "launcher/Hubrex.h"
+
+#include <boost/filesystem.hpp>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+class LibraryConfiguration : public ::testing::Environment {
+public:
+    void SetUp() override { testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"); }
+};
+
+::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new LibraryConfiguration);
+
+http::HTTPCommand::HTTPStatus_ inProcess(http::RestApi::RestVerb_ verb, const std::string& uri)
+{
+    std::unique_ptr<http::HTTPCommand> parent(
+        http::FCGIHTTPCommand::create(static_cast<http::Cookie*>(nullptr), "/prefix"));
+    std::unique_ptr<http::HTTPCommand> child(parent->clone(http::RestApi(verb, uri, true)));
+    launcher::Hubrex::get_instance()->execute(child.get());
+    return child->getResponseStatus();
+}
+
+TEST(GatewayLibrary, LoadStartStopUnload)
+{
+    fs::copy_file(ORVIK_TEST_GATEWAY_LIBRARY, testsupport::processHome().file("plugins/libGateway.so"));
+    launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+    hubrex->startup();
+    void* library = hubrex->getLibPtr(500);
+    ASSERT_NE(library, nullptr);
+    auto getID = reinterpret_cast<std::uint32_t (*)()>(::dlsym(library, "getID"));
+    ASSERT_NE(getID, nullptr);
+    EXPECT_EQ(getID(), 500u);
+    auto getInstance = reinterpret_cast<void* (*)()>(::dlsym(library, "getInstance"));
+    ASSERT_NE(getInstance, nullptr);
+    EXPECT_NE(getInstance(), nullptr) << "the gateway manager, recorded by the start-up";
+
+    EXPECT_EQ(inProcess(http::RestApi::GET, "/foo"), http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND)
+        << "registered, no handler";
+    EXPECT_EQ(inProcess(http::RestApi::GET, "/managedservers"), http::HTTPCommand::HTTP_SUCCESS_OK)
+        << "no session: no user, no list";
+
+    hubrex->shutdown();
+    EXPECT_EQ(hubrex->getLibPtr(500), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,197 @@
+// The managed-server list files byte for byte: AES-256-CBC under the
+// leading bytes of the two settings, block rounding, files readable by their
+// owner only, names that can never leave the folder, and the entry ids.
+#include "gateway/ManagedServerList.h"
+#include "gateway/ManagedServerEntries.h"
+#include "gateway/ReportLocation.h"
+#include "support/TempHome.h"
+
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+#include <openssl/evp.h>
+#include <sys/stat.h>
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using gateway::ManagedServerList;
+namespace fs = boost::filesystem;
+
+const std::string KEY_TEXT = "QPT-Wexro@907DemoWrappingPhraseOfTendedNodeBoxes";
+const std::string IV_TEXT = "QPT-Wexro@907ViaTendedNodeBox";
+
+// AES-256-CBC written here from the settings' defaults, independent of the code under test.
+std::string encipher(const std::string& text, const std::string& keyText)
+{
+    EVP_CIPHER_CTX* context = EVP_CIPHER_CTX_new();
+    std::vector<unsigned char> out(text.size() + 16);
+    int length = 0;
+    int finalLength = 0;
+    EVP_EncryptInit_ex(context, EVP_aes_256_cbc(), nullptr,
+                       reinterpret_cast<const unsigned char*>(keyText.data()),
+                       reinterpret_cast<const unsigned char*>(IV_TEXT.data()));
+    EVP_EncryptUpdate(context, out.data(), &length, reinterpret_cast<const unsigned char*>(text.data()),
+                      static_cast<int>(text.size()));
+    EVP_EncryptFinal_ex(context, out.data() + length, &finalLength);
+    EVP_CIPHER_CTX_free(context);
+    return std::string(reinterpret_cast<const char*>(out.data()),
+                       static_cast<std::size_t>(length + finalLength));
+}
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream input(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
+}
+
+class ManagedServerListTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = launcher::Preferences::get_instance()->getManagedServerPath();
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void write(const std::string& name, const std::string& bytes)
+    {
+        std::ofstream(folder + name, std::ios::binary) << bytes;
+    }
+
+    std::string folder;
+};
+
+TEST_F(ManagedServerListTest, WritesTheCiphertextOfTheTextRoundedToWholeBlocks)
+{
+    std::string path;
+    ASSERT_TRUE(ManagedServerList::pathOf("alice", path));
+    EXPECT_EQ(path, folder + "alice_ServerList");
+    for (std::size_t size : {std::size_t(15), std::size_t(16), std::size_t(33)}) {
+        const std::string text(size, 'x');
+        const int written = ManagedServerList::encrypt(text, path);
+        EXPECT_EQ(written, static_cast<int>((size / 16 + 1) * 16)) << size;
+        EXPECT_EQ(readFile(path), encipher(text, KEY_TEXT)) << "AES-256-CBC under the leading key bytes";
+        std::string back;
+        EXPECT_EQ(ManagedServerList::decrypt(path, back), static_cast<int>(size));
+        EXPECT_EQ(back, text);
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u) << "readable by the service account only";
+}
+
+TEST_F(ManagedServerListTest, ReadsWhatItCanAndRefusesTheRest)
+{
+    const std::string text = R"({"values":[]})";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int result;
+    };
+    std::string damaged = encipher(text, KEY_TEXT);
+    damaged.back() = static_cast<char>(damaged.back() ^ 0x5A);
+    const std::string sameLeadingBytes = KEY_TEXT.substr(0, 32) + "anything after the key bytes";
+    const Case cases[] = {
+        {"an empty file", "", 0},
+        {"a list", encipher(text, KEY_TEXT), static_cast<int>(text.size())},
+        {"only the leading key bytes count", encipher(text, sameLeadingBytes), static_cast<int>(text.size())},
+        {"another key", encipher(text, "another key of thirty-two bytes or more"), -1},
+        {"a damaged file", damaged, -1},
+        {"not whole blocks", encipher(text, KEY_TEXT).substr(0, 15), -1},
+    };
+    for (const Case& c : cases) {
+        write("bob_ServerList", c.bytes);
+        std::string read = "unchanged";
+        EXPECT_EQ(ManagedServerList::decrypt(folder + "bob_ServerList", read), c.result) << c.what;
+        if (c.result == 0) {
+            EXPECT_EQ(read, "unchanged") << c.what;
+        } else if (c.result > 0) {
+            EXPECT_EQ(read, text) << c.what;
+        }
+    }
+    std::string unused;
+    EXPECT_EQ(ManagedServerList::decrypt(folder + "nobody_ServerList", unused), -1);
+
+    write("carol_ServerList", encipher("not JSON", KEY_TEXT));
+    std::string notJson;
+    ASSERT_EQ(ManagedServerList::decrypt(folder + "carol_ServerList", notJson), 8);
+    EXPECT_THROW(gateway::entriesOf(notJson), json::Exception);
+}
+
+TEST_F(ManagedServerListTest, AUserHasAListOnlyUnderExactlyItsName)
+{
+    write("alice_ServerList", encipher("{}", KEY_TEXT));
+    std::string path;
+    EXPECT_TRUE(ManagedServerList::exists("alice", path));
+    EXPECT_FALSE(ManagedServerList::exists("Alice", path)) << "letter case counts";
+    for (const char* name : {"", ".", "..", "../alice", "a/b", "a\\b"}) {
+        EXPECT_FALSE(ManagedServerList::exists(name, path)) << name;
+        EXPECT_FALSE(ManagedServerList::pathOf(name, path)) << name;
+    }
+    EXPECT_FALSE(ManagedServerList::pathOf(std::string("a\0b", 3), path));
+    ASSERT_TRUE(ManagedServerList::pathOf("/bin/managedservers", "alice", path));
+    EXPECT_EQ(path, "/bin/managedservers/alice_ServerList") << "folder and name joined by a separator";
+}
+
+TEST(ManagedServerEntries, IdsAndAnswers)
+{
+    struct Case {
+        const char* uri;
+        const char* id;
+    };
+    const Case cases[] = {
+        {"/q/servers/alpha", "alpha"},
+        {"/q/servers/alpha/", "alpha"},
+        {"/q/servers/alpha//", ""},
+        {"ab", ""},
+        {"/q", ""},
+        {"/qalpha", "alpha"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gateway::entryIdOf(c.uri, 2), c.id) << c.uri;
+    }
+
+    json::Object entry;
+    entry["value"]["properties"]["login"]["username"] = json::String("admin");
+    entry["value"]["properties"]["login"]["password"] = json::String("secret");
+    entry["value"]["uris"]["system"] = json::String("/servers/x");
+    const json::Object answer = gateway::answerValue(entry);
+    const json::Object& login = answer["properties"]["login"];
+    EXPECT_TRUE(login.Find("password") == login.end());
+    EXPECT_EQ(login["username"].CastTo<json::String>().Value(), "admin");
+    EXPECT_TRUE(entry["value"]["properties"]["login"].CastTo<json::Object>().Find("password") !=
+                entry["value"]["properties"]["login"].CastTo<json::Object>().end())
+        << "the stored entry keeps it";
+}
+
+TEST(ReportLocation, OnlyOneFileNameInTheReportFolders)
+{
+    struct Case {
+        const char* location;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"/report/r1.txt", "/web/report/r1.txt"},
+        {"/logs/Json_5000_Event.log", "/web/logs/Json_5000_Event.log"},
+        {"/report/../../etc/passwd", ""},
+        {"/report/..", ""},
+        {"/report/", ""},
+        {"/logs/sub/file.log", ""},
+        {"/etc/passwd", ""},
+        {"/reports/r1.txt", ""},
+        {"report/r1.txt", ""},
+        {"/report/r 1.txt", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(gateway::reportPath("/web", c.location), c.path) << c.location;
+    }
+}
+
+} // namespace
