@@ -5,3 +5,11 @@ orvik_test(EventMonitoringTests
     ${CMAKE_CURRENT_LIST_DIR}/EventHistoryPagingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventsFileTest.cpp
   LIBS MonitorStore)
+
+# The event documents: the alert specification files, the event document, its
+# helpers and the parameters of every argument kind.
+orvik_test(EventDocumentTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AlertSpecificationTest.cpp
+  LIBS MonitorEvents)
+orvik_test_paths(EventDocumentTests ORVIK_TEST_PACKAGED_CONF ${CMAKE_SOURCE_DIR}/packaging/conf)
