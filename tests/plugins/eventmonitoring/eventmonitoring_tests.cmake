@@ -11,5 +11,8 @@ orvik_test(EventMonitoringTests
 orvik_test(EventDocumentTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AlertSpecificationTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventCommandTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventDocumentTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventParametersTest.cpp
   LIBS MonitorEvents)
 orvik_test_paths(EventDocumentTests ORVIK_TEST_PACKAGED_CONF ${CMAKE_SOURCE_DIR}/packaging/conf)
