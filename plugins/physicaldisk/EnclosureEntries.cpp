@@ -49,7 +49,7 @@ std::vector<EnclosureEntry> plainEnclosureEntries(const std::vector<std::uint8_t
     return entries;
 }
 
-std::vector<EnclosureEntry> extendedEnclosureEntries(const void* block, std::size_t size)
+std::vector<EnclosureEntry> extendedEnclosureEntries(const void* block, std::size_t size, std::size_t minimumLength)
 {
     namespace f = drovex::encllistext;
     std::vector<EnclosureEntry> entries;
@@ -61,7 +61,7 @@ std::vector<EnclosureEntry> extendedEnclosureEntries(const void* block, std::siz
     std::size_t offset = f::kEntries;
     for (std::uint64_t n = 0; n < count; ++n) {
         const std::uint64_t length = list.get(offset + f::kElementSize.offset, f::kElementSize.width);
-        if (length == 0 || offset >= size || length > size - offset) {
+        if (length == 0 || length < minimumLength || offset >= size || length > size - offset) {
             break;
         }
         // Fields past the entry's own length read as 0.
@@ -88,7 +88,7 @@ std::vector<EnclosureEntry> extendedEnclosureEntries(const void* block, std::siz
 
 EnclosureLookup findEnclosure(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, bool extended,
                               std::uint16_t deviceId, const std::string& serverId,
-                              const std::string& sessionId)
+                              const std::string& sessionId, std::size_t minimumLength)
 {
     EnclosureLookup lookup;
     std::vector<EnclosureEntry> entries;
@@ -97,7 +97,7 @@ EnclosureLookup findEnclosure(const _COMMAND_HELPER_INFO& table, std::uint32_t c
         lookup.status =
             table.getEnclosureListExt(controllerId, block.out(), serverId.c_str(), sessionId.c_str());
         if (lookup.status == 0) {
-            entries = extendedEnclosureEntries(block.get(), block.size());
+            entries = extendedEnclosureEntries(block.get(), block.size(), minimumLength);
         }
     } else {
         std::vector<std::uint8_t> list(drovex::encllist::kSize, 0);

@@ -186,4 +186,9 @@ void BKJsonEvent::object(const json::Object& value)
     m_parameters.Insert(value);
 }
 
+std::string BKJsonEvent::driveText(const Step& step, std::size_t at) const
+{
+    return getPDString(step.controllerId, step.drive(at), step.table, step.locale, step.serverId);
+}
+
 } // namespace plugins

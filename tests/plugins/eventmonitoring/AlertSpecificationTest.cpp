@@ -1,6 +1,7 @@
 // The alert specification holder: its loads, getters and release, and the
 // data files the install ships.
 #include "plugins/core/eventmonitoring/AlertSpecification.h"
+#include "plugins/core/eventmonitoring/SenseCodeDescriptions.h"
 
 #include "EventLogText.h"
 
@@ -109,6 +110,16 @@ TEST_F(AlertSpecificationLoad, TablesAreNoneBeforeLoadAndAfterRelease)
 std::string shipped(const std::string& relative)
 {
     return std::string(ORVIK_TEST_PACKAGED_CONF) + "/" + relative;
+}
+
+TEST(ShippedAlertFiles, EverySenseNumberHasItsTextInTheParameterTable)
+{
+    const utils::KeyValueParser parameters(shipped("languages/en-US/alertparam.ini"), "=");
+    for (const plugins::SenseCodeRow& row : plugins::senseCodeRows()) {
+        const std::string key = std::to_string(row.number);
+        ASSERT_TRUE(parameters.has_key(key)) << key;
+        EXPECT_EQ(row.text, parameters.get_resource_key_value(key)) << key;
+    }
 }
 
 TEST(ShippedAlertFiles, EveryEventCodeHasATypeTextAndAMessageFormat)
