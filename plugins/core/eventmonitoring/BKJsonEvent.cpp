@@ -108,8 +108,10 @@ void BKJsonEvent::populateJson(std::uint32_t controllerId, const void* detail,
     if ((code & ea::vendor::kCodeMask) == ea::vendor::kCodeMask && vendorStep(step)) {
         return;
     }
-    // 2. The kind steps (to come).
-    if (step.kind > ea::kLastKind) {
+    // 2. The kind steps.
+    if (step.kind <= 17) {
+        kindStep0to17(step);
+    } else if (step.kind > ea::kLastKind) {
         utils::formatted_log_t(utils::ERROR, "Invalid event argument type");
     }
 }

@@ -120,6 +120,7 @@ TEST(ShippedAlertFiles, EverySenseNumberHasItsTextInTheParameterTable)
         ASSERT_TRUE(parameters.has_key(key)) << key;
         EXPECT_EQ(row.text, parameters.get_resource_key_value(key)) << key;
     }
+    EXPECT_TRUE(parameters.has_key("REMOTE_VD"));
 }
 
 TEST(ShippedAlertFiles, EveryEventCodeHasATypeTextAndAMessageFormat)

@@ -104,12 +104,15 @@ TEST_F(EventDocument, WholeDocumentHasItsEighteenMembersInOrder)
     detail.code(114).locale(2).kind(15).drive(0, 9, 20, 3).u32(4, 0).u32(8, 24);
     const json::Object document =
         build(Notice(3, detail), false, R"({"severity": "WARNING", "alertDelivery": [{"name": "a"}]})");
+    const std::string uri =
+        launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/srv/controllers/3";
     EXPECT_EQ(
         R"({"displayId":"4242","isUseForUpdate":true,"controllerId":3,"sequenceNumber":4242,"typeId":114,)"
         R"("type":"PD_STATE_CHANGED","argType":15,"dateTime":"2017-3-5T9:7:45","message":"",)"
-        R"("messageFormat":"State change on %s","parameters":[],"isPersistent":true,)"
+        R"("messageFormat":"State change on %s","parameters":["-:-",0,24],"isPersistent":true,)"
         R"("isDuringBoot":false,"originator":"FW","locale":["PHYSICALDEVICE"],"severity":"WARNING",)"
-        R"("actions":[{"name":"a"}],"affectedElements":[]})",
+        R"("actions":[{"name":"a"}],"affectedElements":[{"uri":")" +
+            uri + R"(/physicalDevices/9","type":"PHYSICAL-DEVICE"}]})",
         written(document));
 }
 

@@ -82,6 +82,131 @@ protected:
     }
 };
 
+const char* const VD5 = "VIRTUAL-DRIVE /virtualDrives/5";
+const char* const PD9 = "PHYSICAL-DEVICE /physicalDevices/9";
+
+void pd9(Detail& d, std::size_t at = 0)
+{
+    d.drive(at, 9, 20, 3);
+}
+
+TEST_F(EventParameters, Kinds0To17)
+{
+    check({
+        {"no argument", 0, nullptr, "[]", {"CONTROLLER"}},
+        {"CDB and sense with zero bytes, no SAS address",
+         1,
+         [](Detail& d) {
+             pd9(d);
+             d.u8(4, 10).u8(5, 18);
+             const std::uint8_t cdb[] = {0x28, 0, 0, 0, 0x10, 0, 0, 0, 0x08, 0};
+             for (std::size_t n = 0; n < sizeof(cdb); ++n) {
+                 d.u8(8 + n, cdb[n]);
+             }
+             d.u8(24, 0x70).u8(26, 0x03).u8(31, 0x0A).u8(36, 0x11);
+         },
+         R"(["-:-3",38,"28000000100000000800","700003000000000A00000000110000000000"])",
+         {PD9}},
+        {"CDB of 6 bytes, SAS address",
+         1,
+         [](Detail& d) { pd9(d), d.u8(4, 6).u8(8, 0x12).u64(88, 0x5000C50012345678ULL); },
+         R"(["-:-3",1,"120000000000","","0x5000c50012345678"])",
+         {PD9}},
+        {"lengths above the fields",
+         1,
+         [](Detail& d) { pd9(d), d.u8(4, 200).u8(5, 255).u8(36, 0x40).u8(37, 0x85); },
+         (R"(["-:-3",147,")" + std::string(32, '0') + R"(",")" + std::string(24, '0') + "4085" +
+          std::string(100, '0') + R"("])"),
+         {PD9}},
+        {"target id", 2, [](Detail& d) { d.u16(0, 5); }, R"(["5"])", {VD5}},
+        {"remote target without a parameter table",
+         2,
+         [](Detail& d) { d.u16(0, 5).u8(3, 1); },
+         R"(["5 - REMOTE_VD"])",
+         {VD5}},
+        {"count", 3, [](Detail& d) { d.u16(0, 5).u32(4, 77); }, "[5,77]", {VD5}},
+        {"LBA", 4, [](Detail& d) { d.u64(0, 0x1234).u16(8, 5); }, R"([5,"0x1234"])", {VD5}},
+        {"owners", 5, [](Detail& d) { d.u16(0, 5).u32(4, 1).u32(8, 2); }, "[5,1,2]", {VD5}},
+        {"LD and PD LBAs",
+         6,
+         [](Detail& d) { d.u64(0, 0).u64(8, 0xFFFFFFFFFFFFFFFFULL).u16(16, 5), pd9(d, 20); },
+         R"([5,"0x0","-:-3","0xffffffffffffffff"])",
+         {VD5, PD9}},
+        {"states", 8, [](Detail& d) { d.u16(0, 5).u32(4, 3).u32(8, 2); }, "[5,3,2]", {VD5}},
+        {"strip", 9, [](Detail& d) { d.u64(0, 0xABC).u16(8, 5); }, R"([5,"0xabc"])", {VD5}},
+        {"drive", 10, [](Detail& d) { pd9(d); }, R"(["-:-3"])", {PD9}},
+        {"error without SAS address", 11, [](Detail& d) { pd9(d), d.u32(4, 17); }, R"(["-:-3",17])", {PD9}},
+        {"error with SAS address",
+         11,
+         [](Detail& d) { pd9(d), d.u32(4, 17).u64(8, 0x10); },
+         R"(["-:-3",17,"0x10"])",
+         {PD9}},
+        {"drive LBA", 12, [](Detail& d) { d.u64(0, 0xFF), pd9(d, 8); }, R"(["-:-3","0xff"])", {PD9}},
+        {"drive LBA and virtual drive",
+         13,
+         [](Detail& d) { d.u64(0, 0x20), pd9(d, 8), d.u16(12, 5); },
+         R"(["-:-3","0x20",5])",
+         {VD5, PD9}},
+        {"drive states", 15, [](Detail& d) { pd9(d), d.u32(4, 0).u32(8, 24); }, R"(["-:-3",0,24])", {PD9}},
+        {"PCI ids",
+         16,
+         [](Detail& d) { d.u16(0, 7468).u16(2, 0x16).u16(4, 0x1028).u16(6, 0x1F4B); },
+         R"(["0x0016","0x1d2c","0x1f4b","0x1028"])",
+         {"CONTROLLER"}},
+        {"rate", 17, [](Detail& d) { d.u32(0, 30); }, "[30]", {"CONTROLLER"}},
+        {"device id 0xffff",
+         10,
+         [](Detail& d) { d.drive(0, 0xFFFF, 1, 2); },
+         R"(["-:-2"])",
+         {"PHYSICAL-DEVICE /physicalDevices/65535"}},
+    });
+}
+
+TEST_F(EventParameters, RemoteTargetTakesTheLoadedParameterText)
+{
+    testsupport::processHome().write("conf/languages/en-US/alertparam.ini", "REMOTE_VD = Remote drive\n");
+    plugins::AlertSpecification::get_instance().loadAlertParamLoc();
+    check({{"remote", 2, [](Detail& d) { d.u16(0, 5).u8(3, 1); }, R"(["5 - Remote drive"])", {VD5}}});
+    plugins::AlertSpecification::get_instance().resetForTest();
+}
+
+TEST_F(EventParameters, ProgressKindsEstimateTheSecondsLeft)
+{
+    auto progress = [](std::uint16_t value, std::uint16_t elapsed) {
+        return [=](Detail& d) { pd9(d), d.u16(4, value).u16(6, elapsed); };
+    };
+    // Without the point-in-time bit: (100 - percent) * (elapsed / percent).
+    check({
+        {"half way", 7, progress(32767, 100), "[9,50,100]", {"VIRTUAL-DRIVE /virtualDrives/9"}},
+        {"nothing done", 7, progress(0, 100), "[9,0,10000]", {"VIRTUAL-DRIVE /virtualDrives/9"}},
+        {"all done", 7, progress(65535, 100), "[9,100,0]", {"VIRTUAL-DRIVE /virtualDrives/9"}},
+        {"drive half way", 14, progress(32767, 100), R"(["-:-3",50,100])", {PD9}},
+    });
+    setPointInTimeProgress(true);
+    check({
+        {"half way, point in time",
+         7,
+         progress(32767, 100),
+         "[9,50,5000]",
+         {"VIRTUAL-DRIVE /virtualDrives/9"}},
+        {"nothing done, point in time",
+         7,
+         progress(0, 100),
+         "[9,0,10000]",
+         {"VIRTUAL-DRIVE /virtualDrives/9"}},
+    });
+    setPointInTimeProgress(false);
+    commandState().failures["getControllerInfo"] = 3;
+    check({
+        {"no controller information",
+         7,
+         progress(32767, 100),
+         "[9,50,0]",
+         {"VIRTUAL-DRIVE /virtualDrives/9"}},
+        {"drive, no controller information", 14, progress(32767, 100), R"(["-:-3",50,5000])", {PD9}},
+    });
+}
+
 TEST_F(EventParameters, VendorRangeCodesReadTheirOwnKinds)
 {
     auto vendor = [](std::function<void(Detail&)> fill) {
@@ -107,7 +232,19 @@ TEST_F(EventParameters, VendorRangeCodesReadTheirOwnKinds)
          {}},
         {"trigger", 6, vendor([](Detail& d) { d.u32(0, 1).u32(4, 2); }), "[1,2]", {}},
         {"enclosure slot", 7, vendor([](Detail& d) { d.u8(6, 1).u8(7, 2).u16(8, 5); }), "[5,1,2]", {}},
+        // Above 7 the kind step of the argument kind runs.
+        {"kind step", 9, vendor([](Detail& d) { d.u64(0, 0xAB).u16(8, 5); }), R"([5,"0xab"])", {VD5}},
     });
+}
+
+TEST_F(EventParameters, UrisAreThePrefixServerAndControllerConcatenated)
+{
+    Detail detail;
+    detail.kind(0);
+    BKJsonEvent worker(0, detail.bytes.data(), nullptr, "Server-Id");
+    EXPECT_EQ(R"([{"uri":")" + launcher::Preferences::get_instance()->get_uri_prefix() +
+                  R"(/servers/Server-Id/controllers/0","type":"CONTROLLER"}])",
+              written(worker.getAffectedElements()));
 }
 
 } // namespace
