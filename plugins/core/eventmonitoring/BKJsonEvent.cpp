@@ -111,6 +111,8 @@ void BKJsonEvent::populateJson(std::uint32_t controllerId, const void* detail,
     // 2. The kind steps.
     if (step.kind <= 17) {
         kindStep0to17(step);
+    } else if (step.kind <= 35) {
+        kindStep18to35(step);
     } else if (step.kind > ea::kLastKind) {
         utils::formatted_log_t(utils::ERROR, "Invalid event argument type");
     }
