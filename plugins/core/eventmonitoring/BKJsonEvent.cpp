@@ -113,7 +113,9 @@ void BKJsonEvent::populateJson(std::uint32_t controllerId, const void* detail,
         kindStep0to17(step);
     } else if (step.kind <= 35) {
         kindStep18to35(step);
-    } else if (step.kind > ea::kLastKind) {
+    } else if (step.kind <= ea::kLastKind) {
+        kindStep36to53(step);
+    } else {
         utils::formatted_log_t(utils::ERROR, "Invalid event argument type");
     }
 }

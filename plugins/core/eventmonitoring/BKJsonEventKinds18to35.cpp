@@ -31,8 +31,8 @@ std::string dateText(std::uint32_t clock)
         return std::string();
     }
     std::ostringstream text;
-    text << time->tm_year + 1900 << "-" << time->tm_mon + 1 << "-" << time->tm_mday << "T" << time->tm_hour << ":"
-         << time->tm_min << ":" << time->tm_sec;
+    text << time->tm_year + 1900 << "-" << time->tm_mon + 1 << "-" << time->tm_mday << "T" << time->tm_hour
+         << ":" << time->tm_min << ":" << time->tm_sec;
     return text.str();
 }
 

@@ -303,6 +303,130 @@ TEST_F(EventParameters, Kinds18To35)
     });
 }
 
+TEST_F(EventParameters, Kinds36To53)
+{
+    const char* date2014 = R"({"date":{"year":2014,"month":3,"day":7,"hour":9,"minute":5,"second":0}})";
+    const char* date2017 = R"({"date":{"year":2017,"month":3,"day":5,"hour":9,"minute":7,"second":45}})";
+    const char* const VD5U = "VIRTUAL_DRIVE /virtualDrives/5";
+    auto snapshot = [](std::uint16_t progress, std::uint16_t elapsed) {
+        return [=](Detail& d) { d.u16(0, 5).u16(4, progress).u16(6, elapsed).u32(8, 447498300); };
+    };
+    check({
+        {"generic zero", 36, nullptr, R"(["0x0"])", {"CONTROLLER"}},
+        {"generic", 36, [](Detail& d) { d.u64(0, 4660); }, R"(["0x1234"])", {"CONTROLLER"}},
+        {"key type",
+         37,
+         [](Detail& d) { pd9(d), d.u32(4, 5).u8(8, 32); },
+         R"([5,"-:-3",32])",
+         {"CONTROLLER"}},
+        {"negative key type",
+         37,
+         [](Detail& d) { pd9(d), d.u32(4, 0xFFFFFFFF); },
+         R"([-1,"-:-3",0])",
+         {"CONTROLLER"}},
+        {"two virtual drives",
+         38,
+         [](Detail& d) { d.u16(0, 3).u16(4, 12); },
+         "[3,12]",
+         {"VIRTUAL-DRIVE /virtualDrives/3", "VIRTUAL-DRIVE /virtualDrives/12"}},
+        {"point in time",
+         39,
+         [](Detail& d) { d.u16(0, 5).u32(4, 447498300); },
+         (std::string("[5,") + date2014 + "]"),
+         {VD5U}},
+        {"view",
+         40,
+         [](Detail& d) { d.u16(0, 5).u32(4, 447498300).u32(8, 542020065); },
+         (std::string("[5,") + date2017 + "," + date2014 + "]"),
+         {VD5U}},
+        {"snapshot all done",
+         41,
+         snapshot(65535, 30),
+         (std::string("[5,") + date2014 + R"(,"100, 30"])"),
+         {VD5U}},
+        {"snapshot half",
+         41,
+         snapshot(32767, 7),
+         (std::string("[5,") + date2014 + R"(,"49.9992, 7"])"),
+         {VD5U}},
+        {"snapshot just over half",
+         41,
+         snapshot(32768, 7),
+         (std::string("[5,") + date2014 + R"(,"50.0008, 7"])"),
+         {VD5U}},
+        {"snapshot least",
+         41,
+         snapshot(1, 0),
+         (std::string("[5,") + date2014 + R"(,"0.0015259, 0"])"),
+         {VD5U}},
+        {"snapshot none", 41, snapshot(0, 0), (std::string("[5,") + date2014 + R"(,"0, 0"])"), {VD5U}},
+        {"temperature",
+         44,
+         [](Detail& d) { pd9(d), d.u32(4, 41); },
+         R"(["-:-3",41])",
+         {"PHYSICAL_DEVICE /physicalDevices/9"}},
+        {"life",
+         45,
+         [](Detail& d) { pd9(d), d.u8(4, 90).u8(5, 20).u8(6, 10); },
+         R"(["-:-3",90,20,10])",
+         {"PHYSICAL_DEVICE /physicalDevices/9"}},
+        {"mode", 46, [](Detail& d) { d.u32(0, 2); }, "[2]", {"CONTROLLER"}},
+        {"incompatible virtual drive",
+         47,
+         [](Detail& d) { d.u16(0, 5).u32(4, 2).text(8, "area"); },
+         R"([2,5,"area"])",
+         {VD5U}},
+        {"incompatible drive",
+         48,
+         [](Detail& d) { pd9(d), d.u32(4, 2).text(8, "area"); },
+         R"([2,9,"area"])",
+         {"PHYSICAL-DEVICES /physicalDevices/9"}},
+        {"no argument 49", 49, nullptr, "[]", {"CONTROLLER"}},
+        {"no argument 50", 50, nullptr, "[]", {"CONTROLLER"}},
+        {"no argument 51", 51, nullptr, "[]", {"CONTROLLER"}},
+        {"energy pack",
+         52,
+         [](Detail& d) {
+             d.u16(0, 1).u16(2, 2).u16(4, 3).u16(6, 4);
+             for (std::size_t n = 0; n < 5; ++n) {
+                 d.u32(8 + 4 * n, static_cast<std::uint32_t>(10 + n));
+             }
+         },
+         "[1,2,3,4,10,11,12,13,14]",
+         {"ENERGYPACK /energypack"}},
+        {"inquiry in TB",
+         53,
+         [](Detail& d) { pd9(d), d.text(4, "SIMV").text(8, "PRODUCT-SIXTEEN!").text(24, "REV1").u16(34, 3); },
+         R"(["-:-3","SIMV","PRODUCT-SIXTEEN!","REV1","1 TB"])",
+         {"PHYSICAL-DEVICE /physicalDevices/9"}},
+        {"inquiry in GB",
+         53,
+         [](Detail& d) { pd9(d), d.u16(34, 2); },
+         R"(["-:-3","","","","1 GB"])",
+         {"PHYSICAL-DEVICE /physicalDevices/9"}},
+        {"inquiry of size 0",
+         53,
+         [](Detail& d) { pd9(d); },
+         R"(["-:-3","","","","0 GB"])",
+         {"PHYSICAL-DEVICE /physicalDevices/9"}},
+        {"inquiry of the largest size",
+         53,
+         [](Detail& d) { pd9(d), d.u16(34, 0xFFFF); },
+         R"(["-:-3","","","","32767 TB"])",
+         {"PHYSICAL-DEVICE /physicalDevices/9"}},
+    });
+}
+
+TEST_F(EventParameters, KindsWithoutStepLogAndGiveNothing)
+{
+    for (std::uint8_t kind : {42, 54, 255}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        LogSince log;
+        check({{"no step", kind, [](Detail& d) { pd9(d); }, "[]", {}}});
+        EXPECT_TRUE(log.contains("Invalid event argument type"));
+    }
+}
+
 TEST_F(EventParameters, VendorRangeCodesReadTheirOwnKinds)
 {
     auto vendor = [](std::function<void(Detail&)> fill) {
