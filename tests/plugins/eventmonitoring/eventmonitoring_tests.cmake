@@ -17,3 +17,15 @@ orvik_test(EventDocumentTests
     ${CMAKE_CURRENT_LIST_DIR}/EventParametersTest.cpp
   LIBS MonitorEvents)
 orvik_test_paths(EventDocumentTests ORVIK_TEST_PACKAGED_CONF ${CMAKE_SOURCE_DIR}/packaging/conf)
+
+# An event document built inside the repository's event callback, against the
+# controller simulator.
+if(TARGET DrovexSim)
+  orvik_test(EventDocumentDeliveryTests
+    SOURCES
+      ${CMAKE_SOURCE_DIR}/tests/repository/SimulatedRepository.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/EventDocumentDeliveryTest.cpp
+    LIBS MonitorEvents RepositoryCore DrovexSim Boost::filesystem)
+  orvik_test_paths(EventDocumentDeliveryTests ORVIK_TEST_EDITION_DIR ${CMAKE_BINARY_DIR}/bin)
+  add_dependencies(EventDocumentDeliveryTests ${ORVIK_SIM_EDITIONS})
+endif()
