@@ -197,4 +197,15 @@ std::string BKJsonEvent::driveText(const Step& step, std::size_t at) const
     return getPDString(step.controllerId, step.drive(at), step.table, step.locale, step.serverId);
 }
 
+void BKJsonEvent::propertyChange(const Step& step, const char* elementType)
+{
+    element(step.virtualDriveUri(ea::kFirst), elementType);
+    number(step.targetId(ea::kFirst));
+    for (std::size_t at : {ea::kAt4, ea::kAt36}) {
+        json::Object properties;
+        to_json(step.sub(at, ea::ldprops::kSize), properties);
+        object(properties);
+    }
+}
+
 } // namespace plugins

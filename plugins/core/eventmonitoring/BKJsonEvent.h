@@ -70,6 +70,9 @@ public:
     static void to_json(const drovex::ConstRecord& properties, json::Object& target);
     // {"date": {"year", "month", "day", "hour", "minute", "second"}}.
     static void toDateJson(const std::tm& time, json::Object& target);
+    // year-month-dayThour:minute:second of a controller clock value, each
+    // unpadded ("2014-3-7T9:5:0"); empty when it cannot be converted.
+    static std::string toDateText(std::uint32_t clock);
 
 private:
     struct Step;
@@ -86,6 +89,9 @@ private:
     void text(const std::string& value);
     void object(const json::Object& value);
     std::string driveText(const Step& step, std::size_t at) const;
+    // The virtual drive, its target id and the objects of its previous and
+    // new properties records (kinds 21 and 43).
+    void propertyChange(const Step& step, const char* elementType);
 
     json::Array m_parameters;
     json::Array m_affectedElements;

@@ -7,6 +7,7 @@
 #include "plugins/physicaldisk/EnclosureEntries.h"
 
 #include "common/JsonConstants.h"
+#include "utils/Conversion.h"
 #include "utils/Logger.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
 #include <vector>
 
 namespace plugins {
@@ -240,6 +242,18 @@ void BKJsonEvent::toDateJson(const std::tm& time, json::Object& target)
     date[JsonConstants::MINUTE] = json::Number(time.tm_min);
     date[JsonConstants::SECOND] = json::Number(time.tm_sec);
     target[JsonConstants::DATE] = date;
+}
+
+std::string BKJsonEvent::toDateText(std::uint32_t clock)
+{
+    const std::tm* time = utils::Conversion::rtcToTimePtr(clock);
+    if (time == nullptr) {
+        return std::string();
+    }
+    std::ostringstream text;
+    text << time->tm_year + 1900 << "-" << time->tm_mon + 1 << "-" << time->tm_mday << "T" << time->tm_hour
+         << ":" << time->tm_min << ":" << time->tm_sec;
+    return text.str();
 }
 
 } // namespace plugins

@@ -7,7 +7,6 @@
 #include "utils/Conversion.h"
 
 #include <algorithm>
-#include <sstream>
 
 namespace plugins {
 
@@ -21,20 +20,6 @@ const std::uint8_t kDeviceTypeDisk = 0;
 const std::uint8_t kDeviceTypeTape = 1;
 const std::uint8_t kDeviceTypeCdrom = 5;
 const std::uint8_t kDeviceTypeEnclosure = 13;
-
-// year-month-dayThour:minute:second, unpadded; empty when the clock value
-// cannot be converted.
-std::string dateText(std::uint32_t clock)
-{
-    const std::tm* time = utils::Conversion::rtcToTimePtr(clock);
-    if (time == nullptr) {
-        return std::string();
-    }
-    std::ostringstream text;
-    text << time->tm_year + 1900 << "-" << time->tm_mon + 1 << "-" << time->tm_mday << "T" << time->tm_hour
-         << ":" << time->tm_min << ":" << time->tm_sec;
-    return text.str();
-}
 
 // The numbers of the set bits of the first `count` bitmap bytes.
 std::string bitList(const drovex::ConstRecord& args)
@@ -65,7 +50,7 @@ void BKJsonEvent::kindStep18to35(const Step& step)
         break;
     case 19:
         element(step.controllerUri(), et::kController);
-        text(dateText(static_cast<std::uint32_t>(step.field(ea::kWord0))));
+        text(toDateText(static_cast<std::uint32_t>(step.field(ea::kWord0))));
         num(ea::kWord4);
         break;
     case 20:
@@ -74,16 +59,9 @@ void BKJsonEvent::kindStep18to35(const Step& step)
         num(ea::kWord4);
         text(step.textField(ea::kAt8, ea::kUnionSize));
         break;
-    case 21: {
-        element(step.virtualDriveUri(ea::kFirst), et::kVirtualDrive);
-        number(step.targetId(ea::kFirst));
-        for (std::size_t at : {ea::kAt4, ea::kAt36}) {
-            json::Object properties;
-            to_json(step.sub(at, ea::ldprops::kSize), properties);
-            object(properties);
-        }
+    case 21:
+        propertyChange(step, et::kVirtualDrive);
         break;
-    }
     case 22:
         driveElement(ea::kFirst);
         text(driveText(step, ea::kFirst));

@@ -87,16 +87,9 @@ void BKJsonEvent::kindStep36to53(const Step& step)
         object(dateObject(clock(ea::kAt8)));
         text(snapshotProgress(step.args));
         break;
-    case 43: {
-        element(step.virtualDriveUri(ea::kFirst), et::kVirtualDriveUnderscore);
-        number(step.targetId(ea::kFirst));
-        for (std::size_t at : {ea::kAt4, ea::kAt36}) {
-            json::Object properties;
-            to_json(step.sub(at, ea::ldprops::kSize), properties);
-            object(properties);
-        }
+    case 43:
+        propertyChange(step, et::kVirtualDriveUnderscore);
         break;
-    }
     case 44:
         element(step.physicalDeviceUri(ea::kFirst), et::kPhysicalDeviceUnderscore);
         text(driveText(step, ea::kFirst));

@@ -5,7 +5,6 @@
 #include "plugins/core/eventmonitoring/BKJsonEvent.h"
 
 #include "common/JsonConstants.h"
-#include "utils/Conversion.h"
 #include "utils/KeyValueParser.h"
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
@@ -15,7 +14,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <sstream>
 
 namespace plugins {
 
@@ -77,14 +75,7 @@ std::string MonitorJsonEvent::dateTimeText(std::uint32_t timeStamp)
                       static_cast<unsigned long>(timeStamp & ~ed::kBootRelativeMark));
         return std::string(seconds) + " seconds from Reboot";
     }
-    const std::tm* time = utils::Conversion::rtcToTimePtr(timeStamp);
-    if (time == nullptr) {
-        return std::string();
-    }
-    std::ostringstream text;
-    text << time->tm_year + 1900 << "-" << time->tm_mon + 1 << "-" << time->tm_mday << "T" << time->tm_hour
-         << ":" << time->tm_min << ":" << time->tm_sec;
-    return text.str();
+    return BKJsonEvent::toDateText(timeStamp);
 }
 
 json::Array MonitorJsonEvent::localeTexts(std::uint16_t locale)

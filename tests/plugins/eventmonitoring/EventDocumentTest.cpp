@@ -8,6 +8,7 @@
 #include "EventUnion.h"
 
 #include "controllerlib/RecordAccess.h"
+#include "support/ZoneGuard.h"
 #include "utils/Preferences.h"
 #include "json/Reader.h"
 
@@ -45,32 +46,6 @@ json::Object parsed(const std::string& text)
     return object;
 }
 
-// Sets TZ for the lifetime of the object.
-class ZoneFixed {
-public:
-    explicit ZoneFixed(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        m_old = m_had ? old : "";
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneFixed()
-    {
-        if (m_had) {
-            ::setenv("TZ", m_old.c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-private:
-    bool m_had;
-    std::string m_old;
-};
-
 class EventDocument : public ::testing::Test {
 protected:
     void SetUp() override { plugins::AlertSpecification::get_instance().resetForTest(); }
@@ -92,7 +67,7 @@ protected:
 
 TEST_F(EventDocument, WholeDocumentHasItsEighteenMembersInOrder)
 {
-    ZoneFixed utc("UTC");
+    testsupport::ZoneGuard utc("UTC");
     testsupport::processHome().write("conf/monitor/eventcode.ini", "114 = PD_STATE_CHANGED\n");
     testsupport::processHome().write("conf/languages/en-US/bk_events_spec.ini", "114 = State change on %s\n");
     plugins::AlertSpecification::get_instance().loadEventCode();
@@ -137,7 +112,7 @@ TEST_F(EventDocument, DateTimeTexts)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.zone) + " " + std::to_string(c.stamp));
-        ZoneFixed zone(c.zone);
+        testsupport::ZoneGuard zone(c.zone);
         EXPECT_EQ(c.text, MonitorJsonEvent::dateTimeText(c.stamp));
     }
 }

@@ -8,6 +8,7 @@
 #include "EventLogText.h"
 #include "EventUnion.h"
 
+#include "support/ZoneGuard.h"
 #include "utils/Preferences.h"
 
 #include <gtest/gtest.h>
@@ -34,11 +35,6 @@ struct KindCase {
 
 class EventParameters : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        ::setenv("TZ", "UTC", 1);
-        ::tzset();
-    }
     void SetUp() override
     {
         resetCommandState();
@@ -46,6 +42,8 @@ protected:
         plugins::AlertSpecification::get_instance().resetForTest();
     }
     void TearDown() override { resetCommandState(); }
+
+    testsupport::ZoneGuard m_zone{"UTC"};
 
     static std::string controllerUri()
     {
