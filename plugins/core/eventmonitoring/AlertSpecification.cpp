@@ -18,13 +18,15 @@ using constants::JsonConstants;
 namespace {
 
 // Builds the table of one key=value file; a failure keeps the held table.
-void loadTable(std::unique_ptr<utils::KeyValueParser>& held, const std::string& path, const char* nameLine,
-               const char* failureLine)
+void loadTable(std::mutex& mutex, AlertSpecification::Table& held, const std::string& path,
+               const char* nameLine, const char* failureLine)
 {
     utils::formatted_log_t(utils::DEBUG, nameLine) % path;
     try {
-        held = std::make_unique<utils::KeyValueParser>(path,
-                                                       utils::KeyValueParser::getDefaultKeyValueSeperator());
+        auto table = std::make_shared<const utils::KeyValueParser>(
+            path, utils::KeyValueParser::getDefaultKeyValueSeperator());
+        std::lock_guard<std::mutex> lock(mutex);
+        held = std::move(table);
     } catch (const std::exception&) {
         utils::formatted_log_t(utils::CRITICAL, failureLine);
     }
@@ -69,21 +71,21 @@ void AlertSpecification::loadAlertSpecification()
 void AlertSpecification::loadEventSpecification()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadEventSpecification");
-    loadTable(m_eventSpec, launcher::Preferences::get_instance()->get_event_spec_loc(),
+    loadTable(m_tablesMutex, m_eventSpec, launcher::Preferences::get_instance()->get_event_spec_loc(),
               "Event Spec file name:  %1%", "Problem in loading Event Spec file");
 }
 
 void AlertSpecification::loadEventCode()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadEventCode");
-    loadTable(m_eventCode, launcher::Preferences::get_instance()->get_event_code_loc(),
+    loadTable(m_tablesMutex, m_eventCode, launcher::Preferences::get_instance()->get_event_code_loc(),
               "Event Code file name:  %1%", "Problem in loading Event Code file");
 }
 
 void AlertSpecification::loadAlertParamLoc()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadAlertParamLoc");
-    loadTable(m_alertParams, launcher::Preferences::get_instance()->get_alert_param_loc(),
+    loadTable(m_tablesMutex, m_alertParams, launcher::Preferences::get_instance()->get_alert_param_loc(),
               "alert param file name:  %1%", "Problem in loading alert specification");
 }
 
@@ -94,24 +96,28 @@ void AlertSpecification::getAlertSpecification(json::Object& alertSpec)
     alertSpec = member.ConvertTo<json::Object>();
 }
 
-const utils::KeyValueParser* AlertSpecification::getEventSpecData() const
+AlertSpecification::Table AlertSpecification::getEventSpecData() const
 {
-    return m_eventSpec.get();
+    std::lock_guard<std::mutex> lock(m_tablesMutex);
+    return m_eventSpec;
 }
 
-const utils::KeyValueParser* AlertSpecification::getEventCodeData() const
+AlertSpecification::Table AlertSpecification::getEventCodeData() const
 {
-    return m_eventCode.get();
+    std::lock_guard<std::mutex> lock(m_tablesMutex);
+    return m_eventCode;
 }
 
-const utils::KeyValueParser* AlertSpecification::getAlertParamsLocaData() const
+AlertSpecification::Table AlertSpecification::getAlertParamsLocaData() const
 {
-    return m_alertParams.get();
+    std::lock_guard<std::mutex> lock(m_tablesMutex);
+    return m_alertParams;
 }
 
 void AlertSpecification::unloadKeyValueData()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::unloadKeyValueData");
+    std::lock_guard<std::mutex> lock(m_tablesMutex);
     m_eventSpec.reset();
     m_eventCode.reset();
     m_alertParams.reset();

@@ -9,7 +9,7 @@
 //
 // The event producer loads all four before it registers for controller
 // events and releases the tables when it unregisters; readers only read
-// them afterwards, so nothing here takes a lock. A load never reports a
+// them afterwards. A load never reports a
 // failure: a missing table file gives an empty table (every lookup gives
 // its key back), a missing, empty or broken document leaves the document
 // as it was (a critical log line for a broken one).
@@ -17,6 +17,7 @@
 #include "json/Object.h"
 
 #include <memory>
+#include <mutex>
 
 namespace utils {
 class KeyValueParser;
@@ -42,9 +43,13 @@ public:
     void getAlertSpecification(json::Object& alertSpec);
 
     // The held tables; null before their load and after unloadKeyValueData.
-    const utils::KeyValueParser* getEventSpecData() const;
-    const utils::KeyValueParser* getEventCodeData() const;
-    const utils::KeyValueParser* getAlertParamsLocaData() const;
+    // A reader keeps the table it took alive until it lets it go, also when
+    // the tables are released meanwhile (the producer's stop runs while the
+    // consumer and request threads may still compose texts).
+    using Table = std::shared_ptr<const utils::KeyValueParser>;
+    Table getEventSpecData() const;
+    Table getEventCodeData() const;
+    Table getAlertParamsLocaData() const;
 
     // Deletes the three tables; the document stays.
     void unloadKeyValueData();
@@ -56,9 +61,11 @@ private:
     AlertSpecification();
 
     json::Object m_document;
-    std::unique_ptr<utils::KeyValueParser> m_eventSpec;
-    std::unique_ptr<utils::KeyValueParser> m_eventCode;
-    std::unique_ptr<utils::KeyValueParser> m_alertParams;
+    // Guards the three pointers (not the tables, which are only read).
+    mutable std::mutex m_tablesMutex;
+    Table m_eventSpec;
+    Table m_eventCode;
+    Table m_alertParams;
 };
 
 } // namespace plugins

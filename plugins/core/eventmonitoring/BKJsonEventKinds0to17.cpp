@@ -95,7 +95,8 @@ void BKJsonEvent::kindStep0to17(const Step& step)
         element(step.virtualDriveUri(ea::kFirst), et::kVirtualDrive);
         std::string id = std::to_string(step.targetId(ea::kFirst));
         if (step.args.flag(ea::ldarg::kRemote)) {
-            const utils::KeyValueParser* table = AlertSpecification::get_instance().getAlertParamsLocaData();
+            const AlertSpecification::Table table =
+                AlertSpecification::get_instance().getAlertParamsLocaData();
             id += " - " +
                   (table != nullptr ? table->get_resource_key_value(kRemoteKey) : std::string(kRemoteKey));
         }

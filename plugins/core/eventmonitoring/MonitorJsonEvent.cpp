@@ -25,7 +25,7 @@ const std::uint8_t kNotPersistent = 0x01;
 const char* const kOriginator = "FW";
 
 // The table's text for an event code; the code itself when there is none.
-std::string codeText(const utils::KeyValueParser* table, std::uint32_t code)
+std::string codeText(const AlertSpecification::Table& table, std::uint32_t code)
 {
     const std::string key = std::to_string(code);
     return table != nullptr ? table->get_resource_key_value(key) : key;

@@ -97,7 +97,10 @@ TEST_F(AlertSpecificationLoad, TablesAreNoneBeforeLoadAndAfterRelease)
 
     testsupport::processHome().write(kSpecFile, R"({"alertSpec": {"15": {}}})");
     spec().loadAlertSpecification();
+    // A reader that took a table keeps it through the release.
+    const AlertSpecification::Table kept = spec().getEventCodeData();
     spec().unloadKeyValueData();
+    EXPECT_EQ("PD_STATE", kept->get_resource_key_value("114"));
     EXPECT_EQ(nullptr, spec().getEventSpecData());
     EXPECT_EQ(nullptr, spec().getEventCodeData());
     EXPECT_EQ(nullptr, spec().getAlertParamsLocaData());
