@@ -9,3 +9,11 @@ orvik_test_paths(MonitorE2ETests
   ORVIK_E2E_MONITOR_PROBE $<TARGET_FILE:MonitorProbe>
   ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json)
 add_dependencies(MonitorE2ETests Monitor MonitorProbe)
+
+# The event producer: a simulator event published to a client's long poll.
+orvik_e2e_test(EventProducerE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/EventProducerE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(EventProducerE2ETests
+  ORVIK_E2E_MONITOR_PLUGIN $<TARGET_FILE:Monitor>
+  ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json
+  ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)
+add_dependencies(EventProducerE2ETests Monitor DrovexSimCtl)
