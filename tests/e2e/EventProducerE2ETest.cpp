@@ -7,15 +7,22 @@
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2ESessions.h"
 #include "e2e/support/E2ESimulatorControl.h"
+#include "e2e/support/E2ESimulatorHome.h"
 
 #include "json/Elements.h"
+#include "json/Reader.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <regex>
+#include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -158,6 +165,52 @@ TEST_F(EventProducerE2E, SimulatorEventReachesTheLongPollAndRefreshesTheReposito
         }
     }
     EXPECT_NE("0", scans);
+}
+
+// At stop the producer records each controller's newest sequence number in
+// the controller's events file; the history already in it stays.
+TEST(EventProducerStopE2E, StopRecordsTheNewestEventAndKeepsTheHistory)
+{
+    char dir[] = "/tmp/orvik-producer-stop-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string socket = std::string(dir) + "/sim.sock";
+    e2e::ServerOptions options = e2e::simulatorHome(true);
+    options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
+    options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+    options.environment["DROVEX_SIM_CONTROL"] = socket;
+    e2e::E2EServer server(options);
+    server.start();
+
+    const HttpResponse addresses = server.get("/servers/0/sasAddresses");
+    ASSERT_EQ(200, addresses.status) << addresses.body;
+    std::string name = textOf(parse(addresses)["controllers"][0]["sasAddress"]) + "_LOG.JSON";
+    for (char& c : name) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    const std::string folder = server.home() + "/conf/monitor/logs";
+    ::mkdir(folder.c_str(), 0755);
+    const std::string file = folder + "/" + name;
+    {
+        std::ofstream seeded(file);
+        seeded << R"({"lastProcessedEvent": 3, "eventhistory": {"events": [)"
+               << R"({"properties": {"sequenceNumber": 3, "isPersistent": true, "typeId": 81}}]}})";
+    }
+    std::string newest;
+    ASSERT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, socket, "event 0 303", newest));
+    while (!newest.empty() && (newest.back() == '\n' || newest.back() == '\r')) {
+        newest.pop_back();
+    }
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    json::Object stored;
+    std::istringstream parsed(text);
+    json::Reader::Read(stored, parsed);
+    EXPECT_EQ(newest, std::to_string(static_cast<long>(numberOf(stored["lastProcessedEvent"])))) << text;
+    EXPECT_EQ(81.0, numberOf(stored["eventhistory"]["events"][0]["properties"]["typeId"])) << text;
+    ::unlink(socket.c_str());
+    ::rmdir(dir);
 }
 
 } // namespace
