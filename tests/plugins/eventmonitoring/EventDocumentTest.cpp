@@ -70,8 +70,17 @@ TEST_F(EventDocument, WholeDocumentHasItsEighteenMembersInOrder)
     testsupport::ZoneGuard utc("UTC");
     testsupport::processHome().write("conf/monitor/eventcode.ini", "114 = PD_STATE_CHANGED\n");
     testsupport::processHome().write("conf/languages/en-US/bk_events_spec.ini", "114 = State change on %s\n");
+    testsupport::processHome().write(
+        "conf/languages/en-US/alertspec.json",
+        R"({"alertSpec": {"114": {"ctrlId": "Controller ID: ", "description": "Drive state changed",)"
+        R"( "parameters": ["Drive:", "Previous state:", "New state:"]}}})");
+    testsupport::processHome().write(
+        "conf/languages/en-US/alertparam.ini",
+        "PD_STATE_UNCONFIGURED_GOOD = Unconfigured good\nPD_STATE_ONLINE = Online\n");
     plugins::AlertSpecification::get_instance().loadEventCode();
     plugins::AlertSpecification::get_instance().loadEventSpecification();
+    plugins::AlertSpecification::get_instance().loadAlertSpecification();
+    plugins::AlertSpecification::get_instance().loadAlertParamLoc();
 
     Detail detail;
     detail.record().setU32(0, 4242);
@@ -83,12 +92,17 @@ TEST_F(EventDocument, WholeDocumentHasItsEighteenMembersInOrder)
         launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/srv/controllers/3";
     EXPECT_EQ(
         R"({"displayId":"4242","isUseForUpdate":true,"controllerId":3,"sequenceNumber":4242,"typeId":114,)"
-        R"("type":"PD_STATE_CHANGED","argType":15,"dateTime":"2017-3-5T9:7:45","message":"",)"
+        R"("type":"PD_STATE_CHANGED","argType":15,"dateTime":"2017-3-5T9:7:45",)"
+        R"("message":"Controller ID: 3 Drive state changed Drive: -:- Previous state: Unconfigured good;  )"
+        R"(New state: Online;  ",)"
         R"("messageFormat":"State change on %s","parameters":["-:-",0,24],"isPersistent":true,)"
         R"("isDuringBoot":false,"originator":"FW","locale":["PHYSICALDEVICE"],"severity":"WARNING",)"
         R"("actions":[{"name":"a"}],"affectedElements":[{"uri":")" +
             uri + R"(/physicalDevices/9","type":"PHYSICAL-DEVICE"}]})",
         written(document));
+    // The display form: the controller id and the display texts, upper-cased.
+    const json::Object display = build(Notice(3, detail), false, "{}", false);
+    EXPECT_EQ(R"(["3","-:-","UNCONFIGURED GOOD; ","ONLINE; "])", member(display, "parameters"));
 }
 
 TEST_F(EventDocument, DateTimeTexts)

@@ -10,6 +10,7 @@ orvik_test(EventMonitoringTests
 # helpers and the parameters of every argument kind.
 orvik_test(EventDocumentTests
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AlertDescriptionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AlertSpecificationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventCommandTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventDocumentHelpersTest.cpp
