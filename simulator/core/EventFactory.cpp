@@ -58,6 +58,11 @@ EventSpec controllerEvent(std::uint32_t code, const std::string& description, st
     return s;
 }
 
+EventSpec loggedEvent()
+{
+    return controllerEvent(303, "Controller properties changed");
+}
+
 EventSpec configEvent(std::uint32_t code, const std::string& description)
 {
     EventSpec s = controllerEvent(code, description);

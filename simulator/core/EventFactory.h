@@ -38,6 +38,8 @@ std::uint32_t controllerSeconds(const Controller& c);
 drovex::EventDetail makeEventDetail(const Controller& c, const EventSpec& spec, std::uint32_t sequence);
 
 // Common shapes of events.
+// The filler of a generated event log (a controller event of code 303).
+EventSpec loggedEvent();
 EventSpec controllerEvent(std::uint32_t code, const std::string& description, std::int8_t eventClass = 0);
 EventSpec configEvent(std::uint32_t code, const std::string& description);
 EventSpec pdEvent(std::uint32_t code, std::uint16_t deviceId, const std::string& description,

@@ -25,6 +25,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -210,6 +211,89 @@ TEST(EventProducerStopE2E, StopRecordsTheNewestEventAndKeepsTheHistory)
     EXPECT_EQ(newest, std::to_string(static_cast<long>(numberOf(stored["lastProcessedEvent"])))) << text;
     EXPECT_EQ(81.0, numberOf(stored["eventhistory"]["events"][0]["properties"]["typeId"])) << text;
     ::unlink(socket.c_str());
+    ::rmdir(dir);
+}
+
+// The boot catch-up as a table: each row starts the server over a controller
+// whose event log holds events 1 to "newest", with or without an events
+// file and with a configured range; the monitor's session, registered for
+// events before the producer starts, receives what the catch-up published.
+TEST(EventProducerCatchUpE2E, ResumesFromTheRecordOrTheConfiguredRange)
+{
+    struct Case {
+        const char* name;
+        const char* events;     // the controller's "events" in the hardware file
+        const char* lastRecord; // the events file's "lastProcessedEvent"; null: no file
+        const char* since;      // retrieve_range_of_events_since
+        const char* maximum;    // max_events_retrieve_count
+        std::uint32_t first;    // first sequence number published
+        std::uint32_t count;    // events published
+    };
+    const Case cases[] = {
+        {"resume from the record", R"({"newest": 130, "generate": 130})", "100", "0", "30", 101, 30},
+        {"the newest up to the cap", R"({"newest": 200, "generate": 200})", "100", "0", "30", 171, 30},
+        {"since shutdown without a file", R"({"newest": 60, "generate": 60, "shutdown": 50})", nullptr, "0",
+         "30", 50, 10},
+        {"since clear", R"({"newest": 20, "generate": 20, "clear": 5})", nullptr, "1", "30", 5, 15},
+        {"since boot", R"({"newest": 20, "generate": 20, "boot": 12})", nullptr, "2", "30", 12, 8},
+        {"more than one batch", R"({"newest": 100, "generate": 100})", "0", "0", "80", 21, 80},
+        {"no configured range", R"({"newest": 20, "generate": 20})", nullptr, "3", "30", 0, 0},
+        {"nothing new", R"({"newest": 20, "generate": 20})", "20", "0", "30", 0, 0},
+        {"an empty log", R"({"newest": 0})", nullptr, "0", "30", 0, 0},
+    };
+    char dir[] = "/tmp/orvik-catchup-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string hardware = std::string(dir) + "/hardware.json";
+    const std::string eventsFile = std::string(dir) + "/events.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(hardware);
+            out << R"({"tickMs": 0, "controllers": [{"family": "BK", "sasAddress": "500605B000001230", "events": )"
+                << c.events << "}]}";
+        }
+        e2e::ServerOptions options = e2e::simulatorHome({{"retrieve_range_of_events_since", c.since},
+                                                         {"max_events_retrieve_count", c.maximum},
+                                                         {"event_grouping_time_gap", "1"},
+                                                         {"max_event_response_time", "3"}});
+        options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
+        options.plugins["libEventProbe.so"] = ORVIK_E2E_EVENT_PROBE;
+        options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+        options.files["conf/drovexsim.json"] = hardware;
+        if (c.lastRecord != nullptr) {
+            std::ofstream out(eventsFile);
+            out << R"({"lastProcessedEvent": )" << c.lastRecord << R"(, "eventhistory": {"events": []}})";
+            options.files["conf/monitor/logs/0X500605B000001230_LOG.JSON"] = eventsFile;
+        }
+        e2e::E2EServer server(options);
+        server.start();
+        // The catch-up runs on the producer's own thread: the polls follow
+        // "Location" until the row's events came (a poll ends after 3 s).
+        std::vector<std::uint32_t> sequences;
+        std::string next = "0";
+        for (int poll = 0; poll < 10 && (poll == 0 || sequences.size() < c.count); ++poll) {
+            const HttpResponse got = server.get("/eventprobe/events/" + next);
+            ASSERT_EQ(200, got.status) << got.body;
+            const json::Object body = parse(got);
+            const json::Array& values = body["values"];
+            for (const json::UnknownElement& value : values) {
+                const json::Object& properties = value["properties"];
+                sequences.push_back(static_cast<std::uint32_t>(numberOf(properties["sequenceNumber"])));
+                EXPECT_TRUE(static_cast<const json::Boolean&>(properties["isDuringBoot"]).Value());
+                EXPECT_FALSE(static_cast<const json::Boolean&>(properties["isUseForUpdate"]).Value());
+            }
+            const std::string location = textOf(body["location"]);
+            next = location.substr(location.rfind('/') + 1);
+        }
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t n = 0; n < c.count; ++n) {
+            expected.push_back(c.first + n);
+        }
+        EXPECT_EQ(expected, sequences);
+        EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+    }
+    ::unlink(hardware.c_str());
+    ::unlink(eventsFile.c_str());
     ::rmdir(dir);
 }
 

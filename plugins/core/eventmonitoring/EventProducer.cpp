@@ -123,6 +123,7 @@ void EventProducer::registerForEvents()
             const std::string serverId = macAddress();
             m_registrations.push_back(
                 table->registerEvtCallback(&EventProducer::aenCallBack, serverId.c_str()));
+            handleVORNBootEvents(*table);
         }
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "event producer registration failed: %1%") % error.what();
@@ -172,32 +173,14 @@ int EventProducer::onEvent(const void* notice, std::string serverId, int refresh
     if (m_publisher == nullptr || notice == nullptr) {
         return 0;
     }
-    // 3.
+    // 3 to 6.
     namespace en = drovex::eventnotice;
-    namespace ed = drovex::eventdetail;
     const drovex::ConstRecord record(notice, en::kSize);
     const std::uint32_t controllerId = record.u32(en::kCtrlId);
-    const std::uint32_t sequence = record.u32(en::kDetail + ed::kSequence);
-    const std::string code = std::to_string(record.u32(en::kDetail + ed::kCode));
-    const auto eventClass = static_cast<std::int8_t>(record.u8(en::kDetail + ed::kEventClass));
-    // 5. The event's alert rule.
-    json::Object rule;
-    const auto status = support::getChild(
-        *m_publisher, support::childPath({"alerts", "event", code, "severity", severityText(eventClass)}),
-        json::Object(), rule);
-    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        utils::formatted_log_t(
-            utils::CRITICAL,
-            "Exception during getting AlertConfiguration for event can't proceed futher %1%") %
-            code;
+    json::Object published;
+    if (!buildPublished(notice, *table, serverId, serverId, false, published)) {
         return 0;
     }
-    // 4, 6. The document and its published form.
-    json::Object document;
-    MonitorJsonEvent::get_instance().getMonitorJsonEvent(notice, false, document, table, rule, serverId,
-                                                         true);
-    document[JsonConstants::SERVER_ID] = json::String(serverId);
-    const json::Object published = publishedEvent(document, serverId, controllerId, sequence);
     // 7.
     if (utils::formatted_log_t::writes(utils::DEBUG)) {
         std::ostringstream text;
@@ -213,6 +196,38 @@ int EventProducer::onEvent(const void* notice, std::string serverId, int refresh
                                       serverId.c_str(), kRefreshSession);
     }
     return 0;
+}
+
+bool EventProducer::buildPublished(const void* notice, const _COMMAND_HELPER_INFO& table,
+                                   const std::string& uriServerId, const std::string& systemId,
+                                   bool duringBoot, json::Object& published)
+{
+    namespace en = drovex::eventnotice;
+    namespace ed = drovex::eventdetail;
+    const drovex::ConstRecord record(notice, en::kSize);
+    const std::uint32_t controllerId = record.u32(en::kCtrlId);
+    const std::uint32_t sequence = record.u32(en::kDetail + ed::kSequence);
+    const std::string code = std::to_string(record.u32(en::kDetail + ed::kCode));
+    const auto eventClass = static_cast<std::int8_t>(record.u8(en::kDetail + ed::kEventClass));
+    // The event's alert rule.
+    json::Object rule;
+    const auto status = support::getChild(
+        *m_publisher, support::childPath({"alerts", "event", code, "severity", severityText(eventClass)}),
+        json::Object(), rule);
+    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        utils::formatted_log_t(
+            utils::CRITICAL,
+            "Exception during getting AlertConfiguration for event can't proceed futher %1%") %
+            code;
+        return false;
+    }
+    // The document and its published form.
+    json::Object document;
+    MonitorJsonEvent::get_instance().getMonitorJsonEvent(notice, duringBoot, document, &table, rule,
+                                                         uriServerId, true);
+    document[JsonConstants::SERVER_ID] = json::String(systemId);
+    published = publishedEvent(document, uriServerId, controllerId, sequence);
+    return true;
 }
 
 void EventProducer::passToEventHandler(const json::Object& published)

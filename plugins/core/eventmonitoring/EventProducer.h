@@ -68,7 +68,14 @@ private:
     void registerForEvents();
     void unregisterForEvents();
     int onEvent(const void* notice, std::string serverId, int refreshFlag);
+    // The published form of the event of a notice with its alert rule; false
+    // (logged) when the rule cannot be had.
+    bool buildPublished(const void* notice, const _COMMAND_HELPER_INFO& table, const std::string& uriServerId,
+                        const std::string& systemId, bool duringBoot, json::Object& published);
     void passToEventHandler(const json::Object& published);
+    // The events each controller logged since the last stop (or the
+    // configured point), published as read during boot.
+    void handleVORNBootEvents(const _COMMAND_HELPER_INFO& table);
     void recordLastEvents(const _COMMAND_HELPER_INFO& table);
     void openGate();
     void waitAtGate();
