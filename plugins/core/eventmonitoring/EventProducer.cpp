@@ -124,6 +124,7 @@ void EventProducer::registerForEvents()
             m_registrations.push_back(
                 table->registerEvtCallback(&EventProducer::aenCallBack, serverId.c_str()));
             handleVORNBootEvents(*table);
+            startBackgroundThreads();
         }
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "event producer registration failed: %1%") % error.what();
@@ -294,8 +295,9 @@ void EventProducer::unregisterForEvents()
         }
     }
     m_registrations.clear();
-    // 3.
+    // 3, 4.
     AlertSpecification::get_instance().unloadKeyValueData();
+    stopBackgroundThreads();
     // 5.
     m_stopRequested = true;
     m_stopCondition.notify_all();

@@ -76,6 +76,12 @@ private:
     // The events each controller logged since the last stop (or the
     // configured point), published as read during boot.
     void handleVORNBootEvents(const _COMMAND_HELPER_INFO& table);
+    // "timesyncthread" and "volatileDataThread".
+    void startBackgroundThreads();
+    void stopBackgroundThreads();
+    void startTimeSync();
+    void checkClock(const std::string& uri);
+    void startVolatileDataUpdate();
     void recordLastEvents(const _COMMAND_HELPER_INFO& table);
     void openGate();
     void waitAtGate();
@@ -95,6 +101,16 @@ private:
     std::mutex m_gateMutex;
     std::condition_variable m_gateCondition;
     bool m_gateOpen = false;
+
+    // The clock check and the refresh: each its mutex, condition and stop flag.
+    std::mutex m_clockMutex;
+    std::condition_variable m_clockCondition;
+    bool m_clockStop = false;
+    std::unique_ptr<utils::Thread> m_clockThread;
+    std::mutex m_refreshMutex;
+    std::condition_variable m_refreshCondition;
+    bool m_refreshStop = false;
+    std::unique_ptr<utils::Thread> m_refreshThread;
 
     // The sequence numbers recorded at stop, by events file name.
     std::map<std::string, std::int64_t> m_recorded;

@@ -12,6 +12,7 @@ orvik_test(EventDocumentTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AlertDescriptionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AlertSpecificationTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ControllerClockCheckTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventCommandTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventDocumentHelpersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventDocumentTest.cpp
