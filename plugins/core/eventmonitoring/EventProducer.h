@@ -79,6 +79,8 @@ private:
     // "timesyncthread" and "volatileDataThread".
     void startBackgroundThreads();
     void stopBackgroundThreads();
+    // The answer of the server's controllers list; false (logged) without it.
+    bool controllersList(json::Object& answer, const char* failureLine);
     void startTimeSync();
     void checkClock(const std::string& uri);
     void startVolatileDataUpdate();

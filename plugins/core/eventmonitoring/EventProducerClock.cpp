@@ -75,17 +75,25 @@ void EventProducer::stopBackgroundThreads()
     }
 }
 
+bool EventProducer::controllersList(json::Object& answer, const char* failureLine)
+{
+    if (m_publisher == nullptr) {
+        return false;
+    }
+    if (support::getChild(*m_publisher, controllersPath(), json::Object(), answer) !=
+        http::HTTPCommand::HTTP_SUCCESS_OK) {
+        utils::formatted_log_t(utils::WARNING, failureLine);
+        return false;
+    }
+    return true;
+}
+
 void EventProducer::startTimeSync()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::startTimeSync");
-    if (m_publisher == nullptr) {
-        return;
-    }
     // 1, 2. The controllers, taken once: "values"[i]."self"."uri".
     json::Object answer;
-    if (support::getChild(*m_publisher, controllersPath(), json::Object(), answer) !=
-        http::HTTPCommand::HTTP_SUCCESS_OK) {
-        utils::formatted_log_t(utils::WARNING, "Get ControllerList request fails. Exit TimeSync Thread");
+    if (!controllersList(answer, "Get ControllerList request fails. Exit TimeSync Thread")) {
         return;
     }
     std::vector<std::string> uris;
@@ -172,15 +180,9 @@ void EventProducer::checkClock(const std::string& uri)
 void EventProducer::startVolatileDataUpdate()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::startVolatileDataUpdate");
-    if (m_publisher == nullptr) {
-        return;
-    }
     // 1, 2.
     json::Object answer;
-    if (support::getChild(*m_publisher, controllersPath(), json::Object(), answer) !=
-        http::HTTPCommand::HTTP_SUCCESS_OK) {
-        utils::formatted_log_t(utils::WARNING,
-                               "Get ControllerList request fails. Exit Volatile data update Thread");
+    if (!controllersList(answer, "Get ControllerList request fails. Exit Volatile data update Thread")) {
         return;
     }
     const json::Array* values = monitorjson::arrayMember(answer, "values");
