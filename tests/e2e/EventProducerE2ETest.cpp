@@ -109,6 +109,28 @@ TEST_F(EventProducerE2E, LivenessResourceAnswersWithoutASession)
     EXPECT_EQ("success", textOf(parse(answer)["status"][0]["description"]));
 }
 
+TEST_F(EventProducerE2E, LoadingAnIndirectAgentNeedsFullAccessAndAnAddress)
+{
+    const std::string body =
+        R"({"serverIP": "127.0.0.9", "nameSpace": "root/cimv2", "username": "u",)"
+        R"( "password": "p", "port": 5989, "handleType": 1, "interoNameSpace": "root/interop",)"
+        R"( "systemId": "indirect-test", "sessionId": "s"})";
+    const HttpResponse refused = readOnly("POST", "/loadIndirectAgent", body);
+    EXPECT_EQ(403, refused.status) << refused.body;
+    EXPECT_EQ(5062.0, numberOf(parse(refused)["status"][0]["code"]));
+
+    std::string notAnAddress = body;
+    notAnAddress.replace(notAnAddress.find("127.0.0.9"), 9, "localhost");
+    const HttpResponse bad = full("POST", "/loadIndirectAgent", notAnAddress);
+    EXPECT_EQ(400, bad.status) << bad.body;
+
+    // Without a CIM library the repository cannot load the server; the
+    // answer is a success all the same.
+    const HttpResponse loaded = full("POST", "/loadIndirectAgent", body);
+    EXPECT_EQ(200, loaded.status) << loaded.body;
+    EXPECT_EQ(0.0, numberOf(parse(loaded)["status"][0]["code"]));
+}
+
 TEST_F(EventProducerE2E, SimulatorEventReachesTheLongPollAndRefreshesTheRepository)
 {
     const Client client = loginWithEvents();

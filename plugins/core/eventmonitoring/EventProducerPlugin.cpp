@@ -1,6 +1,9 @@
 #include "plugins/core/eventmonitoring/EventProducerPlugin.h"
 
+#include "plugins/core/eventmonitoring/IndirectAgent.h"
+#include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
 
 #include "utils/Logger.h"
 
@@ -24,6 +27,7 @@ const RouteTable<EventProducerPlugin>& EventProducerPlugin::routes()
     using P = EventProducerPlugin;
     static const RouteTable<P> table = {
         {RestApi::GET, "/eventproducer", false, &P::dummyApiCall},
+        {RestApi::POST, "/loadIndirectAgent", true, &P::loadIndirectAgent},
     };
     return table;
 }
@@ -35,6 +39,20 @@ EventProducerPlugin::Status EventProducerPlugin::dummyApiCall(const ParameterMap
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPlugin::dummyApiCall");
     support::Reply reply(response);
     return reply.success();
+}
+
+EventProducerPlugin::Status EventProducerPlugin::loadIndirectAgent(const ParameterMap& /*params*/,
+                                                                   const json::Object& request,
+                                                                   json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPlugin::loadIndirectAgent");
+    support::Reply reply(response);
+    // It adds a server and makes the repository connect to an address of the
+    // caller's choice: full access only.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    return indirectagent::loadIndirectAgent(request, support::commandTable(), reply);
 }
 
 } // namespace plugins

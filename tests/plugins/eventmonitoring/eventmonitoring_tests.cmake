@@ -17,6 +17,7 @@ orvik_test(EventDocumentTests
     ${CMAKE_CURRENT_LIST_DIR}/EventDocumentHelpersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventParametersTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/IndirectAgentTest.cpp
   LIBS MonitorEvents)
 orvik_test_paths(EventDocumentTests ORVIK_TEST_PACKAGED_CONF ${CMAKE_SOURCE_DIR}/packaging/conf)
 
