@@ -319,4 +319,63 @@ TEST(EventProducerCatchUpE2E, ResumesFromTheRecordOrTheConfiguredRange)
     ::rmdir(dir);
 }
 
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The clock check and the refresh each run one more pass when the producer
+// stops while they wait: a controller clock pinned away from the server's is
+// read again (the pass has the repository re-read the clocks first) and set;
+// a clock in step is left alone; the refresh's reads follow.
+TEST(EventProducerClockE2E, StopPassSetsADriftedClockReadAgainFirst)
+{
+    for (const bool drifted : {true, false}) {
+        SCOPED_TRACE(drifted ? "drifted" : "in step");
+        char dir[] = "/tmp/orvik-clock-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        const std::string socket = std::string(dir) + "/sim.sock";
+        const std::string trace = std::string(dir) + "/trace.txt";
+        e2e::ServerOptions options = e2e::simulatorHome(true);
+        options.settings["log_level"] = "16";
+        options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
+        options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+        options.environment["DROVEX_SIM_CONTROL"] = socket;
+        options.environment["DROVEX_SIM_TRACE"] = trace;
+        e2e::E2EServer server(options);
+        server.start();
+        // Both threads wait for their first pass.
+        const std::string log = server.home() + "/Logs/orvik.txt";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string text = fileText(log);
+            if (text.find("Volatile data update Wait Time") != std::string::npos &&
+                text.find("| Debug: Wait Time = ") != std::string::npos) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        if (drifted) {
+            ASSERT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, socket, "clock 0 pin 2020-01-01T00:00:00"));
+        }
+        const std::size_t mark = fileText(trace).size();
+        EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+
+        const std::string during = fileText(trace).substr(mark);
+        const std::size_t read = during.find("ctrl=0x00000000 dcmd=0x01080101");
+        const std::size_t set = during.find("ctrl=0x00000000 dcmd=0x01080102");
+        EXPECT_NE(std::string::npos, read) << during;
+        if (drifted) {
+            ASSERT_NE(std::string::npos, set) << during;
+            EXPECT_LT(read, set);
+        } else {
+            EXPECT_EQ(std::string::npos, set) << during;
+        }
+        EXPECT_NE(std::string::npos, during.find("dcmd=0x02010000")) << "the refresh reads the drive list";
+        ::unlink(trace.c_str());
+        ::unlink(socket.c_str());
+        ::rmdir(dir);
+    }
+}
+
 } // namespace
