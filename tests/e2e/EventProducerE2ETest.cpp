@@ -326,9 +326,10 @@ std::string fileText(const std::string& path)
 }
 
 // The clock check and the refresh each run one more pass when the producer
-// stops while they wait: a controller clock pinned away from the server's is
-// read again (the pass has the repository re-read the clocks first) and set;
-// a clock in step is left alone; the refresh's reads follow.
+// stops while they wait: a controller clock pinned away from the server's
+// after its time was read (and cached) is read again (the pass has the
+// repository re-read the clocks first) and set; a clock in step is left
+// alone; the refresh's reads follow.
 TEST(EventProducerClockE2E, StopPassSetsADriftedClockReadAgainFirst)
 {
     for (const bool drifted : {true, false}) {
@@ -340,6 +341,7 @@ TEST(EventProducerClockE2E, StopPassSetsADriftedClockReadAgainFirst)
         e2e::ServerOptions options = e2e::simulatorHome(true);
         options.settings["log_level"] = "16";
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
+        options.plugins["libEventProbe.so"] = ORVIK_E2E_EVENT_PROBE;
         options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
         options.environment["DROVEX_SIM_CONTROL"] = socket;
         options.environment["DROVEX_SIM_TRACE"] = trace;
@@ -355,6 +357,9 @@ TEST(EventProducerClockE2E, StopPassSetsADriftedClockReadAgainFirst)
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
+        // The clock is read (and cached) in step, then moved.
+        const HttpResponse cached = server.get("/eventprobe/clock/0");
+        ASSERT_EQ(200, numberOf(parse(cached)["childStatus"])) << cached.body;
         if (drifted) {
             ASSERT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, socket, "clock 0 pin 2020-01-01T00:00:00"));
         }

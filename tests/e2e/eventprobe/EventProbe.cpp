@@ -7,6 +7,9 @@
 //       long-polls "/servers/0/eventMonitoring/{event_id}" in the monitor's
 //       session and answers the poll's document with its "Location" header
 //       as "location"
+//   GET /eventprobe/clock/{controller_id}
+//       reads the controller's clock in process (GET .../getTime, a cached
+//       read) and answers the child's status and document
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
@@ -51,6 +54,7 @@ public:
         using P = EventProbePlugin;
         static const plugins::RouteTable<P> table = {
             {http::RestApi::GET, "/eventprobe/events/{event_id}", false, &P::events},
+            {http::RestApi::GET, "/eventprobe/clock/{controller_id}", false, &P::clock},
         };
         return table;
     }
@@ -65,6 +69,17 @@ private:
         response = child->getResponseBody();
         response["location"] = json::String(child->getResponseHeader("Location"));
         return static_cast<HTTP::HTTPStatus_>(child->getResponseStatus());
+    }
+
+    HTTP::HTTPStatus_ clock(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
+    {
+        const auto found = params.find("{controller_id}");
+        const std::string controller = found == params.end() ? "0" : found->second;
+        const std::unique_ptr<HTTP> child = runAsMonitor(
+            http::RestApi::GET, "/servers/0/controllers/" + controller + "/getTime", json::Object());
+        response["childStatus"] = json::Number(child->getResponseStatus());
+        response["child"] = child->getResponseBody();
+        return HTTP::HTTP_SUCCESS_OK;
     }
 };
 
