@@ -138,8 +138,9 @@ TEST_F(EventProducerE2E, SimulatorEventReachesTheLongPollAndRefreshesTheReposito
 
     // A state change of drive 21 (slot 1 of enclosure 253) from unconfigured
     // good to unconfigured bad, as a warning. The producer registers with the
-    // repository on a thread of its own: the event is raised again until a
-    // poll sees one.
+    // repository on a thread of its own (an event raised before that reaches
+    // the poll only through the boot catch-up): the event is raised again
+    // until a poll sees it delivered live.
     json::Object event;
     std::string sequence;
     for (int attempt = 0; attempt < 10 && sequence.empty(); ++attempt) {
@@ -155,7 +156,9 @@ TEST_F(EventProducerE2E, SimulatorEventReachesTheLongPollAndRefreshesTheReposito
         const json::Object body = parse(got);
         const json::Array& values = body["values"];
         for (const json::UnknownElement& value : values) {
-            if (numberOf(value["properties"]["typeId"]) == 114 &&
+            const bool live =
+                static_cast<const json::Boolean&>(value["properties"]["isUseForUpdate"]).Value();
+            if (live && numberOf(value["properties"]["typeId"]) == 114 &&
                 std::to_string(static_cast<long>(numberOf(value["properties"]["sequenceNumber"]))) ==
                     raised) {
                 event = value;
