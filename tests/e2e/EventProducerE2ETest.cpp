@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <fstream>
@@ -33,6 +34,12 @@ using e2e::HttpResponse;
 using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class EventProducerE2E : public e2e::SimulatedSessionsTest {
 protected:
@@ -322,12 +329,6 @@ TEST(EventProducerCatchUpE2E, ResumesFromTheRecordOrTheConfiguredRange)
     ::rmdir(dir);
 }
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // The clock check and the refresh each run one more pass when the producer
 // stops while they wait: a controller clock pinned away from the server's
 // after its time was read (and cached) is read again (the pass has the
@@ -384,6 +385,60 @@ TEST(EventProducerClockE2E, StopPassSetsADriftedClockReadAgainFirst)
         ::unlink(socket.c_str());
         ::rmdir(dir);
     }
+}
+
+// A live event raised once the producer has registered, while its catch-up
+// of 100 logged events runs, is published after every caught-up event.
+TEST(EventProducerCatchUpE2E, LiveEventIsPublishedAfterTheCaughtUpEvents)
+{
+    char dir[] = "/tmp/orvik-catchup-live-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string socket = std::string(dir) + "/sim.sock";
+    const std::string hardware = std::string(dir) + "/hardware.json";
+    {
+        std::ofstream out(hardware);
+        out << R"({"tickMs": 0, "controllers": [{"family": "BK", "events": {"newest": 200, "generate": 200}}]})";
+    }
+    e2e::ServerOptions options = e2e::simulatorHome(true);
+    options.settings = {{"log_level", "16"},
+                        {"max_events_retrieve_count", "100"},
+                        {"event_grouping_time_gap", "1"},
+                        {"max_event_response_time", "3"}};
+    options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
+    options.plugins["libEventProbe.so"] = ORVIK_E2E_EVENT_PROBE;
+    options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+    options.files["conf/drovexsim.json"] = hardware;
+    options.environment["DROVEX_SIM_CONTROL"] = socket;
+    e2e::E2EServer server(options);
+    server.start();
+    const std::string log = server.home() + "/Logs/orvik.txt";
+    for (int attempt = 0;
+         attempt < 100 && fileText(log).find("Client AENRegistration successful") == std::string::npos;
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, socket, "event 0 999"));
+
+    std::vector<bool> live; // in publication order
+    std::string next = "0";
+    for (int poll = 0; poll < 10 && std::find(live.begin(), live.end(), true) == live.end(); ++poll) {
+        const HttpResponse got = server.get("/eventprobe/events/" + next);
+        ASSERT_EQ(200, got.status) << got.body;
+        const json::Object body = parse(got);
+        const json::Array& values = body["values"];
+        for (const json::UnknownElement& value : values) {
+            live.push_back(static_cast<const json::Boolean&>(value["properties"]["isUseForUpdate"]).Value());
+        }
+        const std::string location = textOf(body["location"]);
+        next = location.substr(location.rfind('/') + 1);
+    }
+    ASSERT_GE(live.size(), 101u);
+    EXPECT_TRUE(live.back()) << "the live event comes last";
+    EXPECT_EQ(1, std::count(live.begin(), live.end(), true));
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+    ::unlink(hardware.c_str());
+    ::unlink(socket.c_str());
+    ::rmdir(dir);
 }
 
 } // namespace
