@@ -20,6 +20,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <map>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -39,6 +40,20 @@ std::string fileText(const std::string& path)
 {
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A stand-alone server with the Monitor library, the probe library and the
+// factory alert configuration.
+e2e::ServerOptions producerHome(const std::map<std::string, std::string>& settings)
+{
+    e2e::ServerOptions options = e2e::simulatorHome(true);
+    for (const auto& setting : settings) {
+        options.settings[setting.first] = setting.second;
+    }
+    options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
+    options.plugins["libEventProbe.so"] = ORVIK_E2E_EVENT_PROBE;
+    options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+    return options;
 }
 
 class EventProducerE2E : public e2e::SimulatedSessionsTest {
@@ -284,13 +299,10 @@ TEST(EventProducerCatchUpE2E, ResumesFromTheRecordOrTheConfiguredRange)
             out << R"({"tickMs": 0, "controllers": [{"family": "BK", "sasAddress": "500605B000001230", "events": )"
                 << c.events << "}]}";
         }
-        e2e::ServerOptions options = e2e::simulatorHome({{"retrieve_range_of_events_since", c.since},
-                                                         {"max_events_retrieve_count", c.maximum},
-                                                         {"event_grouping_time_gap", "1"},
-                                                         {"max_event_response_time", "3"}});
-        options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
-        options.plugins["libEventProbe.so"] = ORVIK_E2E_EVENT_PROBE;
-        options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+        e2e::ServerOptions options = producerHome({{"retrieve_range_of_events_since", c.since},
+                                                   {"max_events_retrieve_count", c.maximum},
+                                                   {"event_grouping_time_gap", "1"},
+                                                   {"max_event_response_time", "3"}});
         options.files["conf/drovexsim.json"] = hardware;
         if (c.lastRecord != nullptr) {
             std::ofstream out(eventsFile);
@@ -342,11 +354,7 @@ TEST(EventProducerClockE2E, StopPassSetsADriftedClockReadAgainFirst)
         ASSERT_NE(::mkdtemp(dir), nullptr);
         const std::string socket = std::string(dir) + "/sim.sock";
         const std::string trace = std::string(dir) + "/trace.txt";
-        e2e::ServerOptions options = e2e::simulatorHome(true);
-        options.settings["log_level"] = "16";
-        options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
-        options.plugins["libEventProbe.so"] = ORVIK_E2E_EVENT_PROBE;
-        options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+        e2e::ServerOptions options = producerHome({{"log_level", "16"}});
         options.environment["DROVEX_SIM_CONTROL"] = socket;
         options.environment["DROVEX_SIM_TRACE"] = trace;
         e2e::E2EServer server(options);
@@ -399,14 +407,10 @@ TEST(EventProducerCatchUpE2E, LiveEventIsPublishedAfterTheCaughtUpEvents)
         std::ofstream out(hardware);
         out << R"({"tickMs": 0, "controllers": [{"family": "BK", "events": {"newest": 200, "generate": 200}}]})";
     }
-    e2e::ServerOptions options = e2e::simulatorHome(true);
-    options.settings = {{"log_level", "16"},
-                        {"max_events_retrieve_count", "100"},
-                        {"event_grouping_time_gap", "1"},
-                        {"max_event_response_time", "3"}};
-    options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
-    options.plugins["libEventProbe.so"] = ORVIK_E2E_EVENT_PROBE;
-    options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+    e2e::ServerOptions options = producerHome({{"log_level", "16"},
+                                               {"max_events_retrieve_count", "100"},
+                                               {"event_grouping_time_gap", "1"},
+                                               {"max_event_response_time", "3"}});
     options.files["conf/drovexsim.json"] = hardware;
     options.environment["DROVEX_SIM_CONTROL"] = socket;
     e2e::E2EServer server(options);
