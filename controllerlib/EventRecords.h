@@ -105,6 +105,12 @@ struct EventSequenceInfo {
 // or a 16-bit device id), followed for progress and state-change events by
 // two 32-bit words (the progress word, or the previous and the new state).
 namespace eventdetail {
+constexpr std::size_t kSequence = offsetof(EventDetail, sequence);
+constexpr std::size_t kTimeStamp = offsetof(EventDetail, timeStamp);
+constexpr std::size_t kLocale = offsetof(EventDetail, locale);
+constexpr std::size_t kEventClass = offsetof(EventDetail, eventClass);
+constexpr std::size_t kArgs = offsetof(EventDetail, args);
+constexpr std::uint32_t kBootRelativeMark = 0xFF000000; // time stamp: seconds since start in the low 24 bits
 constexpr std::size_t kCode = offsetof(EventDetail, code);
 constexpr std::size_t kArgKind = offsetof(EventDetail, argKind);
 constexpr std::size_t kArgId = offsetof(EventDetail, args);
@@ -124,6 +130,8 @@ constexpr std::size_t kNewState = 8;  // state kinds: u32 new state
 
 // Offsets inside the notice that the repository reads.
 namespace eventnotice {
+constexpr std::size_t kSize = 268;
+constexpr std::size_t kFlags = 2; // bit 0: the event is not persistent
 constexpr std::size_t kCtrlId = 4;
 constexpr std::size_t kDetail = 12;
 constexpr std::size_t kCode = 20;
@@ -144,7 +152,7 @@ static_assert(offsetof(EventDetail, args) == 32, "EventDetail layout");
 static_assert(offsetof(EventDetail, description) == 128, "EventDetail layout");
 static_assert(sizeof(EventDetail) == kEventDetailSize, "EventDetail size");
 
-static_assert(offsetof(EventNotice, flags) == 2, "EventNotice layout");
+static_assert(offsetof(EventNotice, flags) == eventnotice::kFlags, "EventNotice layout");
 static_assert(offsetof(EventNotice, ctrlId) == eventnotice::kCtrlId, "EventNotice layout");
 static_assert(offsetof(EventNotice, detail) == eventnotice::kDetail, "EventNotice layout");
 static_assert(eventnotice::kDetail + offsetof(EventDetail, code) == eventnotice::kCode, "EventNotice layout");
@@ -158,7 +166,7 @@ static_assert(eventnotice::kDetail + offsetof(EventDetail, args) + eventargs::kP
 static_assert(eventnotice::kDetail + offsetof(EventDetail, args) + eventargs::kNewState ==
                   eventnotice::kSecondWord,
               "EventNotice layout");
-static_assert(sizeof(EventNotice) == 268, "EventNotice size");
+static_assert(sizeof(EventNotice) == eventnotice::kSize, "EventNotice size");
 
 static_assert(sizeof(EventFilter) == 4, "EventFilter size");
 static_assert(offsetof(AenRegistrationEntry, ctrlId) == 0, "AenRegistrationEntry layout");

@@ -55,6 +55,11 @@ std::shared_ptr<ClientCallbacks::Registration> ClientCallbacks::unlist(uint16_t 
     }
     std::shared_ptr<Registration> removed = *it;
     m_list.erase(it);
+    if (m_list.empty()) {
+        // The repository itself is never destroyed: an emptied list keeps no
+        // storage behind once its library is unloaded.
+        Snapshot().swap(m_list);
+    }
     return removed;
 }
 

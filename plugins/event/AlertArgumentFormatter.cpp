@@ -58,6 +58,18 @@ double numberAt(const json::Array& parameters, std::size_t index)
     return static_cast<const json::Number&>(parameters[index]).Value();
 }
 
+// A member read with converting access on a copy: missing or of another
+// type, it reads as an empty value.
+template <class T> T convertedMember(const json::Object& object, const char* name)
+{
+    json::UnknownElement element;
+    const auto found = object.Find(name);
+    if (found != object.end()) {
+        element = found->element;
+    }
+    return element.ConvertTo<T>();
+}
+
 // --- The argument kinds ---
 
 enum class Op {
@@ -231,6 +243,28 @@ std::string AlertArgumentFormatter::text(const std::string& key) const
         return key;
     }
     return m_table->get_resource_key_value(key);
+}
+
+std::string AlertArgumentFormatter::alertHead(const json::Object& entry, const std::string& controllerId)
+{
+    return convertedMember<json::String>(entry, "ctrlId").Value() + controllerId + " " +
+           convertedMember<json::String>(entry, "description").Value() + " ";
+}
+
+std::string AlertArgumentFormatter::alertMessage(const json::Object& entry, const std::string& controllerId,
+                                                 const json::Array& texts)
+{
+    std::string message = alertHead(entry, controllerId);
+    const json::Array labels = convertedMember<json::Array>(entry, "parameters");
+    for (std::size_t i = 0; i < labels.Size(); ++i) {
+        json::UnknownElement label = labels[i];
+        message += label.ConvertTo<json::String>().Value() + " ";
+        if (i < texts.Size()) {
+            json::UnknownElement text = texts[i];
+            message += text.ConvertTo<json::String>().Value() + " ";
+        }
+    }
+    return message;
 }
 
 std::string AlertArgumentFormatter::numberText(double value)

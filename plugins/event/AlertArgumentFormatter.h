@@ -78,6 +78,16 @@ public:
                                          Stream* b) const;
     void checkHAVDPolicy(std::uint32_t first, std::uint32_t second, Stream* a, Stream* b) const;
 
+    // --- The alert message of an event ---
+    // The head: the entry's "ctrlId" label directly followed by the
+    // controller id text, " ", the entry's "description" and " ". A member
+    // that is missing or of another type reads as empty.
+    static std::string alertHead(const json::Object& entry, const std::string& controllerId);
+    // The head, then each label of the entry's "parameters" followed by " "
+    // and, while there are texts, the text at its position and " ".
+    static std::string alertMessage(const json::Object& entry, const std::string& controllerId,
+                                    const json::Array& texts);
+
     // A number as its text: six significant digits, general notation
     // ("12", "2.5", "1.23457e+06").
     static std::string numberText(double value);

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <sstream>
 
 namespace plugins {
 
@@ -34,19 +33,6 @@ int integerMember(const json::Object& object, const char* name)
         return static_cast<int>(std::trunc(value));
     } catch (const json::Exception&) {
         return 0;
-    }
-}
-
-std::string stringMember(const json::Object& object, const char* name)
-{
-    auto found = object.Find(name);
-    if (found == object.end()) {
-        return std::string();
-    }
-    try {
-        return static_cast<const json::String&>(found->element).Value();
-    } catch (const json::Exception&) {
-        return std::string();
     }
 }
 
@@ -175,14 +161,10 @@ std::string AlertLocalization::createGenericAlertString(int controllerId, int ty
                                                         const json::Array& parameters, json::Array& texts)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::createGenericAlertString");
-    std::ostringstream alert;
     // 2.-3.
     const json::Object entry = memberAs<json::Object>(m_alertSpec, std::to_string(typeId).c_str());
     // 4.
-    alert << stringMember(entry, "ctrlId") << controllerId << " " << stringMember(entry, "description")
-          << " ";
-    // 5.
-    const json::Array labels = memberAs<json::Array>(entry, "parameters");
+    const std::string controller = std::to_string(controllerId);
     // 6.
     json::Array values;
     auto appendUpperCased = [&values, &texts] {
@@ -200,20 +182,14 @@ std::string AlertLocalization::createGenericAlertString(int controllerId, int ty
                                "\nException during createGenericAlertString of an event: %1%") %
             typeId;
         appendUpperCased();
-        return alert.str();
+        return AlertArgumentFormatter::alertHead(entry, controller);
     }
     appendUpperCased();
-    // 7. Labels and values alternate by position.
-    const json::Array& valueList = values;
-    for (std::size_t i = 0; i < labels.Size(); ++i) {
-        alert << static_cast<const json::String&>(labels[i]).Value() << " ";
-        if (i < valueList.Size()) {
-            alert << static_cast<const json::String&>(valueList[i]).Value() << " ";
-        }
-    }
+    // 5, 7. Labels and values alternate by position.
+    const std::string alert = AlertArgumentFormatter::alertMessage(entry, controller, values);
     // 8.
-    utils::formatted_log_t(utils::DEBUG, "\n#### Generic message %1%") % alert.str();
-    return alert.str();
+    utils::formatted_log_t(utils::DEBUG, "\n#### Generic message %1%") % alert;
+    return alert;
 }
 
 } // namespace plugins

@@ -34,7 +34,8 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
         {RestApi::GET, vd + "/virtualDrives", true, &P::getAssociatedLogicalDriveInfo},
         {RestApi::GET, c + "/virtualdrives", true, &P::getLogicalDrives_optimized},
         {RestApi::GET, c + "/virtualdrives2", true, &P::getLogicalDrives_ex},
-        {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true, &P::getDriveGroupVirtualDrives},
+        {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true,
+         &P::getDriveGroupVirtualDrives},
     };
     return table;
 }

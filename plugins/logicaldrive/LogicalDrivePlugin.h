@@ -81,9 +81,11 @@ private:
     Status getDriveGroupVirtualDrives(const ParameterMap& params, const json::Object& request,
                                       json::Object& response);
     // Every logical drive of the configuration (FullVirtualDriveList.cpp).
-    Status getLogicalDrives_ex(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getLogicalDrives_ex(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
     // The name and policies of a virtual drive (VirtualDriveUpdate.cpp).
-    Status updateLogicalDriveInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status updateLogicalDriveInfo(const ParameterMap& params, const json::Object& request,
+                                  json::Object& response);
 
     // The older resource of one logical drive (LegacyLogicalDriveResource.cpp):
     // its detail document, the flash-cache settings and its deletion, which
@@ -92,13 +94,15 @@ private:
                                        json::Object& response);
     Status setPyrrhexDriveProperties(const ParameterMap& params, const json::Object& request,
                                      json::Object& response);
-    Status deleteLogicalDrive(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status deleteLogicalDrive(const ParameterMap& params, const json::Object& request,
+                              json::Object& response);
     // Members of the detail document: "associatedVirtualDrives", the
     // controller's SSD-cache drives with their size and state, and "ldType".
     // A failure writes its status into `response` and answers 500.
     Status getPyrrhexCacheDriveInfo(json::Object& response, const steps::HandlerTarget& target,
                                     std::uint32_t controllerId) const;
-    Status getLDType(json::Object& response, const steps::HandlerTarget& target, std::uint32_t controllerId) const;
+    Status getLDType(json::Object& response, const steps::HandlerTarget& target,
+                     std::uint32_t controllerId) const;
 };
 
 } // namespace plugins

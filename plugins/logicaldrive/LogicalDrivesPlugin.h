@@ -29,7 +29,8 @@ private:
     // The older lists (LegacyVirtualDriveLists.cpp): links to the drives of
     // the local server's controller, and the drives' documents.
     Status getLogicalDrives(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getLogicalDriveList(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getLogicalDriveList(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
 };
 
 } // namespace plugins

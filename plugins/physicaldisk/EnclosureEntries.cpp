@@ -47,7 +47,8 @@ std::vector<EnclosureEntry> plainEnclosureEntries(const std::vector<std::uint8_t
     return entries;
 }
 
-std::vector<EnclosureEntry> extendedEnclosureEntries(const void* block, std::size_t size)
+std::vector<EnclosureEntry> extendedEnclosureEntries(const void* block, std::size_t size,
+                                                     std::size_t minimumLength)
 {
     namespace f = drovex::encllistext;
     std::vector<EnclosureEntry> entries;
@@ -55,8 +56,9 @@ std::vector<EnclosureEntry> extendedEnclosureEntries(const void* block, std::siz
         return entries;
     }
     const drovex::ConstRecord list(block, size);
-    // Any element size will do: fields past an element's own size read as 0.
-    for (std::size_t offset : support::extendedEnclosureElements(list, 1)) {
+    // Fields past an element's own size read as 0.
+    for (std::size_t offset :
+         support::extendedEnclosureElements(list, std::max<std::size_t>(1, minimumLength))) {
         const std::size_t length =
             static_cast<std::size_t>(list.get(offset + f::kElementSize.offset, f::kElementSize.width));
         const drovex::ConstRecord element(list.data() + offset, length);
@@ -81,7 +83,7 @@ std::vector<EnclosureEntry> extendedEnclosureEntries(const void* block, std::siz
 
 EnclosureLookup findEnclosure(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, bool extended,
                               std::uint16_t deviceId, const std::string& serverId,
-                              const std::string& sessionId)
+                              const std::string& sessionId, std::size_t minimumLength)
 {
     EnclosureLookup lookup;
     std::vector<EnclosureEntry> entries;
@@ -90,7 +92,7 @@ EnclosureLookup findEnclosure(const _COMMAND_HELPER_INFO& table, std::uint32_t c
         lookup.status =
             table.getEnclosureListExt(controllerId, block.out(), serverId.c_str(), sessionId.c_str());
         if (lookup.status == 0) {
-            entries = extendedEnclosureEntries(block.get(), block.size());
+            entries = extendedEnclosureEntries(block.get(), block.size(), minimumLength);
         }
     } else {
         std::vector<std::uint8_t> list(drovex::encllist::kSize, 0);

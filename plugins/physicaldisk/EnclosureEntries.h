@@ -38,8 +38,10 @@ struct EnclosureEntry {
 
 // The entries of a plain enclosure list (4,616 bytes), up to its count.
 HUBREX_EXPORT std::vector<EnclosureEntry> plainEnclosureEntries(const std::vector<std::uint8_t>& list);
-// The entries of an extended list of `size` bytes, up to its count.
-HUBREX_EXPORT std::vector<EnclosureEntry> extendedEnclosureEntries(const void* list, std::size_t size);
+// The entries of an extended list of `size` bytes, up to its count. An
+// entry shorter than `minimumLength` bytes (when given) ends the walk too.
+HUBREX_EXPORT std::vector<EnclosureEntry> extendedEnclosureEntries(const void* list, std::size_t size,
+                                                                   std::size_t minimumLength = 0);
 
 struct EnclosureLookup {
     int status = 0;     // of the list read
@@ -48,10 +50,12 @@ struct EnclosureLookup {
 };
 
 // Reads the extended list (slot 136, released at once) or the plain list
-// (slot 135) and finds the first entry of `deviceId`.
+// (slot 135) and finds the first entry of `deviceId`; `minimumLength` as
+// for extendedEnclosureEntries.
 HUBREX_EXPORT EnclosureLookup findEnclosure(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
                                             bool extended, std::uint16_t deviceId,
-                                            const std::string& serverId, const std::string& sessionId);
+                                            const std::string& serverId, const std::string& sessionId,
+                                            std::size_t minimumLength = 0);
 
 // "UNKNOWN", "SAFTE", "SES", "SGPIO", "SC"; "" for any other code.
 HUBREX_EXPORT std::string enclosureTypeText(std::uint16_t code);

@@ -54,8 +54,8 @@ std::string generationName(const _COMMAND_HELPER_INFO& table, std::uint16_t cont
     return name;
 }
 
-int readGenerationName(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId, const std::string& serverId,
-                       const std::string& sessionId, std::string& name)
+int readGenerationName(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+                       const std::string& serverId, const std::string& sessionId, std::string& name)
 {
     // The repository writes at most 4 characters and their end; the rest stays zero.
     char text[8] = {};

@@ -337,7 +337,8 @@ Reply::Status Reply::elementNotFound(Status httpStatus, const std::string& eleme
 
 Reply::Status Reply::serverNotFound()
 {
-    return failure(http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, ELEMENT_NOT_FOUND_CODE, ELEMENT_NOT_FOUND_TEXT);
+    return failure(http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, ELEMENT_NOT_FOUND_CODE,
+                   ELEMENT_NOT_FOUND_TEXT);
 }
 
 Reply::Status Reply::elementNotFoundAt(Status httpStatus, const std::string& requestUri)

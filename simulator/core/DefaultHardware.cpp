@@ -33,7 +33,8 @@ namespace drovexsim {
 //     energyPack {type (2 battery, 5 battery with VPD, 6 capacitor module), subType, voltage,
 //                 temperature, chargePercent, designCapacity, cycleCount,
 //                 properties (the 32-byte learn properties record as hex)},
-//     events {newest, log [{code, class, locale, kind, id, desc}]},
+//     events {newest, clear, shutdown, boot, generate (that many logged events before
+//             the log), log [{code, class, locale, kind, id, desc}]},
 //     settings {mfgDate, reworkDate "YYYY-MM-DD", personality, pendingPersonality
 //               "NONE"|"RAID"|"HBA"|"SDS"|"JBOD", behaviorMode, currentProfile,
 //               profiles [{id, personality, maxPhysicalDevices, maxVirtualDrives, maxSataDevices,

@@ -1,5 +1,7 @@
 #include "simulator/core/EventFactory.h"
 
+#include "simulator/core/EventDriveArgument.h"
+
 #include "controllerlib/RecordAccess.h"
 
 #include <algorithm>
@@ -25,7 +27,7 @@ drovex::EventDetail makeEventDetail(const Controller& c, const EventSpec& spec, 
     drovex::EventDetail d;
     std::memset(&d, 0, sizeof(d));
     d.sequence = sequence;
-    d.timeStamp = controllerSeconds(c);
+    d.timeStamp = spec.timeStamp ? *spec.timeStamp : controllerSeconds(c);
     d.code = spec.code;
     d.locale = spec.locale;
     d.eventClass = spec.eventClass;
@@ -37,6 +39,9 @@ drovex::EventDetail makeEventDetail(const Controller& c, const EventSpec& spec, 
         args.setU16(drovex::eventargs::kId, spec.id);
         args.setU32(drovex::eventargs::kPrevState, spec.word4);
         args.setU32(drovex::eventargs::kNewState, spec.word8);
+        if (spec.driveFromModel && startsWithDriveArgument(spec.argKind)) {
+            fillDriveArgument(c, spec.id, args);
+        }
     }
     drovex::MutableRecord(d.description, sizeof(d.description))
         .setText(0, sizeof(d.description), spec.description);
@@ -51,6 +56,11 @@ EventSpec controllerEvent(std::uint32_t code, const std::string& description, st
     s.locale = drovex::kLocaleController;
     s.description = description;
     return s;
+}
+
+EventSpec loggedEvent()
+{
+    return controllerEvent(303, "Controller properties changed");
 }
 
 EventSpec configEvent(std::uint32_t code, const std::string& description)
@@ -69,6 +79,7 @@ EventSpec pdEvent(std::uint32_t code, std::uint16_t deviceId, const std::string&
     s.locale = drovex::kLocalePd;
     s.argKind = drovex::kArgPd;
     s.id = deviceId;
+    s.driveFromModel = true;
     s.description = description;
     return s;
 }

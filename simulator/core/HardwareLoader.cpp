@@ -654,6 +654,12 @@ void loadController(Hardware& hw, const json::Object& o)
                 initial.push_back(makeEventDetail(*c, spec, 0));
             }
         }
+        // "generate": that many logged controller events before the "log" ones.
+        const std::uint32_t generated = static_cast<std::uint32_t>(integer(eo, "generate", 0));
+        if (generated > newest) {
+            throw HardwareError("events \"generate\" exceeds \"newest\"");
+        }
+        initial.insert(initial.begin(), generated, makeEventDetail(*c, loggedEvent(), 0));
         std::uint32_t first = newest + 1 - static_cast<std::uint32_t>(initial.size());
         for (std::size_t i = 0; i < initial.size(); ++i) {
             initial[i].sequence = first + static_cast<std::uint32_t>(i);
@@ -661,7 +667,9 @@ void loadController(Hardware& hw, const json::Object& o)
         }
         c->events.newest = newest;
         c->events.oldest = initial.empty() ? newest + 1 : first;
-        c->events.boot = first;
+        c->events.boot = static_cast<std::uint32_t>(integer(eo, "boot", first));
+        c->events.clear = static_cast<std::uint32_t>(integer(eo, "clear", c->events.clear));
+        c->events.shutdown = static_cast<std::uint32_t>(integer(eo, "shutdown", c->events.shutdown));
     }
     if (const json::UnknownElement* blobs = member(o, "blobs")) {
         loadRawRecords(*c, objectOf(*blobs, "blobs"), "");

@@ -121,7 +121,7 @@ struct VirtualDrive {
     std::uint8_t initState = 0;    // 0 none, 1 fast, 2 full
     bool consistent = true;
     bool noBgi = false;
-    bool tandrilExclusive = false; // cluster access exclusive (byte 25 bit 2)
+    bool tandrilExclusive = false;            // cluster access exclusive (byte 25 bit 2)
     std::uint32_t createdSeconds = 700000000; // seconds since 2000-01-01
     Operation cc, bgi, init, recon, erase;
 };

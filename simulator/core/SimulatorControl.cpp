@@ -5,7 +5,7 @@
 //   tick [n]                      advance background operations n ticks
 //   sync [ms]                     wait until queued events are delivered
 //   event <ctrl|@ID> <code> [kind=K] [id=N] [prog=P] [prev=S] [new=S] [class=C] [locale=L]
-//         [arg=HEX] [edition=main|ZQ|GX3|GX2] [desc=text...]
+//         [arg=HEX] [stamp=N|boot:N] [edition=main|ZQ|GX3|GX2] [desc=text...]
 //                                 @ID: any controller id, also one the hardware lacks
 //   pd <ctrl> <dev> insert|remove|fail|state <n>
 //   vd <ctrl> <target> state <n>  set a virtual drive's state (0 offline .. 3 optimal)
@@ -62,6 +62,25 @@ unsigned long toNumber(const std::string& text, const char* what)
         throw BadLine(std::string("bad ") + what + ": " + text);
     }
     return v;
+}
+
+// An event's time stamp: "N" seconds since 2000 on the controller clock, or
+// "boot:N" seconds since the controller started (top byte 0xFF).
+std::uint32_t eventTimeStamp(const std::string& text)
+{
+    const std::string boot = "boot:";
+    if (text.compare(0, boot.size(), boot) == 0) {
+        const unsigned long seconds = toNumber(text.substr(boot.size()), "stamp");
+        if (seconds > 0xFFFFFF) {
+            throw BadLine("stamp=boot: holds at most 16777215 seconds");
+        }
+        return 0xFF000000U | static_cast<std::uint32_t>(seconds);
+    }
+    const unsigned long stamp = toNumber(text, "stamp");
+    if (stamp > 0xFFFFFFFFUL) {
+        throw BadLine("bad stamp: " + text);
+    }
+    return static_cast<std::uint32_t>(stamp);
 }
 
 // "0x01010000" → DCMD; "t/c" → legacy command.
@@ -195,7 +214,7 @@ std::string Simulator::ctlEvent(const std::vector<std::string>& args)
 {
     if (args.size() < 3) {
         throw BadLine(
-            "event <ctrl|@ID> <code> [kind= id= prog= prev= new= class= locale= arg= edition= desc=]");
+            "event <ctrl|@ID> <code> [kind= id= prog= prev= new= class= locale= arg= stamp= edition= desc=]");
     }
     EventSpec spec;
     spec.code = static_cast<std::uint32_t>(toNumber(args[2], "code"));
@@ -225,6 +244,10 @@ std::string Simulator::ctlEvent(const std::vector<std::string>& args)
         }
         if (name == "edition") {
             edition = value;
+            continue;
+        }
+        if (name == "stamp") {
+            spec.timeStamp = eventTimeStamp(value);
             continue;
         }
         unsigned long v = name == "class" ? static_cast<unsigned long>(std::strtol(value.c_str(), nullptr, 0))

@@ -124,6 +124,8 @@ TEST_F(EventDeliveryTest, DriveStateChangeArrivesOnTheSimulatorsThreadAndIsInThe
     EXPECT_EQ(loadLE(n + 20, 4), 114u);
     EXPECT_EQ(n[28], 15); // PD state argument
     EXPECT_EQ(loadLE(n + 44, 2), 20u);
+    EXPECT_EQ(n[46], 253);            // enclosure index: the low byte of its enclosure's device id
+    EXPECT_EQ(n[47], 0);              // slot
     EXPECT_EQ(loadLE(n + 48, 4), 0u); // previous state
     EXPECT_EQ(loadLE(n + 52, 4), 1u); // new state
 
@@ -323,6 +325,44 @@ TEST_F(EventDeliveryTest, InjectedEventsReachTheRegisteredClientWithEveryFieldAs
         EXPECT_EQ(std::vector<std::uint8_t>(n + 44, n + 44 + c.args.size()), c.args);
         EXPECT_EQ(n[44 + c.args.size()], 0);
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(n + 140)), c.text);
+    }
+}
+
+TEST_F(EventDeliveryTest, DriveEventsCarryTheDrivesPlaceAndInjectedEventsTheirStamp)
+{
+    initialise(kMain);
+    ASSERT_EQ(registerFor(kMain, kBkId, newest(kMain, kBkId) + 1), 0);
+    const struct {
+        const char* line;
+        std::vector<std::uint8_t> args; // U+0 onwards
+        std::uint32_t stamp;            // 0: the controller clock
+    } cases[] = {
+        // Drive 21 sits in slot 1 of enclosure 253.
+        {"pd 0 21 state 1", {21, 0, 253, 1}, 0},
+        // Injected events carry their arguments as given.
+        {"event 0 910 kind=15 id=21", {21, 0, 0, 0}, 0},
+        {"event 0 911 stamp=boot:5", {}, 0xFF000005},
+        {"event 0 912 stamp=boot:16777215", {}, 0xFFFFFFFF},
+        {"event 0 913 stamp=542020065", {}, 542020065},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            g_received.clear();
+        }
+        control("clock 0 pin 2024-02-29T12:00:00");
+        control(c.line);
+        auto got = receivedNow();
+        ASSERT_EQ(got.size(), 1u);
+        const std::uint8_t* n = got[0].notice.data();
+        EXPECT_EQ(std::vector<std::uint8_t>(n + 44, n + 44 + c.args.size()), c.args);
+        // 2024-02-29T12:00:00 on the controller clock: 762523200 seconds since 2000.
+        EXPECT_EQ(loadLE(n + 16, 4), c.stamp != 0 ? c.stamp : 762523200u);
+    }
+    for (const char* line :
+         {"event 0 914 stamp=boot:16777216", "event 0 914 stamp=x", "event 0 914 stamp=0x100000000"}) {
+        EXPECT_FALSE(refused(line).empty()) << line;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "utils/DateTime.h"
+#include "support/ZoneGuard.h"
 #include "utils/Conversion.h"
 #include "utils/Duration.h"
 
@@ -13,33 +14,7 @@
 
 namespace {
 
-// Sets the process time zone for one test and restores the former one.
-class ZoneGuard {
-public:
-    explicit ZoneGuard(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (m_had) {
-            m_old = old;
-        }
-        ::setenv("TZ", zone, 1);
-        ::tzset();
-    }
-    ~ZoneGuard()
-    {
-        if (m_had) {
-            ::setenv("TZ", m_old.c_str(), 1);
-        } else {
-            ::unsetenv("TZ");
-        }
-        ::tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
+using testsupport::ZoneGuard;
 
 // Central European rules written out, so no zone database is needed.
 const char* const kZoneWithDst = "CET-1CEST,M3.5.0,M10.5.0/3";

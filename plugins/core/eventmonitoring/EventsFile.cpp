@@ -340,7 +340,11 @@ void EventsFile::recordLastProcessedEvent(std::int64_t sequenceNumber)
     const Selection selected = selection();
     utils::UniqueLock_SMutex hold(&m_lock, false);
     json::Object stored;
-    readFile(selected.path, stored);
+    if (readFile(selected.path, stored) == FileState::Unparsable) {
+        // Left as it is: it may still be repaired by hand.
+        utils::formatted_log_t(utils::DEBUG, PARSE_FAILED);
+        return;
+    }
     json::Object document;
     document[LAST_PROCESSED_EVENT] = json::Number(static_cast<double>(sequenceNumber));
     const json::Object* history = monitorjson::objectMember(stored, EVENT_HISTORY);

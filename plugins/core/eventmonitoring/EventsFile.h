@@ -70,7 +70,8 @@ public:
 
     // The selected file's "lastProcessedEvent" (-1 when nothing is recorded),
     // and its replacement with the rest of the file unchanged: the event
-    // producer's record of where it stopped.
+    // producer's record of where it stopped. A file that cannot be parsed is
+    // left untouched.
     std::int64_t lastProcessedEvent();
     void recordLastProcessedEvent(std::int64_t sequenceNumber);
 

@@ -2,6 +2,7 @@
 // and the exports the plugin manager looks up.
 #include "plugins/core/eventmonitoring/AlertConfigurationPluginProxy.h"
 #include "plugins/core/eventmonitoring/EventHistoryPluginProxy.h"
+#include "plugins/core/eventmonitoring/EventProducerPluginProxy.h"
 
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
@@ -12,6 +13,7 @@ const std::uint32_t MONITOR_LIBRARY_ID = 400;
 
 plugins::PluginRegistration<plugins::EventHistoryPluginProxy> s_eventHistory;
 plugins::PluginRegistration<plugins::AlertConfigurationPluginProxy> s_alertConfiguration;
+plugins::PluginRegistration<plugins::EventProducerPluginProxy> s_eventProducer;
 
 } // namespace
 

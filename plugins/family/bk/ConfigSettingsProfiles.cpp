@@ -102,7 +102,7 @@ json::Object profileObject(const ProfileInputs& in, int profile)
     p["stripeSize"] = stripeSizes(in, profile);
     p["initialization"] =
         settingChoice(nameOf(in, &M::getInitializationName, NONE_CODE),
-                 allCodes(in, &M::getInitializationName, in.mapper.getInitializationCount()));
+                      allCodes(in, &M::getInitializationName, in.mapper.getInitializationCount()));
 
     std::vector<std::string> encryption = {nameOf(in, &M::getEncryptionName, NONE_CODE)};
     if (in.lockKeyUsable) {
@@ -134,14 +134,15 @@ json::Object profileObject(const ProfileInputs& in, int profile)
     p["ioCachePolicy"] = settingChoice(profile == 1 && in.mfcCachedIo ? cachedIo : directIo, ioPolicies);
     p["diskCachePolicy"] =
         settingChoice(nameOf(in, &M::getDiskCachePolicyName, DISK_CACHE_DISABLED),
-                 allCodes(in, &M::getDiskCachePolicyName, in.mapper.getDiskCachePolicyCount()));
+                      allCodes(in, &M::getDiskCachePolicyName, in.mapper.getDiskCachePolicyCount()));
     p["accessPolicy"] = settingChoice(
         nameOf(in, &M::getAccessPolicyName, READ_WRITE),
         {nameOf(in, &M::getAccessPolicyName, READ_WRITE), nameOf(in, &M::getAccessPolicyName, READ_ONLY)});
-    p["clusterAccess"] = settingChoice(nameOf(in, &M::getClusterAccessName, NONE_CODE),
-                                  allCodes(in, &M::getClusterAccessName, in.mapper.getClusterAccessCount()));
+    p["clusterAccess"] =
+        settingChoice(nameOf(in, &M::getClusterAccessName, NONE_CODE),
+                      allCodes(in, &M::getClusterAccessName, in.mapper.getClusterAccessCount()));
     p["emulation"] = settingChoice(nameOf(in, &M::getEmulationName, NONE_CODE),
-                              allCodes(in, &M::getEmulationName, in.mapper.getEmulationCount()));
+                                   allCodes(in, &M::getEmulationName, in.mapper.getEmulationCount()));
 
     json::Object powerSaving;
     json::Array defaults;

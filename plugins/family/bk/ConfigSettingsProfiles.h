@@ -31,7 +31,8 @@ struct WritePolicyOffer {
 HUBREX_EXPORT WritePolicyOffer profile1WritePolicy(bool w1, bool m12, bool m14, bool w7, bool ygv);
 
 // {"default": name, "allowed": [names]}; no "allowed" when nothing is allowed.
-HUBREX_EXPORT json::Object settingChoice(const std::string& defaultName, const std::vector<std::string>& allowed);
+HUBREX_EXPORT json::Object settingChoice(const std::string& defaultName,
+                                         const std::vector<std::string>& allowed);
 
 // {"value", "unit"} of a stripe-size code.
 HUBREX_EXPORT json::Object stripeSizeOf(int code);

@@ -11,8 +11,8 @@
 
 #include "controllerlib/RecordAccess.h"
 #include "http/HTTPCommand.h"
-#include "json/Array.h"
 #include "plugins/support/ConfigDataView.h"
+#include "json/Array.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"

@@ -57,7 +57,8 @@ Answer ArrayScanFixture::scan(const std::string& server, const std::string& cont
     return request("/servers/" + server + "/controller/" + controller + "/arrayhelper" + query);
 }
 
-Answer ArrayScanFixture::request(const std::string& path, http::RestApi::RestVerb_ verb, const json::Object& body)
+Answer ArrayScanFixture::request(const std::string& path, http::RestApi::RestVerb_ verb,
+                                 const json::Object& body)
 {
     std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(
         http::SessionCookie::create(g_session, http::Cookie::getCookieDefaultPath()), PREFIX));

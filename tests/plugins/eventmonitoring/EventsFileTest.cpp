@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/stat.h>
 #include <thread>
@@ -235,6 +236,17 @@ TEST_F(EventsFileTest, LastProcessedEventRecordKeepsTheHistory)
     events.recordLastProcessedEvent(99);
     EXPECT_EQ(99, events.lastProcessedEvent());
     EXPECT_EQ((std::vector<int>{1, 2, 3}), storedSequences("F_LOG.JSON"));
+
+    // A file that cannot be parsed is left as it is.
+    {
+        std::ofstream broken(folder + "/G_LOG.JSON");
+        broken << "{\"lastProcessedEvent\": 5, \"eventhistory\": ";
+    }
+    events.setLogFileName("g_log.json");
+    events.recordLastProcessedEvent(99);
+    std::ifstream in(folder + "/G_LOG.JSON");
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ("{\"lastProcessedEvent\": 5, \"eventhistory\": ", text);
 }
 
 TEST_F(EventsFileTest, ThreadsNeverRedirectEachOthersSelection)

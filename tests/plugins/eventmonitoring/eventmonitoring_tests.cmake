@@ -5,3 +5,30 @@ orvik_test(EventMonitoringTests
     ${CMAKE_CURRENT_LIST_DIR}/EventHistoryPagingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventsFileTest.cpp
   LIBS MonitorStore)
+
+# The event documents: the alert specification files, the event document, its
+# helpers and the parameters of every argument kind.
+orvik_test(EventDocumentTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AlertDescriptionTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/AlertSpecificationTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ControllerClockCheckTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventCommandTable.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventDocumentHelpersTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventDocumentTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventParametersTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/IndirectAgentTest.cpp
+  LIBS MonitorEvents)
+orvik_test_paths(EventDocumentTests ORVIK_TEST_PACKAGED_CONF ${CMAKE_SOURCE_DIR}/packaging/conf)
+
+# An event document built inside the repository's event callback, against the
+# controller simulator.
+if(TARGET DrovexSim)
+  orvik_test(EventDocumentDeliveryTests
+    SOURCES
+      ${CMAKE_SOURCE_DIR}/tests/repository/SimulatedRepository.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/EventDocumentDeliveryTest.cpp
+    LIBS MonitorEvents RepositoryCore DrovexSim Boost::filesystem)
+  orvik_test_paths(EventDocumentDeliveryTests ORVIK_TEST_EDITION_DIR ${CMAKE_BINARY_DIR}/bin)
+  add_dependencies(EventDocumentDeliveryTests ${ORVIK_SIM_EDITIONS})
+endif()

@@ -36,13 +36,13 @@ struct TableState {
     int infoFailureFrom = -1;               // getLogicalDriveInfo fails (12) from this call on
     int outstandingBlocks = 0;              // allocated and not yet released
     // The changing commands (VirtualDriveChangeCommands.cpp).
-    Bytes sentProperties;                   // the 32 bytes of slot 120 or 121
-    std::uint16_t sentTarget = 0;           // slot 120's target id and sequence
+    Bytes sentProperties;         // the 32 bytes of slot 120 or 121
+    std::uint16_t sentTarget = 0; // slot 120's target id and sequence
     std::uint16_t sentSequence = 0;
-    std::vector<int> deleted;               // slot 103: target id * 256 + purge flag
-    Bytes distribution = Bytes(10804, 0);   // slot 105, every target id
-    Bytes partitions = Bytes(14344, 0);     // slot 106, every disk
-    std::vector<int> partitionReads;        // slot 106: target id * 256 + disk
+    std::vector<int> deleted;             // slot 103: target id * 256 + purge flag
+    Bytes distribution = Bytes(10804, 0); // slot 105, every target id
+    Bytes partitions = Bytes(14344, 0);   // slot 106, every disk
+    std::vector<int> partitionReads;      // slot 106: target id * 256 + disk
 
     int calledTimes(const std::string& name) const;
 };

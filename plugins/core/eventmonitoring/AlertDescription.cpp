@@ -1,0 +1,57 @@
+#include "plugins/core/eventmonitoring/AlertDescription.h"
+
+#include "plugins/core/eventmonitoring/AlertSpecification.h"
+#include "plugins/event/AlertArgumentFormatter.h"
+
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <exception>
+
+namespace plugins {
+
+AlertDescription::AlertDescription()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertDescription::AlertDescription");
+}
+
+AlertDescription::~AlertDescription()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertDescription::~AlertDescription");
+}
+
+std::string AlertDescription::createGenericAlertString(std::uint32_t controllerId, std::uint32_t code,
+                                                       int kind, const json::Array& parameters,
+                                                       json::Array& texts)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertDescription::createGenericAlertString");
+    AlertSpecification& specification = AlertSpecification::get_instance();
+    // 1. The parameter table, kept until the texts are made.
+    const AlertSpecification::Table table = specification.getAlertParamsLocaData();
+    const AlertArgumentFormatter formatter(table.get(), AlertArgumentPolicy::description());
+    // 2, 3. The event's entry.
+    json::Object alertSpec;
+    specification.getAlertSpecification(alertSpec);
+    json::UnknownElement entryElement = alertSpec[std::to_string(code)];
+    const json::Object entry = entryElement.ConvertTo<json::Object>();
+    const std::string controller = std::to_string(controllerId);
+    // 6, 7. The display texts; a failure leaves the caller's array as it was.
+    json::Array made;
+    try {
+        formatter.getEventArgsLocFormat(kind & 0xFF, parameters, made);
+    } catch (const std::exception&) {
+        utils::formatted_log_t(utils::CRITICAL,
+                               "\nException during createGenericAlertString of an event: %1%") %
+            code;
+        return AlertArgumentFormatter::alertHead(entry, controller);
+    }
+    for (const json::UnknownElement& text : made) {
+        texts.Insert(text);
+    }
+    // 4, 5, 8, 9.
+    const std::string message = AlertArgumentFormatter::alertMessage(entry, controller, made);
+    utils::formatted_log_t(utils::DEBUG, "\n#### Generic message %1%") % message;
+    return message;
+}
+
+} // namespace plugins

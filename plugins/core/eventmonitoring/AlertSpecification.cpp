@@ -1,0 +1,132 @@
+#include "plugins/core/eventmonitoring/AlertSpecification.h"
+
+#include "common/JsonConstants.h"
+#include "utils/FileHelper.h"
+#include "utils/KeyValueParser.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Reader.h"
+
+#include <exception>
+#include <fstream>
+#include <string>
+
+namespace plugins {
+
+using constants::JsonConstants;
+
+namespace {
+
+// Builds the table of one key=value file; a failure keeps the held table.
+void loadTable(std::mutex& mutex, AlertSpecification::Table& held, const std::string& path,
+               const char* nameLine, const char* failureLine)
+{
+    utils::formatted_log_t(utils::DEBUG, nameLine) % path;
+    try {
+        auto table = std::make_shared<const utils::KeyValueParser>(
+            path, utils::KeyValueParser::getDefaultKeyValueSeperator());
+        std::lock_guard<std::mutex> lock(mutex);
+        held = std::move(table);
+    } catch (const std::exception&) {
+        utils::formatted_log_t(utils::CRITICAL, failureLine);
+    }
+}
+
+} // namespace
+
+AlertSpecification& AlertSpecification::get_instance()
+{
+    static AlertSpecification instance;
+    return instance;
+}
+
+AlertSpecification::AlertSpecification()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::AlertSpecification");
+}
+
+AlertSpecification::~AlertSpecification()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::~AlertSpecification");
+}
+
+void AlertSpecification::loadAlertSpecification()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadAlertSpecification");
+    const std::string path = launcher::Preferences::get_instance()->get_alert_spec_file();
+    utils::formatted_log_t(utils::DEBUG, "alert spec file name:  %1%") % path;
+    try {
+        std::ifstream stream(path);
+        if (utils::FileHelper::isFileEmpty(stream)) {
+            return;
+        }
+        json::Object document;
+        json::Reader::Read(document, stream);
+        m_document = std::move(document);
+    } catch (const std::exception&) {
+        utils::formatted_log_t(utils::CRITICAL, "Problem in loading alert specification");
+    }
+}
+
+void AlertSpecification::loadEventSpecification()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadEventSpecification");
+    loadTable(m_tablesMutex, m_eventSpec, launcher::Preferences::get_instance()->get_event_spec_loc(),
+              "Event Spec file name:  %1%", "Problem in loading Event Spec file");
+}
+
+void AlertSpecification::loadEventCode()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadEventCode");
+    loadTable(m_tablesMutex, m_eventCode, launcher::Preferences::get_instance()->get_event_code_loc(),
+              "Event Code file name:  %1%", "Problem in loading Event Code file");
+}
+
+void AlertSpecification::loadAlertParamLoc()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadAlertParamLoc");
+    loadTable(m_tablesMutex, m_alertParams, launcher::Preferences::get_instance()->get_alert_param_loc(),
+              "alert param file name:  %1%", "Problem in loading alert specification");
+}
+
+void AlertSpecification::getAlertSpecification(json::Object& alertSpec)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::getAlertSpecification");
+    json::UnknownElement& member = m_document[JsonConstants::ALERT_SPECIFICATION];
+    alertSpec = member.ConvertTo<json::Object>();
+}
+
+AlertSpecification::Table AlertSpecification::getEventSpecData() const
+{
+    std::lock_guard<std::mutex> lock(m_tablesMutex);
+    return m_eventSpec;
+}
+
+AlertSpecification::Table AlertSpecification::getEventCodeData() const
+{
+    std::lock_guard<std::mutex> lock(m_tablesMutex);
+    return m_eventCode;
+}
+
+AlertSpecification::Table AlertSpecification::getAlertParamsLocaData() const
+{
+    std::lock_guard<std::mutex> lock(m_tablesMutex);
+    return m_alertParams;
+}
+
+void AlertSpecification::unloadKeyValueData()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::unloadKeyValueData");
+    std::lock_guard<std::mutex> lock(m_tablesMutex);
+    m_eventSpec.reset();
+    m_eventCode.reset();
+    m_alertParams.reset();
+}
+
+void AlertSpecification::resetForTest()
+{
+    unloadKeyValueData();
+    m_document = json::Object();
+}
+
+} // namespace plugins

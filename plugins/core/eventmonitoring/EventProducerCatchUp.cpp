@@ -1,0 +1,183 @@
+// The boot-time catch-up of the event producer: the events each controller
+// logged while the server was not listening, read from the controller's
+// event log in batches and published as read during boot, before the
+// registration gate lets live events through.
+#include "plugins/core/eventmonitoring/EventProducer.h"
+
+#include "plugins/core/eventmonitoring/EventProducerPlugin.h"
+#include "plugins/core/eventmonitoring/MonitorJson.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/StringHelper.h"
+#include "utils/System.h"
+#include "json/Reader.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/EventRecords.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/EventLog.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <exception>
+#include <fstream>
+
+namespace plugins {
+
+using constants::JsonConstants;
+
+namespace {
+
+const char* const kSession = "0";
+// Every locale, class -1: u16 0xFFFF, u8 0, s8 -1.
+const std::uint32_t kAllEvents = 0xFF00FFFFU;
+const std::uint32_t kBatch = 64;
+
+enum RetrieveSince : unsigned { kSinceShutdown = 0, kSinceClear = 1, kSinceBoot = 2 };
+
+// The sequence number recorded at the last stop; -1 when nothing is.
+std::int64_t lastProcessed(const std::string& path, const std::string& sasAddress)
+{
+    std::ifstream in(path);
+    if (!in) {
+        utils::formatted_log_t(utils::DEBUG, "Last Peocessed event log file not generated for %1%") %
+            sasAddress;
+        return -1;
+    }
+    try {
+        json::Object stored;
+        json::Reader::Read(stored, in);
+        if (stored.Size() == 0) {
+            return -1;
+        }
+        return static_cast<std::int64_t>(monitorjson::numberOr(stored, "lastProcessedEvent", 0));
+    } catch (const std::exception&) {
+        utils::formatted_log_t(utils::WARNING, "Exception while reading Last Peocessed event log file %1%") %
+            sasAddress;
+        return -1;
+    }
+}
+
+struct Range {
+    std::int32_t start = 0;
+    std::int32_t count = 0;
+};
+
+// Where to resume and how many events to read (steps 5 to 7).
+Range rangeOf(std::int64_t last, const drovex::EventSequenceInfo& info, unsigned since, unsigned maximum)
+{
+    const auto newest = static_cast<std::int32_t>(info.newest);
+    Range range;
+    if (last != -1) {
+        range.start = static_cast<std::int32_t>(last + 1);
+        range.count = static_cast<std::int32_t>(newest - last);
+    } else if (since == kSinceShutdown || since == kSinceClear || since == kSinceBoot) {
+        const std::uint32_t from =
+            since == kSinceShutdown ? info.shutdown : (since == kSinceClear ? info.clear : info.boot);
+        range.start = static_cast<std::int32_t>(from);
+        range.count = newest - static_cast<std::int32_t>(from);
+    }
+    const auto cap = static_cast<std::int32_t>(maximum);
+    if (range.count > cap) {
+        range.start += range.count - cap;
+        range.count = cap;
+    }
+    if (range.start <= static_cast<std::int32_t>(info.clear)) {
+        range.start = static_cast<std::int32_t>(info.clear);
+    }
+    return range;
+}
+
+} // namespace
+
+void EventProducer::handleVORNBootEvents(const _COMMAND_HELPER_INFO& table)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::handleVORNBootEvents");
+    // 1.
+    json::Object answer;
+    if (support::getChild(*m_publisher, "/servers/0/sasAddresses", json::Object(), answer) !=
+        http::HTTPCommand::HTTP_SUCCESS_OK) {
+        utils::formatted_log_t(utils::CRITICAL,
+                               "Not able to get the controllerList. Boot time events are not handled");
+        return;
+    }
+    const launcher::Preferences& preferences = *launcher::Preferences::get_instance();
+    utils::System* system = utils::System::get_instance();
+    const std::string mac = system != nullptr ? system->getMACAddress() : std::string("0");
+    std::string systemId = mac;
+    utils::StringHelper::to_lower(systemId);
+    // 2.
+    try {
+        const json::Array* controllers = monitorjson::arrayMember(answer, JsonConstants::CONTROLLERS);
+        for (std::size_t n = 0; controllers != nullptr && n < controllers->Size(); ++n) {
+            const json::Object& controller = (*controllers)[n];
+            // 2.1, 2.2.
+            const std::string sasAddress = monitorjson::textOr(controller, JsonConstants::SAS_ADDRESS, "");
+            const auto controllerId =
+                static_cast<std::uint32_t>(monitorjson::numberOr(controller, JsonConstants::CTRL_ID, 0));
+            std::string name = sasAddress + "_log.json";
+            utils::formatted_log_t(utils::DEBUG, "the standared log file name = %1%") % name;
+            utils::StringHelper::to_upper(name);
+            const std::int64_t last = lastProcessed(preferences.get_monitorlog_filepath() + name, sasAddress);
+            // 2.3, 2.4.
+            drovex::EventSequenceInfo info{};
+            if (table.getEventInfo(controllerId, &info, mac.c_str(), kSession) != 0) {
+                continue;
+            }
+            utils::formatted_log_t(utils::DEBUG, "Controller id: %1%, nNewSeqNum: %2%, nBootSeqNum: %3%") %
+                controllerId % info.newest % info.boot;
+            // 2.5 to 2.8.
+            Range range = rangeOf(last, info, preferences.getUserOptionToRetrieveEventList(),
+                                  preferences.get_max_events_retrievable());
+            utils::formatted_log_t(utils::DEBUG, "Controller id: %1%, startSeqNum: %2%, NumofEvents: %3%") %
+                controllerId % range.start % range.count;
+            // 2.9.
+            while (range.count > 0) {
+                support::RepositoryBlock list(table.freeEventList);
+                if (table.getEventList(controllerId, static_cast<std::uint32_t>(range.start), kAllEvents,
+                                       kBatch, list.out(), mac.c_str(), kSession) != 0) {
+                    utils::formatted_log_t(utils::CRITICAL, "QD call failure: ctrlId: %1%, seqNum: %2%") %
+                        controllerId % range.start;
+                    break;
+                }
+                const auto* bytes = static_cast<const std::uint8_t*>(list.get());
+                const std::size_t room = bytes == nullptr ? 0 : kBatch;
+                const drovex::ConstRecord head(bytes, drovex::eventlist::kEntries);
+                const std::uint32_t count = static_cast<std::uint32_t>(
+                    std::min<std::uint64_t>(head.get(drovex::eventlist::kCount), room));
+                utils::formatted_log_t(utils::CRITICAL, "EventList Count: %1%") % count;
+                // The range's events only: a batch may reach past them.
+                const std::uint32_t wanted = std::min(count, static_cast<std::uint32_t>(range.count));
+                for (std::uint32_t i = 0; i < wanted; ++i) {
+                    std::array<std::uint8_t, drovex::eventnotice::kSize> notice{};
+                    drovex::MutableRecord(notice.data(), notice.size())
+                        .setU32(drovex::eventnotice::kCtrlId, controllerId);
+                    std::memcpy(notice.data() + drovex::eventnotice::kDetail,
+                                bytes + drovex::eventlist::kEntries + i * drovex::eventlist::kEntrySize,
+                                drovex::kEventDetailSize);
+                    json::Object published;
+                    if (!buildPublished(notice.data(), table, mac, systemId, true, published)) {
+                        break;
+                    }
+                    passToEventHandler(published);
+                }
+                if (count > 0) {
+                    range.count -= static_cast<std::int32_t>(count);
+                    range.start += static_cast<std::int32_t>(count);
+                } else {
+                    range.count = 0;
+                }
+            }
+        }
+    } catch (const std::exception&) {
+        // 3.
+        utils::formatted_log_t(utils::CRITICAL, "Exception during get boot time ");
+    }
+}
+
+} // namespace plugins

@@ -1,0 +1,58 @@
+#include "plugins/core/eventmonitoring/EventProducerPlugin.h"
+
+#include "plugins/core/eventmonitoring/IndirectAgent.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "utils/Logger.h"
+
+namespace plugins {
+
+EventProducerPlugin::EventProducerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPlugin::EventProducerPlugin");
+    bindRoutes(this, routes());
+}
+
+EventProducerPlugin::~EventProducerPlugin()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPlugin::~EventProducerPlugin");
+}
+
+const RouteTable<EventProducerPlugin>& EventProducerPlugin::routes()
+{
+    using http::RestApi;
+    using P = EventProducerPlugin;
+    static const RouteTable<P> table = {
+        {RestApi::GET, "/eventproducer", false, &P::dummyApiCall},
+        {RestApi::POST, "/loadIndirectAgent", true, &P::loadIndirectAgent},
+    };
+    return table;
+}
+
+EventProducerPlugin::Status EventProducerPlugin::dummyApiCall(const ParameterMap& /*params*/,
+                                                              const json::Object& /*request*/,
+                                                              json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPlugin::dummyApiCall");
+    support::Reply reply(response);
+    return reply.success();
+}
+
+EventProducerPlugin::Status EventProducerPlugin::loadIndirectAgent(const ParameterMap& /*params*/,
+                                                                   const json::Object& request,
+                                                                   json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPlugin::loadIndirectAgent");
+    support::Reply reply(response);
+    // It adds a server and makes the repository connect to an address of the
+    // caller's choice: full access only.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    return indirectagent::loadIndirectAgent(request, support::commandTable(), reply);
+}
+
+} // namespace plugins

@@ -1,0 +1,45 @@
+#include "plugins/core/eventmonitoring/EventProducerPluginProxy.h"
+
+#include "plugins/core/eventmonitoring/EventProducer.h"
+
+#include "utils/Logger.h"
+
+#include <exception>
+#include <iostream>
+
+namespace plugins {
+
+namespace {
+const int kMonitorPluginId = 4;
+const std::uint32_t kMonitorLoadOrder = 400;
+} // namespace
+
+int EventProducerPluginProxy::getPluginID() const
+{
+    return kMonitorPluginId;
+}
+
+std::uint32_t EventProducerPluginProxy::getPluginLoadOrder() const
+{
+    return kMonitorLoadOrder;
+}
+
+void EventProducerPluginProxy::startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPluginProxy::startup");
+    BasePluginProxy::startup(preferences, hubrex);
+    std::cout << "In EventProducerPlugin Startup" << std::endl;
+    try {
+        EventProducer::instance().start(hubrex, this);
+    } catch (const std::exception& error) {
+        std::cerr << error.what() << std::endl;
+    }
+}
+
+void EventProducerPluginProxy::shutdown()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPluginProxy::shutdown");
+    EventProducer::instance().stop();
+}
+
+} // namespace plugins

@@ -1,0 +1,114 @@
+#include "plugins/core/eventmonitoring/IndirectAgent.h"
+
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+
+#include <arpa/inet.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace plugins {
+namespace indirectagent {
+
+namespace {
+
+// Copies a string member into a field of `width` bytes with its NUL.
+bool text(const json::Object& body, const char* name, char* field, std::size_t width, std::string& value,
+          std::string& problem)
+{
+    const auto found = body.Find(name);
+    if (found == body.end() || !found->element.Is<json::String>()) {
+        problem = name;
+        return false;
+    }
+    value = found->element.CastTo<json::String>().Value();
+    if (value.size() >= width || value.find('\0') != std::string::npos) {
+        problem = name;
+        return false;
+    }
+    std::memset(field, 0, width);
+    std::memcpy(field, value.data(), value.size());
+    return true;
+}
+
+bool number(const json::Object& body, const char* name, double& value, std::string& problem)
+{
+    const auto found = body.Find(name);
+    if (found == body.end() || !found->element.Is<json::Number>() ||
+        !std::isfinite(found->element.CastTo<json::Number>().Value())) {
+        problem = name;
+        return false;
+    }
+    value = found->element.CastTo<json::Number>().Value();
+    return true;
+}
+
+bool isIpAddress(const std::string& text)
+{
+    unsigned char address[sizeof(struct in6_addr)];
+    return ::inet_pton(AF_INET, text.c_str(), address) == 1 ||
+           ::inet_pton(AF_INET6, text.c_str(), address) == 1;
+}
+
+} // namespace
+
+bool buildServerLoadRecord(const json::Object& body, drovex::RemoteServerRecord& record, std::string& problem)
+{
+    std::memset(&record, 0, sizeof(record));
+    double handleType = 0;
+    double port = 0;
+    std::string serverIp;
+    std::string ignored;
+    const bool complete =
+        number(body, "handleType", handleType, problem) && number(body, "port", port, problem) &&
+        text(body, "sessionId", record.sessionToken, sizeof(record.sessionToken), ignored, problem) &&
+        text(body, "systemId", record.serverId, sizeof(record.serverId), ignored, problem) &&
+        text(body, "serverIP", record.ipAddress, sizeof(record.ipAddress), serverIp, problem) &&
+        text(body, "username", record.userName, sizeof(record.userName), ignored, problem) &&
+        text(body, "password", record.password, sizeof(record.password), ignored, problem) &&
+        text(body, "nameSpace", record.cimNamespace, sizeof(record.cimNamespace), ignored, problem) &&
+        text(body, "interoNameSpace", record.cimInteropNamespace, sizeof(record.cimInteropNamespace), ignored,
+             problem);
+    if (!complete) {
+        std::memset(&record, 0, sizeof(record));
+        return false;
+    }
+    if (!isIpAddress(serverIp)) {
+        problem = "serverIP";
+        std::memset(&record, 0, sizeof(record));
+        return false;
+    }
+    // Numbers are truncated; the port keeps its low 16 bits.
+    record.brokerType = static_cast<std::uint32_t>(static_cast<std::int64_t>(std::trunc(handleType)));
+    record.port = static_cast<std::uint16_t>(static_cast<std::int64_t>(std::trunc(port)) & 0xFFFF);
+    return true;
+}
+
+support::Reply::Status loadIndirectAgent(const json::Object& request, const _COMMAND_HELPER_INFO* table,
+                                         support::Reply& reply)
+{
+    // 2.
+    if (table == nullptr || table->loadServer == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 3.
+    drovex::RemoteServerRecord record;
+    std::string problem;
+    if (!buildServerLoadRecord(request, record, problem)) {
+        utils::formatted_log_t(utils::ERROR, "loadIndirectAgent: refused member \"%1%\"") % problem;
+        return reply.invalidInput();
+    }
+    // 4, 5.
+    const int status = table->loadServer(&record);
+    std::memset(record.password, 0, sizeof(record.password));
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "loadIndirectAgent: the server was not loaded (%1%)") % status;
+    }
+    return reply.success();
+}
+
+} // namespace indirectagent
+} // namespace plugins

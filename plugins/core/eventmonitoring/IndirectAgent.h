@@ -1,0 +1,33 @@
+#pragma once
+
+// POST "/loadIndirectAgent": the request body becomes the server-load
+// record with which the repository takes on a remote server reached through
+// a CIM server. Every member is required and of its type; a text longer
+// than its field and a "serverIP" that is no IPv4 or IPv6 address are
+// refused, nothing is cut. The producer's one event registration already
+// receives the events of every server the repository holds, so a load
+// registers nothing more. The password only goes into the record.
+
+#include "plugins/support/Reply.h"
+
+#include "controllerlib/RemoteServerRecord.h"
+#include "json/Object.h"
+
+#include <string>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+namespace indirectagent {
+
+// False, with the offending member in `problem`, when the body is refused.
+bool buildServerLoadRecord(const json::Object& body, drovex::RemoteServerRecord& record,
+                           std::string& problem);
+
+// The handler's steps after the access check: 400 for a refused body, 500
+// with 5057 without a command table, else 200 whatever the load gave.
+support::Reply::Status loadIndirectAgent(const json::Object& request, const _COMMAND_HELPER_INFO* table,
+                                         support::Reply& reply);
+
+} // namespace indirectagent
+} // namespace plugins

@@ -1,0 +1,448 @@
+// The event producer end to end: the real program behind nginx with the
+// Monitor library over the controller simulator. A controller event raised
+// in the simulator is delivered to the repository, published by the producer
+// with its alert rule and reaches a logged-in client's long poll; the
+// repository's refresh for the event's code follows.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ELogin.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
+#include "e2e/support/E2ESimulatorHome.h"
+
+#include "json/Elements.h"
+#include "json/Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using e2e::HttpResponse;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+
+std::string fileText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A stand-alone server with the Monitor library, the probe library and the
+// factory alert configuration.
+e2e::ServerOptions producerHome(const std::map<std::string, std::string>& settings)
+{
+    e2e::ServerOptions options = e2e::simulatorHome(true);
+    for (const auto& setting : settings) {
+        options.settings[setting.first] = setting.second;
+    }
+    options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
+    options.plugins["libEventProbe.so"] = ORVIK_E2E_EVENT_PROBE;
+    options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+    return options;
+}
+
+class EventProducerE2E : public e2e::SimulatedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        char dir[] = "/tmp/orvik-producer-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        s_dir = dir;
+        s_socket = s_dir + "/sim.sock";
+        e2e::ServerOptions options =
+            sessionOptions({{"event_grouping_time_gap", "1"}, {"max_event_response_time", "3"}});
+        options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
+        options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
+        startServer(options);
+    }
+    static void TearDownTestSuite()
+    {
+        SimulatedSessionsTest::TearDownTestSuite();
+        if (!s_dir.empty()) {
+            ::rmdir(s_dir.c_str());
+        }
+    }
+
+    static std::string control(const std::string& line)
+    {
+        std::string out;
+        EXPECT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out)) << line << ": " << out;
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) {
+            out.pop_back();
+        }
+        return out;
+    }
+
+    struct Client {
+        std::string cookie;
+        std::string poll; // below the URI prefix
+    };
+
+    static Client loginWithEvents()
+    {
+        const HttpResponse made = s_server->request(
+            "POST", "/servers/0/login", e2e::hostLoginWithEvents(s_admin->name(), s_admin->password()));
+        EXPECT_EQ(200, made.status) << made.body;
+        Client client;
+        static const std::regex id("SESSIONID=([0-9a-f-]{36})");
+        std::smatch match;
+        const std::string setCookie = made.header("Set-Cookie");
+        if (std::regex_search(setCookie, match, id)) {
+            client.cookie = "Cookie: SESSIONID=" + match[1].str();
+        }
+        if (made.status == 200) {
+            const std::string uri = textOf(parse(made)["value"]["uris"]["eventMonitoring"]);
+            client.poll = uri.substr(std::min(uri.size(), uri.find("/servers/")));
+        }
+        return client;
+    }
+
+    static std::string s_dir;
+    static std::string s_socket;
+};
+
+std::string EventProducerE2E::s_dir;
+std::string EventProducerE2E::s_socket;
+
+TEST_F(EventProducerE2E, LivenessResourceAnswersWithoutASession)
+{
+    const HttpResponse answer = s_server->get("/eventproducer");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ(0.0, numberOf(parse(answer)["status"][0]["code"]));
+    EXPECT_EQ("success", textOf(parse(answer)["status"][0]["description"]));
+}
+
+TEST_F(EventProducerE2E, LoadingAnIndirectAgentNeedsFullAccessAndAnAddress)
+{
+    const std::string body =
+        R"({"serverIP": "127.0.0.9", "nameSpace": "root/cimv2", "username": "u",)"
+        R"( "password": "p", "port": 5989, "handleType": 1, "interoNameSpace": "root/interop",)"
+        R"( "systemId": "indirect-test", "sessionId": "s"})";
+    const HttpResponse refused = readOnly("POST", "/loadIndirectAgent", body);
+    EXPECT_EQ(403, refused.status) << refused.body;
+    EXPECT_EQ(5062.0, numberOf(parse(refused)["status"][0]["code"]));
+
+    std::string notAnAddress = body;
+    notAnAddress.replace(notAnAddress.find("127.0.0.9"), 9, "localhost");
+    const HttpResponse bad = full("POST", "/loadIndirectAgent", notAnAddress);
+    EXPECT_EQ(400, bad.status) << bad.body;
+
+    // Without a CIM library the repository cannot load the server; the
+    // answer is a success all the same.
+    const HttpResponse loaded = full("POST", "/loadIndirectAgent", body);
+    EXPECT_EQ(200, loaded.status) << loaded.body;
+    EXPECT_EQ(0.0, numberOf(parse(loaded)["status"][0]["code"]));
+}
+
+TEST_F(EventProducerE2E, SimulatorEventReachesTheLongPollAndRefreshesTheRepository)
+{
+    const Client client = loginWithEvents();
+    ASSERT_NE("", client.poll);
+
+    // A state change of drive 21 (slot 1 of enclosure 253) from unconfigured
+    // good to unconfigured bad, as a warning. The producer registers with the
+    // repository on a thread of its own (an event raised before that reaches
+    // the poll only through the boot catch-up): the event is raised again
+    // until a poll sees it delivered live.
+    json::Object event;
+    std::string sequence;
+    for (int attempt = 0; attempt < 10 && sequence.empty(); ++attempt) {
+        std::future<HttpResponse> poll = std::async(std::launch::async, [&client] {
+            return s_server->request("GET", client.poll, "", {client.cookie});
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        control("trace clear");
+        const std::string raised =
+            control("event 0 114 class=1 locale=2 kind=15 arg=1500fd010000000001000000");
+        const HttpResponse got = poll.get();
+        ASSERT_EQ(200, got.status) << got.body;
+        const json::Object body = parse(got);
+        const json::Array& values = body["values"];
+        for (const json::UnknownElement& value : values) {
+            const bool live =
+                static_cast<const json::Boolean&>(value["properties"]["isUseForUpdate"]).Value();
+            if (live && numberOf(value["properties"]["typeId"]) == 114 &&
+                std::to_string(static_cast<long>(numberOf(value["properties"]["sequenceNumber"]))) ==
+                    raised) {
+                event = value;
+                sequence = raised;
+            }
+        }
+    }
+    ASSERT_NE("", sequence) << "no published event reached the poll";
+
+    const json::Object& properties = event["properties"];
+    EXPECT_EQ("WARNING", textOf(properties["severity"]));
+    EXPECT_FALSE(static_cast<const json::Boolean&>(properties["isDuringBoot"]).Value());
+    EXPECT_TRUE(static_cast<const json::Boolean&>(properties["isUseForUpdate"]).Value());
+    EXPECT_EQ("FW", textOf(properties["originator"]));
+    EXPECT_EQ("EVENT", textOf(event["self"]["type"]));
+    const std::string self = textOf(event["self"]["uri"]);
+    EXPECT_NE(std::string::npos, self.find("/controllers/0/events/" + sequence)) << self;
+    const std::string systemId = textOf(properties["systemId"]);
+    EXPECT_NE(std::string::npos, self.find("/servers/" + systemId + "/")) << self;
+    const std::string drive = textOf(properties["affectedElements"][0]["uri"]);
+    EXPECT_NE(std::string::npos, drive.find("/controllers/0/physicalDevices/21")) << drive;
+
+    // The refresh of a drive leaving unconfigured good reads the foreign
+    // configurations again.
+    std::string scans = "0";
+    for (int attempt = 0; attempt < 50 && scans == "0"; ++attempt) {
+        scans = control("trace count 0x04060100");
+        if (scans == "0") {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    EXPECT_NE("0", scans);
+}
+
+// At stop the producer records each controller's newest sequence number in
+// the controller's events file; the history already in it stays.
+TEST(EventProducerStopE2E, StopRecordsTheNewestEventAndKeepsTheHistory)
+{
+    char dir[] = "/tmp/orvik-producer-stop-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string socket = std::string(dir) + "/sim.sock";
+    e2e::ServerOptions options = e2e::simulatorHome(true);
+    options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
+    options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+    options.environment["DROVEX_SIM_CONTROL"] = socket;
+    e2e::E2EServer server(options);
+    server.start();
+
+    const HttpResponse addresses = server.get("/servers/0/sasAddresses");
+    ASSERT_EQ(200, addresses.status) << addresses.body;
+    std::string name = textOf(parse(addresses)["controllers"][0]["sasAddress"]) + "_LOG.JSON";
+    for (char& c : name) {
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    const std::string folder = server.home() + "/conf/monitor/logs";
+    ::mkdir(folder.c_str(), 0755);
+    const std::string file = folder + "/" + name;
+    {
+        std::ofstream seeded(file);
+        seeded << R"({"lastProcessedEvent": 3, "eventhistory": {"events": [)"
+               << R"({"properties": {"sequenceNumber": 3, "isPersistent": true, "typeId": 81}}]}})";
+    }
+    std::string newest;
+    ASSERT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, socket, "event 0 303", newest));
+    while (!newest.empty() && (newest.back() == '\n' || newest.back() == '\r')) {
+        newest.pop_back();
+    }
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    json::Object stored;
+    std::istringstream parsed(text);
+    json::Reader::Read(stored, parsed);
+    EXPECT_EQ(newest, std::to_string(static_cast<long>(numberOf(stored["lastProcessedEvent"])))) << text;
+    EXPECT_EQ(81.0, numberOf(stored["eventhistory"]["events"][0]["properties"]["typeId"])) << text;
+    ::unlink(socket.c_str());
+    ::rmdir(dir);
+}
+
+// The boot catch-up as a table: each row starts the server over a controller
+// whose event log holds events 1 to "newest", with or without an events
+// file and with a configured range; the monitor's session, registered for
+// events before the producer starts, receives what the catch-up published.
+TEST(EventProducerCatchUpE2E, ResumesFromTheRecordOrTheConfiguredRange)
+{
+    struct Case {
+        const char* name;
+        const char* events;     // the controller's "events" in the hardware file
+        const char* lastRecord; // the events file's "lastProcessedEvent"; null: no file
+        const char* since;      // retrieve_range_of_events_since
+        const char* maximum;    // max_events_retrieve_count
+        std::uint32_t first;    // first sequence number published
+        std::uint32_t count;    // events published
+    };
+    const Case cases[] = {
+        {"resume from the record", R"({"newest": 130, "generate": 130})", "100", "0", "30", 101, 30},
+        {"the newest up to the cap", R"({"newest": 200, "generate": 200})", "100", "0", "30", 171, 30},
+        {"since shutdown without a file", R"({"newest": 60, "generate": 60, "shutdown": 50})", nullptr, "0",
+         "30", 50, 10},
+        {"since clear", R"({"newest": 20, "generate": 20, "clear": 5})", nullptr, "1", "30", 5, 15},
+        {"since boot", R"({"newest": 20, "generate": 20, "boot": 12})", nullptr, "2", "30", 12, 8},
+        {"more than one batch", R"({"newest": 100, "generate": 100})", "0", "0", "80", 21, 80},
+        {"no configured range", R"({"newest": 20, "generate": 20})", nullptr, "3", "30", 0, 0},
+        {"nothing new", R"({"newest": 20, "generate": 20})", "20", "0", "30", 0, 0},
+        {"an empty log", R"({"newest": 0})", nullptr, "0", "30", 0, 0},
+    };
+    char dir[] = "/tmp/orvik-catchup-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string hardware = std::string(dir) + "/hardware.json";
+    const std::string eventsFile = std::string(dir) + "/events.json";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(hardware);
+            out << R"({"tickMs": 0, "controllers": [{"family": "BK", "sasAddress": "500605B000001230", "events": )"
+                << c.events << "}]}";
+        }
+        e2e::ServerOptions options = producerHome({{"retrieve_range_of_events_since", c.since},
+                                                   {"max_events_retrieve_count", c.maximum},
+                                                   {"event_grouping_time_gap", "1"},
+                                                   {"max_event_response_time", "3"}});
+        options.files["conf/drovexsim.json"] = hardware;
+        if (c.lastRecord != nullptr) {
+            std::ofstream out(eventsFile);
+            out << R"({"lastProcessedEvent": )" << c.lastRecord << R"(, "eventhistory": {"events": []}})";
+            options.files["conf/monitor/logs/0X500605B000001230_LOG.JSON"] = eventsFile;
+        }
+        e2e::E2EServer server(options);
+        server.start();
+        // The catch-up runs on the producer's own thread: the polls follow
+        // "Location" until the row's events came (a poll ends after 3 s).
+        std::vector<std::uint32_t> sequences;
+        std::string next = "0";
+        for (int poll = 0; poll < 10 && (poll == 0 || sequences.size() < c.count); ++poll) {
+            const HttpResponse got = server.get("/eventprobe/events/" + next);
+            ASSERT_EQ(200, got.status) << got.body;
+            const json::Object body = parse(got);
+            const json::Array& values = body["values"];
+            for (const json::UnknownElement& value : values) {
+                const json::Object& properties = value["properties"];
+                sequences.push_back(static_cast<std::uint32_t>(numberOf(properties["sequenceNumber"])));
+                EXPECT_TRUE(static_cast<const json::Boolean&>(properties["isDuringBoot"]).Value());
+                EXPECT_FALSE(static_cast<const json::Boolean&>(properties["isUseForUpdate"]).Value());
+            }
+            const std::string location = textOf(body["location"]);
+            next = location.substr(location.rfind('/') + 1);
+        }
+        std::vector<std::uint32_t> expected;
+        for (std::uint32_t n = 0; n < c.count; ++n) {
+            expected.push_back(c.first + n);
+        }
+        EXPECT_EQ(expected, sequences);
+        EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+    }
+    ::unlink(hardware.c_str());
+    ::unlink(eventsFile.c_str());
+    ::rmdir(dir);
+}
+
+// The clock check and the refresh each run one more pass when the producer
+// stops while they wait: a controller clock pinned away from the server's
+// after its time was read (and cached) is read again (the pass has the
+// repository re-read the clocks first) and set; a clock in step is left
+// alone; the refresh's reads follow.
+TEST(EventProducerClockE2E, StopPassSetsADriftedClockReadAgainFirst)
+{
+    for (const bool drifted : {true, false}) {
+        SCOPED_TRACE(drifted ? "drifted" : "in step");
+        char dir[] = "/tmp/orvik-clock-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        const std::string socket = std::string(dir) + "/sim.sock";
+        const std::string trace = std::string(dir) + "/trace.txt";
+        e2e::ServerOptions options = producerHome({{"log_level", "16"}});
+        options.environment["DROVEX_SIM_CONTROL"] = socket;
+        options.environment["DROVEX_SIM_TRACE"] = trace;
+        e2e::E2EServer server(options);
+        server.start();
+        // Both threads wait for their first pass.
+        const std::string log = server.home() + "/Logs/orvik.txt";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            const std::string text = fileText(log);
+            if (text.find("Volatile data update Wait Time") != std::string::npos &&
+                text.find("| Debug: Wait Time = ") != std::string::npos) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        // The clock is read (and cached) in step, then moved.
+        const HttpResponse cached = server.get("/eventprobe/clock/0");
+        ASSERT_EQ(200, numberOf(parse(cached)["childStatus"])) << cached.body;
+        if (drifted) {
+            ASSERT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, socket, "clock 0 pin 2020-01-01T00:00:00"));
+        }
+        const std::size_t mark = fileText(trace).size();
+        EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+
+        const std::string during = fileText(trace).substr(mark);
+        const std::size_t read = during.find("ctrl=0x00000000 dcmd=0x01080101");
+        const std::size_t set = during.find("ctrl=0x00000000 dcmd=0x01080102");
+        EXPECT_NE(std::string::npos, read) << during;
+        if (drifted) {
+            ASSERT_NE(std::string::npos, set) << during;
+            EXPECT_LT(read, set);
+        } else {
+            EXPECT_EQ(std::string::npos, set) << during;
+        }
+        EXPECT_NE(std::string::npos, during.find("dcmd=0x02010000")) << "the refresh reads the drive list";
+        ::unlink(trace.c_str());
+        ::unlink(socket.c_str());
+        ::rmdir(dir);
+    }
+}
+
+// A live event raised once the producer has registered, while its catch-up
+// of 100 logged events runs, is published after every caught-up event.
+TEST(EventProducerCatchUpE2E, LiveEventIsPublishedAfterTheCaughtUpEvents)
+{
+    char dir[] = "/tmp/orvik-catchup-live-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string socket = std::string(dir) + "/sim.sock";
+    const std::string hardware = std::string(dir) + "/hardware.json";
+    {
+        std::ofstream out(hardware);
+        out << R"({"tickMs": 0, "controllers": [{"family": "BK", "events": {"newest": 200, "generate": 200}}]})";
+    }
+    e2e::ServerOptions options = producerHome({{"log_level", "16"},
+                                               {"max_events_retrieve_count", "100"},
+                                               {"event_grouping_time_gap", "1"},
+                                               {"max_event_response_time", "3"}});
+    options.files["conf/drovexsim.json"] = hardware;
+    options.environment["DROVEX_SIM_CONTROL"] = socket;
+    e2e::E2EServer server(options);
+    server.start();
+    const std::string log = server.home() + "/Logs/orvik.txt";
+    for (int attempt = 0;
+         attempt < 100 && fileText(log).find("Client AENRegistration successful") == std::string::npos;
+         ++attempt) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, socket, "event 0 999"));
+
+    std::vector<bool> live; // in publication order
+    std::string next = "0";
+    for (int poll = 0; poll < 10 && std::find(live.begin(), live.end(), true) == live.end(); ++poll) {
+        const HttpResponse got = server.get("/eventprobe/events/" + next);
+        ASSERT_EQ(200, got.status) << got.body;
+        const json::Object body = parse(got);
+        const json::Array& values = body["values"];
+        for (const json::UnknownElement& value : values) {
+            live.push_back(static_cast<const json::Boolean&>(value["properties"]["isUseForUpdate"]).Value());
+        }
+        const std::string location = textOf(body["location"]);
+        next = location.substr(location.rfind('/') + 1);
+    }
+    ASSERT_GE(live.size(), 101u);
+    EXPECT_TRUE(live.back()) << "the live event comes last";
+    EXPECT_EQ(1, std::count(live.begin(), live.end(), true));
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+    ::unlink(hardware.c_str());
+    ::unlink(socket.c_str());
+    ::rmdir(dir);
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+// POST "/loadIndirectAgent" after its access check: the body into the
+// 1,328-byte server-load record, byte by byte, the refused bodies, and no
+// further event registration for a loaded server.
+#include "plugins/core/eventmonitoring/IndirectAgent.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using plugins::indirectagent::loadIndirectAgent;
+
+std::vector<std::uint8_t> g_loaded;
+int g_loads = 0;
+int g_loadStatus = 0;
+int g_registrations = 0;
+
+int loadServer(drovex::RemoteServerRecord* record)
+{
+    ++g_loads;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(record);
+    g_loaded.assign(bytes, bytes + sizeof(*record));
+    return g_loadStatus;
+}
+
+int registerCallback(CommandHelperEventCallback, const char*)
+{
+    return ++g_registrations;
+}
+
+const _COMMAND_HELPER_INFO* table()
+{
+    static const _COMMAND_HELPER_INFO fake = [] {
+        _COMMAND_HELPER_INFO t{};
+        t.loadServer = loadServer;
+        t.registerEvtCallback = registerCallback;
+        return t;
+    }();
+    return &fake;
+}
+
+json::Object parsed(const std::string& text)
+{
+    json::Object object;
+    std::istringstream in(text);
+    json::Reader::Read(object, in);
+    return object;
+}
+
+std::string body(const std::string& replace = "", const std::string& with = "")
+{
+    std::string text =
+        R"({"serverIP": "10.1.2.3", "nameSpace": "root/cimv2", "username": "admin",)"
+        R"( "password": "s3cret", "port": 5989, "handleType": 1, "interoNameSpace": "root/interop",)"
+        R"( "systemId": "00:0c:29:aa:bb:cc", "sessionId": "token-1"})";
+    if (!replace.empty()) {
+        text.replace(text.find(replace), replace.size(), with);
+    }
+    return text;
+}
+
+class IndirectAgent : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_loaded.clear();
+        g_loads = 0;
+        g_loadStatus = 0;
+        g_registrations = 0;
+    }
+    static int post(const std::string& text, json::Object& response)
+    {
+        plugins::support::Reply reply(response);
+        return loadIndirectAgent(parsed(text), table(), reply);
+    }
+};
+
+// The status code of an answer (held as a number or an unsigned integer).
+double codeOf(const json::Object& response)
+{
+    const json::Object& status = static_cast<const json::Array&>(response["status"])[0];
+    const json::UnknownElement& code = status["code"];
+    return code.Is<json::UInt64>() ? static_cast<double>(code.CastTo<json::UInt64>().Value())
+                                   : code.CastTo<json::Number>().Value();
+}
+
+std::string field(std::size_t offset, std::size_t width)
+{
+    return drovex::ConstRecord(g_loaded.data(), g_loaded.size()).text(offset, width);
+}
+
+TEST_F(IndirectAgent, BodyBecomesTheServerLoadRecord)
+{
+    json::Object response;
+    ASSERT_EQ(200, post(body(R"("port": 5989)", R"("port": 70000)"), response));
+    ASSERT_EQ(1328u, g_loaded.size());
+    const drovex::ConstRecord record(g_loaded.data(), g_loaded.size());
+    EXPECT_EQ(1u, record.u32(0));
+    EXPECT_EQ(4464u, record.u16(4)); // the low 16 bits of 70000
+    EXPECT_EQ("token-1", field(6, 128));
+    EXPECT_EQ("00:0c:29:aa:bb:cc", field(134, 128));
+    EXPECT_EQ("10.1.2.3", field(262, 40));
+    EXPECT_EQ("admin", field(302, 256));
+    EXPECT_EQ("s3cret", field(558, 256));
+    EXPECT_EQ("root/cimv2", field(814, 256));
+    EXPECT_EQ("root/interop", field(1070, 256));
+    // Nothing else: the texts, one byte of the broker type, two of the port.
+    std::size_t texts = 0;
+    for (const char* t :
+         {"token-1", "00:0c:29:aa:bb:cc", "10.1.2.3", "admin", "s3cret", "root/cimv2", "root/interop"}) {
+        texts += std::strlen(t);
+    }
+    std::size_t nonZero = 0;
+    for (std::uint8_t b : g_loaded) {
+        nonZero += b != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(texts + 3, nonZero);
+    EXPECT_EQ(0.0, codeOf(response));
+}
+
+TEST_F(IndirectAgent, RefusedBodiesLoadNothing)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {R"("interoNameSpace": "root/interop",)", ""},
+        {R"("port": 5989)", R"("port": "5989")"},
+        {R"("handleType": 1)", R"("handleType": null)"},
+        {R"("serverIP": "10.1.2.3")", R"("serverIP": "storage.example")"},
+        {R"("serverIP": "10.1.2.3")", R"("serverIP": "10.1.2.3; reboot")"},
+        {R"("serverIP": "10.1.2.3")", R"("serverIP": ")" + std::string(40, '1') + "\""},
+        {R"("username": "admin")", R"("username": ")" + std::string(256, 'u') + "\""},
+        {R"("sessionId": "token-1")", R"("sessionId": ")" + std::string(128, 't') + "\""},
+    };
+    for (const auto& [replace, with] : cases) {
+        SCOPED_TRACE(with);
+        json::Object response;
+        EXPECT_EQ(400, post(body(replace, with), response));
+        EXPECT_EQ(2.0, codeOf(response));
+    }
+    EXPECT_EQ(0, g_loads);
+}
+
+TEST_F(IndirectAgent, LongestTextsAndBothAddressFamiliesAreTaken)
+{
+    for (const std::string& variant :
+         {body(R"("username": "admin")", R"("username": ")" + std::string(255, 'u') + "\""),
+          body(R"("serverIP": "10.1.2.3")", R"("serverIP": "fe80::1")")}) {
+        json::Object response;
+        EXPECT_EQ(200, post(variant, response)) << variant;
+    }
+    EXPECT_EQ(2, g_loads);
+}
+
+TEST_F(IndirectAgent, LoadsRegisterNoFurtherCallbackAndAFailedLoadStillSucceeds)
+{
+    json::Object response;
+    EXPECT_EQ(200, post(body(), response));
+    EXPECT_EQ(200, post(body(), response));
+    g_loadStatus = 3;
+    json::Object failed;
+    EXPECT_EQ(200, post(body(), failed));
+    EXPECT_EQ(0.0, codeOf(failed));
+    EXPECT_EQ(3, g_loads);
+    EXPECT_EQ(0, g_registrations);
+}
+
+TEST_F(IndirectAgent, WithoutCommandTableTheRepositoryIsNotInitialized)
+{
+    json::Object response;
+    plugins::support::Reply reply(response);
+    EXPECT_EQ(500, loadIndirectAgent(parsed(body()), nullptr, reply));
+    EXPECT_EQ(5057.0, codeOf(response));
+}
+
+} // namespace
