@@ -205,6 +205,14 @@ void writeRunState(json::Object& properties, const RunRow& row, bool fullAccess,
     }
 }
 
+void writeNoneState(json::Object& properties, const std::vector<bool>& allowed)
+{
+    properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans(std::vector<bool>(allowed.size(), false));
+    properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    properties[JsonConstants::STATE] = json::String(JsonConstants::ACTION_NONE);
+    properties[JsonConstants::IS_ALLOWED] = booleans(allowed);
+}
+
 bool rowProgress(const DriveRequest& drive, support::Reply& reply, const RunRow& row, const Bytes& ctrlInfo,
                  ProgressRoutine routine, json::Object& progress)
 {

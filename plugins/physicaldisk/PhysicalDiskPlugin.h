@@ -59,6 +59,14 @@ private:
                                             json::Object& response);
     Status setPhysicalDiskSecurityOperation(const ParameterMap& params, const json::Object& request,
                                             json::Object& response);
+    Status getPhysicalDiskLocateOperation(const ParameterMap& params, const json::Object& request,
+                                          json::Object& response);
+    Status setPhysicalDiskLocateOperation(const ParameterMap& params, const json::Object& request,
+                                          json::Object& response);
+    Status getPhysicalDiskRemovalOperation(const ParameterMap& params, const json::Object& request,
+                                           json::Object& response);
+    Status setPhysicalDiskRemovalOperation(const ParameterMap& params, const json::Object& request,
+                                           json::Object& response);
 
     // GET /controller/{controller_id}/physicaldevice/{physical_device_id}/support_
     // (in-process callers; the local server's drive).

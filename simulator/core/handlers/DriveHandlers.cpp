@@ -330,6 +330,7 @@ std::uint16_t removal(Context& ctx, const Request& req, bool prepare)
         return kStatusWrongState;
     }
     d->spunDown = prepare;
+    d->disabledForRemoval = prepare;
     ctx.raise(pdEvent(prepare ? 321 : 322, d->deviceId,
                       (prepare ? "Spun down PD " : "Spun up PD ") + std::to_string(d->deviceId)));
     return kStatusOk;

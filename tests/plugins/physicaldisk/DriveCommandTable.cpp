@@ -273,6 +273,8 @@ int driveCommand(std::uint32_t, std::uint16_t deviceId, std::uint16_t sequence, 
 }
 
 const char* const SECURE_JBOD = "secureJBOD";
+const char* const PREPARE_REMOVAL = "preparePhysicalDeviceRemoval";
+const char* const UNDO_REMOVAL = "undoPhysicalDeviceRemoval";
 const char* const START_CLEAR = "startPDClear";
 const char* const STOP_CLEAR = "stopPDClear";
 const char* const START_REBUILD = "startRebuild";
@@ -314,6 +316,17 @@ int deleteLogicalDrive(std::uint32_t, std::uint8_t targetId, std::uint8_t flag, 
                        const char*)
 {
     return sendCommand("deleteLogicalDrive " + std::to_string(targetId), std::to_string(flag), serverId);
+}
+
+int startLocate(std::uint32_t, std::uint16_t deviceId, std::uint8_t seconds, const char* serverId, const char*)
+{
+    return sendCommand("startPhysicalDeviceLocate", std::to_string(deviceId) + " " + std::to_string(seconds),
+                       serverId);
+}
+
+int stopLocate(std::uint32_t, std::uint16_t deviceId, const char* serverId, const char*)
+{
+    return sendCommand("stopPhysicalDeviceLocate", std::to_string(deviceId), serverId);
 }
 
 const char* errorDesc(std::uint32_t status)
@@ -365,6 +378,10 @@ _COMMAND_HELPER_INFO makeTable()
     table.startCopyback = startCopyback;
     table.convertPDToEPD = convertToEpd;
     table.deleteLogicalDrive = deleteLogicalDrive;
+    table.startPhysicalDeviceLocate = startLocate;
+    table.stopPhysicalDeviceLocate = stopLocate;
+    table.preparePhysicalDeviceRemoval = driveCommand<&PREPARE_REMOVAL>;
+    table.undoPhysicalDeviceRemoval = driveCommand<&UNDO_REMOVAL>;
     table.getErrorDesc = errorDesc;
     return table;
 }

@@ -1,0 +1,166 @@
+// The drive maintenance operations end to end: each POST by a full-access
+// session sends its command (checked in the simulator's trace) and a GET
+// afterwards shows the change; the read-only session's POSTs answer 403
+// without a command. The real program behind nginx over the simulator
+// (fixtures/drive-maintenance-hardware.json), each test on drives of its own.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+using e2e::HttpResponse;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+
+const std::string C = "/servers/0/controllers/0/physicalDevices/";
+
+std::string operation(int drive, const std::string& name)
+{
+    return C + std::to_string(drive) + "/operations/" + name;
+}
+
+std::string action(const std::string& name)
+{
+    return "{\"action\": \"" + name + "\"}";
+}
+
+std::vector<bool> allowed(const json::Object& properties)
+{
+    std::vector<bool> flags;
+    for (const json::UnknownElement& e : static_cast<const json::Array&>(properties["isAllowed"])) {
+        flags.push_back(static_cast<const json::Boolean&>(e).Value());
+    }
+    return flags;
+}
+
+class DriveMaintenanceE2E : public e2e::SimulatedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        s_socket = e2e::testHome() + "/drive-maintenance-sim.sock";
+        s_trace = e2e::testHome() + "/drive-maintenance-trace.txt";
+        e2e::ServerOptions options = sessionOptions();
+        options.files["conf/drovexsim.json"] =
+            std::string(ORVIK_E2E_FIXTURES) + "/drive-maintenance-hardware.json";
+        options.environment["DROVEX_SIM_TRACE"] = s_trace;
+        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
+        startServer(options);
+    }
+    static void TearDownTestSuite()
+    {
+        SimulatedSessionsTest::TearDownTestSuite();
+        std::remove(s_trace.c_str());
+        std::remove(s_socket.c_str());
+    }
+
+    static int control(const std::string& line)
+    {
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
+    }
+    static void settle() { ASSERT_EQ(0, control("sync")); }
+    static std::string trace() { return e2e::readFile(s_trace); }
+
+    // A request by the full-access session that must succeed and send
+    // `command` (the start of its trace line, from "dcmd=").
+    static void run(const std::string& verb, const std::string& path, const std::string& body,
+                    const std::string& command)
+    {
+        const std::size_t before = trace().size();
+        const HttpResponse answer = full(verb, path, body);
+        ASSERT_EQ(200, answer.status) << path << " " << body << " " << answer.body;
+        EXPECT_EQ(0, numberOf(parse(answer)["status"][0]["code"]));
+        EXPECT_NE(std::string::npos, trace().find(command, before)) << command << "\n"
+                                                                    << trace().substr(before);
+        settle();
+    }
+    static void run(const std::string& path, const std::string& body, const std::string& command)
+    {
+        run("POST", path, body, command);
+    }
+    // The read-only session's request: 403 with 5062 and no command.
+    static void refusedToReader(const std::string& path, const std::string& body,
+                                const std::string& verb = "POST")
+    {
+        const std::size_t before = trace().size();
+        const HttpResponse answer = readOnly(verb, path, body);
+        EXPECT_EQ(403, answer.status) << path;
+        EXPECT_EQ(5062, numberOf(parse(answer)["status"][0]["code"]));
+        EXPECT_EQ(std::string::npos, trace().find("dcmd=", before)) << trace().substr(before);
+    }
+    static json::Object properties(const std::string& path, bool fullAccess = true)
+    {
+        const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+        EXPECT_EQ(200, answer.status) << path << " " << answer.body;
+        json::Object body = parse(answer);
+        return body["value"]["properties"];
+    }
+    static json::Object driveDocument(int drive)
+    {
+        const HttpResponse answer = full("GET", C + std::to_string(drive));
+        EXPECT_EQ(200, answer.status);
+        json::Object body = parse(answer);
+        return body["value"]["properties"];
+    }
+
+    static std::string s_socket;
+    static std::string s_trace;
+};
+
+std::string DriveMaintenanceE2E::s_socket;
+std::string DriveMaintenanceE2E::s_trace;
+
+TEST_F(DriveMaintenanceE2E, LocateStartedAndStopped)
+{
+    const std::string path = operation(10, "LOCATE");
+    const HttpResponse descriptor = full("GET", path);
+    ASSERT_EQ(200, descriptor.status);
+    json::Object body = parse(descriptor);
+    EXPECT_EQ(300, numberOf(body["value"]["parameters"]["maxLocateTimeInSec"]));
+    EXPECT_EQ((std::vector<bool>{true, true}), allowed(body["value"]["properties"]));
+    EXPECT_EQ((std::vector<bool>{false, false}), allowed(properties(path, false)));
+
+    const std::string start = "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 30}}";
+    refusedToReader(path, start);
+    run(path, start, "dcmd=0x02070100 dir=0 len=0 mbox=0A001E00");
+    // More than one byte carries: the longest time.
+    run(path, "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": 600}}",
+        "dcmd=0x02070100 dir=0 len=0 mbox=0A00FF00");
+    run(path, action("STOP"), "dcmd=0x02070200 dir=0 len=0 mbox=0A00");
+    const std::size_t before = trace().size();
+    const HttpResponse negative =
+        full("POST", path, "{\"action\": \"START\", \"parameters\": {\"locateTimeInSec\": -5}}");
+    EXPECT_EQ(400, negative.status);
+    EXPECT_EQ(69637, numberOf(parse(negative)["status"][0]["code"]));
+    EXPECT_EQ(std::string::npos, trace().find("dcmd=0x0207", before));
+}
+
+TEST_F(DriveMaintenanceE2E, PreparedForRemovalAndBack)
+{
+    const std::string path = operation(11, "REMOVAL");
+    EXPECT_EQ((std::vector<bool>{true, false}), allowed(properties(path)));
+    EXPECT_EQ((std::vector<bool>{false, false}), allowed(properties(path, false)));
+    // A member of a virtual drive is never offered.
+    EXPECT_EQ((std::vector<bool>{false, false}), allowed(properties(operation(8, "REMOVAL"))));
+    refusedToReader(path, action("PREPARE"));
+
+    run(path, action("PREPARE"), "dcmd=0x02090100 dir=0 len=0 mbox=0B000100");
+    EXPECT_EQ((std::vector<bool>{false, true}), allowed(properties(path)));
+    EXPECT_TRUE(static_cast<const json::Boolean&>(driveDocument(11)["isReadyForRemoval"]).Value());
+    run(path, action("UNDO"), "dcmd=0x02090200 dir=0 len=0 mbox=0B000100");
+    EXPECT_EQ((std::vector<bool>{true, false}), allowed(properties(path)));
+    EXPECT_FALSE(static_cast<const json::Boolean&>(driveDocument(11)["isReadyForRemoval"]).Value());
+}
+
+} // namespace
