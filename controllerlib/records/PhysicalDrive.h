@@ -137,7 +137,7 @@ constexpr BitField kSecuritySecured{0x170, 2, 2, 1};
 constexpr BitField kSecurityLocked{0x170, 2, 3, 1};
 constexpr BitField kSecurityForeign{0x170, 2, 4, 1};
 constexpr BitField kSecurityNeedsEkm{0x170, 2, 5, 1};
-constexpr Field kMediaType{370, 1}; // 0 rotating, 1 SSD
+constexpr Field kMediaType{370, 1}; // 0 rotating, 1 SSD, 2 SSM flash
 constexpr TextField kBridgeVendor{372, 8};
 constexpr TextField kBridgeProduct{380, 16};
 constexpr TextField kBridgeRevision{396, 4};
@@ -148,6 +148,7 @@ constexpr Field kEmulatedBlockSize{403, 1}; // log2 of physical over logical blo
 constexpr Field kUserDataBlockSize{0x194, 2};
 constexpr Field kProperties{0x198, 4};
 constexpr BitField kPiType{0x198, 4, 0, 3};
+constexpr BitField kPiEligible{0x198, 4, 4, 1};
 constexpr BitField kCommissionedSpare{0x198, 4, 7, 1};
 constexpr BitField kEmergencySpare{0x198, 4, 8, 1};
 constexpr BitField kIneligibleForSscd{0x198, 4, 9, 1};

@@ -6,6 +6,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveClearOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveLocateOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveRemovalOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveSpareOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DedicatedSpareRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveCopybackOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveEnclosure.cpp

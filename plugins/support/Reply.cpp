@@ -341,6 +341,12 @@ Reply::Status Reply::operationNotAllowed(Status httpStatus)
     return failure(httpStatus, codeOf(JsonConstants::INVALID_ID_CODE), JsonConstants::INVALID_ACTION);
 }
 
+Reply::Status Reply::emptyDriveGroupList()
+{
+    return failure(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, codeOf(JsonConstants::INVALID_ID_CODE),
+                   JsonConstants::INVALID_NUMBER_OF_DGS);
+}
+
 Reply::Status Reply::invalidUriParameter(Status httpStatus)
 {
     return failure(httpStatus, INVALID_URI_PARAMETER_CODE, INVALID_URI_PARAMETER_TEXT);

@@ -123,6 +123,9 @@ public:
     // {69637, "Operation is either not allowed or not supported"}: an
     // operation request whose action or parameter the operation does not take.
     Status operationNotAllowed(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    // {69637, "The Drive Group list is empty."}, 400: a dedicated hot spare
+    // requested for no drive group.
+    Status emptyDriveGroupList();
     // {5002, "Invalid URI Parameter"}: a request that names nothing to change,
     // a value out of range or a file that is no firmware image.
     Status invalidUriParameter(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);

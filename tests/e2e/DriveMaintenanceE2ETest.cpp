@@ -163,4 +163,74 @@ TEST_F(DriveMaintenanceE2E, PreparedForRemovalAndBack)
     EXPECT_FALSE(static_cast<const json::Boolean&>(driveDocument(11)["isReadyForRemoval"]).Value());
 }
 
+std::vector<std::string> texts(const json::UnknownElement& array)
+{
+    std::vector<std::string> result;
+    for (const json::UnknownElement& e : static_cast<const json::Array&>(array)) {
+        result.push_back(textOf(e));
+    }
+    return result;
+}
+
+TEST_F(DriveMaintenanceE2E, SpareDescriptorsOfferTheGroupsADriveSuits)
+{
+    // An unconfigured-good drive: global, and dedicated to the redundant
+    // drive group 0 (drive group 1 is RAID 0).
+    HttpResponse answer = full("GET", operation(10, "SPARE"));
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    EXPECT_EQ((std::vector<bool>{true, false}), allowed(body["value"]["properties"]));
+    EXPECT_EQ((std::vector<std::string>{"GLOBAL-HOT-SPARE", "DEDICATED-HOT-SPARE"}),
+              texts(body["value"]["parameters"]["allowedSpareType"]));
+    const std::vector<std::string> groups = texts(body["value"]["parameters"]["driveGroups"]);
+    ASSERT_EQ(1u, groups.size());
+    EXPECT_NE(std::string::npos, groups[0].find("/servers/0/controllers/0/driveGroups/0"));
+    EXPECT_EQ('/', groups[0][0]);
+    EXPECT_EQ((std::vector<bool>{false, false}), allowed(properties(operation(10, "SPARE"), false)));
+    // The dedicated spare of the hardware file may be removed as one.
+    answer = full("GET", operation(15, "SPARE"));
+    body = parse(answer);
+    EXPECT_EQ((std::vector<bool>{false, true}), allowed(body["value"]["properties"]));
+    EXPECT_EQ(std::vector<std::string>{"DEDICATED-HOT-SPARE"},
+              texts(body["value"]["parameters"]["allowedSpareType"]));
+    // A member of a virtual drive: nothing.
+    answer = full("GET", operation(8, "SPARE"));
+    body = parse(answer);
+    EXPECT_EQ((std::vector<bool>{false, false}), allowed(body["value"]["properties"]));
+    const json::Object& value = body["value"];
+    EXPECT_TRUE(value.Find("parameters") == value.end());
+}
+
+TEST_F(DriveMaintenanceE2E, GlobalSpareMadeAndRemoved)
+{
+    const std::string path = operation(12, "SPARE");
+    const std::string create =
+        "{\"action\": \"CREATE\", \"parameters\": {\"spareType\": \"GLOBAL-HOT-SPARE\"}}";
+    const std::string remove =
+        "{\"action\": \"REMOVE\", \"parameters\": {\"spareType\": \"GLOBAL-HOT-SPARE\"}}";
+    refusedToReader(path, create);
+    run(path, create, "dcmd=0x04040000 dir=1 len=40");
+    HttpResponse answer = full("GET", path);
+    json::Object body = parse(answer);
+    EXPECT_EQ((std::vector<bool>{false, true}), allowed(body["value"]["properties"]));
+    EXPECT_EQ(std::vector<std::string>{"GLOBAL-HOT-SPARE"},
+              texts(body["value"]["parameters"]["allowedSpareType"]));
+    EXPECT_EQ("GLOBAL-HOT-SPARE", textOf(driveDocument(12)["state"]));
+    refusedToReader(path, remove);
+    run(path, remove, "dcmd=0x04050000 dir=0 len=0 mbox=0C000100");
+    EXPECT_EQ((std::vector<bool>{true, false}), allowed(properties(path)));
+    // Refusals before anything is sent.
+    const std::size_t before = trace().size();
+    EXPECT_EQ(400, full("POST", path,
+                        "{\"action\": \"create\", \"parameters\": {\"spareType\": \"GLOBAL-HOT-SPARE\"}}")
+                       .status);
+    EXPECT_EQ(500, full("POST", path, action("REMOVE")).status);
+    const HttpResponse empty = full("POST", path,
+                                    "{\"action\": \"CREATE\", \"parameters\": {\"spareType\": "
+                                    "\"DEDICATED-HOT-SPARE\", \"driveGroups\": []}}");
+    EXPECT_EQ(400, empty.status);
+    EXPECT_EQ("The Drive Group list is empty.", textOf(parse(empty)["status"][0]["description"]));
+    EXPECT_EQ(std::string::npos, trace().find("dcmd=0x0404", before));
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 # the handlers in-process.
 orvik_test(PhysicalDiskPluginTests
   SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DedicatedSpareTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DiskListsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveCommandTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveCopybackTest.cpp
