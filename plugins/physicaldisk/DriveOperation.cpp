@@ -1,5 +1,6 @@
 #include "plugins/physicaldisk/DriveOperation.h"
 
+#include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
@@ -269,6 +270,15 @@ support::Reply::Status answerRunDescriptor(support::Reply& reply, json::Object& 
 std::string actionOf(const json::Object& request)
 {
     return static_cast<const json::String&>(request[JsonConstants::ACTION]).Value();
+}
+
+bool holdsPartitions(const DriveRequest& drive)
+{
+    bool marked = false;
+    bool hasTable = false;
+    checkEPDLDPartitions(*drive.table, drive.controllerId, drive.deviceId, drive.serverId, drive.session,
+                         marked, hasTable);
+    return marked || hasTable;
 }
 
 void logHandlerFailure(const char* handler, const char* what)

@@ -154,6 +154,10 @@ HUBREX_EXPORT support::Reply::Status answerRunDescriptor(support::Reply& reply, 
 // no text.
 HUBREX_EXPORT std::string actionOf(const json::Object& request);
 
+// Either partition flag of the logical drives that use the drive
+// (checkEPDLDPartitions: a drive that cannot be examined holds data).
+HUBREX_EXPORT bool holdsPartitions(const DriveRequest& drive);
+
 // Logs the exception that ended a handler.
 HUBREX_EXPORT void logHandlerFailure(const char* handler, const char* what);
 

@@ -71,6 +71,10 @@ private:
                                          json::Object& response);
     Status setPhysicalDiskSpareOperation(const ParameterMap& params, const json::Object& request,
                                          json::Object& response);
+    Status getPhysicalDiskEraseOperation(const ParameterMap& params, const json::Object& request,
+                                         json::Object& response);
+    Status setPhysicalDiskEraseOperation(const ParameterMap& params, const json::Object& request,
+                                         json::Object& response);
 
     // GET /controller/{controller_id}/physicaldevice/{physical_device_id}/support_
     // (in-process callers; the local server's drive).

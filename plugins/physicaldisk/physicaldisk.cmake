@@ -7,6 +7,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveLocateOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveRemovalOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSpareOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveEraseOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExposedDriveForward.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DedicatedSpareRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveCopybackOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp

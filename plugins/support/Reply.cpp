@@ -358,6 +358,11 @@ Reply::Status Reply::energyPackNotPresent()
                    ENERGY_PACK_NOT_PRESENT_TEXT);
 }
 
+Reply::Status Reply::osDriveNotErasable()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054, "This is an OS Drive. Erase cannot be performed");
+}
+
 Reply::Status Reply::osDriveNotConfirmed()
 {
     return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054,

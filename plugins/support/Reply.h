@@ -137,6 +137,9 @@ public:
     Status operationRefused(Status httpStatus, const std::string& operation);
     // 404 {4, "Energy Pack Not Present"}.
     Status energyPackNotPresent();
+    // {5054, "This is an OS Drive. Erase cannot be performed"}, 400: an
+    // erase of a drive whose logical drives carry partitions, not confirmed.
+    Status osDriveNotErasable();
     // 400 {5054, "This is an OS Drive. Device cannot be changed to Unconfigured
     // Good"}: a move that would destroy a drive's data, not confirmed.
     Status osDriveNotConfirmed();

@@ -233,4 +233,47 @@ TEST_F(DriveMaintenanceE2E, GlobalSpareMadeAndRemoved)
     EXPECT_EQ(std::string::npos, trace().find("dcmd=0x0404", before));
 }
 
+TEST_F(DriveMaintenanceE2E, EraseStartedRunsAndStops)
+{
+    const std::string path = operation(14, "ERASE");
+    HttpResponse answer = full("GET", path);
+    json::Object body = parse(answer);
+    EXPECT_EQ((std::vector<std::string>{"SIMPLE", "NORMAL", "THOROUGH"}),
+              texts(body["value"]["parameters"]["eraseType"]));
+    EXPECT_EQ((std::vector<bool>{true, false}), allowed(body["value"]["properties"]));
+    EXPECT_EQ((std::vector<bool>{false, false}), allowed(properties(path, false)));
+    const std::string start = "{\"action\": \"START\", \"parameters\": {\"eraseType\": \"NORMAL\"}}";
+    refusedToReader(path, start);
+    refusedToReader(path, action("STOP"));
+    run(path, start, "dcmd=0x020F0100 dir=0 len=0 mbox=0E000100");
+    EXPECT_EQ("ONGOING", textOf(properties(path)["state"]));
+    ASSERT_EQ(0, control("tick"));
+    settle();
+    const json::Object running = properties(path);
+    EXPECT_EQ("ONGOING", textOf(running["state"]));
+    EXPECT_EQ((std::vector<bool>{false, true}), allowed(running));
+    EXPECT_GT(numberOf(running["progress"]["percentage"]["value"]), 0);
+    run(path, action("STOP"), "dcmd=0x020F0200 dir=0 len=0 mbox=0E000100");
+    EXPECT_EQ("NOT-RUNNING", textOf(properties(path)["state"]));
+}
+
+TEST_F(DriveMaintenanceE2E, SecureEraseOfASelfEncryptingDrive)
+{
+    const std::string path = operation(13, "ERASE");
+    HttpResponse answer = full("GET", path);
+    json::Object body = parse(answer);
+    EXPECT_EQ(std::vector<std::string>{"SECURE"}, texts(body["value"]["parameters"]["eraseType"]));
+    const std::string secure = "{\"action\": \"START\", \"parameters\": {\"eraseType\": \"SECURE\"}}";
+    refusedToReader(path, secure);
+    run(path, secure, "dcmd=0x020C0300 dir=0 len=0 mbox=0D000100");
+    EXPECT_EQ("ONGOING", textOf(properties(path)["state"]));
+    run(path, action("STOP"), "dcmd=0x020F0200");
+    // A type the drive does not take is refused before anything is sent.
+    const std::size_t before = trace().size();
+    EXPECT_EQ(
+        400, full("POST", path, "{\"action\": \"START\", \"parameters\": {\"eraseType\": \"FAST\"}}").status);
+    EXPECT_EQ(std::string::npos, trace().find("dcmd=0x020F", before));
+    EXPECT_EQ(std::string::npos, trace().find("dcmd=0x020C", before));
+}
+
 } // namespace

@@ -312,11 +312,15 @@ std::uint16_t secureJbod(Context& ctx, const Request& req)
     return driveInfoChange(ctx, *d, "Security enabled");
 }
 
+// A secure erase of a self-encrypting drive runs as an erase.
 std::uint16_t eraseService(Context& ctx, const Request& req)
 {
     std::uint16_t status = kStatusOk;
     Drive* d = driveOf(ctx, req, status);
-    return d ? driveInfoChange(ctx, *d, "Erase service") : status;
+    if (d == nullptr) {
+        return status;
+    }
+    return d->securityCapable ? startOperation(ctx, *d, PdOp::Erase) : kStatusWrongState;
 }
 
 std::uint16_t removal(Context& ctx, const Request& req, bool prepare)

@@ -46,6 +46,11 @@ std::uint32_t allowedOps(const Drive& d)
     if (d.fwState == kPdUnconfiguredGood && !d.disabledForRemoval) {
         ops |= 1u << 27; // prepare for removal
     }
+    if (d.erase.active) {
+        ops |= 1u << 25; // stop the erase
+    } else if (d.fwState == kPdUnconfiguredGood) {
+        ops |= d.securityCapable ? (1u << 17) : (1u << 24); // secure erase (reprovision) or erase
+    }
     return ops;
 }
 

@@ -81,6 +81,12 @@ protected:
     void SetUp() override
     {
         DriveFixture::SetUp();
+        fresh();
+    }
+    // The candidate, members 4 and 5 and the RAID 1 logical drive 3.
+    void fresh()
+    {
+        state() = DriveCommandState();
         candidate = driveRecord(0, 2, 512);
         record(candidate).set(drovex::pdinfo::kCoercedSize, 1000);
         for (std::uint16_t id : {4, 5}) {
@@ -163,7 +169,7 @@ TEST_F(DedicatedSpare, ConfigurationVariantRules)
     };
     for (bool extended : {false, true}) {
         for (const Case& c : cases) {
-            SetUp();
+            fresh();
             c.change(*this);
             EXPECT_EQ(c.eligible, fromConfiguration(extended)) << c.name << " extended " << extended;
         }

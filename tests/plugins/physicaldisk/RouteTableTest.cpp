@@ -55,8 +55,9 @@ TEST(PhysicalDiskRoutes, TwentySevenRowsInTheirOrder)
         EXPECT_TRUE(routes[i].sessionNeeded) << i;
         // Written so far: the drive, its support information, the controller's
         // list and the operations REBUILD, PATROL-READ, COPYBACK, STATE-CHANGE,
-        // CLEAR, SECURITY, LOCATE, REMOVAL and SPARE.
-        const std::vector<std::size_t> written = {0, 1, 4, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 23};
+        // CLEAR, SECURITY, LOCATE, REMOVAL, SPARE and ERASE.
+        const std::vector<std::size_t> written = {0,  1,  4,  5,  6,  7,  8,  9,  10, 11,
+                                                  12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
         EXPECT_EQ(std::find(written.begin(), written.end(), i) != written.end(), routes[i].handler != nullptr)
             << i;
     }
@@ -68,7 +69,7 @@ TEST_F(UnwrittenRows, AnswerNotFoundWithoutACommand)
 {
     addDrive(8);
     EXPECT_EQ(404, get("/servers/0/controllers/0/physicalDevices/8/operations").status);
-    EXPECT_EQ(404, get("/servers/0/controllers/0/physicalDevices/8/operations/ERASE").status);
+    EXPECT_EQ(404, get("/servers/0/controllers/0/physicalDevices/8/operations/INITIALIZATION").status);
     EXPECT_EQ(0, state().commands);
 }
 

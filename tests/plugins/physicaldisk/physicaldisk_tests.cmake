@@ -9,6 +9,7 @@ orvik_test(PhysicalDiskPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/DriveCommandTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveCopybackTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveDocumentTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveEraseTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveLocateRemovalTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveLocationTest.cpp
