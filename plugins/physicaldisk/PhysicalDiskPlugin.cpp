@@ -28,7 +28,7 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
     static const RouteTable<PhysicalDiskPlugin> table = {
         {RestApi::GET, drive, true, &PhysicalDiskPlugin::getPhysicalDiskInfo},
         {RestApi::GET, legacyDrive + "/support_", true, &PhysicalDiskPlugin::getPhysicalDiskSupportInfo},
-        {RestApi::PUT, legacyDrive, true, nullptr},
+        {RestApi::PUT, legacyDrive, true, &PhysicalDiskPlugin::setGlobalSpare},
         {RestApi::GET, operations, true, nullptr},
         {RestApi::GET, operations + "/REBUILD", true, &PhysicalDiskPlugin::getPhysicalDiskRebuildOperation},
         {RestApi::GET, operations + "/COPYBACK", true, &PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation},
@@ -56,7 +56,8 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
          &PhysicalDiskPlugin::setPhysicalDiskSecurityOperation},
         {RestApi::GET, operations + "/SECURITY", true, &PhysicalDiskPlugin::getPhysicalDiskSecurityOperation},
         {RestApi::GET, controller + "/physicalDevices", true, &PhysicalDiskPlugin::getPhysicalDeviceList},
-        {RestApi::GET, controller + "/drivegroups/{drivegroup_id}/physicaldevices", true, nullptr},
+        {RestApi::GET, controller + "/drivegroups/{drivegroup_id}/physicaldevices", true,
+         &PhysicalDiskPlugin::getDriveGroupPhysicalDevices},
         {RestApi::GET, operations + "/INITIALIZATION", true, nullptr},
         {RestApi::POST, operations + "/INITIALIZATION", true, nullptr},
     };

@@ -76,6 +76,13 @@ private:
     Status setPhysicalDiskEraseOperation(const ParameterMap& params, const json::Object& request,
                                          json::Object& response);
 
+    // GET .../drivegroups/{drivegroup_id}/physicaldevices: the drives of a drive group.
+    Status getDriveGroupPhysicalDevices(const ParameterMap& params, const json::Object& request,
+                                        json::Object& response);
+    // PUT /controller/{controller_id}/physicaldevice/{physical_device_id}
+    // {"hotSpare": bool}: a global hot spare made or removed (local server).
+    Status setGlobalSpare(const ParameterMap& params, const json::Object& request, json::Object& response);
+
     // GET /controller/{controller_id}/physicaldevice/{physical_device_id}/support_
     // (in-process callers; the local server's drive).
     Status getPhysicalDiskSupportInfo(const ParameterMap& params, const json::Object& request,

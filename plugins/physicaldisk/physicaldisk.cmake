@@ -8,6 +8,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveRemovalOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSpareOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveEraseOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDrives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GlobalSpareUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExposedDriveForward.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DedicatedSpareRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveCopybackOperation.cpp

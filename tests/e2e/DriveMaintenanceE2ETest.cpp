@@ -276,4 +276,40 @@ TEST_F(DriveMaintenanceE2E, SecureEraseOfASelfEncryptingDrive)
     EXPECT_EQ(std::string::npos, trace().find("dcmd=0x020C", before));
 }
 
+TEST_F(DriveMaintenanceE2E, LegacyGlobalSpareUpdate)
+{
+    const std::string path = "/controller/0/physicaldevice/11";
+    refusedToReader(path, "{\"hotSpare\": true}", "PUT");
+    refusedToReader(path, "{}", "PUT");
+    run("PUT", path, "{\"hotSpare\": true}", "dcmd=0x04040000 dir=1 len=40");
+    EXPECT_EQ("GLOBAL-HOT-SPARE", textOf(driveDocument(11)["state"]));
+    run("PUT", path, "{\"hotSpare\": false}", "dcmd=0x04050000 dir=0 len=0 mbox=0B000100");
+    EXPECT_EQ("UNCONFIGURED-GOOD", textOf(driveDocument(11)["state"]));
+    EXPECT_EQ(404, full("PUT", "/controller/0/physicaldevice/x1", "{\"hotSpare\": true}").status);
+}
+
+TEST_F(DriveMaintenanceE2E, DrivesOfADriveGroup)
+{
+    const std::string groups = "/servers/0/controllers/0/drivegroups/";
+    for (bool fullAccess : {true, false}) {
+        const HttpResponse answer = fullAccess ? full("GET", groups + "0/physicaldevices")
+                                               : readOnly("GET", groups + "0/physicaldevices");
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object body = parse(answer);
+        EXPECT_EQ(2, numberOf(body["count"]));
+        std::vector<std::string> selves;
+        for (const json::UnknownElement& e : static_cast<const json::Array&>(body["values"])) {
+            selves.push_back(textOf(e["self"]["uri"]));
+            EXPECT_EQ("ONLINE", textOf(e["properties"]["state"]));
+        }
+        ASSERT_EQ(2u, selves.size());
+        EXPECT_NE(std::string::npos, selves[0].find("/servers/0/controllers/0/physicalDevices/8"));
+        EXPECT_NE(std::string::npos, selves[1].find("/servers/0/controllers/0/physicalDevices/9"));
+    }
+    const HttpResponse missing = full("GET", groups + "7/physicaldevices");
+    EXPECT_EQ(400, missing.status);
+    EXPECT_EQ(2, numberOf(parse(missing)["status"][0]["code"]));
+    EXPECT_EQ("invalid Array id ", textOf(parse(missing)["status"][0]["description"]));
+}
+
 } // namespace

@@ -55,9 +55,10 @@ TEST(PhysicalDiskRoutes, TwentySevenRowsInTheirOrder)
         EXPECT_TRUE(routes[i].sessionNeeded) << i;
         // Written so far: the drive, its support information, the controller's
         // list and the operations REBUILD, PATROL-READ, COPYBACK, STATE-CHANGE,
-        // CLEAR, SECURITY, LOCATE, REMOVAL, SPARE and ERASE.
-        const std::vector<std::size_t> written = {0,  1,  4,  5,  6,  7,  8,  9,  10, 11,
-                                                  12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23};
+        // CLEAR, SECURITY, LOCATE, REMOVAL, SPARE and ERASE, the global-spare
+        // update and the drives of a drive group.
+        const std::vector<std::size_t> written = {0,  1,  2,  4,  5,  6,  7,  8,  9,  10, 11, 12,
+                                                  13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
         EXPECT_EQ(std::find(written.begin(), written.end(), i) != written.end(), routes[i].handler != nullptr)
             << i;
     }
