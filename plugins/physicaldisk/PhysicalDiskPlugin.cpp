@@ -58,8 +58,8 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
         {RestApi::GET, controller + "/physicalDevices", true, &PhysicalDiskPlugin::getPhysicalDeviceList},
         {RestApi::GET, controller + "/drivegroups/{drivegroup_id}/physicaldevices", true,
          &PhysicalDiskPlugin::getDriveGroupPhysicalDevices},
-        {RestApi::GET, operations + "/INITIALIZATION", true, nullptr},
-        {RestApi::POST, operations + "/INITIALIZATION", true, nullptr},
+        {RestApi::GET, operations + "/INITIALIZATION", true, &PhysicalDiskPlugin::getPhysicalDiskInitOp},
+        {RestApi::POST, operations + "/INITIALIZATION", true, &PhysicalDiskPlugin::setPhysicalDiskInitOp},
     };
     return table;
 }

@@ -75,6 +75,8 @@ private:
                                          json::Object& response);
     Status setPhysicalDiskEraseOperation(const ParameterMap& params, const json::Object& request,
                                          json::Object& response);
+    Status getPhysicalDiskInitOp(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status setPhysicalDiskInitOp(const ParameterMap& params, const json::Object& request, json::Object& response);
 
     // GET .../drivegroups/{drivegroup_id}/physicaldevices: the drives of a drive group.
     Status getDriveGroupPhysicalDevices(const ParameterMap& params, const json::Object& request,

@@ -9,6 +9,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveSpareOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveEraseOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDrives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveInitializationOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlobalSpareUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExposedDriveForward.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DedicatedSpareRules.cpp

@@ -363,6 +363,12 @@ Reply::Status Reply::osDriveNotErasable()
     return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054, "This is an OS Drive. Erase cannot be performed");
 }
 
+Reply::Status Reply::osDriveNotInitializable()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054,
+                   "This is an OS Drive. Initialization cannot be performed");
+}
+
 Reply::Status Reply::osDriveNotConfirmed()
 {
     return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054,

@@ -140,6 +140,8 @@ public:
     // {5054, "This is an OS Drive. Erase cannot be performed"}, 400: an
     // erase of a drive whose logical drives carry partitions, not confirmed.
     Status osDriveNotErasable();
+    // {5054, "This is an OS Drive. Initialization cannot be performed"}, 400.
+    Status osDriveNotInitializable();
     // 400 {5054, "This is an OS Drive. Device cannot be changed to Unconfigured
     // Good"}: a move that would destroy a drive's data, not confirmed.
     Status osDriveNotConfirmed();

@@ -312,4 +312,16 @@ TEST_F(DriveMaintenanceE2E, DrivesOfADriveGroup)
     EXPECT_EQ("invalid Array id ", textOf(parse(missing)["status"][0]["description"]));
 }
 
+TEST_F(DriveMaintenanceE2E, InitializationOfADriveThatIsNotExposed)
+{
+    const std::string path = operation(10, "INITIALIZATION");
+    const json::Object refused = properties(path);
+    EXPECT_EQ("NOT-RUNNING", textOf(refused["state"]));
+    EXPECT_EQ(std::vector<bool>(5, false), allowed(refused));
+    refusedToReader(path, action("START"));
+    const HttpResponse answer = full("POST", path, action("START"));
+    EXPECT_EQ(400, answer.status);
+    EXPECT_EQ(69637, numberOf(parse(answer)["status"][0]["code"]));
+}
+
 } // namespace

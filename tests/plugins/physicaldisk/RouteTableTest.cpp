@@ -53,14 +53,8 @@ TEST(PhysicalDiskRoutes, TwentySevenRowsInTheirOrder)
         EXPECT_EQ(expected[i].first, routes[i].verb) << i;
         EXPECT_EQ(expected[i].second, routes[i].uriTemplate) << i;
         EXPECT_TRUE(routes[i].sessionNeeded) << i;
-        // Written so far: the drive, its support information, the controller's
-        // list and the operations REBUILD, PATROL-READ, COPYBACK, STATE-CHANGE,
-        // CLEAR, SECURITY, LOCATE, REMOVAL, SPARE and ERASE, the global-spare
-        // update and the drives of a drive group.
-        const std::vector<std::size_t> written = {0,  1,  2,  4,  5,  6,  7,  8,  9,  10, 11, 12,
-                                                  13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
-        EXPECT_EQ(std::find(written.begin(), written.end(), i) != written.end(), routes[i].handler != nullptr)
-            << i;
+        // Every row but the operations list has its handler.
+        EXPECT_EQ(i != 3, routes[i].handler != nullptr) << i;
     }
 }
 
@@ -70,7 +64,6 @@ TEST_F(UnwrittenRows, AnswerNotFoundWithoutACommand)
 {
     addDrive(8);
     EXPECT_EQ(404, get("/servers/0/controllers/0/physicalDevices/8/operations").status);
-    EXPECT_EQ(404, get("/servers/0/controllers/0/physicalDevices/8/operations/INITIALIZATION").status);
     EXPECT_EQ(0, state().commands);
 }
 

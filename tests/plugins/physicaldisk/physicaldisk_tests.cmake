@@ -11,6 +11,7 @@ orvik_test(PhysicalDiskPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/DriveDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveEraseTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveForwardingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveLocateRemovalTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveLocationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveOperationsTest.cpp
@@ -22,6 +23,7 @@ orvik_test(PhysicalDiskPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/DriveValuesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveVocabularyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ExposedDriveTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NeighbourStandIns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RouteTableTest.cpp
   LIBS Hubrex)
 target_include_directories(PhysicalDiskPluginTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
