@@ -11,6 +11,9 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveInitializationOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlobalSpareUpdate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpareConfiguration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SparesPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SparesPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExposedDriveForward.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DedicatedSpareRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveCopybackOperation.cpp

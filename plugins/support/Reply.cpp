@@ -135,7 +135,12 @@ Reply::Status Reply::missingServerId()
 
 Reply::Status Reply::repositoryNotInitialized()
 {
-    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, REPOSITORY_MISSING_CODE, REPOSITORY_MISSING_TEXT);
+    return repositoryNotInitialized(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+}
+
+Reply::Status Reply::repositoryNotInitialized(Status httpStatus)
+{
+    return failure(httpStatus, REPOSITORY_MISSING_CODE, REPOSITORY_MISSING_TEXT);
 }
 
 Reply::Status Reply::insufficientPermission()

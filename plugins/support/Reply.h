@@ -73,6 +73,8 @@ public:
     // 500 {5057, "Repository Not Initialized"}: no repository library, no
     // command-table access object or no command table.
     Status repositoryNotInitialized();
+    // The same answer with `httpStatus` (resources that answer it with 200).
+    Status repositoryNotInitialized(Status httpStatus);
     // 403 {5062, "User does not posses sufficient permission to perform this Operation."}.
     Status insufficientPermission();
     // 404 {12, "failure"}: a controller id that is no controller index.

@@ -216,6 +216,9 @@ TEST_F(DriveMaintenanceE2E, GlobalSpareMadeAndRemoved)
     EXPECT_EQ(std::vector<std::string>{"GLOBAL-HOT-SPARE"},
               texts(body["value"]["parameters"]["allowedSpareType"]));
     EXPECT_EQ("GLOBAL-HOT-SPARE", textOf(driveDocument(12)["state"]));
+    const HttpResponse spare = readOnly("GET", "/servers/0/controllers/0/spares/12");
+    ASSERT_EQ(200, spare.status) << spare.body;
+    EXPECT_EQ("GLOBAL-HOT-SPARE", textOf(parse(spare)["value"]["properties"]["spareType"]));
     refusedToReader(path, remove);
     run(path, remove, "dcmd=0x04050000 dir=0 len=0 mbox=0C000100");
     EXPECT_EQ((std::vector<bool>{true, false}), allowed(properties(path)));
@@ -322,6 +325,30 @@ TEST_F(DriveMaintenanceE2E, InitializationOfADriveThatIsNotExposed)
     const HttpResponse answer = full("POST", path, action("START"));
     EXPECT_EQ(400, answer.status);
     EXPECT_EQ(69637, numberOf(parse(answer)["status"][0]["code"]));
+}
+
+TEST_F(DriveMaintenanceE2E, SparesOfTheController)
+{
+    for (bool fullAccess : {true, false}) {
+        const std::string path = "/servers/0/controllers/0/spares";
+        const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object body = parse(answer);
+        ASSERT_EQ(1, numberOf(body["count"]));
+        const json::Object& properties = body["values"][0]["properties"];
+        EXPECT_EQ("15", textOf(properties["displayId"]));
+        EXPECT_EQ("DEDICATED-HOT-SPARE", textOf(properties["spareType"]));
+        EXPECT_EQ(std::vector<std::string>{"/servers/0/controllers/0/driveGroups/1"},
+                  texts(properties["driveGroups"]));
+        EXPECT_EQ("DEDICATED-HOT-SPARE", textOf(properties["physicalDevice"]["properties"]["state"]));
+    }
+    const HttpResponse one = full("GET", "/servers/0/controllers/0/spares/15");
+    ASSERT_EQ(200, one.status);
+    EXPECT_EQ("15", textOf(parse(one)["value"]["properties"]["displayId"]));
+    // An id that names no drive: refused before anything is read.
+    const HttpResponse bad = full("GET", "/servers/0/controllers/0/spares/65551");
+    EXPECT_EQ(69633, numberOf(parse(bad)["status"][0]["code"]));
+    EXPECT_EQ(400, full("GET", "/servers/0/controllers/0/spares/14").status);
 }
 
 } // namespace

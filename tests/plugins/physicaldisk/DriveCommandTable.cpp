@@ -194,7 +194,7 @@ int readConfigAfterImport(std::uint32_t, std::uint8_t, void** out, const char* s
     if (const int status = command("readConfigAfterImport", serverId)) {
         return status;
     }
-    *out = handOut(Bytes(64, 0));
+    *out = handOut(state().importedConfiguration.empty() ? Bytes(64, 0) : state().importedConfiguration);
     return 0;
 }
 

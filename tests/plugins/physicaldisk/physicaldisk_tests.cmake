@@ -25,6 +25,7 @@ orvik_test(PhysicalDiskPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/ExposedDriveTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NeighbourStandIns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RouteTableTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SparesTest.cpp
   LIBS Hubrex)
 target_include_directories(PhysicalDiskPluginTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 orvik_test_paths(PhysicalDiskPluginTests ORVIK_DRIVE_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/physicaldisk)
