@@ -29,7 +29,7 @@ const RouteTable<PhysicalDiskPlugin>& PhysicalDiskPlugin::routes()
         {RestApi::GET, drive, true, &PhysicalDiskPlugin::getPhysicalDiskInfo},
         {RestApi::GET, legacyDrive + "/support_", true, &PhysicalDiskPlugin::getPhysicalDiskSupportInfo},
         {RestApi::PUT, legacyDrive, true, &PhysicalDiskPlugin::setGlobalSpare},
-        {RestApi::GET, operations, true, nullptr},
+        {RestApi::GET, operations, true, &PhysicalDiskPlugin::getPhysicalDiskOperations},
         {RestApi::GET, operations + "/REBUILD", true, &PhysicalDiskPlugin::getPhysicalDiskRebuildOperation},
         {RestApi::GET, operations + "/COPYBACK", true, &PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation},
         {RestApi::GET, operations + "/STATE-CHANGE", true,

@@ -3,8 +3,7 @@
 // The physical-drive plugin: every resource of one physical drive of a
 // controller (its document, its support information for other plugins, the
 // global hot-spare update, its operations) and the drive lists of a
-// controller and of a drive group. Its REST table has 27 rows; the rows
-// whose handlers are not written yet are registered and answer 404.
+// controller and of a drive group. Its REST table has 27 rows.
 //
 // The GET handlers of the drive operations answer whole descriptors and keep
 // nothing on the object, so the drive's operations list may call them one
@@ -34,6 +33,11 @@ private:
     // GET /servers/{server_id}/controllers/{controller_id}/physicalDevices
     Status getPhysicalDeviceList(const ParameterMap& params, const json::Object& request,
                                  json::Object& response);
+
+    // GET .../physicalDevices/{physical_device_id}/operations: every
+    // descriptor of the drive.
+    Status getPhysicalDiskOperations(const ParameterMap& params, const json::Object& request,
+                                     json::Object& response);
 
     // The drive operations, GET (descriptor) and POST (action) of
     // .../physicalDevices/{physical_device_id}/operations/<NAME>.

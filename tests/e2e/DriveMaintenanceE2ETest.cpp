@@ -351,4 +351,30 @@ TEST_F(DriveMaintenanceE2E, SparesOfTheController)
     EXPECT_EQ(400, full("GET", "/servers/0/controllers/0/spares/14").status);
 }
 
+TEST_F(DriveMaintenanceE2E, OperationsListOfADrive)
+{
+    auto types = [](const HttpResponse& answer) {
+        json::Object body = parse(answer);
+        std::vector<std::string> result;
+        for (const json::UnknownElement& e : static_cast<const json::Array&>(body["values"])) {
+            result.push_back(textOf(e["properties"]["type"]));
+        }
+        EXPECT_EQ(static_cast<double>(result.size()), numberOf(body["count"]));
+        return result;
+    };
+    for (bool fullAccess : {true, false}) {
+        const std::string path = C + "10/operations";
+        const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        EXPECT_EQ(
+            (std::vector<std::string>{"REBUILD", "COPYBACK", "STATE-CHANGE", "CLEAR", "LOCATE", "REMOVAL",
+                                      "SPARE", "ERASE", "PATROL-READ", "SECURITY", "INITIALIZATION"}),
+            types(answer));
+    }
+    const HttpResponse softwareRaid = full("GET", "/servers/0/controllers/1/physicalDevices/8/operations");
+    ASSERT_EQ(200, softwareRaid.status) << softwareRaid.body;
+    EXPECT_EQ((std::vector<std::string>{"REBUILD", "STATE-CHANGE", "LOCATE", "SPARE", "PATROL-READ"}),
+              types(softwareRaid));
+}
+
 } // namespace

@@ -53,18 +53,8 @@ TEST(PhysicalDiskRoutes, TwentySevenRowsInTheirOrder)
         EXPECT_EQ(expected[i].first, routes[i].verb) << i;
         EXPECT_EQ(expected[i].second, routes[i].uriTemplate) << i;
         EXPECT_TRUE(routes[i].sessionNeeded) << i;
-        // Every row but the operations list has its handler.
-        EXPECT_EQ(i != 3, routes[i].handler != nullptr) << i;
+        EXPECT_TRUE(routes[i].handler != nullptr) << i;
     }
-}
-
-class UnwrittenRows : public DriveFixture {};
-
-TEST_F(UnwrittenRows, AnswerNotFoundWithoutACommand)
-{
-    addDrive(8);
-    EXPECT_EQ(404, get("/servers/0/controllers/0/physicalDevices/8/operations").status);
-    EXPECT_EQ(0, state().commands);
 }
 
 } // namespace

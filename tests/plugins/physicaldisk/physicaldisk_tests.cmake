@@ -14,6 +14,7 @@ orvik_test(PhysicalDiskPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/DriveForwardingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveLocateRemovalTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveLocationTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveOperationsListTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveOperationsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveProgressTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveRecords.cpp
