@@ -312,7 +312,8 @@ std::uint16_t secureJbod(Context& ctx, const Request& req)
     return driveInfoChange(ctx, *d, "Security enabled");
 }
 
-// A secure erase of a self-encrypting drive runs as an erase.
+// A secure erase of a self-encrypting drive runs as an erase; of any other
+// drive it is accepted and only reported.
 std::uint16_t eraseService(Context& ctx, const Request& req)
 {
     std::uint16_t status = kStatusOk;
@@ -320,7 +321,7 @@ std::uint16_t eraseService(Context& ctx, const Request& req)
     if (d == nullptr) {
         return status;
     }
-    return d->securityCapable ? startOperation(ctx, *d, PdOp::Erase) : kStatusWrongState;
+    return d->securityCapable ? startOperation(ctx, *d, PdOp::Erase) : driveInfoChange(ctx, *d, "Erase service");
 }
 
 std::uint16_t removal(Context& ctx, const Request& req, bool prepare)
