@@ -377,4 +377,17 @@ TEST_F(DriveMaintenanceE2E, OperationsListOfADrive)
               types(softwareRaid));
 }
 
+TEST_F(DriveMaintenanceE2E, ExposedDriveErasedThroughItsVirtualDrive)
+{
+    run(operation(17, "STATE-CHANGE"), "{\"action\": \"START\", \"parameters\": {\"state\": \"EPD\"}}",
+        "dcmd=0x04070200");
+    const std::string path = operation(17, "ERASE");
+    const std::string start =
+        "{\"action\": \"START\", \"parameters\": {\"eraseType\": \"NORMAL\", \"deleteAfterErase\": true}}";
+    refusedToReader(path, start);
+    // Virtual drive 2, sequence 1, mode 1, the confirmation pair, delete after erase.
+    run(path, start, "dcmd=0x03130100 dir=0 len=0 mbox=0200010001A55A01");
+    run(path, action("STOP"), "dcmd=0x03130200 dir=0 len=0 mbox=02000100");
+}
+
 } // namespace
