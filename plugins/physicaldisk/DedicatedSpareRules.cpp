@@ -1,5 +1,6 @@
 #include "plugins/physicaldisk/DedicatedSpareRules.h"
 
+#include "plugins/physicaldisk/DocumentMembers.h"
 #include "plugins/physicaldisk/DriveTypes.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/RepositoryBlock.h"
@@ -110,53 +111,6 @@ bool sizeFits(const ConstRecord& candidate, const support::ArrayRecordView& arra
                           : "bkPDInfo.coercedSize < pConfigData->array[a].size is true so returning");
     }
     return true;
-}
-
-double numberIn(const json::Object& object, const char* name)
-{
-    const json::Object::const_iterator found = object.Find(name);
-    if (found == object.end()) {
-        return 0;
-    }
-    if (found->element.Is<json::Number>()) {
-        return found->element.CastTo<json::Number>().Value();
-    }
-    if (found->element.Is<json::UInt64>()) {
-        return static_cast<double>(found->element.CastTo<json::UInt64>().Value());
-    }
-    return 0;
-}
-
-const json::Object& objectIn(const json::Object& object, const char* name)
-{
-    static const json::Object empty;
-    const json::Object::const_iterator found = object.Find(name);
-    return found != object.end() && found->element.Is<json::Object>() ? found->element.CastTo<json::Object>()
-                                                                      : empty;
-}
-
-const json::Array& arrayIn(const json::Object& object, const char* name)
-{
-    static const json::Array empty;
-    const json::Object::const_iterator found = object.Find(name);
-    return found != object.end() && found->element.Is<json::Array>() ? found->element.CastTo<json::Array>()
-                                                                     : empty;
-}
-
-// A text member, or a number member as its integer text.
-std::string textIn(const json::Object& object, const char* name)
-{
-    const json::Object::const_iterator found = object.Find(name);
-    if (found == object.end()) {
-        return std::string();
-    }
-    if (found->element.Is<json::String>()) {
-        return found->element.CastTo<json::String>().Value();
-    }
-    if (found->element.Is<json::Number>() || found->element.Is<json::UInt64>()) {
-        return std::to_string(static_cast<long long>(numberIn(object, name)));
-    }
-    return std::string();
 }
 
 // "properties"."<name>" of every element of `values` that is an object.

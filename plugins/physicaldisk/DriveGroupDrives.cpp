@@ -1,6 +1,7 @@
 // The drives of one drive group of a controller, each as its full drive
 // document, in span order. The group and its drives come from the
 // controller's array scan (native or, for an identifier "f<n>", foreign).
+#include "plugins/physicaldisk/DocumentMembers.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
@@ -9,15 +10,16 @@
 #include "plugins/support/RequestContext.h"
 
 #include "common/JsonConstants.h"
-#include "json/Elements.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "json/Elements.h"
 
 namespace plugins {
 
 using constants::JsonConstants;
 using HTTP = http::HTTPCommand;
+using namespace physicaldisk;
 
 namespace {
 
@@ -26,38 +28,13 @@ constexpr double kEmptySlot = 65535;
 // Positions of groups, spans and drives are 8 bits wide.
 constexpr std::size_t kMaxPositions = 256;
 
-const json::Array& arrayMember(const json::Object& object, const char* name)
-{
-    static const json::Array empty;
-    const json::Object::const_iterator found = object.Find(name);
-    return found != object.end() && found->element.Is<json::Array>() ? found->element.CastTo<json::Array>()
-                                                                     : empty;
-}
-
-double numberMember(const json::Object& object, const char* name)
-{
-    const json::Object::const_iterator found = object.Find(name);
-    return found != object.end() && found->element.Is<json::Number>()
-               ? found->element.CastTo<json::Number>().Value()
-               : 0;
-}
-
-const json::Object& objectAt(const json::Array& array, std::size_t index)
-{
-    static const json::Object empty;
-    return index < array.Size() && array[index].Is<json::Object>() ? array[index].CastTo<json::Object>()
-                                                                   : empty;
-}
-
 // The position of the group whose "displayValue" is `id`; false when none.
 bool findGroup(const json::Array& groups, const std::string& id, std::size_t& position)
 {
     for (std::size_t i = 0; i < groups.Size() && i < kMaxPositions; ++i) {
         const json::Object& group = objectAt(groups, i);
-        const json::Object::const_iterator display = group.Find("displayValue");
-        if (display != group.end() && display->element.Is<json::String>() &&
-            display->element.CastTo<json::String>().Value() == id) {
-            position = static_cast<std::size_t>(numberMember(group, "name"));
+        if (group.Find("displayValue") != group.end() && textIn(group, "displayValue") == id) {
+            position = static_cast<std::size_t>(numberIn(group, "name"));
             return true;
         }
     }
@@ -103,17 +80,17 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
         json::Array& values = response["values"];
         const std::string session = support::sessionIdText(*getHTTPCommand());
         // 10, 11.
-        const json::Array& groups = arrayMember(document, "driveGroup");
+        const json::Array& groups = arrayIn(document, "driveGroup");
         std::size_t position = 0;
         if (!findGroup(groups, groupId, position)) {
             throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
         }
         // 12. The drives, span by span; empty slots are left out.
-        const json::Array& spans = arrayMember(objectAt(groups, position), "span");
+        const json::Array& spans = arrayIn(objectAt(groups, position), "span");
         for (std::size_t s = 0; s < spans.Size() && s < kMaxPositions; ++s) {
-            const json::Array& drives = arrayMember(objectAt(spans, s), "participatingDrives");
+            const json::Array& drives = arrayIn(objectAt(spans, s), "participatingDrives");
             for (std::size_t k = 0; k < drives.Size() && k < kMaxPositions; ++k) {
-                const double deviceId = numberMember(objectAt(drives, k), "deviceId");
+                const double deviceId = numberIn(objectAt(drives, k), "deviceId");
                 if (deviceId == kEmptySlot || deviceId < 0 || deviceId > kEmptySlot) {
                     continue;
                 }

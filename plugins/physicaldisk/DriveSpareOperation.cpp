@@ -2,6 +2,7 @@
 // hot spare of chosen drive groups, and remove it as a spare.
 #include "plugins/physicaldisk/ControllerKind.h"
 #include "plugins/physicaldisk/DedicatedSpareRules.h"
+#include "plugins/physicaldisk/DocumentMembers.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
@@ -50,21 +51,11 @@ std::uint16_t driveGroupNumberOf(const std::string& link)
 // group without virtual drives.
 bool firstTargetId(const json::Object& group, std::uint8_t& targetId)
 {
-    const json::Object::const_iterator info = group.Find("logicalDriveInfo");
-    if (info == group.end() || !info->element.Is<json::Array>() ||
-        info->element.CastTo<json::Array>().Empty()) {
+    const json::Array& info = arrayIn(group, "logicalDriveInfo");
+    if (info.Empty() || objectAt(info, 0).Find("targetId") == objectAt(info, 0).end()) {
         return false;
     }
-    const json::UnknownElement& first = info->element.CastTo<json::Array>()[0];
-    if (!first.Is<json::Object>()) {
-        return false;
-    }
-    const json::Object& object = first.CastTo<json::Object>();
-    const json::Object::const_iterator id = object.Find("targetId");
-    if (id == object.end() || !id->element.Is<json::Number>()) {
-        return false;
-    }
-    targetId = static_cast<std::uint8_t>(static_cast<long long>(id->element.CastTo<json::Number>().Value()));
+    targetId = static_cast<std::uint8_t>(static_cast<long long>(numberIn(objectAt(info, 0), "targetId")));
     return true;
 }
 
@@ -118,15 +109,9 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskSpareOperation(con
                                           JsonConstants::CONTROLLERS + "/" + drive.controllerText + "/" +
                                           JsonConstants::DRIVE_GROUPS + "/";
             for (std::size_t i = 0; configured && i < groups.Size(); ++i) {
-                if (!groups[i].Is<json::Object>()) {
-                    continue;
-                }
-                const json::Object& group = groups[i].CastTo<json::Object>();
+                const json::Object& group = objectAt(groups, i);
                 std::uint8_t targetId = 0;
-                const json::Object::const_iterator locality = group.Find("locality");
-                const bool foreign = locality != group.end() && locality->element.Is<json::String>() &&
-                                     locality->element.CastTo<json::String>().Value() == FOREIGN;
-                if (foreign || !firstTargetId(group, targetId)) {
+                if (textIn(group, "locality") == FOREIGN || !firstTargetId(group, targetId)) {
                     continue;
                 }
                 if (isEligibleForDedicatedSpare(drive.context(), targetId, block.configuration(), view(ctrl),

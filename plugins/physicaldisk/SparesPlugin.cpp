@@ -1,5 +1,6 @@
 #include "plugins/physicaldisk/SparesPlugin.h"
 
+#include "plugins/physicaldisk/DocumentMembers.h"
 #include "plugins/physicaldisk/SpareConfiguration.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
@@ -118,10 +119,8 @@ void SparesPlugin::fillSpareInfo(const std::string& controllerText, const std::s
                                           controllerText, JsonConstants::PHYSICAL_DEVICES, deviceText}),
                       json::Object(), drive);
     const json::Object& driveValue = drive[JsonConstants::VALUE];
-    const json::Object& driveProperties = driveValue[JsonConstants::PROPERTIES];
-    const json::Object::const_iterator foreign = driveProperties.Find("isForeign");
-    const bool isForeign = foreign != driveProperties.end() && foreign->element.Is<json::Boolean>() &&
-                           foreign->element.CastTo<json::Boolean>().Value();
+    const bool isForeign =
+        physicaldisk::booleanIn(physicaldisk::objectIn(driveValue, JsonConstants::PROPERTIES), "isForeign");
     properties[JsonConstants::LOCALITY] =
         json::String(isForeign ? JsonConstants::LOCALITY_FOREIGN : JsonConstants::LOCALITY_NATIVE);
     if (spare.arrayCount() != 0) {
