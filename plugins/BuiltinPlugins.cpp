@@ -36,6 +36,7 @@
 #include "plugins/phy/PhysicalDevicesPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDiskPluginProxy.h"
 #include "plugins/physicaldisk/PhysicalDisksPluginProxy.h"
+#include "plugins/physicaldisk/SparesPluginProxy.h"
 #include "plugins/server/ServerInternalPluginProxy.h"
 #include "plugins/server/ServerPluginProxy.h"
 #include "plugins/server/ServerSummaryPluginProxy.h"
@@ -73,6 +74,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<VersionsPluginProxy> versions;
     static PluginRegistration<PhysicalDiskPluginProxy> physicalDisk;
     static PluginRegistration<PhysicalDisksPluginProxy> physicalDisks;
+    static PluginRegistration<SparesPluginProxy> spares;
     static PluginRegistration<EnclosurePluginProxy> enclosure;
     static PluginRegistration<EnclosuresPluginProxy> enclosures;
     static PluginRegistration<FlashUtilsPluginProxy> flashUtils;

@@ -307,6 +307,7 @@ constexpr Field kIovRequestorId{0x7E6, 1}; // SR-IOV requestor id
 constexpr BitField kAdapterOperations3SupportPersonalityChange{0x7E8, 4, 0, 2}; // 2-bit personality-change support: 0 none, 1 full, 2 read-only
 constexpr BitField kAdapterOperations3SupportMoreThan16Phys{0x7E8, 4, 26, 1}; // a drive's port numbers are its portNumber[0] and portNumber[1]
 constexpr BitField kAdapterOperations3SupportExtendedSchedules{0x7E8, 4, 5, 1}; // the controller serves the extended patrol-read and consistency-check schedule records (command-table slots 33 and 41)
+constexpr BitField kAdapterOperations3RemovalNeedsPrepareBit{0x7E8, 4, 12, 1}; // preparing a drive for removal also needs its allowedOps.prepareForRemoval
 constexpr BitField kAdapterOperations5SupportProfileChange{0x848, 4, 1, 2}; // 2-bit profile-change support
 constexpr BitField kAdapterOperations5SupportPCIeLanes{0x848, 4, 4, 1}; // the controller reports PCIe lane connections (command-table slot 184)
 // clang-format on

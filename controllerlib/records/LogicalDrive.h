@@ -53,7 +53,9 @@ constexpr Field kSequence{2, 2};
 constexpr Field kPrimaryRaidLevel{32, 1};
 constexpr Field kSpanDepth{37, 1};
 constexpr Field kState{0x26, 1};
+constexpr Field kEncryptionType{42, 1}; // 1: self-encrypting drives (FDE)
 constexpr Field kIsSscd{47, 1};
+constexpr Field kPiType{49, 1};
 constexpr BitField kIsEpd{0x34, 1, 2, 1};
 constexpr Field kSizeBlocks{256, 8}; // the drive's size in blocks
 constexpr BitField kTandrilExclusiveToPeer{303, 1, 2, 1};

@@ -110,16 +110,23 @@ constexpr BitField kAllowMakeOffline{360, 4, 1, 1};
 constexpr BitField kAllowMakeFailed{360, 4, 2, 1};
 constexpr BitField kAllowMakeBad{360, 4, 3, 1};
 constexpr BitField kAllowMakeUnconfigured{360, 4, 4, 1};
+constexpr BitField kAllowMakeSpare{360, 4, 5, 1};
+constexpr BitField kAllowRemoveSpare{360, 4, 6, 1};
 constexpr BitField kAllowStartRebuild{360, 4, 9, 1};
 constexpr BitField kAllowStopRebuild{360, 4, 10, 1};
+constexpr BitField kAllowLocate{360, 4, 11, 1};
 constexpr BitField kAllowPdClear{360, 4, 12, 1};
 constexpr BitField kAllowStartCopyback{360, 4, 14, 1};
 constexpr BitField kAllowStopCopyback{360, 4, 15, 1};
+constexpr BitField kAllowReprovision{360, 4, 17, 1};
 constexpr BitField kAllowMakeSystem{360, 4, 18, 1}; // JBOD
 constexpr BitField kAllowSuspendRebuild{360, 4, 20, 1};
 constexpr BitField kAllowResumeRebuild{360, 4, 21, 1};
 constexpr BitField kAllowSuspendCopyback{360, 4, 22, 1};
 constexpr BitField kAllowResumeCopyback{360, 4, 23, 1};
+constexpr BitField kAllowStartSecureEraseNonSed{360, 4, 24, 1};
+constexpr BitField kAllowStopSecureEraseNonSed{360, 4, 25, 1};
+constexpr BitField kAllowPrepareForRemoval{360, 4, 27, 1};
 constexpr BitField kSmartSupported{360, 4, 26, 1};
 constexpr BitField kAllowEnableSecurity{360, 4, 28, 1};
 constexpr Field kEnclPartnerDeviceId{366, 2};
@@ -130,7 +137,7 @@ constexpr BitField kSecuritySecured{0x170, 2, 2, 1};
 constexpr BitField kSecurityLocked{0x170, 2, 3, 1};
 constexpr BitField kSecurityForeign{0x170, 2, 4, 1};
 constexpr BitField kSecurityNeedsEkm{0x170, 2, 5, 1};
-constexpr Field kMediaType{370, 1}; // 0 rotating, 1 SSD
+constexpr Field kMediaType{370, 1}; // 0 rotating, 1 SSD, 2 SSM flash
 constexpr TextField kBridgeVendor{372, 8};
 constexpr TextField kBridgeProduct{380, 16};
 constexpr TextField kBridgeRevision{396, 4};
@@ -141,6 +148,7 @@ constexpr Field kEmulatedBlockSize{403, 1}; // log2 of physical over logical blo
 constexpr Field kUserDataBlockSize{0x194, 2};
 constexpr Field kProperties{0x198, 4};
 constexpr BitField kPiType{0x198, 4, 0, 3};
+constexpr BitField kPiEligible{0x198, 4, 4, 1};
 constexpr BitField kCommissionedSpare{0x198, 4, 7, 1};
 constexpr BitField kEmergencySpare{0x198, 4, 8, 1};
 constexpr BitField kIneligibleForSscd{0x198, 4, 9, 1};

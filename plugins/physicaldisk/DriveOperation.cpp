@@ -1,5 +1,6 @@
 #include "plugins/physicaldisk/DriveOperation.h"
 
+#include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
@@ -205,6 +206,14 @@ void writeRunState(json::Object& properties, const RunRow& row, bool fullAccess,
     }
 }
 
+void writeNoneState(json::Object& properties, const std::vector<bool>& allowed)
+{
+    properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans(std::vector<bool>(allowed.size(), false));
+    properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    properties[JsonConstants::STATE] = json::String(JsonConstants::ACTION_NONE);
+    properties[JsonConstants::IS_ALLOWED] = booleans(allowed);
+}
+
 bool rowProgress(const DriveRequest& drive, support::Reply& reply, const RunRow& row, const Bytes& ctrlInfo,
                  ProgressRoutine routine, json::Object& progress)
 {
@@ -261,6 +270,15 @@ support::Reply::Status answerRunDescriptor(support::Reply& reply, json::Object& 
 std::string actionOf(const json::Object& request)
 {
     return static_cast<const json::String&>(request[JsonConstants::ACTION]).Value();
+}
+
+bool holdsPartitions(const DriveRequest& drive)
+{
+    bool marked = false;
+    bool hasTable = false;
+    checkEPDLDPartitions(*drive.table, drive.controllerId, drive.deviceId, drive.serverId, drive.session,
+                         marked, hasTable);
+    return marked || hasTable;
 }
 
 void logHandlerFailure(const char* handler, const char* what)

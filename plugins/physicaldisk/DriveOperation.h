@@ -138,6 +138,11 @@ HUBREX_EXPORT support::Reply::Status answerResult(const DriveRequest& drive, sup
 HUBREX_EXPORT void writeRunState(json::Object& properties, const RunRow& row, bool fullAccess,
                                  const json::Object* progress);
 
+// "isRebootRequired" (one false per entry of `allowed`), "isProgressAvailable"
+// false, "state" "NONE" and "isAllowed" (`allowed`), in this order: the
+// properties of an operation that reports no state.
+HUBREX_EXPORT void writeNoneState(json::Object& properties, const std::vector<bool>& allowed);
+
 // Writes the row into `properties` (writeRunState), "properties" into
 // `value`, and answers the descriptor (answerDescriptor).
 HUBREX_EXPORT support::Reply::Status answerRunDescriptor(support::Reply& reply, json::Object& response,
@@ -148,6 +153,10 @@ HUBREX_EXPORT support::Reply::Status answerRunDescriptor(support::Reply& reply, 
 // The request's "action" as a text; throws json::Exception when missing or
 // no text.
 HUBREX_EXPORT std::string actionOf(const json::Object& request);
+
+// Either partition flag of the logical drives that use the drive
+// (checkEPDLDPartitions: a drive that cannot be examined holds data).
+HUBREX_EXPORT bool holdsPartitions(const DriveRequest& drive);
 
 // Logs the exception that ended a handler.
 HUBREX_EXPORT void logHandlerFailure(const char* handler, const char* what);

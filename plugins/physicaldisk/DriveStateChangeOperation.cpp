@@ -49,16 +49,6 @@ bool readAllowedOptions(const DriveRequest& drive, support::Reply& reply, Bytes&
                                                                         drive.session.c_str()));
 }
 
-// Either partition flag of the drive's logical drives.
-bool holdsPartitions(const DriveRequest& drive)
-{
-    bool marked = false;
-    bool hasTable = false;
-    checkEPDLDPartitions(*drive.table, drive.controllerId, drive.deviceId, drive.serverId, drive.session,
-                         marked, hasTable);
-    return marked || hasTable;
-}
-
 // The logical drive that exposes the drive exists and allows its deletion.
 bool exposingDriveDeletable(const DriveRequest& drive)
 {

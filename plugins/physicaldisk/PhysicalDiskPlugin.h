@@ -3,8 +3,7 @@
 // The physical-drive plugin: every resource of one physical drive of a
 // controller (its document, its support information for other plugins, the
 // global hot-spare update, its operations) and the drive lists of a
-// controller and of a drive group. Its REST table has 27 rows; the rows
-// whose handlers are not written yet are registered and answer 404.
+// controller and of a drive group. Its REST table has 27 rows.
 //
 // The GET handlers of the drive operations answer whole descriptors and keep
 // nothing on the object, so the drive's operations list may call them one
@@ -35,6 +34,11 @@ private:
     Status getPhysicalDeviceList(const ParameterMap& params, const json::Object& request,
                                  json::Object& response);
 
+    // GET .../physicalDevices/{physical_device_id}/operations: every
+    // descriptor of the drive.
+    Status getPhysicalDiskOperations(const ParameterMap& params, const json::Object& request,
+                                     json::Object& response);
+
     // The drive operations, GET (descriptor) and POST (action) of
     // .../physicalDevices/{physical_device_id}/operations/<NAME>.
     Status getPhysicalDiskRebuildOperation(const ParameterMap& params, const json::Object& request,
@@ -59,6 +63,33 @@ private:
                                             json::Object& response);
     Status setPhysicalDiskSecurityOperation(const ParameterMap& params, const json::Object& request,
                                             json::Object& response);
+    Status getPhysicalDiskLocateOperation(const ParameterMap& params, const json::Object& request,
+                                          json::Object& response);
+    Status setPhysicalDiskLocateOperation(const ParameterMap& params, const json::Object& request,
+                                          json::Object& response);
+    Status getPhysicalDiskRemovalOperation(const ParameterMap& params, const json::Object& request,
+                                           json::Object& response);
+    Status setPhysicalDiskRemovalOperation(const ParameterMap& params, const json::Object& request,
+                                           json::Object& response);
+    Status getPhysicalDiskSpareOperation(const ParameterMap& params, const json::Object& request,
+                                         json::Object& response);
+    Status setPhysicalDiskSpareOperation(const ParameterMap& params, const json::Object& request,
+                                         json::Object& response);
+    Status getPhysicalDiskEraseOperation(const ParameterMap& params, const json::Object& request,
+                                         json::Object& response);
+    Status setPhysicalDiskEraseOperation(const ParameterMap& params, const json::Object& request,
+                                         json::Object& response);
+    Status getPhysicalDiskInitOp(const ParameterMap& params, const json::Object& request,
+                                 json::Object& response);
+    Status setPhysicalDiskInitOp(const ParameterMap& params, const json::Object& request,
+                                 json::Object& response);
+
+    // GET .../drivegroups/{drivegroup_id}/physicaldevices: the drives of a drive group.
+    Status getDriveGroupPhysicalDevices(const ParameterMap& params, const json::Object& request,
+                                        json::Object& response);
+    // PUT /controller/{controller_id}/physicaldevice/{physical_device_id}
+    // {"hotSpare": bool}: a global hot spare made or removed (local server).
+    Status setGlobalSpare(const ParameterMap& params, const json::Object& request, json::Object& response);
 
     // GET /controller/{controller_id}/physicaldevice/{physical_device_id}/support_
     // (in-process callers; the local server's drive).

@@ -4,6 +4,20 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CopybackTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveClearOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveLocateOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveRemovalOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveSpareOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveEraseOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDrives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveInitializationOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveOperationsList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GlobalSpareUpdate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpareConfiguration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SparesPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SparesPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExposedDriveForward.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DedicatedSpareRules.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveCopybackOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveEnclosure.cpp

@@ -364,6 +364,12 @@ Reply::Status Reply::operationRefusedForElement(Status httpStatus, const std::st
                    std::string(JsonConstants::INVALID_ACTION) + "." + " Operation Details : " + " " + verb);
 }
 
+Reply::Status Reply::emptyDriveGroupList()
+{
+    return failure(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, codeOf(JsonConstants::INVALID_ID_CODE),
+                   JsonConstants::INVALID_NUMBER_OF_DGS);
+}
+
 Reply::Status Reply::invalidUriParameter(Status httpStatus)
 {
     return failure(httpStatus, INVALID_URI_PARAMETER_CODE, INVALID_URI_PARAMETER_TEXT);
@@ -373,6 +379,18 @@ Reply::Status Reply::energyPackNotPresent()
 {
     return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ENERGY_PACK_NOT_PRESENT_CODE,
                    ENERGY_PACK_NOT_PRESENT_TEXT);
+}
+
+Reply::Status Reply::osDriveNotErasable()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054,
+                   "This is an OS Drive. Erase cannot be performed");
+}
+
+Reply::Status Reply::osDriveNotInitializable()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054,
+                   "This is an OS Drive. Initialization cannot be performed");
 }
 
 Reply::Status Reply::osDriveNotConfirmed()

@@ -135,6 +135,9 @@ public:
     // Details :  " verb}: a request the element refuses for what it is (a
     // drive holding the operating system).
     Status operationRefusedForElement(Status httpStatus, const std::string& verb);
+    // {69637, "The Drive Group list is empty."}, 400: a dedicated hot spare
+    // requested for no drive group.
+    Status emptyDriveGroupList();
     // {5002, "Invalid URI Parameter"}: a request that names nothing to change,
     // a value out of range or a file that is no firmware image.
     Status invalidUriParameter(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
@@ -146,6 +149,11 @@ public:
     Status operationRefused(Status httpStatus, const std::string& operation);
     // 404 {4, "Energy Pack Not Present"}.
     Status energyPackNotPresent();
+    // {5054, "This is an OS Drive. Erase cannot be performed"}, 400: an
+    // erase of a drive whose logical drives carry partitions, not confirmed.
+    Status osDriveNotErasable();
+    // {5054, "This is an OS Drive. Initialization cannot be performed"}, 400.
+    Status osDriveNotInitializable();
     // 400 {5054, "This is an OS Drive. Device cannot be changed to Unconfigured
     // Good"}: a move that would destroy a drive's data, not confirmed.
     Status osDriveNotConfirmed();

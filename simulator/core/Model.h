@@ -64,6 +64,7 @@ struct Drive {
     bool epd = false;
     bool locating = false;
     bool spunDown = false;
+    bool disabledForRemoval = false; // prepared for removal (and spun down)
     bool securityCapable = false;
     bool secured = false;
     bool osPartition = false; // its disk holds the host's operating-system partition (0/8)

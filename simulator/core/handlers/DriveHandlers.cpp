@@ -312,11 +312,17 @@ std::uint16_t secureJbod(Context& ctx, const Request& req)
     return driveInfoChange(ctx, *d, "Security enabled");
 }
 
+// A secure erase of a self-encrypting drive runs as an erase; of any other
+// drive it is accepted and only reported.
 std::uint16_t eraseService(Context& ctx, const Request& req)
 {
     std::uint16_t status = kStatusOk;
     Drive* d = driveOf(ctx, req, status);
-    return d ? driveInfoChange(ctx, *d, "Erase service") : status;
+    if (d == nullptr) {
+        return status;
+    }
+    return d->securityCapable ? startOperation(ctx, *d, PdOp::Erase)
+                              : driveInfoChange(ctx, *d, "Erase service");
 }
 
 std::uint16_t removal(Context& ctx, const Request& req, bool prepare)
@@ -330,6 +336,7 @@ std::uint16_t removal(Context& ctx, const Request& req, bool prepare)
         return kStatusWrongState;
     }
     d->spunDown = prepare;
+    d->disabledForRemoval = prepare;
     ctx.raise(pdEvent(prepare ? 321 : 322, d->deviceId,
                       (prepare ? "Spun down PD " : "Spun up PD ") + std::to_string(d->deviceId)));
     return kStatusOk;

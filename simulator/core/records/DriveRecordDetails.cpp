@@ -29,6 +29,7 @@ void writeDriveDetails(const MutableRecord& r, const Controller& /*c*/, const Dr
     r.set(pdinfo::kLinkSpeed, d.sata ? kSpeed6G : kSpeed12G);
     r.set(pdinfo::kRawSize, d.coercedBlocks + kCoercionBlocks);
     r.set(pdinfo::kPowerState, d.spunDown ? 1 : 0);
+    r.set(pdinfo::kDisabledForRemoval, d.disabledForRemoval ? 1 : 0);
     r.set(pdinfo::kConnectedPorts, d.connector);
     r.set(pdinfo::kPathCount, 1);
     r.set(pdinfo::kPathStatus, 1);

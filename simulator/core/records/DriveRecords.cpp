@@ -16,7 +16,10 @@ std::uint32_t allowedOps(const Drive& d)
     std::uint32_t ops = 1u << 11; // locate
     switch (d.fwState) {
     case kPdUnconfiguredGood:
-        ops |= (1u << 3) | (1u << 12) | (1u << 18); // make bad, clear, make JBOD
+        ops |= (1u << 3) | (1u << 5) | (1u << 12) | (1u << 18); // make bad, make spare, clear, make JBOD
+        break;
+    case kPdHotSpare:
+        ops |= 1u << 6; // remove spare
         break;
     case kPdUnconfiguredBad:
         ops |= 1u << 4; // make unconfigured
@@ -39,6 +42,14 @@ std::uint32_t allowedOps(const Drive& d)
     }
     if (d.securityCapable && !d.secured) {
         ops |= 1u << 28;
+    }
+    if (d.fwState == kPdUnconfiguredGood && !d.disabledForRemoval) {
+        ops |= 1u << 27; // prepare for removal
+    }
+    if (d.erase.active) {
+        ops |= 1u << 25; // stop the erase
+    } else if (d.fwState == kPdUnconfiguredGood) {
+        ops |= d.securityCapable ? (1u << 17) : (1u << 24); // secure erase (reprovision) or erase
     }
     return ops;
 }
@@ -95,6 +106,8 @@ Bytes buildPdInfo(const Controller& c, const Drive& d)
     r.setText(pdinfo::kInquiryRevision, d.revision);
     r.set(pdinfo::kFwState, d.fwState);
     r.set(pdinfo::kIsForeign, d.foreign ? 1 : 0);
+    r.set(pdinfo::kIsGlobalSpare, d.fwState == kPdHotSpare && d.dedicatedArrays.empty() ? 1 : 0);
+    r.set(pdinfo::kIsSpare, d.fwState == kPdHotSpare && !d.dedicatedArrays.empty() ? 1 : 0);
     r.set(pdinfo::kConnectorIndex0, d.connector);
     r.set(pdinfo::kConnectorIndex1, 0xFF);
     r.set(pdinfo::kPathPort0, d.connector);

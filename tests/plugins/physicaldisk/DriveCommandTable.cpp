@@ -194,7 +194,7 @@ int readConfigAfterImport(std::uint32_t, std::uint8_t, void** out, const char* s
     if (const int status = command("readConfigAfterImport", serverId)) {
         return status;
     }
-    *out = handOut(Bytes(64, 0));
+    *out = handOut(state().importedConfiguration.empty() ? Bytes(64, 0) : state().importedConfiguration);
     return 0;
 }
 
@@ -273,6 +273,13 @@ int driveCommand(std::uint32_t, std::uint16_t deviceId, std::uint16_t sequence, 
 }
 
 const char* const SECURE_JBOD = "secureJBOD";
+const char* const PREPARE_REMOVAL = "preparePhysicalDeviceRemoval";
+const char* const STOP_ERASE = "stopPhysicalDeviceErase";
+const char* const ERASE_REPROVISION = "startPhysicalDeviceEraseReprovision";
+const char* const ERASE_RECOVERY = "startPhysicalDeviceEraseRecovery";
+const char* const MAKE_GLOBAL_SPARE = "makeGlobalHotSpare";
+const char* const REMOVE_SPARE = "removeHotSpare";
+const char* const UNDO_REMOVAL = "undoPhysicalDeviceRemoval";
 const char* const START_CLEAR = "startPDClear";
 const char* const STOP_CLEAR = "stopPDClear";
 const char* const START_REBUILD = "startRebuild";
@@ -314,6 +321,50 @@ int deleteLogicalDrive(std::uint32_t, std::uint8_t targetId, std::uint8_t flag, 
                        const char*)
 {
     return sendCommand("deleteLogicalDrive " + std::to_string(targetId), std::to_string(flag), serverId);
+}
+
+int startLocate(std::uint32_t, std::uint16_t deviceId, std::uint8_t seconds, const char* serverId,
+                const char*)
+{
+    return sendCommand("startPhysicalDeviceLocate", std::to_string(deviceId) + " " + std::to_string(seconds),
+                       serverId);
+}
+
+int stopLocate(std::uint32_t, std::uint16_t deviceId, const char* serverId, const char*)
+{
+    return sendCommand("stopPhysicalDeviceLocate", std::to_string(deviceId), serverId);
+}
+
+int startErase(std::uint32_t, std::uint16_t deviceId, std::uint8_t mode, const char* serverId, const char*)
+{
+    return sendCommand("startPhysicalDeviceErase", std::to_string(deviceId) + " " + std::to_string(mode),
+                       serverId);
+}
+
+int startLogicalErase(std::uint32_t, std::uint8_t targetId, std::uint8_t mode, std::uint8_t remove,
+                      const char* serverId, const char*)
+{
+    return sendCommand("startLogicalDeviceErase",
+                       std::to_string(targetId) + " " + std::to_string(mode) + " " + std::to_string(remove),
+                       serverId);
+}
+
+int stopLogicalErase(std::uint32_t, std::uint16_t targetId, std::uint16_t sequence, const char* serverId,
+                     const char*)
+{
+    return sendCommand("stopLogicalDeviceErase", std::to_string(targetId) + " " + std::to_string(sequence),
+                       serverId);
+}
+
+int makeDedicatedSpare(std::uint32_t, std::uint16_t deviceId, std::uint16_t sequence, std::uint8_t count,
+                       const std::uint16_t* refs, const char* serverId, const char*)
+{
+    std::string arguments =
+        std::to_string(deviceId) + " " + std::to_string(sequence) + " " + std::to_string(count);
+    for (std::uint8_t i = 0; i < count; ++i) {
+        arguments += " " + std::to_string(refs[i]);
+    }
+    return sendCommand("makeDedicatedHotSpare", arguments, serverId);
 }
 
 const char* errorDesc(std::uint32_t status)
@@ -365,6 +416,19 @@ _COMMAND_HELPER_INFO makeTable()
     table.startCopyback = startCopyback;
     table.convertPDToEPD = convertToEpd;
     table.deleteLogicalDrive = deleteLogicalDrive;
+    table.startPhysicalDeviceLocate = startLocate;
+    table.stopPhysicalDeviceLocate = stopLocate;
+    table.preparePhysicalDeviceRemoval = driveCommand<&PREPARE_REMOVAL>;
+    table.undoPhysicalDeviceRemoval = driveCommand<&UNDO_REMOVAL>;
+    table.startPhysicalDeviceErase = startErase;
+    table.stopPhysicalDeviceErase = driveCommand<&STOP_ERASE>;
+    table.startPhysicalDeviceEraseReprovision = driveCommand<&ERASE_REPROVISION>;
+    table.startPhysicalDeviceEraseRecovery = driveCommand<&ERASE_RECOVERY>;
+    table.startLogicalDeviceErase = startLogicalErase;
+    table.stopLogicalDeviceErase = stopLogicalErase;
+    table.makeGlobalHotSpare = driveCommand<&MAKE_GLOBAL_SPARE>;
+    table.makeDedicatedHotSpare = makeDedicatedSpare;
+    table.removeHotSpare = driveCommand<&REMOVE_SPARE>;
     table.getErrorDesc = errorDesc;
     return table;
 }

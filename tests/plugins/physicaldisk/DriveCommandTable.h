@@ -34,6 +34,7 @@ struct DriveCommandState {
     Bytes patrolStatus;
     std::uint32_t allowedOptions = 0;
     Bytes configuration;                         // handed out as allocated when not empty
+    Bytes importedConfiguration;                 // the same, for the configuration after import
     std::map<std::uint8_t, Bytes> logicalDrives; // LDInfo by target id
     Bytes distribution;
     std::map<std::uint8_t, Bytes> partitions; // by the target id the read names

@@ -1,5 +1,7 @@
 #include "DriveFixture.h"
 
+#include "NeighbourStandIns.h"
+
 #include "http/FCGIHTTPCommand.h"
 #include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
@@ -99,6 +101,7 @@ std::vector<std::string> Answer::names(const json::Object& object)
 void DriveFixture::SetUp()
 {
     state() = DriveCommandState();
+    neighbours() = Neighbours();
     m_table.reset(new plugins::support::ScopedCommandTable(driveCommandTable()));
     m_session = launcher::SessionManager::get_instance()->createSession("full", utils::System::FULLACCESS);
     m_readOnlySession =

@@ -53,23 +53,8 @@ TEST(PhysicalDiskRoutes, TwentySevenRowsInTheirOrder)
         EXPECT_EQ(expected[i].first, routes[i].verb) << i;
         EXPECT_EQ(expected[i].second, routes[i].uriTemplate) << i;
         EXPECT_TRUE(routes[i].sessionNeeded) << i;
-        // Written so far: the drive, its support information, the controller's
-        // list and the operations REBUILD, PATROL-READ, COPYBACK, STATE-CHANGE,
-        // CLEAR and SECURITY.
-        const std::vector<std::size_t> written = {0, 1, 4, 5, 6, 7, 12, 13, 14, 15, 20, 21, 22, 23};
-        EXPECT_EQ(std::find(written.begin(), written.end(), i) != written.end(), routes[i].handler != nullptr)
-            << i;
+        EXPECT_TRUE(routes[i].handler != nullptr) << i;
     }
-}
-
-class UnwrittenRows : public DriveFixture {};
-
-TEST_F(UnwrittenRows, AnswerNotFoundWithoutACommand)
-{
-    addDrive(8);
-    EXPECT_EQ(404, get("/servers/0/controllers/0/physicalDevices/8/operations").status);
-    EXPECT_EQ(404, get("/servers/0/controllers/0/physicalDevices/8/operations/LOCATE").status);
-    EXPECT_EQ(0, state().commands);
 }
 
 } // namespace

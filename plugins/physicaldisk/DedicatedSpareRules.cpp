@@ -1,0 +1,347 @@
+#include "plugins/physicaldisk/DedicatedSpareRules.h"
+
+#include "plugins/physicaldisk/DocumentMembers.h"
+#include "plugins/physicaldisk/DriveTypes.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace plugins {
+namespace physicaldisk {
+
+using drovex::ConstRecord;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+constexpr std::uint8_t kRotating = 0;
+constexpr std::uint8_t kSsd = 1;
+constexpr std::uint8_t kSsmFlash = 2;
+constexpr std::uint8_t kEncryptionFde = 1;
+constexpr std::uint8_t kEncryptionNone = 0;
+constexpr std::uint16_t kNoArray = 255;
+constexpr int kHttpOk = 200;
+
+bool refuse(const char* why)
+{
+    utils::formatted_log_t(utils::DEBUG, why);
+    return false;
+}
+
+int readDrive(const DriveContext& context, std::uint16_t deviceId, Bytes& pd)
+{
+    pd.assign(drovex::pdinfo::kSize, 0);
+    return context.table.getPhysicalDeviceInfo(context.controllerId, deviceId, pd.data(),
+                                               context.serverId.c_str(), context.sessionId.c_str());
+}
+
+int readLogicalDrive(const DriveContext& context, std::uint8_t targetId, Bytes& ld)
+{
+    ld.assign(drovex::ldinfo::kSize, 0);
+    return context.table.getLogicalDriveInfo(context.controllerId, targetId, ld.data(),
+                                             context.serverId.c_str(), context.sessionId.c_str());
+}
+
+ConstRecord view(const Bytes& bytes)
+{
+    return ConstRecord(bytes.data(), bytes.size());
+}
+
+// The candidate is busy or no unconfigured-good drive the controller uses:
+// the controller decides, the rules are not applied.
+bool skipsRules(const ConstRecord& candidate)
+{
+    using namespace drovex::pdinfo;
+    const auto active = candidate.get(kProgActive);
+    return (active & drovex::kPdProgRebuild) != 0 ||
+           (candidate.get(kProgPause) & drovex::kPdProgRebuild) != 0 ||
+           (active & drovex::kPdProgCopyback) != 0 || (active & drovex::kPdProgErase) != 0 ||
+           candidate.get(kFwState) != drovex::kPdUnconfiguredGood || candidate.get(kUnusable) != 0;
+}
+
+// Encryption and protection information of the group's first virtual drive.
+bool passesEncryptionAndProtection(const ConstRecord& ld, const ConstRecord& candidate, bool fdeOnlyGroup)
+{
+    const auto encryption = ld.get(drovex::ldinfo::kEncryptionType);
+    if (!candidate.flag(drovex::pdinfo::kFdeCapable)) {
+        if (encryption == kEncryptionFde) {
+            return refuse("nEncryptionType == BK_LD_ENCRYPTION_TYPE_FDE is true so returning");
+        }
+        if (fdeOnlyGroup && encryption == kEncryptionNone) {
+            return refuse("isFDEOnlyDriveGroup (PDArray, strCtrlId) && nEncryptionType == "
+                          "BK_LD_ENCRYPTION_TYPE_NONE is true so returning");
+        }
+    }
+    if (!candidate.flag(drovex::pdinfo::kPiEligible) && ld.get(drovex::ldinfo::kPiType) != 0) {
+        return refuse("ldInfo.ldConfig.params.piType is true so returning");
+    }
+    return true;
+}
+
+// Every member passes the member rule; a member that cannot be read leaves
+// the group eligible.
+bool membersPass(const DriveContext& context, const std::vector<std::uint16_t>& members,
+                 const ConstRecord& ctrl, const ConstRecord& candidate)
+{
+    for (std::uint16_t deviceId : members) {
+        Bytes member;
+        if (readDrive(context, deviceId, member) != 0) {
+            return true;
+        }
+        if (memberRefuses(view(member), candidate, ctrl)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sizeFits(const ConstRecord& candidate, const support::ArrayRecordView& array)
+{
+    if (candidate.get(drovex::pdinfo::kCoercedSize) < array.blocksPerDrive()) {
+        return refuse(array.extended()
+                          ? "bkPDInfo.coercedSize < pConfigData->arrayExt[a].size is true so returning"
+                          : "bkPDInfo.coercedSize < pConfigData->array[a].size is true so returning");
+    }
+    return true;
+}
+
+// "properties"."<name>" of every element of `values` that is an object.
+std::vector<double> propertyOfEach(const json::Array& values, const char* name)
+{
+    std::vector<double> result;
+    for (const json::UnknownElement& element : values) {
+        if (element.Is<json::Object>()) {
+            result.push_back(numberIn(objectIn(element.CastTo<json::Object>(), "properties"), name));
+        }
+    }
+    return result;
+}
+
+std::string groupPath(const DriveContext& context, const std::string& controllerText,
+                      const std::string& group, const char* resource)
+{
+    return support::childPath(
+        {"servers", context.serverId, "controllers", controllerText, "driveGroups", group, resource});
+}
+
+} // namespace
+
+bool memberRefuses(const ConstRecord& member, const ConstRecord& candidate, const ConstRecord& ctrl)
+{
+    using namespace drovex::ctrlinfo;
+    const auto m = member.get(drovex::pdinfo::kMediaType);
+    const auto c = candidate.get(drovex::pdinfo::kMediaType);
+    const bool otherInterface = getDriveType(member) != getDriveType(candidate);
+    bool refused = false;
+    if (m == kRotating && c == kRotating) {
+        refused = !ctrl.flag(kPdMixSupportAllowMixInLD) && otherInterface;
+    } else if ((m == kRotating && c == kSsd) || (m == kSsd && c == kRotating)) {
+        refused = !ctrl.flag(kPdMixSupportAllowMixSSDHDDInLD);
+    } else if (m == kSsd && c == kSsd) {
+        refused = !ctrl.flag(kPdMixSupportAllowSSDMixInLD) && otherInterface;
+    } else if ((m == kSsmFlash) != (c == kSsmFlash)) {
+        refused = true;
+    }
+    if (refused) {
+        utils::formatted_log_t(utils::DEBUG, "the member's media or interface refuses the drive");
+        return true;
+    }
+    if (member.get(drovex::pdinfo::kUserDataBlockSize) != candidate.get(drovex::pdinfo::kUserDataBlockSize)) {
+        utils::formatted_log_t(utils::DEBUG, "pdInfo.userDataBlockSize != bkPDInfo.userDataBlockSize");
+        return true;
+    }
+    return false;
+}
+
+bool isEligibleForDedicatedSpare(const DriveContext& context, std::uint8_t targetId,
+                                 const support::ConfigDataView& config, const ConstRecord& ctrl,
+                                 const ConstRecord& candidate)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isPDEligibleforDHSP_");
+    // 2. The array of the virtual drive's first span, by its own reference.
+    std::uint16_t reference = kNoArray;
+    for (std::size_t l = 0; l < config.logicalDriveCount(); ++l) {
+        if (config.logicalDrive(l).targetId() == targetId) {
+            reference = config.logicalDrive(l).span(0).arrayRef;
+            break;
+        }
+    }
+    support::ArrayRecordView array;
+    if (reference == kNoArray || !config.findArray(reference, array)) {
+        return false;
+    }
+    // 3.
+    utils::formatted_log_t(utils::DEBUG, "nPdOfDgId:%1%") % array.deviceId(0);
+    // 4.
+    if (skipsRules(candidate)) {
+        return true;
+    }
+    // 5-7. The virtual drive.
+    Bytes ld;
+    const int status = readLogicalDrive(context, targetId, ld);
+    utils::formatted_log_t(utils::DEBUG, "nReturnValue for getLogicalDriveInfo:%1%") % status;
+    if (status != 0) {
+        return false;
+    }
+    if (view(ld).get(drovex::ldinfo::kPrimaryRaidLevel) < 1) {
+        return refuse("bkLdInfo.ldConfig.params.PRL < 1 is true so returning");
+    }
+    if ((view(ld).get(drovex::ldinfo::kProgActive) & drovex::kLdProgRecon) != 0) {
+        return refuse("ldInfo.progInfo.active.recon is true so returning");
+    }
+    // 8-10.
+    if (!sizeFits(candidate, array) || !passesEncryptionAndProtection(view(ld), candidate, false)) {
+        return false;
+    }
+    // 12. The short form compares the first member only.
+    std::vector<std::uint16_t> members;
+    const std::size_t count =
+        array.extended() ? array.driveCount() : std::min<std::size_t>(1, array.driveCount());
+    for (std::size_t slot = 0; slot < count; ++slot) {
+        members.push_back(array.deviceId(slot));
+    }
+    return membersPass(context, members, ctrl, candidate);
+}
+
+bool isEligibleForDedicatedSpare(const DriveContext& context, const std::string& controllerText,
+                                 const json::Object& driveGroup, const ConstRecord& ctrl,
+                                 const ConstRecord& candidate, const DocumentFetch& fetch)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isPDEligibleforDHSP");
+    // 1, 2. The group's virtual drives; a group without one is refused.
+    const std::string group = textIn(objectIn(objectIn(driveGroup, "value"), "properties"), "displayId");
+    json::Object answer;
+    const int httpStatus = fetch(groupPath(context, controllerText, group, "virtualDrives"), answer);
+    utils::formatted_log_t(utils::DEBUG, "httpStatus in isPDEligibleforDHSP for VIRTUAL_DRIVE_S:%1%") %
+        httpStatus;
+    const json::Array virtualDrives = arrayIn(answer, "values");
+    const std::vector<double> targets = propertyOfEach(virtualDrives, "targetId");
+    if (targets.empty()) {
+        return refuse("the drive group has no virtual drive");
+    }
+    // 4, 5.
+    const PredicateContext predicates{&context.table, context.controllerId, context.serverId,
+                                      context.sessionId};
+    if (isCSATorvane(predicates, ctrl, virtualDrives)) {
+        return refuse("isCSATorvanen true so returning");
+    }
+    if (isSSCD(predicates, virtualDrives) && (!isSSDDrive(candidate) || isIneligibleForSSCD(candidate))) {
+        return refuse("isSSDDrive ( bkPDInfo ) && isIneligibleForSSCD ( bkPDInfo ) is true so returning");
+    }
+    // 6. Every virtual drive is redundant.
+    Bytes ld;
+    for (double target : targets) {
+        if (readLogicalDrive(context, static_cast<std::uint8_t>(static_cast<long long>(target)), ld) != 0) {
+            return false;
+        }
+        if (view(ld).get(drovex::ldinfo::kPrimaryRaidLevel) < 1) {
+            return refuse("ldInfo.ldConfig.params.PRL < 1 is true so returning");
+        }
+    }
+    // 7. The first virtual drive.
+    const auto first = static_cast<std::uint8_t>(static_cast<long long>(targets.front()));
+    if (readLogicalDrive(context, first, ld) != 0) {
+        return false;
+    }
+    if ((view(ld).get(drovex::ldinfo::kProgActive) & drovex::kLdProgRecon) != 0) {
+        return refuse("ldInfo.progInfo.active.recon is true so returning");
+    }
+    // 8-11. The size of the arrays the first virtual drive starts on.
+    {
+        support::RepositoryBlock block(context.table.freeConfigurationData);
+        if (context.table.getConfigurationData(context.controllerId, block.out(), context.serverId.c_str(),
+                                               context.sessionId.c_str()) != 0) {
+            return false;
+        }
+        const support::ConfigDataView config = block.configuration();
+        for (std::size_t l = 0; l < config.logicalDriveCount(); ++l) {
+            if (config.logicalDrive(l).targetId() != first) {
+                continue;
+            }
+            support::ArrayRecordView array;
+            if (!config.findArray(config.logicalDrive(l).span(0).arrayRef, array) ||
+                !sizeFits(candidate, array)) {
+                return false;
+            }
+        }
+    }
+    // 13-15. Encryption and protection, with the group's drives.
+    answer = json::Object();
+    fetch(groupPath(context, controllerText, group, "physicalDevices"), answer);
+    const json::Array drives = arrayIn(answer, "values");
+    if (!passesEncryptionAndProtection(view(ld), candidate,
+                                       !candidate.flag(drovex::pdinfo::kFdeCapable) &&
+                                           isFDEOnlyDriveGroup(predicates, drives))) {
+        return false;
+    }
+    // 16-18. The members.
+    std::vector<std::uint16_t> members;
+    for (double deviceId : propertyOfEach(drives, "deviceId")) {
+        members.push_back(static_cast<std::uint16_t>(static_cast<long long>(deviceId)));
+    }
+    return membersPass(context, members, ctrl, candidate);
+}
+
+std::vector<std::uint16_t> eligibleSpanReferences(const DriveContext& context,
+                                                  const std::string& controllerText,
+                                                  const json::Array& driveGroups, const ConstRecord& ctrl,
+                                                  const ConstRecord& candidate, const DocumentFetch& fetch)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::PhysicalDiskPlugin::getEligibleDGsforDHSPWithSpan");
+    std::vector<std::uint16_t> references;
+    // 3. The configuration must be readable.
+    {
+        support::RepositoryBlock block(context.table.freeConfigurationData);
+        if (context.table.getConfigurationData(context.controllerId, block.out(), context.serverId.c_str(),
+                                               context.sessionId.c_str()) != 0) {
+            utils::formatted_log_t(utils::DEBUG, "getConfigurationData is failed so returning");
+            return references;
+        }
+    }
+    // 4. The array-helper document.
+    json::Object helper;
+    if (fetch(support::childPath({"servers", context.serverId, "controller", controllerText, "arrayhelper"}),
+              helper) != kHttpOk) {
+        utils::formatted_log_t(utils::DEBUG, "get ArrayHelper is failed so returning");
+        return references;
+    }
+    const json::Array& groups = arrayIn(helper, "driveGroup");
+    // 5. Every element whose name is the named group's number.
+    for (const json::UnknownElement& named : driveGroups) {
+        if (!named.Is<json::Object>()) {
+            continue;
+        }
+        const json::Object& answer = named.CastTo<json::Object>();
+        const int number =
+            std::atoi(textIn(objectIn(objectIn(answer, "value"), "properties"), "displayId").c_str());
+        for (const json::UnknownElement& element : groups) {
+            if (!element.Is<json::Object>()) {
+                continue;
+            }
+            const json::Object& group = element.CastTo<json::Object>();
+            if (static_cast<long long>(numberIn(group, "name")) != number ||
+                !isEligibleForDedicatedSpare(context, controllerText, answer, ctrl, candidate, fetch)) {
+                continue;
+            }
+            for (const json::UnknownElement& span : arrayIn(group, "span")) {
+                if (span.Is<json::Object>()) {
+                    references.push_back(static_cast<std::uint16_t>(
+                        static_cast<long long>(numberIn(span.CastTo<json::Object>(), "arrayRef"))));
+                }
+            }
+        }
+    }
+    return references;
+}
+
+} // namespace physicaldisk
+} // namespace plugins

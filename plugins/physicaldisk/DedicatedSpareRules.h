@@ -1,0 +1,64 @@
+#pragma once
+
+// Whether a drive (the candidate) may serve a drive group as a dedicated hot
+// spare, and the array references of the named drive groups it may serve.
+//
+// Two variants of the rules: one over the controller's configuration and
+// one virtual drive of the group (the SPARE descriptor asks it for every
+// native drive group), one over the group's documents read in process (the
+// dedicated CREATE asks it for each drive group it names). A drive group
+// without virtual drives is never eligible; a member drive whose record
+// cannot be read leaves the group eligible (a degraded group names its
+// missing member as device 0xFFFF, and the controller decides on the
+// command itself).
+
+#include "plugins/physicaldisk/DriveContext.h"
+#include "plugins/support/ConfigDataView.h"
+
+#include "controllerlib/RecordAccess.h"
+#include "json/Elements.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace plugins {
+namespace physicaldisk {
+
+// Runs an in-process GET of `path` (no prefix) into `answer`; the HTTP status.
+using DocumentFetch = std::function<int(const std::string& path, json::Object& answer)>;
+
+// The member rule: true when `member` keeps `candidate` out of its group
+// (media kinds the controller does not mix, interfaces it does not mix,
+// other logical block sizes). `ctrl` is the controller record.
+HUBREX_EXPORT bool memberRefuses(const drovex::ConstRecord& member, const drovex::ConstRecord& candidate,
+                                 const drovex::ConstRecord& ctrl);
+
+// The configuration variant: the group of the virtual drive `targetId`.
+HUBREX_EXPORT bool isEligibleForDedicatedSpare(const DriveContext& context, std::uint8_t targetId,
+                                               const support::ConfigDataView& config,
+                                               const drovex::ConstRecord& ctrl,
+                                               const drovex::ConstRecord& candidate);
+
+// The document variant: `driveGroup` is the answer of the drive-group
+// resource ("value"."properties"."displayId" names the group);
+// `controllerText` the controller as the request's path gives it.
+HUBREX_EXPORT bool isEligibleForDedicatedSpare(const DriveContext& context, const std::string& controllerText,
+                                               const json::Object& driveGroup,
+                                               const drovex::ConstRecord& ctrl,
+                                               const drovex::ConstRecord& candidate,
+                                               const DocumentFetch& fetch);
+
+// The array references, span by span, of every drive group of the
+// array-helper document that one of `driveGroups` (drive-group answers)
+// names and that the candidate may serve; empty when the configuration or
+// the array-helper document cannot be read.
+HUBREX_EXPORT std::vector<std::uint16_t>
+eligibleSpanReferences(const DriveContext& context, const std::string& controllerText,
+                       const json::Array& driveGroups, const drovex::ConstRecord& ctrl,
+                       const drovex::ConstRecord& candidate, const DocumentFetch& fetch);
+
+} // namespace physicaldisk
+} // namespace plugins

@@ -1,0 +1,113 @@
+// The drives of one drive group of a controller, each as its full drive
+// document, in span order. The group and its drives come from the
+// controller's array scan (native or, for an identifier "f<n>", foreign).
+#include "plugins/physicaldisk/DocumentMembers.h"
+#include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+using namespace physicaldisk;
+
+namespace {
+
+const char* const DRIVE_GROUP_ID = "{drivegroup_id}";
+constexpr double kEmptySlot = 65535;
+// Positions of groups, spans and drives are 8 bits wide.
+constexpr std::size_t kMaxPositions = 256;
+
+// The position of the group whose "displayValue" is `id`; false when none.
+bool findGroup(const json::Array& groups, const std::string& id, std::size_t& position)
+{
+    for (std::size_t i = 0; i < groups.Size() && i < kMaxPositions; ++i) {
+        const json::Object& group = objectAt(groups, i);
+        if (group.Find("displayValue") != group.end() && textIn(group, "displayValue") == id) {
+            position = static_cast<std::size_t>(numberIn(group, "name"));
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(const ParameterMap& params,
+                                                                            const json::Object& /*request*/,
+                                                                            json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::PhysicalDiskPlugin::getDriveGroupPhysicalDevices");
+    support::Reply reply(response);
+    return reply.guard([&]() {
+        // 2. The command table.
+        if (support::commandTable() == nullptr) {
+            return reply.repositoryNotInitialized();
+        }
+        // 3-6. The path values; the drive-group id need not be numeric.
+        const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+        const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+        const std::string groupId = support::pathValue(params, DRIVE_GROUP_ID);
+        std::string serverId;
+        std::uint16_t controllerId = 0;
+        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+            !support::readControllerId(params, reply, controllerId)) {
+            return reply.status();
+        }
+        if (groupId.empty()) {
+            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        }
+        // 7. The scan, foreign for an "f" identifier.
+        std::string scan =
+            support::childPath({"servers", serverId, "controller", controllerText, "arrayhelper"});
+        if (groupId[0] == 'f') {
+            scan += "?foreign=1";
+        }
+        json::Object document;
+        support::getChild(*this, scan, json::Object(), document);
+        // 8, 9.
+        json::Array& values = response["values"];
+        const std::string session = support::sessionIdText(*getHTTPCommand());
+        // 10, 11.
+        const json::Array& groups = arrayIn(document, "driveGroup");
+        std::size_t position = 0;
+        if (!findGroup(groups, groupId, position)) {
+            throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
+        }
+        // 12. The drives, span by span; empty slots are left out.
+        const json::Array& spans = arrayIn(objectAt(groups, position), "span");
+        for (std::size_t s = 0; s < spans.Size() && s < kMaxPositions; ++s) {
+            const json::Array& drives = arrayIn(objectAt(spans, s), "participatingDrives");
+            for (std::size_t k = 0; k < drives.Size() && k < kMaxPositions; ++k) {
+                const double deviceId = numberIn(objectAt(drives, k), "deviceId");
+                if (deviceId == kEmptySlot || deviceId < 0 || deviceId > kEmptySlot) {
+                    continue;
+                }
+                const std::string id = std::to_string(static_cast<unsigned>(deviceId));
+                const std::string driveUri = prefix + "/" + JsonConstants::SERVERS + "/" + serverId + "/" +
+                                             JsonConstants::CONTROLLERS + "/" + controllerText + "/" +
+                                             JsonConstants::PHYSICAL_DEVICES + "/" + id;
+                values.Insert(driveResource(driveUri, serverId, controllerId,
+                                            static_cast<std::uint16_t>(deviceId), session));
+            }
+        }
+        // 13.
+        const std::size_t count = values.Size();
+        reply.success();
+        response["count"] = json::UInt64(count);
+        return reply.status();
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,137 @@
+// The LOCATE operation of a drive: start the controller's locate of the drive
+// for a number of seconds, or stop it. No state is visible afterwards.
+#include "plugins/physicaldisk/ControllerKind.h"
+#include "plugins/physicaldisk/DriveOperation.h"
+#include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+namespace plugins {
+
+using constants::JsonConstants;
+using namespace physicaldisk;
+
+namespace {
+
+const char* const BK_GENERATION = "BK";
+constexpr double kMaxLocateSeconds = 255;
+
+// The locate time of a START: "parameters"."locateTimeInSec", 0 when absent
+// or no number; a negative time is not valid.
+struct LocateTime {
+    bool valid;
+    std::uint8_t seconds;
+};
+
+LocateTime locateTimeOf(const json::Object& request)
+{
+    const json::Object::const_iterator parameters = request.Find(JsonConstants::PARAMETERS);
+    if (parameters == request.end()) {
+        return {true, 0};
+    }
+    const json::Object& values = parameters->element;
+    const json::Object::const_iterator time = values.Find(JsonConstants::LOCATE_TIME_IN_SEC);
+    if (time == values.end()) {
+        return {true, 0};
+    }
+    double seconds = 0;
+    if (time->element.Is<json::Number>()) {
+        seconds = time->element.CastTo<json::Number>().Value();
+    } else if (time->element.Is<json::UInt64>()) {
+        seconds = static_cast<double>(time->element.CastTo<json::UInt64>().Value());
+    }
+    // Compared as a number first: a value such as 1e300 fits no integer.
+    if (seconds < 0) {
+        return {false, 0};
+    }
+    if (!(seconds < kMaxLocateSeconds)) {
+        return {true, static_cast<std::uint8_t>(kMaxLocateSeconds)};
+    }
+    return {true, static_cast<std::uint8_t>(seconds)};
+}
+
+} // namespace
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskLocateOperation(const ParameterMap& params,
+                                                                              const json::Object& /*request*/,
+                                                                              json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskLocateOperation";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return guardAll(reply, name, [&]() {
+        // 2-6. The opening.
+        DriveRequest drive;
+        if (!openDriveRequest(*getHTTPCommand(), params, Opening::Get, reply, drive)) {
+            return reply.status();
+        }
+        // 7. The generation name; a failed read leaves it empty.
+        std::string generation;
+        controllerGeneration(drive.context(), generation);
+        // 8.
+        Bytes pd;
+        if (!readDrive(drive, reply, pd)) {
+            return reply.status();
+        }
+        // 9. Both actions or neither.
+        const bool allowed = drive.fullAccess && view(pd).flag(drovex::pdinfo::kAllowLocate);
+        // 10, 11.
+        json::Object value = descriptorHead(drive);
+        if (generation == BK_GENERATION) {
+            value[JsonConstants::PARAMETERS][JsonConstants::MAX_LOCATE_TIME_IN_SEC] =
+                json::Number(launcher::Preferences::get_instance()->getDriveLocateTimeInterval());
+        }
+        json::Object properties = operationProperties(
+            JsonConstants::TYPE_LOCATE, {JsonConstants::ACTION_START, JsonConstants::ACTION_STOP});
+        writeNoneState(properties, {allowed, allowed});
+        value[JsonConstants::PROPERTIES] = properties;
+        // 12.
+        return answerDescriptor(reply, response, value);
+    });
+}
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskLocateOperation(const ParameterMap& params,
+                                                                              const json::Object& request,
+                                                                              json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::setPhysicalDiskLocateOperation";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return guardAll(reply, name, [&]() {
+        // 2-6. The opening, the repository before the template values; the
+        // drive record proves that the controller knows the drive.
+        DriveRequest drive;
+        Bytes pd;
+        if (!openDriveRecord(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive, pd)) {
+            return reply.status();
+        }
+        // 7.
+        const std::string action = actionOf(request);
+        const char* const server = drive.serverId.c_str();
+        const char* const session = drive.session.c_str();
+        if (action == JsonConstants::ACTION_START) {
+            // 8. The time travels as one byte: above 255 seconds is 255.
+            const LocateTime time = locateTimeOf(request);
+            if (!time.valid) {
+                return reply.operationNotAllowed();
+            }
+            return answerResult(drive, reply,
+                                drive.table->startPhysicalDeviceLocate(drive.controllerId, drive.deviceId,
+                                                                       time.seconds, server, session));
+        }
+        if (action == JsonConstants::ACTION_STOP) {
+            // 9.
+            return answerResult(
+                drive, reply,
+                drive.table->stopPhysicalDeviceLocate(drive.controllerId, drive.deviceId, server, session));
+        }
+        // 10.
+        return reply.operationNotAllowed();
+    });
+}
+
+} // namespace plugins

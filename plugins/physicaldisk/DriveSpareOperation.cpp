@@ -1,0 +1,229 @@
+// The SPARE operation of a drive: make it a global hot spare or a dedicated
+// hot spare of chosen drive groups, and remove it as a spare.
+#include "plugins/physicaldisk/ControllerKind.h"
+#include "plugins/physicaldisk/DedicatedSpareRules.h"
+#include "plugins/physicaldisk/DocumentMembers.h"
+#include "plugins/physicaldisk/DriveOperation.h"
+#include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+#include <algorithm>
+#include <limits>
+#include <sstream>
+
+namespace plugins {
+
+using constants::JsonConstants;
+using namespace physicaldisk;
+
+namespace {
+
+const char* const BK_GENERATION = "BK";
+const char* const FOREIGN = "FOREIGN";
+constexpr std::uint16_t kNoDriveGroup = 255;
+
+// The drive-group number of a link: the last path segment (after the
+// configured prefix) that begins with a 16-bit number; 255 when none does.
+std::uint16_t driveGroupNumberOf(const std::string& link)
+{
+    std::uint16_t number = kNoDriveGroup;
+    std::istringstream pieces(utils::Conversion::trimPrefixURI(link));
+    std::string piece;
+    while (std::getline(pieces, piece, '/')) {
+        std::istringstream in(piece);
+        std::uint16_t value = 0;
+        if (in >> value) {
+            number = value;
+        }
+    }
+    return number;
+}
+
+// The target id of a drive group of the array-helper document; false for a
+// group without virtual drives.
+bool firstTargetId(const json::Object& group, std::uint8_t& targetId)
+{
+    const json::Array& info = arrayIn(group, "logicalDriveInfo");
+    if (info.Empty() || objectAt(info, 0).Find("targetId") == objectAt(info, 0).end()) {
+        return false;
+    }
+    targetId = static_cast<std::uint8_t>(static_cast<long long>(numberIn(objectAt(info, 0), "targetId")));
+    return true;
+}
+
+} // namespace
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskSpareOperation(const ParameterMap& params,
+                                                                             const json::Object& /*request*/,
+                                                                             json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskSpareOperation";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return guardAll(reply, name, [&]() {
+        // 2-7. The opening, the controller and the drive records.
+        DriveRequest drive;
+        Bytes ctrl;
+        Bytes pd;
+        if (!openDescriptor(*getHTTPCommand(), params, reply, drive, ctrl, pd)) {
+            return reply.status();
+        }
+        // 8.
+        json::Object value = descriptorHead(drive);
+        json::Object properties = operationProperties(
+            JsonConstants::TYPE_SPARE, {JsonConstants::ACTION_CREATE, JsonConstants::ACTION_REMOVE});
+        utils::formatted_log_t(utils::DEBUG, "bkPDInfo.allowedOps.makeSpare = %1%") %
+            view(pd).flag(drovex::pdinfo::kAllowMakeSpare);
+        std::vector<bool> allowed = {false, false};
+        json::Array spareTypes;
+        json::Array driveGroups;
+        if (view(pd).flag(drovex::pdinfo::kAllowMakeSpare)) {
+            // 9. Global always; dedicated for the native drive groups it suits.
+            allowed = {drive.fullAccess, false};
+            spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_GLOBAL));
+            support::RepositoryBlock block(drive.table->freeConfigurationData);
+            const bool configured =
+                drive.table->getConfigurationData(drive.controllerId, block.out(), drive.serverId.c_str(),
+                                                  drive.session.c_str()) == 0;
+            json::Object helper;
+            const Status helperStatus =
+                support::getChild(*this,
+                                  support::childPath({"servers", drive.serverId, "controller",
+                                                      drive.controllerText, "arrayHelper"}),
+                                  json::Object(), helper);
+            if (helperStatus != http::HTTPCommand::HTTP_SUCCESS_OK) {
+                return reply.childFailure(helperStatus);
+            }
+            const json::Array& groups = helper["driveGroup"];
+            utils::formatted_log_t(utils::DEBUG, "iCount:%1%") % groups.Size();
+            const std::string groupBase = launcher::Preferences::get_instance()->get_uri_prefix() + "/" +
+                                          JsonConstants::SERVERS + "/" + drive.serverId + "/" +
+                                          JsonConstants::CONTROLLERS + "/" + drive.controllerText + "/" +
+                                          JsonConstants::DRIVE_GROUPS + "/";
+            for (std::size_t i = 0; configured && i < groups.Size(); ++i) {
+                const json::Object& group = objectAt(groups, i);
+                std::uint8_t targetId = 0;
+                if (textIn(group, "locality") == FOREIGN || !firstTargetId(group, targetId)) {
+                    continue;
+                }
+                if (isEligibleForDedicatedSpare(drive.context(), targetId, block.configuration(), view(ctrl),
+                                                view(pd))) {
+                    driveGroups.Insert(json::String(groupBase + std::to_string(i)));
+                }
+            }
+            block.reset();
+            if (!driveGroups.Empty()) {
+                value[JsonConstants::PARAMETERS][JsonConstants::DRIVE_GROUPS] = driveGroups;
+            }
+            std::string generation;
+            if (controllerGeneration(drive.context(), generation) && generation == BK_GENERATION &&
+                !isSoftwareRaidController(drive.context()) && !driveGroups.Empty()) {
+                spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_DEDICATED));
+            }
+        } else if (view(pd).flag(drovex::pdinfo::kAllowRemoveSpare)) {
+            // 10. The type the spare has.
+            allowed = {false, drive.fullAccess};
+            if (view(pd).flag(drovex::pdinfo::kIsSpare)) {
+                spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_DEDICATED));
+            } else if (view(pd).flag(drovex::pdinfo::kIsGlobalSpare)) {
+                spareTypes.Insert(json::String(JsonConstants::SPARE_TYPE_GLOBAL));
+            }
+        }
+        if (!spareTypes.Empty()) {
+            value[JsonConstants::PARAMETERS]["allowedSpareType"] = spareTypes;
+        }
+        // 12, 13.
+        properties[JsonConstants::IS_ALLOWED] = booleans(allowed);
+        properties[JsonConstants::IS_REBOOT_REQUIRED] = booleans({false, false});
+        properties[JsonConstants::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+        properties[JsonConstants::STATE] = json::String(JsonConstants::ACTION_NONE);
+        value[JsonConstants::PROPERTIES] = properties;
+        return answerDescriptor(reply, response, value);
+    });
+}
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(const ParameterMap& params,
+                                                                             const json::Object& request,
+                                                                             json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::setPhysicalDiskSpareOperation";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return guardAll(reply, name, [&]() {
+        // 2-5. The opening, the repository before the template values.
+        DriveRequest drive;
+        Bytes pd;
+        if (!openDriveRecord(*getHTTPCommand(), params, Opening::PostRepositoryFirst, reply, drive, pd)) {
+            return reply.status();
+        }
+        // 6.
+        const std::string action = actionOf(request);
+        const json::Object& parameters = request[JsonConstants::PARAMETERS];
+        const std::string spareType = static_cast<const json::String&>(parameters["spareType"]).Value();
+        const bool global = spareType == JsonConstants::SPARE_TYPE_GLOBAL;
+        const bool dedicated = spareType == JsonConstants::SPARE_TYPE_DEDICATED;
+        if (action == JsonConstants::ACTION_REMOVE && (global || dedicated)) {
+            // 8.
+            return sendDriveCommand(drive, reply, pd, drive.table->removeHotSpare);
+        }
+        if (action != JsonConstants::ACTION_CREATE || !(global || dedicated)) {
+            // 7, 9.
+            return reply.operationNotAllowed();
+        }
+        if (global) {
+            return sendDriveCommand(drive, reply, pd, drive.table->makeGlobalHotSpare);
+        }
+        // The dedicated steps: 1. the records.
+        Bytes ctrl;
+        Bytes candidate;
+        if (!readController(drive, reply, ctrl) || !readDrive(drive, reply, candidate)) {
+            return reply.status();
+        }
+        // 2, 3. The named drive groups.
+        const json::Array& links = parameters[JsonConstants::DRIVE_GROUPS];
+        if (links.Empty()) {
+            return reply.emptyDriveGroupList();
+        }
+        json::Array answers;
+        for (const json::UnknownElement& link : links) {
+            const std::string text = link.Is<json::String>() ? link.CastTo<json::String>().Value() : "";
+            const std::string number = std::to_string(driveGroupNumberOf(text));
+            utils::formatted_log_t(utils::DEBUG, "Make Dedicated spare requested for DGID = %1%") % number;
+            json::Object answer;
+            if (support::getChild(*this,
+                                  support::childPath({"servers", drive.serverId, "controllers",
+                                                      drive.controllerText, "driveGroups", number}),
+                                  json::Object(), answer) == http::HTTPCommand::HTTP_SUCCESS_OK) {
+                answers.Insert(answer);
+            }
+        }
+        // 4-7. Their spans.
+        const DocumentFetch fetch = [this](const std::string& path, json::Object& answer) {
+            return static_cast<int>(support::getChild(*this, path, json::Object(), answer));
+        };
+        const std::vector<std::uint16_t> references = eligibleSpanReferences(
+            drive.context(), drive.controllerText, answers, view(ctrl), view(candidate), fetch);
+        if (references.empty()) {
+            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        // 8. The count saturates: the command refuses more references than
+        // a spare record holds, never a count that wrapped to a small one.
+        const auto count = static_cast<std::uint8_t>(
+            std::min<std::size_t>(references.size(), std::numeric_limits<std::uint8_t>::max()));
+        const auto sequence = static_cast<std::uint16_t>(view(candidate).get(drovex::pdinfo::kSequence));
+        return answerResult(drive, reply,
+                            drive.table->makeDedicatedHotSpare(
+                                drive.controllerId, drive.deviceId, sequence, count, references.data(),
+                                drive.serverId.c_str(), drive.session.c_str()));
+    });
+}
+
+} // namespace plugins

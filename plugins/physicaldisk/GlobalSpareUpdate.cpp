@@ -1,0 +1,45 @@
+// The legacy drive resource without a server part: make a drive a global hot
+// spare or remove its spare role, on the local server.
+#include "plugins/physicaldisk/DriveOperation.h"
+#include "plugins/physicaldisk/PhysicalDiskPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "utils/Logger.h"
+
+namespace plugins {
+
+using constants::JsonConstants;
+using namespace physicaldisk;
+
+namespace {
+
+const char* const SERVER_ID = "{server_id}";
+const char* const LOCAL_SERVER = "0";
+
+} // namespace
+
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setGlobalSpare(const ParameterMap& params,
+                                                              const json::Object& request,
+                                                              json::Object& response)
+{
+    static const char* const name = "plugins::PhysicalDiskPlugin::setGlobalSpare";
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
+    support::Reply reply(response);
+    return reply.guard([&]() {
+        // 2-6. The opening; the template has no server part: the local server.
+        ParameterMap values = params;
+        values.emplace(SERVER_ID, LOCAL_SERVER);
+        DriveRequest drive;
+        Bytes pd;
+        if (!openDriveRecord(*getHTTPCommand(), values, Opening::PostRepositoryFirst, reply, drive, pd)) {
+            return reply.status();
+        }
+        // 8-11.
+        const bool hotSpare = static_cast<const json::Boolean&>(request[JsonConstants::HOT_SPARE]).Value();
+        return sendDriveCommand(drive, reply, pd,
+                                hotSpare ? drive.table->makeGlobalHotSpare : drive.table->removeHotSpare);
+    });
+}
+
+} // namespace plugins

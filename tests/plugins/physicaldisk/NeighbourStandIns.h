@@ -1,0 +1,33 @@
+#pragma once
+
+// Stand-ins for the resources of other plugins that the drive operations
+// read in process: the ERASE and INITIALIZATION operations of a virtual
+// drive, one drive group, the virtual drives of a drive group and the array
+// scan. Each answers what the test put in `neighbours()` for its request
+// path (the child's request URI without the URI prefix), 404 for a path it was given nothing for,
+// and records every call.
+
+#include "json/Elements.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace drivetest {
+
+struct NeighbourCall {
+    std::string verb;
+    std::string uri;
+    json::Object request;
+};
+
+struct Neighbours {
+    std::map<std::string, json::Object> answers; // by request URI
+    std::map<std::string, int> statuses;         // by request URI; 200 when absent
+    std::vector<NeighbourCall> calls;
+};
+
+// The one state of the process; cleared by the drive fixture.
+Neighbours& neighbours();
+
+} // namespace drivetest
