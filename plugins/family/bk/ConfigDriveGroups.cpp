@@ -1,7 +1,7 @@
 #include "plugins/family/bk/ConfigDriveGroups.h"
 
 #include "plugins/family/bk/ConfigDriveFilters.h"
-#include "plugins/family/bk/DeviceDocument.h"
+#include "plugins/family/common/DeviceDocument.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
@@ -15,6 +15,9 @@ namespace plugins {
 namespace bk {
 
 namespace {
+
+using family::numberMember;
+using family::textMember;
 
 namespace ci = drovex::ctrlinfo;
 

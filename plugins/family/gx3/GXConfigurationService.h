@@ -9,6 +9,8 @@
 //     gx::CommandTableConfigurationAccess access(*table, plugin, controllerId, serverId, session);
 //     return gx::buildConfigurationService(access, gx::GX3_POLICY, request, response);
 
+#include "plugins/family/common/DriveSelection.h"
+
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
 
@@ -78,6 +80,12 @@ HUBREX_EXPORT extern const ConfigurationServicePolicy GX3_POLICY;
 // The GX2 service: "virtualDrivePerDriveGroup" always, the failed
 // physical-devices request logged.
 HUBREX_EXPORT extern const ConfigurationServicePolicy GX2_POLICY;
+
+// How the GX line reads the physical devices: every drive counts, EPD ones
+// too; the size groups are numbered on from 10, whatever ids the disk
+// groups carry.
+HUBREX_EXPORT extern const family::DriveClassRule GX_DRIVE_CLASSES;
+HUBREX_EXPORT extern const family::SubgroupNumbering GX_SUBGROUP_NUMBERING;
 
 struct ConfigurationServiceRequest {
     std::string serverId;       // as it came in the path

@@ -1,5 +1,7 @@
 #include "plugins/family/gx3/GXRaidLevels.h"
 
+#include "plugins/family/common/DeviceDocument.h"
+#include "plugins/family/common/SpanTables.h"
 #include "plugins/family/gx3/GXConfigurationOptions.h"
 
 #include "controllerlib/records/CtrlInfo.h"
@@ -65,6 +67,21 @@ json::Object raidLevelEntry(std::uint8_t id, const char* name, std::uint64_t few
     entry["isSpanned"] = json::Boolean(spanned);
     entry["isPhysicalDeviceCountEvenOnly"] = json::Boolean(evenOnly);
     return entry;
+}
+
+std::uint64_t blockSizeOf(const json::UnknownElement& drive)
+{
+    return family::countMember(drive, {"properties", "physicalBlockSize"});
+}
+
+std::string mediaOf(const json::UnknownElement& drive)
+{
+    return family::textMember(drive, {"properties", "type", "media"});
+}
+
+std::string interfaceOf(const json::UnknownElement& drive)
+{
+    return family::textMember(drive, {"properties", "type", "interface"});
 }
 
 std::string lowerCase(std::string text)
@@ -211,9 +228,10 @@ RaidLevelChoices buildRaidLevels(const ConstRecord& ctrlInfo, std::uint32_t free
     json::Object raid10 = raidLevelEntry(RAID_10_ID, "10", RAID_10_MIN, RAID_10_MAX, true, true);
     choices.minimums[RAID_10_ID] = RAID_10_MIN;
     json::Object spanTable;
-    populateSpanDepthTable(std::min<std::uint32_t>(RAID_10_MAX, freeDriveCount), spanTable);
+    family::buildSpanTable(family::RAID10_SPANS, std::min<std::uint32_t>(RAID_10_MAX, freeDriveCount),
+                           spanTable);
     json::Array distribution;
-    populatePhysicalDeviceDistribution(spanTable, distribution);
+    family::possibleSpanCounts(spanTable, distribution);
     if (!distribution.Empty()) {
         raid10["physicalDeviceDistribution"] = distribution;
     }
@@ -262,11 +280,11 @@ json::Array simpleConfigurations(const ConstRecord& ctrlInfo, const RaidLevelCho
 {
     json::Array simple;
     for (const auto& level : levels.minimums) {
-        const std::string name = getRaidLevelName(level.first, levels.raidLevels);
+        const std::string name = family::raidLevelName(level.first, levels.raidLevels);
         for (const json::UnknownElement& group : sizeGroups) {
             const std::uint32_t drives = driveCountOf(group);
             const json::Object& object = group;
-            const double smallest = getMinimumCoercedSize(object[PHYSICAL_DEVICES]);
+            const double smallest = family::smallestCoercedBlocks(object[PHYSICAL_DEVICES]);
             if (drives < level.second || smallest == 0) {
                 continue;
             }
