@@ -85,4 +85,9 @@ int TracedSessionsTest::control(const std::string& line)
     return simulatorControl(s_controlProgram, s_socket, line);
 }
 
+int TracedSessionsTest::control(const std::string& line, std::string& answer)
+{
+    return simulatorControl(s_controlProgram, s_socket, line, answer);
+}
+
 } // namespace e2e

@@ -41,8 +41,10 @@ protected:
     std::vector<std::string> sentSince() const;
     // Those of them that hold `text`.
     std::vector<std::string> sentWith(const std::string& text) const;
-    // One control line through the control program; its exit status.
+    // One control line through the control program; its exit status (and
+    // the program's output in `answer`).
     static int control(const std::string& line);
+    static int control(const std::string& line, std::string& answer);
 
     static std::string s_traceDir;
     static std::string s_trace;
