@@ -4,6 +4,7 @@
 #include "AuthTestSupport.h"
 
 #include "launcher/Hubrex.h"
+#include "support/PluginTestSetUp.h"
 #include "launcher/SessionManager.h"
 #include "plugins/batch/BatchRules.h"
 #include "plugins/framework/BasePlugin.h"
@@ -84,11 +85,7 @@ class Batch : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        BatchProbeProxy probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new BatchProbeProxy(hubrex));
-        }
+        testsupport::registerForEveryApi<BatchProbeProxy>(launcher::Hubrex::get_instance());
     }
     void SetUp() override
     {

@@ -4,6 +4,7 @@
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
+#include "support/PluginTestSetUp.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RestApiStatistics.h"
@@ -122,10 +123,7 @@ protected:
     void SetUp() override
     {
         launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        ProbePluginProxy probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new ProbePluginProxy(hubrex));
-        }
+        testsupport::registerForEveryApi<ProbePluginProxy>(hubrex);
         m_session =
             launcher::SessionManager::get_instance()->createSession("probe", utils::System::READACCESS);
         m_parent.reset(http::FCGIHTTPCommand::create(

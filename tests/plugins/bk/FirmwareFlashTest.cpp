@@ -9,6 +9,7 @@
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/support/CommandTable.h"
+#include "support/PluginTestSetUp.h"
 #include "support/TempHome.h"
 #include "json/Elements.h"
 
@@ -150,11 +151,7 @@ class FlashConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                                            "bypassAuthentication = 0\n"
-                                                            "uri_prefix = /api\n"
-                                                            "FW_DIR = firmware\n");
-        launcher::Hubrex::get_instance();
+        testsupport::configurePluginTests("FW_DIR = firmware\n");
     }
 };
 

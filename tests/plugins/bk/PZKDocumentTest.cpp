@@ -10,7 +10,7 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/support/CommandTable.h"
-#include "support/TempHome.h"
+#include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
@@ -172,14 +172,7 @@ class PZKConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                                            "bypassAuthentication = 0\n"
-                                                            "uri_prefix = /api\n");
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        FlashUtilizationStubProxy stub(hubrex);
-        for (const RestApi& api : stub.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new FlashUtilizationStubProxy(hubrex));
-        }
+        testsupport::registerForEveryApi<FlashUtilizationStubProxy>(testsupport::configurePluginTests());
     }
 };
 

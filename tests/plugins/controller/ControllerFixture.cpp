@@ -6,7 +6,7 @@
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
-#include "support/TempHome.h"
+#include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 
@@ -69,14 +69,7 @@ class ControllerConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                               "bypassAuthentication = 0\n"
-                                               "uri_prefix = /api\n");
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        FamilyProbeProxy probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new FamilyProbeProxy(hubrex));
-        }
+        registerForEveryApi<FamilyProbeProxy>(configurePluginTests());
     }
 };
 

@@ -10,7 +10,7 @@
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/support/CommandTable.h"
-#include "support/TempHome.h"
+#include "support/PluginTestSetUp.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -124,10 +124,7 @@ class PrefixConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                                            "bypassAuthentication = 0\n"
-                                                            "uri_prefix = /api\n");
-        launcher::Hubrex::get_instance();
+        testsupport::configurePluginTests();
     }
 };
 ::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new PrefixConfiguration);

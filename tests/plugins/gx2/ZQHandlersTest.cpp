@@ -17,7 +17,7 @@
 #include "plugins/family/zq/ControllerPluginZQ.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/support/CommandTable.h"
-#include "support/TempHome.h"
+#include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
@@ -188,14 +188,8 @@ class Configuration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                                            "bypassAuthentication = 0\n"
-                                                            "uri_prefix = /api\n");
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        testsupport::StandInProxy<ForwardProbe> probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new testsupport::StandInProxy<ForwardProbe>(hubrex));
-        }
+        testsupport::registerForEveryApi<testsupport::StandInProxy<ForwardProbe>>(
+            testsupport::configurePluginTests());
     }
 };
 

@@ -10,6 +10,7 @@
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/support/PathValues.h"
+#include "support/PluginTestSetUp.h"
 #include "support/TempHome.h"
 #include "tests/support/StandInProxy.h"
 
@@ -81,11 +82,8 @@ class HealthConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                                            "bypassAuthentication = 0\n"
-                                                            "uri_prefix = /api\n");
         testsupport::processHome().write("conf/languages/en-US/healthspec.json", TEST_SPEC);
-        launcher::Hubrex::get_instance();
+        testsupport::configurePluginTests();
         static plugins::PluginRegistration<HealthDoublesProxy> doubles;
     }
 };

@@ -6,7 +6,7 @@
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
-#include "support/TempHome.h"
+#include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 
 namespace phytest {
@@ -56,14 +56,7 @@ class PhyConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                                            "bypassAuthentication = 0\n"
-                                                            "uri_prefix = /api\n");
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        EnclosureDisksStubProxy probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new EnclosureDisksStubProxy(hubrex));
-        }
+        testsupport::registerForEveryApi<EnclosureDisksStubProxy>(testsupport::configurePluginTests());
     }
 };
 
