@@ -3,13 +3,12 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
-#include "http/FCGIHTTPCommand.h"
-#include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/support/CommandTable.h"
+#include "support/InProcessRequest.h"
 #include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
@@ -211,13 +210,9 @@ protected:
 
     std::string get(const std::string& path)
     {
-        std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
-            http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api"));
-        std::unique_ptr<HTTPCommand> command(
-            parent->clone(RestApi(RestApi::GET, path, true), json::Object()));
-        launcher::Hubrex::get_instance()->execute(command.get());
-        EXPECT_EQ(200, command->getResponseStatus()) << path;
-        return text(command->getResponseBody());
+        const testsupport::Answer answer = testsupport::runInProcess(m_session, RestApi::GET, path);
+        EXPECT_EQ(200, answer.status) << path;
+        return text(answer.body);
     }
 
     std::unique_ptr<plugins::support::ScopedCommandTable> m_table;

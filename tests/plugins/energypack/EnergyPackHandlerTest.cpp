@@ -5,11 +5,10 @@
 #include "EnergyPackTestSupport.h"
 
 #include "controllerlib/CommandHelperInfo.h"
-#include "http/FCGIHTTPCommand.h"
-#include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/support/CommandTable.h"
+#include "support/InProcessRequest.h"
 #include "support/PluginTestSetUp.h"
 
 #include <cstdlib>
@@ -147,13 +146,9 @@ protected:
 
     json::Object get(const std::string& path, int& status)
     {
-        std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
-            http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api"));
-        std::unique_ptr<HTTPCommand> command(
-            parent->clone(RestApi(RestApi::GET, path, true), json::Object()));
-        launcher::Hubrex::get_instance()->execute(command.get());
-        status = command->getResponseStatus();
-        return command->getResponseBody();
+        const testsupport::Answer answer = testsupport::runInProcess(m_session, RestApi::GET, path);
+        status = answer.status;
+        return answer.body;
     }
 
     _COMMAND_HELPER_INFO m_table{};

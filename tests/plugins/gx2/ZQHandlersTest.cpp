@@ -7,16 +7,15 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfo.h"
-#include "http/FCGIHTTPCommand.h"
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
-#include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/family/gx2/ControllerPluginGX2.h"
 #include "plugins/family/zq/ControllerPluginZQ.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/support/CommandTable.h"
+#include "support/InProcessRequest.h"
 #include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
@@ -210,10 +209,7 @@ std::string toText(const json::Object& object)
     return out.str();
 }
 
-struct Answer {
-    int status = 0;
-    json::Object body;
-};
+using testsupport::Answer;
 
 class ZQHandlers : public ::testing::Test {
 protected:
@@ -240,15 +236,7 @@ protected:
 
     Answer get(const std::string& path)
     {
-        std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
-            http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api"));
-        std::unique_ptr<HTTPCommand> command(
-            parent->clone(RestApi(RestApi::GET, path, true), json::Object()));
-        launcher::Hubrex::get_instance()->execute(command.get());
-        Answer answer;
-        answer.status = command->getResponseStatus();
-        answer.body = command->getResponseBody();
-        return answer;
+        return testsupport::runInProcess(m_session, RestApi::GET, path);
     }
 
     std::unique_ptr<plugins::support::ScopedCommandTable> m_table;
