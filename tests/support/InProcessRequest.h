@@ -25,8 +25,8 @@ struct Answer {
     json::Object body;
 };
 
-inline Answer runInProcess(const http::SessionID& session, http::RestApi::RestVerb_ verb, const std::string& path,
-                           const json::Object& request = json::Object())
+inline Answer runInProcess(const http::SessionID& session, http::RestApi::RestVerb_ verb,
+                           const std::string& path, const json::Object& request = json::Object())
 {
     std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(
         http::SessionCookie::create(session, http::Cookie::getCookieDefaultPath()), "/api"));
