@@ -1,6 +1,7 @@
 #include "plugins/family/gx3/GXRaidLevels.h"
 
 #include "plugins/family/common/DeviceDocument.h"
+#include "plugins/family/common/DriveGroups.h"
 #include "plugins/family/common/SpanTables.h"
 #include "plugins/family/gx3/GXConfigurationOptions.h"
 
@@ -9,7 +10,6 @@
 #include "json/Elements.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace plugins {
@@ -22,14 +22,10 @@ using drovex::ConstRecord;
 namespace ctrlinfo = drovex::ctrlinfo;
 
 const char* const GROUP_ID = "groupId";
-const char* const GROUP_NAME = "groupName";
 const char* const PHYSICAL_DEVICES = "physicalDevices";
 const char* const RAID_ID = "raidId";
 const char* const ROTATIONAL = "ROTATIONAL";
 const char* const SSD = "SSD";
-const char* const SAS = "sas";
-const char* const SATA = "sata";
-const char* const PCIE = "PCIe";
 constexpr std::uint64_t BLOCK_4K = 4096;
 constexpr std::uint64_t BLOCK_512 = 512;
 
@@ -69,121 +65,41 @@ json::Object raidLevelEntry(std::uint8_t id, const char* name, std::uint64_t few
     return entry;
 }
 
-std::uint64_t blockSizeOf(const json::UnknownElement& drive)
-{
-    return family::countMember(drive, {"properties", "physicalBlockSize"});
-}
+using I = family::InterfaceRule;
+using O = family::GroupMemberOrder;
 
-std::string mediaOf(const json::UnknownElement& drive)
-{
-    return family::textMember(drive, {"properties", "type", "media"});
-}
+const char* const ANY = "";
 
-std::string interfaceOf(const json::UnknownElement& drive)
-{
-    return family::textMember(drive, {"properties", "type", "interface"});
-}
-
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
-
-// One disk group: its rule on media ("" any), interface ("" any; lower-cased
-// compare) and block size.
-struct GroupRule {
-    std::uint8_t id;
-    const char* name;
-    const char* media;
-    const char* interfaceName;
-    std::uint64_t blockSize;
+// The groups of each mixing case; with both mixes allowed the members come
+// in the order id, name, drives.
+const family::MixingCaseRules MIXING_CASES = {
+    {
+        {1, "4k", BLOCK_4K, ANY, I::Any, O::IdFirst},
+        {2, "512", BLOCK_512, ANY, I::NotPcieExactText, O::IdFirst, true},
+    },
+    {
+        {1, "SAS-4k", BLOCK_4K, ANY, I::Sas, O::DevicesFirst},
+        {2, "SAS-512", BLOCK_512, ANY, I::Sas, O::DevicesFirst},
+        {3, "SATA-4k", BLOCK_4K, ANY, I::Sata, O::DevicesFirst},
+        {4, "SATA-512", BLOCK_512, ANY, I::Sata, O::DevicesFirst},
+    },
+    {
+        {1, "HDD-4k", BLOCK_4K, ROTATIONAL, I::Any, O::DevicesFirst},
+        {2, "SSD-512", BLOCK_512, SSD, I::Any, O::DevicesFirst},
+        {3, "SSD-4k", BLOCK_4K, SSD, I::Any, O::DevicesFirst},
+        {4, "HDD-512", BLOCK_512, ROTATIONAL, I::Any, O::DevicesFirst},
+    },
+    {
+        {1, "HDD-SAS-512", BLOCK_512, ROTATIONAL, I::Sas, O::DevicesFirst},
+        {2, "HDD-SAS-4k", BLOCK_4K, ROTATIONAL, I::Sas, O::DevicesFirst},
+        {3, "HDD-SATA-4k", BLOCK_4K, ROTATIONAL, I::Sata, O::DevicesFirst},
+        {4, "HDD-SATA-512", BLOCK_512, ROTATIONAL, I::Sata, O::DevicesFirst},
+        {5, "SSD-SAS-4k", BLOCK_4K, SSD, I::Sas, O::DevicesFirst},
+        {6, "SSD-SAS-512", BLOCK_512, SSD, I::Sas, O::DevicesFirst},
+        {7, "SSD-SATA-4k", BLOCK_4K, SSD, I::Sata, O::DevicesFirst},
+        {8, "SSD-SATA-512", BLOCK_512, SSD, I::Sata, O::DevicesFirst},
+    },
 };
-
-const GroupRule SAS_SATA_GROUPS[] = {
-    {1, "SAS-4k", "", SAS, BLOCK_4K},
-    {2, "SAS-512", "", SAS, BLOCK_512},
-    {3, "SATA-4k", "", SATA, BLOCK_4K},
-    {4, "SATA-512", "", SATA, BLOCK_512},
-};
-const GroupRule MEDIA_GROUPS[] = {
-    {1, "HDD-4k", ROTATIONAL, "", BLOCK_4K},
-    {2, "SSD-512", SSD, "", BLOCK_512},
-    {3, "SSD-4k", SSD, "", BLOCK_4K},
-    {4, "HDD-512", ROTATIONAL, "", BLOCK_512},
-};
-const GroupRule MEDIA_AND_INTERFACE_GROUPS[] = {
-    {1, "HDD-SAS-512", ROTATIONAL, SAS, BLOCK_512}, {2, "HDD-SAS-4k", ROTATIONAL, SAS, BLOCK_4K},
-    {3, "HDD-SATA-4k", ROTATIONAL, SATA, BLOCK_4K}, {4, "HDD-SATA-512", ROTATIONAL, SATA, BLOCK_512},
-    {5, "SSD-SAS-4k", SSD, SAS, BLOCK_4K},          {6, "SSD-SAS-512", SSD, SAS, BLOCK_512},
-    {7, "SSD-SATA-4k", SSD, SATA, BLOCK_4K},        {8, "SSD-SATA-512", SSD, SATA, BLOCK_512},
-};
-
-bool meets(const GroupRule& rule, const json::UnknownElement& drive)
-{
-    return blockSizeOf(drive) == rule.blockSize && (*rule.media == '\0' || mediaOf(drive) == rule.media) &&
-           (*rule.interfaceName == '\0' || lowerCase(interfaceOf(drive)) == rule.interfaceName);
-}
-
-json::Array drivesMeeting(const json::Array& freeDrives, bool (*rule)(const json::UnknownElement&))
-{
-    json::Array drives;
-    for (const json::UnknownElement& drive : freeDrives) {
-        if (rule(drive)) {
-            drives.Insert(drive);
-        }
-    }
-    return drives;
-}
-
-// Both mixes allowed: the members come in the order id, name, drives.
-void appendMixedGroups(const json::Array& freeDrives, json::Array& groups)
-{
-    struct Mixed {
-        std::uint8_t id;
-        const char* name;
-        bool (*rule)(const json::UnknownElement&);
-    };
-    const Mixed mixed[] = {
-        {1, "4k", [](const json::UnknownElement& d) { return blockSizeOf(d) == BLOCK_4K; }},
-        {2, "512",
-         [](const json::UnknownElement& d) {
-             const std::string interfaceName = interfaceOf(d);
-             utils::formatted_log_t(utils::DEBUG, "PD strInterfaceType:%1%") % interfaceName;
-             utils::formatted_log_t(
-                 utils::DEBUG,
-                 "strInterfaceType.compare(constants::JsonConstants::PD_INTF_TYPE_NVME_PCIE):%1%") %
-                 interfaceName.compare(PCIE);
-             return blockSizeOf(d) == BLOCK_512 && interfaceName != PCIE;
-         }},
-    };
-    for (const Mixed& m : mixed) {
-        json::Object group;
-        group[GROUP_ID] = json::Number(m.id);
-        group[GROUP_NAME] = json::String(m.name);
-        group[PHYSICAL_DEVICES] = drivesMeeting(freeDrives, m.rule);
-        groups.Insert(group);
-    }
-}
-
-template <std::size_t N>
-void appendRuleGroups(const GroupRule (&rules)[N], const json::Array& freeDrives, json::Array& groups)
-{
-    for (const GroupRule& rule : rules) {
-        json::Array drives;
-        for (const json::UnknownElement& drive : freeDrives) {
-            if (meets(rule, drive)) {
-                drives.Insert(drive);
-            }
-        }
-        json::Object group;
-        group[PHYSICAL_DEVICES] = drives;
-        group[GROUP_ID] = json::Number(rule.id);
-        group[GROUP_NAME] = json::String(rule.name);
-        groups.Insert(group);
-    }
-}
 
 std::uint32_t driveCountOf(const json::UnknownElement& group)
 {
@@ -246,15 +162,8 @@ json::Array buildDiskGroups(const ConstRecord& ctrlInfo, const json::Array& free
     utils::formatted_log_t(utils::DEBUG, "bAllowSSDHDDMix = %1% bAllowSATASASMix = %2%") %
         (ssdHddMix ? 1 : 0) % (sataSasMix ? 1 : 0);
     json::Array groups;
-    if (ssdHddMix && sataSasMix) {
-        appendMixedGroups(freeDrives, groups);
-    } else if (ssdHddMix) {
-        appendRuleGroups(SAS_SATA_GROUPS, freeDrives, groups);
-    } else if (sataSasMix) {
-        appendRuleGroups(MEDIA_GROUPS, freeDrives, groups);
-    } else {
-        appendRuleGroups(MEDIA_AND_INTERFACE_GROUPS, freeDrives, groups);
-    }
+    family::appendMixingCaseGroups(ssdHddMix, sataSasMix, MIXING_CASES, family::BlockSizeMember::Physical,
+                                   freeDrives, groups);
     return groups;
 }
 
