@@ -5,5 +5,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DeviceDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSelection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RaidLevelEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpanTables.cpp
 )

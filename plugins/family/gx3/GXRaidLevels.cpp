@@ -2,6 +2,7 @@
 
 #include "plugins/family/common/DeviceDocument.h"
 #include "plugins/family/common/DriveGroups.h"
+#include "plugins/family/common/RaidLevelEntry.h"
 #include "plugins/family/common/SpanTables.h"
 #include "plugins/family/gx3/GXConfigurationOptions.h"
 
@@ -48,21 +49,12 @@ const RaidLevelRow RAID_LEVEL_ROWS[] = {
     {2, "1E", ctrlinfo::kRaidLevelsRaidLevel1E, ctrlinfo::kRaid1EMin, ctrlinfo::kRaid1EMax},
 };
 
+// A GX-line level: of type "NORMAL", configurable and not carveable.
 json::Object raidLevelEntry(std::uint8_t id, const char* name, std::uint64_t fewest, std::uint64_t most,
                             bool spanned, bool evenOnly)
 {
-    json::Object entry;
-    entry[RAID_ID] = json::Number(id);
-    entry["raidLevel"] = json::String(name);
-    entry["displayRaidLevel"] = json::String(name);
-    entry["type"] = json::String("NORMAL");
-    entry["minDisks"] = json::Number(static_cast<double>(fewest));
-    entry["maxDisks"] = json::Number(static_cast<double>(most));
-    entry["isConfigurable"] = json::Boolean(true);
-    entry["isCarveable"] = json::Boolean(false);
-    entry["isSpanned"] = json::Boolean(spanned);
-    entry["isPhysicalDeviceCountEvenOnly"] = json::Boolean(evenOnly);
-    return entry;
+    return family::raidLevelEntry({id, name, "NORMAL", static_cast<double>(fewest), static_cast<double>(most),
+                                   true, false, spanned, evenOnly});
 }
 
 using I = family::InterfaceRule;
