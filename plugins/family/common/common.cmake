@@ -2,6 +2,7 @@
 # documents, span tables, drive classification, the disk groups of the
 # mixing cases and the size split; part of libHubrex.
 target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerDocumentRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSelection.cpp

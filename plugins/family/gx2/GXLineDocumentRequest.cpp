@@ -2,11 +2,9 @@
 
 #include "plugins/family/bk/CommandTableAccess.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
-#include "utils/Preferences.h"
 
 namespace plugins {
 namespace gx2 {
@@ -18,15 +16,10 @@ http::HTTPCommand::HTTPStatus_ answerDocument(const BasePlugin& plugin, const ht
     support::Reply reply(response);
     reply.success();
     DocumentRequest document;
-    document.requestUri = command.getRequestURI();
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                               document.serverId) ||
-        !support::readControllerId(params, reply, document.controllerId)) {
+    if (!family::readDocumentRequest(params, command, reply, document)) {
         return reply.status();
     }
-    document.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
-    document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
-    writeDocumentFrame(document, response);
+    family::writeDocumentFrame(document, response);
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
