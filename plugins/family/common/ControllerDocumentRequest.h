@@ -24,7 +24,7 @@ struct ControllerDocumentRequest {
     std::uint16_t controllerId = 0;
     std::string requestUri;
     std::string uriPrefix;
-    bool fullAccess = false; // the GX3 diagnostic document's "isConfigAllowed"
+    bool fullAccess = false; // the diagnostic documents' "isConfigAllowed"
 };
 
 // The path values (a bad server id answers 400; a controller id that is
