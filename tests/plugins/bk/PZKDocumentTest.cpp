@@ -8,6 +8,7 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/support/CommandTable.h"
+#include "support/FakeDriveList.h"
 #include "support/InProcessRequest.h"
 #include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
@@ -78,17 +79,11 @@ int getPhysicalDevicesList(std::uint32_t, void** list, const char*, const char*)
     if (records().listStatus != 0) {
         return records().listStatus;
     }
-    const std::size_t size = 8 + 24 * (records().drives.size() + 1);
-    *list = std::calloc(1, size);
-    drovex::MutableRecord r(*list, size);
-    r.setU32(0, static_cast<std::uint32_t>(size));
-    r.setU32(4, static_cast<std::uint32_t>(records().drives.size() + 1));
-    r.setU16(8, 252); // the enclosure's own entry
-    r.setU16(10, 252);
-    for (std::size_t i = 0; i < records().drives.size(); ++i) {
-        r.setU16(8 + 24 * (i + 1), records().drives[i].id);
-        r.setU16(8 + 24 * (i + 1) + 2, 252);
+    std::vector<testsupport::DriveListEntry> entries = {{252, 252, 0}}; // the enclosure's own entry
+    for (const PZKRecords::Drive& drive : records().drives) {
+        entries.push_back({drive.id, 252, 0});
     }
+    *list = testsupport::driveListBlock(entries);
     return 0;
 }
 
