@@ -30,12 +30,10 @@ protected:
     static void SetUpTestSuite()
     {
         startServer(e2e::simulatorHome(true));
-        const HttpResponse list = s_server->get("/servers/0/sasAddresses");
-        json::Object body = parse(list);
-        const json::Array& controllers = body["controllers"];
-        for (const json::UnknownElement& element : controllers) {
-            if (textOf(element["ctrlType"]) == "BK") {
-                s_bk = std::to_string(static_cast<int>(numberOf(element["ctrlId"])));
+        for (const e2e::ListedController& controller :
+             e2e::listedControllers(s_server->get("/servers/0/sasAddresses"))) {
+            if (controller.type == "BK") {
+                s_bk = std::to_string(controller.id);
             }
         }
     }

@@ -39,10 +39,8 @@ protected:
         const HttpResponse answer = s_server->get("/servers/0/sasAddresses");
         EXPECT_EQ(200, answer.status) << answer.body;
         std::map<int, std::string> found;
-        json::Object body = parse(answer);
-        const json::Array& list = body["controllers"];
-        for (const json::UnknownElement& element : list) {
-            found[static_cast<int>(numberOf(element["ctrlId"]))] = textOf(element["ctrlType"]);
+        for (const e2e::ListedController& controller : e2e::listedControllers(answer)) {
+            found[controller.id] = controller.type;
         }
         return found;
     }

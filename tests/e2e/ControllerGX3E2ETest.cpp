@@ -40,12 +40,10 @@ protected:
         options.plugins["libGX3DiagForwardProbe.so"] = ORVIK_E2E_GX3_DIAG_PROBE;
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/gx3-hardware.json";
         startServer(options);
-        json::Object body = parse(full("GET", "/servers/0/sasAddresses"));
-        const json::Array& controllers = body["controllers"];
-        for (const json::UnknownElement& element : controllers) {
-            if (textOf(element["ctrlType"]) == "GX3") {
-                (s_gx3.empty() ? s_gx3 : s_other) =
-                    std::to_string(static_cast<int>(numberOf(element["ctrlId"])));
+        for (const e2e::ListedController& controller :
+             e2e::listedControllers(full("GET", "/servers/0/sasAddresses"))) {
+            if (controller.type == "GX3") {
+                (s_gx3.empty() ? s_gx3 : s_other) = std::to_string(controller.id);
             }
         }
     }
