@@ -148,12 +148,7 @@ http::HTTPCommand::HTTPStatus_ buildDocument(bk::BKControllerAccess& access, Doc
         return reply.commandFailure(status, access.errorText(status), request.requestUri,
                                     http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
-    gx3::DocumentContext context(access, ctrlInfo);
-    context.serverId = request.serverId;
-    context.controllerIdText = request.controllerIdText;
-    context.selfUri = family::controllerSelfUri(request);
-    context.uriPrefix = request.uriPrefix;
-    context.line = line;
+    gx3::DocumentContext context(access, ctrlInfo, request, line);
 
     // The ZQ document asks the generation of a GX-line controller only.
     std::string generationName;

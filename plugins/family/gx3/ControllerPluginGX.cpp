@@ -67,11 +67,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::B
         return reply.commandFailure(status, access.errorText(status), request.requestUri,
                                     http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
-    gx3::DocumentContext context(access, ctrlInfo);
-    context.serverId = request.serverId;
-    context.controllerIdText = request.controllerIdText;
-    context.selfUri = family::controllerSelfUri(request);
-    context.uriPrefix = request.uriPrefix;
+    gx3::DocumentContext context(access, ctrlInfo, request, gx3::DocumentLine::GX3);
 
     json::Object& properties = response[JC::VALUE][JC::PROPERTIES];
     gx3::writeIdentity(context, properties);

@@ -5,6 +5,7 @@
 
 #include "plugins/family/bk/BKControllerAccess.h"
 #include "plugins/family/bk/HealthInterfacesSection.h"
+#include "plugins/family/common/ControllerDocumentRequest.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "json/Object.h"
@@ -25,6 +26,14 @@ enum class DocumentLine { GX3, GX2, ZQ };
 struct DocumentContext {
     DocumentContext(bk::BKControllerAccess& a, const bk::Bytes& info)
         : access(a), ctrlInfo(info.data(), info.size())
+    {
+    }
+    // With the server, controller, self URI and prefix of the document's request.
+    DocumentContext(bk::BKControllerAccess& a, const bk::Bytes& info,
+                    const family::ControllerDocumentRequest& request, DocumentLine documentLine)
+        : access(a), ctrlInfo(info.data(), info.size()), serverId(request.serverId),
+          controllerIdText(request.controllerIdText), selfUri(family::controllerSelfUri(request)),
+          uriPrefix(request.uriPrefix), line(documentLine)
     {
     }
     bk::BKControllerAccess& access;
