@@ -84,11 +84,7 @@ protected:
         return readOnly("POST", path, body);
     }
     static std::string trace() { return e2e::readFile(s_trace); }
-    static std::string traceSince(const std::string& before)
-    {
-        const std::string now = trace();
-        return now.substr(std::min(before.size(), now.size()));
-    }
+    static std::string traceSince(const std::string& before) { return e2e::readFileSince(s_trace, before); }
 
     // The document of `path` once `done` holds for it (at most 50 tries).
     static json::Object pollDocument(const std::string& path,

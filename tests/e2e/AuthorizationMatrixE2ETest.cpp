@@ -79,13 +79,6 @@ struct Route {
     std::string path() const { return std::regex_replace(uriTemplate, std::regex("\\{[^}]*\\}"), "0"); }
 };
 
-// What the trace gained since `before` was read ("" when nothing).
-std::string commandsSince(const std::string& trace, const std::string& before)
-{
-    const std::string now = e2e::readFile(trace);
-    return now == before ? std::string() : now.substr(std::min(before.size(), now.size()));
-}
-
 // The registered APIs, as ListRoutes reports them for the server's plugin folder.
 std::vector<Route> registeredRoutes(const std::string& pluginFolder)
 {
@@ -200,7 +193,7 @@ TEST_F(AuthorizationMatrix, WithoutACookieEveryApiThatNeedsASessionAnswers401)
         const HttpResponse answer = send(route, {});
         EXPECT_EQ(401, answer.status) << route.key() << " (" << route.plugin << ") " << answer.body;
     }
-    EXPECT_EQ("", commandsSince(s_trace, traceBefore))
+    EXPECT_EQ("", e2e::readFileSince(s_trace, traceBefore))
         << "a request without a session reached the controller";
 }
 
@@ -219,7 +212,7 @@ TEST_F(AuthorizationMatrix, ReadOnlySessionCannotChangeState)
             EXPECT_EQ(5062, e2e::numberOf(e2e::parse(answer)["status"][0]["code"]))
                 << route.key() << " " << answer.body;
         }
-        EXPECT_EQ("", commandsSince(s_trace, traceBefore)) << route.key() << " sent controller commands";
+        EXPECT_EQ("", e2e::readFileSince(s_trace, traceBefore)) << route.key() << " sent controller commands";
     }
 }
 

@@ -157,8 +157,7 @@ TEST_F(BKConfigurationServiceE2E, PublicPathAndReadOnlySessionGetTheSameDocument
     EXPECT_EQ(200, reader.status) << reader.body;
     EXPECT_EQ(200, readOnly("GET", "/servers/0/controllers/1/configurationservice").status);
     // The service only reads: no command sent data to a controller.
-    const std::string after = e2e::readFile(s_trace);
-    const std::string sent = after.size() > before.size() ? after.substr(before.size()) : "";
+    const std::string sent = e2e::readFileSince(s_trace, before);
     EXPECT_EQ(std::string::npos, sent.find("data=")) << sent;
 }
 

@@ -15,8 +15,7 @@ void TracedSessionsTest::SetUp()
 
 std::vector<std::string> TracedSessionsTest::sentSince() const
 {
-    const std::string now = readFile(s_trace);
-    std::istringstream lines(now.size() > m_traceBefore.size() ? now.substr(m_traceBefore.size()) : "");
+    std::istringstream lines(readFileSince(s_trace, m_traceBefore));
     std::vector<std::string> sent;
     for (std::string line; std::getline(lines, line);) {
         sent.push_back(line);
