@@ -5,7 +5,6 @@
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
-
 namespace plugins {
 namespace gx2 {
 
