@@ -32,15 +32,6 @@ using Bytes = std::vector<std::uint8_t>;
 
 const char* const ENERGY_PACK_RESOURCE = "energypack";
 
-json::Array parametersOf(std::initializer_list<std::string> texts)
-{
-    json::Array parameters;
-    for (const std::string& text : texts) {
-        parameters.Insert(json::String(text));
-    }
-    return parameters;
-}
-
 // A member of a document or Null.
 const json::UnknownElement& memberOf(const json::UnknownElement& element, const char* name)
 {

@@ -37,14 +37,6 @@ constexpr std::uint8_t ALL_FOREIGN_CONFIGURATIONS = 0xFF;
 // The largest target id a virtual drive can have.
 constexpr std::uint16_t MAX_TARGET_ID = 0xFF;
 
-json::Array parametersOf(const std::string& first, const std::string& second)
-{
-    json::Array parameters;
-    parameters.Insert(json::String(first));
-    parameters.Insert(json::String(second));
-    return parameters;
-}
-
 void writeIssues(json::Object& response, Level level, const json::Array& issues)
 {
     json::Object details;
@@ -89,7 +81,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getPhysicalDeviceHealthStat
         if (r.details && finding.key != nullptr) {
             json::Array issues;
             issues.Insert(formIssue(r, finding.key, {{r.uri, r.type}},
-                                    parametersOf(std::to_string(r.controllerId), connector)));
+                                    parametersOf({std::to_string(r.controllerId), connector})));
             writeIssues(response, finding.level, issues);
         }
         return HTTP::HTTP_SUCCESS_OK;
@@ -150,9 +142,9 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
             json::Array issues;
             if (!drives.empty() && (stateText == DRIVE_OFFLINE || stateText == DRIVE_FAILED)) {
                 issues.Insert(formIssue(r, stateText == DRIVE_OFFLINE ? "3" : "4", drives,
-                                        parametersOf(controller, id)));
+                                        parametersOf({controller, id})));
             }
-            issues.Insert(formIssue(r, finding.key, {{r.uri, r.type}}, parametersOf(controller, id)));
+            issues.Insert(formIssue(r, finding.key, {{r.uri, r.type}}, parametersOf({controller, id})));
             writeIssues(response, Level::Critical, issues);
         }
         return HTTP::HTTP_SUCCESS_OK;

@@ -52,6 +52,15 @@ std::string controllerPath(const std::string& serverId, const std::string& contr
 
 } // namespace
 
+json::Array HealthStatusPluginNew::parametersOf(std::initializer_list<std::string> texts)
+{
+    json::Array parameters;
+    for (const std::string& text : texts) {
+        parameters.Insert(json::String(text));
+    }
+    return parameters;
+}
+
 json::Object HealthStatusPluginNew::formIssue(const Request& r, const std::string& key,
                                               const std::vector<health::AffectedElement>& affected,
                                               json::Array parameters) const

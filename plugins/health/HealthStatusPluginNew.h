@@ -22,6 +22,7 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,8 @@ private:
     json::Object formIssue(const Request& r, const std::string& key,
                            const std::vector<health::AffectedElement>& affected,
                            json::Array parameters) const;
+    // The texts of an issue's parameters, in order.
+    static json::Array parametersOf(std::initializer_list<std::string> texts);
     // The member drives of virtual drive `drivePart` ("3" or "f3") whose
     // health is not OPTIMAL, and the state text of the last of them. Throws
     // utils::PluginException when the member-drive list cannot be read.

@@ -19,14 +19,6 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-json::Array parametersOf(const std::string& controller, const std::string& element)
-{
-    json::Array parameters;
-    parameters.Insert(json::String(controller));
-    parameters.Insert(json::String(element));
-    return parameters;
-}
-
 } // namespace
 
 int HealthStatusPluginNew::addDriveFinding(const Request& r, std::uint16_t device,
@@ -47,7 +39,7 @@ int HealthStatusPluginNew::addDriveFinding(const Request& r, std::uint16_t devic
         findings.add(finding.level,
                      formIssue(r, finding.key,
                                {{controllerUri + "/physicalDevices/" + id, JC::TYPE_PHYSICALDEVICE}},
-                               parametersOf(std::to_string(r.controllerId), id)));
+                               parametersOf({std::to_string(r.controllerId), id})));
     }
     return 0;
 }
@@ -74,7 +66,7 @@ int HealthStatusPluginNew::addVirtualDriveFinding(const Request& r, std::uint8_t
         findings.add(finding.level,
                      formIssue(r, finding.key,
                                {{controllerUri + "/virtualDrives/" + id, JC::TYPE_VIRTUALDRIVE}},
-                               parametersOf(std::to_string(r.controllerId), id)));
+                               parametersOf({std::to_string(r.controllerId), id})));
     }
     return 0;
 }

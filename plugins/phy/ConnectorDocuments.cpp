@@ -40,19 +40,11 @@ Status PhyConnectorsPlugin::getControllerConnectors(const ParameterMap& params,
                         connectors)) {
             return reply.status();
         }
-        const std::string base = childBase();
-        json::Array values;
+        std::vector<std::string> ids;
         for (std::size_t i = 0; i < phy::connectorEntries(connectors).size(); ++i) {
-            json::Object child;
-            if (support::getChild(*this, base + "/" + std::to_string(i), json::Object(), child) ==
-                HTTP::HTTP_SUCCESS_OK) {
-                values.Insert(child[JsonConstants::VALUE]);
-            }
+            ids.push_back(std::to_string(i));
         }
-        const Status status = reply.success();
-        response[JsonConstants::COUNT] = json::UInt64(phy::connectorCount(connectors));
-        response[JsonConstants::VALUE_S] = values;
-        return status;
+        return answerList(reply, response, phy::connectorCount(connectors), childValues(ids));
     });
 }
 
@@ -157,10 +149,7 @@ Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const ParameterMa
             }
             values.Insert(element);
         }
-        const Status status = reply.success();
-        response[JsonConstants::COUNT] = json::UInt64(values.Size());
-        response[JsonConstants::VALUE_S] = values;
-        return status;
+        return answerList(reply, response, values.Size(), values);
     });
 }
 

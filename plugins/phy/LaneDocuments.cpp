@@ -58,19 +58,11 @@ Status PhyConnectorsPlugin::getControllerLanes(const ParameterMap& params, const
                         lanes)) {
             return reply.status();
         }
-        const std::string base = childBase();
-        json::Array values;
+        std::vector<std::string> ids;
         for (const phy::LaneEntry& lane : phy::laneEntries(lanes)) {
-            json::Object child;
-            if (support::getChild(*this, base + "/" + std::to_string(lane.laneNumber), json::Object(),
-                                  child) == HTTP::HTTP_SUCCESS_OK) {
-                values.Insert(child[JsonConstants::VALUE]);
-            }
+            ids.push_back(std::to_string(lane.laneNumber));
         }
-        const Status status = reply.success();
-        response[JsonConstants::COUNT] = json::UInt64(phy::laneCount(lanes));
-        response[JsonConstants::VALUE_S] = values;
-        return status;
+        return answerList(reply, response, phy::laneCount(lanes), childValues(ids));
     });
 }
 
@@ -166,10 +158,7 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const ParameterMap& param
         }
         json::Array values;
         values.Insert(descriptor);
-        const Status status = reply.success();
-        response[JsonConstants::COUNT] = json::UInt64(values.Size());
-        response[JsonConstants::VALUE_S] = values;
-        return status;
+        return answerList(reply, response, values.Size(), values);
     });
 }
 

@@ -1,7 +1,9 @@
-// The PHY and connector plugin: its REST table and the start that its
-// handlers share.
+// The PHY and connector plugin: its REST table and the start, the child
+// lists and the list answer that its handlers share.
 #include "plugins/phy/PhyConnectorsPlugin.h"
 
+#include "plugins/phy/PhyRecords.h"
+#include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"
@@ -10,6 +12,7 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/SasTopology.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -117,6 +120,43 @@ bool PhyConnectorsPlugin::readRecord(const Target& target, support::Reply& reply
         return false;
     }
     return true;
+}
+
+bool PhyConnectorsPlugin::startAtPhy(const ParameterMap& params, support::Reply& reply, BadId badId,
+                                     Target& target, Bytes& ctrlInfo, Bytes& phys) const
+{
+    if (!start(params, reply, true, "{phy_id}", badId, target, ctrlInfo) ||
+        !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
+                    drovex::phyconnections::kSize, phys)) {
+        return false;
+    }
+    if (target.element >= phy::phyEntries(phys).size()) {
+        reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+        return false;
+    }
+    return true;
+}
+
+json::Array PhyConnectorsPlugin::childValues(const std::vector<std::string>& elementIds) const
+{
+    const std::string base = childBase();
+    json::Array values;
+    for (const std::string& id : elementIds) {
+        json::Object child;
+        if (support::getChild(*this, base + "/" + id, json::Object(), child) == HTTP::HTTP_SUCCESS_OK) {
+            values.Insert(child[JsonConstants::VALUE]);
+        }
+    }
+    return values;
+}
+
+PhyConnectorsPlugin::Status PhyConnectorsPlugin::answerList(support::Reply& reply, json::Object& response,
+                                                            std::uint64_t count, const json::Array& values)
+{
+    const Status status = reply.success();
+    response[JsonConstants::COUNT] = json::UInt64(count);
+    response[JsonConstants::VALUE_S] = values;
+    return status;
 }
 
 std::string PhyConnectorsPlugin::controllerUri(const Target& target)

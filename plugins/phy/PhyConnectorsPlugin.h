@@ -95,6 +95,18 @@ private:
     // answers the command failure (500). False once answered.
     bool readRecord(const Target& target, support::Reply& reply, RecordRead read, std::size_t size,
                     Bytes& record) const;
+    // The start of the requests of one PHY: the common start with the PHY
+    // id, the PHY record into `phys`, and a PHY number beyond the record's
+    // entries answered 400. False once answered.
+    bool startAtPhy(const ParameterMap& params, support::Reply& reply, BadId badId, Target& target,
+                    Bytes& ctrlInfo, Bytes& phys) const;
+
+    // The "value" of the child request of each element id below this
+    // request's path, in order; a child that does not answer 200 is left out.
+    json::Array childValues(const std::vector<std::string>& elementIds) const;
+    // Success with "count" and "values".
+    static Status answerList(support::Reply& reply, json::Object& response, std::uint64_t count,
+                             const json::Array& values);
 
     // P/servers/{server_id}/controllers/{controller_id}, P the configured URI prefix.
     static std::string controllerUri(const Target& target);

@@ -4,7 +4,6 @@
 
 #include "plugins/phy/PhyRecords.h"
 #include "plugins/phy/PhyTexts.h"
-#include "plugins/support/ChildRequest.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -16,13 +15,6 @@ namespace plugins {
 
 using constants::JsonConstants;
 using Status = http::HTTPCommand::HTTPStatus_;
-using HTTP = http::HTTPCommand;
-
-namespace {
-
-const char* const PHY_ID = "{phy_id}";
-
-} // namespace
 
 Status PhyConnectorsPlugin::getControllerPhyInfo(const ParameterMap& params, const json::Object& /*request*/,
                                                  json::Object& response)
@@ -33,15 +25,10 @@ Status PhyConnectorsPlugin::getControllerPhyInfo(const ParameterMap& params, con
         Target target;
         Bytes ctrlInfo;
         Bytes phys;
-        if (!start(params, reply, true, PHY_ID, BadId::SchemaValidation, target, ctrlInfo) ||
-            !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
-                        drovex::phyconnections::kSize, phys)) {
+        if (!startAtPhy(params, reply, BadId::SchemaValidation, target, ctrlInfo, phys)) {
             return reply.status();
         }
         const std::vector<phy::PhyEntry> entries = phy::phyEntries(phys);
-        if (target.element >= entries.size()) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
-        }
         const phy::PhyEntry& entry = entries[target.element];
 
         json::Object value;
@@ -85,19 +72,11 @@ Status PhyConnectorsPlugin::getControllerPhys(const ParameterMap& params, const 
                         drovex::phyconnections::kSize, phys)) {
             return reply.status();
         }
-        const std::string base = childBase();
-        json::Array values;
+        std::vector<std::string> ids;
         for (std::size_t n = 0; n < phy::phyEntries(phys).size(); ++n) {
-            json::Object child;
-            if (support::getChild(*this, base + "/" + std::to_string(n), json::Object(), child) ==
-                http::HTTPCommand::HTTP_SUCCESS_OK) {
-                values.Insert(child[JsonConstants::VALUE]);
-            }
+            ids.push_back(std::to_string(n));
         }
-        const Status status = reply.success();
-        response[JsonConstants::COUNT] = json::UInt64(phy::phyCount(phys));
-        response[JsonConstants::VALUE_S] = values;
-        return status;
+        return answerList(reply, response, phy::phyCount(phys), childValues(ids));
     });
 }
 

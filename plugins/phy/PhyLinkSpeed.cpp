@@ -40,13 +40,8 @@ Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const ParameterMap& params
         Target target;
         Bytes ctrlInfo;
         Bytes phys;
-        if (!start(params, reply, true, PHY_ID, BadId::SchemaValidation, target, ctrlInfo) ||
-            !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
-                        drovex::phyconnections::kSize, phys)) {
+        if (!startAtPhy(params, reply, BadId::SchemaValidation, target, ctrlInfo, phys)) {
             return reply.status();
-        }
-        if (target.element >= phy::phyEntries(phys).size()) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
         }
         const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
         const bool allowed = controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed) &&
@@ -117,13 +112,8 @@ Status PhyConnectorsPlugin::getControllerSpecificPhyOperations(const ParameterMa
         Target target;
         Bytes ctrlInfo;
         Bytes phys;
-        if (!start(params, reply, true, PHY_ID, BadId::InvalidElement, target, ctrlInfo) ||
-            !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
-                        drovex::phyconnections::kSize, phys)) {
+        if (!startAtPhy(params, reply, BadId::InvalidElement, target, ctrlInfo, phys)) {
             return reply.status();
-        }
-        if (target.element >= phy::phyEntries(phys).size()) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
         }
         json::Array values;
         json::Object child;
@@ -134,10 +124,7 @@ Status PhyConnectorsPlugin::getControllerSpecificPhyOperations(const ParameterMa
         if (support::getChild(*this, path, json::Object(), child) == HTTP::HTTP_SUCCESS_OK) {
             values.Insert(child[JsonConstants::VALUE]);
         }
-        const Status status = reply.success();
-        response[JsonConstants::COUNT] = json::UInt64(values.Size());
-        response[JsonConstants::VALUE_S] = values;
-        return status;
+        return answerList(reply, response, values.Size(), values);
     });
 }
 

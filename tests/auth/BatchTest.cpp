@@ -8,6 +8,7 @@
 #include "plugins/batch/BatchRules.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "support/PluginTestSetUp.h"
 #include "json/Reader.h"
 
 #include <gtest/gtest.h>
@@ -84,11 +85,7 @@ class Batch : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        BatchProbeProxy probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new BatchProbeProxy(hubrex));
-        }
+        testsupport::registerForEveryApi<BatchProbeProxy>(launcher::Hubrex::get_instance());
     }
     void SetUp() override
     {

@@ -13,7 +13,7 @@
 // poll a bounded number of times.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ETracedSessions.h"
 
 #include "json/Elements.h"
 
@@ -60,17 +60,16 @@ std::vector<std::string> sentData(const std::string& trace, const std::string& w
     return data;
 }
 
-class AlarmEnergyPackE2E : public e2e::SimulatedSessionsTest {
+class AlarmEnergyPackE2E : public e2e::TracedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
         if (!createAccounts()) {
             return;
         }
-        s_trace = e2e::testHome() + "/energy-pack-trace.txt";
         e2e::ServerOptions options = sessionOptions();
+        ASSERT_TRUE(traceSimulator("energypack", options));
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/energy-pack-hardware.json";
-        options.environment["DROVEX_SIM_TRACE"] = s_trace;
         options.environment["TZ"] = "UTC";
         startServer(options);
     }
@@ -85,11 +84,7 @@ protected:
         return readOnly("POST", path, body);
     }
     static std::string trace() { return e2e::readFile(s_trace); }
-    static std::string traceSince(const std::string& before)
-    {
-        const std::string now = trace();
-        return now.substr(std::min(before.size(), now.size()));
-    }
+    static std::string traceSince(const std::string& before) { return e2e::readFileSince(s_trace, before); }
 
     // The document of `path` once `done` holds for it (at most 50 tries).
     static json::Object pollDocument(const std::string& path,
@@ -112,11 +107,7 @@ protected:
     }
 
     static double code(const HttpResponse& answer) { return numberOf(parse(answer)["status"][0]["code"]); }
-
-    static std::string s_trace;
 };
-
-std::string AlarmEnergyPackE2E::s_trace;
 
 TEST_F(AlarmEnergyPackE2E, AlarmResourcesInBothFormsAndTheirDescriptors)
 {

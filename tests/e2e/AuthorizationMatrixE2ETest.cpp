@@ -18,6 +18,7 @@
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESharedServer.h"
 #include "e2e/support/E2ESimulatorHome.h"
 
 #include "LocalAccount.h"
@@ -30,7 +31,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
@@ -79,21 +79,6 @@ struct Route {
     std::string path() const { return std::regex_replace(uriTemplate, std::regex("\\{[^}]*\\}"), "0"); }
 };
 
-std::string fileText(const std::string& path)
-{
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// What the trace gained since `before` was read ("" when nothing).
-std::string commandsSince(const std::string& trace, const std::string& before)
-{
-    const std::string now = fileText(trace);
-    return now == before ? std::string() : now.substr(std::min(before.size(), now.size()));
-}
-
 // The registered APIs, as ListRoutes reports them for the server's plugin folder.
 std::vector<Route> registeredRoutes(const std::string& pluginFolder)
 {
@@ -105,10 +90,10 @@ std::vector<Route> registeredRoutes(const std::string& pluginFolder)
     for (int i = 0; i < 600 && lister.running(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    EXPECT_EQ(0, lister.stop(SIGTERM, std::chrono::seconds(5))) << fileText(output);
+    EXPECT_EQ(0, lister.stop(SIGTERM, std::chrono::seconds(5))) << e2e::readFile(output);
 
     std::vector<Route> routes;
-    std::istringstream lines(fileText(output));
+    std::istringstream lines(e2e::readFile(output));
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
@@ -126,7 +111,7 @@ std::vector<Route> registeredRoutes(const std::string& pluginFolder)
     return routes;
 }
 
-class AuthorizationMatrix : public ::testing::Test {
+class AuthorizationMatrix : public e2e::SharedServerTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -134,14 +119,12 @@ protected:
         if (!s_reader->created()) {
             return;
         }
-        s_trace = e2e::testHome() + "/simulator-trace.txt";
         e2e::ServerOptions options = e2e::simulatorHome(false);
+        ASSERT_TRUE(traceSimulator("authmatrix", options));
         options.plugins["libAccessProbePlugin.so"] = ORVIK_E2E_ACCESS_PROBE;
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
         options.plugins["libGateway.so"] = ORVIK_E2E_GATEWAY_LIBRARY;
-        options.environment["DROVEX_SIM_TRACE"] = s_trace;
-        s_server = new E2EServer(options);
-        s_server->start();
+        startServer(options);
         const HttpResponse login = s_server->request("POST", "/servers/0/login",
                                                      e2e::hostLogin(s_reader->name(), s_reader->password()));
         ASSERT_EQ(200, login.status) << login.body;
@@ -151,10 +134,9 @@ protected:
     static void TearDownTestSuite()
     {
         delete s_routes;
-        delete s_server;
-        delete s_reader;
         s_routes = nullptr;
-        s_server = nullptr;
+        SharedServerTest::TearDownTestSuite();
+        delete s_reader;
         s_reader = nullptr;
     }
     void SetUp() override
@@ -172,16 +154,12 @@ protected:
     }
 
     static authtest::LocalAccount* s_reader;
-    static E2EServer* s_server;
     static std::string s_cookie;
-    static std::string s_trace;
     static std::vector<Route>* s_routes;
 };
 
 authtest::LocalAccount* AuthorizationMatrix::s_reader = nullptr;
-E2EServer* AuthorizationMatrix::s_server = nullptr;
 std::string AuthorizationMatrix::s_cookie;
-std::string AuthorizationMatrix::s_trace;
 std::vector<Route>* AuthorizationMatrix::s_routes = nullptr;
 
 // The walk covers the built-in plugins and the plugin libraries, every
@@ -189,7 +167,7 @@ std::vector<Route>* AuthorizationMatrix::s_routes = nullptr;
 // simulator's trace records the commands it receives (start-up sends some).
 TEST_F(AuthorizationMatrix, RoutesComeFromEveryLoadedPlugin)
 {
-    EXPECT_FALSE(fileText(s_trace).empty()) << "the simulator keeps no trace in " << s_trace;
+    EXPECT_FALSE(e2e::readFile(s_trace).empty()) << "the simulator keeps no trace in " << s_trace;
     std::map<std::string, const Route*> byKey;
     for (const Route& route : *s_routes) {
         byKey[route.key()] = &route;
@@ -208,7 +186,7 @@ TEST_F(AuthorizationMatrix, RoutesComeFromEveryLoadedPlugin)
 
 TEST_F(AuthorizationMatrix, WithoutACookieEveryApiThatNeedsASessionAnswers401)
 {
-    const std::string traceBefore = fileText(s_trace);
+    const std::string traceBefore = e2e::readFile(s_trace);
     for (const Route& route : *s_routes) {
         if (!route.sessionNeeded) {
             continue;
@@ -216,7 +194,7 @@ TEST_F(AuthorizationMatrix, WithoutACookieEveryApiThatNeedsASessionAnswers401)
         const HttpResponse answer = send(route, {});
         EXPECT_EQ(401, answer.status) << route.key() << " (" << route.plugin << ") " << answer.body;
     }
-    EXPECT_EQ("", commandsSince(s_trace, traceBefore))
+    EXPECT_EQ("", e2e::readFileSince(s_trace, traceBefore))
         << "a request without a session reached the controller";
 }
 
@@ -226,7 +204,7 @@ TEST_F(AuthorizationMatrix, ReadOnlySessionCannotChangeState)
         if (!route.changesState() || ANY_SESSION.count(route.key()) != 0) {
             continue;
         }
-        const std::string traceBefore = fileText(s_trace);
+        const std::string traceBefore = e2e::readFile(s_trace);
         const HttpResponse answer = send(route, {s_cookie});
         if (!route.handlerWritten) {
             EXPECT_EQ(404, answer.status) << route.key() << " (" << route.plugin << ") " << answer.body;
@@ -235,7 +213,7 @@ TEST_F(AuthorizationMatrix, ReadOnlySessionCannotChangeState)
             EXPECT_EQ(5062, e2e::numberOf(e2e::parse(answer)["status"][0]["code"]))
                 << route.key() << " " << answer.body;
         }
-        EXPECT_EQ("", commandsSince(s_trace, traceBefore)) << route.key() << " sent controller commands";
+        EXPECT_EQ("", e2e::readFileSince(s_trace, traceBefore)) << route.key() << " sent controller commands";
     }
 }
 

@@ -8,15 +8,12 @@
 
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ETracedSessions.h"
 
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -33,28 +30,18 @@ std::string servicePath(const std::string& controller)
     return "/servers/0/bk/controller/" + controller + "/configurationservice";
 }
 
-class BKConfigurationServiceE2E : public e2e::SimulatedSessionsTest {
+class BKConfigurationServiceE2E : public e2e::TracedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
         if (!createAccounts()) {
             return;
         }
-        char dir[] = "/tmp/orvik-bkconfig-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        s_dir = dir;
-        s_trace = s_dir + "/trace.txt";
         e2e::ServerOptions options = sessionOptions();
+        ASSERT_TRUE(traceSimulator("bkconfig", options));
         options.files["conf/drovexsim.json"] =
             std::string(ORVIK_E2E_FIXTURES) + "/bk-configuration-hardware.json";
-        options.environment["DROVEX_SIM_TRACE"] = s_trace;
         startServer(options);
-    }
-    static void TearDownTestSuite()
-    {
-        SimulatedSessionsTest::TearDownTestSuite();
-        std::remove(s_trace.c_str());
-        ::rmdir(s_dir.c_str());
     }
 
     // The document of a controller read with the full-access session.
@@ -69,13 +56,7 @@ protected:
         json::Object doc = document(controller);
         return doc["value"]["properties"];
     }
-
-    static std::string s_dir;
-    static std::string s_trace;
 };
-
-std::string BKConfigurationServiceE2E::s_dir;
-std::string BKConfigurationServiceE2E::s_trace;
 
 // "id name" of every group of "diskGroups".
 std::vector<std::string> groupNames(json::Object& properties)
@@ -176,8 +157,7 @@ TEST_F(BKConfigurationServiceE2E, PublicPathAndReadOnlySessionGetTheSameDocument
     EXPECT_EQ(200, reader.status) << reader.body;
     EXPECT_EQ(200, readOnly("GET", "/servers/0/controllers/1/configurationservice").status);
     // The service only reads: no command sent data to a controller.
-    const std::string after = e2e::readFile(s_trace);
-    const std::string sent = after.size() > before.size() ? after.substr(before.size()) : "";
+    const std::string sent = e2e::readFileSince(s_trace, before);
     EXPECT_EQ(std::string::npos, sent.find("data=")) << sent;
 }
 

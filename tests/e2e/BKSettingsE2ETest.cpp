@@ -7,8 +7,7 @@
 // logical-drive and flash-utilization resources.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
-#include "e2e/support/E2ESimulatorControl.h"
+#include "e2e/support/E2ETracedSessions.h"
 
 #include "json/Elements.h"
 
@@ -16,11 +15,9 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -62,68 +59,19 @@ std::vector<std::uint8_t> firmwareImage(const std::string& version, bool signed_
     return image;
 }
 
-class BKSettingsE2E : public e2e::SimulatedSessionsTest {
+class BKSettingsE2E : public e2e::TracedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
         if (!createAccounts()) {
             return;
         }
-        char dir[] = "/tmp/orvik-bksettings-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        s_dir = dir;
-        s_trace = s_dir + "/trace.txt";
-        s_socket = s_dir + "/sim.sock";
         e2e::ServerOptions options = sessionOptions({{"FW_DIR", "firmware"}});
+        ASSERT_TRUE(traceSimulator("bksettings", options, ORVIK_E2E_SIM_CTL));
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/bk-settings-hardware.json";
         options.plugins["libBKSettingsProbe.so"] = ORVIK_E2E_BK_SETTINGS_PROBE;
-        options.environment["DROVEX_SIM_TRACE"] = s_trace;
-        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
         startServer(options);
     }
-    static void TearDownTestSuite()
-    {
-        SimulatedSessionsTest::TearDownTestSuite();
-        std::remove(s_trace.c_str());
-        ::rmdir(s_dir.c_str());
-    }
-    void SetUp() override
-    {
-        SimulatedSessionsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        m_traceBefore = e2e::readFile(s_trace);
-    }
-
-    // The trace lines the simulator added since the test began.
-    std::vector<std::string> sentSince() const
-    {
-        const std::string now = e2e::readFile(s_trace);
-        std::istringstream lines(now.size() > m_traceBefore.size() ? now.substr(m_traceBefore.size()) : "");
-        std::vector<std::string> sent;
-        for (std::string line; std::getline(lines, line);) {
-            sent.push_back(line);
-        }
-        return sent;
-    }
-    std::vector<std::string> sentWith(const std::string& text) const
-    {
-        std::vector<std::string> found;
-        for (const std::string& line : sentSince()) {
-            if (line.find(text) != std::string::npos) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
-
-    // One control line through drovexsim-ctl; its exit status.
-    static int control(const std::string& line)
-    {
-        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
-    }
-
     // Writes an upload as the front web server stores it: <home>/firmware/<last digit>/<id>.
     static std::string upload(const std::string& id, const std::vector<std::uint8_t>& image)
     {
@@ -168,16 +116,7 @@ protected:
         json::Object body = parse(answer);
         EXPECT_EQ(code, numberOf(body["status"][0]["code"])) << answer.body;
     }
-
-    static std::string s_dir;
-    static std::string s_trace;
-    static std::string s_socket;
-    std::string m_traceBefore;
 };
-
-std::string BKSettingsE2E::s_dir;
-std::string BKSettingsE2E::s_trace;
-std::string BKSettingsE2E::s_socket;
 
 // --- Controller properties ------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESharedServer.h"
 #include "e2e/support/E2ESimulatorHome.h"
 
 #include "LocalAccount.h"
@@ -24,32 +25,21 @@ using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
 
-class ControllerBKE2E : public ::testing::Test {
+class ControllerBKE2E : public e2e::SharedServerTest {
 protected:
     static void SetUpTestSuite()
     {
-        s_server = new E2EServer(e2e::simulatorHome(true));
-        s_server->start();
-        const HttpResponse list = s_server->get("/servers/0/sasAddresses");
-        json::Object body = parse(list);
-        const json::Array& controllers = body["controllers"];
-        for (const json::UnknownElement& element : controllers) {
-            if (textOf(element["ctrlType"]) == "BK") {
-                s_bk = std::to_string(static_cast<int>(numberOf(element["ctrlId"])));
+        startServer(e2e::simulatorHome(true));
+        for (const e2e::ListedController& controller :
+             e2e::listedControllers(s_server->get("/servers/0/sasAddresses"))) {
+            if (controller.type == "BK") {
+                s_bk = std::to_string(controller.id);
             }
         }
     }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-
-    static E2EServer* s_server;
     static std::string s_bk;
 };
 
-E2EServer* ControllerBKE2E::s_server = nullptr;
 std::string ControllerBKE2E::s_bk;
 
 TEST_F(ControllerBKE2E, DocumentOfTheSimulatedController)

@@ -9,6 +9,7 @@
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESharedServer.h"
 #include "e2e/support/E2ESimulatorHome.h"
 
 #include "LocalAccount.h"
@@ -28,18 +29,9 @@ using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
 
-class ControllerE2E : public ::testing::Test {
+class ControllerE2E : public e2e::SharedServerTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_server = new E2EServer(e2e::simulatorHome());
-        s_server->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
+    static void SetUpTestSuite() { startServer(e2e::simulatorHome()); }
 
     // The simulator's controllers as the SAS-address list gives them: index -> generation.
     static std::map<int, std::string> controllers()
@@ -47,18 +39,12 @@ protected:
         const HttpResponse answer = s_server->get("/servers/0/sasAddresses");
         EXPECT_EQ(200, answer.status) << answer.body;
         std::map<int, std::string> found;
-        json::Object body = parse(answer);
-        const json::Array& list = body["controllers"];
-        for (const json::UnknownElement& element : list) {
-            found[static_cast<int>(numberOf(element["ctrlId"]))] = textOf(element["ctrlType"]);
+        for (const e2e::ListedController& controller : e2e::listedControllers(answer)) {
+            found[controller.id] = controller.type;
         }
         return found;
     }
-
-    static E2EServer* s_server;
 };
-
-E2EServer* ControllerE2E::s_server = nullptr;
 
 TEST_F(ControllerE2E, SasAddressesOfTheDefaultHardware)
 {

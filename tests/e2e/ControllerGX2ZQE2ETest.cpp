@@ -33,11 +33,9 @@ protected:
             return;
         }
         startServer(sessionOptions());
-        json::Object body = parse(full("GET", "/servers/0/sasAddresses"));
-        const json::Array& controllers = body["controllers"];
-        for (const json::UnknownElement& element : controllers) {
-            s_ids[textOf(element["ctrlType"])] =
-                std::to_string(static_cast<int>(numberOf(element["ctrlId"])));
+        for (const e2e::ListedController& controller :
+             e2e::listedControllers(full("GET", "/servers/0/sasAddresses"))) {
+            s_ids[controller.type] = std::to_string(controller.id);
         }
     }
     void SetUp() override

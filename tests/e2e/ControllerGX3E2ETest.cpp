@@ -4,7 +4,7 @@
 
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ETracedSessions.h"
 
 #include "json/Elements.h"
 
@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -29,59 +28,32 @@ using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
 
-class ControllerGX3E2E : public e2e::SimulatedSessionsTest {
+class ControllerGX3E2E : public e2e::TracedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
         if (!createAccounts()) {
             return;
         }
-        char dir[] = "/tmp/orvik-gx3-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        s_dir = dir;
-        s_trace = s_dir + "/trace.txt";
         e2e::ServerOptions options = sessionOptions({{"FW_DIR", "firmware"}});
-        options.environment["DROVEX_SIM_TRACE"] = s_trace;
+        ASSERT_TRUE(traceSimulator("gx3", options));
         options.plugins["libGX3DiagForwardProbe.so"] = ORVIK_E2E_GX3_DIAG_PROBE;
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/gx3-hardware.json";
         startServer(options);
-        json::Object body = parse(full("GET", "/servers/0/sasAddresses"));
-        const json::Array& controllers = body["controllers"];
-        for (const json::UnknownElement& element : controllers) {
-            if (textOf(element["ctrlType"]) == "GX3") {
-                (s_gx3.empty() ? s_gx3 : s_other) =
-                    std::to_string(static_cast<int>(numberOf(element["ctrlId"])));
+        for (const e2e::ListedController& controller :
+             e2e::listedControllers(full("GET", "/servers/0/sasAddresses"))) {
+            if (controller.type == "GX3") {
+                (s_gx3.empty() ? s_gx3 : s_other) = std::to_string(controller.id);
             }
         }
     }
-    static void TearDownTestSuite()
-    {
-        SimulatedSessionsTest::TearDownTestSuite();
-        std::remove(s_trace.c_str());
-        ::rmdir(s_dir.c_str());
-    }
     void SetUp() override
     {
-        SimulatedSessionsTest::SetUp();
+        TracedSessionsTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) {
             return;
         }
         ASSERT_FALSE(s_gx3.empty());
-        m_traceBefore = e2e::readFile(s_trace);
-    }
-
-    // The trace lines the simulator added since the test began that hold `text`.
-    std::vector<std::string> sentWith(const std::string& text) const
-    {
-        const std::string now = e2e::readFile(s_trace);
-        std::istringstream lines(now.size() > m_traceBefore.size() ? now.substr(m_traceBefore.size()) : "");
-        std::vector<std::string> found;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find(text) != std::string::npos) {
-                found.push_back(line);
-            }
-        }
-        return found;
     }
 
     // An upload as the front web server stores it: <home>/firmware/<last digit>/<id>.
@@ -123,10 +95,6 @@ protected:
         return "";
     }
 
-    static std::string s_dir;
-    static std::string s_trace;
-    std::string m_traceBefore;
-
     static HttpResponse get(const std::string& path, const std::string& cookie)
     {
         return s_server->request("GET", path, "", {cookie});
@@ -137,8 +105,6 @@ protected:
 };
 
 std::string ControllerGX3E2E::s_gx3;
-std::string ControllerGX3E2E::s_dir;
-std::string ControllerGX3E2E::s_trace;
 std::string ControllerGX3E2E::s_other;
 
 TEST_F(ControllerGX3E2E, EverySessionReadsTheDocumentWithoutStatus)

@@ -3,6 +3,7 @@
 // answers 500 {1, "failure"}, the others and the list still answer.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESharedServer.h"
 #include "e2e/support/E2ESimulatorHome.h"
 
 #include "json/Elements.h"
@@ -18,7 +19,7 @@ using e2e::parse;
 
 const std::string E = "/servers/0/controllers/0/enclosures";
 
-class EnclosureHealthSpecE2E : public ::testing::Test {
+class EnclosureHealthSpecE2E : public e2e::SharedServerTest {
 protected:
     static void SetUpTestSuite()
     {
@@ -26,19 +27,9 @@ protected:
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/enclosure-hardware.json";
         options.files["conf/languages/en-US/healthspec.json"] =
             std::string(ORVIK_E2E_FIXTURES) + "/healthspec-without-failed.json";
-        s_server = new E2EServer(options);
-        s_server->start();
+        startServer(options);
     }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-    }
-
-    static E2EServer* s_server;
 };
-
-E2EServer* EnclosureHealthSpecE2E::s_server = nullptr;
 
 TEST_F(EnclosureHealthSpecE2E, MissingConditionAnswersFailure)
 {

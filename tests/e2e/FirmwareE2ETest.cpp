@@ -4,8 +4,7 @@
 // simulator, with a full-access and a read-only session.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
-#include "e2e/support/E2ESimulatorControl.h"
+#include "e2e/support/E2ETracedSessions.h"
 
 #include "controllerlib/records/FirmwareImage.h"
 #include "json/Elements.h"
@@ -20,7 +19,6 @@
 #include <cstdint>
 #include <cstring>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,37 +98,16 @@ std::set<std::string> filesUnder(const std::string& folder)
     return files;
 }
 
-class FirmwareE2E : public e2e::SimulatedSessionsTest {
+class FirmwareE2E : public e2e::TracedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
         if (!createAccounts()) {
             return;
         }
-        char dir[] = "/tmp/orvik-firmware-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        s_dir = dir;
-        s_trace = s_dir + "/trace.txt";
-        s_socket = s_dir + "/sim.sock";
         e2e::ServerOptions options = sessionOptions();
-        options.environment["DROVEX_SIM_TRACE"] = s_trace;
-        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
+        ASSERT_TRUE(traceSimulator("firmware", options, ORVIK_E2E_SIM_CTL));
         startServer(options);
-    }
-    static void TearDownTestSuite()
-    {
-        SimulatedSessionsTest::TearDownTestSuite();
-        std::remove(s_trace.c_str());
-        std::remove(s_socket.c_str());
-        ::rmdir(s_dir.c_str());
-    }
-    void SetUp() override
-    {
-        SimulatedSessionsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        m_traceBefore = e2e::readFile(s_trace);
     }
 
     static std::string firmwareFolder() { return s_server->home() + "/server/upload_files"; }
@@ -149,26 +126,6 @@ protected:
         return e2e::send(request);
     }
 
-    // The trace lines the simulator added since the test began that hold `text`.
-    std::vector<std::string> sentWith(const std::string& text) const
-    {
-        const std::string now = e2e::readFile(s_trace);
-        std::istringstream lines(now.size() > m_traceBefore.size() ? now.substr(m_traceBefore.size()) : "");
-        std::vector<std::string> found;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find(text) != std::string::npos) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
-
-    // One control line through drovexsim-ctl; its exit status.
-    static int control(const std::string& line)
-    {
-        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
-    }
-
     // The FW-FLASH descriptor of controller 0.
     static json::Object flashDescriptor(bool fullAccess = true)
     {
@@ -184,16 +141,7 @@ protected:
         json::Object body = parse(answer);
         EXPECT_EQ(code, numberOf(body["status"][0]["code"])) << answer.body;
     }
-
-    static std::string s_dir;
-    static std::string s_trace;
-    static std::string s_socket;
-    std::string m_traceBefore;
 };
-
-std::string FirmwareE2E::s_dir;
-std::string FirmwareE2E::s_trace;
-std::string FirmwareE2E::s_socket;
 
 TEST_F(FirmwareE2E, AnUploadThroughNginxIsStoredAndFlashedByItsId)
 {

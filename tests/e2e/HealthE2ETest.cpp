@@ -12,17 +12,14 @@
 // number of times.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
-#include "e2e/support/E2ESimulatorControl.h"
+#include "e2e/support/E2ETracedSessions.h"
 
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -73,28 +70,17 @@ std::string descriptions(const json::UnknownElement& list)
     return joined;
 }
 
-class HealthE2E : public e2e::SimulatedSessionsTest {
+class HealthE2E : public e2e::TracedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
         if (!createAccounts()) {
             return;
         }
-        char dir[] = "/tmp/orvik-health-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        s_dir = dir;
-        s_socket = s_dir + "/sim.sock";
         e2e::ServerOptions options = sessionOptions();
+        ASSERT_TRUE(traceSimulator("health", options, ORVIK_E2E_SIM_CTL));
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/health-hardware.json";
-        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
         startServer(options);
-    }
-    static void TearDownTestSuite()
-    {
-        SimulatedSessionsTest::TearDownTestSuite();
-        if (!s_dir.empty()) {
-            ::rmdir(s_dir.c_str());
-        }
     }
 
     static HttpResponse health(int controller, const std::string& request)
@@ -117,19 +103,7 @@ protected:
         }
         return document;
     }
-
-    // One control line through drovexsim-ctl; its exit status, the answer in `out`.
-    static int control(const std::string& line, std::string& out)
-    {
-        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out);
-    }
-
-    static std::string s_dir;
-    static std::string s_socket;
 };
-
-std::string HealthE2E::s_dir;
-std::string HealthE2E::s_socket;
 
 TEST_F(HealthE2E, OptimalElementsOfAHealthyController)
 {

@@ -6,7 +6,7 @@
 // host account.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ETracedSessions.h"
 
 #include "json/Elements.h"
 
@@ -35,17 +35,16 @@ std::vector<std::string> uris(const json::UnknownElement& list)
     return result;
 }
 
-class PhyE2E : public e2e::SimulatedSessionsTest {
+class PhyE2E : public e2e::TracedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
         if (!createAccounts()) {
             return;
         }
-        s_trace = e2e::testHome() + "/phy-simulator-trace.txt";
         e2e::ServerOptions options = sessionOptions();
+        ASSERT_TRUE(traceSimulator("phy", options));
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/phy-hardware.json";
-        options.environment["DROVEX_SIM_TRACE"] = s_trace;
         startServer(options);
     }
 
@@ -61,11 +60,7 @@ protected:
     {
         return R"({"action": "SET", "parameters": {")" + name + R"(": ")" + value + R"("}})";
     }
-
-    static std::string s_trace;
 };
-
-std::string PhyE2E::s_trace;
 
 TEST_F(PhyE2E, EveryResourceAnswersBothSessions)
 {

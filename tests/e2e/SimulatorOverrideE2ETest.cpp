@@ -5,7 +5,7 @@
 // Brimlok controller document shows the new values.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESimulatorControl.h"
+#include "e2e/support/E2ESharedServer.h"
 #include "e2e/support/E2ESimulatorHome.h"
 
 #include "json/Elements.h"
@@ -13,10 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <string>
 #include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -25,30 +23,13 @@ using e2e::HttpResponse;
 using e2e::numberOf;
 using e2e::parse;
 
-class SimulatorOverrideE2E : public ::testing::Test {
+class SimulatorOverrideE2E : public e2e::SharedServerTest {
 protected:
     static void SetUpTestSuite()
     {
-        char dir[] = "/tmp/orvik-simctl-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        s_dir = dir;
-        s_socket = s_dir + "/sim.sock";
         e2e::ServerOptions options = e2e::simulatorHome(true);
-        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
-        s_server = new E2EServer(options);
-        s_server->start();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_server;
-        s_server = nullptr;
-        ::rmdir(s_dir.c_str());
-    }
-
-    // One control line through drovexsim-ctl; its exit status, the answer in `out`.
-    static int control(const std::string& line, std::string& out)
-    {
-        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out);
+        ASSERT_TRUE(traceSimulator("simctl", options, ORVIK_E2E_SIM_CTL));
+        startServer(options);
     }
 
     static json::Object properties()
@@ -58,15 +39,7 @@ protected:
         json::Object document = parse(answer);
         return document["value"]["properties"];
     }
-
-    static E2EServer* s_server;
-    static std::string s_dir;
-    static std::string s_socket;
 };
-
-E2EServer* SimulatorOverrideE2E::s_server = nullptr;
-std::string SimulatorOverrideE2E::s_dir;
-std::string SimulatorOverrideE2E::s_socket;
 
 TEST_F(SimulatorOverrideE2E, OverridesSetThroughTheControlSocketChangeTheControllerDocument)
 {

@@ -8,6 +8,7 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RestApiStatistics.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "support/PluginTestSetUp.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -122,10 +123,7 @@ protected:
     void SetUp() override
     {
         launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        ProbePluginProxy probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new ProbePluginProxy(hubrex));
-        }
+        testsupport::registerForEveryApi<ProbePluginProxy>(hubrex);
         m_session =
             launcher::SessionManager::get_instance()->createSession("probe", utils::System::READACCESS);
         m_parent.reset(http::FCGIHTTPCommand::create(

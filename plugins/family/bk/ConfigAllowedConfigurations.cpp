@@ -1,7 +1,7 @@
 #include "plugins/family/bk/ConfigAllowedConfigurations.h"
 
 #include "plugins/family/bk/ConfigSpanRules.h"
-#include "plugins/family/bk/DeviceDocument.h"
+#include "plugins/family/common/DeviceDocument.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Conversion.h"
@@ -16,6 +16,9 @@ namespace plugins {
 namespace bk {
 
 namespace {
+
+using family::numberMember;
+using family::textMember;
 
 namespace ci = drovex::ctrlinfo;
 

@@ -2,7 +2,8 @@
 
 // The drive filters of the configuration service over the physical-devices
 // list answer ({"values": [drive documents]}), and the size split that cuts
-// drive groups into subgroups of drives of near-equal size.
+// drive groups into subgroups of drives of near-equal size: this family's
+// rules over plugins/family/common/DriveSelection.h.
 
 #include "json/Array.h"
 #include "json/Object.h"

@@ -1,6 +1,7 @@
 #include "plugins/family/bk/ConfigRaidLevels.h"
 
 #include "plugins/family/bk/ConfigSpanRules.h"
+#include "plugins/family/common/RaidLevelEntry.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
@@ -124,17 +125,9 @@ RaidLevelOffer buildRaidLevels(const drovex::ConstRecord& ctrlInfo, std::uint16_
         }
         const bool evenOnly = row.even == Even::Yes || (row.even == Even::UnlessOddRaid1E && !oddRaid1E);
 
-        json::Object level;
-        level["raidId"] = json::Number(row.raidId);
-        level["raidLevel"] = json::String(row.level);
-        level["displayRaidLevel"] = json::String(row.level);
-        level["type"] = json::String(row.type);
-        level["minDisks"] = json::Number(minDisks);
-        level["maxDisks"] = json::Number(maxDisks);
-        level["isConfigurable"] = json::Boolean(row.configurable);
-        level["isCarveable"] = json::Boolean(row.carveable);
-        level["isSpanned"] = json::Boolean(row.spanned);
-        level["isPhysicalDeviceCountEvenOnly"] = json::Boolean(evenOnly);
+        json::Object level = family::raidLevelEntry(
+            {row.raidId, row.level, row.type, static_cast<double>(minDisks), static_cast<double>(maxDisks),
+             row.configurable, row.carveable, row.spanned, evenOnly});
         addDistribution(row.spans, maxDisks, usableDrives, level);
         raidLevels.Insert(level);
 

@@ -1,11 +1,8 @@
 #pragma once
 
 // Span rules of the spanned RAID levels (00, 10, 50, 60) offered by the
-// configuration service, and two small lookups its sections share.
-//
-// A span table is {"allowedPDCount": [d, ...], "spanDepthPerPDCount":
-// [[s, ...], ...]}: every total drive count d a spanned group may have, up
-// to n, with the span counts (2 to 8) it divides into.
+// configuration service, and two small lookups its sections share; the
+// tables are those of plugins/family/common/SpanTables.h.
 //
 //     json::Object table;
 //     getSpanDepthsForRaid50(16, table);   // 6 [2], 8 [2], 9 [3], 10 [2], 12 [2, 3, 4], ...
@@ -30,9 +27,6 @@ HUBREX_EXPORT void getSpanDepthsForRaid60(std::uint16_t maxDrives, json::Object&
 
 // One {"count", "possibleSpanCount"} per allowed count of the table, appended.
 HUBREX_EXPORT void getPossibleSpanCounts(const json::Object& table, json::Array& distribution);
-
-// Tries the odd divisors only: meant for odd numbers (7 true, 9 false).
-HUBREX_EXPORT bool isPrime(int number);
 
 // The smallest "properties"."size"."coerced"."512blocks" of the drives (a
 // missing size counts as 0); 2^64 for no drive.

@@ -28,11 +28,9 @@ namespace bk {
 // the 4-byte configuration-allowed options (command-table slot 154).
 using AllowedOptionsRead = std::function<int(Bytes& record)>;
 
-// The controller document's request, and whether the session may change
-// the configuration.
-struct DiagnosticRequest : ControllerPluginBK::DocumentRequest {
-    bool fullAccess = false;
-};
+// The controller document's request, with whether the session may change
+// the configuration ("fullAccess").
+using DiagnosticRequest = ControllerPluginBK::DocumentRequest;
 
 // The document of a validated request, read through `access`; `kind`
 // receives the controller's kind once its record is read.

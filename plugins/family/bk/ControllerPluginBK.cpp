@@ -13,7 +13,6 @@
 #include "plugins/family/bk/SupportSection.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
@@ -21,7 +20,6 @@
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
-#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <cstring>
@@ -29,15 +27,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-
-namespace {
-
-std::string selfUriOf(const ControllerPluginBK::DocumentRequest& request)
-{
-    return request.uriPrefix + "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;
-}
-
-} // namespace
 
 ControllerPluginBK::ControllerPluginBK(http::HTTPCommand* command, const BasePluginProxy* proxy)
     : BasePlugin(command, proxy)
@@ -125,17 +114,6 @@ void ControllerPluginBK::populateMaxLimit(json::Object& maxLimit, std::uint8_t b
     bk::populateMaxLimit(maxLimit, behaviourMode, ctrlInfo);
 }
 
-void ControllerPluginBK::writeDocumentFrame(const DocumentRequest& request, json::Object& response)
-{
-    json::Object& value = response[JC::VALUE];
-    json::Object& self = value[JC::SELF];
-    self[JC::URI] = json::String(selfUriOf(request));
-    self[JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
-    json::Object& properties = value[JC::PROPERTIES];
-    properties[JC::DISPLAY_ID] = json::String(request.controllerIdText);
-    properties[JC::CONTROLLER_ID] = json::Number(request.controllerId);
-}
-
 http::HTTPCommand::HTTPStatus_ ControllerPluginBK::buildControllerDocument(bk::BKControllerAccess& access,
                                                                            const DocumentRequest& request,
                                                                            json::Object& response,
@@ -144,7 +122,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::buildControllerDocument(bk::B
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::buildControllerDocument");
     support::Reply reply(response);
     reply.success();
-    writeDocumentFrame(request, response);
+    family::writeDocumentFrame(request, response);
 
     bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
     bk::BKDocumentContext context(access, ctrlInfo, reply);
@@ -152,7 +130,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::buildControllerDocument(bk::B
     context.controllerIdText = request.controllerIdText;
     context.requestUri = request.requestUri;
     context.uriPrefix = request.uriPrefix;
-    context.selfUri = selfUriOf(request);
+    context.selfUri = family::controllerSelfUri(request);
     int status = access.getControllerInfo(ctrlInfo);
     if (status != 0) {
         bk::writeCommandFailure(context, status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
@@ -189,18 +167,13 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerInfo(const Param
     support::Reply reply(response);
     reply.success();
     DocumentRequest document;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                               document.serverId) ||
-        !support::readControllerId(params, reply, document.controllerId)) {
+    if (!family::readDocumentRequest(params, *getHTTPCommand(), reply, document)) {
         return reply.status();
     }
-    document.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
-    document.requestUri = getHTTPCommand()->getRequestURI();
-    document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
-        writeDocumentFrame(document, response);
+        family::writeDocumentFrame(document, response);
         return reply.repositoryNotInitialized();
     }
     bk::CommandTableAccess access(*table, *this, document.controllerId, document.serverId,

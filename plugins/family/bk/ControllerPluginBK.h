@@ -4,6 +4,7 @@
 // (routes) holds every resource of the family, each row with its handler.
 
 #include "plugins/family/bk/BKControllerAccess.h"
+#include "plugins/family/common/ControllerDocumentRequest.h"
 #include "plugins/framework/BasePlugin.h"
 
 #include "controllerlib/RecordAccess.h"
@@ -79,16 +80,8 @@ public:
     const std::string& controllerKind() const { return m_controllerKind; }
 
     // What one controller document is built from besides the controller's records.
-    struct DocumentRequest {
-        std::string serverId;
-        std::string controllerIdText; // as it came in the path
-        std::uint16_t controllerId = 0;
-        std::string requestUri;
-        std::string uriPrefix;
-    };
+    using DocumentRequest = family::ControllerDocumentRequest;
 
-    // "value"."self", "displayId" and "controllerId".
-    static void writeDocumentFrame(const DocumentRequest& request, json::Object& response);
     // The whole document of a validated request, read through `access`;
     // `kind` receives the controller's kind once its record is read.
     static http::HTTPCommand::HTTPStatus_ buildControllerDocument(bk::BKControllerAccess& access,

@@ -26,10 +26,6 @@ const char* const OEM_PARTNER_NAMES[] = {
     "Ulvik Storage",   "Wrenfield",         "Yarrow Systems", "Zephran Compute",
 };
 
-const char* const HOST_INTERFACE_PCIX = "PCI-X";
-const char* const HOST_INTERFACE_ISCSI = "iSCSI";
-const char* const HOST_INTERFACE_SAS_3G = "SAS-3G";
-const char* const HOST_INTERFACE_SRIOV = "SRIOV";
 const double PCI_LOCATION_UNKNOWN = 3;
 
 void writeHealth(BKDocumentContext& context, json::Object& properties)
@@ -62,19 +58,9 @@ void writeOem(BKDocumentContext& context, json::Object& properties)
 
 void writeHostInterface(const ConstRecord& info, json::Object& properties)
 {
-    const char* type = nullptr;
-    if (info.flag(ctrlinfo::kHostInterfacePcix)) {
-        type = HOST_INTERFACE_PCIX;
-    } else if (info.flag(ctrlinfo::kHostInterfacePcie)) {
-        type = JC::VALUE_PCIE;
-    } else if (info.flag(ctrlinfo::kHostInterfaceISCSI)) {
-        type = HOST_INTERFACE_ISCSI;
-    } else if (info.flag(ctrlinfo::kHostInterfaceSas3G)) {
-        type = HOST_INTERFACE_SAS_3G;
-    } else if (info.flag(ctrlinfo::kHostInterfaceSriov)) {
-        type = HOST_INTERFACE_SRIOV;
-    }
-    writeHostInterfaceMembers(type, info, properties);
+    // The host interface flags are bits 0 to 4 of one byte.
+    writeHostInterfaceMembers(hostInterfaceText(info.u8(ctrlinfo::kHostInterfacePcix.offset)), info,
+                              properties);
 }
 
 // The speed of the first enabled lane; `fallback` when no lane gives one.
@@ -152,28 +138,44 @@ const char* pciLinkSpeedText(std::uint8_t code)
     }
 }
 
-const char* laneSpeedText(std::uint32_t supportedMask)
+const char* hostInterfaceText(std::uint8_t flags)
 {
-    std::uint32_t highest = 0;
-    for (unsigned bit = 0; bit < 8; ++bit) {
-        if (supportedMask & (1u << bit)) {
-            highest = 1u << bit;
+    static const char* const TEXTS[] = {"PCI-X", JC::VALUE_PCIE, "iSCSI", "SAS-3G", "SRIOV"};
+    for (unsigned bit = 0; bit < sizeof TEXTS / sizeof TEXTS[0]; ++bit) {
+        if (flags & (1u << bit)) {
+            return TEXTS[bit];
         }
     }
-    switch (highest) {
+    return nullptr;
+}
+
+const char* laneCodeText(std::uint8_t code)
+{
+    switch (code) {
     case 0:
         return JC::TYPE_UNKNOWN;
-    case 0x01:
+    case 1:
         return JC::TYPE_2_5_GT;
-    case 0x02:
+    case 2:
         return JC::TYPE_5_GT;
-    case 0x04:
+    case 4:
         return JC::TYPE_8_GT;
-    case 0x08:
+    case 8:
         return JC::TYPE_16_GT;
     default:
         return nullptr;
     }
+}
+
+const char* laneSpeedText(std::uint32_t supportedMask)
+{
+    std::uint8_t highest = 0;
+    for (unsigned bit = 0; bit < 8; ++bit) {
+        if (supportedMask & (1u << bit)) {
+            highest = static_cast<std::uint8_t>(1u << bit);
+        }
+    }
+    return laneCodeText(highest);
 }
 
 void deviceInterfaceTexts(std::uint8_t bits, std::string& type, std::string& speeds)

@@ -17,6 +17,10 @@ namespace bk {
 HUBREX_EXPORT const char* oemDisplayName(std::uint8_t oemId);
 // "DEFAULT", "GEN1" ... "GEN3"; null above 3.
 HUBREX_EXPORT const char* pciLinkSpeedText(std::uint8_t code);
+// The first host interface flag from bit 0 up; null when none is set.
+HUBREX_EXPORT const char* hostInterfaceText(std::uint8_t flags);
+// The text of a lane's supported-speed code; null for codes without one.
+HUBREX_EXPORT const char* laneCodeText(std::uint8_t code);
 // The lane-speed text of the highest bit of a supported-speed mask.
 HUBREX_EXPORT const char* laneSpeedText(std::uint32_t supportedMask);
 // Type and speed text of the back-end interface byte.

@@ -25,7 +25,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPropertiesUpdate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerTime.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CountsSection.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DeviceDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DiagnosticCapabilities.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareFlash.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareImageScan.cpp

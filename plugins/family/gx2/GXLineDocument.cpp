@@ -28,11 +28,6 @@ const char* const GENERATION_GX2 = "GX2";
 const char* const LINE_ZQ = "ZQ";
 const std::uint8_t GX_LINE_MAX_LDS = 2;
 
-std::string selfUriOf(const DocumentRequest& request)
-{
-    return request.uriPrefix + "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;
-}
-
 bool isGxLine(const ConstRecord& info)
 {
     return info.get(ctrlinfo::kMaxLDs) == GX_LINE_MAX_LDS;
@@ -137,17 +132,6 @@ void writeZQLinks(const gx3::DocumentContext& context, bool gxLine, json::Object
 
 } // namespace
 
-void writeDocumentFrame(const DocumentRequest& request, json::Object& response)
-{
-    json::Object& value = response[JC::VALUE];
-    json::Object& self = value[JC::SELF];
-    self[JC::URI] = json::String(selfUriOf(request));
-    self[JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
-    json::Object& properties = value[JC::PROPERTIES];
-    properties[JC::DISPLAY_ID] = json::String(request.controllerIdText);
-    properties[JC::CONTROLLER_ID] = json::Number(request.controllerId);
-}
-
 http::HTTPCommand::HTTPStatus_ buildDocument(bk::BKControllerAccess& access, DocumentLine line,
                                              const GenerationLookup& generation,
                                              const DocumentRequest& request, json::Object& response)
@@ -155,7 +139,7 @@ http::HTTPCommand::HTTPStatus_ buildDocument(bk::BKControllerAccess& access, Doc
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::gx2::buildDocument");
     support::Reply reply(response);
     reply.success(); // "status" leads the document
-    writeDocumentFrame(request, response);
+    family::writeDocumentFrame(request, response);
 
     // The controller's record.
     bk::Bytes ctrlInfo(ctrlinfo::kSize, 0);
@@ -164,12 +148,7 @@ http::HTTPCommand::HTTPStatus_ buildDocument(bk::BKControllerAccess& access, Doc
         return reply.commandFailure(status, access.errorText(status), request.requestUri,
                                     http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
-    gx3::DocumentContext context(access, ctrlInfo);
-    context.serverId = request.serverId;
-    context.controllerIdText = request.controllerIdText;
-    context.selfUri = selfUriOf(request);
-    context.uriPrefix = request.uriPrefix;
-    context.line = line;
+    gx3::DocumentContext context(access, ctrlInfo, request, line);
 
     // The ZQ document asks the generation of a GX-line controller only.
     std::string generationName;

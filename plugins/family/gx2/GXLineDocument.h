@@ -7,6 +7,7 @@
 // serial number, image components with a description, the storage summary
 // from the drive records, the ZQ links) lives here.
 
+#include "plugins/family/common/ControllerDocumentRequest.h"
 #include "plugins/family/gx3/GX3IdentitySection.h"
 
 #include "http/HTTPCommand.h"
@@ -23,20 +24,11 @@ namespace plugins {
 namespace gx2 {
 
 // What one document is built from besides the controller's records.
-struct DocumentRequest {
-    std::string serverId;
-    std::string controllerIdText; // as it came in the path
-    std::uint16_t controllerId = 0;
-    std::string requestUri;
-    std::string uriPrefix;
-};
+using DocumentRequest = family::ControllerDocumentRequest;
 
 // The controller's generation name ("GX3", "GX2", ...): false when the
 // command table cannot tell it.
 using GenerationLookup = std::function<bool(std::string& name)>;
-
-// "value" "self" and "properties" "displayId" and "controllerId".
-HUBREX_EXPORT void writeDocumentFrame(const DocumentRequest& request, json::Object& response);
 
 // The document of a validated request, "status" first: the GX2 document for
 // DocumentLine::GX2, the ZQ document for DocumentLine::ZQ (which asks

@@ -7,7 +7,6 @@
 #include "plugins/family/gx3/GX3SettingsLinksSection.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
@@ -15,7 +14,6 @@
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
-#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 namespace plugins {
@@ -25,21 +23,6 @@ using JC = constants::JsonConstants;
 namespace {
 
 // The self link of the document names the generic controller resource.
-std::string selfUriOf(const ControllerPluginGX::DocumentRequest& request)
-{
-    return request.uriPrefix + "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;
-}
-
-void writeDocumentFrame(const ControllerPluginGX::DocumentRequest& request, json::Object& response)
-{
-    json::Object& value = response[JC::VALUE];
-    json::Object& self = value[JC::SELF];
-    self[JC::URI] = json::String(selfUriOf(request));
-    self[JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
-    json::Object& properties = value[JC::PROPERTIES];
-    properties[JC::DISPLAY_ID] = json::String(request.controllerIdText);
-    properties[JC::CONTROLLER_ID] = json::Number(request.controllerId);
-}
 
 } // namespace
 
@@ -76,7 +59,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::B
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::buildControllerDocument");
     support::Reply reply(response);
-    writeDocumentFrame(request, response);
+    family::writeDocumentFrame(request, response);
 
     bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
     int status = access.getControllerInfo(ctrlInfo);
@@ -84,11 +67,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::B
         return reply.commandFailure(status, access.errorText(status), request.requestUri,
                                     http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
-    gx3::DocumentContext context(access, ctrlInfo);
-    context.serverId = request.serverId;
-    context.controllerIdText = request.controllerIdText;
-    context.selfUri = selfUriOf(request);
-    context.uriPrefix = request.uriPrefix;
+    gx3::DocumentContext context(access, ctrlInfo, request, gx3::DocumentLine::GX3);
 
     json::Object& properties = response[JC::VALUE][JC::PROPERTIES];
     gx3::writeIdentity(context, properties);
@@ -118,18 +97,13 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerInfo(const Param
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getControllerInfo");
     support::Reply reply(response);
     DocumentRequest document;
-    document.requestUri = getHTTPCommand()->getRequestURI();
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                               document.serverId) ||
-        !support::readControllerId(params, reply, document.controllerId)) {
+    if (!family::readDocumentRequest(params, *getHTTPCommand(), reply, document)) {
         return reply.status();
     }
-    document.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
-    document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
-        writeDocumentFrame(document, response);
+        family::writeDocumentFrame(document, response);
         return reply.repositoryNotInitialized();
     }
     bk::CommandTableAccess access(*table, *this, document.controllerId, document.serverId,

@@ -4,6 +4,7 @@
 // holds the four resources of the family.
 
 #include "plugins/family/bk/BKControllerAccess.h"
+#include "plugins/family/common/ControllerDocumentRequest.h"
 #include "plugins/framework/BasePlugin.h"
 
 #include "hubrex_export.h"
@@ -40,14 +41,7 @@ public:
                                                          const json::Object& request, json::Object& response);
 
     // What one controller document is built from besides the controller's records.
-    struct DocumentRequest {
-        std::string serverId;
-        std::string controllerIdText; // as it came in the path
-        std::uint16_t controllerId = 0;
-        std::string requestUri;
-        std::string uriPrefix;
-        bool fullAccess = false; // the diagnostic document's "isConfigAllowed"
-    };
+    using DocumentRequest = family::ControllerDocumentRequest;
 
     // The document of a validated request, read through `access`.
     static http::HTTPCommand::HTTPStatus_ buildControllerDocument(bk::BKControllerAccess& access,

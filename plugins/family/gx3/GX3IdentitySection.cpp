@@ -44,35 +44,6 @@ const char* subTypeText(const ConstRecord& ctrlInfo)
     return ctrlInfo.u8(ctrlinfo::kMaxLDs.offset) == GX3_MAX_LDS ? SUB_TYPE_GX3 : SUB_TYPE_ZQ;
 }
 
-const char* hostInterfaceText(std::uint8_t flags)
-{
-    static const char* const TEXTS[] = {"PCI-X", JC::VALUE_PCIE, "iSCSI", "SAS-3G", "SRIOV"};
-    for (unsigned bit = 0; bit < sizeof TEXTS / sizeof TEXTS[0]; ++bit) {
-        if (flags & (1u << bit)) {
-            return TEXTS[bit];
-        }
-    }
-    return nullptr;
-}
-
-const char* laneCodeText(std::uint8_t code)
-{
-    switch (code) {
-    case 0:
-        return JC::TYPE_UNKNOWN;
-    case 1:
-        return JC::TYPE_2_5_GT;
-    case 2:
-        return JC::TYPE_5_GT;
-    case 4:
-        return JC::TYPE_8_GT;
-    case 8:
-        return JC::TYPE_16_GT;
-    default:
-        return nullptr;
-    }
-}
-
 DeviceInterface deviceInterfaceOf(std::uint8_t flags, std::uint8_t interfaceType)
 {
     DeviceInterface result{interfaceType != 0 ? JC::GEN2 : JC::GEN1, ""};

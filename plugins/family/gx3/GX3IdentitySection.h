@@ -4,6 +4,8 @@
 // address, health, PCI location, host interface and device interfaces.
 
 #include "plugins/family/bk/BKControllerAccess.h"
+#include "plugins/family/bk/HealthInterfacesSection.h"
+#include "plugins/family/common/ControllerDocumentRequest.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "json/Object.h"
@@ -26,6 +28,14 @@ struct DocumentContext {
         : access(a), ctrlInfo(info.data(), info.size())
     {
     }
+    // With the server, controller, self URI and prefix of the document's request.
+    DocumentContext(bk::BKControllerAccess& a, const bk::Bytes& info,
+                    const family::ControllerDocumentRequest& request, DocumentLine documentLine)
+        : access(a), ctrlInfo(info.data(), info.size()), serverId(request.serverId),
+          controllerIdText(request.controllerIdText), selfUri(family::controllerSelfUri(request)),
+          uriPrefix(request.uriPrefix), line(documentLine)
+    {
+    }
     bk::BKControllerAccess& access;
     drovex::ConstRecord ctrlInfo;
     std::string serverId;
@@ -37,10 +47,9 @@ struct DocumentContext {
 
 // "GX3" when the record marks a GX3 controller (maximum virtual drives 2), else "ZQ".
 HUBREX_EXPORT const char* subTypeText(const drovex::ConstRecord& ctrlInfo);
-// The first host interface flag from bit 0 up; null when none is set.
-HUBREX_EXPORT const char* hostInterfaceText(std::uint8_t flags);
-// The text of a lane's supported-speed code; null for codes without one.
-HUBREX_EXPORT const char* laneCodeText(std::uint8_t code);
+// The host-interface and lane-code texts are the Brimlok family's.
+using bk::hostInterfaceText;
+using bk::laneCodeText;
 // The type and speed texts of the device interface flags and type byte.
 struct DeviceInterface {
     std::string type;

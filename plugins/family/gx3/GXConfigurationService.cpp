@@ -1,6 +1,5 @@
 #include "plugins/family/gx3/GXConfigurationService.h"
 
-#include "plugins/family/gx3/GXConfigurationOptions.h"
 #include "plugins/family/gx3/GXRaidLevels.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
@@ -23,6 +22,8 @@ namespace gx {
 
 const ConfigurationServicePolicy GX3_POLICY = {true, false};
 const ConfigurationServicePolicy GX2_POLICY = {false, true};
+const family::DriveClassRule GX_DRIVE_CLASSES = {false, false};
+const family::SubgroupNumbering GX_SUBGROUP_NUMBERING = {false};
 
 namespace {
 
@@ -191,7 +192,7 @@ HTTP::HTTPStatus_ buildConfigurationService(ConfigurationAccess& access,
         json::Array freeDrives;
         std::uint32_t unconfiguredCount = 0;
         std::uint32_t configuredCount = 0;
-        classifyPhysicalDevices(collection, freeDrives, unconfiguredCount, configuredCount);
+        family::classifyDrives(collection, GX_DRIVE_CLASSES, freeDrives, unconfiguredCount, configuredCount);
         configurable[PHYSICAL_DEVICES] = json::Number(unconfiguredCount);
         configured[PHYSICAL_DEVICES] = json::Number(configuredCount);
 
@@ -200,7 +201,7 @@ HTTP::HTTPStatus_ buildConfigurationService(ConfigurationAccess& access,
         raidLevels = levels.raidLevels;
         json::Array diskGroups = buildDiskGroups(info, freeDrives);
         json::Array sizeGroups;
-        groupPhysicalDevicesBySize(diskGroups, sizeGroups);
+        family::splitDrivesBySize(diskGroups, GX_SUBGROUP_NUMBERING, sizeGroups);
         const json::Array allowed = allowedConfigurations(levels, diskGroups);
         const json::Array simple = simpleConfigurations(info, levels, sizeGroups);
         for (const json::UnknownElement& group : sizeGroups) {

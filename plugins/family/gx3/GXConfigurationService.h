@@ -10,6 +10,8 @@
 //     return gx::buildConfigurationService(access, gx::GX3_POLICY, request, response);
 
 #include "controllerlib/RecordAccess.h"
+#include "plugins/family/common/DriveSelection.h"
+
 #include "http/HTTPCommand.h"
 #include "plugins/support/ConfigDataView.h"
 #include "json/Array.h"
@@ -86,6 +88,12 @@ HUBREX_EXPORT extern const ConfigurationServicePolicy GX2_POLICY;
 // drive of the configuration holds, ascending.
 HUBREX_EXPORT json::Array availableTargetIds(const drovex::ConstRecord& ctrlInfo,
                                              const support::ConfigDataView& config);
+
+// How the GX line reads the physical devices: every drive counts, EPD ones
+// too; the size groups are numbered on from 10, whatever ids the disk
+// groups carry.
+HUBREX_EXPORT extern const family::DriveClassRule GX_DRIVE_CLASSES;
+HUBREX_EXPORT extern const family::SubgroupNumbering GX_SUBGROUP_NUMBERING;
 
 struct ConfigurationServiceRequest {
     std::string serverId;       // as it came in the path

@@ -1,5 +1,9 @@
 #include "plugins/family/gx3/GXRaidLevels.h"
 
+#include "plugins/family/common/DeviceDocument.h"
+#include "plugins/family/common/DriveGroups.h"
+#include "plugins/family/common/RaidLevelEntry.h"
+#include "plugins/family/common/SpanTables.h"
 #include "plugins/family/gx3/GXConfigurationOptions.h"
 
 #include "controllerlib/records/CtrlInfo.h"
@@ -7,7 +11,6 @@
 #include "json/Elements.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace plugins {
@@ -20,14 +23,10 @@ using drovex::ConstRecord;
 namespace ctrlinfo = drovex::ctrlinfo;
 
 const char* const GROUP_ID = "groupId";
-const char* const GROUP_NAME = "groupName";
 const char* const PHYSICAL_DEVICES = "physicalDevices";
 const char* const RAID_ID = "raidId";
 const char* const ROTATIONAL = "ROTATIONAL";
 const char* const SSD = "SSD";
-const char* const SAS = "sas";
-const char* const SATA = "sata";
-const char* const PCIE = "PCIe";
 constexpr std::uint64_t BLOCK_4K = 4096;
 constexpr std::uint64_t BLOCK_512 = 512;
 
@@ -50,123 +49,49 @@ const RaidLevelRow RAID_LEVEL_ROWS[] = {
     {2, "1E", ctrlinfo::kRaidLevelsRaidLevel1E, ctrlinfo::kRaid1EMin, ctrlinfo::kRaid1EMax},
 };
 
+// A GX-line level: of type "NORMAL", configurable and not carveable.
 json::Object raidLevelEntry(std::uint8_t id, const char* name, std::uint64_t fewest, std::uint64_t most,
                             bool spanned, bool evenOnly)
 {
-    json::Object entry;
-    entry[RAID_ID] = json::Number(id);
-    entry["raidLevel"] = json::String(name);
-    entry["displayRaidLevel"] = json::String(name);
-    entry["type"] = json::String("NORMAL");
-    entry["minDisks"] = json::Number(static_cast<double>(fewest));
-    entry["maxDisks"] = json::Number(static_cast<double>(most));
-    entry["isConfigurable"] = json::Boolean(true);
-    entry["isCarveable"] = json::Boolean(false);
-    entry["isSpanned"] = json::Boolean(spanned);
-    entry["isPhysicalDeviceCountEvenOnly"] = json::Boolean(evenOnly);
-    return entry;
+    return family::raidLevelEntry({id, name, "NORMAL", static_cast<double>(fewest), static_cast<double>(most),
+                                   true, false, spanned, evenOnly});
 }
 
-std::string lowerCase(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
+using I = family::InterfaceRule;
+using O = family::GroupMemberOrder;
 
-// One disk group: its rule on media ("" any), interface ("" any; lower-cased
-// compare) and block size.
-struct GroupRule {
-    std::uint8_t id;
-    const char* name;
-    const char* media;
-    const char* interfaceName;
-    std::uint64_t blockSize;
+const char* const ANY = "";
+
+// The groups of each mixing case; with both mixes allowed the members come
+// in the order id, name, drives.
+const family::MixingCaseRules MIXING_CASES = {
+    {
+        {1, "4k", BLOCK_4K, ANY, I::Any, O::IdFirst},
+        {2, "512", BLOCK_512, ANY, I::NotPcieExactText, O::IdFirst, true},
+    },
+    {
+        {1, "SAS-4k", BLOCK_4K, ANY, I::Sas, O::DevicesFirst},
+        {2, "SAS-512", BLOCK_512, ANY, I::Sas, O::DevicesFirst},
+        {3, "SATA-4k", BLOCK_4K, ANY, I::Sata, O::DevicesFirst},
+        {4, "SATA-512", BLOCK_512, ANY, I::Sata, O::DevicesFirst},
+    },
+    {
+        {1, "HDD-4k", BLOCK_4K, ROTATIONAL, I::Any, O::DevicesFirst},
+        {2, "SSD-512", BLOCK_512, SSD, I::Any, O::DevicesFirst},
+        {3, "SSD-4k", BLOCK_4K, SSD, I::Any, O::DevicesFirst},
+        {4, "HDD-512", BLOCK_512, ROTATIONAL, I::Any, O::DevicesFirst},
+    },
+    {
+        {1, "HDD-SAS-512", BLOCK_512, ROTATIONAL, I::Sas, O::DevicesFirst},
+        {2, "HDD-SAS-4k", BLOCK_4K, ROTATIONAL, I::Sas, O::DevicesFirst},
+        {3, "HDD-SATA-4k", BLOCK_4K, ROTATIONAL, I::Sata, O::DevicesFirst},
+        {4, "HDD-SATA-512", BLOCK_512, ROTATIONAL, I::Sata, O::DevicesFirst},
+        {5, "SSD-SAS-4k", BLOCK_4K, SSD, I::Sas, O::DevicesFirst},
+        {6, "SSD-SAS-512", BLOCK_512, SSD, I::Sas, O::DevicesFirst},
+        {7, "SSD-SATA-4k", BLOCK_4K, SSD, I::Sata, O::DevicesFirst},
+        {8, "SSD-SATA-512", BLOCK_512, SSD, I::Sata, O::DevicesFirst},
+    },
 };
-
-const GroupRule SAS_SATA_GROUPS[] = {
-    {1, "SAS-4k", "", SAS, BLOCK_4K},
-    {2, "SAS-512", "", SAS, BLOCK_512},
-    {3, "SATA-4k", "", SATA, BLOCK_4K},
-    {4, "SATA-512", "", SATA, BLOCK_512},
-};
-const GroupRule MEDIA_GROUPS[] = {
-    {1, "HDD-4k", ROTATIONAL, "", BLOCK_4K},
-    {2, "SSD-512", SSD, "", BLOCK_512},
-    {3, "SSD-4k", SSD, "", BLOCK_4K},
-    {4, "HDD-512", ROTATIONAL, "", BLOCK_512},
-};
-const GroupRule MEDIA_AND_INTERFACE_GROUPS[] = {
-    {1, "HDD-SAS-512", ROTATIONAL, SAS, BLOCK_512}, {2, "HDD-SAS-4k", ROTATIONAL, SAS, BLOCK_4K},
-    {3, "HDD-SATA-4k", ROTATIONAL, SATA, BLOCK_4K}, {4, "HDD-SATA-512", ROTATIONAL, SATA, BLOCK_512},
-    {5, "SSD-SAS-4k", SSD, SAS, BLOCK_4K},          {6, "SSD-SAS-512", SSD, SAS, BLOCK_512},
-    {7, "SSD-SATA-4k", SSD, SATA, BLOCK_4K},        {8, "SSD-SATA-512", SSD, SATA, BLOCK_512},
-};
-
-bool meets(const GroupRule& rule, const json::UnknownElement& drive)
-{
-    return blockSizeOf(drive) == rule.blockSize && (*rule.media == '\0' || mediaOf(drive) == rule.media) &&
-           (*rule.interfaceName == '\0' || lowerCase(interfaceOf(drive)) == rule.interfaceName);
-}
-
-json::Array drivesMeeting(const json::Array& freeDrives, bool (*rule)(const json::UnknownElement&))
-{
-    json::Array drives;
-    for (const json::UnknownElement& drive : freeDrives) {
-        if (rule(drive)) {
-            drives.Insert(drive);
-        }
-    }
-    return drives;
-}
-
-// Both mixes allowed: the members come in the order id, name, drives.
-void appendMixedGroups(const json::Array& freeDrives, json::Array& groups)
-{
-    struct Mixed {
-        std::uint8_t id;
-        const char* name;
-        bool (*rule)(const json::UnknownElement&);
-    };
-    const Mixed mixed[] = {
-        {1, "4k", [](const json::UnknownElement& d) { return blockSizeOf(d) == BLOCK_4K; }},
-        {2, "512",
-         [](const json::UnknownElement& d) {
-             const std::string interfaceName = interfaceOf(d);
-             utils::formatted_log_t(utils::DEBUG, "PD strInterfaceType:%1%") % interfaceName;
-             utils::formatted_log_t(
-                 utils::DEBUG,
-                 "strInterfaceType.compare(constants::JsonConstants::PD_INTF_TYPE_NVME_PCIE):%1%") %
-                 interfaceName.compare(PCIE);
-             return blockSizeOf(d) == BLOCK_512 && interfaceName != PCIE;
-         }},
-    };
-    for (const Mixed& m : mixed) {
-        json::Object group;
-        group[GROUP_ID] = json::Number(m.id);
-        group[GROUP_NAME] = json::String(m.name);
-        group[PHYSICAL_DEVICES] = drivesMeeting(freeDrives, m.rule);
-        groups.Insert(group);
-    }
-}
-
-template <std::size_t N>
-void appendRuleGroups(const GroupRule (&rules)[N], const json::Array& freeDrives, json::Array& groups)
-{
-    for (const GroupRule& rule : rules) {
-        json::Array drives;
-        for (const json::UnknownElement& drive : freeDrives) {
-            if (meets(rule, drive)) {
-                drives.Insert(drive);
-            }
-        }
-        json::Object group;
-        group[PHYSICAL_DEVICES] = drives;
-        group[GROUP_ID] = json::Number(rule.id);
-        group[GROUP_NAME] = json::String(rule.name);
-        groups.Insert(group);
-    }
-}
 
 std::uint32_t driveCountOf(const json::UnknownElement& group)
 {
@@ -211,9 +136,10 @@ RaidLevelChoices buildRaidLevels(const ConstRecord& ctrlInfo, std::uint32_t free
     json::Object raid10 = raidLevelEntry(RAID_10_ID, "10", RAID_10_MIN, RAID_10_MAX, true, true);
     choices.minimums[RAID_10_ID] = RAID_10_MIN;
     json::Object spanTable;
-    populateSpanDepthTable(std::min<std::uint32_t>(RAID_10_MAX, freeDriveCount), spanTable);
+    family::buildSpanTable(family::RAID10_SPANS, std::min<std::uint32_t>(RAID_10_MAX, freeDriveCount),
+                           spanTable);
     json::Array distribution;
-    populatePhysicalDeviceDistribution(spanTable, distribution);
+    family::possibleSpanCounts(spanTable, distribution);
     if (!distribution.Empty()) {
         raid10["physicalDeviceDistribution"] = distribution;
     }
@@ -228,15 +154,8 @@ json::Array buildDiskGroups(const ConstRecord& ctrlInfo, const json::Array& free
     utils::formatted_log_t(utils::DEBUG, "bAllowSSDHDDMix = %1% bAllowSATASASMix = %2%") %
         (ssdHddMix ? 1 : 0) % (sataSasMix ? 1 : 0);
     json::Array groups;
-    if (ssdHddMix && sataSasMix) {
-        appendMixedGroups(freeDrives, groups);
-    } else if (ssdHddMix) {
-        appendRuleGroups(SAS_SATA_GROUPS, freeDrives, groups);
-    } else if (sataSasMix) {
-        appendRuleGroups(MEDIA_GROUPS, freeDrives, groups);
-    } else {
-        appendRuleGroups(MEDIA_AND_INTERFACE_GROUPS, freeDrives, groups);
-    }
+    family::appendMixingCaseGroups(ssdHddMix, sataSasMix, MIXING_CASES, family::BlockSizeMember::Physical,
+                                   freeDrives, groups);
     return groups;
 }
 
@@ -262,11 +181,11 @@ json::Array simpleConfigurations(const ConstRecord& ctrlInfo, const RaidLevelCho
 {
     json::Array simple;
     for (const auto& level : levels.minimums) {
-        const std::string name = getRaidLevelName(level.first, levels.raidLevels);
+        const std::string name = family::raidLevelName(level.first, levels.raidLevels);
         for (const json::UnknownElement& group : sizeGroups) {
             const std::uint32_t drives = driveCountOf(group);
             const json::Object& object = group;
-            const double smallest = getMinimumCoercedSize(object[PHYSICAL_DEVICES]);
+            const double smallest = family::smallestCoercedBlocks(object[PHYSICAL_DEVICES]);
             if (drives < level.second || smallest == 0) {
                 continue;
             }

@@ -14,6 +14,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/GX3StorageCounts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GXConfigurationOptions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GXConfigurationService.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GXConfigurationServiceRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GXRaidLevels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GXVirtualDriveSettings.cpp
 )

@@ -1,15 +1,10 @@
 #include "plugins/family/zq/ControllerPluginZQ.h"
 
-#include "plugins/family/bk/CommandTableAccess.h"
-#include "plugins/family/gx2/GXLineDocument.h"
+#include "plugins/family/gx2/GXLineDocumentRequest.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/PathValues.h"
-#include "plugins/support/Reply.h"
-#include "plugins/support/RequestContext.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Logger.h"
-#include "utils/Preferences.h"
 
 namespace plugins {
 
@@ -70,31 +65,12 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerInfo(const Param
                                                                      json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginZQ::getControllerInfo");
-    support::Reply reply(response);
-    reply.success();
-    // 3-7. The path values; a controller id beyond 16 bits is no controller.
-    gx2::DocumentRequest document;
-    document.requestUri = getHTTPCommand()->getRequestURI();
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                               document.serverId) ||
-        !support::readControllerId(params, reply, document.controllerId)) {
-        return reply.status();
-    }
-    document.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
-    document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
-    // 8-9. The frame, then the command table.
-    gx2::writeDocumentFrame(document, response);
-    const _COMMAND_HELPER_INFO* table = support::commandTable();
-    if (table == nullptr) {
-        return reply.repositoryNotInitialized();
-    }
-    // 10-12. The document, with the generation of a GX-line controller.
-    const std::string session = support::sessionIdText(*getHTTPCommand());
-    bk::CommandTableAccess access(*table, *this, document.controllerId, document.serverId, session);
-    const gx2::GenerationLookup generation = [&](std::string& name) {
-        return getControllerTypeStr(document.controllerId, name, document.serverId, session);
+    // The document, with the generation of a GX-line controller.
+    const gx2::GenerationSource generation = [this](std::uint16_t controllerId, const std::string& serverId,
+                                                    const std::string& session, std::string& name) {
+        return getControllerTypeStr(controllerId, name, serverId, session);
     };
-    return gx2::buildDocument(access, gx3::DocumentLine::ZQ, generation, document, response);
+    return gx2::answerDocument(*this, *getHTTPCommand(), params, gx3::DocumentLine::ZQ, generation, response);
 }
 
 } // namespace plugins

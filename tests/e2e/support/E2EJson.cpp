@@ -37,4 +37,18 @@ std::vector<std::string> memberNames(const json::Object& object)
     return names;
 }
 
+std::vector<ListedController> listedControllers(const HttpResponse& sasAddresses)
+{
+    std::vector<ListedController> listed;
+    const json::Object body = parse(sasAddresses);
+    const auto controllers = body.Find("controllers");
+    if (controllers == body.end() || !controllers->element.Is<json::Array>()) {
+        return listed;
+    }
+    for (const json::UnknownElement& element : controllers->element.CastTo<json::Array>()) {
+        listed.push_back({static_cast<int>(numberOf(element["ctrlId"])), textOf(element["ctrlType"])});
+    }
+    return listed;
+}
+
 } // namespace e2e

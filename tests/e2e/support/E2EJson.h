@@ -21,4 +21,12 @@ double numberOf(const json::UnknownElement& element);
 // The object's member names in document order.
 std::vector<std::string> memberNames(const json::Object& object);
 
+// The controllers of a SAS-address list answer ("controllers": [{"ctrlId",
+// "ctrlType"}, ...]), in list order; none when the body is no such list.
+struct ListedController {
+    int id;
+    std::string type; // the generation: "BK", "GX3", ...
+};
+std::vector<ListedController> listedControllers(const HttpResponse& sasAddresses);
+
 } // namespace e2e

@@ -10,6 +10,7 @@
 
 #include <boost/filesystem.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -54,6 +55,12 @@ std::string readFile(const std::string& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::string readFileSince(const std::string& path, const std::string& before)
+{
+    const std::string now = readFile(path);
+    return now.substr(std::min(before.size(), now.size()));
 }
 
 std::string testHome()

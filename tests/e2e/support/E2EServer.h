@@ -93,6 +93,9 @@ private:
 };
 
 std::string readFile(const std::string& path);
+// What the file holds beyond `before`, the text it held earlier ("" when
+// it holds no more): the lines a trace gained since.
+std::string readFileSince(const std::string& path, const std::string& before);
 
 // The test program's own install home ($ORVIKHOME), /tmp without one: where
 // a test keeps files of its own such as the simulator's trace.

@@ -7,7 +7,6 @@ namespace e2e {
 
 authtest::LocalAccount* SimulatedSessionsTest::s_admin = nullptr;
 authtest::LocalAccount* SimulatedSessionsTest::s_reader = nullptr;
-E2EServer* SimulatedSessionsTest::s_server = nullptr;
 std::string SimulatedSessionsTest::s_adminCookie;
 std::string SimulatedSessionsTest::s_readerCookie;
 
@@ -28,18 +27,16 @@ ServerOptions SimulatedSessionsTest::sessionOptions(const std::map<std::string, 
 
 void SimulatedSessionsTest::startServer(const ServerOptions& options)
 {
-    s_server = new E2EServer(options);
-    s_server->start();
+    SharedServerTest::startServer(options);
     s_adminCookie = login(*s_admin);
     s_readerCookie = login(*s_reader);
 }
 
 void SimulatedSessionsTest::TearDownTestSuite()
 {
-    delete s_server;
+    SharedServerTest::TearDownTestSuite();
     delete s_reader;
     delete s_admin;
-    s_server = nullptr;
     s_reader = nullptr;
     s_admin = nullptr;
     s_adminCookie.clear();

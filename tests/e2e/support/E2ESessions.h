@@ -20,6 +20,7 @@
 // when a login did not succeed.
 
 #include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESharedServer.h"
 
 #include "LocalAccount.h"
 
@@ -30,7 +31,7 @@
 
 namespace e2e {
 
-class SimulatedSessionsTest : public ::testing::Test {
+class SimulatedSessionsTest : public SharedServerTest {
 protected:
     // Makes both accounts; false when one of them could not be made.
     static bool createAccounts();
@@ -52,7 +53,6 @@ protected:
 
     static authtest::LocalAccount* s_admin;
     static authtest::LocalAccount* s_reader;
-    static E2EServer* s_server;
     static std::string s_adminCookie;
     static std::string s_readerCookie;
 };

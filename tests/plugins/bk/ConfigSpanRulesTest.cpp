@@ -5,6 +5,7 @@
 
 #include "plugins/family/bk/ConfigRaidLevels.h"
 #include "plugins/family/bk/ConfigSpanRules.h"
+#include "plugins/family/common/SpanTables.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 
@@ -70,7 +71,7 @@ TEST(ConfigSpanRules, IsPrimeTriesOddDivisors)
     const std::pair<int, bool> cases[] = {{3, true},   {7, true},   {9, false}, {11, true},  {15, false},
                                           {25, false}, {49, false}, {97, true}, {121, false}};
     for (const auto& c : cases) {
-        EXPECT_EQ(c.second, isPrime(c.first)) << c.first;
+        EXPECT_EQ(c.second, plugins::family::isPrime(c.first)) << c.first;
     }
 }
 

@@ -1,5 +1,7 @@
 #include "FakeBKAccess.h"
 
+#include "support/FakeDriveList.h"
+
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
@@ -116,21 +118,6 @@ Bytes ctrlInfoRecord()
     r.set(ctrlinfo::kAdapterOperations3SupportPersonalityChange, 1);
     r.set(ctrlinfo::kAdapterOperations3SupportExtendedSchedules, 1);
     r.set(ctrlinfo::kAdapterOperations5SupportProfileChange, 1);
-    return b;
-}
-
-Bytes pdList(const std::vector<std::vector<std::uint16_t>>& entries) // {deviceId, enclDeviceId, scsiType}
-{
-    Bytes b(pdlist::kEntries + entries.size() * pdlist::kEntrySize, 0);
-    MutableRecord r = edit(b);
-    r.set(pdlist::kSize, b.size());
-    r.set(pdlist::kCount, entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::size_t e = pdlist::kEntries + i * pdlist::kEntrySize;
-        r.setU16(e + pdlist::kDeviceId.offset, entries[i][0]);
-        r.setU16(e + pdlist::kEnclDeviceId.offset, entries[i][1]);
-        r.setU8(e + pdlist::kScsiDevType.offset, static_cast<std::uint8_t>(entries[i][2]));
-    }
     return b;
 }
 
@@ -281,8 +268,8 @@ FakeBKAccess typicalController()
 
     // An enclosure's own entry, two online drives, an unconfigured one, a
     // foreign one that an import takes, and a foreign non-disk device.
-    a.answers["getPhysicalDevicesList"].record =
-        pdList({{252, 252, 13}, {8, 252, 0}, {9, 252, 0}, {10, 252, 0}, {11, 252, 0}, {40, 252, 3}});
+    a.answers["getPhysicalDevicesList"].record = testsupport::driveListRecord(
+        {{252, 252, 13}, {8, 252, 0}, {9, 252, 0}, {10, 252, 0}, {11, 252, 0}, {40, 252, 3}});
     a.drives[8].record = pdInfo(kPdOnline, 1171062784);
     a.drives[9].record = pdInfo(kPdOnline, 1171062784);
     a.drives[10].record = pdInfo(kPdUnconfiguredGood, 2343174144);

@@ -4,11 +4,11 @@
 // one controller at once.
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfo.h"
-#include "http/FCGIHTTPCommand.h"
-#include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/support/CommandTable.h"
+#include "support/InProcessRequest.h"
+#include "support/PluginTestSetUp.h"
 #include "support/TempHome.h"
 #include "json/Elements.h"
 
@@ -148,22 +148,12 @@ const _COMMAND_HELPER_INFO* flashTable()
 
 class FlashConfiguration : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                                            "bypassAuthentication = 0\n"
-                                                            "uri_prefix = /api\n"
-                                                            "FW_DIR = firmware\n");
-        launcher::Hubrex::get_instance();
-    }
+    void SetUp() override { testsupport::configurePluginTests("FW_DIR = firmware\n"); }
 };
 
 ::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new FlashConfiguration);
 
-struct Answer {
-    int status = 0;
-    json::Object body;
-};
+using testsupport::Answer;
 
 class FirmwareFlashTest : public ::testing::Test {
 protected:
@@ -215,15 +205,11 @@ protected:
 
     Answer flashOn(const std::string& server, const std::string& id)
     {
-        std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
-            http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api"));
         json::Object request;
         request["parameters"]["id"] = json::String(id);
-        std::unique_ptr<HTTPCommand> command(parent->clone(
-            RestApi(RestApi::POST, "/servers/" + server + "/bk/controllers/0/operations/fw-flash", true),
-            request));
-        launcher::Hubrex::get_instance()->execute(command.get());
-        return Answer{command->getResponseStatus(), command->getResponseBody()};
+        return testsupport::runInProcess(m_session, RestApi::POST,
+                                         "/servers/" + server + "/bk/controllers/0/operations/fw-flash",
+                                         request);
     }
 
     static std::vector<std::pair<double, std::string>> statusArray(const json::Object& body)

@@ -3,14 +3,14 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
-#include "http/FCGIHTTPCommand.h"
-#include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/support/CommandTable.h"
-#include "support/TempHome.h"
+#include "support/FakeDriveList.h"
+#include "support/InProcessRequest.h"
+#include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
@@ -79,17 +79,11 @@ int getPhysicalDevicesList(std::uint32_t, void** list, const char*, const char*)
     if (records().listStatus != 0) {
         return records().listStatus;
     }
-    const std::size_t size = 8 + 24 * (records().drives.size() + 1);
-    *list = std::calloc(1, size);
-    drovex::MutableRecord r(*list, size);
-    r.setU32(0, static_cast<std::uint32_t>(size));
-    r.setU32(4, static_cast<std::uint32_t>(records().drives.size() + 1));
-    r.setU16(8, 252); // the enclosure's own entry
-    r.setU16(10, 252);
-    for (std::size_t i = 0; i < records().drives.size(); ++i) {
-        r.setU16(8 + 24 * (i + 1), records().drives[i].id);
-        r.setU16(8 + 24 * (i + 1) + 2, 252);
+    std::vector<testsupport::DriveListEntry> entries = {{252, 252, 0}}; // the enclosure's own entry
+    for (const PZKRecords::Drive& drive : records().drives) {
+        entries.push_back({drive.id, 252, 0});
     }
+    *list = testsupport::driveListBlock(entries);
     return 0;
 }
 
@@ -172,14 +166,7 @@ class PZKConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                                            "bypassAuthentication = 0\n"
-                                                            "uri_prefix = /api\n");
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        FlashUtilizationStubProxy stub(hubrex);
-        for (const RestApi& api : stub.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new FlashUtilizationStubProxy(hubrex));
-        }
+        testsupport::registerForEveryApi<FlashUtilizationStubProxy>(testsupport::configurePluginTests());
     }
 };
 
@@ -218,13 +205,9 @@ protected:
 
     std::string get(const std::string& path)
     {
-        std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
-            http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api"));
-        std::unique_ptr<HTTPCommand> command(
-            parent->clone(RestApi(RestApi::GET, path, true), json::Object()));
-        launcher::Hubrex::get_instance()->execute(command.get());
-        EXPECT_EQ(200, command->getResponseStatus()) << path;
-        return text(command->getResponseBody());
+        const testsupport::Answer answer = testsupport::runInProcess(m_session, RestApi::GET, path);
+        EXPECT_EQ(200, answer.status) << path;
+        return text(answer.body);
     }
 
     std::unique_ptr<plugins::support::ScopedCommandTable> m_table;

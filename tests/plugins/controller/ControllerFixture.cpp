@@ -1,12 +1,10 @@
 #include "plugins/controller/ControllerFixture.h"
 
-#include "http/FCGIHTTPCommand.h"
-#include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
-#include "support/TempHome.h"
+#include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 
@@ -67,17 +65,7 @@ using FamilyProbeProxy = testsupport::StandInProxy<FamilyProbe>;
 
 class ControllerConfiguration : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                               "bypassAuthentication = 0\n"
-                                               "uri_prefix = /api\n");
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        FamilyProbeProxy probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new FamilyProbeProxy(hubrex));
-        }
-    }
+    void SetUp() override { registerForEveryApi<FamilyProbeProxy>(configurePluginTests()); }
 };
 
 ::testing::Environment* const configuration =
@@ -108,27 +96,14 @@ void ControllerFixture::TearDown()
     launcher::SessionManager::get_instance()->deleteSession(m_readSession);
 }
 
-Answer ControllerFixture::runIn(const http::SessionID& session, RestApi::RestVerb_ verb,
-                                const std::string& path, const json::Object& request)
-{
-    std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
-        http::SessionCookie::create(session, http::Cookie::getCookieDefaultPath()), PREFIX));
-    std::unique_ptr<HTTPCommand> command(parent->clone(RestApi(verb, path, true), request));
-    launcher::Hubrex::get_instance()->execute(command.get());
-    Answer answer;
-    answer.status = command->getResponseStatus();
-    answer.body = command->getResponseBody();
-    return answer;
-}
-
 Answer ControllerFixture::run(RestApi::RestVerb_ verb, const std::string& path, const json::Object& request)
 {
-    return runIn(m_fullSession, verb, path, request);
+    return runInProcess(m_fullSession, verb, path, request);
 }
 
 Answer ControllerFixture::runReadOnly(RestApi::RestVerb_ verb, const std::string& path)
 {
-    return runIn(m_readSession, verb, path, json::Object());
+    return runInProcess(m_readSession, verb, path);
 }
 
 std::uint64_t ControllerFixture::code(const json::Object& body)

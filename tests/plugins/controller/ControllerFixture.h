@@ -7,6 +7,7 @@
 //    handed>, "request": <its request body>, "value": {"id": <controller id>}}
 
 #include "plugins/controller/FakeCommandTable.h"
+#include "support/InProcessRequest.h"
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
@@ -24,11 +25,6 @@ namespace testsupport {
 
 // Status the probe family plugins answer per controller id text (default 200).
 std::map<std::string, int>& familyStatuses();
-
-struct Answer {
-    int status = 0;
-    json::Object body;
-};
 
 class ControllerFixture : public ::testing::Test {
 protected:
@@ -51,9 +47,6 @@ protected:
     std::unique_ptr<plugins::support::ScopedCommandTable> m_table;
 
 private:
-    Answer runIn(const http::SessionID& session, http::RestApi::RestVerb_ verb, const std::string& path,
-                 const json::Object& request);
-
     http::SessionID m_fullSession;
     http::SessionID m_readSession;
 };

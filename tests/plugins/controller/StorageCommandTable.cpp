@@ -1,5 +1,7 @@
 #include "plugins/controller/StorageCommandTable.h"
 
+#include "support/FakeDriveList.h"
+
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/CtrlInfo.h"
@@ -60,19 +62,13 @@ int getPhysicalDevicesList(std::uint32_t, void** list, const char*, const char*)
     if (status != 0) {
         return status;
     }
-    const std::vector<Drive>& drives = storageState().drives;
-    const std::size_t size = pdlist::kEntries + drives.size() * pdlist::kEntrySize;
-    void* block = std::calloc(1, size);
-    MutableRecord r(block, size);
-    r.set(pdlist::kSize, size);
-    r.set(pdlist::kCount, drives.size());
-    for (std::size_t i = 0; i < drives.size(); ++i) {
-        const std::size_t e = pdlist::kEntries + i * pdlist::kEntrySize;
-        r.setU16(e + pdlist::kDeviceId.offset, drives[i].deviceId);
-        r.setU16(e + pdlist::kEnclDeviceId.offset, drives[i].scsiType == 0 ? 0x40 : drives[i].deviceId);
-        r.setU8(e + pdlist::kScsiDevType.offset, drives[i].scsiType);
+    std::vector<testsupport::DriveListEntry> entries;
+    for (const Drive& drive : storageState().drives) {
+        // A disk sits in enclosure 0x40; any other device is its own enclosure.
+        const auto enclosure = static_cast<std::uint16_t>(drive.scsiType == 0 ? 0x40 : drive.deviceId);
+        entries.push_back({drive.deviceId, enclosure, drive.scsiType});
     }
-    *list = block;
+    *list = testsupport::driveListBlock(entries);
     ++storageState().pdListsHeld;
     return 0;
 }

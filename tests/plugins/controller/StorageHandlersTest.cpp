@@ -10,6 +10,7 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/support/ReportFiles.h"
+#include "support/PluginTestSetUp.h"
 #include "support/TempHome.h"
 #include "tests/support/StandInProxy.h"
 #include "utils/StringHelper.h"
@@ -108,11 +109,7 @@ class ChildProbes : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        ChildProbeProxy probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new ChildProbeProxy(hubrex));
-        }
+        testsupport::registerForEveryApi<ChildProbeProxy>(launcher::Hubrex::get_instance());
     }
 };
 

@@ -5,12 +5,11 @@
 #include "EnergyPackTestSupport.h"
 
 #include "controllerlib/CommandHelperInfo.h"
-#include "http/FCGIHTTPCommand.h"
-#include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/support/CommandTable.h"
-#include "support/TempHome.h"
+#include "support/InProcessRequest.h"
+#include "support/PluginTestSetUp.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -122,13 +121,7 @@ _COMMAND_HELPER_INFO makeTable()
 
 class PrefixConfiguration : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                                            "bypassAuthentication = 0\n"
-                                                            "uri_prefix = /api\n");
-        launcher::Hubrex::get_instance();
-    }
+    void SetUp() override { testsupport::configurePluginTests(); }
 };
 ::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new PrefixConfiguration);
 
@@ -150,13 +143,9 @@ protected:
 
     json::Object get(const std::string& path, int& status)
     {
-        std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
-            http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api"));
-        std::unique_ptr<HTTPCommand> command(
-            parent->clone(RestApi(RestApi::GET, path, true), json::Object()));
-        launcher::Hubrex::get_instance()->execute(command.get());
-        status = command->getResponseStatus();
-        return command->getResponseBody();
+        const testsupport::Answer answer = testsupport::runInProcess(m_session, RestApi::GET, path);
+        status = answer.status;
+        return answer.body;
     }
 
     _COMMAND_HELPER_INFO m_table{};

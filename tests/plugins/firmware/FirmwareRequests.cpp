@@ -3,6 +3,7 @@
 #include "launcher/FirmwareUploadStep.h"
 #include "launcher/Hubrex.h"
 #include "plugins/enclosure/CompactJson.h"
+#include "support/PluginTestSetUp.h"
 #include "support/TempHome.h"
 #include "utils/Preferences.h"
 
@@ -17,14 +18,7 @@ namespace {
 
 class FirmwareConfiguration : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                                            "bypassAuthentication = 0\n"
-                                                            "uri_prefix = /api\n"
-                                                            "FW_DIR = /server/upload_files\n");
-        launcher::Hubrex::get_instance();
-    }
+    void SetUp() override { testsupport::configurePluginTests("FW_DIR = /server/upload_files\n"); }
 };
 
 ::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new FirmwareConfiguration);

@@ -2,6 +2,7 @@
 // policy: what differs from the GX3 service, on an empty controller.
 
 #include "DocumentFixture.h"
+#include "FakeConfigurationAccess.h"
 #include "GX3Controller.h"
 
 #include "plugins/family/gx3/GXConfigurationService.h"
@@ -21,42 +22,18 @@ using namespace plugins::gx;
 using HTTP = http::HTTPCommand;
 
 // A controller without arrays, virtual drives or drives.
-class EmptyController : public ConfigurationAccess {
-public:
-    EmptyController(std::uint8_t maxVirtualDrives, std::uint8_t perGroup)
-    {
-        drovex::MutableRecord r(ctrlInfo.data(), ctrlInfo.size());
-        r.set(drovex::ctrlinfo::kMaxLDs, maxVirtualDrives);
-        r.set(drovex::ctrlinfo::kMaxLdsPerArray, perGroup);
-        config.assign(drovex::configdata::kHeaderSize, 0);
-        drovex::MutableRecord(config.data(), config.size()).set(drovex::configdata::kSize, config.size());
-    }
-    int getControllerInfo(Bytes& record) override
-    {
-        record = ctrlInfo;
-        return 0;
-    }
-    int getConfigurationAllowedOptions(Bytes& record) override
-    {
-        record = Bytes(4, 0);
-        return 0;
-    }
-    int getConfigurationData(Bytes& out) override
-    {
-        out = config;
-        return 0;
-    }
-    std::string errorText(int) override { return "Error"; }
-    HTTP::HTTPStatus_ getPhysicalDevices(const std::string&, json::Object& answer) override
-    {
-        answer = gx3test::parse(R"({"values": [], "count": 0})");
-        return drivesStatus;
-    }
-
-    Bytes ctrlInfo = Bytes(drovex::ctrlinfo::kSize, 0);
-    Bytes config;
-    HTTP::HTTPStatus_ drivesStatus = HTTP::HTTP_SUCCESS_OK;
-};
+gx3test::FakeConfigurationAccess emptyController(std::uint8_t maxVirtualDrives, std::uint8_t perGroup)
+{
+    gx3test::FakeConfigurationAccess access;
+    drovex::MutableRecord r(access.ctrlInfo.data(), access.ctrlInfo.size());
+    r.set(drovex::ctrlinfo::kMaxLDs, maxVirtualDrives);
+    r.set(drovex::ctrlinfo::kMaxLdsPerArray, perGroup);
+    access.config.assign(drovex::configdata::kHeaderSize, 0);
+    drovex::MutableRecord(access.config.data(), access.config.size())
+        .set(drovex::configdata::kSize, access.config.size());
+    access.drives = gx3test::parse(R"({"values": [], "count": 0})");
+    return access;
+}
 
 ConfigurationServiceRequest request()
 {
@@ -71,7 +48,7 @@ ConfigurationServiceRequest request()
 double perGroupLimit(const ConfigurationServicePolicy& policy, std::uint8_t maxVirtualDrives,
                      std::uint8_t perGroup)
 {
-    EmptyController access(maxVirtualDrives, perGroup);
+    gx3test::FakeConfigurationAccess access = emptyController(maxVirtualDrives, perGroup);
     json::Object response;
     EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, buildConfigurationService(access, policy, request(), response));
     return static_cast<const json::Number&>(
@@ -97,8 +74,8 @@ TEST(GX2ConfigurationService, VirtualDrivesPerDriveGroupWhateverTheMaximum)
 
 TEST(GX2ConfigurationService, SameDocumentAsGX3ForAGXLineControllerAndTheSameFailure)
 {
-    EmptyController gx3(2, 1);
-    EmptyController gx2(2, 1);
+    gx3test::FakeConfigurationAccess gx3 = emptyController(2, 1);
+    gx3test::FakeConfigurationAccess gx2 = emptyController(2, 1);
     json::Object gx3Response;
     json::Object gx2Response;
     EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, buildConfigurationService(gx3, GX3_POLICY, request(), gx3Response));

@@ -2,7 +2,9 @@
 // drive records, and the image components of both documents.
 
 #include "DocumentFixture.h"
+
 #include "GX3Controller.h"
+#include "support/FakeDriveList.h"
 
 #include "plugins/family/gx2/GXLineDocument.h"
 
@@ -20,7 +22,6 @@ namespace {
 using gx3test::gx3Controller;
 using gx3test::parse;
 using gx3test::pdInfo;
-using gx3test::pdList;
 using plugins::gx2::getStorageSummary;
 using plugins::gx3::DocumentLine;
 
@@ -36,13 +37,13 @@ struct Drive {
 FakeBKAccess withDrives(const std::vector<Drive>& drives)
 {
     FakeBKAccess access = gx3Controller();
-    std::vector<std::vector<std::uint16_t>> entries;
+    std::vector<testsupport::DriveListEntry> entries;
     access.drives.clear();
     for (const Drive& d : drives) {
         entries.push_back({d.id, 32, d.scsiType});
         access.drives[d.id] = {pdInfo(d.state, d.blocks, d.foreign, d.blockSize), 0};
     }
-    access.answers["getPhysicalDevicesList"] = {pdList(entries), 0};
+    access.answers["getPhysicalDevicesList"] = {testsupport::driveListRecord(entries), 0};
     drovex::MutableRecord(record(access, "getControllerInfo").data(), drovex::ctrlinfo::kSize)
         .set(drovex::ctrlinfo::kCurrentSSCsize, 96);
     return access;

@@ -7,17 +7,16 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfo.h"
-#include "http/FCGIHTTPCommand.h"
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
-#include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/family/gx2/ControllerPluginGX2.h"
 #include "plugins/family/zq/ControllerPluginZQ.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/support/CommandTable.h"
-#include "support/TempHome.h"
+#include "support/InProcessRequest.h"
+#include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
@@ -188,14 +187,8 @@ class Configuration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                                            "bypassAuthentication = 0\n"
-                                                            "uri_prefix = /api\n");
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        testsupport::StandInProxy<ForwardProbe> probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new testsupport::StandInProxy<ForwardProbe>(hubrex));
-        }
+        testsupport::registerForEveryApi<testsupport::StandInProxy<ForwardProbe>>(
+            testsupport::configurePluginTests());
     }
 };
 
@@ -216,10 +209,7 @@ std::string toText(const json::Object& object)
     return out.str();
 }
 
-struct Answer {
-    int status = 0;
-    json::Object body;
-};
+using testsupport::Answer;
 
 class ZQHandlers : public ::testing::Test {
 protected:
@@ -244,18 +234,7 @@ protected:
         launcher::SessionManager::get_instance()->deleteSession(m_session);
     }
 
-    Answer get(const std::string& path)
-    {
-        std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
-            http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api"));
-        std::unique_ptr<HTTPCommand> command(
-            parent->clone(RestApi(RestApi::GET, path, true), json::Object()));
-        launcher::Hubrex::get_instance()->execute(command.get());
-        Answer answer;
-        answer.status = command->getResponseStatus();
-        answer.body = command->getResponseBody();
-        return answer;
-    }
+    Answer get(const std::string& path) { return testsupport::runInProcess(m_session, RestApi::GET, path); }
 
     std::unique_ptr<plugins::support::ScopedCommandTable> m_table;
     http::SessionID m_session;

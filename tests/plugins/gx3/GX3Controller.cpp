@@ -1,5 +1,7 @@
 #include "GX3Controller.h"
 
+#include "support/FakeDriveList.h"
+
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/PhysicalDrive.h"
@@ -15,22 +17,6 @@ json::Object parse(const std::string& text)
     json::Object object;
     json::Reader::Read(object, in);
     return object;
-}
-
-Bytes pdList(const std::vector<std::vector<std::uint16_t>>& entries)
-{
-    Bytes list(drovex::pdlist::kEntries + entries.size() * drovex::pdlist::kEntrySize, 0);
-    drovex::MutableRecord r(list.data(), list.size());
-    r.set(drovex::pdlist::kSize, list.size());
-    r.set(drovex::pdlist::kCount, entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        drovex::MutableRecord e(list.data() + drovex::pdlist::kEntries + i * drovex::pdlist::kEntrySize,
-                                drovex::pdlist::kEntrySize);
-        e.set(drovex::pdlist::kDeviceId, entries[i][0]);
-        e.set(drovex::pdlist::kEnclDeviceId, entries[i][1]);
-        e.set(drovex::pdlist::kScsiDevType, entries[i][2]);
-    }
-    return list;
 }
 
 Bytes pdInfo(std::uint16_t state, std::uint64_t blocks, bool foreign, std::uint16_t blockSize)
@@ -136,7 +122,9 @@ FakeBKAccess gx3Controller()
     access.answers["getMfcDefaults"] = {mfc, 0};
 
     access.answers["getPhysicalDevicesList"] = {
-        pdList({{32, 32, 13}, {4, 32, 0}, {5, 32, 0}, {6, 32, 0}, {7, 32, 0}, {8, 32, 13}}), 0};
+        testsupport::driveListRecord(
+            {{32, 32, 13}, {4, 32, 0}, {5, 32, 0}, {6, 32, 0}, {7, 32, 0}, {8, 32, 13}}),
+        0};
     access.drives[4] = {pdInfo(24, 1000), 0};
     access.drives[5] = {pdInfo(0, 500, true), 0};
     access.drives[6] = {pdInfo(64, 300), 0};

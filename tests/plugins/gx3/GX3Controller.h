@@ -18,8 +18,6 @@ using bktest::FakeBKAccess;
 
 json::Object parse(const std::string& text);
 
-// A drive list of {device id, enclosure device id, SCSI device type} entries.
-Bytes pdList(const std::vector<std::vector<std::uint16_t>>& entries);
 // A drive record.
 Bytes pdInfo(std::uint16_t state, std::uint64_t blocks, bool foreign = false, std::uint16_t blockSize = 512);
 

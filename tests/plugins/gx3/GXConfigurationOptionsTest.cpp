@@ -4,7 +4,10 @@
 
 #include "GX3Controller.h"
 
+#include "plugins/family/common/DeviceDocument.h"
+#include "plugins/family/common/SpanTables.h"
 #include "plugins/family/gx3/GXConfigurationOptions.h"
+#include "plugins/family/gx3/GXConfigurationService.h"
 
 #include "utils/Exceptions.h"
 #include "json/Elements.h"
@@ -17,6 +20,7 @@
 namespace {
 
 using namespace plugins::gx;
+using namespace plugins::family;
 
 std::string text(const json::UnknownElement& element)
 {
@@ -53,7 +57,7 @@ TEST(GXSpanDepth, RowsOfTheSpanTable)
                         {12, "[2,3,6]"}, {16, "[2,4,8]"}, {22, ""},     {24, "[2,3,4,6]"},
                         {26, ""},        {34, ""},        {38, ""},     {40, "[2,4,5]"}};
     json::Object table;
-    populateSpanDepthTable(40, table);
+    buildSpanTable(RAID10_SPANS, 40, table);
     const json::Array& counts = table["allowedPDCount"];
     const json::Array& depths = table["spanDepthPerPDCount"];
     for (const Row& row : rows) {
@@ -70,16 +74,16 @@ TEST(GXSpanDepth, RowsOfTheSpanTable)
 TEST(GXSpanDepth, DistributionRowsAndSmallMaximums)
 {
     json::Object five;
-    populateSpanDepthTable(5, five);
+    buildSpanTable(RAID10_SPANS, 5, five);
     json::Array rows;
-    populatePhysicalDeviceDistribution(five, rows);
+    possibleSpanCounts(five, rows);
     EXPECT_EQ("[{\"count\":4,\"possibleSpanCount\":[2]}]", text(rows));
 
     json::Object three;
-    populateSpanDepthTable(3, three);
+    buildSpanTable(RAID10_SPANS, 3, three);
     EXPECT_EQ("{\"allowedPDCount\":[],\"spanDepthPerPDCount\":[]}", text(three));
     json::Array none;
-    populatePhysicalDeviceDistribution(three, none);
+    possibleSpanCounts(three, none);
     EXPECT_TRUE(none.Empty());
 }
 
@@ -187,14 +191,14 @@ TEST(GXDriveClassification, FreeAndConfiguredDrives)
     json::Array freeDrives;
     std::uint32_t unconfigured = 3;
     std::uint32_t configured = 5;
-    classifyPhysicalDevices(collection, freeDrives, unconfigured, configured);
+    classifyDrives(collection, GX_DRIVE_CLASSES, freeDrives, unconfigured, configured);
     EXPECT_EQ(5u, unconfigured);
     EXPECT_EQ(8u, configured);
     ASSERT_EQ(2u, freeDrives.Size());
-    EXPECT_EQ(700u, coercedBlocksOf(freeDrives[1]));
+    EXPECT_EQ(700u, coercedBlocks(freeDrives[1]));
 
     json::Array none;
-    classifyPhysicalDevices(json::Object(), none, unconfigured, configured);
+    classifyDrives(json::Object(), GX_DRIVE_CLASSES, none, unconfigured, configured);
     EXPECT_TRUE(none.Empty());
 }
 
@@ -226,7 +230,7 @@ TEST(GXDriveClassification, SizeGroups)
             buckets.Insert(bucket);
         }
         json::Array groups;
-        groupPhysicalDevicesBySize(buckets, groups);
+        splitDrivesBySize(buckets, GX_SUBGROUP_NUMBERING, groups);
         std::string found;
         for (const json::UnknownElement& group : groups) {
             found +=
@@ -235,7 +239,7 @@ TEST(GXDriveClassification, SizeGroups)
             EXPECT_EQ("UNKNOWN", static_cast<const json::String&>(group["groupName"]).Value());
             const json::Array& drives = group["physicalDevices"];
             for (std::size_t i = 0; i < drives.Size(); ++i) {
-                found += (i == 0 ? "" : ",") + std::to_string(coercedBlocksOf(drives[i]));
+                found += (i == 0 ? "" : ",") + std::to_string(coercedBlocks(drives[i]));
             }
             found += ";";
         }
@@ -248,17 +252,17 @@ TEST(GXDriveClassification, RaidLevelNamesAndSmallestDrive)
     const json::Array levels =
         gx3test::parse("{\"l\": [{\"raidId\": 0, \"raidLevel\": \"0\"}, {\"raidId\": 258, "
                        "\"raidLevel\": \"1E\"}]}")["l"];
-    EXPECT_EQ("0", getRaidLevelName(0, levels));
-    EXPECT_EQ("1E", getRaidLevelName(2, levels)); // the low 8 bits of the id
-    EXPECT_EQ("", getRaidLevelName(3, levels));
+    EXPECT_EQ("0", raidLevelName(0, levels));
+    EXPECT_EQ("1E", raidLevelName(2, levels)); // the low 8 bits of the id
+    EXPECT_EQ("", raidLevelName(3, levels));
 
     json::Array drives;
-    EXPECT_EQ(18446744073709551616.0, getMinimumCoercedSize(drives));
+    EXPECT_EQ(18446744073709551616.0, smallestCoercedBlocks(drives));
     drives.Insert(drive(6e9));
     drives.Insert(drive(5e9));
-    EXPECT_EQ(5e9, getMinimumCoercedSize(drives));
+    EXPECT_EQ(5e9, smallestCoercedBlocks(drives));
     drives.Insert(gx3test::parse("{\"properties\": {}}"));
-    EXPECT_EQ(0, getMinimumCoercedSize(drives));
+    EXPECT_EQ(0, smallestCoercedBlocks(drives));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // cases, the RAID-level rows and the settings profile.
 
 #include "DocumentFixture.h"
+#include "FakeConfigurationAccess.h"
 #include "GX3Controller.h"
 
 #include "plugins/family/gx3/GXConfigurationService.h"
@@ -22,49 +23,9 @@
 namespace {
 
 using namespace plugins::gx;
+using gx3test::FakeConfigurationAccess;
 using HTTP = http::HTTPCommand;
 namespace ctrlinfo = drovex::ctrlinfo;
-
-class FakeConfigurationAccess : public ConfigurationAccess {
-public:
-    int getControllerInfo(Bytes& record) override
-    {
-        calls.push_back("info");
-        record = ctrlInfo;
-        return infoStatus;
-    }
-    int getConfigurationAllowedOptions(Bytes& record) override
-    {
-        calls.push_back("allowed");
-        record = allowedOptions;
-        return allowedStatus;
-    }
-    int getConfigurationData(Bytes& out) override
-    {
-        calls.push_back("config");
-        if (configStatus == 0) {
-            out = config;
-        }
-        return configStatus;
-    }
-    std::string errorText(int status) override { return status == 1 ? "0x11001" : "Error"; }
-    HTTP::HTTPStatus_ getPhysicalDevices(const std::string& path, json::Object& answer) override
-    {
-        calls.push_back(path);
-        answer = drives;
-        return drivesStatus;
-    }
-
-    Bytes ctrlInfo = Bytes(ctrlinfo::kSize, 0);
-    Bytes allowedOptions = Bytes(4, 0);
-    Bytes config;
-    json::Object drives;
-    int infoStatus = 0;
-    int allowedStatus = 0;
-    int configStatus = 0;
-    HTTP::HTTPStatus_ drivesStatus = HTTP::HTTP_SUCCESS_OK;
-    std::vector<std::string> calls;
-};
 
 // A configuration of `arrays` array records of the given form, logical
 // drives with the target ids, and spares (true: dedicated).

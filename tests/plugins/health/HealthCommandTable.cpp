@@ -1,5 +1,7 @@
 #include "HealthCommandTable.h"
 
+#include "support/FakeDriveList.h"
+
 #include "controllerlib/RecordAccess.h"
 
 #include <cstring>
@@ -62,15 +64,11 @@ int sasConnectors(std::uint32_t, void* out, const char*, const char*)
 int pdList(std::uint32_t, void** list, const char*, const char*)
 {
     g_state.calls.push_back(63);
-    Bytes bytes(8 + 24 * g_state.drives.size(), 0);
-    drovex::MutableRecord r(bytes.data(), bytes.size());
-    r.set(0, 4, bytes.size());
-    r.set(4, 4, g_state.drives.size());
-    std::size_t i = 0;
+    std::vector<testsupport::DriveListEntry> entries;
     for (const auto& drive : g_state.drives) {
-        r.set(8 + 24 * i++, 2, drive.first);
+        entries.push_back({drive.first, 0, 0});
     }
-    *list = copyBlock(bytes);
+    *list = copyBlock(testsupport::driveListRecord(entries));
     return 0;
 }
 

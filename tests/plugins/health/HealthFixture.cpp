@@ -2,14 +2,14 @@
 
 #include "energypack/EnergyPackTestSupport.h"
 
-#include "http/FCGIHTTPCommand.h"
-#include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "plugins/support/PathValues.h"
+#include "support/InProcessRequest.h"
+#include "support/PluginTestSetUp.h"
 #include "support/TempHome.h"
 #include "tests/support/StandInProxy.h"
 
@@ -81,11 +81,8 @@ class HealthConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                                            "bypassAuthentication = 0\n"
-                                                            "uri_prefix = /api\n");
         testsupport::processHome().write("conf/languages/en-US/healthspec.json", TEST_SPEC);
-        launcher::Hubrex::get_instance();
+        testsupport::configurePluginTests();
         static plugins::PluginRegistration<HealthDoublesProxy> doubles;
     }
 };
@@ -111,12 +108,9 @@ void HealthResource::TearDown()
 
 json::Object HealthResource::post(const json::Object& request, int& status, const std::string& path)
 {
-    std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(
-        http::SessionCookie::create(m_session, http::Cookie::getCookieDefaultPath()), "/api"));
-    std::unique_ptr<HTTPCommand> command(parent->clone(RestApi(RestApi::POST, path, true), request));
-    launcher::Hubrex::get_instance()->execute(command.get());
-    status = command->getResponseStatus();
-    return command->getResponseBody();
+    const testsupport::Answer answer = testsupport::runInProcess(m_session, RestApi::POST, path, request);
+    status = answer.status;
+    return answer.body;
 }
 
 json::Object HealthResource::body(const std::string& type, bool details, const std::string& uri)

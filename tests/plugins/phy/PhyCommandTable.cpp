@@ -1,5 +1,7 @@
 #include "PhyCommandTable.h"
 
+#include "support/FakeDriveList.h"
+
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
@@ -79,17 +81,11 @@ int getList(std::uint32_t, void** list, const char* serverId, const char*)
     if (const int status = failure("getPhysicalDevicesList")) {
         return status;
     }
-    const std::size_t size = pdlist::kEntries + state().devices.size() * pdlist::kEntrySize;
-    auto* block = static_cast<std::uint8_t*>(std::calloc(size, 1));
-    MutableRecord r(block, size);
-    r.set(pdlist::kSize, size);
-    r.set(pdlist::kCount, state().devices.size());
-    for (std::size_t i = 0; i < state().devices.size(); ++i) {
-        const std::size_t e = pdlist::kEntries + i * pdlist::kEntrySize;
-        r.set(e + pdlist::kDeviceId.offset, 2, state().devices[i].first);
-        r.set(e + pdlist::kScsiDevType.offset, 1, state().devices[i].second);
+    std::vector<testsupport::DriveListEntry> entries;
+    for (const auto& device : state().devices) {
+        entries.push_back({device.first, 0, device.second});
     }
-    *list = block;
+    *list = testsupport::driveListBlock(entries);
     ++state().listsHandedOut;
     return 0;
 }

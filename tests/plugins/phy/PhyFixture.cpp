@@ -1,12 +1,10 @@
 #include "PhyFixture.h"
 
-#include "http/FCGIHTTPCommand.h"
-#include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
-#include "support/TempHome.h"
+#include "support/PluginTestSetUp.h"
 #include "tests/support/StandInProxy.h"
 
 namespace phytest {
@@ -56,14 +54,7 @@ class PhyConfiguration : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"
-                                                            "bypassAuthentication = 0\n"
-                                                            "uri_prefix = /api\n");
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        EnclosureDisksStubProxy probe(hubrex);
-        for (const RestApi& api : probe.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new EnclosureDisksStubProxy(hubrex));
-        }
+        testsupport::registerForEveryApi<EnclosureDisksStubProxy>(testsupport::configurePluginTests());
     }
 };
 
@@ -126,16 +117,7 @@ void PhyFixture::TearDown()
 Answer PhyFixture::run(RestApi::RestVerb_ verb, const std::string& path, const json::Object& request,
                        bool fullAccess)
 {
-    std::unique_ptr<HTTPCommand> parent(
-        http::FCGIHTTPCommand::create(http::SessionCookie::create(fullAccess ? m_fullSession : m_readSession,
-                                                                  http::Cookie::getCookieDefaultPath()),
-                                      "/api"));
-    std::unique_ptr<HTTPCommand> command(parent->clone(RestApi(verb, path, true), request));
-    launcher::Hubrex::get_instance()->execute(command.get());
-    Answer answer;
-    answer.status = command->getResponseStatus();
-    answer.body = command->getResponseBody();
-    return answer;
+    return testsupport::runInProcess(fullAccess ? m_fullSession : m_readSession, verb, path, request);
 }
 
 json::Object PhyFixture::setBody(const std::string& action, const std::string& name, const std::string& value)

@@ -8,6 +8,7 @@
 // none and status 404 for the others.
 
 #include "PhyCommandTable.h"
+#include "support/InProcessRequest.h"
 
 #include "http/RestApi.h"
 #include "http/SessionID.h"
@@ -19,15 +20,15 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace phytest {
 
 // Disks per enclosure id that the stub answers.
 std::map<std::string, int>& enclosureDisks();
 
-struct Answer {
-    int status = 0;
-    json::Object body;
+struct Answer : testsupport::Answer {
+    Answer(testsupport::Answer answer = testsupport::Answer()) : testsupport::Answer(std::move(answer)) {}
 
     std::uint64_t code(std::size_t element = 0) const;
     std::string description(std::size_t element = 0) const;

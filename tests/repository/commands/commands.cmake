@@ -19,7 +19,7 @@ endif()
 # The plugin library through the plugin manager: the table it publishes.
 if(TARGET DrovexSim AND TARGET Repository)
   orvik_test(CommandTablePluginTests
-    SOURCES ${CMAKE_CURRENT_LIST_DIR}/RepositoryPluginTableTest.cpp
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/RepositoryPluginTableTest.cpp ${CMAKE_CURRENT_SOURCE_DIR}/RepositoryPluginStart.cpp
     LIBS Hubrex DrovexSim Boost::filesystem ${CMAKE_DL_LIBS})
   orvik_test_paths(CommandTablePluginTests
     ORVIK_TEST_EDITION_DIR ${CMAKE_BINARY_DIR}/bin

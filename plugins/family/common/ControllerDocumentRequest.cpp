@@ -1,0 +1,45 @@
+#include "plugins/family/common/ControllerDocumentRequest.h"
+
+#include "plugins/support/PathValues.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+namespace plugins {
+namespace family {
+
+using JC = constants::JsonConstants;
+
+bool readDocumentRequest(const ParameterMap& params, const http::HTTPCommand& command, support::Reply& reply,
+                         ControllerDocumentRequest& request)
+{
+    request.requestUri = command.getRequestURI();
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+                               request.serverId) ||
+        !support::readControllerId(params, reply, request.controllerId)) {
+        return false;
+    }
+    request.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
+    request.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    return true;
+}
+
+std::string controllerSelfUri(const ControllerDocumentRequest& request)
+{
+    return request.uriPrefix + "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;
+}
+
+void writeDocumentFrame(const ControllerDocumentRequest& request, json::Object& response)
+{
+    json::Object& value = response[JC::VALUE];
+    json::Object& self = value[JC::SELF];
+    self[JC::URI] = json::String(controllerSelfUri(request));
+    self[JC::TYPE] = json::String(JC::TYPE_CONTROLLER);
+    json::Object& properties = value[JC::PROPERTIES];
+    properties[JC::DISPLAY_ID] = json::String(request.controllerIdText);
+    properties[JC::CONTROLLER_ID] = json::Number(request.controllerId);
+}
+
+} // namespace family
+} // namespace plugins

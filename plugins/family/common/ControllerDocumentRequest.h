@@ -1,0 +1,44 @@
+#pragma once
+
+// What a family's controller document is built from besides the
+// controller's records, read from the request the same way by every family,
+// and the frame every such document starts with.
+
+#include "plugins/framework/RouteTable.h"
+#include "plugins/support/Reply.h"
+
+#include "http/HTTPCommand.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+namespace family {
+
+struct ControllerDocumentRequest {
+    std::string serverId;
+    std::string controllerIdText; // as it came in the path
+    std::uint16_t controllerId = 0;
+    std::string requestUri;
+    std::string uriPrefix;
+    bool fullAccess = false; // the diagnostic documents' "isConfigAllowed"
+};
+
+// The path values (a bad server id answers 400; a controller id that is
+// not a controller index answers 404), the request URI and the URI prefix;
+// false once answered.
+HUBREX_EXPORT bool readDocumentRequest(const ParameterMap& params, const http::HTTPCommand& command,
+                                       support::Reply& reply, ControllerDocumentRequest& request);
+
+// <prefix>/servers/<server id>/controllers/<controller id as it came>
+HUBREX_EXPORT std::string controllerSelfUri(const ControllerDocumentRequest& request);
+
+// "value"."self" {"uri", "type"} and "value"."properties" "displayId" and
+// "controllerId".
+HUBREX_EXPORT void writeDocumentFrame(const ControllerDocumentRequest& request, json::Object& response);
+
+} // namespace family
+} // namespace plugins
