@@ -55,6 +55,14 @@ private:
                                                 json::Object& response);
     Status postControllerConfigurationOperations(const ParameterMap& params, const json::Object& request,
                                                  json::Object& response);
+    // PinnedCacheOperations.cpp
+    Status getPinnedCacheInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status postPinnedCacheInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    // TorvaneOperations.cpp
+    Status getControllerTorvaneCachingOperations(const ParameterMap& params, const json::Object& request,
+                                                 json::Object& response);
+    Status postControllerTorvaneCachingOperations(const ParameterMap& params, const json::Object& request,
+                                                  json::Object& response);
 };
 
 } // namespace plugins

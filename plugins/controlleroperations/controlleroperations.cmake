@@ -9,7 +9,9 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OperationDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PatrolReadOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PinnedCacheOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeedOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TorvaneOperations.cpp
 )

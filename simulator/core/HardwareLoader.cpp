@@ -490,6 +490,7 @@ void loadController(Hardware& hw, const json::Object& o)
     c->memoryMB = static_cast<std::uint16_t>(integer(o, "memoryMB", 4096));
     c->alarmPresent = flag(o, "alarmPresent", true);
     c->selfResetAfterFlash = flag(o, "selfReset", true);
+    c->pinnedCache = flag(o, "pinnedCache", false);
     c->alarmEnabled = flag(o, "alarm", true);
     c->ctrlProp.assign(64, 0);
     c->ctrlProp[0x08] = 30; // rebuild rate

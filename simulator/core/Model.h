@@ -235,6 +235,7 @@ struct Controller {
     std::uint16_t perfDuration = 0;     // its polling duration
     std::uint8_t patrolState = 0;       // 0 stopped, 2 active, 4 paused
     bool lockKeyAssigned = false;
+    bool pinnedCache = false;           // CtrlInfo adapter status bit 5, until a discard
     ControllerSettings settings;
     std::map<std::uint8_t, std::uint8_t> phyLinkSpeed; // PHY -> link speed code, once set
     std::map<std::uint8_t, std::uint8_t> laneSpeed;    // lane -> lane speed code, once set

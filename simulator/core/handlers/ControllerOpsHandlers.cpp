@@ -137,6 +137,7 @@ std::uint16_t clearTtyLog(Context& ctx, const Request&)
 std::uint16_t discardPinnedCache(Context& ctx, const Request&)
 {
     ctx.ctrl.blobs.erase(opcodeKey(dcmd::kPinnedCacheGetList));
+    ctx.ctrl.pinnedCache = false;
     ctx.raise(controllerEvent(308, "Pinned cache discarded"));
     return kStatusOk;
 }

@@ -89,6 +89,7 @@ struct FrameRow {
     Status emptyServer;
     Status badController;
     const char* failingEntry; // the command whose failure the handler answers; null: none runs
+    bool pluginExceptionCaught = true; // false: it leaves the handler for the request core
 };
 
 const Status SCHEMA_400{400, 69633};
@@ -107,6 +108,12 @@ const FrameRow FRAME[] = {
      "startPatrolReadOperation"},
     {RestApi::POST, "CONSISTENCY-CHECK", R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO"}})",
      SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    {RestApi::GET, "PINNED-CACHE", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    {RestApi::POST, "PINNED-CACHE", R"({"action": "DISCARD"})", SCHEMA_400, SCHEMA_404, "discardPinnedCache",
+     false},
+    {RestApi::GET, "TORVANE", "{}", SCHEMA_400, SCHEMA_404, "getControllerGenName"},
+    {RestApi::POST, "TORVANE", R"({"virtualDrives": [], "action": "ASSIGN"})", SCHEMA_400, SCHEMA_404,
+     "setSSCDLDs"},
     // No server check; a bad controller id is a failure.
     {RestApi::GET, "LANE-SPEED", "{}", SUCCESS, FAILURE_400, "getControllerInfo"},
 };
@@ -147,7 +154,13 @@ TEST_F(OperationHandlersTest, FrameOfEveryHandler)
         expect(call(row.verb, path("0", "0", row.operation), row.body), Status{500, 69634});
         opsState().failures.clear();
         opsState().throwsPlugin = {{row.failingEntry, true}};
-        expect(call(row.verb, path("0", "0", row.operation), row.body), Status{500, 7});
+        const Answer thrown = call(row.verb, path("0", "0", row.operation), row.body);
+        if (row.pluginExceptionCaught) {
+            expect(thrown, Status{500, 7});
+        } else {
+            EXPECT_NE(200, thrown.status);
+            EXPECT_FALSE(hasMember(thrown.body, "status"));
+        }
         opsState().throwsPlugin = {{row.failingEntry, false}};
         expect(call(row.verb, path("0", "0", row.operation), row.body), Status{400, 2});
         opsState().throwsPlugin.clear();
@@ -332,6 +345,101 @@ TEST_F(OperationHandlersTest, ConfigurationDescriptorActions)
     EXPECT_FALSE(bools(a.body["value"]["properties"], "isAllowed")[0]);
     EXPECT_FALSE(hasMember(a.body["value"], "parameters"));
     EXPECT_EQ(0, opsState().listsHeld);
+}
+
+TEST_F(OperationHandlersTest, PinnedCacheDiscardAllowedOnlyWhileTheCacheIsPinned)
+{
+    const std::size_t status = drovex::ctrlinfo::kStatusCacheIsPinned.offset;
+    // Bit 5 of the status word alone decides; its other bits never do.
+    for (std::uint8_t low : {0x00, 0x20, 0xDF, 0xFF}) {
+        setCtrlInfo(status, low);
+        Answer a = call(RestApi::GET, path("0", "0", "PINNED-CACHE"));
+        ASSERT_EQ(200, a.status);
+        EXPECT_EQ(std::vector<bool>{(low & 0x20) != 0}, bools(a.body["value"]["properties"], "isAllowed"))
+            << int(low);
+        EXPECT_FALSE(hasMember(a.body["value"], "parameters"));
+    }
+    // Without pinned cache the discard is still sent, for the whole cache.
+    setCtrlInfo(status, 0);
+    Answer a = call(RestApi::POST, path("0", "0", "PINNED-CACHE"), R"({"action": "DISCARD"})");
+    EXPECT_EQ(200, a.status);
+    EXPECT_EQ(255, opsState().discardTarget);
+    for (const char* body : {R"({"action": "discard"})", R"({"action": "FLUSH"})", R"({"action": 1})", "{}"}) {
+        a = call(RestApi::POST, path("0", "0", "PINNED-CACHE"), body);
+        EXPECT_EQ(400, a.status) << body;
+        EXPECT_EQ(69637u, code(a.body)) << body;
+        EXPECT_TRUE(changes().empty()) << body;
+    }
+}
+
+TEST_F(OperationHandlersTest, TorvaneListsServedAndCandidateDrivesOfABKController)
+{
+    opsState().logicalDrives = {LogicalDrive{0}, LogicalDrive{1}, LogicalDrive{2}, LogicalDrive{3}};
+    opsState().logicalDrives[2].sscd = true;        // an SSD-cache drive: never a candidate
+    opsState().logicalDrives[3].cacheable = false;  // may not be cached
+    opsState().sscd = {1};
+    Answer a = call(RestApi::GET, path("0", "0", "TORVANE"));
+    ASSERT_EQ(200, a.status);
+    const json::Object& parameters = a.body["value"]["parameters"];
+    const std::string vds = "/api/servers/0/controllers/0/virtualdrives/";
+    EXPECT_EQ(vds + "1", parameters["virtualDrives"][std::size_t{0}].CastTo<json::String>().Value());
+    EXPECT_EQ(1u, parameters["virtualDrives"].CastTo<json::Array>().Size());
+    EXPECT_EQ(1u, parameters["candidateVirtualDrives"].CastTo<json::Array>().Size());
+    EXPECT_EQ(vds + "0", parameters["candidateVirtualDrives"][std::size_t{0}].CastTo<json::String>().Value());
+    EXPECT_EQ(64, parameters["maxLimit"].CastTo<json::Number>().Value());
+    EXPECT_EQ(std::vector<bool>{true}, bools(a.body["value"]["properties"], "isAllowed"));
+    // A served drive's LDInfo is not read.
+    EXPECT_EQ(std::find(opsState().log.begin(), opsState().log.end(), "getLogicalDriveInfo:1"),
+              opsState().log.end());
+    EXPECT_EQ(0, opsState().listsHeld);
+
+    // A failed LDInfo of the last drive fails the whole descriptor.
+    opsState().failures = {{"getLogicalDriveInfo:3", 12}};
+    a = call(RestApi::GET, path("0", "0", "TORVANE"));
+    EXPECT_EQ(500, a.status);
+    EXPECT_FALSE(hasMember(a.body, "value"));
+    opsState().failures.clear();
+
+    // Another family: not allowed, no parameters, only the family read.
+    opsState().generation = "GX3";
+    a = call(RestApi::GET, path("0", "0", "TORVANE"));
+    ASSERT_EQ(200, a.status);
+    EXPECT_EQ(std::vector<bool>{false}, bools(a.body["value"]["properties"], "isAllowed"));
+    EXPECT_FALSE(hasMember(a.body["value"], "parameters"));
+    EXPECT_EQ(std::vector<std::string>{"getControllerGenName"}, opsState().log);
+}
+
+TEST_F(OperationHandlersTest, TorvaneAssignSendsTheNamedDrivesOnly)
+{
+    Answer a = call(RestApi::POST, path("0", "0", "TORVANE"),
+                    R"({"virtualDrives": ["/servers/0/controllers/0/virtualdrives/12",
+                                         "/servers/0/controllers/0/VirtualDrives/7"], "action": "ASSIGN"})");
+    ASSERT_EQ(200, a.status);
+    EXPECT_EQ((std::vector<std::uint8_t>{13, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 12, 7}), opsState().sscdWritten);
+    a = call(RestApi::POST, path("0", "0", "TORVANE"), R"({"virtualDrives": [], "action": "ASSIGN"})");
+    ASSERT_EQ(200, a.status);
+    EXPECT_EQ((std::vector<std::uint8_t>{11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), opsState().sscdWritten);
+
+    // 300 would be sent as 44, a URI without a drive as the controller's id.
+    for (const char* body : {
+             R"({"virtualDrives": ["/servers/0/controllers/0/virtualdrives/300"], "action": "ASSIGN"})",
+             R"({"virtualDrives": ["/servers/0/controllers/0"], "action": "ASSIGN"})",
+             R"({"virtualDrives": ["/servers/0/controllers/0/virtualdrives/x"], "action": "ASSIGN"})",
+             R"({"virtualDrives": [12], "action": "ASSIGN"})",
+             R"({"virtualDrives": "12", "action": "ASSIGN"})",
+             R"({"action": "ASSIGN"})",
+             R"({"virtualDrives": [], "action": "assign"})",
+             R"({"virtualDrives": []})",
+         }) {
+        a = call(RestApi::POST, path("0", "0", "TORVANE"), body);
+        EXPECT_EQ(400, a.status) << body;
+        EXPECT_EQ(69639u, code(a.body)) << body;
+        EXPECT_TRUE(changes().empty()) << body;
+    }
+    // The controller id is checked before the repository.
+    useTable(nullptr);
+    a = call(RestApi::POST, path("0", "x", "TORVANE"), R"({"virtualDrives": [], "action": "ASSIGN"})");
+    EXPECT_EQ(404, a.status);
 }
 
 } // namespace

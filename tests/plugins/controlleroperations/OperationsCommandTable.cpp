@@ -23,7 +23,8 @@ using namespace drovex;
 const char* const CHANGING[] = {
     "setPatrolReadProperties", "setPatrolReadPropertiesEXT", "startPatrolReadOperation",
     "stopPatrolReadOperation", "suspendPatrolReadOperation", "resumePatrolReadOperation",
-    "setCCScheduleProperties", "setCCSchedulePropertiesEXT", "clearConfiguration"};
+    "setCCScheduleProperties", "setCCSchedulePropertiesEXT", "clearConfiguration", "discardPinnedCache",
+    "setSSCDLDs"};
 
 int run(const std::string& entry)
 {
@@ -159,6 +160,8 @@ int getLogicalDriveInfo(std::uint32_t, std::uint8_t targetId, void* buffer, cons
             r.set(ldinfo::kTargetId, targetId);
             r.set(ldinfo::kIsEpd, ld.epd ? 1 : 0);
             r.set(ldinfo::kAllowStartCc, ld.ccAllowed ? 1 : 0);
+            r.set(ldinfo::kIsSscd, ld.sscd ? 1 : 0);
+            r.set(ldinfo::kSscCacheable, ld.cacheable ? 1 : 0);
             return 0;
         }
     }
@@ -181,6 +184,26 @@ int getSSCDLDs(std::uint32_t, void** list, const char*, const char*)
     *list = block;
     ++opsState().listsHeld;
     return 0;
+}
+
+int setSSCDLDs(std::uint32_t, void** list, const char*, const char*)
+{
+    const int status = run("setSSCDLDs");
+    if (status == 0) {
+        const auto* bytes = static_cast<const std::uint8_t*>(*list);
+        const std::size_t size = ConstRecord(bytes, sscdldlist::kTargetIds).get(sscdldlist::kSize);
+        opsState().sscdWritten.assign(bytes, bytes + size);
+    }
+    return status;
+}
+
+int discardPinnedCache(std::uint32_t, std::uint8_t targetId, const char*, const char*)
+{
+    const int status = run("discardPinnedCache");
+    if (status == 0) {
+        opsState().discardTarget = targetId;
+    }
+    return status;
 }
 
 int getLDDistributionForLD(std::uint32_t, std::uint8_t targetId, void* buffer, const char*, const char*)
@@ -368,6 +391,8 @@ const _COMMAND_HELPER_INFO* opsCommandTable()
         t.getLogicalDriveInfo = &getLogicalDriveInfo;
         t.getSSCDLDs = &getSSCDLDs;
         t.freeSSCDLDs = &freeList;
+        t.setSSCDLDs = &setSSCDLDs;
+        t.discardPinnedCache = &discardPinnedCache;
         t.getLDDistributionForLD = &getLDDistributionForLD;
         t.getPartitionInfo = &getPartitionInfo;
         t.getPatrolReadProperties = &getPatrolReadProperties;

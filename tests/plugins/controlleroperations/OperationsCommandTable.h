@@ -30,6 +30,8 @@ struct LogicalDrive {
     std::uint8_t targetId;
     bool epd = false;
     bool ccAllowed = true;
+    bool sscd = false;     // itself an SSD-cache drive
+    bool cacheable = true; // the SSD cache may serve it
 };
 
 struct OsDisk {
@@ -57,6 +59,8 @@ struct OpsState {
     std::vector<std::uint8_t> written; // the last properties record written
     int forced = -1;                   // the force flag of the last clear
     int listsHeld = 0;                 // repository lists not yet released
+    int discardTarget = -1;            // the target id of the last pinned-cache discard
+    std::vector<std::uint8_t> sscdWritten; // the last SSD-cache list record sent
 };
 
 OpsState& opsState();
