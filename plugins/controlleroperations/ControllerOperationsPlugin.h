@@ -63,6 +63,11 @@ private:
                                                  json::Object& response);
     Status postControllerTorvaneCachingOperations(const ParameterMap& params, const json::Object& request,
                                                   json::Object& response);
+    // SecurityOperations.cpp
+    Status getControllerSecurityOperations(const ParameterMap& params, const json::Object& request,
+                                           json::Object& response);
+    Status postControllerSecurityOperations(const ParameterMap& params, const json::Object& request,
+                                            json::Object& response);
 };
 
 } // namespace plugins

@@ -12,6 +12,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PinnedCacheOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleRequest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SecurityOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeedOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TorvaneOperations.cpp
 )

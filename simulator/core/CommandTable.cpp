@@ -52,6 +52,7 @@ const CommandTable& commandTable()
         t.add(controllerOperationCommands());
         t.add(sasTopologyCommands());
         t.add(performanceCommands());
+        t.add(securityCommands());
         return t;
     }();
     return table;

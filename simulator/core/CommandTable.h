@@ -69,6 +69,7 @@ const std::vector<Command>& maintenanceCommands();
 const std::vector<Command>& controllerOperationCommands();
 const std::vector<Command>& sasTopologyCommands();
 const std::vector<Command>& performanceCommands();
+const std::vector<Command>& securityCommands();
 
 // The table with every list above.
 const CommandTable& commandTable();

@@ -332,6 +332,8 @@ void loadDrive(Controller& c, const json::Object& o)
     d.sata = text(o, "interface", "SAS") == "SATA";
     d.foreign = flag(o, "foreign", false);
     d.securityCapable = flag(o, "fde", false);
+    d.locked = flag(o, "locked", false);
+    d.lockKey = text(o, "lockKey", "");
     d.osPartition = flag(o, "osPartition", false);
     d.connector = static_cast<std::uint8_t>(integer(o, "connector", 0));
     d.temperature = static_cast<std::uint8_t>(integer(o, "temperature", d.ssd ? 30 : 34));

@@ -65,6 +65,8 @@ struct Drive {
     bool spunDown = false;
     bool securityCapable = false;
     bool secured = false;
+    bool locked = false;      // security-locked until a matching key is presented
+    std::string lockKey;      // the key that unlocks it
     bool osPartition = false; // its disk holds the host's operating-system partition (0/8)
     std::uint8_t connector = 0;
     std::uint8_t temperature = 32;
@@ -197,6 +199,18 @@ struct ControllerSettings {
     ScheduleSpec consistencyCheck{1, 2, false, 0, 2592000};
 };
 
+// The controller's drive-security lock key; assigned while
+// Controller::lockKeyAssigned. A create while a key is assigned stages a
+// change that a change command with the current key applies.
+struct SecurityKey {
+    std::string key;
+    std::uint8_t mode = 0; // key-mode byte of the create
+    bool changeStaged = false;
+    std::string stagedKey;
+    std::string stagedKeyId;
+    std::uint8_t stagedMode = 0;
+};
+
 struct Controller {
     Family family = Family::BK;
     std::uint32_t editionId = 0;
@@ -236,6 +250,7 @@ struct Controller {
     std::uint8_t patrolState = 0;       // 0 stopped, 2 active, 4 paused
     bool lockKeyAssigned = false;
     bool pinnedCache = false;           // CtrlInfo adapter status bit 5, until a discard
+    SecurityKey security;               // the drive-security lock key (SecurityHandlers.cpp)
     ControllerSettings settings;
     std::map<std::uint8_t, std::uint8_t> phyLinkSpeed; // PHY -> link speed code, once set
     std::map<std::uint8_t, std::uint8_t> laneSpeed;    // lane -> lane speed code, once set

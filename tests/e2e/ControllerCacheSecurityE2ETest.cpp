@@ -1,8 +1,9 @@
-// The pinned-cache and SSD-cache operations of a controller end to end: the
-// real program behind nginx, the repository over the controller simulator
-// with one Brimlok controller (tests/e2e/fixtures/
-// controller-cache-security-hardware.json) that holds pinned cache and has
-// virtual drives 0 and 1 and the SSD-cache drive 2. Logged-in sessions with
+// The pinned-cache, SSD-cache and drive-security operations of a controller
+// end to end: the real program behind nginx, the repository over the
+// controller simulator with one Brimlok controller (tests/e2e/fixtures/
+// controller-cache-security-hardware.json) that holds pinned cache, has
+// virtual drives 0 and 1 and the SSD-cache drive 2, a security-locked drive
+// 14 and a drive 15 that may be secured, and no lock key. Logged-in sessions with
 // full and with read-only access; the simulator's trace shows the commands
 // and the records each request sent. A change shows in a later GET once the
 // simulator's event has reached the repository, so the tests poll a bounded
@@ -34,6 +35,9 @@ using Names = std::vector<std::string>;
 
 const char* const PINNED_DISCARD = "dcmd=0x030D0100";
 const char* const SSCD_WRITE = "dcmd=0x03100100";
+const char* const KEY_COMMANDS = "dcmd=0x0115";
+// The locked drive's key (the fixture's "lockKey"), of which UNLOCK sends 32 characters.
+const std::string DRIVE_KEY = "Drive-Key-0014-abcdefghijklmnopqrstu";
 
 std::string operation(const std::string& name)
 {
@@ -149,6 +153,9 @@ TEST_F(ControllerCacheSecurityE2E, DescriptorsKeepTheirMemberOrders)
         {"TORVANE",
          {"self", "upon", "properties", "parameters"},
          {"type", "subType", "action", "isProgressAvailable", "state", "isAllowed", "isRebootRequired"}},
+        {"SECURITY",
+         {"self", "upon", "parameters", "properties"},
+         {"type", "subType", "action", "isAllowed", "isProgressAvailable", "state", "isRebootRequired"}},
     };
     const std::string controllerUri = std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/0";
     for (Case& c : cases) {
@@ -174,6 +181,8 @@ TEST_F(ControllerCacheSecurityE2E, ReadOnlySessionChangesNothing)
     } cases[] = {
         {"POST", "PINNED-CACHE", R"({"action": "DISCARD"})"},
         {"POST", "TORVANE", R"({"virtualDrives": [], "action": "ASSIGN"})"},
+        {"POST", "SECURITY", R"({"action": "ENABLE", "parameters": {"mode": "LKM"}})"},
+        {"POST", "SECURITY", R"({"action": "DISABLE"})"},
     };
     for (const Case& c : cases) {
         const HttpResponse answer = readOnly(c.method, operation(c.name), c.body);
@@ -182,6 +191,7 @@ TEST_F(ControllerCacheSecurityE2E, ReadOnlySessionChangesNothing)
     }
     EXPECT_TRUE(sentWith(PINNED_DISCARD).empty());
     EXPECT_TRUE(sentWith(SSCD_WRITE).empty());
+    EXPECT_TRUE(sentWith(KEY_COMMANDS).empty());
     // The descriptors answer a read-only session.
     EXPECT_EQ(200, readOnly("GET", operation("PINNED-CACHE")).status);
     EXPECT_EQ(200, readOnly("GET", operation("TORVANE")).status);
@@ -232,6 +242,103 @@ TEST_F(ControllerCacheSecurityE2E, AssignReplacesTheSsdCacheList)
     EXPECT_TRUE(one["value"]["properties"]["torvane"]["isAssigned"].CastTo<json::Boolean>().Value());
     json::Object zero = get("/servers/0/controllers/0/virtualdrives/0");
     EXPECT_FALSE(zero["value"]["properties"]["torvane"]["isAssigned"].CastTo<json::Boolean>().Value());
+}
+
+TEST_F(ControllerCacheSecurityE2E, SecurityKeyIsSetUpChangedAndRemoved)
+{
+    json::Object descriptor = get(operation("SECURITY"));
+    json::Object& parameters = descriptor["value"]["parameters"];
+    // ENABLE, DISABLE, CHANGE, UNLOCK, SECURE-JBOD
+    EXPECT_EQ((std::vector<bool>{true, false, false, true, true}),
+              flagsOf(descriptor["value"]["properties"]));
+    EXPECT_EQ((Names{"securityKeyId", "securityKey", "allowedMode", "physicalDevices"}),
+              memberNames(parameters));
+    const std::string keyId = textOf(parameters["securityKeyId"]);
+    const std::string key = "Suggested-Key-Used-" + std::to_string(::getpid());
+    const std::string passPhrase = "Pass-Phrase-Secret-7";
+
+    // A read-only session sees the key id but not the suggested key, nor drives to secure.
+    json::Object reader = parse(readOnly("GET", operation("SECURITY")));
+    EXPECT_EQ((Names{"securityKeyId", "allowedMode"}), memberNames(reader["value"]["parameters"]));
+    const HttpResponse aggregate = readOnly("GET", "/servers/0/controllers/0/operations?returnall=0");
+    EXPECT_EQ(200, aggregate.status);
+    EXPECT_EQ(std::string::npos, aggregate.body.find("securityKey\""));
+    EXPECT_EQ(std::string::npos, aggregate.body.find(textOf(parameters["securityKey"])));
+
+    HttpResponse answer =
+        full("POST", operation("SECURITY"),
+             R"({"action": "ENABLE", "parameters": {"mode": "LKM", "securityKeyId": ")" + keyId +
+                 R"(", "securityKey": ")" + key + R"(", "passPhrase": ")" + passPhrase + R"("}})");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    descriptor = poll(operation("SECURITY"),
+                      [](json::Object& d) -> bool { return flagsOf(d["value"]["properties"])[1]; });
+    EXPECT_EQ((std::vector<bool>{false, true, true, true, true}), flagsOf(descriptor["value"]["properties"]));
+    EXPECT_EQ(keyId, textOf(descriptor["value"]["parameters"]["securityKeyId"]));
+
+    // The controller refuses a change whose verification is not its key.
+    answer = full(
+        "POST", operation("SECURITY"),
+        R"({"action": "CHANGE", "parameters": {"mode": "LKM", "verification": "Wrong-Verification-1"}})");
+    EXPECT_EQ(500, answer.status);
+    const std::string newKey = key + "-new";
+    answer = full("POST", operation("SECURITY"),
+                  R"({"action": "CHANGE", "parameters": {"mode": "LKM", "verification": ")" + key +
+                      R"(", "securityKey": ")" + newKey + R"("}})");
+    EXPECT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ(1u,
+              sentWith("dcmd=0x01150700 dir=1 len=104").size() -
+                  sentWith("dcmd=0x01150700 dir=1 len=104 mbox=000000000000000000000000 status=3").size());
+
+    answer = full("POST", operation("SECURITY"), R"({"action": "DISABLE"})");
+    EXPECT_EQ(200, answer.status) << answer.body;
+    descriptor = poll(operation("SECURITY"),
+                      [](json::Object& d) -> bool { return flagsOf(d["value"]["properties"])[0]; });
+    EXPECT_EQ((std::vector<bool>{true, false, false, true, true}),
+              flagsOf(descriptor["value"]["properties"]));
+
+    // No key material in the log, nor in the simulator's trace.
+    const std::string log = s_server->logText();
+    for (const std::string& secret : {key, newKey, passPhrase, std::string("Wrong-Verification-1")}) {
+        EXPECT_EQ(std::string::npos, log.find(secret)) << secret;
+        EXPECT_EQ(std::string::npos, e2e::readFile(s_trace).find(secret)) << secret;
+    }
+    for (const std::string& line : sentWith(KEY_COMMANDS)) {
+        EXPECT_EQ(std::string::npos, line.find("data=")) << line;
+    }
+}
+
+TEST_F(ControllerCacheSecurityE2E, UnlockWithTheDrivesKey)
+{
+    const std::string locked = "/servers/0/controllers/0/physicalDevices/14";
+    HttpResponse answer = full("POST", operation("SECURITY"),
+                               R"({"action": "UNLOCK", "parameters": {"verification": "Not-The-Key"}})");
+    EXPECT_EQ(500, answer.status);
+    EXPECT_TRUE(flagsOf(get(operation("SECURITY"))["value"]["properties"])[3]);
+
+    // 32 characters reach the controller, the first 32 of the drive's key.
+    answer = full("POST", operation("SECURITY"),
+                  R"({"action": "UNLOCK", "parameters": {"verification": ")" + DRIVE_KEY + R"("}})");
+    EXPECT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ(1u, sentWith("dcmd=0x01150800 dir=1 len=32 mbox=000000000000000000000000 status=0").size());
+    json::Object descriptor = poll(
+        operation("SECURITY"), [](json::Object& d) -> bool { return !flagsOf(d["value"]["properties"])[3]; });
+    EXPECT_FALSE(flagsOf(descriptor["value"]["properties"])[3]);
+    EXPECT_EQ(std::string::npos, s_server->logText().find(DRIVE_KEY.substr(0, 20)));
+}
+
+TEST_F(ControllerCacheSecurityE2E, MalformedSecurityBodiesStayOutOfTheLog)
+{
+    const std::string secret = "Secret-In-Broken-Body-" + std::to_string(::getpid());
+    for (const std::string& body : {
+             R"({"action": "ENABLE", "parameters": {"mode": "LKM", "securityKey": ")" + secret + "\"",
+             R"({"action": "ENABLE", "parameters": {"mode": "lkm", "securityKey": ")" + secret + R"("}})",
+             R"({"action": "CHANGE", "parameters": {"mode": "LKM", "securityKey": ")" + secret + R"("}})",
+         }) {
+        const HttpResponse answer = full("POST", operation("SECURITY"), body);
+        EXPECT_EQ(400, answer.status) << body;
+    }
+    EXPECT_TRUE(sentWith(KEY_COMMANDS).empty());
+    EXPECT_EQ(std::string::npos, s_server->logText().find(secret));
 }
 
 } // namespace

@@ -119,9 +119,16 @@ TEST_F(OperationsTest, SecurityKeyLifecycleShowsInTheControllerInformation)
 {
     std::vector<std::uint8_t> key(364, 0x41);
     EXPECT_EQ(dcmd(0x01150800, {}, key.data(), 32, 1), 27); // nothing to authenticate against
-    ASSERT_EQ(dcmd(0x01150100, {4}, key.data(), 364, 1), 0);
+    EXPECT_EQ(dcmd(0x01150100, {4}, key.data(), 364, 1), 27); // a change needs a key
+    ASSERT_EQ(dcmd(0x01150100, {0}, key.data(), 364, 1), 0);
     EXPECT_EQ(loadLE(read(0x01010000, 2384).data() + 0x5F8, 2) & 2, 2u);
-    EXPECT_EQ(dcmd(0x01150100, {4}, key.data(), 364, 1), 27);
+    EXPECT_EQ(dcmd(0x01150100, {0}, key.data(), 364, 1), 27); // a second key
+    EXPECT_EQ(dcmd(0x01150700, {}, key.data(), 104, 1), 27);  // no change staged
+    // A change: the create in a change mode stages it, the current key as verification applies it.
+    ASSERT_EQ(dcmd(0x01150100, {4}, key.data(), 364, 1), 0);
+    std::vector<std::uint8_t> wrong(104, 0x42);
+    EXPECT_EQ(dcmd(0x01150700, {}, wrong.data(), 104, 1), 3);
+    ASSERT_EQ(dcmd(0x01150100, {4}, key.data(), 364, 1), 0);
     EXPECT_EQ(dcmd(0x01150700, {}, key.data(), 104, 1), 0);
     ASSERT_EQ(dcmd(0x01150900, {}), 0);
     EXPECT_EQ(loadLE(read(0x01010000, 2384).data() + 0x5F8, 2) & 2, 0u);

@@ -1,6 +1,6 @@
 // Controller operations: patrol read, stored settings records (patrol read,
-// consistency-check schedule, behaviour and personality), the drive-security
-// key and small sends without a record of their own.
+// consistency-check schedule, behaviour and personality) and small sends
+// without a record of their own.
 #include "simulator/core/handlers/HandlerSupport.h"
 #include "simulator/core/handlers/ScheduleRecords.h"
 
@@ -142,49 +142,6 @@ std::uint16_t discardPinnedCache(Context& ctx, const Request&)
     return kStatusOk;
 }
 
-std::uint16_t createKey(Context& ctx, const Request& req)
-{
-    if (ctx.ctrl.lockKeyAssigned) {
-        return kStatusWrongState;
-    }
-    if (req.data == nullptr || req.length == 0) {
-        return kStatusInvalidParameter;
-    }
-    ctx.ctrl.lockKeyAssigned = true;
-    ctx.raise(controllerEvent(308, "Drive security key created"));
-    return kStatusOk;
-}
-
-std::uint16_t changeKey(Context& ctx, const Request& req)
-{
-    if (!ctx.ctrl.lockKeyAssigned) {
-        return kStatusWrongState;
-    }
-    if (req.data == nullptr || req.length == 0) {
-        return kStatusInvalidParameter;
-    }
-    ctx.raise(controllerEvent(308, "Drive security key changed"));
-    return kStatusOk;
-}
-
-std::uint16_t authenticateKey(Context& ctx, const Request& req)
-{
-    if (!ctx.ctrl.lockKeyAssigned) {
-        return kStatusWrongState;
-    }
-    return req.data == nullptr || req.length == 0 ? kStatusInvalidParameter : kStatusOk;
-}
-
-std::uint16_t deleteKey(Context& ctx, const Request&)
-{
-    if (!ctx.ctrl.lockKeyAssigned) {
-        return kStatusWrongState;
-    }
-    ctx.ctrl.lockKeyAssigned = false;
-    ctx.raise(controllerEvent(308, "Drive security key deleted"));
-    return kStatusOk;
-}
-
 } // namespace
 
 const std::vector<Command>& controllerOperationCommands()
@@ -202,10 +159,6 @@ const std::vector<Command>& controllerOperationCommands()
         {"getControllerProfileInfo", dcmd::kProfileGetList, kNoLegacy, profileList},
         {"clearTTYLogInfo", dcmd::kTtyLogClear, kNoLegacy, clearTtyLog},
         {"discardPinnedCache", dcmd::kPinnedCacheDiscard, kNoLegacy, discardPinnedCache},
-        {"createKeyController", dcmd::kSecurityCreateKey, kNoLegacy, createKey},
-        {"changeKeyController", dcmd::kSecurityChangeKey, kNoLegacy, changeKey},
-        {"authenticateKeyController", dcmd::kSecurityAuthenticateKey, kNoLegacy, authenticateKey},
-        {"deleteKeyController", dcmd::kSecurityDeleteKey, kNoLegacy, deleteKey},
     };
     return commands;
 }

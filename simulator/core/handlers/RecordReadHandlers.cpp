@@ -17,8 +17,6 @@ const std::vector<Command>& recordReadCommands()
         {"getMfcDefaults", dcmd::kMfcGetDefaults, kNoLegacy, answerBlobOrZeros},
         {"getControllerMFCMFG", dcmd::kMfcGetMfg, kNoLegacy, answerBlobOrZeros},
         {"getControllerPersonalityInfo", dcmd::kPersonalityGet, kNoLegacy, answerBlobOrZeros},
-        {"getControllerLockKey", dcmd::kSecurityGetKeyId, kNoLegacy, answerBlobOrZeros},
-        {"getControllerSuggestedScurityKey", dcmd::kSecurityGetSuggestedKey, kNoLegacy, answerBlobOrZeros},
         {"getPinnedCacheList", dcmd::kPinnedCacheGetList, kNoLegacy, answerBlobOrZeros},
         {"readTTYLogInfo", dcmd::kTtyLogRead, kNoLegacy, answerBlobOrZeros},
         {"getPatrolReadProperties", dcmd::kPatrolReadGetProperties, legacyOf(legacy::kPatrolReadProperties),

@@ -3,9 +3,8 @@
 // handler as one table (the checks, their order and answers, the command
 // failure and the exceptions each catches), then the rules of the
 // descriptors and of the configuration actions.
-#include "plugins/controller/ControllerFixture.h"
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/OperationsCommandTable.h"
+#include "plugins/controlleroperations/OperationsFixture.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "json/Elements.h"
@@ -21,61 +20,7 @@ using namespace opstest;
 using http::RestApi;
 using testsupport::Answer;
 
-json::Object object(const std::string& text)
-{
-    json::Object result;
-    std::istringstream in(text);
-    json::Reader::Read(result, in);
-    return result;
-}
-
-bool hasMember(const json::Object& object, const char* name)
-{
-    return object.Find(name) != object.end();
-}
-
-class OperationHandlersTest : public testsupport::ControllerFixture {
-protected:
-    void SetUp() override
-    {
-        ControllerFixture::SetUp();
-        useTable(opsCommandTable());
-        opsState() = OpsState();
-        opsState().drives = {Drive{8}, Drive{9}};
-        opsState().logicalDrives = {LogicalDrive{0}, LogicalDrive{1}};
-        setCtrlInfo(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules.offset, 0x20);
-        setCtrlInfo(drovex::ctrlinfo::kMaxPds.offset, 32);
-        setCtrlInfo(drovex::ctrlinfo::kMaxLDs.offset, 64);
-    }
-    void useTable(const _COMMAND_HELPER_INFO* table)
-    {
-        m_table.reset();
-        m_table.reset(new plugins::support::ScopedCommandTable(table));
-    }
-    static void setCtrlInfo(std::size_t offset, std::uint8_t value)
-    {
-        opsState().ctrlInfoBytes[offset] = value;
-    }
-
-    Answer call(RestApi::RestVerb_ verb, const std::string& path, const std::string& body = "{}")
-    {
-        opsState().log.clear();
-        return run(verb, path, object(body));
-    }
-    static std::string path(const std::string& server, const std::string& controller, const std::string& op)
-    {
-        return "/servers/" + server + "/controllers/" + controller + "/operations/" + op;
-    }
-    static std::vector<bool> bools(const json::Object& properties, const char* name)
-    {
-        std::vector<bool> result;
-        const json::Array& array = properties[name];
-        for (std::size_t i = 0; i < array.Size(); ++i) {
-            result.push_back(array[i].CastTo<json::Boolean>().Value());
-        }
-        return result;
-    }
-};
+using OperationHandlersTest = OperationsFixture;
 
 struct Status {
     int http;
@@ -114,6 +59,8 @@ const FrameRow FRAME[] = {
     {RestApi::GET, "TORVANE", "{}", SCHEMA_400, SCHEMA_404, "getControllerGenName"},
     {RestApi::POST, "TORVANE", R"({"virtualDrives": [], "action": "ASSIGN"})", SCHEMA_400, SCHEMA_404,
      "setSSCDLDs"},
+    {RestApi::GET, "SECURITY", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    {RestApi::POST, "SECURITY", R"({"action": "DISABLE"})", SCHEMA_400, SCHEMA_404, "deleteKeyController"},
     // No server check; a bad controller id is a failure.
     {RestApi::GET, "LANE-SPEED", "{}", SUCCESS, FAILURE_400, "getControllerInfo"},
 };

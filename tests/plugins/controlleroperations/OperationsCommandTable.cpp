@@ -24,7 +24,8 @@ const char* const CHANGING[] = {
     "setPatrolReadProperties", "setPatrolReadPropertiesEXT", "startPatrolReadOperation",
     "stopPatrolReadOperation", "suspendPatrolReadOperation", "resumePatrolReadOperation",
     "setCCScheduleProperties", "setCCSchedulePropertiesEXT", "clearConfiguration", "discardPinnedCache",
-    "setSSCDLDs"};
+    "setSSCDLDs", "createKeyController", "changeKeyController", "authenticateKeyController",
+    "deleteKeyController"};
 
 int run(const std::string& entry)
 {
@@ -87,6 +88,7 @@ int getPhysicalDevicesList(std::uint32_t, void** list, const char*, const char*)
     r.set(pdlist::kCount, drives.size());
     for (std::size_t i = 0; i < drives.size(); ++i) {
         r.setU16(pdlist::kEntries + i * pdlist::kEntrySize + pdlist::kDeviceId.offset, drives[i].deviceId);
+        r.setU8(pdlist::kEntries + i * pdlist::kEntrySize + pdlist::kScsiDevType.offset, drives[i].scsiType);
     }
     *list = block;
     ++opsState().listsHeld;
@@ -118,6 +120,7 @@ int getPhysicalDeviceInfo(std::uint32_t, std::uint16_t deviceId, void* buffer, c
     r.set(pdinfo::kSecurityLocked, d->locked ? 1 : 0);
     r.set(pdinfo::kMediaType, d->ssd ? 1 : 0);
     r.set(pdinfo::kProgActive, d->patrolActive ? std::uint32_t{kPdProgPatrol} : 0u);
+    r.set(pdinfo::kAllowEnableSecurity, d->secureable ? 1 : 0);
     return 0;
 }
 
@@ -206,6 +209,65 @@ int discardPinnedCache(std::uint32_t, std::uint8_t targetId, const char*, const 
     return status;
 }
 
+int readRecord(const char* entry, const std::vector<std::uint8_t>& record, void* buffer, std::size_t size)
+{
+    const int status = run(entry);
+    if (status == 0) {
+        std::memcpy(buffer, record.data(), std::min(size, record.size()));
+    }
+    return status;
+}
+
+int getKeyIDForDevice(std::uint32_t, std::uint8_t flag, std::uint16_t deviceId, void* buffer, const char*,
+                      const char*)
+{
+    const int status = run("getKeyIDForDevice:" + std::to_string(flag) + ":" + std::to_string(deviceId));
+    if (status == 0) {
+        std::memcpy(buffer, opsState().keyIdRecord.data(), 256);
+    }
+    return status;
+}
+
+int getControllerSuggestedScurityKey(std::uint32_t, void* buffer, const char*, const char*)
+{
+    return readRecord("getControllerSuggestedScurityKey", opsState().suggestedKey, buffer, 32);
+}
+
+int getControllerBIOSData(std::uint32_t, void* buffer, const char*, const char*)
+{
+    return readRecord("getControllerBIOSData", opsState().biosData, buffer, 64);
+}
+
+int keepRecord(const char* entry, std::vector<std::uint8_t>& kept, const void* buffer, std::size_t size)
+{
+    const int status = run(entry);
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    kept.assign(bytes, bytes + size);
+    return status;
+}
+
+int createKeyController(std::uint32_t, void* record, std::uint8_t base, std::uint8_t tpm, std::uint8_t change,
+                        std::uint8_t ekm, const char*, const char*)
+{
+    opsState().keyMode = ekm == 1 ? 16 : tpm == 1 ? 10 : change == 1 ? 4 : base;
+    return keepRecord("createKeyController", opsState().createRecord, record, 364);
+}
+
+int changeKeyController(std::uint32_t, void* record, const char*, const char*)
+{
+    return keepRecord("changeKeyController", opsState().changeRecord, record, 104);
+}
+
+int authenticateKeyController(std::uint32_t, void* record, const char*, const char*)
+{
+    return keepRecord("authenticateKeyController", opsState().authenticateRecord, record, 32);
+}
+
+int deleteKeyController(std::uint32_t, const char*, const char*)
+{
+    return run("deleteKeyController");
+}
+
 int getLDDistributionForLD(std::uint32_t, std::uint8_t targetId, void* buffer, const char*, const char*)
 {
     const int status = run("getLDDistributionForLD:" + std::to_string(targetId));
@@ -236,15 +298,6 @@ int getPartitionInfo(std::uint32_t, std::uint8_t targetId, std::uint8_t, void* b
     r.set(partitions::kCount, 1);
     r.setU8(partitions::kEntries, disk != opsState().osDisks.end() && disk->second.holdsOs ? 1 : 0);
     return 0;
-}
-
-int readRecord(const char* entry, const std::vector<std::uint8_t>& record, void* buffer, std::size_t size)
-{
-    const int status = run(entry);
-    if (status == 0) {
-        std::memcpy(buffer, record.data(), std::min(size, record.size()));
-    }
-    return status;
 }
 
 int writeRecord(const char* entry, std::vector<std::uint8_t>& record, const void* buffer, std::size_t size)
@@ -393,6 +446,13 @@ const _COMMAND_HELPER_INFO* opsCommandTable()
         t.freeSSCDLDs = &freeList;
         t.setSSCDLDs = &setSSCDLDs;
         t.discardPinnedCache = &discardPinnedCache;
+        t.getKeyIDForDevice = &getKeyIDForDevice;
+        t.getControllerSuggestedScurityKey = &getControllerSuggestedScurityKey;
+        t.getControllerBIOSData = &getControllerBIOSData;
+        t.createKeyController = &createKeyController;
+        t.changeKeyController = &changeKeyController;
+        t.authenticateKeyController = &authenticateKeyController;
+        t.deleteKeyController = &deleteKeyController;
         t.getLDDistributionForLD = &getLDDistributionForLD;
         t.getPartitionInfo = &getPartitionInfo;
         t.getPatrolReadProperties = &getPatrolReadProperties;

@@ -24,6 +24,8 @@ struct Drive {
     bool ssd = false;
     bool patrolActive = false; // PDInfo progInfo.active bit 1
     bool patrolPaused = false; // drive progress pause bit 1
+    bool secureable = false;   // PDInfo allowedOps bit 28
+    std::uint8_t scsiType = 0; // 0 disk
 };
 
 struct LogicalDrive {
@@ -61,6 +63,13 @@ struct OpsState {
     int listsHeld = 0;                 // repository lists not yet released
     int discardTarget = -1;            // the target id of the last pinned-cache discard
     std::vector<std::uint8_t> sscdWritten; // the last SSD-cache list record sent
+    std::vector<std::uint8_t> keyIdRecord = std::vector<std::uint8_t>(256, 0);
+    std::vector<std::uint8_t> suggestedKey = std::vector<std::uint8_t>(32, 0);
+    std::vector<std::uint8_t> biosData = std::vector<std::uint8_t>(64, 0);
+    // Key records as the commands received them, and the key-mode byte of the
+    // create (computed from its selectors as the repository does).
+    std::vector<std::uint8_t> createRecord, changeRecord, authenticateRecord;
+    int keyMode = -1;
 };
 
 OpsState& opsState();
