@@ -56,6 +56,16 @@ namespace authenticatekey { // authenticateKeyController: the first 32 bytes of 
 constexpr std::size_t kSize = 32;
 constexpr TextField kVerification{0, 32};
 } // namespace authenticatekey
+// TTY log chunk (readTTYLogInfo): the piece of the controller's TTY log
+// from a byte offset; a chunk of fewer than kFullChunk bytes is the last.
+namespace ttylogchunk {
+constexpr std::size_t kTransferLength = 21504;
+constexpr Field kActualOffset{0, 4};
+constexpr Field kActualByteCount{4, 4};
+constexpr std::size_t kText = 8;
+constexpr std::size_t kMaxText = kTransferLength - kText; // 21,496
+constexpr std::uint32_t kFullChunk = 1016;
+} // namespace ttylogchunk
 namespace pinnedcachelist { // getPinnedCacheList
 constexpr std::size_t kSize = 8;
 }

@@ -68,6 +68,13 @@ private:
                                            json::Object& response);
     Status postControllerSecurityOperations(const ParameterMap& params, const json::Object& request,
                                             json::Object& response);
+    // ReportOperations.cpp
+    Status getControllerReportInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status postControllerReport(const ParameterMap& params, const json::Object& request, json::Object& response);
+    // TtyLogOperations.cpp
+    Status getTTYLOGReportInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status postTTYLOGReport(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status deleteTTYLOGInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins

@@ -10,9 +10,13 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OperationFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PatrolReadOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PinnedCacheOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReportDescriptor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReportOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SecurityOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeedOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TorvaneOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TtyLogOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TtyLogReader.cpp
 )

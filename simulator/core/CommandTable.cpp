@@ -53,6 +53,7 @@ const CommandTable& commandTable()
         t.add(sasTopologyCommands());
         t.add(performanceCommands());
         t.add(securityCommands());
+        t.add(ttyLogCommands());
         return t;
     }();
     return table;

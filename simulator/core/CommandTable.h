@@ -70,6 +70,7 @@ const std::vector<Command>& controllerOperationCommands();
 const std::vector<Command>& sasTopologyCommands();
 const std::vector<Command>& performanceCommands();
 const std::vector<Command>& securityCommands();
+const std::vector<Command>& ttyLogCommands();
 
 // The table with every list above.
 const CommandTable& commandTable();

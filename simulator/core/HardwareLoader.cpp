@@ -493,6 +493,8 @@ void loadController(Hardware& hw, const json::Object& o)
     c->alarmPresent = flag(o, "alarmPresent", true);
     c->selfResetAfterFlash = flag(o, "selfReset", true);
     c->pinnedCache = flag(o, "pinnedCache", false);
+    c->ttyLog = text(o, "ttyLog", defaultTtyLog(*c));
+    c->ttyChunk = static_cast<std::uint32_t>(integer(o, "ttyChunk", 4096));
     c->alarmEnabled = flag(o, "alarm", true);
     c->ctrlProp.assign(64, 0);
     c->ctrlProp[0x08] = 30; // rebuild rate

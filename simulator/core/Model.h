@@ -251,6 +251,8 @@ struct Controller {
     bool lockKeyAssigned = false;
     bool pinnedCache = false;           // CtrlInfo adapter status bit 5, until a discard
     SecurityKey security;               // the drive-security lock key (SecurityHandlers.cpp)
+    std::string ttyLog;                 // the TTY log text (TtyLogHandlers.cpp)
+    std::uint32_t ttyChunk = 4096;      // the bytes one TTY-log read hands out at most
     ControllerSettings settings;
     std::map<std::uint8_t, std::uint8_t> phyLinkSpeed; // PHY -> link speed code, once set
     std::map<std::uint8_t, std::uint8_t> laneSpeed;    // lane -> lane speed code, once set

@@ -1,5 +1,5 @@
-// The pinned-cache, SSD-cache and drive-security operations of a controller
-// end to end: the real program behind nginx, the repository over the
+// The pinned-cache, SSD-cache and drive-security operations, the diagnostic
+// report and the TTY log of a controller end to end: the real program behind nginx, the repository over the
 // controller simulator with one Brimlok controller (tests/e2e/fixtures/
 // controller-cache-security-hardware.json) that holds pinned cache, has
 // virtual drives 0 and 1 and the SSD-cache drive 2, a security-locked drive
@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -39,9 +40,11 @@ const char* const KEY_COMMANDS = "dcmd=0x0115";
 // The locked drive's key (the fixture's "lockKey"), of which UNLOCK sends 32 characters.
 const std::string DRIVE_KEY = "Drive-Key-0014-abcdefghijklmnopqrstu";
 
+// ".../operations/<name>"; "../ttylog/operations/REPORT" names the TTY log's operation.
 std::string operation(const std::string& name)
 {
-    return "/servers/0/controllers/0/operations/" + name;
+    const std::string controller = "/servers/0/controllers/0";
+    return name.compare(0, 3, "../") == 0 ? controller + name.substr(2) : controller + "/operations/" + name;
 }
 
 std::vector<bool> flagsOf(json::Object& properties)
@@ -130,6 +133,16 @@ protected:
         return document;
     }
 
+    // A report file through the front web server, with the given headers.
+    static HttpResponse download(const std::string& location, const std::vector<std::string>& headers)
+    {
+        e2e::HttpRequest request;
+        const std::string root = s_server->url("");
+        request.url = root.substr(0, root.size() - std::string(e2e::E2EServer::URI_PREFIX).size()) + location;
+        request.headers = headers;
+        return e2e::send(request);
+    }
+
     static std::string s_dir;
     static std::string s_trace;
     static std::string s_socket;
@@ -156,6 +169,12 @@ TEST_F(ControllerCacheSecurityE2E, DescriptorsKeepTheirMemberOrders)
         {"SECURITY",
          {"self", "upon", "parameters", "properties"},
          {"type", "subType", "action", "isAllowed", "isProgressAvailable", "state", "isRebootRequired"}},
+        {"REPORT",
+         {"self", "upon", "properties"},
+         {"type", "subType", "action", "isAllowed", "isRebootRequired", "isProgressAvailable", "state"}},
+        {"../ttylog/operations/REPORT",
+         {"self", "upon", "properties"},
+         {"type", "subType", "action", "isAllowed", "isRebootRequired", "isProgressAvailable", "state"}},
     };
     const std::string controllerUri = std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/0";
     for (Case& c : cases) {
@@ -165,7 +184,7 @@ TEST_F(ControllerCacheSecurityE2E, DescriptorsKeepTheirMemberOrders)
         EXPECT_EQ(c.top, memberNames(value)) << c.name;
         EXPECT_EQ(c.properties, memberNames(value["properties"])) << c.name;
         EXPECT_EQ(controllerUri, textOf(value["upon"]["uri"])) << c.name;
-        EXPECT_EQ("CONTROLLER", textOf(value["upon"]["type"])) << c.name;
+        EXPECT_EQ(c.name[0] == '.' ? "TTYLOG" : "CONTROLLER", textOf(value["upon"]["type"])) << c.name;
     }
     json::Object torvane = get(operation("TORVANE"));
     EXPECT_EQ((Names{"virtualDrives", "maxLimit", "candidateVirtualDrives"}),
@@ -183,6 +202,7 @@ TEST_F(ControllerCacheSecurityE2E, ReadOnlySessionChangesNothing)
         {"POST", "TORVANE", R"({"virtualDrives": [], "action": "ASSIGN"})"},
         {"POST", "SECURITY", R"({"action": "ENABLE", "parameters": {"mode": "LKM"}})"},
         {"POST", "SECURITY", R"({"action": "DISABLE"})"},
+        {"POST", "REPORT", ""},
     };
     for (const Case& c : cases) {
         const HttpResponse answer = readOnly(c.method, operation(c.name), c.body);
@@ -192,6 +212,15 @@ TEST_F(ControllerCacheSecurityE2E, ReadOnlySessionChangesNothing)
     EXPECT_TRUE(sentWith(PINNED_DISCARD).empty());
     EXPECT_TRUE(sentWith(SSCD_WRITE).empty());
     EXPECT_TRUE(sentWith(KEY_COMMANDS).empty());
+    for (const char* method : {"POST", "DELETE"}) {
+        const std::string path = std::string("/servers/0/controllers/0/ttylog") +
+                                 (std::string(method) == "POST" ? "/operations/REPORT" : "");
+        const HttpResponse answer = readOnly(method, path, R"({"action": "DOWNLOAD"})");
+        EXPECT_EQ(403, answer.status) << method;
+        EXPECT_EQ(5062, code(answer)) << method;
+        EXPECT_TRUE(answer.header("Location").empty());
+    }
+    EXPECT_TRUE(sentWith("dcmd=0x0109").empty());
     // The descriptors answer a read-only session.
     EXPECT_EQ(200, readOnly("GET", operation("PINNED-CACHE")).status);
     EXPECT_EQ(200, readOnly("GET", operation("TORVANE")).status);
@@ -339,6 +368,60 @@ TEST_F(ControllerCacheSecurityE2E, MalformedSecurityBodiesStayOutOfTheLog)
     }
     EXPECT_TRUE(sentWith(KEY_COMMANDS).empty());
     EXPECT_EQ(std::string::npos, s_server->logText().find(secret));
+}
+
+TEST_F(ControllerCacheSecurityE2E, DiagnosticReportIsWrittenAndServedToSessionsOnly)
+{
+    // The request URI in lower case reaches the resources all the same.
+    for (const char* name : {"REPORT", "report"}) {
+        const HttpResponse answer = full("POST", "/servers/0/controllers/0/operations/" + std::string(name));
+        ASSERT_EQ(200, answer.status) << answer.body;
+        const std::string location = answer.header("Location");
+        ASSERT_EQ(0u, location.find("/report/Json_0x500605b00d3a7200_Diagnostic-")) << location;
+        json::Object document = parse(answer);
+        EXPECT_EQ((Names{"status", "controller"}), memberNames(document));
+        EXPECT_EQ((Names{"self", "properties", "uris"}), memberNames(document["controller"]));
+
+        const HttpResponse served = download(location, {s_adminCookie});
+        ASSERT_EQ(200, served.status) << served.body;
+        json::Object report = parse(served);
+        EXPECT_EQ((Names{"energypack", "controller", "physicalDisks", "logicalDrives", "enclosures"}),
+                  memberNames(report));
+        EXPECT_EQ("0x500605b00d3a7200", textOf(report["controller"]["sasAddress"]));
+        EXPECT_NE(200, download(location, {}).status);
+    }
+}
+
+TEST_F(ControllerCacheSecurityE2E, TtyLogIsDownloadedAndCleared)
+{
+    const std::string tty = "/servers/0/controllers/0/ttylog";
+    HttpResponse answer = full("POST", tty + "/operations/REPORT", R"({"action": "download"})");
+    EXPECT_EQ(400, answer.status);
+    EXPECT_EQ(5002, code(answer));
+
+    answer = full("POST", tty + "/operations/REPORT", R"({"action": "DOWNLOAD"})");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    const std::string location = answer.header("Location");
+    ASSERT_EQ(0u, location.find("/report/Json_0x500605b00d3a7200_TTY-")) << location;
+    json::Object document = parse(answer);
+    EXPECT_EQ((Names{"self", "properties", "uris"}), memberNames(document["ttylog"]));
+    // The log is read in chunks of 4096 bytes, a line end after each.
+    const std::vector<std::string> reads = sentWith("dcmd=0x01090200");
+    EXPECT_GE(reads.size(), 3u);
+    HttpResponse served = download(location, {s_adminCookie});
+    ASSERT_EQ(200, served.status);
+    EXPECT_EQ(0u, served.body.find("T000000: BRA7000200"));
+    EXPECT_NE(std::string::npos, served.body.find("status check 159 ok\n"));
+    // The log's 160 lines and one line end after each chunk.
+    EXPECT_EQ(160 + reads.size(),
+              static_cast<std::size_t>(std::count(served.body.begin(), served.body.end(), '\n')));
+
+    answer = full("DELETE", tty);
+    EXPECT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ(1u, sentWith("dcmd=0x01090100").size());
+    answer = full("POST", tty + "/operations/REPORT", R"({"action": "DOWNLOAD"})");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ("\n", download(answer.header("Location"), {s_adminCookie}).body);
 }
 
 } // namespace

@@ -123,7 +123,9 @@ TEST_F(OperationsTest, SecurityKeyLifecycleShowsInTheControllerInformation)
     ASSERT_EQ(dcmd(0x01150100, {0}, key.data(), 364, 1), 0);
     EXPECT_EQ(loadLE(read(0x01010000, 2384).data() + 0x5F8, 2) & 2, 2u);
     EXPECT_EQ(dcmd(0x01150100, {0}, key.data(), 364, 1), 27); // a second key
-    EXPECT_EQ(dcmd(0x01150700, {}, key.data(), 104, 1), 27);  // no change staged
+    EXPECT_EQ(dcmd(0x01150700, {}, key.data(), 104, 1), 0); // nothing staged: the key stays
+    std::vector<std::uint8_t> other(104, 0x43);
+    EXPECT_EQ(dcmd(0x01150700, {}, other.data(), 104, 1), 3);
     // A change: the create in a change mode stages it, the current key as verification applies it.
     ASSERT_EQ(dcmd(0x01150100, {4}, key.data(), 364, 1), 0);
     std::vector<std::uint8_t> wrong(104, 0x42);

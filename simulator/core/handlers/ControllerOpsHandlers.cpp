@@ -128,12 +128,6 @@ std::uint16_t profileList(Context& ctx, const Request& req)
     return answerRecord(req, list);
 }
 
-std::uint16_t clearTtyLog(Context& ctx, const Request&)
-{
-    ctx.ctrl.blobs.erase(opcodeKey(dcmd::kTtyLogRead));
-    return kStatusOk;
-}
-
 std::uint16_t discardPinnedCache(Context& ctx, const Request&)
 {
     ctx.ctrl.blobs.erase(opcodeKey(dcmd::kPinnedCacheGetList));
@@ -157,7 +151,6 @@ const std::vector<Command>& controllerOperationCommands()
         {"setControllerPersonalityOrProfile", dcmd::kPersonalitySet, kNoLegacy, setPersonality},
         {"controllerAutoConfig", dcmd::kCfgAutoConfig, kNoLegacy, autoConfig},
         {"getControllerProfileInfo", dcmd::kProfileGetList, kNoLegacy, profileList},
-        {"clearTTYLogInfo", dcmd::kTtyLogClear, kNoLegacy, clearTtyLog},
         {"discardPinnedCache", dcmd::kPinnedCacheDiscard, kNoLegacy, discardPinnedCache},
     };
     return commands;

@@ -18,7 +18,6 @@ const std::vector<Command>& recordReadCommands()
         {"getControllerMFCMFG", dcmd::kMfcGetMfg, kNoLegacy, answerBlobOrZeros},
         {"getControllerPersonalityInfo", dcmd::kPersonalityGet, kNoLegacy, answerBlobOrZeros},
         {"getPinnedCacheList", dcmd::kPinnedCacheGetList, kNoLegacy, answerBlobOrZeros},
-        {"readTTYLogInfo", dcmd::kTtyLogRead, kNoLegacy, answerBlobOrZeros},
         {"getPatrolReadProperties", dcmd::kPatrolReadGetProperties, legacyOf(legacy::kPatrolReadProperties),
          answerBlobOrZeros},
         {"getCCScheduleProperties", dcmd::kCcScheduleGetProperties, kNoLegacy, answerBlobOrZeros},

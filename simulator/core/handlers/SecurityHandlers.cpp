@@ -96,19 +96,24 @@ std::uint16_t createKey(Context& ctx, const Request& req)
     return kStatusOk;
 }
 
-// Applies the staged change when the verification is the key in force.
+// Applies the staged change when the verification is the key in force
+// (nothing staged: the key stays).
 std::uint16_t changeKey(Context& ctx, const Request& req)
 {
     Controller& c = ctx.ctrl;
-    if (!c.lockKeyAssigned || !c.security.changeStaged) {
+    if (!c.lockKeyAssigned) {
         return kStatusWrongState;
     }
     if (!hasInput(req, changekey::kSize)) {
         return kStatusInvalidParameter;
     }
+    const bool staged = c.security.changeStaged;
     c.security.changeStaged = false;
     if (textOf(req, changekey::kVerification) != c.security.key) {
         return kStatusInvalidParameter;
+    }
+    if (!staged) {
+        return kStatusOk;
     }
     c.security.key = c.security.stagedKey.empty() ? c.security.key : c.security.stagedKey;
     c.security.mode = c.security.stagedMode;
@@ -120,7 +125,8 @@ std::uint16_t changeKey(Context& ctx, const Request& req)
 }
 
 // Unlocks the locked drives whose key is the verification (its first 32
-// characters); refused when it unlocks none, or no drive is locked.
+// characters); refused when it unlocks none. Without locked drives it
+// accepts the controller's own key only.
 std::uint16_t authenticateKey(Context& ctx, const Request& req)
 {
     if (!hasInput(req, authenticatekey::kSize)) {
@@ -130,7 +136,10 @@ std::uint16_t authenticateKey(Context& ctx, const Request& req)
     const bool anyLocked = std::any_of(ctx.ctrl.drives.begin(), ctx.ctrl.drives.end(),
                                        [](const Drive& d) { return d.locked; });
     if (!anyLocked) {
-        return kStatusWrongState;
+        // Nothing to unlock: the controller's own key is checked.
+        const bool own = ctx.ctrl.lockKeyAssigned &&
+                         ctx.ctrl.security.key.substr(0, authenticatekey::kVerification.width) == verification;
+        return own ? kStatusOk : kStatusWrongState;
     }
     int unlocked = 0;
     for (Drive& d : ctx.ctrl.drives) {

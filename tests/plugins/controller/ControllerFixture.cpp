@@ -118,6 +118,7 @@ Answer ControllerFixture::runIn(const http::SessionID& session, RestApi::RestVer
     Answer answer;
     answer.status = command->getResponseStatus();
     answer.body = command->getResponseBody();
+    answer.location = command->getResponseHeader("Location");
     return answer;
 }
 

@@ -28,6 +28,7 @@ std::map<std::string, int>& familyStatuses();
 struct Answer {
     int status = 0;
     json::Object body;
+    std::string location; // the "Location" header, when one was set
 };
 
 class ControllerFixture : public ::testing::Test {

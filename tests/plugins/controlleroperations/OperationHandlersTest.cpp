@@ -61,6 +61,10 @@ const FrameRow FRAME[] = {
      "setSSCDLDs"},
     {RestApi::GET, "SECURITY", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
     {RestApi::POST, "SECURITY", R"({"action": "DISABLE"})", SCHEMA_400, SCHEMA_404, "deleteKeyController"},
+    {RestApi::GET, "REPORT", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    {RestApi::GET, "/ttylog/operations/REPORT", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    // No server check.
+    {RestApi::DELETE, "/ttylog", "{}", SUCCESS, SCHEMA_404, "clearTTYLogInfo"},
     // No server check; a bad controller id is a failure.
     {RestApi::GET, "LANE-SPEED", "{}", SUCCESS, FAILURE_400, "getControllerInfo"},
 };
@@ -68,7 +72,8 @@ const FrameRow FRAME[] = {
 TEST_F(OperationHandlersTest, FrameOfEveryHandler)
 {
     for (const FrameRow& row : FRAME) {
-        SCOPED_TRACE(std::string(row.verb == RestApi::GET ? "GET " : "POST ") + row.operation);
+        SCOPED_TRACE(std::string(row.verb == RestApi::GET ? "GET " : row.verb == RestApi::POST ? "POST " : "DELETE ") +
+                     row.operation);
         const auto expect = [&](const Answer& a, Status s) {
             EXPECT_EQ(s.http, a.status)
                 << a.body["status"][std::size_t{0}]["description"].CastTo<json::String>().Value();
@@ -81,7 +86,7 @@ TEST_F(OperationHandlersTest, FrameOfEveryHandler)
 
         opsState().log.clear();
         const Answer reader = runReadOnly(row.verb, path("0", "0", row.operation));
-        if (row.verb == RestApi::POST) {
+        if (row.verb != RestApi::GET) {
             expect(reader, Status{403, 5062});
             EXPECT_TRUE(opsState().log.empty()) << "a read-only session ran a command";
         } else {

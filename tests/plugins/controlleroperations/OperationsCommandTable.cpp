@@ -25,7 +25,7 @@ const char* const CHANGING[] = {
     "stopPatrolReadOperation", "suspendPatrolReadOperation", "resumePatrolReadOperation",
     "setCCScheduleProperties", "setCCSchedulePropertiesEXT", "clearConfiguration", "discardPinnedCache",
     "setSSCDLDs", "createKeyController", "changeKeyController", "authenticateKeyController",
-    "deleteKeyController"};
+    "deleteKeyController", "clearTTYLogInfo"};
 
 int run(const std::string& entry)
 {
@@ -268,6 +268,30 @@ int deleteKeyController(std::uint32_t, const char*, const char*)
     return run("deleteKeyController");
 }
 
+// Chunk i holds its byte count of the letter 'a' + i % 26.
+int readTTYLogInfo(std::uint32_t, std::uint16_t length, std::uint32_t offset, void* buffer, const char*,
+                   const char*)
+{
+    OpsState& s = opsState();
+    const std::size_t index = s.ttyOffsets.size();
+    s.ttyOffsets.push_back(offset);
+    if (static_cast<int>(index) == s.ttyFailAt) {
+        return 12;
+    }
+    const std::uint32_t count = s.ttyCounts[std::min(index, s.ttyCounts.size() - 1)];
+    MutableRecord r(buffer, length);
+    r.setU32(0, offset);
+    r.setU32(4, count);
+    auto* text = static_cast<std::uint8_t*>(buffer) + 8;
+    std::fill_n(text, std::min<std::size_t>(count, length - 8u), static_cast<std::uint8_t>('a' + index % 26));
+    return 0;
+}
+
+int clearTTYLogInfo(std::uint32_t, const char*, const char*)
+{
+    return run("clearTTYLogInfo");
+}
+
 int getLDDistributionForLD(std::uint32_t, std::uint8_t targetId, void* buffer, const char*, const char*)
 {
     const int status = run("getLDDistributionForLD:" + std::to_string(targetId));
@@ -453,6 +477,8 @@ const _COMMAND_HELPER_INFO* opsCommandTable()
         t.changeKeyController = &changeKeyController;
         t.authenticateKeyController = &authenticateKeyController;
         t.deleteKeyController = &deleteKeyController;
+        t.readTTYLogInfo = &readTTYLogInfo;
+        t.clearTTYLogInfo = &clearTTYLogInfo;
         t.getLDDistributionForLD = &getLDDistributionForLD;
         t.getPartitionInfo = &getPartitionInfo;
         t.getPatrolReadProperties = &getPatrolReadProperties;

@@ -70,6 +70,11 @@ struct OpsState {
     // create (computed from its selectors as the repository does).
     std::vector<std::uint8_t> createRecord, changeRecord, authenticateRecord;
     int keyMode = -1;
+    // The TTY log: the byte count each chunk reports (the last one repeats),
+    // the chunk (by index) whose read fails, the offsets read.
+    std::vector<std::uint32_t> ttyCounts = {100};
+    int ttyFailAt = -1;
+    std::vector<std::uint32_t> ttyOffsets;
 };
 
 OpsState& opsState();

@@ -64,9 +64,11 @@ protected:
         opsState().log.clear();
         return run(verb, path, object(body));
     }
+    // ".../operations/<op>", or the controller's path + `op` when it starts with "/".
     static std::string path(const std::string& server, const std::string& controller, const std::string& op)
     {
-        return "/servers/" + server + "/controllers/" + controller + "/operations/" + op;
+        const std::string c = "/servers/" + server + "/controllers/" + controller;
+        return op.compare(0, 1, "/") == 0 ? c + op : c + "/operations/" + op;
     }
     static std::vector<bool> bools(const json::Object& properties, const char* name)
     {
