@@ -50,12 +50,12 @@ const RouteTable<ControllerOperationsPlugin>& ControllerOperationsPlugin::routes
         {RestApi::POST, op + "TORVANE", true, &P::postControllerTorvaneCachingOperations},
         {RestApi::GET, op + "PINNED-CACHE", true, &P::getPinnedCacheInfo},
         {RestApi::POST, op + "PINNED-CACHE", true, &P::postPinnedCacheInfo},
-        {RestApi::GET, op + "PERSONALITY", true, nullptr},
-        {RestApi::POST, op + "PERSONALITY", true, nullptr},
-        {RestApi::GET, op + "BEHAVIOR", true, nullptr},
-        {RestApi::POST, op + "BEHAVIOR", true, nullptr},
-        {RestApi::GET, op + "PROFILE", true, nullptr},
-        {RestApi::POST, op + "PROFILE", true, nullptr},
+        {RestApi::GET, op + "PERSONALITY", true, &P::getcontrollerPersonalityInfo},
+        {RestApi::POST, op + "PERSONALITY", true, &P::postcontrollerPersonalityInfo},
+        {RestApi::GET, op + "BEHAVIOR", true, &P::getcontrollerBehaviorParams},
+        {RestApi::POST, op + "BEHAVIOR", true, &P::postcontrollerBehaviorParams},
+        {RestApi::GET, op + "PROFILE", true, &P::getcontrollerProfileInfo},
+        {RestApi::POST, op + "PROFILE", true, &P::postcontrollerProfileInfo},
         {RestApi::GET, op + "LANE-SPEED", true, &P::getcontrollerLaneSpeed},
     };
     return table;

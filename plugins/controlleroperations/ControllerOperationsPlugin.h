@@ -75,6 +75,19 @@ private:
     Status getTTYLOGReportInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status postTTYLOGReport(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status deleteTTYLOGInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    // PersonalityOperations.cpp
+    Status getcontrollerPersonalityInfo(const ParameterMap& params, const json::Object& request,
+                                        json::Object& response);
+    Status postcontrollerPersonalityInfo(const ParameterMap& params, const json::Object& request,
+                                         json::Object& response);
+    // BehaviorOperations.cpp
+    Status getcontrollerBehaviorParams(const ParameterMap& params, const json::Object& request,
+                                       json::Object& response);
+    Status postcontrollerBehaviorParams(const ParameterMap& params, const json::Object& request,
+                                        json::Object& response);
+    // ProfileOperations.cpp
+    Status getcontrollerProfileInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status postcontrollerProfileInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins

@@ -35,6 +35,7 @@ struct FrameRow {
     Status badController;
     const char* failingEntry; // the command whose failure the handler answers; null: none runs
     bool pluginExceptionCaught = true; // false: it leaves the handler for the request core
+    int commandFailureHttp = 500;
 };
 
 const Status SCHEMA_400{400, 69633};
@@ -65,6 +66,16 @@ const FrameRow FRAME[] = {
     {RestApi::GET, "/ttylog/operations/REPORT", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
     // No server check.
     {RestApi::DELETE, "/ttylog", "{}", SUCCESS, SCHEMA_404, "clearTTYLogInfo"},
+    // No server check, a bad controller id answered 400, only input exceptions caught.
+    {RestApi::GET, "PERSONALITY", "{}", SUCCESS, SCHEMA_400, "getControllerInfo", false},
+    {RestApi::POST, "PERSONALITY", R"({"action": "CHANGE", "parameters": {"mode": "HBA"}})", SUCCESS, SCHEMA_400,
+     "setControllerPersonalityInfo", false},
+    {RestApi::GET, "BEHAVIOR", "{}", SUCCESS, FAILURE_400, "getControllerInfo", false, 400},
+    {RestApi::POST, "BEHAVIOR", R"({"action": "CHANGE", "parameters": {"mode": ""}})", SUCCESS, FAILURE_400,
+     "setControllerBehaviorMode", false, 400},
+    {RestApi::GET, "PROFILE", "{}", SUCCESS, FAILURE_400, "getControllerInfo", false},
+    {RestApi::POST, "PROFILE", R"({"action": "CHANGE", "parameters": {"id": 2}})", SUCCESS, FAILURE_400,
+     "setControllerProfileInfo", false},
     // No server check; a bad controller id is a failure.
     {RestApi::GET, "LANE-SPEED", "{}", SUCCESS, FAILURE_400, "getControllerInfo"},
 };
@@ -103,7 +114,7 @@ TEST_F(OperationHandlersTest, FrameOfEveryHandler)
             continue;
         }
         opsState().failures = {{row.failingEntry, 12}};
-        expect(call(row.verb, path("0", "0", row.operation), row.body), Status{500, 69634});
+        expect(call(row.verb, path("0", "0", row.operation), row.body), Status{row.commandFailureHttp, 69634});
         opsState().failures.clear();
         opsState().throwsPlugin = {{row.failingEntry, true}};
         const Answer thrown = call(row.verb, path("0", "0", row.operation), row.body);

@@ -25,7 +25,8 @@ const char* const CHANGING[] = {
     "stopPatrolReadOperation", "suspendPatrolReadOperation", "resumePatrolReadOperation",
     "setCCScheduleProperties", "setCCSchedulePropertiesEXT", "clearConfiguration", "discardPinnedCache",
     "setSSCDLDs", "createKeyController", "changeKeyController", "authenticateKeyController",
-    "deleteKeyController", "clearTTYLogInfo"};
+    "deleteKeyController", "clearTTYLogInfo", "setControllerPersonalityInfo", "setControllerBehaviorMode",
+    "setControllerProfileInfo"};
 
 int run(const std::string& entry)
 {
@@ -292,6 +293,60 @@ int clearTTYLogInfo(std::uint32_t, const char*, const char*)
     return run("clearTTYLogInfo");
 }
 
+int getControllerPersonalityInfo(std::uint32_t, void* buffer, const char*, const char*)
+{
+    return readRecord("getControllerPersonalityInfo", opsState().personality, buffer, 24);
+}
+
+int getControllerAutoConfig(std::uint32_t, void* buffer, const char*, const char*, std::uint32_t flag,
+                            std::uint16_t mode)
+{
+    const std::string entry = "getControllerAutoConfig:" + std::to_string(flag) + ":" + std::to_string(mode);
+    const auto values = opsState().behaviorValues.find(mode);
+    const std::vector<std::uint8_t>& record = flag == 0 || values == opsState().behaviorValues.end()
+                                                  ? opsState().behavior
+                                                  : values->second;
+    return readRecord(entry.c_str(), record, buffer, 16);
+}
+
+int getControllerPersonalityModeSupportedParams(std::uint32_t, void* buffer, const char*, const char*,
+                                                std::uint16_t mode)
+{
+    const std::string entry = "getControllerPersonalityModeSupportedParams:" + std::to_string(mode);
+    static const std::vector<std::uint8_t> none(16, 0);
+    const auto supported = opsState().behaviorSupported.find(mode);
+    return readRecord(entry.c_str(), supported == opsState().behaviorSupported.end() ? none : supported->second,
+                      buffer, 16);
+}
+
+int setControllerPersonalityInfo(std::uint32_t, std::uint16_t personality, const char*, const char*)
+{
+    opsState().personalitySent = personality;
+    return run("setControllerPersonalityInfo");
+}
+
+int setControllerBehaviorMode(std::uint32_t, void* record, const char*, const char*)
+{
+    return keepRecord("setControllerBehaviorMode", opsState().behaviorWritten, record, 16);
+}
+
+int getControllerProfileInfo(std::uint32_t, void** list, const char*, const char*)
+{
+    const int status = run("getControllerProfileInfo");
+    const std::vector<std::uint8_t>& bytes = opsState().profileList;
+    void* block = std::malloc(bytes.size());
+    std::memcpy(block, bytes.data(), bytes.size());
+    *list = block;
+    return status;
+}
+
+int setControllerProfileInfo(std::uint32_t, const char*, const char*, std::uint16_t personality,
+                             std::uint16_t profile)
+{
+    opsState().profileSent = {personality, profile};
+    return run("setControllerProfileInfo");
+}
+
 int getLDDistributionForLD(std::uint32_t, std::uint8_t targetId, void* buffer, const char*, const char*)
 {
     const int status = run("getLDDistributionForLD:" + std::to_string(targetId));
@@ -432,7 +487,7 @@ int clearConfiguration(std::uint32_t, std::uint8_t force, const char*, const cha
 
 const char* getErrorDesc(std::uint32_t status)
 {
-    return status == 12 ? "0x11002" : "Error";
+    return status == 12 ? "0x11002" : status == 116 ? "0x1100A" : "Error";
 }
 
 } // namespace
@@ -478,6 +533,13 @@ const _COMMAND_HELPER_INFO* opsCommandTable()
         t.authenticateKeyController = &authenticateKeyController;
         t.deleteKeyController = &deleteKeyController;
         t.readTTYLogInfo = &readTTYLogInfo;
+        t.getControllerPersonalityInfo = &getControllerPersonalityInfo;
+        t.getControllerAutoConfig = &getControllerAutoConfig;
+        t.getControllerPersonalityModeSupportedParams = &getControllerPersonalityModeSupportedParams;
+        t.setControllerPersonalityInfo = &setControllerPersonalityInfo;
+        t.setControllerBehaviorMode = &setControllerBehaviorMode;
+        t.getControllerProfileInfo = &getControllerProfileInfo;
+        t.setControllerProfileInfo = &setControllerProfileInfo;
         t.clearTTYLogInfo = &clearTTYLogInfo;
         t.getLDDistributionForLD = &getLDDistributionForLD;
         t.getPartitionInfo = &getPartitionInfo;

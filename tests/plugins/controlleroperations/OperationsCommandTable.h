@@ -75,6 +75,15 @@ struct OpsState {
     std::vector<std::uint32_t> ttyCounts = {100};
     int ttyFailAt = -1;
     std::vector<std::uint32_t> ttyOffsets;
+    // Personality, behaviour and profiles: the records read (behaviour values
+    // and supported parameters by the mode asked for) and the changes sent.
+    std::vector<std::uint8_t> personality = std::vector<std::uint8_t>(24, 0);
+    std::vector<std::uint8_t> behavior = std::vector<std::uint8_t>(16, 0);
+    std::map<std::uint16_t, std::vector<std::uint8_t>> behaviorValues, behaviorSupported;
+    std::vector<std::uint8_t> behaviorWritten;
+    std::vector<std::uint8_t> profileList = std::vector<std::uint8_t>(16, 0);
+    int personalitySent = -1;
+    std::vector<int> profileSent; // personality, profile id
 };
 
 OpsState& opsState();

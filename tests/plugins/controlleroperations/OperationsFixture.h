@@ -48,6 +48,9 @@ protected:
         setCtrlInfo(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules.offset, 0x20);
         setCtrlInfo(drovex::ctrlinfo::kMaxPds.offset, 32);
         setCtrlInfo(drovex::ctrlinfo::kMaxLDs.offset, 64);
+        // Personality change supported in full (with the extended schedules bit), profiles too.
+        setCtrlInfo(drovex::ctrlinfo::kAdapterOperations3SupportPersonalityChange.offset, 0x21);
+        setCtrlInfo(drovex::ctrlinfo::kAdapterOperations5SupportProfileChange.offset, 0x02);
     }
     void useTable(const _COMMAND_HELPER_INFO* table)
     {
