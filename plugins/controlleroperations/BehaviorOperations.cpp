@@ -3,6 +3,7 @@
 // supports with their values in force and those a client may choose) and
 // its change (POST CHANGE: one read-modify-write of the behaviour record).
 #include "plugins/controlleroperations/BehaviorSwitches.h"
+#include "plugins/controlleroperations/ControllerModes.h"
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 #include "plugins/controlleroperations/ModeVocabulary.h"
 #include "plugins/controlleroperations/OperationDescriptor.h"
@@ -51,40 +52,6 @@ const FramePolicy& policyOf(bool post)
     return post ? change : get;
 }
 
-// What both handlers read first: CtrlInfo and, with personality change
-// supported, the personality record; the status of the read that failed.
-struct ControllerModes {
-    std::vector<std::uint8_t> info = std::vector<std::uint8_t>(drovex::ctrlinfo::kSize, 0);
-    std::vector<std::uint8_t> personality = std::vector<std::uint8_t>(pi::kSize, 0);
-    std::uint64_t support = 0;
-    bool pinned = false;
-    std::uint8_t current = 0;
-    std::uint8_t pending = 0;
-};
-
-int readModes(const FrameRequest& r, ControllerModes& m)
-{
-    int status =
-        r.table->getControllerInfo(r.controllerId, m.info.data(), r.serverId.c_str(), r.sessionId.c_str());
-    if (status != 0) {
-        return status;
-    }
-    const drovex::ConstRecord ctrlInfo(m.info.data(), m.info.size());
-    m.support = ctrlInfo.get(drovex::ctrlinfo::kAdapterOperations3SupportPersonalityChange);
-    m.pinned = ctrlInfo.flag(drovex::ctrlinfo::kStatusCacheIsPinned);
-    if (m.support != 0) {
-        status = r.table->getControllerPersonalityInfo(r.controllerId, m.personality.data(),
-                                                       r.serverId.c_str(), r.sessionId.c_str());
-        if (status != 0) {
-            return status;
-        }
-    }
-    const drovex::ConstRecord record(m.personality.data(), m.personality.size());
-    m.current = static_cast<std::uint8_t>(record.get(pi::kCurrentMode));
-    m.pending = static_cast<std::uint8_t>(record.get(pi::kPendingMode));
-    return 0;
-}
-
 int readBehavior(const FrameRequest& r, std::vector<std::uint8_t>& record, std::uint32_t flag,
                  std::uint16_t mode)
 {
@@ -116,7 +83,7 @@ Status ControllerOperationsPlugin::getcontrollerBehaviorParams(const ParameterMa
     return frame(policyOf(false), params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 3., 4.
         ControllerModes m;
-        int status = readModes(r, m);
+        int status = m.read(r);
         std::vector<std::uint8_t> current(ac::kSize, 0);
         if (status == 0 && m.support != 0) {
             status = readBehavior(r, current, 0, MODE_IN_FORCE);
@@ -205,7 +172,7 @@ Status ControllerOperationsPlugin::postcontrollerBehaviorParams(const ParameterM
     return frame(policyOf(true), params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 1., 2.
         ControllerModes m;
-        int status = readModes(r, m);
+        int status = m.read(r);
         if (status != 0) {
             return r.commandFailure(reply, status);
         }

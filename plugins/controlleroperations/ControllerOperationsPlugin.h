@@ -56,8 +56,10 @@ private:
     Status postControllerConfigurationOperations(const ParameterMap& params, const json::Object& request,
                                                  json::Object& response);
     // PinnedCacheOperations.cpp
-    Status getPinnedCacheInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status postPinnedCacheInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getPinnedCacheInfo(const ParameterMap& params, const json::Object& request,
+                              json::Object& response);
+    Status postPinnedCacheInfo(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
     // TorvaneOperations.cpp
     Status getControllerTorvaneCachingOperations(const ParameterMap& params, const json::Object& request,
                                                  json::Object& response);
@@ -69,10 +71,13 @@ private:
     Status postControllerSecurityOperations(const ParameterMap& params, const json::Object& request,
                                             json::Object& response);
     // ReportOperations.cpp
-    Status getControllerReportInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status postControllerReport(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getControllerReportInfo(const ParameterMap& params, const json::Object& request,
+                                   json::Object& response);
+    Status postControllerReport(const ParameterMap& params, const json::Object& request,
+                                json::Object& response);
     // TtyLogOperations.cpp
-    Status getTTYLOGReportInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getTTYLOGReportInfo(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
     Status postTTYLOGReport(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status deleteTTYLOGInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
     // PersonalityOperations.cpp
@@ -86,8 +91,10 @@ private:
     Status postcontrollerBehaviorParams(const ParameterMap& params, const json::Object& request,
                                         json::Object& response);
     // ProfileOperations.cpp
-    Status getcontrollerProfileInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status postcontrollerProfileInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getcontrollerProfileInfo(const ParameterMap& params, const json::Object& request,
+                                    json::Object& response);
+    Status postcontrollerProfileInfo(const ParameterMap& params, const json::Object& request,
+                                     json::Object& response);
 };
 
 } // namespace plugins

@@ -1,7 +1,7 @@
 #include "plugins/controlleroperations/OperationFrame.h"
 
-#include "plugins/support/CommandTable.h"
 #include "common/OrvikStatusCode.h"
+#include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
@@ -88,8 +88,8 @@ Status FrameRequest::commandFailure(support::Reply& reply, int status, const std
 Status FrameRequest::successNeedingReboot(support::Reply& reply, int status) const
 {
     const std::uint64_t code = support::Reply::commandFailureCode(support::errorText(*table, status));
-    return reply.successWithFollowUp(code, plugins::OrvikStatusCode::getOrvikStatusDesc(
-                                               static_cast<unsigned int>(code), requestUri));
+    return reply.successWithFollowUp(
+        code, plugins::OrvikStatusCode::getOrvikStatusDesc(static_cast<unsigned int>(code), requestUri));
 }
 
 std::string FrameRequest::controllerUri() const

@@ -2,6 +2,7 @@
 // (GET .../operations/PERSONALITY: the personality in force, a pending
 // change and the personalities the controller offers from it) and its
 // change (POST CHANGE), which the controller applies at its next reboot.
+#include "plugins/controlleroperations/ControllerModes.h"
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 #include "plugins/controlleroperations/ModeVocabulary.h"
 #include "plugins/controlleroperations/OperationDescriptor.h"
@@ -73,34 +74,23 @@ Status ControllerOperationsPlugin::getcontrollerPersonalityInfo(const ParameterM
                                                                 json::Object& response)
 {
     return frame(policyOf(false), params, response, [&](const FrameRequest& r, support::Reply& reply) {
-        // 1.
-        std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        int status =
-            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        // 1. - 3. No personality record without personality change.
+        ControllerModes m;
+        const int status = m.read(r);
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
-        const drovex::ConstRecord ctrlInfo(info.data(), info.size());
-        const std::uint64_t support =
-            ctrlInfo.get(drovex::ctrlinfo::kAdapterOperations3SupportPersonalityChange);
-        // 2., 3.
+        const std::uint64_t support = m.support;
         if (support == NO_PERSONALITY_CHANGE) {
             return reply.operationNotAllowed();
         }
-        std::vector<std::uint8_t> personality(pi::kSize, 0);
-        status = r.table->getControllerPersonalityInfo(r.controllerId, personality.data(), r.serverId.c_str(),
-                                                       r.sessionId.c_str());
-        if (status != 0) {
-            return r.commandFailure(reply, status);
-        }
         // 4.
-        if ((support != FULL_SUPPORT && support != READ_ONLY_SUPPORT) ||
-            ctrlInfo.flag(drovex::ctrlinfo::kStatusCacheIsPinned)) {
+        if ((support != FULL_SUPPORT && support != READ_ONLY_SUPPORT) || m.pinned) {
             return reply.operationNotAllowed();
         }
-        const drovex::ConstRecord record(personality.data(), personality.size());
-        const auto current = static_cast<std::uint8_t>(record.get(pi::kCurrentMode));
-        const auto pending = static_cast<std::uint8_t>(record.get(pi::kPendingMode));
+        const drovex::ConstRecord record(m.personality.data(), m.personality.size());
+        const std::uint8_t current = m.current;
+        const std::uint8_t pending = m.pending;
         // 5.
         json::Array allowedModes;
         for (std::size_t i = 0; i < pi::kTransitionCount; ++i) {
@@ -147,27 +137,14 @@ Status ControllerOperationsPlugin::postcontrollerPersonalityInfo(const Parameter
                                                                  json::Object& response)
 {
     return frame(policyOf(true), params, response, [&](const FrameRequest& r, support::Reply& reply) {
-        // 2.
-        std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
-        int status =
-            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        // 2., 3.
+        ControllerModes m;
+        int status = m.read(r);
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
-        const drovex::ConstRecord ctrlInfo(info.data(), info.size());
-        const std::uint64_t support =
-            ctrlInfo.get(drovex::ctrlinfo::kAdapterOperations3SupportPersonalityChange);
-        // 3.
-        if (support != NO_PERSONALITY_CHANGE) {
-            std::vector<std::uint8_t> personality(pi::kSize, 0);
-            status = r.table->getControllerPersonalityInfo(r.controllerId, personality.data(),
-                                                           r.serverId.c_str(), r.sessionId.c_str());
-            if (status != 0) {
-                return r.commandFailure(reply, status);
-            }
-        }
         // 4. - 7. A body of another shape is refused as an unknown action is.
-        if (support == NO_PERSONALITY_CHANGE || ctrlInfo.flag(drovex::ctrlinfo::kStatusCacheIsPinned)) {
+        if (m.support == NO_PERSONALITY_CHANGE || m.pinned) {
             return reply.operationNotAllowed();
         }
         const std::string action = textMember(request, JC::ACTION);

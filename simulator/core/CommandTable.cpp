@@ -54,6 +54,7 @@ const CommandTable& commandTable()
         t.add(performanceCommands());
         t.add(securityCommands());
         t.add(ttyLogCommands());
+        t.add(modeCommands());
         return t;
     }();
     return table;

@@ -71,6 +71,7 @@ const std::vector<Command>& sasTopologyCommands();
 const std::vector<Command>& performanceCommands();
 const std::vector<Command>& securityCommands();
 const std::vector<Command>& ttyLogCommands();
+const std::vector<Command>& modeCommands();
 
 // The table with every list above.
 const CommandTable& commandTable();

@@ -406,7 +406,7 @@ void loadSettings(Controller& c, const json::Object& o)
     s.mfgDate = packedDate(so, "mfgDate", s.mfgDate);
     s.reworkDate = packedDate(so, "reworkDate", s.reworkDate);
     s.personality = personalityCode(so, "personality", s.personality);
-    s.pendingPersonality = personalityCode(so, "pendingPersonality", s.personality);
+    s.pendingPersonality = personalityCode(so, "pendingPersonality", 0);
     s.behaviorMode = static_cast<std::uint16_t>(integer(so, "behaviorMode", s.behaviorMode));
     s.currentProfile = static_cast<std::uint16_t>(integer(so, "currentProfile", s.currentProfile));
     if (const json::Array* list = array(so, "profiles")) {

@@ -180,7 +180,7 @@ struct ControllerSettings {
     std::uint16_t mfgDate = (19u << 9) | (6u << 5) | 12u; // packed year-2000 / month / day
     std::uint16_t reworkDate = 0;
     std::uint8_t personality = 1; // 1 RAID, 2 HBA, 4 SDS, 8 JBOD
-    std::uint8_t pendingPersonality = 1;
+    std::uint8_t pendingPersonality = 0; // 0: no change pending
     std::uint16_t behaviorMode = 0;
     std::uint16_t currentProfile = 1;
     std::vector<ProfileSpec> profiles{ProfileSpec{}};
@@ -253,6 +253,7 @@ struct Controller {
     SecurityKey security;               // the drive-security lock key (SecurityHandlers.cpp)
     std::string ttyLog;                 // the TTY log text (TtyLogHandlers.cpp)
     std::uint32_t ttyChunk = 4096;      // the bytes one TTY-log read hands out at most
+    std::uint16_t pendingProfile = 0;   // a profile change waiting for the reboot (ModeHandlers.cpp)
     ControllerSettings settings;
     std::map<std::uint8_t, std::uint8_t> phyLinkSpeed; // PHY -> link speed code, once set
     std::map<std::uint8_t, std::uint8_t> laneSpeed;    // lane -> lane speed code, once set

@@ -151,8 +151,11 @@ TEST_F(OperationsTest, WrittenSettingsRecordsAreWhatLaterReadsReturn)
 
     std::vector<std::uint8_t> mode(16, 0);
     mode[6] = 5;
-    ASSERT_EQ(dcmd(0x04070100, {1, 0, 0, 0}, mode.data(), 16, 1), 0);
+    ASSERT_EQ(dcmd(0x04070100, {1, 0, 0, 0}, mode.data(), 16, 1), 116); // another option: after a reboot
     EXPECT_EQ(read(0x04070100, 16, {0, 0, 0, 0})[6], 5);
+    mode[8] = 0x20;
+    ASSERT_EQ(dcmd(0x04070100, {1, 0, 0, 0}, mode.data(), 16, 1), 0); // the same option
+    EXPECT_EQ(read(0x04070100, 16, {0, 0, 0, 0})[8], 0x20);
     EXPECT_EQ(dcmd(0x04070100, {2, 0, 0, 0}), 3);
 }
 

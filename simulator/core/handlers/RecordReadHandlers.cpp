@@ -16,7 +16,6 @@ const std::vector<Command>& recordReadCommands()
         {"getControllerBIOSData", dcmd::kCtrlGetBiosData, kNoLegacy, answerBlobOrZeros},
         {"getMfcDefaults", dcmd::kMfcGetDefaults, kNoLegacy, answerBlobOrZeros},
         {"getControllerMFCMFG", dcmd::kMfcGetMfg, kNoLegacy, answerBlobOrZeros},
-        {"getControllerPersonalityInfo", dcmd::kPersonalityGet, kNoLegacy, answerBlobOrZeros},
         {"getPinnedCacheList", dcmd::kPinnedCacheGetList, kNoLegacy, answerBlobOrZeros},
         {"getPatrolReadProperties", dcmd::kPatrolReadGetProperties, legacyOf(legacy::kPatrolReadProperties),
          answerBlobOrZeros},

@@ -1,9 +1,11 @@
 // The pinned-cache, SSD-cache and drive-security operations, the diagnostic
 // report and the TTY log of a controller end to end: the real program behind nginx, the repository over the
 // controller simulator with one Brimlok controller (tests/e2e/fixtures/
-// controller-cache-security-hardware.json) that holds pinned cache, has
+// controller-cache-keys-modes-hardware.json) that holds pinned cache, has
 // virtual drives 0 and 1 and the SSD-cache drive 2, a security-locked drive
-// 14 and a drive 15 that may be secured, and no lock key. Logged-in sessions with
+// 14 and a drive 15 that may be secured, and no lock key; and controller 1,
+// whose personality (RAID, may become HBA or SDS), behaviour (EPD in force,
+// EPD and JBOD offered) and profiles (1 in force, 2) may change. Logged-in sessions with
 // full and with read-only access; the simulator's trace shows the commands
 // and the records each request sent. A change shows in a later GET once the
 // simulator's event has reached the repository, so the tests poll a bounded
@@ -66,21 +68,21 @@ Names textsOf(const json::Array& array)
     return result;
 }
 
-class ControllerCacheSecurityE2E : public e2e::SimulatedSessionsTest {
+class ControllerCacheKeysModesE2E : public e2e::SimulatedSessionsTest {
 protected:
     static void SetUpTestSuite()
     {
         if (!createAccounts()) {
             return;
         }
-        char dir[] = "/tmp/orvik-ctrlcache-XXXXXX";
+        char dir[] = "/tmp/orvik-ctrlmodes-XXXXXX";
         ASSERT_NE(::mkdtemp(dir), nullptr);
         s_dir = dir;
         s_trace = s_dir + "/trace.txt";
         s_socket = s_dir + "/sim.sock";
         e2e::ServerOptions options = sessionOptions();
         options.files["conf/drovexsim.json"] =
-            std::string(ORVIK_E2E_FIXTURES) + "/controller-cache-security-hardware.json";
+            std::string(ORVIK_E2E_FIXTURES) + "/controller-cache-keys-modes-hardware.json";
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
         options.environment["DROVEX_SIM_CONTROL"] = s_socket;
         startServer(options);
@@ -112,6 +114,11 @@ protected:
             }
         }
         return found;
+    }
+
+    static int control(const std::string& line)
+    {
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
     }
 
     static json::Object get(const std::string& path)
@@ -149,11 +156,11 @@ protected:
     std::string m_traceBefore;
 };
 
-std::string ControllerCacheSecurityE2E::s_dir;
-std::string ControllerCacheSecurityE2E::s_trace;
-std::string ControllerCacheSecurityE2E::s_socket;
+std::string ControllerCacheKeysModesE2E::s_dir;
+std::string ControllerCacheKeysModesE2E::s_trace;
+std::string ControllerCacheKeysModesE2E::s_socket;
 
-TEST_F(ControllerCacheSecurityE2E, DescriptorsKeepTheirMemberOrders)
+TEST_F(ControllerCacheKeysModesE2E, DescriptorsKeepTheirMemberOrders)
 {
     struct Case {
         std::string name;
@@ -191,7 +198,7 @@ TEST_F(ControllerCacheSecurityE2E, DescriptorsKeepTheirMemberOrders)
               memberNames(torvane["value"]["parameters"]));
 }
 
-TEST_F(ControllerCacheSecurityE2E, ReadOnlySessionChangesNothing)
+TEST_F(ControllerCacheKeysModesE2E, ReadOnlySessionChangesNothing)
 {
     struct Case {
         const char* method;
@@ -226,7 +233,7 @@ TEST_F(ControllerCacheSecurityE2E, ReadOnlySessionChangesNothing)
     EXPECT_EQ(200, readOnly("GET", operation("TORVANE")).status);
 }
 
-TEST_F(ControllerCacheSecurityE2E, DiscardEndsThePinnedCache)
+TEST_F(ControllerCacheKeysModesE2E, DiscardEndsThePinnedCache)
 {
     HttpResponse answer = full("POST", operation("PINNED-CACHE"), R"({"action": "discard"})");
     EXPECT_EQ(400, answer.status);
@@ -243,7 +250,7 @@ TEST_F(ControllerCacheSecurityE2E, DiscardEndsThePinnedCache)
     EXPECT_EQ(std::vector<bool>{false}, flagsOf(descriptor["value"]["properties"]));
 }
 
-TEST_F(ControllerCacheSecurityE2E, AssignReplacesTheSsdCacheList)
+TEST_F(ControllerCacheKeysModesE2E, AssignReplacesTheSsdCacheList)
 {
     const std::string vds =
         std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/0/virtualdrives/";
@@ -273,7 +280,7 @@ TEST_F(ControllerCacheSecurityE2E, AssignReplacesTheSsdCacheList)
     EXPECT_FALSE(zero["value"]["properties"]["torvane"]["isAssigned"].CastTo<json::Boolean>().Value());
 }
 
-TEST_F(ControllerCacheSecurityE2E, SecurityKeyIsSetUpChangedAndRemoved)
+TEST_F(ControllerCacheKeysModesE2E, SecurityKeyIsSetUpChangedAndRemoved)
 {
     json::Object descriptor = get(operation("SECURITY"));
     json::Object& parameters = descriptor["value"]["parameters"];
@@ -336,7 +343,7 @@ TEST_F(ControllerCacheSecurityE2E, SecurityKeyIsSetUpChangedAndRemoved)
     }
 }
 
-TEST_F(ControllerCacheSecurityE2E, UnlockWithTheDrivesKey)
+TEST_F(ControllerCacheKeysModesE2E, UnlockWithTheDrivesKey)
 {
     const std::string locked = "/servers/0/controllers/0/physicalDevices/14";
     HttpResponse answer = full("POST", operation("SECURITY"),
@@ -355,7 +362,7 @@ TEST_F(ControllerCacheSecurityE2E, UnlockWithTheDrivesKey)
     EXPECT_EQ(std::string::npos, s_server->logText().find(DRIVE_KEY.substr(0, 20)));
 }
 
-TEST_F(ControllerCacheSecurityE2E, MalformedSecurityBodiesStayOutOfTheLog)
+TEST_F(ControllerCacheKeysModesE2E, MalformedSecurityBodiesStayOutOfTheLog)
 {
     const std::string secret = "Secret-In-Broken-Body-" + std::to_string(::getpid());
     for (const std::string& body : {
@@ -370,7 +377,7 @@ TEST_F(ControllerCacheSecurityE2E, MalformedSecurityBodiesStayOutOfTheLog)
     EXPECT_EQ(std::string::npos, s_server->logText().find(secret));
 }
 
-TEST_F(ControllerCacheSecurityE2E, DiagnosticReportIsWrittenAndServedToSessionsOnly)
+TEST_F(ControllerCacheKeysModesE2E, DiagnosticReportIsWrittenAndServedToSessionsOnly)
 {
     // The request URI in lower case reaches the resources all the same.
     for (const char* name : {"REPORT", "report"}) {
@@ -392,7 +399,7 @@ TEST_F(ControllerCacheSecurityE2E, DiagnosticReportIsWrittenAndServedToSessionsO
     }
 }
 
-TEST_F(ControllerCacheSecurityE2E, TtyLogIsDownloadedAndCleared)
+TEST_F(ControllerCacheKeysModesE2E, TtyLogIsDownloadedAndCleared)
 {
     const std::string tty = "/servers/0/controllers/0/ttylog";
     HttpResponse answer = full("POST", tty + "/operations/REPORT", R"({"action": "download"})");
@@ -422,6 +429,82 @@ TEST_F(ControllerCacheSecurityE2E, TtyLogIsDownloadedAndCleared)
     answer = full("POST", tty + "/operations/REPORT", R"({"action": "DOWNLOAD"})");
     ASSERT_EQ(200, answer.status) << answer.body;
     EXPECT_EQ("\n", download(answer.header("Location"), {s_adminCookie}).body);
+}
+
+TEST_F(ControllerCacheKeysModesE2E, PersonalityAndProfileChangesPendUntilTheReboot)
+{
+    const std::string c1 = "/servers/0/controllers/1/operations/";
+    json::Object personality = get(c1 + "PERSONALITY");
+    EXPECT_EQ(
+        (Names{"type", "action", "subType", "state", "isAllowed", "isProgressAvailable", "isRebootRequired"}),
+        memberNames(personality["value"]["properties"]));
+    EXPECT_EQ((Names{"HBA", "SDS", "RAID"}), textsOf(personality["value"]["parameters"]["allowedMode"]));
+    EXPECT_EQ("NONE", textOf(personality["value"]["properties"]["state"]));
+
+    HttpResponse answer =
+        readOnly("POST", c1 + "PERSONALITY", R"({"action": "CHANGE", "parameters": {"mode": "HBA"}})");
+    EXPECT_EQ(403, answer.status);
+    EXPECT_TRUE(sentWith("dcmd=0x011C0200").empty());
+    answer = full("POST", c1 + "PERSONALITY", R"({"action": "CHANGE", "parameters": {"mode": "HBA"}})");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object document = parse(answer);
+    EXPECT_EQ(2u, document["status"].CastTo<json::Array>().Size());
+    EXPECT_EQ(69642, numberOf(document["status"][1]["code"]));
+    EXPECT_TRUE(document["value"]["isRebootRequired"].CastTo<json::Boolean>().Value());
+    for (const char* name : {"PERSONALITY", "BEHAVIOR", "PROFILE"}) {
+        json::Object d = poll(c1 + name, [](json::Object& x) {
+            return textOf(x["value"]["properties"]["state"]) == "PENDING";
+        });
+        EXPECT_EQ("PENDING", textOf(d["value"]["properties"]["state"])) << name;
+    }
+
+    answer = full("POST", c1 + "PROFILE", R"({"action": "CHANGE", "parameters": {"id": 2}})");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ(1u, sentWith("dcmd=0x011C0200 dir=1 len=24 mbox=01000200").size());
+    EXPECT_EQ(0, control("reboot 1"));
+    json::Object after = poll(c1 + "PERSONALITY", [](json::Object& x) {
+        return textOf(x["value"]["properties"]["state"]) == "NONE";
+    });
+    EXPECT_EQ("HBA", textOf(after["value"]["parameters"]["mode"]));
+    json::Object profile = get(c1 + "PROFILE");
+    EXPECT_EQ(2, numberOf(profile["value"]["parameters"]["id"]));
+    EXPECT_EQ(2u, profile["value"]["parameters"]["allowed"].CastTo<json::Array>().Size());
+}
+
+TEST_F(ControllerCacheKeysModesE2E, BehaviorChangesShowInTheDescriptor)
+{
+    const std::string behavior = "/servers/0/controllers/1/operations/BEHAVIOR";
+    json::Object descriptor = get(behavior);
+    EXPECT_EQ(
+        (Names{"type", "subType", "state", "action", "isAllowed", "isProgressAvailable", "isRebootRequired"}),
+        memberNames(descriptor["value"]["properties"]));
+    json::Array& entries = descriptor["value"]["parameters"]["allowed"];
+    ASSERT_EQ(3u, entries.Size());
+    EXPECT_EQ("EPD", textOf(entries[1]["mode"]));
+    EXPECT_EQ("UNIT-ATTENTION", textOf(entries[1]["parameters"]["smartMode"]["default"]));
+
+    HttpResponse answer = readOnly("POST", behavior, R"({"action": "CHANGE", "parameters": {"mode": ""}})");
+    EXPECT_EQ(403, answer.status);
+    // The option in force with another SMART mode: no reboot needed.
+    answer =
+        full("POST", behavior,
+             R"({"action": "CHANGE", "parameters": {"mode": "", "parameters": {"smartMode": "DISABLED"}}})");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ(1u, parse(answer)["status"].CastTo<json::Array>().Size());
+    descriptor = poll(behavior, [](json::Object& d) {
+        json::Array& e = d["value"]["parameters"]["allowed"];
+        return e.Size() == 3 && textOf(e[1]["parameters"]["smartMode"]["default"]) == "DISABLED";
+    });
+    EXPECT_EQ("DISABLED",
+              textOf(descriptor["value"]["parameters"]["allowed"][1]["parameters"]["smartMode"]["default"]));
+
+    // Another option: its own values record, and a reboot.
+    answer = full("POST", behavior, R"({"action": "CHANGE", "parameters": {"mode": "JBOD"}})");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ(69642, numberOf(parse(answer)["status"][1]["code"]));
+    const std::vector<std::string> writes = sentWith("dcmd=0x04070100 dir=1 len=16 mbox=01000000");
+    ASSERT_EQ(2u, writes.size());
+    EXPECT_NE(std::string::npos, writes[1].find("data=00000000000006000001000008006100")) << writes[1];
 }
 
 } // namespace
