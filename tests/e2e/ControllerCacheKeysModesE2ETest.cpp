@@ -210,6 +210,7 @@ TEST_F(ControllerCacheKeysModesE2E, ReadOnlySessionChangesNothing)
         {"POST", "SECURITY", R"({"action": "ENABLE", "parameters": {"mode": "LKM"}})"},
         {"POST", "SECURITY", R"({"action": "DISABLE"})"},
         {"POST", "REPORT", ""},
+        {"POST", "PROFILE", R"({"action": "CHANGE", "parameters": {"id": 2}})"},
     };
     for (const Case& c : cases) {
         const HttpResponse answer = readOnly(c.method, operation(c.name), c.body);
@@ -228,6 +229,7 @@ TEST_F(ControllerCacheKeysModesE2E, ReadOnlySessionChangesNothing)
         EXPECT_TRUE(answer.header("Location").empty());
     }
     EXPECT_TRUE(sentWith("dcmd=0x0109").empty());
+    EXPECT_TRUE(sentWith("dcmd=0x011C0200").empty());
     // The descriptors answer a read-only session.
     EXPECT_EQ(200, readOnly("GET", operation("PINNED-CACHE")).status);
     EXPECT_EQ(200, readOnly("GET", operation("TORVANE")).status);
