@@ -50,6 +50,10 @@ constexpr std::uint8_t kModeRaid = 1;
 constexpr std::uint8_t kModeHba = 2;
 constexpr std::uint8_t kModeSds = 4;
 constexpr std::uint8_t kModeJbod = 8;
+// Transition entries: a personality code and the mask of the codes it may change to (bit j: 1 << j).
+constexpr std::size_t kTransitions = 0x08;
+constexpr std::size_t kTransitionCount = 8;
+constexpr std::size_t kTransitionSize = 2;
 } // namespace personalityinfo
 
 // Auto-configuration parameters (0x04070100, 16 bytes).
@@ -64,6 +68,11 @@ constexpr BitField kSmartMode{0x08, 2, 5, 2};
 constexpr BitField kDisablePinnedCache{0x08, 2, 7, 1};
 constexpr BitField kAutoSecureSed{0x0C, 2, 1, 1};
 constexpr BitField kDisableSesManagement{0x0C, 2, 2, 1};
+constexpr BitField kExposeMultipath{0x08, 2, 8, 1};
+constexpr BitField kSupportXCopy{0x08, 2, 9, 1};
+constexpr BitField kMultiInitSupport{0x08, 2, 10, 1};
+constexpr BitField kSupportMultiBehaviorMode{0x0C, 2, 3, 1};
+constexpr Field kAllowedOptions{0x0E, 2}; // bit i: option i offered; bit 0: the map is valid
 constexpr std::uint16_t kModeEpd = 5;
 constexpr std::uint16_t kModeEpdPassthrough = 6;
 } // namespace autoconfig

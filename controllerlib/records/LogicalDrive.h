@@ -73,6 +73,7 @@ constexpr BitField kAllowStartCc{368, 4, 2, 1};
 constexpr BitField kAllowStopCc{368, 4, 3, 1};
 constexpr BitField kAllowStartRecon{368, 4, 4, 1};
 constexpr BitField kAllowDelete{368, 4, 5, 1};
+constexpr BitField kSscCacheable{368, 4, 14, 1}; // the SSD cache may serve the drive
 constexpr Field kTransportReady{372, 4};
 constexpr BitField kSetTransportReadyAllowed{372, 4, 0, 1};
 constexpr BitField kClearTransportReadyAllowed{372, 4, 2, 1}; // the drive is transport ready

@@ -35,15 +35,37 @@ constexpr std::size_t kSize = 24;
 namespace suggestedkey { // getControllerSuggestedScurityKey
 constexpr std::size_t kSize = 32;
 }
+// Texts are copied into these records as strncpy does: at most the copy
+// width, without an end when the text fills it.
 namespace createkey { // createKeyController
 constexpr std::size_t kSize = 364;
-}
+constexpr TextField kKey{0, 33};         // in a 36-byte field
+constexpr TextField kPassPhrase{36, 33}; // in a 72-byte field
+constexpr TextField kKeyId{108, 256};
+// The key-mode byte (mailbox byte 0) the repository sends.
+constexpr std::uint8_t kModeLkm = 0;
+constexpr std::uint8_t kModeChangeLkm = 4;
+constexpr std::uint8_t kModeTpm = 10;
+constexpr std::uint8_t kModeEkm = 16;
+} // namespace createkey
 namespace changekey { // changeKeyController
 constexpr std::size_t kSize = 104;
-}
-namespace authenticatekey { // authenticateKeyController
+constexpr TextField kVerification{0, 33};
+} // namespace changekey
+namespace authenticatekey { // authenticateKeyController: the first 32 bytes of a change-key-sized buffer
 constexpr std::size_t kSize = 32;
-}
+constexpr TextField kVerification{0, 32};
+} // namespace authenticatekey
+// TTY log chunk (readTTYLogInfo): the piece of the controller's TTY log
+// from a byte offset; a chunk of fewer than kFullChunk bytes is the last.
+namespace ttylogchunk {
+constexpr std::size_t kTransferLength = 21504;
+constexpr Field kActualOffset{0, 4};
+constexpr Field kActualByteCount{4, 4};
+constexpr std::size_t kText = 8;
+constexpr std::size_t kMaxText = kTransferLength - kText; // 21,496
+constexpr std::uint32_t kFullChunk = 1016;
+} // namespace ttylogchunk
 namespace pinnedcachelist { // getPinnedCacheList
 constexpr std::size_t kSize = 8;
 }

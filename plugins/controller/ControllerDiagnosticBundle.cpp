@@ -24,8 +24,6 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <cctype>
-
 namespace plugins {
 
 using JC = constants::JsonConstants;
@@ -92,18 +90,6 @@ std::size_t countMember(const json::Object& object)
     }
 }
 
-// The SAS address as a file-name stem: letters and digits only.
-std::string fileStem(const std::string& sasAddress)
-{
-    std::string stem;
-    for (char c : sasAddress) {
-        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
-            stem += c;
-        }
-    }
-    return stem.empty() ? UNNAMED_CONTROLLER : stem;
-}
-
 } // namespace
 
 Status ControllerPlugin::getControllerDiagInDetail(const ParameterMap& params,
@@ -154,7 +140,8 @@ Status ControllerPlugin::getControllerDiagInDetail(const ParameterMap& params,
     bundle[JC::ENERGYPACK] = energyPack;
 
     support::WrittenReport written;
-    if (!support::writeReport(bundle, fileStem(sasAddress), BUNDLE_EXTENSION, written)) {
+    if (!support::writeReport(bundle, support::fileNameStem(sasAddress, UNNAMED_CONTROLLER), BUNDLE_EXTENSION,
+                              written)) {
         return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
     getHTTPCommand()->setResponseHeader("Location", std::string(support::REPORT_WEB_PATH) + written.fileName);

@@ -55,6 +55,46 @@ private:
                                                 json::Object& response);
     Status postControllerConfigurationOperations(const ParameterMap& params, const json::Object& request,
                                                  json::Object& response);
+    // PinnedCacheOperations.cpp
+    Status getPinnedCacheInfo(const ParameterMap& params, const json::Object& request,
+                              json::Object& response);
+    Status postPinnedCacheInfo(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
+    // TorvaneOperations.cpp
+    Status getControllerTorvaneCachingOperations(const ParameterMap& params, const json::Object& request,
+                                                 json::Object& response);
+    Status postControllerTorvaneCachingOperations(const ParameterMap& params, const json::Object& request,
+                                                  json::Object& response);
+    // SecurityOperations.cpp
+    Status getControllerSecurityOperations(const ParameterMap& params, const json::Object& request,
+                                           json::Object& response);
+    Status postControllerSecurityOperations(const ParameterMap& params, const json::Object& request,
+                                            json::Object& response);
+    // ReportOperations.cpp
+    Status getControllerReportInfo(const ParameterMap& params, const json::Object& request,
+                                   json::Object& response);
+    Status postControllerReport(const ParameterMap& params, const json::Object& request,
+                                json::Object& response);
+    // TtyLogOperations.cpp
+    Status getTTYLOGReportInfo(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
+    Status postTTYLOGReport(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status deleteTTYLOGInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    // PersonalityOperations.cpp
+    Status getcontrollerPersonalityInfo(const ParameterMap& params, const json::Object& request,
+                                        json::Object& response);
+    Status postcontrollerPersonalityInfo(const ParameterMap& params, const json::Object& request,
+                                         json::Object& response);
+    // BehaviorOperations.cpp
+    Status getcontrollerBehaviorParams(const ParameterMap& params, const json::Object& request,
+                                       json::Object& response);
+    Status postcontrollerBehaviorParams(const ParameterMap& params, const json::Object& request,
+                                        json::Object& response);
+    // ProfileOperations.cpp
+    Status getcontrollerProfileInfo(const ParameterMap& params, const json::Object& request,
+                                    json::Object& response);
+    Status postcontrollerProfileInfo(const ParameterMap& params, const json::Object& request,
+                                     json::Object& response);
 };
 
 } // namespace plugins

@@ -1,5 +1,6 @@
 #include "plugins/controlleroperations/OperationFrame.h"
 
+#include "common/OrvikStatusCode.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"
@@ -82,6 +83,13 @@ Status FrameRequest::commandFailure(support::Reply& reply, int status) const
 Status FrameRequest::commandFailure(support::Reply& reply, int status, const std::string& details) const
 {
     return support::answerCommandFailure(reply, *table, status, details, commandFailureStatus);
+}
+
+Status FrameRequest::successNeedingReboot(support::Reply& reply, int status) const
+{
+    const std::uint64_t code = support::Reply::commandFailureCode(support::errorText(*table, status));
+    return reply.successWithFollowUp(
+        code, plugins::OrvikStatusCode::getOrvikStatusDesc(static_cast<unsigned int>(code), requestUri));
 }
 
 std::string FrameRequest::controllerUri() const

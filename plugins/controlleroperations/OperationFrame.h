@@ -76,6 +76,9 @@ struct FrameRequest {
     Status commandFailure(support::Reply& reply, int status) const;
     // The same with other details (the configuration descriptor's TORVANE form).
     Status commandFailure(support::Reply& reply, int status, const std::string& details) const;
+    // 200 with success and a second entry for the command's status (116: the
+    // change needs a reboot): its code and description as a failure's.
+    Status successNeedingReboot(support::Reply& reply, int status) const;
     // <uri prefix>/servers/<server id>/controllers/<controller id>, both ids as they came.
     std::string controllerUri() const;
 };

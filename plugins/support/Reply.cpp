@@ -211,6 +211,16 @@ Reply::Status Reply::successWithLogoutHint(std::uint64_t hintCode)
     return m_status;
 }
 
+Reply::Status Reply::successWithFollowUp(std::uint64_t code, const std::string& description)
+{
+    if (m_failed) {
+        return m_status;
+    }
+    writeStatus(SUCCESS_CODE, JsonConstants::SUCCESS);
+    m_response[JsonConstants::STATUS][std::size_t{1}] = statusObject(code, description);
+    return m_status;
+}
+
 std::uint64_t Reply::commandFailureCode(const std::string& errorText)
 {
     const std::int32_t code = utils::Conversion::hexStringto_int(errorText.c_str());

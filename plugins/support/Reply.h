@@ -98,6 +98,10 @@ public:
     // ..."}: a change on a remote server that takes effect after its reboot.
     // After a recorded failure the failure stays.
     Status successWithLogoutHint(std::uint64_t hintCode);
+    // 200 {0, "success"} followed by {code, description}: a change the
+    // controller accepted that a further user action completes.
+    // After a recorded failure the failure stays.
+    Status successWithFollowUp(std::uint64_t code, const std::string& description);
     // A controller command failed with `libraryStatus`; `errorText` is the
     // command table's text for it (getErrorDesc). The status of a server
     // without a controller library (1026) answers repositoryNotInitialized. The code is that text read

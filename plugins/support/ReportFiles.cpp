@@ -11,6 +11,7 @@
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <ctime>
@@ -116,13 +117,29 @@ bool writeReport(const json::Object& document, const std::string& stem, const st
                  WrittenReport& written)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::support::writeReport");
+    std::ostringstream text;
+    json::Writer::Write(document, text);
+    return writeTextReport(text.str(), stem, extension, written);
+}
+
+std::string fileNameStem(const std::string& text, const std::string& fallback)
+{
+    std::string stem;
+    for (char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            stem += c;
+        }
+    }
+    return stem.empty() ? fallback : stem;
+}
+
+bool writeTextReport(const std::string& content, const std::string& stem, const std::string& extension,
+                     WrittenReport& written)
+{
     const std::string folder = reportFolder();
     if (!makeFolder(folder)) {
         return false;
     }
-    std::ostringstream text;
-    json::Writer::Write(document, text);
-    const std::string content = text.str();
 
     written.fileName = stem + "-" + randomHex() + "." + extension;
     written.path = folder + written.fileName;

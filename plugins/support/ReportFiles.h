@@ -45,6 +45,13 @@ HUBREX_EXPORT std::string reportFolder();
 HUBREX_EXPORT bool writeReport(const json::Object& document, const std::string& stem,
                                const std::string& extension, WrittenReport& written);
 
+// The same for a text report.
+HUBREX_EXPORT bool writeTextReport(const std::string& content, const std::string& stem,
+                                   const std::string& extension, WrittenReport& written);
+
+// A text as a file-name stem: its letters and digits only; `fallback` when none.
+HUBREX_EXPORT std::string fileNameStem(const std::string& text, const std::string& fallback);
+
 // Removes reports beyond the newest `kept` and those older than `maxAge`
 // seconds from the folder; other files are left alone.
 HUBREX_EXPORT void pruneReports(const std::string& folder, std::size_t kept, long maxAgeSeconds);

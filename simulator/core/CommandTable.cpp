@@ -52,6 +52,9 @@ const CommandTable& commandTable()
         t.add(controllerOperationCommands());
         t.add(sasTopologyCommands());
         t.add(performanceCommands());
+        t.add(securityCommands());
+        t.add(ttyLogCommands());
+        t.add(modeCommands());
         return t;
     }();
     return table;

@@ -69,6 +69,9 @@ const std::vector<Command>& maintenanceCommands();
 const std::vector<Command>& controllerOperationCommands();
 const std::vector<Command>& sasTopologyCommands();
 const std::vector<Command>& performanceCommands();
+const std::vector<Command>& securityCommands();
+const std::vector<Command>& ttyLogCommands();
+const std::vector<Command>& modeCommands();
 
 // The table with every list above.
 const CommandTable& commandTable();

@@ -12,6 +12,8 @@ namespace drovexsim {
 //     pci [bus, device, function], pciVendorId, pciDeviceId, productName, serial,
 //     sasAddress (hex text), packageVersion, firmwareVersion, driverVersion, memoryMB,
 //     alarmPresent, alarm, selfReset (resets itself after a firmware flash; default true),
+//     pinnedCache (holds pinned cache until a discard), ttyLog (the TTY log text; default
+//     some 10 KB of lines), ttyChunk (the bytes one TTY-log read hands out, default 4096),
 //     enclosures [{deviceId, type, position, connector, slots}],
 //     drives [{deviceId, enclosure, slot, sizeGB, media "HDD"|"SSD", interface "SAS"|"SATA",
 //              state "online"|"ugood"|"ubad"|"hotspare"|"offline"|"failed"|"rebuild"|"jbod",

@@ -332,6 +332,8 @@ void loadDrive(Controller& c, const json::Object& o)
     d.sata = text(o, "interface", "SAS") == "SATA";
     d.foreign = flag(o, "foreign", false);
     d.securityCapable = flag(o, "fde", false);
+    d.locked = flag(o, "locked", false);
+    d.lockKey = text(o, "lockKey", "");
     d.osPartition = flag(o, "osPartition", false);
     d.connector = static_cast<std::uint8_t>(integer(o, "connector", 0));
     d.temperature = static_cast<std::uint8_t>(integer(o, "temperature", d.ssd ? 30 : 34));
@@ -404,7 +406,7 @@ void loadSettings(Controller& c, const json::Object& o)
     s.mfgDate = packedDate(so, "mfgDate", s.mfgDate);
     s.reworkDate = packedDate(so, "reworkDate", s.reworkDate);
     s.personality = personalityCode(so, "personality", s.personality);
-    s.pendingPersonality = personalityCode(so, "pendingPersonality", s.personality);
+    s.pendingPersonality = personalityCode(so, "pendingPersonality", 0);
     s.behaviorMode = static_cast<std::uint16_t>(integer(so, "behaviorMode", s.behaviorMode));
     s.currentProfile = static_cast<std::uint16_t>(integer(so, "currentProfile", s.currentProfile));
     if (const json::Array* list = array(so, "profiles")) {
@@ -490,6 +492,9 @@ void loadController(Hardware& hw, const json::Object& o)
     c->memoryMB = static_cast<std::uint16_t>(integer(o, "memoryMB", 4096));
     c->alarmPresent = flag(o, "alarmPresent", true);
     c->selfResetAfterFlash = flag(o, "selfReset", true);
+    c->pinnedCache = flag(o, "pinnedCache", false);
+    c->ttyLog = text(o, "ttyLog", defaultTtyLog(*c));
+    c->ttyChunk = static_cast<std::uint32_t>(integer(o, "ttyChunk", 4096));
     c->alarmEnabled = flag(o, "alarm", true);
     c->ctrlProp.assign(64, 0);
     c->ctrlProp[0x08] = 30; // rebuild rate

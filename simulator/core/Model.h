@@ -67,6 +67,8 @@ struct Drive {
     bool disabledForRemoval = false; // prepared for removal (and spun down)
     bool securityCapable = false;
     bool secured = false;
+    bool locked = false;      // security-locked until a matching key is presented
+    std::string lockKey;      // the key that unlocks it
     bool osPartition = false; // its disk holds the host's operating-system partition (0/8)
     std::uint8_t connector = 0;
     std::uint8_t temperature = 32;
@@ -183,8 +185,8 @@ struct ScheduleSpec {
 struct ControllerSettings {
     std::uint16_t mfgDate = (19u << 9) | (6u << 5) | 12u; // packed year-2000 / month / day
     std::uint16_t reworkDate = 0;
-    std::uint8_t personality = 1; // 1 RAID, 2 HBA, 4 SDS, 8 JBOD
-    std::uint8_t pendingPersonality = 1;
+    std::uint8_t personality = 1;        // 1 RAID, 2 HBA, 4 SDS, 8 JBOD
+    std::uint8_t pendingPersonality = 0; // 0: no change pending
     std::uint16_t behaviorMode = 0;
     std::uint16_t currentProfile = 1;
     std::vector<ProfileSpec> profiles{ProfileSpec{}};
@@ -201,6 +203,18 @@ struct ControllerSettings {
     std::uint8_t ekmStatus = 0;
     ScheduleSpec patrolRead{};
     ScheduleSpec consistencyCheck{1, 2, false, 0, 2592000};
+};
+
+// The controller's drive-security lock key; assigned while
+// Controller::lockKeyAssigned. A create while a key is assigned stages a
+// change that a change command with the current key applies.
+struct SecurityKey {
+    std::string key;
+    std::uint8_t mode = 0; // key-mode byte of the create
+    bool changeStaged = false;
+    std::string stagedKey;
+    std::string stagedKeyId;
+    std::uint8_t stagedMode = 0;
 };
 
 struct Controller {
@@ -241,6 +255,11 @@ struct Controller {
     std::uint16_t perfDuration = 0;     // its polling duration
     std::uint8_t patrolState = 0;       // 0 stopped, 2 active, 4 paused
     bool lockKeyAssigned = false;
+    bool pinnedCache = false;         // CtrlInfo adapter status bit 5, until a discard
+    SecurityKey security;             // the drive-security lock key (SecurityHandlers.cpp)
+    std::string ttyLog;               // the TTY log text (TtyLogHandlers.cpp)
+    std::uint32_t ttyChunk = 4096;    // the bytes one TTY-log read hands out at most
+    std::uint16_t pendingProfile = 0; // a profile change waiting for the reboot (ModeHandlers.cpp)
     ControllerSettings settings;
     std::map<std::uint8_t, std::uint8_t> phyLinkSpeed; // PHY -> link speed code, once set
     std::map<std::uint8_t, std::uint8_t> laneSpeed;    // lane -> lane speed code, once set

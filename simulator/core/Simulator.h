@@ -83,6 +83,7 @@ private:
     std::string ctlOverride(const std::vector<std::string>& args);
     std::string ctlOverrides(const std::vector<std::string>& args);
     std::string ctlClock(const std::vector<std::string>& args);
+    std::string ctlReboot(const std::vector<std::string>& args);
     std::string ctlDump();
     Controller& controllerArg(const std::string& text);
     // Queues an event for a controller id the hardware may not have; it goes

@@ -17,6 +17,7 @@
 //   clock <ctrl|*> [pin <YYYY-MM-DDTHH:MM:SS> | run]
 //   trace count <0xOPCODE|t/c> | trace clear | trace dump
 //   dump                          controllers, drives and virtual drives in short
+//   reboot <ctrl>                 the controller takes its pending personality and profile
 //
 // <ctrl> is the controller's position in the hardware description; records
 // are named as in RecordTargets.cpp, or by "0x%08X" opcode or "t/c".
@@ -195,6 +196,8 @@ bool Simulator::control(const std::string& line, std::string& answer)
             } else {
                 throw BadLine("trace count <command> | trace clear | trace dump");
             }
+        } else if (verb == "reboot") {
+            answer = ctlReboot(words);
         } else if (verb == "dump") {
             answer = ctlDump();
         } else {

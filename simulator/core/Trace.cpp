@@ -1,10 +1,23 @@
 #include "simulator/core/Trace.h"
 
+#include "controllerlib/DcmdOpcodes.h"
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 
 namespace drovexsim {
+
+namespace {
+
+// Drive-security sends carry a key, a pass phrase or a verification.
+bool carriesKeyMaterial(std::uint32_t opcode)
+{
+    return opcode == drovex::dcmd::kSecurityCreateKey || opcode == drovex::dcmd::kSecurityChangeKey ||
+           opcode == drovex::dcmd::kSecurityAuthenticateKey;
+}
+
+} // namespace
 
 std::string TraceEntry::line() const
 {
@@ -47,7 +60,8 @@ void Trace::record(const Request& req, std::uint16_t status)
     e.length = req.length;
     std::memcpy(e.mbox, req.dcmd() ? req.mbox : req.params, sizeof(e.mbox));
     e.status = status;
-    if (req.dcmd() && req.direction == 1 && req.data != nullptr && req.length <= TraceEntry::kMaxTracedData) {
+    if (req.dcmd() && req.direction == 1 && req.data != nullptr && req.length <= TraceEntry::kMaxTracedData &&
+        !carriesKeyMaterial(req.opcode)) {
         e.data.assign(req.data, req.data + req.length);
     }
     if (m_entries.size() >= kMaxEntries) {

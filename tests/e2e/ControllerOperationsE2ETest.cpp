@@ -10,10 +10,7 @@
 // trace shows the commands and the records each request sent. A change
 // shows in a later GET once the simulator's event has reached the
 // repository, so the tests poll a bounded number of times.
-#include "e2e/support/E2EJson.h"
-#include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
-#include "e2e/support/E2ESimulatorControl.h"
+#include "ControllerOperationsSession.h"
 
 #include "json/Elements.h"
 
@@ -67,79 +64,9 @@ std::uint32_t u32At(const std::vector<std::uint8_t>& bytes, std::size_t offset)
                : 0xFFFFFFFFu;
 }
 
-class ControllerOperationsE2E : public e2e::SimulatedSessionsTest {
+class ControllerOperationsE2E : public e2e::ControllerOperationsSession {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!createAccounts()) {
-            return;
-        }
-        char dir[] = "/tmp/orvik-ctrlops-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        s_dir = dir;
-        s_trace = s_dir + "/trace.txt";
-        s_socket = s_dir + "/sim.sock";
-        e2e::ServerOptions options = sessionOptions();
-        options.files["conf/drovexsim.json"] =
-            std::string(ORVIK_E2E_FIXTURES) + "/controller-operations-hardware.json";
-        options.environment["DROVEX_SIM_TRACE"] = s_trace;
-        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
-        options.environment["TZ"] = "UTC";
-        startServer(options);
-    }
-    static void TearDownTestSuite()
-    {
-        SimulatedSessionsTest::TearDownTestSuite();
-        std::remove(s_trace.c_str());
-        ::rmdir(s_dir.c_str());
-    }
-    void SetUp() override
-    {
-        SimulatedSessionsTest::SetUp();
-        if (IsSkipped() || HasFatalFailure()) {
-            return;
-        }
-        m_traceBefore = e2e::readFile(s_trace);
-    }
-
-    // The trace lines added since the test began that hold `text`.
-    std::vector<std::string> sentWith(const std::string& text) const
-    {
-        const std::string now = e2e::readFile(s_trace);
-        std::istringstream lines(now.size() > m_traceBefore.size() ? now.substr(m_traceBefore.size()) : "");
-        std::vector<std::string> found;
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find(text) != std::string::npos) {
-                found.push_back(line);
-            }
-        }
-        return found;
-    }
-    void restartTrace() { m_traceBefore = e2e::readFile(s_trace); }
-
-    static int control(const std::string& line)
-    {
-        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
-    }
-
-    static json::Object get(const std::string& path)
-    {
-        const HttpResponse answer = full("GET", path);
-        EXPECT_EQ(200, answer.status) << path << " " << answer.body;
-        return parse(answer);
-    }
-    static double code(const HttpResponse& answer) { return numberOf(parse(answer)["status"][0]["code"]); }
-
-    // The document of `path` once `done` holds for it (at most 50 tries).
-    static json::Object poll(const std::string& path, const std::function<bool(json::Object&)>& done)
-    {
-        json::Object document = get(path);
-        for (int attempt = 0; attempt < 50 && !done(document); ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            document = get(path);
-        }
-        return document;
-    }
+    static void SetUpTestSuite() { startWith("controller-operations-hardware.json", {{"TZ", "UTC"}}); }
 
     static std::string patrolState(int controller)
     {
@@ -151,16 +78,7 @@ protected:
         return poll(operation(controller, "PATROL-READ"),
                     [&](json::Object& d) { return textOf(d["value"]["properties"]["state"]) == state; });
     }
-
-    static std::string s_dir;
-    static std::string s_trace;
-    static std::string s_socket;
-    std::string m_traceBefore;
 };
-
-std::string ControllerOperationsE2E::s_dir;
-std::string ControllerOperationsE2E::s_trace;
-std::string ControllerOperationsE2E::s_socket;
 
 TEST_F(ControllerOperationsE2E, DescriptorsKeepTheirMemberOrders)
 {

@@ -118,13 +118,52 @@ TEST_F(OperationsTest, VirtualDriveFlagCommandsCheckTheReference)
 TEST_F(OperationsTest, SecurityKeyLifecycleShowsInTheControllerInformation)
 {
     std::vector<std::uint8_t> key(364, 0x41);
-    EXPECT_EQ(dcmd(0x01150800, {}, key.data(), 32, 1), 27); // nothing to authenticate against
-    ASSERT_EQ(dcmd(0x01150100, {4}, key.data(), 364, 1), 0);
+    EXPECT_EQ(dcmd(0x01150800, {}, key.data(), 32, 1), 27);   // nothing to authenticate against
+    EXPECT_EQ(dcmd(0x01150100, {4}, key.data(), 364, 1), 27); // a change needs a key
+    ASSERT_EQ(dcmd(0x01150100, {0}, key.data(), 364, 1), 0);
     EXPECT_EQ(loadLE(read(0x01010000, 2384).data() + 0x5F8, 2) & 2, 2u);
-    EXPECT_EQ(dcmd(0x01150100, {4}, key.data(), 364, 1), 27);
+    EXPECT_EQ(dcmd(0x01150100, {0}, key.data(), 364, 1), 27); // a second key
+    EXPECT_EQ(dcmd(0x01150700, {}, key.data(), 104, 1), 0);   // nothing staged: the key stays
+    std::vector<std::uint8_t> other(104, 0x43);
+    EXPECT_EQ(dcmd(0x01150700, {}, other.data(), 104, 1), 3);
+    // A change: the create in a change mode stages it, the current key as verification applies it.
+    ASSERT_EQ(dcmd(0x01150100, {4}, key.data(), 364, 1), 0);
+    std::vector<std::uint8_t> wrong(104, 0x42);
+    EXPECT_EQ(dcmd(0x01150700, {}, wrong.data(), 104, 1), 3);
+    ASSERT_EQ(dcmd(0x01150100, {4}, key.data(), 364, 1), 0);
     EXPECT_EQ(dcmd(0x01150700, {}, key.data(), 104, 1), 0);
     ASSERT_EQ(dcmd(0x01150900, {}), 0);
     EXPECT_EQ(loadLE(read(0x01010000, 2384).data() + 0x5F8, 2) & 2, 0u);
+}
+
+TEST_F(OperationsTest, KeyRecordsAsTheControllerReadsThem)
+{
+    // The create record: key 0-32, pass phrase 36-68, key id 108-363 (no end when it fills them).
+    std::vector<std::uint8_t> create(364, 0);
+    const std::string key(33, 'k');
+    const std::string id(256, 'i');
+    std::copy(key.begin(), key.end(), create.begin());
+    std::copy(id.begin(), id.end(), create.begin() + 108);
+    for (std::uint8_t mode : {4, 10}) { // a change mode without a key is refused; TPM creates it
+        EXPECT_EQ(dcmd(0x01150100, {mode}, create.data(), 364, 1), mode == 4 ? 27 : 0) << int(mode);
+    }
+    EXPECT_EQ(std::string(id.begin(), id.begin() + 255), // the read's text ends within 256 bytes
+              std::string(reinterpret_cast<const char*>(read(0x01150301, 256, {0xFF, 0xFF, 0}).data()), 255));
+    // A change to an EKM key: staged by the create, applied by the verification of the key in force.
+    std::vector<std::uint8_t> next(364, 0);
+    next[0] = 'n';
+    ASSERT_EQ(dcmd(0x01150100, {16}, next.data(), 364, 1), 0);
+    std::vector<std::uint8_t> verification(104, 0);
+    std::copy(key.begin(), key.end(), verification.begin());
+    ASSERT_EQ(dcmd(0x01150700, {}, verification.data(), 104, 1), 0);
+    EXPECT_EQ(dcmd(0x01150700, {}, verification.data(), 104, 1), 3); // the old key no longer verifies
+    // With no drive locked, the controller's own key authenticates (32 bytes, no end).
+    std::vector<std::uint8_t> authenticate(32, 0);
+    authenticate[0] = 'n';
+    EXPECT_EQ(dcmd(0x01150800, {}, authenticate.data(), 32, 1), 0);
+    authenticate[0] = 'x';
+    EXPECT_EQ(dcmd(0x01150800, {}, authenticate.data(), 32, 1), 27);
+    ASSERT_EQ(dcmd(0x01150900, {}), 0);
 }
 
 TEST_F(OperationsTest, WrittenSettingsRecordsAreWhatLaterReadsReturn)
@@ -142,8 +181,11 @@ TEST_F(OperationsTest, WrittenSettingsRecordsAreWhatLaterReadsReturn)
 
     std::vector<std::uint8_t> mode(16, 0);
     mode[6] = 5;
-    ASSERT_EQ(dcmd(0x04070100, {1, 0, 0, 0}, mode.data(), 16, 1), 0);
+    ASSERT_EQ(dcmd(0x04070100, {1, 0, 0, 0}, mode.data(), 16, 1), 116); // another option: after a reboot
     EXPECT_EQ(read(0x04070100, 16, {0, 0, 0, 0})[6], 5);
+    mode[8] = 0x20;
+    ASSERT_EQ(dcmd(0x04070100, {1, 0, 0, 0}, mode.data(), 16, 1), 0); // the same option
+    EXPECT_EQ(read(0x04070100, 16, {0, 0, 0, 0})[8], 0x20);
     EXPECT_EQ(dcmd(0x04070100, {2, 0, 0, 0}), 3);
 }
 

@@ -23,6 +23,7 @@ namespace testsupport {
 struct Answer {
     int status = 0;
     json::Object body;
+    std::string location; // the "Location" header, when one was set
 };
 
 inline Answer runInProcess(const http::SessionID& session, http::RestApi::RestVerb_ verb,
@@ -35,6 +36,7 @@ inline Answer runInProcess(const http::SessionID& session, http::RestApi::RestVe
     Answer answer;
     answer.status = command->getResponseStatus();
     answer.body = command->getResponseBody();
+    answer.location = command->getResponseHeader("Location");
     return answer;
 }
 

@@ -50,6 +50,9 @@ inline bool eraseConfirmed(const Request& req)
 // (MaintenanceHandlers.cpp).
 void applyPendingImage(Context& ctx);
 
+// A reboot applies the pending personality and profile (ModeHandlers.cpp).
+void applyPendingModes(Context& ctx);
+
 constexpr int legacyOf(drovex::LegacyCommand c)
 {
     return drovex::legacyKey(c);

@@ -94,6 +94,7 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kPdOperationsSupportPowerState, 1);
     r.set(ctrlinfo::kPdMixSupport, 0x3 | 0x4 | 0x8);
     r.set(ctrlinfo::kStatusLockKeyAssigned, c.lockKeyAssigned ? 1 : 0);
+    r.set(ctrlinfo::kStatusCacheIsPinned, c.pinnedCache ? 1 : 0);
 
     std::size_t props = ctrlinfo::kCtrlProp;
     r.setBytes(props, c.ctrlProp.data(), std::min<std::size_t>(c.ctrlProp.size(), ctrlprop::kSize));

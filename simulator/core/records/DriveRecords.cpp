@@ -131,6 +131,9 @@ Bytes buildPdInfo(const Controller& c, const Drive& d)
     r.set(pdinfo::kEnclPartnerDeviceId, 0xFFFF);
     r.set(pdinfo::kFdeCapable, d.securityCapable ? 1 : 0);
     r.set(pdinfo::kFdeEnabled, d.secured ? 1 : 0);
+    if (d.locked) {
+        r.set(pdinfo::kSecurityLocked, 1);
+    }
     r.set(pdinfo::kMediaType, d.ssd ? 1 : 0);
     r.set(pdinfo::kUserDataBlockSize, d.blockSize);
     r.set(pdinfo::kIsEpd, d.epd ? 1 : 0);

@@ -103,6 +103,10 @@ Bytes buildMfcMfg2(const Controller& c);
 
 // Event log
 Bytes buildEventSequenceInfo(const Controller& c);
+
+// TtyLogRecords.cpp: the TTY log a controller starts with, and one chunk of it.
+std::string defaultTtyLog(const Controller& c);
+Bytes buildTtyLogChunk(const Controller& c, std::uint32_t offset, std::size_t length);
 // Up to maxCount details from `start` on that pass the filter.
 Bytes buildEventList(const Controller& c, std::uint32_t start, const drovex::EventFilter& filter,
                      std::uint32_t maxCount);

@@ -3,9 +3,8 @@
 // handler as one table (the checks, their order and answers, the command
 // failure and the exceptions each catches), then the rules of the
 // descriptors and of the configuration actions.
-#include "plugins/controller/ControllerFixture.h"
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/OperationsCommandTable.h"
+#include "plugins/controlleroperations/OperationsFixture.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "json/Elements.h"
@@ -21,61 +20,7 @@ using namespace opstest;
 using http::RestApi;
 using testsupport::Answer;
 
-json::Object object(const std::string& text)
-{
-    json::Object result;
-    std::istringstream in(text);
-    json::Reader::Read(result, in);
-    return result;
-}
-
-bool hasMember(const json::Object& object, const char* name)
-{
-    return object.Find(name) != object.end();
-}
-
-class OperationHandlersTest : public testsupport::ControllerFixture {
-protected:
-    void SetUp() override
-    {
-        ControllerFixture::SetUp();
-        useTable(opsCommandTable());
-        opsState() = OpsState();
-        opsState().drives = {Drive{8}, Drive{9}};
-        opsState().logicalDrives = {LogicalDrive{0}, LogicalDrive{1}};
-        setCtrlInfo(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules.offset, 0x20);
-        setCtrlInfo(drovex::ctrlinfo::kMaxPds.offset, 32);
-        setCtrlInfo(drovex::ctrlinfo::kMaxLDs.offset, 64);
-    }
-    void useTable(const _COMMAND_HELPER_INFO* table)
-    {
-        m_table.reset();
-        m_table.reset(new plugins::support::ScopedCommandTable(table));
-    }
-    static void setCtrlInfo(std::size_t offset, std::uint8_t value)
-    {
-        opsState().ctrlInfoBytes[offset] = value;
-    }
-
-    Answer call(RestApi::RestVerb_ verb, const std::string& path, const std::string& body = "{}")
-    {
-        opsState().log.clear();
-        return run(verb, path, object(body));
-    }
-    static std::string path(const std::string& server, const std::string& controller, const std::string& op)
-    {
-        return "/servers/" + server + "/controllers/" + controller + "/operations/" + op;
-    }
-    static std::vector<bool> bools(const json::Object& properties, const char* name)
-    {
-        std::vector<bool> result;
-        const json::Array& array = properties[name];
-        for (std::size_t i = 0; i < array.Size(); ++i) {
-            result.push_back(array[i].CastTo<json::Boolean>().Value());
-        }
-        return result;
-    }
-};
+using OperationHandlersTest = OperationsFixture;
 
 struct Status {
     int http;
@@ -88,7 +33,9 @@ struct FrameRow {
     const char* body;
     Status emptyServer;
     Status badController;
-    const char* failingEntry; // the command whose failure the handler answers; null: none runs
+    const char* failingEntry;          // the command whose failure the handler answers; null: none runs
+    bool pluginExceptionCaught = true; // false: it leaves the handler for the request core
+    int commandFailureHttp = 500;
 };
 
 const Status SCHEMA_400{400, 69633};
@@ -107,6 +54,28 @@ const FrameRow FRAME[] = {
      "startPatrolReadOperation"},
     {RestApi::POST, "CONSISTENCY-CHECK", R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO"}})",
      SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    {RestApi::GET, "PINNED-CACHE", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    {RestApi::POST, "PINNED-CACHE", R"({"action": "DISCARD"})", SCHEMA_400, SCHEMA_404, "discardPinnedCache",
+     false},
+    {RestApi::GET, "TORVANE", "{}", SCHEMA_400, SCHEMA_404, "getControllerGenName"},
+    {RestApi::POST, "TORVANE", R"({"virtualDrives": [], "action": "ASSIGN"})", SCHEMA_400, SCHEMA_404,
+     "setSSCDLDs"},
+    {RestApi::GET, "SECURITY", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    {RestApi::POST, "SECURITY", R"({"action": "DISABLE"})", SCHEMA_400, SCHEMA_404, "deleteKeyController"},
+    {RestApi::GET, "REPORT", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    {RestApi::GET, "/ttylog/operations/REPORT", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
+    // No server check.
+    {RestApi::DELETE, "/ttylog", "{}", SUCCESS, SCHEMA_404, "clearTTYLogInfo"},
+    // No server check, a bad controller id answered 400, only input exceptions caught.
+    {RestApi::GET, "PERSONALITY", "{}", SUCCESS, SCHEMA_400, "getControllerInfo", false},
+    {RestApi::POST, "PERSONALITY", R"({"action": "CHANGE", "parameters": {"mode": "HBA"}})", SUCCESS,
+     SCHEMA_400, "setControllerPersonalityInfo", false},
+    {RestApi::GET, "BEHAVIOR", "{}", SUCCESS, FAILURE_400, "getControllerInfo", false, 400},
+    {RestApi::POST, "BEHAVIOR", R"({"action": "CHANGE", "parameters": {"mode": ""}})", SUCCESS, FAILURE_400,
+     "setControllerBehaviorMode", false, 400},
+    {RestApi::GET, "PROFILE", "{}", SUCCESS, FAILURE_400, "getControllerInfo", false},
+    {RestApi::POST, "PROFILE", R"({"action": "CHANGE", "parameters": {"id": 2}})", SUCCESS, FAILURE_400,
+     "setControllerProfileInfo", false},
     // No server check; a bad controller id is a failure.
     {RestApi::GET, "LANE-SPEED", "{}", SUCCESS, FAILURE_400, "getControllerInfo"},
 };
@@ -114,7 +83,10 @@ const FrameRow FRAME[] = {
 TEST_F(OperationHandlersTest, FrameOfEveryHandler)
 {
     for (const FrameRow& row : FRAME) {
-        SCOPED_TRACE(std::string(row.verb == RestApi::GET ? "GET " : "POST ") + row.operation);
+        SCOPED_TRACE(std::string(row.verb == RestApi::GET    ? "GET "
+                                 : row.verb == RestApi::POST ? "POST "
+                                                             : "DELETE ") +
+                     row.operation);
         const auto expect = [&](const Answer& a, Status s) {
             EXPECT_EQ(s.http, a.status)
                 << a.body["status"][std::size_t{0}]["description"].CastTo<json::String>().Value();
@@ -127,7 +99,7 @@ TEST_F(OperationHandlersTest, FrameOfEveryHandler)
 
         opsState().log.clear();
         const Answer reader = runReadOnly(row.verb, path("0", "0", row.operation));
-        if (row.verb == RestApi::POST) {
+        if (row.verb != RestApi::GET) {
             expect(reader, Status{403, 5062});
             EXPECT_TRUE(opsState().log.empty()) << "a read-only session ran a command";
         } else {
@@ -144,10 +116,17 @@ TEST_F(OperationHandlersTest, FrameOfEveryHandler)
             continue;
         }
         opsState().failures = {{row.failingEntry, 12}};
-        expect(call(row.verb, path("0", "0", row.operation), row.body), Status{500, 69634});
+        expect(call(row.verb, path("0", "0", row.operation), row.body),
+               Status{row.commandFailureHttp, 69634});
         opsState().failures.clear();
         opsState().throwsPlugin = {{row.failingEntry, true}};
-        expect(call(row.verb, path("0", "0", row.operation), row.body), Status{500, 7});
+        const Answer thrown = call(row.verb, path("0", "0", row.operation), row.body);
+        if (row.pluginExceptionCaught) {
+            expect(thrown, Status{500, 7});
+        } else {
+            EXPECT_NE(200, thrown.status);
+            EXPECT_FALSE(hasMember(thrown.body, "status"));
+        }
         opsState().throwsPlugin = {{row.failingEntry, false}};
         expect(call(row.verb, path("0", "0", row.operation), row.body), Status{400, 2});
         opsState().throwsPlugin.clear();
@@ -332,6 +311,102 @@ TEST_F(OperationHandlersTest, ConfigurationDescriptorActions)
     EXPECT_FALSE(bools(a.body["value"]["properties"], "isAllowed")[0]);
     EXPECT_FALSE(hasMember(a.body["value"], "parameters"));
     EXPECT_EQ(0, opsState().listsHeld);
+}
+
+TEST_F(OperationHandlersTest, PinnedCacheDiscardAllowedOnlyWhileTheCacheIsPinned)
+{
+    const std::size_t status = drovex::ctrlinfo::kStatusCacheIsPinned.offset;
+    // Bit 5 of the status word alone decides; its other bits never do.
+    for (std::uint8_t low : {0x00, 0x20, 0xDF, 0xFF}) {
+        setCtrlInfo(status, low);
+        Answer a = call(RestApi::GET, path("0", "0", "PINNED-CACHE"));
+        ASSERT_EQ(200, a.status);
+        EXPECT_EQ(std::vector<bool>{(low & 0x20) != 0}, bools(a.body["value"]["properties"], "isAllowed"))
+            << int(low);
+        EXPECT_FALSE(hasMember(a.body["value"], "parameters"));
+    }
+    // Without pinned cache the discard is still sent, for the whole cache.
+    setCtrlInfo(status, 0);
+    Answer a = call(RestApi::POST, path("0", "0", "PINNED-CACHE"), R"({"action": "DISCARD"})");
+    EXPECT_EQ(200, a.status);
+    EXPECT_EQ(255, opsState().discardTarget);
+    for (const char* body :
+         {R"({"action": "discard"})", R"({"action": "FLUSH"})", R"({"action": 1})", "{}"}) {
+        a = call(RestApi::POST, path("0", "0", "PINNED-CACHE"), body);
+        EXPECT_EQ(400, a.status) << body;
+        EXPECT_EQ(69637u, code(a.body)) << body;
+        EXPECT_TRUE(changes().empty()) << body;
+    }
+}
+
+TEST_F(OperationHandlersTest, TorvaneListsServedAndCandidateDrivesOfABKController)
+{
+    opsState().logicalDrives = {LogicalDrive{0}, LogicalDrive{1}, LogicalDrive{2}, LogicalDrive{3}};
+    opsState().logicalDrives[2].sscd = true;       // an SSD-cache drive: never a candidate
+    opsState().logicalDrives[3].cacheable = false; // may not be cached
+    opsState().sscd = {1};
+    Answer a = call(RestApi::GET, path("0", "0", "TORVANE"));
+    ASSERT_EQ(200, a.status);
+    const json::Object& parameters = a.body["value"]["parameters"];
+    const std::string vds = "/api/servers/0/controllers/0/virtualdrives/";
+    EXPECT_EQ(vds + "1", parameters["virtualDrives"][std::size_t{0}].CastTo<json::String>().Value());
+    EXPECT_EQ(1u, parameters["virtualDrives"].CastTo<json::Array>().Size());
+    EXPECT_EQ(1u, parameters["candidateVirtualDrives"].CastTo<json::Array>().Size());
+    EXPECT_EQ(vds + "0", parameters["candidateVirtualDrives"][std::size_t{0}].CastTo<json::String>().Value());
+    EXPECT_EQ(64, parameters["maxLimit"].CastTo<json::Number>().Value());
+    EXPECT_EQ(std::vector<bool>{true}, bools(a.body["value"]["properties"], "isAllowed"));
+    // A served drive's LDInfo is not read.
+    EXPECT_EQ(std::find(opsState().log.begin(), opsState().log.end(), "getLogicalDriveInfo:1"),
+              opsState().log.end());
+    EXPECT_EQ(0, opsState().listsHeld);
+
+    // A failed LDInfo of the last drive fails the whole descriptor.
+    opsState().failures = {{"getLogicalDriveInfo:3", 12}};
+    a = call(RestApi::GET, path("0", "0", "TORVANE"));
+    EXPECT_EQ(500, a.status);
+    EXPECT_FALSE(hasMember(a.body, "value"));
+    opsState().failures.clear();
+
+    // Another family: not allowed, no parameters, only the family read.
+    opsState().generation = "GX3";
+    a = call(RestApi::GET, path("0", "0", "TORVANE"));
+    ASSERT_EQ(200, a.status);
+    EXPECT_EQ(std::vector<bool>{false}, bools(a.body["value"]["properties"], "isAllowed"));
+    EXPECT_FALSE(hasMember(a.body["value"], "parameters"));
+    EXPECT_EQ(std::vector<std::string>{"getControllerGenName"}, opsState().log);
+}
+
+TEST_F(OperationHandlersTest, TorvaneAssignSendsTheNamedDrivesOnly)
+{
+    Answer a = call(RestApi::POST, path("0", "0", "TORVANE"),
+                    R"({"virtualDrives": ["/servers/0/controllers/0/virtualdrives/12",
+                                         "/servers/0/controllers/0/VirtualDrives/7"], "action": "ASSIGN"})");
+    ASSERT_EQ(200, a.status);
+    EXPECT_EQ((std::vector<std::uint8_t>{13, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 12, 7}), opsState().sscdWritten);
+    a = call(RestApi::POST, path("0", "0", "TORVANE"), R"({"virtualDrives": [], "action": "ASSIGN"})");
+    ASSERT_EQ(200, a.status);
+    EXPECT_EQ((std::vector<std::uint8_t>{11, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), opsState().sscdWritten);
+
+    // 300 would be sent as 44, a URI without a drive as the controller's id.
+    for (const char* body : {
+             R"({"virtualDrives": ["/servers/0/controllers/0/virtualdrives/300"], "action": "ASSIGN"})",
+             R"({"virtualDrives": ["/servers/0/controllers/0"], "action": "ASSIGN"})",
+             R"({"virtualDrives": ["/servers/0/controllers/0/virtualdrives/x"], "action": "ASSIGN"})",
+             R"({"virtualDrives": [12], "action": "ASSIGN"})",
+             R"({"virtualDrives": "12", "action": "ASSIGN"})",
+             R"({"action": "ASSIGN"})",
+             R"({"virtualDrives": [], "action": "assign"})",
+             R"({"virtualDrives": []})",
+         }) {
+        a = call(RestApi::POST, path("0", "0", "TORVANE"), body);
+        EXPECT_EQ(400, a.status) << body;
+        EXPECT_EQ(69639u, code(a.body)) << body;
+        EXPECT_TRUE(changes().empty()) << body;
+    }
+    // The controller id is checked before the repository.
+    useTable(nullptr);
+    a = call(RestApi::POST, path("0", "x", "TORVANE"), R"({"virtualDrives": [], "action": "ASSIGN"})");
+    EXPECT_EQ(404, a.status);
 }
 
 } // namespace

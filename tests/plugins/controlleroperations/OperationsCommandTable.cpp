@@ -20,10 +20,25 @@ namespace {
 
 using namespace drovex;
 
-const char* const CHANGING[] = {
-    "setPatrolReadProperties", "setPatrolReadPropertiesEXT", "startPatrolReadOperation",
-    "stopPatrolReadOperation", "suspendPatrolReadOperation", "resumePatrolReadOperation",
-    "setCCScheduleProperties", "setCCSchedulePropertiesEXT", "clearConfiguration"};
+const char* const CHANGING[] = {"setPatrolReadProperties",
+                                "setPatrolReadPropertiesEXT",
+                                "startPatrolReadOperation",
+                                "stopPatrolReadOperation",
+                                "suspendPatrolReadOperation",
+                                "resumePatrolReadOperation",
+                                "setCCScheduleProperties",
+                                "setCCSchedulePropertiesEXT",
+                                "clearConfiguration",
+                                "discardPinnedCache",
+                                "setSSCDLDs",
+                                "createKeyController",
+                                "changeKeyController",
+                                "authenticateKeyController",
+                                "deleteKeyController",
+                                "clearTTYLogInfo",
+                                "setControllerPersonalityInfo",
+                                "setControllerBehaviorMode",
+                                "setControllerProfileInfo"};
 
 int run(const std::string& entry)
 {
@@ -86,6 +101,7 @@ int getPhysicalDevicesList(std::uint32_t, void** list, const char*, const char*)
     r.set(pdlist::kCount, drives.size());
     for (std::size_t i = 0; i < drives.size(); ++i) {
         r.setU16(pdlist::kEntries + i * pdlist::kEntrySize + pdlist::kDeviceId.offset, drives[i].deviceId);
+        r.setU8(pdlist::kEntries + i * pdlist::kEntrySize + pdlist::kScsiDevType.offset, drives[i].scsiType);
     }
     *list = block;
     ++opsState().listsHeld;
@@ -117,6 +133,7 @@ int getPhysicalDeviceInfo(std::uint32_t, std::uint16_t deviceId, void* buffer, c
     r.set(pdinfo::kSecurityLocked, d->locked ? 1 : 0);
     r.set(pdinfo::kMediaType, d->ssd ? 1 : 0);
     r.set(pdinfo::kProgActive, d->patrolActive ? std::uint32_t{kPdProgPatrol} : 0u);
+    r.set(pdinfo::kAllowEnableSecurity, d->secureable ? 1 : 0);
     return 0;
 }
 
@@ -159,6 +176,8 @@ int getLogicalDriveInfo(std::uint32_t, std::uint8_t targetId, void* buffer, cons
             r.set(ldinfo::kTargetId, targetId);
             r.set(ldinfo::kIsEpd, ld.epd ? 1 : 0);
             r.set(ldinfo::kAllowStartCc, ld.ccAllowed ? 1 : 0);
+            r.set(ldinfo::kIsSscd, ld.sscd ? 1 : 0);
+            r.set(ldinfo::kSscCacheable, ld.cacheable ? 1 : 0);
             return 0;
         }
     }
@@ -181,6 +200,162 @@ int getSSCDLDs(std::uint32_t, void** list, const char*, const char*)
     *list = block;
     ++opsState().listsHeld;
     return 0;
+}
+
+int setSSCDLDs(std::uint32_t, void** list, const char*, const char*)
+{
+    const int status = run("setSSCDLDs");
+    if (status == 0) {
+        const auto* bytes = static_cast<const std::uint8_t*>(*list);
+        const std::size_t size = ConstRecord(bytes, sscdldlist::kTargetIds).get(sscdldlist::kSize);
+        opsState().sscdWritten.assign(bytes, bytes + size);
+    }
+    return status;
+}
+
+int discardPinnedCache(std::uint32_t, std::uint8_t targetId, const char*, const char*)
+{
+    const int status = run("discardPinnedCache");
+    if (status == 0) {
+        opsState().discardTarget = targetId;
+    }
+    return status;
+}
+
+int readRecord(const char* entry, const std::vector<std::uint8_t>& record, void* buffer, std::size_t size)
+{
+    const int status = run(entry);
+    if (status == 0) {
+        std::memcpy(buffer, record.data(), std::min(size, record.size()));
+    }
+    return status;
+}
+
+int getKeyIDForDevice(std::uint32_t, std::uint8_t flag, std::uint16_t deviceId, void* buffer, const char*,
+                      const char*)
+{
+    const int status = run("getKeyIDForDevice:" + std::to_string(flag) + ":" + std::to_string(deviceId));
+    if (status == 0) {
+        std::memcpy(buffer, opsState().keyIdRecord.data(), 256);
+    }
+    return status;
+}
+
+int getControllerSuggestedScurityKey(std::uint32_t, void* buffer, const char*, const char*)
+{
+    return readRecord("getControllerSuggestedScurityKey", opsState().suggestedKey, buffer, 32);
+}
+
+int getControllerBIOSData(std::uint32_t, void* buffer, const char*, const char*)
+{
+    return readRecord("getControllerBIOSData", opsState().biosData, buffer, 64);
+}
+
+int keepRecord(const char* entry, std::vector<std::uint8_t>& kept, const void* buffer, std::size_t size)
+{
+    const int status = run(entry);
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    kept.assign(bytes, bytes + size);
+    return status;
+}
+
+int createKeyController(std::uint32_t, void* record, std::uint8_t base, std::uint8_t tpm, std::uint8_t change,
+                        std::uint8_t ekm, const char*, const char*)
+{
+    opsState().keyMode = ekm == 1 ? 16 : tpm == 1 ? 10 : change == 1 ? 4 : base;
+    return keepRecord("createKeyController", opsState().createRecord, record, 364);
+}
+
+int changeKeyController(std::uint32_t, void* record, const char*, const char*)
+{
+    return keepRecord("changeKeyController", opsState().changeRecord, record, 104);
+}
+
+int authenticateKeyController(std::uint32_t, void* record, const char*, const char*)
+{
+    return keepRecord("authenticateKeyController", opsState().authenticateRecord, record, 32);
+}
+
+int deleteKeyController(std::uint32_t, const char*, const char*)
+{
+    return run("deleteKeyController");
+}
+
+// Chunk i holds its byte count of the letter 'a' + i % 26.
+int readTTYLogInfo(std::uint32_t, std::uint16_t length, std::uint32_t offset, void* buffer, const char*,
+                   const char*)
+{
+    OpsState& s = opsState();
+    const std::size_t index = s.ttyOffsets.size();
+    s.ttyOffsets.push_back(offset);
+    if (static_cast<int>(index) == s.ttyFailAt) {
+        return 12;
+    }
+    const std::uint32_t count = s.ttyCounts[std::min(index, s.ttyCounts.size() - 1)];
+    MutableRecord r(buffer, length);
+    r.setU32(0, offset);
+    r.setU32(4, count);
+    auto* text = static_cast<std::uint8_t*>(buffer) + 8;
+    std::fill_n(text, std::min<std::size_t>(count, length - 8u), static_cast<std::uint8_t>('a' + index % 26));
+    return 0;
+}
+
+int clearTTYLogInfo(std::uint32_t, const char*, const char*)
+{
+    return run("clearTTYLogInfo");
+}
+
+int getControllerPersonalityInfo(std::uint32_t, void* buffer, const char*, const char*)
+{
+    return readRecord("getControllerPersonalityInfo", opsState().personality, buffer, 24);
+}
+
+int getControllerAutoConfig(std::uint32_t, void* buffer, const char*, const char*, std::uint32_t flag,
+                            std::uint16_t mode)
+{
+    const std::string entry = "getControllerAutoConfig:" + std::to_string(flag) + ":" + std::to_string(mode);
+    const auto values = opsState().behaviorValues.find(mode);
+    const std::vector<std::uint8_t>& record =
+        flag == 0 || values == opsState().behaviorValues.end() ? opsState().behavior : values->second;
+    return readRecord(entry.c_str(), record, buffer, 16);
+}
+
+int getControllerPersonalityModeSupportedParams(std::uint32_t, void* buffer, const char*, const char*,
+                                                std::uint16_t mode)
+{
+    const std::string entry = "getControllerPersonalityModeSupportedParams:" + std::to_string(mode);
+    static const std::vector<std::uint8_t> none(16, 0);
+    const auto supported = opsState().behaviorSupported.find(mode);
+    return readRecord(entry.c_str(),
+                      supported == opsState().behaviorSupported.end() ? none : supported->second, buffer, 16);
+}
+
+int setControllerPersonalityInfo(std::uint32_t, std::uint16_t personality, const char*, const char*)
+{
+    opsState().personalitySent = personality;
+    return run("setControllerPersonalityInfo");
+}
+
+int setControllerBehaviorMode(std::uint32_t, void* record, const char*, const char*)
+{
+    return keepRecord("setControllerBehaviorMode", opsState().behaviorWritten, record, 16);
+}
+
+int getControllerProfileInfo(std::uint32_t, void** list, const char*, const char*)
+{
+    const int status = run("getControllerProfileInfo");
+    const std::vector<std::uint8_t>& bytes = opsState().profileList;
+    void* block = std::malloc(bytes.size());
+    std::memcpy(block, bytes.data(), bytes.size());
+    *list = block;
+    return status;
+}
+
+int setControllerProfileInfo(std::uint32_t, const char*, const char*, std::uint16_t personality,
+                             std::uint16_t profile)
+{
+    opsState().profileSent = {personality, profile};
+    return run("setControllerProfileInfo");
 }
 
 int getLDDistributionForLD(std::uint32_t, std::uint8_t targetId, void* buffer, const char*, const char*)
@@ -213,15 +388,6 @@ int getPartitionInfo(std::uint32_t, std::uint8_t targetId, std::uint8_t, void* b
     r.set(partitions::kCount, 1);
     r.setU8(partitions::kEntries, disk != opsState().osDisks.end() && disk->second.holdsOs ? 1 : 0);
     return 0;
-}
-
-int readRecord(const char* entry, const std::vector<std::uint8_t>& record, void* buffer, std::size_t size)
-{
-    const int status = run(entry);
-    if (status == 0) {
-        std::memcpy(buffer, record.data(), std::min(size, record.size()));
-    }
-    return status;
 }
 
 int writeRecord(const char* entry, std::vector<std::uint8_t>& record, const void* buffer, std::size_t size)
@@ -332,7 +498,7 @@ int clearConfiguration(std::uint32_t, std::uint8_t force, const char*, const cha
 
 const char* getErrorDesc(std::uint32_t status)
 {
-    return status == 12 ? "0x11002" : "Error";
+    return status == 12 ? "0x11002" : status == 116 ? "0x1100A" : "Error";
 }
 
 } // namespace
@@ -368,6 +534,24 @@ const _COMMAND_HELPER_INFO* opsCommandTable()
         t.getLogicalDriveInfo = &getLogicalDriveInfo;
         t.getSSCDLDs = &getSSCDLDs;
         t.freeSSCDLDs = &freeList;
+        t.setSSCDLDs = &setSSCDLDs;
+        t.discardPinnedCache = &discardPinnedCache;
+        t.getKeyIDForDevice = &getKeyIDForDevice;
+        t.getControllerSuggestedScurityKey = &getControllerSuggestedScurityKey;
+        t.getControllerBIOSData = &getControllerBIOSData;
+        t.createKeyController = &createKeyController;
+        t.changeKeyController = &changeKeyController;
+        t.authenticateKeyController = &authenticateKeyController;
+        t.deleteKeyController = &deleteKeyController;
+        t.readTTYLogInfo = &readTTYLogInfo;
+        t.getControllerPersonalityInfo = &getControllerPersonalityInfo;
+        t.getControllerAutoConfig = &getControllerAutoConfig;
+        t.getControllerPersonalityModeSupportedParams = &getControllerPersonalityModeSupportedParams;
+        t.setControllerPersonalityInfo = &setControllerPersonalityInfo;
+        t.setControllerBehaviorMode = &setControllerBehaviorMode;
+        t.getControllerProfileInfo = &getControllerProfileInfo;
+        t.setControllerProfileInfo = &setControllerProfileInfo;
+        t.clearTTYLogInfo = &clearTTYLogInfo;
         t.getLDDistributionForLD = &getLDDistributionForLD;
         t.getPartitionInfo = &getPartitionInfo;
         t.getPatrolReadProperties = &getPatrolReadProperties;

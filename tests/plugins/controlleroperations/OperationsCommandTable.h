@@ -24,12 +24,16 @@ struct Drive {
     bool ssd = false;
     bool patrolActive = false; // PDInfo progInfo.active bit 1
     bool patrolPaused = false; // drive progress pause bit 1
+    bool secureable = false;   // PDInfo allowedOps bit 28
+    std::uint8_t scsiType = 0; // 0 disk
 };
 
 struct LogicalDrive {
     std::uint8_t targetId;
     bool epd = false;
     bool ccAllowed = true;
+    bool sscd = false;     // itself an SSD-cache drive
+    bool cacheable = true; // the SSD cache may serve it
 };
 
 struct OsDisk {
@@ -54,9 +58,32 @@ struct OpsState {
     std::map<std::string, int> failures;
     std::map<std::string, bool> throwsPlugin; // true: PluginException code 7; false: InputException
     std::vector<std::string> log;
-    std::vector<std::uint8_t> written; // the last properties record written
-    int forced = -1;                   // the force flag of the last clear
-    int listsHeld = 0;                 // repository lists not yet released
+    std::vector<std::uint8_t> written;     // the last properties record written
+    int forced = -1;                       // the force flag of the last clear
+    int listsHeld = 0;                     // repository lists not yet released
+    int discardTarget = -1;                // the target id of the last pinned-cache discard
+    std::vector<std::uint8_t> sscdWritten; // the last SSD-cache list record sent
+    std::vector<std::uint8_t> keyIdRecord = std::vector<std::uint8_t>(256, 0);
+    std::vector<std::uint8_t> suggestedKey = std::vector<std::uint8_t>(32, 0);
+    std::vector<std::uint8_t> biosData = std::vector<std::uint8_t>(64, 0);
+    // Key records as the commands received them, and the key-mode byte of the
+    // create (computed from its selectors as the repository does).
+    std::vector<std::uint8_t> createRecord, changeRecord, authenticateRecord;
+    int keyMode = -1;
+    // The TTY log: the byte count each chunk reports (the last one repeats),
+    // the chunk (by index) whose read fails, the offsets read.
+    std::vector<std::uint32_t> ttyCounts = {100};
+    int ttyFailAt = -1;
+    std::vector<std::uint32_t> ttyOffsets;
+    // Personality, behaviour and profiles: the records read (behaviour values
+    // and supported parameters by the mode asked for) and the changes sent.
+    std::vector<std::uint8_t> personality = std::vector<std::uint8_t>(24, 0);
+    std::vector<std::uint8_t> behavior = std::vector<std::uint8_t>(16, 0);
+    std::map<std::uint16_t, std::vector<std::uint8_t>> behaviorValues, behaviorSupported;
+    std::vector<std::uint8_t> behaviorWritten;
+    std::vector<std::uint8_t> profileList = std::vector<std::uint8_t>(16, 0);
+    int personalitySent = -1;
+    std::vector<int> profileSent; // personality, profile id
 };
 
 OpsState& opsState();

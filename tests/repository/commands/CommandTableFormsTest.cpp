@@ -261,7 +261,7 @@ const std::vector<Row>& rows()
          dcmd(0x04070100, 16, {{0, 3}, {4, 1}}), dcmd(0x04070100, 16, {{0, 3}, {4, 1}}), 0, 0},
         {"setControllerProfileInfo",
          [](const Table& t, const ControllerIds& c) { return t.setControllerProfileInfo(c.index, S, 2, 0); },
-         dcmd(0x011C0200, 24, {{0, 2}, {2, 0}}), dcmd(0x011C0200, 24, {{0, 2}, {2, 0}}), 116, 116},
+         dcmd(0x011C0200, 24, {{0, 2}, {2, 0}}), dcmd(0x011C0200, 24, {{0, 2}, {2, 0}}), 0, 0}, // held pending
         {"getCacheDetails", [](const Table& t, const ControllerIds& c) { return LIST(t.getCacheDetails(c.index, l, S)); },
          dcmd(0x01170600, 312, {{0, 2}}), dcmd(0x01170600, 312, {{0, 2}}), 0, 0},
         {"readTTYLogInfo", [](const Table& t, const ControllerIds& c) { return BUF(64, t.readTTYLogInfo(c.index, 64, 16, b, S)); },

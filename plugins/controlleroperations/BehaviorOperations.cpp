@@ -1,0 +1,249 @@
+// The behaviour of a controller: its descriptor (GET .../operations/BEHAVIOR:
+// the behaviour options the controller offers, for each the switches it
+// supports with their values in force and those a client may choose) and
+// its change (POST CHANGE: one read-modify-write of the behaviour record).
+#include "plugins/controlleroperations/BehaviorSwitches.h"
+#include "plugins/controlleroperations/ControllerModes.h"
+#include "plugins/controlleroperations/ControllerOperationsPlugin.h"
+#include "plugins/controlleroperations/ModeVocabulary.h"
+#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/controlleroperations/RequestMembers.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/LibStatus.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+using namespace ctrlops;
+using JC = constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+namespace {
+
+namespace ac = drovex::autoconfig;
+namespace pi = drovex::personalityinfo;
+
+constexpr std::uint64_t FULL_SUPPORT = 1;
+constexpr std::uint64_t READ_ONLY_SUPPORT = 2;
+constexpr int OPTION_BITS = 16;
+constexpr std::uint32_t VALUES_OF_MODE = 1;
+constexpr std::uint16_t MODE_IN_FORCE = 0;
+
+const FramePolicy& policyOf(bool post)
+{
+    static const FramePolicy get = {"plugins::ControllerOperationsPlugin::getcontrollerBehaviorParams",
+                                    {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
+                                    BadController::FAILURE_400,
+                                    FrameCatches::INPUT_ONLY,
+                                    http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST};
+    static const FramePolicy change = {"plugins::ControllerOperationsPlugin::postcontrollerBehaviorParams",
+                                       {FrameCheck::ACCESS, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
+                                       BadController::FAILURE_400,
+                                       FrameCatches::INPUT_ONLY,
+                                       http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST};
+    return post ? change : get;
+}
+
+int readBehavior(const FrameRequest& r, std::vector<std::uint8_t>& record, std::uint32_t flag,
+                 std::uint16_t mode)
+{
+    record.assign(ac::kSize, 0);
+    return r.table->getControllerAutoConfig(r.controllerId, record.data(), r.serverId.c_str(),
+                                            r.sessionId.c_str(), flag, mode);
+}
+
+int readSupported(const FrameRequest& r, std::vector<std::uint8_t>& record, std::uint16_t mode)
+{
+    record.assign(ac::kSize, 0);
+    return r.table->getControllerPersonalityModeSupportedParams(
+        r.controllerId, record.data(), r.serverId.c_str(), r.sessionId.c_str(), mode);
+}
+
+json::Object modeEntry(const std::string& mode)
+{
+    json::Object entry;
+    entry[JC::MODE] = json::String(mode);
+    return entry;
+}
+
+} // namespace
+
+Status ControllerOperationsPlugin::getcontrollerBehaviorParams(const ParameterMap& params,
+                                                               const json::Object& /*request*/,
+                                                               json::Object& response)
+{
+    return frame(policyOf(false), params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        // 3., 4.
+        ControllerModes m;
+        int status = m.read(r);
+        std::vector<std::uint8_t> current(ac::kSize, 0);
+        if (status == 0 && m.support != 0) {
+            status = readBehavior(r, current, 0, MODE_IN_FORCE);
+        }
+        if (status != 0) {
+            return r.commandFailure(reply, status);
+        }
+        const drovex::ConstRecord now(current.data(), current.size());
+        // 5., 6.
+        json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
+        json::Object props;
+        props[JC::TYPE] = json::String(JC::TYPE_BEHAVIOR);
+        props[JC::SUB_TYPE] = json::String(JC::NONE);
+        props[JC::STATE] = json::String(m.pending != 0 ? JC::STATE_PENDING : JC::NONE);
+        props[JC::ACTION] = texts({JC::ACTION_CHANGE});
+        const auto inForce = static_cast<std::uint16_t>(now.get(ac::kAutoCfgOption));
+        const std::string inForceText = behaviorOptionText(inForce);
+        const bool several = now.flag(ac::kSupportMultiBehaviorMode);
+        utils::formatted_log_t(utils::DEBUG,
+                               "supportMultiBehaviorMode:%1% mode:%2% supportPersonalityChange:%3%") %
+            several % inForceText % m.support;
+        // 7.
+        const bool changeable = (m.support == FULL_SUPPORT || m.support == READ_ONLY_SUPPORT) && !m.pinned;
+        bool allowed = false;
+        json::Array entries;
+        if (changeable && several) {
+            // 8.
+            const auto options = static_cast<std::uint16_t>(now.get(ac::kAllowedOptions));
+            utils::formatted_log_t(utils::DEBUG, "allowed options:%1%") % options;
+            if ((options & 1u) == 0) {
+                entries.Insert(modeEntry(JC::NONE));
+            } else {
+                allowed = m.pending == 0;
+                for (int code = 0; code < OPTION_BITS; ++code) {
+                    if ((options & (1u << code)) == 0) {
+                        continue;
+                    }
+                    const auto mode = static_cast<std::uint16_t>(code == inForce ? MODE_IN_FORCE : code);
+                    std::vector<std::uint8_t> supported;
+                    std::vector<std::uint8_t> values;
+                    if (readSupported(r, supported, mode) != 0 ||
+                        readBehavior(r, values, VALUES_OF_MODE, mode) != 0) {
+                        entries.Insert(modeEntry(JC::NONE));
+                        continue;
+                    }
+                    json::Object entry = modeEntry(behaviorOptionText(static_cast<std::uint16_t>(code)));
+                    if (entry[JC::MODE].CastTo<json::String>().Value() != JC::NONE) {
+                        const json::Object switches = supportedSwitches(supported, values);
+                        if (!switches.Empty()) {
+                            entry[JC::PARAMETERS] = switches;
+                        }
+                    }
+                    entries.Insert(entry);
+                }
+            }
+        } else if (changeable) {
+            // 9.
+            json::Object entry = modeEntry(inForceText);
+            allowed = m.current == pi::kModeSds && inForceText == JC::EPD;
+            if (allowed) {
+                entry[JC::PARAMETERS] = basicSwitches(current, true);
+            }
+            entries.Insert(entry);
+        } else {
+            // 10.
+            json::Object entry = modeEntry(inForceText);
+            entry[JC::PARAMETERS] = basicSwitches(current, false);
+            entries.Insert(entry);
+        }
+        // 11., 12.
+        props[JC::IS_ALLOWED] = flags({allowed});
+        props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+        props[JC::IS_REBOOT_REQUIRED] = flags({changeable});
+        json::Object parameters;
+        parameters[JC::ALLOWED] = entries;
+        descriptor[JC::PROPERTIES] = props;
+        descriptor[JC::PARAMETERS] = parameters;
+        return answerDescriptor(reply, response, descriptor);
+    });
+}
+
+Status ControllerOperationsPlugin::postcontrollerBehaviorParams(const ParameterMap& params,
+                                                                const json::Object& request,
+                                                                json::Object& response)
+{
+    return frame(policyOf(true), params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        // 1., 2.
+        ControllerModes m;
+        int status = m.read(r);
+        if (status != 0) {
+            return r.commandFailure(reply, status);
+        }
+        // 3.
+        if (m.support == 0 || m.pinned || m.pending != 0) {
+            return reply.operationNotAllowed();
+        }
+        // 4.
+        std::vector<std::uint8_t> current;
+        status = readBehavior(r, current, 0, MODE_IN_FORCE);
+        if (status != 0) {
+            return r.commandFailure(reply, status);
+        }
+        // 5. - 8. A body of another shape is refused as an unknown action is.
+        const std::string action = textMember(request, JC::ACTION);
+        utils::formatted_log_t(utils::DEBUG, "strAction:%1%") % action;
+        const json::Object* parameters = nullptr;
+        if (action != JC::ACTION_CHANGE || !objectMember(request, JC::PARAMETERS, parameters)) {
+            return reply.operationNotAllowed();
+        }
+        auto modeMember = parameters->Find(JC::MODE);
+        if (modeMember == parameters->end() || !modeMember->element.Is<json::String>()) {
+            return reply.operationNotAllowed();
+        }
+        const std::string mode = modeMember->element.CastTo<json::String>().Value();
+        const drovex::ConstRecord now(current.data(), current.size());
+        const std::string existing =
+            behaviorOptionText(static_cast<std::uint16_t>(now.get(ac::kAutoCfgOption)));
+        utils::formatted_log_t(utils::DEBUG, "strReqMode:%1%") % mode;
+        utils::formatted_log_t(utils::DEBUG, "strExistingMode:%1%") % existing;
+        const bool acceptable = mode.empty() || isBehaviorOptionText(mode);
+        utils::formatted_log_t(utils::DEBUG, "isBehaviorModeSupported:%1%") % acceptable;
+        if (!acceptable) {
+            return reply.operationNotAllowed();
+        }
+        const std::uint16_t requested = behaviorOptionValue(mode);
+        utils::formatted_log_t(utils::DEBUG, "nSupportedMode:%1%") % requested;
+        // 9. An empty mode is the option in force (mode 0), never the unknown 65535.
+        const bool several = now.flag(ac::kSupportMultiBehaviorMode);
+        std::vector<std::uint8_t> record = current;
+        if (several) {
+            const std::uint16_t readMode = mode.empty() ? MODE_IN_FORCE : requested;
+            std::vector<std::uint8_t> supported;
+            status = readSupported(r, supported, readMode);
+            if (status == 0) {
+                status = readBehavior(r, record, VALUES_OF_MODE, readMode);
+            }
+            if (status != 0) {
+                return r.commandFailure(reply, status);
+            }
+        }
+        // 10., 11.
+        if (requested != UNKNOWN_BEHAVIOR_OPTION && mode != existing) {
+            drovex::MutableRecord(record.data(), record.size()).set(ac::kAutoCfgOption, requested);
+        }
+        const json::Object* values = nullptr;
+        if (objectMember(*parameters, JC::PARAMETERS, values)) {
+            applySwitches(*values, several, record);
+        }
+        // 12., 13.
+        status = r.table->setControllerBehaviorMode(r.controllerId, record.data(), r.serverId.c_str(),
+                                                    r.sessionId.c_str());
+        utils::formatted_log_t(utils::DEBUG, "nRetValue for the setControllerBehaviorMode:%1%") % status;
+        if (status == 0) {
+            return reply.success();
+        }
+        if (status == drovex::kStatusDoneAfterReboot) {
+            return r.successNeedingReboot(reply, status);
+        }
+        return r.commandFailure(reply, status);
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,44 @@
+#pragma once
+
+// The switches of a behaviour record (16 bytes, controllerlib autoconfig)
+// as the BEHAVIOR descriptor lists them and as its change applies them:
+//
+//   enableSESManagement       byte 12 bit 2, negated
+//   enableAutoSecure          byte 12 bit 1
+//   enableLowLatencyWithDRAM  EPDParams bit 2
+//   enableForceLowLatency     EPDParams bits 0-1 hold 1
+//   enableErrorRecovery       EPDParams bit 3, negated
+//   enableFailOnError         EPDParams bit 4, negated
+//   enablePinnedCache         EPDParams bit 7, negated
+//   enableMultipath           EPDParams bit 8
+//   enableXCopy               EPDParams bit 9
+//   enableMultiInit           EPDParams bit 10
+//   smartMode                 EPDParams bits 5-6, as text
+
+#include "hubrex_export.h"
+
+#include "json/Object.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace plugins {
+namespace ctrlops {
+
+// The switches whose field is not 0 in `supported`, each {"default": from
+// `values`, "allowed": [true, false] or the four SMART texts}.
+HUBREX_EXPORT json::Object supportedSwitches(const std::vector<std::uint8_t>& supported,
+                                             const std::vector<std::uint8_t>& values);
+
+// The six basic switches (SES management to pinned cache): changeable, their
+// values in `record` and [true, false]; else false and [false].
+HUBREX_EXPORT json::Object basicSwitches(const std::vector<std::uint8_t>& record, bool changeable);
+
+// The members of a change request in the order of the table; a boolean
+// member of another type counts as false, "smartMode" of another type as
+// "". Multipath and XCOPY only with several behaviour modes.
+HUBREX_EXPORT void applySwitches(const json::Object& members, bool severalModes,
+                                 std::vector<std::uint8_t>& record);
+
+} // namespace ctrlops
+} // namespace plugins

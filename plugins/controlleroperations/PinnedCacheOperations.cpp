@@ -1,0 +1,84 @@
+// The pinned cache of a controller: its descriptor (GET
+// .../operations/PINNED-CACHE, DISCARD allowed while the controller holds
+// pinned cache) and its one action (POST DISCARD).
+#include "plugins/controlleroperations/ControllerOperationsPlugin.h"
+#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/controlleroperations/RequestMembers.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+using namespace ctrlops;
+using JC = constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+namespace {
+
+const char* const ACTION_DISCARD = "DISCARD";
+// The discard command names no virtual drive: the whole pinned cache.
+constexpr std::uint8_t ALL_TARGETS = 0xFF;
+
+} // namespace
+
+Status ControllerOperationsPlugin::getPinnedCacheInfo(const ParameterMap& params,
+                                                      const json::Object& /*request*/, json::Object& response)
+{
+    static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getPinnedCacheInfo",
+                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
+        json::Object props;
+        props[JC::TYPE] = json::String(JC::TYPE_PINNED_CACHE);
+        props[JC::SUB_TYPE] = json::String(JC::NONE);
+        const json::Array actions = texts({ACTION_DISCARD});
+        props[JC::ACTION] = actions;
+
+        std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
+        const int status =
+            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        if (status != 0) {
+            return r.commandFailure(reply, status);
+        }
+        const bool pinned =
+            drovex::ConstRecord(info.data(), info.size()).flag(drovex::ctrlinfo::kStatusCacheIsPinned);
+        props[JC::IS_ALLOWED] = flags({pinned});
+        props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+        props[JC::STATE] = json::String(JC::NONE);
+        props[JC::IS_REBOOT_REQUIRED] = notRebootRequired(actions);
+        descriptor[JC::PROPERTIES] = props;
+        return answerDescriptor(reply, response, descriptor);
+    });
+}
+
+Status ControllerOperationsPlugin::postPinnedCacheInfo(const ParameterMap& params,
+                                                       const json::Object& request, json::Object& response)
+{
+    static const FramePolicy policy = {
+        nullptr,
+        {FrameCheck::ACCESS, FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
+        BadController::SCHEMA_404,
+        FrameCatches::INPUT_ONLY};
+    return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        // A missing "action", one that is no text and any text but DISCARD.
+        if (textMember(request, JC::ACTION) != ACTION_DISCARD) {
+            return reply.operationNotAllowed();
+        }
+        const int status =
+            r.table->discardPinnedCache(r.controllerId, ALL_TARGETS, r.serverId.c_str(), r.sessionId.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return r.commandFailure(reply, status);
+        }
+        return reply.success();
+    });
+}
+
+} // namespace plugins

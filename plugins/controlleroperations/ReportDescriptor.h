@@ -1,0 +1,19 @@
+#pragma once
+
+// The descriptor of a report operation (the controller's diagnostic report,
+// its TTY log): one action, DOWNLOAD, always allowed.
+
+#include "json/Object.h"
+
+#include <string>
+
+namespace plugins {
+namespace ctrlops {
+
+// {"self", "upon" (of type `uponType`), "properties": {"type": "REPORT",
+// "subType", "action", "isAllowed", "isRebootRequired", "isProgressAvailable", "state"}}
+json::Object reportDescriptor(const std::string& requestUri, const std::string& uponUri,
+                              const std::string& uponType);
+
+} // namespace ctrlops
+} // namespace plugins

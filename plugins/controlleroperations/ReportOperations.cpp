@@ -1,0 +1,160 @@
+// The diagnostic report of a controller: its descriptor (GET
+// .../operations/REPORT) and the report itself (POST): the controller's
+// diagnostic document and the lists of its physical devices, virtual drives
+// and enclosures and its energy pack, each as its own resource answers it,
+// gathered by in-process child requests into one report file:
+//
+//   {"energypack": {...}, "controller": {...}, "physicalDisks": [<list>],
+//    "logicalDrives": [<list>], "enclosures": [<list>]}
+//
+// The file gets a name of its own below the report folder
+// ("Json_<SAS address>_Diagnostic-<random>.log"); "Location" names it.
+#include "plugins/controlleroperations/ControllerOperationsPlugin.h"
+#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/controlleroperations/ReportDescriptor.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/DocumentValues.h"
+#include "plugins/support/ReportFiles.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+using namespace ctrlops;
+using JC = constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+namespace {
+
+const char* const DIAG = "diag";
+const char* const VIRTUAL_DRIVES_SEGMENT = "virtualDrives";
+const char* const REPORT_STEM_HEAD = "Json_";
+const char* const REPORT_STEM_TAIL = "_Diagnostic";
+const char* const REPORT_EXTENSION = "log";
+
+// A child GET of the controller; false when it answers other than 200.
+bool child(const BasePlugin& plugin, const std::string& path, const char* name, json::Object& answer)
+{
+    utils::formatted_log_t(utils::DEBUG, "Test %1% URI:%2%") % name % path;
+    const Status status = support::getChild(plugin, path, json::Object(), answer);
+    utils::formatted_log_t(utils::DEBUG, "Test %1% httpStatus:%2%") % name % static_cast<int>(status);
+    return status == http::HTTPCommand::HTTP_SUCCESS_OK;
+}
+
+json::Array one(const json::Object& element)
+{
+    json::Array array;
+    array.Insert(element);
+    return array;
+}
+
+} // namespace
+
+Status ControllerOperationsPlugin::getControllerReportInfo(const ParameterMap& params,
+                                                           const json::Object& /*request*/,
+                                                           json::Object& response)
+{
+    static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getControllerReportInfo",
+                                       {FrameCheck::SERVER, FrameCheck::CONTROLLER, FrameCheck::REPOSITORY}};
+    return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
+        const int status =
+            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return r.commandFailure(reply, status, r.controllerUri());
+        }
+        return answerDescriptor(reply, response,
+                                reportDescriptor(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER));
+    });
+}
+
+Status ControllerOperationsPlugin::postControllerReport(const ParameterMap& params,
+                                                        const json::Object& /*request*/,
+                                                        json::Object& response)
+{
+    static const FramePolicy policy = {
+        "plugins::ControllerOperationsPlugin::postControllerReport",
+        {FrameCheck::ACCESS, FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        // 2.
+        std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
+        const int status =
+            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return r.commandFailure(reply, status);
+        }
+        const drovex::ConstRecord ctrlInfo(info.data(), info.size());
+        utils::formatted_log_t(utils::DEBUG, "Test controller ID:%1%") % r.controllerId;
+        // 4. The controller's path from the template values, whatever the case of the request URI.
+        const std::string controller =
+            support::childPath({JC::SERVERS, r.serverId, JC::CONTROLLERS, r.controllerText});
+        const Status failed = http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+        // 5., 6.
+        json::Object diagnostic;
+        if (!child(*this, controller + "/" + DIAG, "Diag", diagnostic)) {
+            return reply.failure(failed);
+        }
+        const std::string sasAddress = support::textMember(diagnostic, JC::SAS_ADDRESS);
+        if (diagnostic.Find(JC::SAS_ADDRESS) == diagnostic.end() ||
+            !diagnostic[JC::SAS_ADDRESS].Is<json::String>()) {
+            diagnostic[JC::SAS_ADDRESS] = json::String(sasAddress);
+        }
+        // 7. - 10.
+        json::Object physicalDisks;
+        if (!child(*this, controller + "/" + JC::PHYSICAL_DEVICES, "PHYSICAL_DEVICES", physicalDisks)) {
+            return reply.failure(failed);
+        }
+        const bool logicalDrives = ctrlInfo.get(drovex::ctrlinfo::kMaxLds) != 0;
+        json::Object virtualDrives;
+        if (logicalDrives &&
+            !child(*this, controller + "/" + VIRTUAL_DRIVES_SEGMENT, "VIRTUAL_DRIVES", virtualDrives)) {
+            return reply.failure(failed);
+        }
+        json::Object enclosures;
+        if (!child(*this, controller + "/" + JC::ENCLOSURES, "ENCLOSURES", enclosures)) {
+            return reply.failure(failed);
+        }
+        json::Object report;
+        if (ctrlInfo.flag(drovex::ctrlinfo::kHwPresentEnergyPack)) {
+            json::Object energyPack;
+            if (!child(*this, controller + "/" + JC::ENERGYPACK, "ENERGYPACK", energyPack)) {
+                return reply.failure(failed);
+            }
+            report[JC::ENERGYPACK] = energyPack;
+        }
+        // 11.
+        report[JC::CONTROLLER] = diagnostic;
+        report[JC::PHYSICAL_DISKS] = one(physicalDisks);
+        if (logicalDrives) {
+            report[JC::LOGICAL_DRIVES] = one(virtualDrives);
+        }
+        report[JC::ENCLOSURES] = one(enclosures);
+        // 12., 13. A report that cannot be written is a failure.
+        support::WrittenReport written;
+        const std::string stem = REPORT_STEM_HEAD + support::fileNameStem(sasAddress, "") + REPORT_STEM_TAIL;
+        if (!support::writeReport(report, stem, REPORT_EXTENSION, written)) {
+            return reply.failure(failed);
+        }
+        getHTTPCommand()->setResponseHeader("Location",
+                                            std::string(support::REPORT_WEB_PATH) + written.fileName);
+        // 14.
+        reply.success();
+        json::Object answer;
+        answer[JC::SELF] = uriAndType(r.requestUri, JC::TYPE_CONTROLLER);
+        answer[JC::PROPERTIES][JC::SIZE] = support::reportSizeObject(written.size);
+        answer[JC::URIS][JC::CONTROLLERS] = json::String(r.controllerUri());
+        response[JC::CONTROLLER] = answer;
+        return reply.status();
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,334 @@
+// Drive security of a controller: the descriptor (GET
+// .../operations/SECURITY: the key actions allowed now, the key id, the
+// controller-suggested key, the key modes and the drives that may be
+// secured) and the key actions (POST ENABLE, DISABLE, CHANGE, UNLOCK).
+//
+// Key material (the suggested key, a key, pass phrase or verification of a
+// request) is never logged; the suggested key goes only to a session with
+// full access.
+#include "plugins/controlleroperations/ControllerOperationsPlugin.h"
+#include "plugins/controlleroperations/MaintenancePredicates.h"
+#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/controlleroperations/RequestMembers.h"
+#include "plugins/support/PhysicalDeviceList.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "controllerlib/records/WholeRecords.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace plugins {
+
+using namespace ctrlops;
+using JC = constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+namespace {
+
+const char* const ACTION_ENABLE = "ENABLE";
+const char* const ACTION_DISABLE = "DISABLE";
+const char* const ACTION_CHANGE = "CHANGE";
+const char* const ACTION_UNLOCK = "UNLOCK";
+const char* const ACTION_SECURE_JBOD = "SECURE-JBOD";
+const char* const MODE_LKM = "LKM";
+const char* const MODE_TPM = "TPM";
+const char* const MODE_EKM = "EKM";
+const char* const PASS_PHRASE = "passPhrase";
+const char* const VERIFICATION = "verification";
+const char* const MODE = "mode";
+const char* const PHYSICAL_DEVICES_SEGMENT = "/physicalDevices/";
+
+// The controller itself as the device of a key-id read.
+constexpr std::uint16_t CONTROLLER_DEVICE = 0xFFFF;
+// Key-id selector: 1 the id for a key to create, 0 the id of the key in force.
+constexpr std::uint8_t NEW_KEY = 1;
+constexpr std::uint8_t KEY_IN_FORCE = 0;
+// BIOS data byte 9 values that allow external key management.
+constexpr std::uint8_t EKM_BIOS_VALUES[] = {1, 16};
+
+enum { ENABLE, DISABLE, CHANGE, UNLOCK, SECURE_JBOD, ACTION_COUNT };
+
+Status failed(const FrameRequest& r, support::Reply& reply, int status)
+{
+    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+    return r.commandFailure(reply, status);
+}
+
+// The key id (selector `selector`) and, for a session with full access, the
+// controller-suggested key; the status of the first read that failed.
+int readKeyValues(const FrameRequest& r, std::uint8_t selector, json::Object& parameters)
+{
+    std::vector<std::uint8_t> keyId(drovex::keyid::kSize, 0);
+    int status = r.table->getKeyIDForDevice(r.controllerId, selector, CONTROLLER_DEVICE, keyId.data(),
+                                            r.serverId.c_str(), r.sessionId.c_str());
+    if (status != 0) {
+        return status;
+    }
+    parameters[JC::SECURITY_KEY_ID] =
+        json::String(drovex::ConstRecord(keyId.data(), keyId.size()).text(drovex::keyid::kText));
+    if (!r.fullAccess) {
+        return 0;
+    }
+    std::vector<std::uint8_t> key(drovex::suggestedkey::kSize, 0);
+    status = r.table->getControllerSuggestedScurityKey(r.controllerId, key.data(), r.serverId.c_str(),
+                                                       r.sessionId.c_str());
+    if (status != 0) {
+        return status;
+    }
+    key.back() = 0;
+    parameters[JC::SECURITY_KEY] =
+        json::String(drovex::ConstRecord(key.data(), key.size()).text(0, key.size()));
+    return 0;
+}
+
+// The disks that may be secured, for a session with full access; the
+// status of the first read that failed.
+int secureableDrives(const FrameRequest& r, json::Array& uris)
+{
+    const PhysicalDeviceList list(*r.table, r.controllerId, r.serverId, r.sessionId);
+    if (list.status() != 0) {
+        return list.status();
+    }
+    const std::string base = r.controllerUri() + PHYSICAL_DEVICES_SEGMENT;
+    for (const PhysicalDeviceList::Entry& entry : list.entries()) {
+        if (entry.scsiDevType != drovex::pdlist::kScsiTypeDisk) {
+            continue;
+        }
+        std::vector<std::uint8_t> info(drovex::pdinfo::kSize, 0);
+        const int status = r.table->getPhysicalDeviceInfo(r.controllerId, entry.deviceId, info.data(),
+                                                          r.serverId.c_str(), r.sessionId.c_str());
+        if (status != 0) {
+            return status;
+        }
+        if (drovex::ConstRecord(info.data(), info.size()).flag(drovex::pdinfo::kAllowEnableSecurity) &&
+            r.fullAccess) {
+            uris.Insert(json::String(base + std::to_string(entry.deviceId)));
+        }
+    }
+    return 0;
+}
+
+json::Array keyModes(const FrameRequest& r, const drovex::ConstRecord& ctrlInfo)
+{
+    json::Array modes;
+    if (ctrlInfo.flag(drovex::ctrlinfo::kAdapterOperationsSupportSecurity)) {
+        modes.Insert(json::String(MODE_LKM));
+    }
+    if (ctrlInfo.flag(drovex::ctrlinfo::kHwPresentTpm)) {
+        modes.Insert(json::String(MODE_TPM));
+    }
+    if (ctrlInfo.flag(drovex::ctrlinfo::kAdapterOperationsSupportEKM)) {
+        std::vector<std::uint8_t> bios(drovex::biosdata::kSize, 0);
+        if (r.table->getControllerBIOSData(r.controllerId, bios.data(), r.serverId.c_str(),
+                                           r.sessionId.c_str()) == 0) {
+            const auto ekm = static_cast<std::uint8_t>(
+                drovex::ConstRecord(bios.data(), bios.size()).get(drovex::biosdata::kEkmStatus));
+            if (std::find(std::begin(EKM_BIOS_VALUES), std::end(EKM_BIOS_VALUES), ekm) !=
+                std::end(EKM_BIOS_VALUES)) {
+                modes.Insert(json::String(MODE_EKM));
+            }
+        }
+    }
+    return modes;
+}
+
+// A text member of "parameters": false when it is there and no text.
+bool optionalText(const json::Object& parameters, const char* name, std::string& value)
+{
+    auto member = parameters.Find(name);
+    if (member == parameters.end()) {
+        value.clear();
+        return true;
+    }
+    if (!member->element.Is<json::String>()) {
+        return false;
+    }
+    value = member->element.CastTo<json::String>().Value();
+    return true;
+}
+
+// A text member that must be there.
+bool requiredText(const json::Object& parameters, const char* name, std::string& value)
+{
+    return parameters.Find(name) != parameters.end() && optionalText(parameters, name, value);
+}
+
+// Copies as strncpy does: at most the field's width, no end when the text fills it.
+void copyText(std::vector<std::uint8_t>& record, drovex::TextField field, const std::string& text)
+{
+    std::copy_n(text.begin(), std::min(text.size(), field.width), record.begin() + field.offset);
+}
+
+// What ENABLE and CHANGE send: the create record and its mode selectors.
+struct KeyRequest {
+    std::string keyId, key, passPhrase, verification, mode;
+};
+
+bool readKeyRequest(const json::Object& parameters, bool change, KeyRequest& k)
+{
+    if (!requiredText(parameters, MODE, k.mode) ||
+        (change && !requiredText(parameters, VERIFICATION, k.verification)) ||
+        !optionalText(parameters, JC::SECURITY_KEY_ID, k.keyId) ||
+        !optionalText(parameters, JC::SECURITY_KEY, k.key) ||
+        !optionalText(parameters, PASS_PHRASE, k.passPhrase)) {
+        return false;
+    }
+    return k.mode == MODE_LKM || k.mode == MODE_TPM || k.mode == MODE_EKM;
+}
+
+std::vector<std::uint8_t> createRecord(const KeyRequest& k)
+{
+    std::vector<std::uint8_t> record(drovex::createkey::kSize, 0);
+    copyText(record, drovex::createkey::kKey, k.key.empty() ? k.verification : k.key);
+    copyText(record, drovex::createkey::kPassPhrase, k.passPhrase);
+    copyText(record, drovex::createkey::kKeyId, k.keyId);
+    return record;
+}
+
+// A change-key-sized buffer with the verification; the authenticate command sends its first 32 bytes.
+std::vector<std::uint8_t> verificationRecord(const std::string& verification)
+{
+    std::vector<std::uint8_t> record(drovex::changekey::kSize, 0);
+    copyText(record, drovex::changekey::kVerification, verification);
+    return record;
+}
+
+} // namespace
+
+Status ControllerOperationsPlugin::getControllerSecurityOperations(const ParameterMap& params,
+                                                                   const json::Object& /*request*/,
+                                                                   json::Object& response)
+{
+    static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getControllerSecurityOperations",
+                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        // 1.
+        std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
+        int status =
+            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        if (status != 0) {
+            return failed(r, reply, status);
+        }
+        const drovex::ConstRecord ctrlInfo(info.data(), info.size());
+        // 2.
+        json::Object descriptor = descriptorHead(r.requestUri, r.controllerUri(), JC::TYPE_CONTROLLER);
+        json::Object props;
+        props[JC::TYPE] = json::String(JC::TYPE_SECURITY);
+        props[JC::SUB_TYPE] = json::String(JC::NONE);
+        const json::Array actions =
+            texts({ACTION_ENABLE, ACTION_DISABLE, ACTION_CHANGE, ACTION_UNLOCK, ACTION_SECURE_JBOD});
+        props[JC::ACTION] = actions;
+        const bool security = ctrlInfo.flag(drovex::ctrlinfo::kAdapterOperationsSupportSecurity);
+        const bool keyAssigned = ctrlInfo.flag(drovex::ctrlinfo::kStatusLockKeyAssigned);
+        std::vector<bool> allowed(ACTION_COUNT, false);
+        json::Object parameters;
+        // 3., 4.
+        if (security) {
+            allowed[ENABLE] = !keyAssigned;
+            allowed[DISABLE] = allowed[CHANGE] = keyAssigned;
+            status = readKeyValues(r, keyAssigned ? KEY_IN_FORCE : NEW_KEY, parameters);
+            if (status != 0) {
+                return failed(r, reply, status);
+            }
+        }
+        // 5.
+        const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
+        allowed[UNLOCK] = facts.lockedDriveCount() > 0;
+        // 6.
+        json::Array drives;
+        status = secureableDrives(r, drives);
+        if (status != 0) {
+            return failed(r, reply, status);
+        }
+        allowed[SECURE_JBOD] = !drives.Empty();
+        // 7., 8.
+        const json::Array modes = keyModes(r, ctrlInfo);
+        if (!modes.Empty()) {
+            parameters[JC::ALLOWED_MODE] = modes;
+        }
+        if (!drives.Empty()) {
+            parameters[JC::PHYSICAL_DEVICES] = drives;
+        }
+        // 9.
+        if (std::find(allowed.begin(), allowed.end(), true) != allowed.end()) {
+            descriptor[JC::PARAMETERS] = parameters;
+        }
+        props[JC::IS_ALLOWED] = flags(allowed);
+        props[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+        props[JC::STATE] = json::String(JC::NONE);
+        props[JC::IS_REBOOT_REQUIRED] = notRebootRequired(actions);
+        descriptor[JC::PROPERTIES] = props;
+        // 10.
+        return answerDescriptor(reply, response, descriptor);
+    });
+}
+
+Status ControllerOperationsPlugin::postControllerSecurityOperations(const ParameterMap& params,
+                                                                    const json::Object& request,
+                                                                    json::Object& response)
+{
+    static const FramePolicy policy = {
+        nullptr, {FrameCheck::ACCESS, FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        // 2.
+        const std::string action = textMember(request, JC::ACTION);
+        if (action != ACTION_ENABLE && action != ACTION_DISABLE && action != ACTION_CHANGE &&
+            action != ACTION_UNLOCK) {
+            return reply.invalidUriParameter();
+        }
+        int status = 0;
+        if (action == ACTION_DISABLE) {
+            // 4.
+            status = r.table->deleteKeyController(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
+            return status != 0 ? failed(r, reply, status) : reply.success();
+        }
+        const json::Object* parameters = nullptr;
+        if (!objectMember(request, JC::PARAMETERS, parameters)) {
+            return reply.invalidUriParameter();
+        }
+        if (action == ACTION_UNLOCK) {
+            // 6.
+            std::string verification;
+            if (!requiredText(*parameters, VERIFICATION, verification)) {
+                return reply.invalidUriParameter();
+            }
+            std::vector<std::uint8_t> record = verificationRecord(verification);
+            status = r.table->authenticateKeyController(r.controllerId, record.data(), r.serverId.c_str(),
+                                                        r.sessionId.c_str());
+            return status != 0 ? failed(r, reply, status) : reply.success();
+        }
+        // 3., 5.
+        const bool change = action == ACTION_CHANGE;
+        KeyRequest k;
+        if (!readKeyRequest(*parameters, change, k)) {
+            return reply.invalidUriParameter();
+        }
+        std::vector<std::uint8_t> create = createRecord(k);
+        status = r.table->createKeyController(r.controllerId, create.data(), 0, k.mode == MODE_TPM ? 1 : 0,
+                                              change ? 1 : 0, k.mode == MODE_EKM ? 1 : 0, r.serverId.c_str(),
+                                              r.sessionId.c_str());
+        if (status != 0) {
+            return failed(r, reply, status);
+        }
+        if (change) {
+            std::vector<std::uint8_t> record = verificationRecord(k.verification);
+            status = r.table->changeKeyController(r.controllerId, record.data(), r.serverId.c_str(),
+                                                  r.sessionId.c_str());
+            if (status != 0) {
+                return failed(r, reply, status);
+            }
+        }
+        // 7.
+        return reply.success();
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,149 @@
+// The controller's TTY log: the descriptor of its download (GET
+// .../ttylog/operations/REPORT), the download (POST DOWNLOAD: the log read
+// chunk by chunk into a text report, "Json_<SAS address>_TTY-<random>.log",
+// one line end after each chunk) and the clearing of the log (DELETE .../ttylog).
+#include "plugins/controlleroperations/ControllerOperationsPlugin.h"
+#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/controlleroperations/ReportDescriptor.h"
+#include "plugins/controlleroperations/RequestMembers.h"
+#include "plugins/controlleroperations/TtyLogReader.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/ReportFiles.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+using namespace ctrlops;
+using JC = constants::JsonConstants;
+using Status = http::HTTPCommand::HTTPStatus_;
+
+namespace {
+
+const char* const SAS_ADDRESSES = "sasAddresses";
+const char* const CTRL_ID = "ctrlId";
+const char* const TTY_STEM_HEAD = "Json_";
+const char* const TTY_STEM_TAIL = "_TTY";
+const char* const TTY_EXTENSION = "log";
+
+// The controller's SAS address from the server's SAS-address list; an
+// InputException when the list cannot be read or does not hold the controller.
+std::string sasAddressOf(const BasePlugin& plugin, const FrameRequest& r)
+{
+    json::Object list;
+    const Status status = support::getChild(
+        plugin, support::childPath({JC::SERVERS, r.serverId, SAS_ADDRESSES}), json::Object(), list);
+    auto controllers = list.Find(JC::CONTROLLERS);
+    if (status == http::HTTPCommand::HTTP_SUCCESS_OK && controllers != list.end() &&
+        controllers->element.Is<json::Array>()) {
+        const json::Array& elements = controllers->element.CastTo<json::Array>();
+        for (std::size_t i = 0; i < elements.Size(); ++i) {
+            if (!elements[i].Is<json::Object>()) {
+                continue;
+            }
+            const json::Object& element = elements[i].CastTo<json::Object>();
+            auto id = element.Find(CTRL_ID);
+            auto sas = element.Find(JC::SAS_ADDRESS);
+            if (id != element.end() && id->element.Is<json::Number>() && sas != element.end() &&
+                sas->element.Is<json::String>() &&
+                static_cast<long long>(id->element.CastTo<json::Number>().Value()) ==
+                    static_cast<long long>(r.controllerId)) {
+                return sas->element.CastTo<json::String>().Value();
+            }
+        }
+    }
+    throw utils::InputException(__FILE__, __LINE__, "invalid controller id");
+}
+
+} // namespace
+
+Status ControllerOperationsPlugin::getTTYLOGReportInfo(const ParameterMap& params,
+                                                       const json::Object& /*request*/,
+                                                       json::Object& response)
+{
+    static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getTTYLOGReportInfo",
+                                       {FrameCheck::SERVER, FrameCheck::CONTROLLER, FrameCheck::REPOSITORY}};
+    return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
+        const int status =
+            r.table->getControllerInfo(r.controllerId, info.data(), r.serverId.c_str(), r.sessionId.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return r.commandFailure(reply, status);
+        }
+        return answerDescriptor(reply, response,
+                                reportDescriptor(r.requestUri, r.controllerUri(), JC::TYPE_TTYLOG));
+    });
+}
+
+Status ControllerOperationsPlugin::postTTYLOGReport(const ParameterMap& params, const json::Object& request,
+                                                    json::Object& response)
+{
+    static const FramePolicy policy = {
+        nullptr, {FrameCheck::ACCESS, FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        // 6.
+        const std::string sasAddress = sasAddressOf(*this, r);
+        // 7.
+        if (textMember(request, JC::ACTION) != JC::DOWNLOAD) {
+            return reply.invalidUriParameter();
+        }
+        // 8.
+        const TtyLogReader::Result log =
+            TtyLogReader(*r.table, r.controllerId, r.serverId, r.sessionId).read();
+        const Status failed = http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+        if (log.outcome == TtyLogReader::Outcome::UNBOUNDED) {
+            return reply.failure(failed);
+        }
+        // 9., 10. The chunks read, also before a failed read.
+        const std::string stem = TTY_STEM_HEAD + support::fileNameStem(sasAddress, "") + TTY_STEM_TAIL;
+        utils::formatted_log_t(utils::DEBUG, "write to file %1%") % stem;
+        std::string content;
+        for (const std::string& chunk : log.chunks) {
+            content += chunk;
+            content += '\n';
+        }
+        support::WrittenReport written;
+        if (!support::writeTextReport(content, stem, TTY_EXTENSION, written)) {
+            return reply.failure(failed);
+        }
+        getHTTPCommand()->setResponseHeader("Location",
+                                            std::string(support::REPORT_WEB_PATH) + written.fileName);
+        // 11.
+        if (log.outcome == TtyLogReader::Outcome::READ_FAILED) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % log.status;
+            return r.commandFailure(reply, log.status);
+        }
+        reply.success();
+        json::Object ttylog;
+        ttylog[JC::SELF] = uriAndType(r.requestUri, JC::TYPE_TTYLOG);
+        ttylog[JC::PROPERTIES][JC::SIZE] = support::reportSizeObject(written.size);
+        ttylog[JC::URIS][JC::CONTROLLER] = json::String("");
+        response[JC::TTY_LOG] = ttylog;
+        return reply.status();
+    });
+}
+
+Status ControllerOperationsPlugin::deleteTTYLOGInfo(const ParameterMap& params,
+                                                    const json::Object& /*request*/, json::Object& response)
+{
+    static const FramePolicy policy = {nullptr,
+                                       {FrameCheck::ACCESS, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
+        const int status = r.table->clearTTYLogInfo(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return r.commandFailure(reply, status);
+        }
+        return reply.success();
+    });
+}
+
+} // namespace plugins

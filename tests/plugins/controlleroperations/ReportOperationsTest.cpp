@@ -1,0 +1,307 @@
+// The controller's diagnostic report and TTY log in-process: the resources
+// the report gathers answer through a probe whose documents a test sets;
+// the TTY log comes from the operations command table in chunks of the
+// sizes a test gives. The report files land in the process's install home.
+#include "plugins/controlleroperations/OperationsFixture.h"
+#include "plugins/controlleroperations/TtyLogReader.h"
+
+#include "launcher/Hubrex.h"
+#include "plugins/framework/BasePlugin.h"
+#include "support/TempHome.h"
+#include "tests/support/StandInProxy.h"
+#include "utils/StringHelper.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/filesystem.hpp>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace opstest;
+using http::HTTPCommand;
+namespace fs = boost::filesystem;
+
+// Lower-cased path below the prefix -> status and document.
+std::map<std::string, std::pair<int, json::Object>>& childAnswers()
+{
+    static std::map<std::string, std::pair<int, json::Object>> answers;
+    return answers;
+}
+std::vector<std::string>& childRequests()
+{
+    static std::vector<std::string> requests;
+    return requests;
+}
+
+class ReportProbe : public plugins::BasePlugin {
+public:
+    ReportProbe(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+    static const plugins::RouteTable<ReportProbe>& routes()
+    {
+        static const plugins::RouteTable<ReportProbe> table = [] {
+            plugins::RouteTable<ReportProbe> rows;
+            const std::string c = "/servers/{server_id}/controllers/{controller_id}";
+            for (const std::string& path :
+                 {c + "/diag", c + "/physicalDevices", c + "/virtualdrives", c + "/enclosures",
+                  c + "/energypack", std::string("/servers/{server_id}/sasAddresses")}) {
+                rows.push_back({RestApi::GET, path, true, &ReportProbe::answer});
+            }
+            return rows;
+        }();
+        return table;
+    }
+
+private:
+    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    {
+        std::string key = getHTTPCommand()->getRequestURI().substr(std::string("/api").size());
+        utils::StringHelper::to_lower(key);
+        childRequests().push_back(key);
+        auto found = childAnswers().find(key);
+        if (found == childAnswers().end()) {
+            return HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+        }
+        response = found->second.second;
+        return static_cast<HTTPCommand::HTTPStatus_>(found->second.first);
+    }
+};
+
+using ReportProbeProxy = testsupport::StandInProxy<ReportProbe>;
+
+class ReportProbes : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+        ReportProbeProxy probe(hubrex);
+        for (const RestApi& api : probe.getSupportedRestApis()) {
+            hubrex->registerPluginProxys(api, new ReportProbeProxy(hubrex));
+        }
+    }
+};
+
+::testing::Environment* const probes = ::testing::AddGlobalTestEnvironment(new ReportProbes);
+
+const std::string C = "/servers/0/controllers/0";
+
+class ReportOperationsTest : public OperationsFixture {
+protected:
+    void SetUp() override
+    {
+        OperationsFixture::SetUp();
+        childAnswers().clear();
+        childRequests().clear();
+        boost::system::error_code ignored;
+        fs::remove_all(reportFolder(), ignored);
+        setCtrlInfo(drovex::ctrlinfo::kMaxLDs.offset, 0);
+        answer(C + "/diag", 200, R"({"status": [], "sasAddress": "500605B0-0D3A7200", "name": "diag"})");
+        answer(C + "/physicaldevices", 200, R"({"count": 2})");
+        answer(C + "/virtualdrives", 200, R"({"count": 1})");
+        answer(C + "/enclosures", 200, R"({"count": 0})");
+        answer(C + "/energypack", 200, R"({"type": "BBU"})");
+        answer("/servers/0/sasaddresses", 200,
+               R"({"controllers": [{"ctrlId": 1, "sasAddress": "500605B000000100"},
+                                   {"ctrlId": 0, "sasAddress": "500605B00D3A7200"}]})");
+    }
+    static void answer(const std::string& path, int status, const std::string& json)
+    {
+        childAnswers()[path] = {status, object(json)};
+    }
+    static std::string reportFolder() { return testsupport::processHome().path() + "/server/html/report/"; }
+    static std::vector<std::string> reports()
+    {
+        std::vector<std::string> files;
+        boost::system::error_code error;
+        for (fs::directory_iterator it(reportFolder(), error), end; !error && it != end;
+             it.increment(error)) {
+            files.push_back(it->path().filename().string());
+        }
+        return files;
+    }
+    static std::string read(const std::string& location)
+    {
+        std::ifstream in(reportFolder() + location.substr(std::string("/report/").size()));
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    static std::vector<std::string> names(const json::Object& o)
+    {
+        std::vector<std::string> result;
+        for (auto it = o.begin(); it != o.end(); ++it) {
+            result.push_back(it->name);
+        }
+        return result;
+    }
+};
+
+TEST_F(ReportOperationsTest, ReportGathersTheControllersResourcesInOrder)
+{
+    struct Case {
+        bool energyPack;
+        std::uint8_t maxLds;
+        std::vector<std::string> members;
+    } cases[] = {
+        {false, 0, {"controller", "physicalDisks", "enclosures"}},
+        {true, 0, {"energypack", "controller", "physicalDisks", "enclosures"}},
+        {true, 64, {"energypack", "controller", "physicalDisks", "logicalDrives", "enclosures"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.energyPack << int(c.maxLds));
+        setCtrlInfo(drovex::ctrlinfo::kHwPresentEnergyPack.offset, c.energyPack ? 1 : 0);
+        setCtrlInfo(drovex::ctrlinfo::kMaxLDs.offset, c.maxLds);
+        Answer a = call(RestApi::POST, path("0", "0", "REPORT"));
+        ASSERT_EQ(200, a.status);
+        EXPECT_EQ((std::vector<std::string>{"status", "controller"}), names(a.body));
+        EXPECT_EQ(C, a.body["controller"]["uris"]["controllers"].CastTo<json::String>().Value().substr(4));
+        // An unguessable name with the controller's name as its stem.
+        ASSERT_EQ(0u, a.location.find("/report/Json_500605B00D3A7200_Diagnostic-")) << a.location;
+        EXPECT_EQ(".log", a.location.substr(a.location.size() - 4));
+        const json::Object report = object(read(a.location));
+        EXPECT_EQ(c.members, names(report));
+        EXPECT_EQ(2, report["physicalDisks"][std::size_t{0}]["count"].CastTo<json::Number>().Value());
+    }
+    EXPECT_EQ(3u, reports().size()); // a later report keeps the earlier ones
+}
+
+TEST_F(ReportOperationsTest, ReportWithoutSasAddressOrWithAFailingResource)
+{
+    answer(C + "/diag", 200, R"({"name": "diag"})");
+    Answer a = call(RestApi::POST, path("0", "0", "REPORT"));
+    ASSERT_EQ(200, a.status);
+    EXPECT_EQ(0u, a.location.find("/report/Json__Diagnostic-"));
+    json::Object report = object(read(a.location));
+    EXPECT_EQ("", report["controller"]["sasAddress"].CastTo<json::String>().Value());
+
+    for (const char* failing : {"/diag", "/physicaldevices", "/enclosures", "/energypack"}) {
+        SCOPED_TRACE(failing);
+        setCtrlInfo(drovex::ctrlinfo::kHwPresentEnergyPack.offset, 1);
+        const auto kept = childAnswers()[C + failing];
+        answer(C + failing, 404, "{}");
+        const std::size_t before = reports().size();
+        a = call(RestApi::POST, path("0", "0", "REPORT"));
+        EXPECT_EQ(500, a.status);
+        EXPECT_EQ(1u, code(a.body));
+        EXPECT_TRUE(a.location.empty());
+        EXPECT_EQ(before, reports().size());
+        childAnswers()[C + failing] = kept;
+    }
+}
+
+TEST_F(ReportOperationsTest, ReportPathsFollowTheTemplateValuesWhateverTheCase)
+{
+    // The request URI in lower case: the sub-requests still reach the resources.
+    Answer a = call(RestApi::POST, "/servers/0/controllers/0/operations/report");
+    EXPECT_EQ(200, a.status);
+    EXPECT_EQ(C + "/diag", childRequests().front());
+    a = call(RestApi::GET, "/servers/0/controllers/0/operations/report");
+    ASSERT_EQ(200, a.status);
+    EXPECT_EQ("/api" + C, a.body["value"]["upon"]["uri"].CastTo<json::String>().Value());
+    a = call(RestApi::GET, "/servers/0/controllers/0/ttylog/operations/report");
+    ASSERT_EQ(200, a.status);
+    EXPECT_EQ("/api" + C, a.body["value"]["upon"]["uri"].CastTo<json::String>().Value());
+    EXPECT_EQ("TTYLOG", a.body["value"]["upon"]["type"].CastTo<json::String>().Value());
+}
+
+TEST_F(ReportOperationsTest, ReportThatCannotBeWrittenIsAFailure)
+{
+    // The report folder's place is taken by a file.
+    boost::system::error_code ignored;
+    fs::remove_all(reportFolder(), ignored);
+    std::ofstream(reportFolder().substr(0, reportFolder().size() - 1)) << "in the way";
+    Answer report = call(RestApi::POST, path("0", "0", "REPORT"));
+    Answer tty =
+        call(RestApi::POST, path("0", "0", "/ttylog/operations/REPORT"), R"({"action": "DOWNLOAD"})");
+    fs::remove(reportFolder().substr(0, reportFolder().size() - 1), ignored);
+    for (const Answer& a : {report, tty}) {
+        EXPECT_EQ(500, a.status);
+        EXPECT_EQ(1u, code(a.body));
+        EXPECT_TRUE(a.location.empty());
+    }
+}
+
+TEST_F(ReportOperationsTest, TtyLogIsReadUpToAShortChunk)
+{
+    struct Case {
+        std::vector<std::uint32_t> counts;
+        std::vector<std::uint32_t> offsets;
+    } cases[] = {
+        {{0}, {0}},
+        {{1015}, {0}},
+        {{1016, 1015}, {0, 1016}},
+        {{1017, 21496, 0}, {0, 1017, 22513}},
+    };
+    for (const Case& c : cases) {
+        opsState().ttyCounts = c.counts;
+        opsState().ttyOffsets.clear();
+        Answer a =
+            call(RestApi::POST, path("0", "0", "/ttylog/operations/REPORT"), R"({"action": "DOWNLOAD"})");
+        ASSERT_EQ(200, a.status);
+        EXPECT_EQ(c.offsets, opsState().ttyOffsets);
+        ASSERT_EQ(0u, a.location.find("/report/Json_500605B00D3A7200_TTY-")) << a.location;
+        std::string expected;
+        for (std::size_t i = 0; i < c.counts.size(); ++i) {
+            expected += std::string(c.counts[i], static_cast<char>('a' + i)) + "\n";
+        }
+        EXPECT_EQ(expected, read(a.location));
+        EXPECT_EQ("TTYLOG", a.body["ttylog"]["self"]["type"].CastTo<json::String>().Value());
+    }
+}
+
+TEST_F(ReportOperationsTest, TtyLogReadEndsAtItsBoundsAndOnFailure)
+{
+    // A controller that never ends the log: the read stops at the cap.
+    opsState().ttyCounts = {1016};
+    const auto reader = [] { return plugins::ctrlops::TtyLogReader(*opsCommandTable(), 0, "0", "s").read(); };
+    plugins::ctrlops::TtyLogReader::Result result = reader();
+    EXPECT_EQ(plugins::ctrlops::TtyLogReader::Outcome::UNBOUNDED, result.outcome);
+    EXPECT_EQ(plugins::ctrlops::TtyLogReader::MAX_CHUNKS, opsState().ttyOffsets.size());
+    // A chunk that claims more than its record holds.
+    opsState().ttyOffsets.clear();
+    opsState().ttyCounts = {1016, 21497};
+    EXPECT_EQ(plugins::ctrlops::TtyLogReader::Outcome::UNBOUNDED, reader().outcome);
+    opsState().ttyOffsets.clear();
+    Answer a = call(RestApi::POST, path("0", "0", "/ttylog/operations/REPORT"), R"({"action": "DOWNLOAD"})");
+    EXPECT_EQ(500, a.status);
+    EXPECT_EQ(1u, code(a.body));
+    EXPECT_TRUE(a.location.empty());
+
+    // A failing read: the chunks before it are written, the failure answered.
+    opsState().ttyCounts = {2000};
+    opsState().ttyOffsets.clear();
+    opsState().ttyFailAt = 2;
+    a = call(RestApi::POST, path("0", "0", "/ttylog/operations/REPORT"), R"({"action": "DOWNLOAD"})");
+    EXPECT_EQ(500, a.status);
+    EXPECT_EQ(69634u, code(a.body));
+    EXPECT_EQ(std::string(2000, 'a') + "\n" + std::string(2000, 'b') + "\n", read(a.location));
+}
+
+TEST_F(ReportOperationsTest, TtyLogRefusals)
+{
+    // The SAS-address list decides first, then the action.
+    Answer a = call(RestApi::POST, path("0", "7", "/ttylog/operations/REPORT"), "{}");
+    EXPECT_EQ(400, a.status);
+    EXPECT_EQ(2u, code(a.body));
+    EXPECT_EQ("invalid controller id", description(a.body));
+    answer("/servers/0/sasaddresses", 500, "{}");
+    EXPECT_EQ(
+        400,
+        call(RestApi::POST, path("0", "0", "/ttylog/operations/REPORT"), R"({"action": "DOWNLOAD"})").status);
+    answer("/servers/0/sasaddresses", 200, R"({"controllers": [{"ctrlId": 0, "sasAddress": "5"}]})");
+    for (const char* body : {"{}", R"({"action": "download"})", R"({"action": 1})"}) {
+        a = call(RestApi::POST, path("0", "0", "/ttylog/operations/REPORT"), body);
+        EXPECT_EQ(400, a.status) << body;
+        EXPECT_EQ(5002u, code(a.body)) << body;
+    }
+    EXPECT_TRUE(opsState().ttyOffsets.empty());
+    EXPECT_TRUE(reports().empty());
+}
+
+} // namespace
