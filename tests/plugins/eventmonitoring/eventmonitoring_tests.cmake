@@ -32,3 +32,12 @@ if(TARGET DrovexSim)
   orvik_test_paths(EventDocumentDeliveryTests ORVIK_TEST_EDITION_DIR ${CMAKE_BINARY_DIR}/bin)
   add_dependencies(EventDocumentDeliveryTests ${ORVIK_SIM_EDITIONS})
 endif()
+
+# The SMTP client against aiosmtpd and a scripted fake server on loopback.
+orvik_test(SmtpClientTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/SmtpClientTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/smtp/SmtpTestServer.cpp
+    ${CMAKE_SOURCE_DIR}/tests/e2e/support/ChildProcess.cpp
+  LIBS MonitorActions Boost::filesystem)
+orvik_test_paths(SmtpClientTests ORVIK_SMTP_TEST_SERVER ${CMAKE_CURRENT_LIST_DIR}/smtp/smtp_test_server.py)
