@@ -41,3 +41,14 @@ orvik_test(SmtpClientTests
     ${CMAKE_SOURCE_DIR}/tests/e2e/support/ChildProcess.cpp
   LIBS MonitorActions Boost::filesystem)
 orvik_test_paths(SmtpClientTests ORVIK_SMTP_TEST_SERVER ${CMAKE_CURRENT_LIST_DIR}/smtp/smtp_test_server.py)
+
+# The alert actions: the registry, the system log, the e-mail details and
+# the e-mail action.
+orvik_test(AlertActionTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AlertActionTest.cpp
+    ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/AlertLoggerRegistrations.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/smtp/SmtpTestServer.cpp
+    ${CMAKE_SOURCE_DIR}/tests/e2e/support/ChildProcess.cpp
+  LIBS MonitorActions Boost::filesystem)
+orvik_test_paths(AlertActionTests ORVIK_SMTP_TEST_SERVER ${CMAKE_CURRENT_LIST_DIR}/smtp/smtp_test_server.py)
