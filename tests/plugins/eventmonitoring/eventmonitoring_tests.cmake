@@ -52,3 +52,12 @@ orvik_test(AlertActionTests
     ${CMAKE_SOURCE_DIR}/tests/e2e/support/ChildProcess.cpp
   LIBS MonitorActions Boost::filesystem)
 orvik_test_paths(AlertActionTests ORVIK_SMTP_TEST_SERVER ${CMAKE_CURRENT_LIST_DIR}/smtp/smtp_test_server.py)
+
+# The event consumer's handling of one event through the plugin manager.
+orvik_test(EventConsumerHandlingTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/EventConsumerHandlingTest.cpp
+    ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/EventConsumerHandling.cpp
+    ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/EventConsumerPlugin.cpp
+    ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/EventConsumerPluginProxy.cpp
+  LIBS MonitorActions MonitorStore Hubrex)
