@@ -2,6 +2,7 @@
 
 #include "plugins/core/eventmonitoring/AlertSpecification.h"
 #include "plugins/core/eventmonitoring/LocalServer.h"
+#include "plugins/core/eventmonitoring/SendMail.h"
 
 #include "common/JsonConstants.h"
 #include "utils/KeyValueParser.h"
@@ -9,6 +10,8 @@
 #include "utils/System.h"
 #include "json/Array.h"
 #include "json/Elements.h"
+
+#include <vector>
 
 namespace plugins {
 

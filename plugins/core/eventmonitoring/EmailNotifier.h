@@ -5,10 +5,6 @@
 // "<severity> | Event occured on: <host>". No retry.
 
 #include "plugins/core/eventmonitoring/AlertLogger.h"
-#include "plugins/core/eventmonitoring/SendMail.h"
-
-#include <functional>
-#include <memory>
 
 namespace plugins {
 
