@@ -63,6 +63,9 @@ constexpr PreferenceSpec TABLE[] = {
     {I::LdapAdminGroupDn, "ldap_admin_group_dn", K::LineText, "", ENTRY("getLDAPAdminGroupDN"), nullptr, nullptr, nullptr, nullptr},
     {I::LdapAllowCleartext, "ldap_allow_cleartext", K::Flag, "false", ENTRY("getLDAPAllowCleartext"), nullptr, nullptr, nullptr, nullptr},
     {I::VendorDomain, "vendor_domain", K::Text, "", ENTRY("getVendorDomain"), nullptr, nullptr, nullptr, nullptr},
+    {I::TlsTrustStore, "tls_trust_store", K::Text, "", ENTRY("getTlsTrustStore"), nullptr, nullptr, nullptr, nullptr},
+    {I::SmtpFinalReplyTimeout, "smtp_final_reply_timeout", K::Number, "30", ENTRY("getSmtpFinalReplyTimeout"), nullptr, nullptr, nullptr, nullptr},
+    {I::SmtpAllowPlainAuthentication, "smtp_allow_plain_authentication", K::Flag, "false", ENTRY("getSmtpAllowPlainAuthentication"), nullptr, nullptr, nullptr, nullptr},
     // Logging: the logger reads these while it starts, so they log no entry.
     {I::LogLevel, "log_level", K::Number, "2", nullptr, nullptr, nullptr, nullptr, nullptr},
     {I::LogCacheMode, "log_cache_mode", K::Number, "1", nullptr, nullptr, nullptr, nullptr, nullptr},

@@ -247,6 +247,9 @@ std::string Preferences::getAdminGroup() const { return text(Id::AdminGroup); }
 std::string Preferences::getLDAPAdminGroupDN() const { return text(Id::LdapAdminGroupDn); }
 bool Preferences::getLDAPAllowCleartext() const { return flag(Id::LdapAllowCleartext); }
 std::string Preferences::getVendorDomain() const { return text(Id::VendorDomain); }
+std::string Preferences::getTlsTrustStore() const { return text(Id::TlsTrustStore); }
+unsigned int Preferences::getSmtpFinalReplyTimeout() const { return number(Id::SmtpFinalReplyTimeout); }
+bool Preferences::getSmtpAllowPlainAuthentication() const { return flag(Id::SmtpAllowPlainAuthentication); }
 
 // Logging.
 unsigned int Preferences::get_log_level() const { return number(Id::LogLevel); }

@@ -4,6 +4,7 @@
 
 #include <syslog.h>
 
+#include <fstream>
 #include <mutex>
 
 namespace utils {
@@ -14,6 +15,15 @@ bool SyslogSink::write(int priority, const std::string& text)
     std::call_once(opened, [] { ::openlog("ORVIK_MONITOR", LOG_PID, LOG_DAEMON); });
     ::syslog(priority, "%s", text.c_str());
     return true;
+}
+
+bool FileSystemLogSink::write(int priority, const std::string& text)
+{
+    static std::mutex writing;
+    std::lock_guard<std::mutex> lock(writing);
+    std::ofstream out(m_path, std::ios::app);
+    out << priority << " ORVIK_MONITOR: " << text << '\n';
+    return static_cast<bool>(out.flush());
 }
 
 bool SystemEventLog::report(const std::string& message, int eventId, int severity, int localeMask)

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace utils {
 
@@ -22,6 +23,17 @@ public:
 class UTILITY_EXPORT SyslogSink : public SystemLogSink {
 public:
     bool write(int priority, const std::string& text) override;
+};
+
+// Appends "<priority> ORVIK_MONITOR: <text>" lines to a file: the system log
+// where no syslog daemon runs (ORVIK_SYSTEM_LOG_FILE names the file).
+class UTILITY_EXPORT FileSystemLogSink : public SystemLogSink {
+public:
+    explicit FileSystemLogSink(std::string path) : m_path(std::move(path)) {}
+    bool write(int priority, const std::string& text) override;
+
+private:
+    std::string m_path;
 };
 
 class UTILITY_EXPORT SystemEventLog {

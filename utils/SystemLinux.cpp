@@ -39,7 +39,12 @@ LinuxSystemParts LinuxSystemParts::defaults()
 {
     LinuxSystemParts parts;
     parts.interfaces = std::make_shared<IfaddrsInterfaceSource>();
-    parts.logSink = std::make_shared<SyslogSink>();
+    const std::string logFile = environmentOr("ORVIK_SYSTEM_LOG_FILE", "");
+    if (logFile.empty()) {
+        parts.logSink = std::make_shared<SyslogSink>();
+    } else {
+        parts.logSink = std::make_shared<FileSystemLogSink>(logFile);
+    }
     parts.runner = std::make_shared<SpawnCommandRunner>();
     parts.unitFolder = environmentOr("ORVIK_SYSTEMD_UNIT_DIR", ServiceUnit::DEFAULT_UNIT_FOLDER);
     parts.systemctl = environmentOr("ORVIK_SYSTEMCTL", ServiceUnit::DEFAULT_SYSTEMCTL);

@@ -23,3 +23,16 @@ orvik_test_paths(EventProducerE2ETests
   ORVIK_E2E_EVENT_PROBE $<TARGET_FILE:EventProbe>
   ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)
 add_dependencies(EventProducerE2ETests Monitor EventProbe DrovexSimCtl)
+
+# The event consumer: a simulator event mailed to aiosmtpd, stored in the
+# controller's events file and written to the system log.
+orvik_e2e_test(EventConsumerE2ETests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/EventConsumerE2ETest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/plugins/eventmonitoring/smtp/SmtpTestServer.cpp
+  LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(EventConsumerE2ETests
+  ORVIK_E2E_MONITOR_PLUGIN $<TARGET_FILE:Monitor>
+  ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>
+  ORVIK_SMTP_TEST_SERVER ${CMAKE_SOURCE_DIR}/tests/plugins/eventmonitoring/smtp/smtp_test_server.py)
+add_dependencies(EventConsumerE2ETests Monitor DrovexSimCtl)

@@ -32,3 +32,32 @@ if(TARGET DrovexSim)
   orvik_test_paths(EventDocumentDeliveryTests ORVIK_TEST_EDITION_DIR ${CMAKE_BINARY_DIR}/bin)
   add_dependencies(EventDocumentDeliveryTests ${ORVIK_SIM_EDITIONS})
 endif()
+
+# The SMTP client against aiosmtpd and a scripted fake server on loopback.
+orvik_test(SmtpClientTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/SmtpClientTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/smtp/SmtpTestServer.cpp
+    ${CMAKE_SOURCE_DIR}/tests/e2e/support/ChildProcess.cpp
+  LIBS MonitorActions Boost::filesystem)
+orvik_test_paths(SmtpClientTests ORVIK_SMTP_TEST_SERVER ${CMAKE_CURRENT_LIST_DIR}/smtp/smtp_test_server.py)
+
+# The alert actions: the registry, the system log, the e-mail details and
+# the e-mail action.
+orvik_test(AlertActionTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/AlertActionTest.cpp
+    ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/AlertLoggerRegistrations.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/smtp/SmtpTestServer.cpp
+    ${CMAKE_SOURCE_DIR}/tests/e2e/support/ChildProcess.cpp
+  LIBS MonitorActions Boost::filesystem)
+orvik_test_paths(AlertActionTests ORVIK_SMTP_TEST_SERVER ${CMAKE_CURRENT_LIST_DIR}/smtp/smtp_test_server.py)
+
+# The event consumer's handling of one event through the plugin manager.
+orvik_test(EventConsumerHandlingTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/EventConsumerHandlingTest.cpp
+    ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/EventConsumerHandling.cpp
+    ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/EventConsumerPlugin.cpp
+    ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/EventConsumerPluginProxy.cpp
+  LIBS MonitorActions MonitorStore Hubrex)

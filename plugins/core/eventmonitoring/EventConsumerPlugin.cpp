@@ -1,0 +1,156 @@
+#include "plugins/core/eventmonitoring/EventConsumerPlugin.h"
+
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/Reply.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "json/Array.h"
+#include "json/Elements.h"
+
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <thread>
+
+namespace plugins {
+
+using constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+// After a failed poll (neither 200 nor 410) the next one waits this long, so
+// that an answer given at once the same way each time does not spin.
+const std::chrono::seconds kFailedPollPause(1);
+
+} // namespace
+
+EventConsumerPlugin::EventConsumerPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPlugin::EventConsumerPlugin");
+    bindRoutes(this, routes());
+}
+
+EventConsumerPlugin::~EventConsumerPlugin()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPlugin::~EventConsumerPlugin");
+}
+
+const RouteTable<EventConsumerPlugin>& EventConsumerPlugin::routes()
+{
+    using P = EventConsumerPlugin;
+    static const RouteTable<P> table = {
+        {http::RestApi::GET, "/eventconsumer", true, &P::dummyApiCall},
+    };
+    return table;
+}
+
+EventConsumerPlugin::Status EventConsumerPlugin::dummyApiCall(const ParameterMap& /*params*/,
+                                                              const json::Object& /*request*/,
+                                                              json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPlugin::dummyApiCall");
+    support::Reply reply(response);
+    return reply.success();
+}
+
+void EventConsumerPlugin::startPopEvents(std::string sessionId)
+{
+    // 1.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPlugin::startPopEvents");
+    m_sessionId = std::move(sessionId);
+    if (subscribe()) {
+        pollLoop();
+    }
+}
+
+bool EventConsumerPlugin::subscribe()
+{
+    // 2.
+    json::Object subscription;
+    subscription[JsonConstants::AUTHENTICATION_SESSION_ID] = json::String(m_sessionId);
+    json::Object answer;
+    const http::RestApi addUser(http::RestApi::POST,
+                                std::string("/") + JsonConstants::ADD_DELETE_USER_EVT_NOTIFICATION, false);
+    if (executePlugin(&addUser, subscription, answer) != HTTP::HTTP_SUCCESS_OK) {
+        utils::formatted_log_t(utils::CRITICAL, "internal error while notifying add user to eventhandler - "
+                                                "event notification might not work properly");
+        return false;
+    }
+    // 3.
+    json::Object next;
+    next[JsonConstants::AUTHENTICATION_SESSION_ID] = subscription[JsonConstants::AUTHENTICATION_SESSION_ID];
+    next[JsonConstants::SERVER_ID] = json::String("0");
+    if (support::getChild(*this, "/nextEventSubscriptionUri_", next, answer) != HTTP::HTTP_SUCCESS_OK) {
+        utils::formatted_log_t(utils::CRITICAL, "internal error getNextEventSubscriptionUri call fail - "
+                                                "event notification might not work properly");
+        return false;
+    }
+    // 4.
+    m_uri = utils::Conversion::trimPrefixURI(
+        answer[JsonConstants::LAST_PROCESSED_EVENT].ConvertTo<json::String>().Value());
+    return true;
+}
+
+void EventConsumerPlugin::pollLoop()
+{
+    while (!m_stop) {
+        // 1.
+        json::Object answer;
+        http::HTTPCommand* childCommand = nullptr;
+        const http::RestApi poll(http::RestApi::GET, m_uri, false);
+        const HTTP::HTTPStatus_ status = executePlugin(&poll, answer, childCommand);
+        const std::unique_ptr<http::HTTPCommand> child(childCommand);
+        // 2.
+        if (m_stop) {
+            break;
+        }
+        // 3.
+        if (status == HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE) {
+            utils::formatted_log_t(utils::CRITICAL, "Event subscription resource no longer available");
+            break;
+        }
+        // 4.
+        if (status != HTTP::HTTP_SUCCESS_OK) {
+            utils::formatted_log_t(utils::DEBUG, "Error in Pop the events from eventQ");
+            std::this_thread::sleep_for(kFailedPollPause);
+            continue;
+        }
+        // 5.
+        m_uri = utils::Conversion::trimPrefixURI(child != nullptr ? child->getResponseHeader("Location")
+                                                                  : std::string());
+        utils::formatted_log_t(utils::DEBUG, "\n\n\nNext event subscription %1%") % m_uri;
+        utils::formatted_log_t(utils::DEBUG, "event count %1%") %
+            answer[JsonConstants::EVENT_COUNT].ConvertTo<json::Number>().Value();
+        // 6.
+        const json::Array events = answer[JsonConstants::VALUE_S].ConvertTo<json::Array>();
+        for (const json::UnknownElement& event : events) {
+            try {
+                handleEvent(static_cast<const json::Object&>(event));
+            } catch (const std::exception&) {
+                utils::formatted_log_t(utils::CRITICAL, "an event that is not an object was dropped");
+            }
+        }
+    }
+}
+
+void EventConsumerPlugin::stopPopEvents()
+{
+    // 1.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPlugin::stopPopEvents");
+    // 2.
+    const http::RestApi deleteUser(http::RestApi::DELETE,
+                                   std::string("/") + JsonConstants::ADD_DELETE_USER_EVT_NOTIFICATION, false);
+    if (executePlugin(&deleteUser) != HTTP::HTTP_SUCCESS_OK) {
+        utils::formatted_log_t(utils::CRITICAL,
+                               "internal error while notifying delete user to eventhandler - "
+                               "event mechanism might not work properly");
+    }
+    // 3.
+    m_stop = true;
+}
+
+} // namespace plugins

@@ -1,0 +1,160 @@
+// The event consumer end to end: the real program behind nginx with the
+// Monitor library over the controller simulator. A controller event whose
+// alert rule lists an active e-mail action and the system-log action
+// reaches aiosmtpd as mail, lands in the controller's events file and in the
+// system log (a file here: the machine has no syslog daemon).
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
+#include "plugins/eventmonitoring/smtp/SmtpTestServer.h"
+
+#include <boost/filesystem.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using e2e::HttpResponse;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+namespace fs = boost::filesystem;
+
+// The alert configuration: warnings go to the system log and to e-mail.
+std::string alertConfiguration(int smtpPort)
+{
+    return R"({"alertConfiguration": {"properties": {"events": [], "global": [)"
+           R"({"severity": "INFO", "actions": []},)"
+           R"({"severity": "WARNING", "actions": ["systemlog", "email"]},)"
+           R"({"severity": "CRITICAL", "actions": []}, {"severity": "FATAL", "actions": []},)"
+           R"({"severity": "PROGRESS", "actions": []}],)"
+           R"("actions": [{"name": "systemlog", "type": "SYSTEMLOG", "isActive": true},)"
+           R"({"name": "email", "type": "EMAIL", "isActive": true, "host": "127.0.0.1", "port": )" +
+           std::to_string(smtpPort) +
+           R"(, "sender": "monitor@example.com", "to": ["ops@example.com"], "authentication": {"type": "NONE"}}]}}})";
+}
+
+template <class Check> bool eventually(Check check)
+{
+    for (int attempt = 0; attempt < 150; ++attempt) {
+        if (check()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+class EventConsumerE2E : public e2e::SimulatedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        s_smtp = std::make_unique<smtptest::SmtpTestServer>(smtptest::SmtpTestServer::aiosmtpd({}));
+        s_dir = fs::unique_path(fs::temp_directory_path() / "orvik-consumer-%%%%%%%%").string();
+        fs::create_directories(s_dir);
+        s_socket = s_dir + "/sim.sock";
+        s_systemLog = s_dir + "/system-log.txt";
+        std::ofstream(s_dir + "/config-current.json") << alertConfiguration(s_smtp->port());
+        e2e::ServerOptions options = sessionOptions({{"event_grouping_time_gap", "1"},
+                                                     {"max_event_response_time", "3"},
+                                                     {"max_events_retrieve_count", "1"}});
+        options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
+        options.files["conf/monitor/config-current.json"] = s_dir + "/config-current.json";
+        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
+        options.environment["ORVIK_SYSTEM_LOG_FILE"] = s_systemLog;
+        startServer(options);
+    }
+    static void TearDownTestSuite()
+    {
+        SimulatedSessionsTest::TearDownTestSuite();
+        s_smtp.reset();
+        boost::system::error_code ignored;
+        fs::remove_all(s_dir, ignored);
+    }
+
+    static std::string control(const std::string& line)
+    {
+        std::string out;
+        EXPECT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out)) << line << ": " << out;
+        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) {
+            out.pop_back();
+        }
+        return out;
+    }
+
+    // The events file of controller 0, as the consumer names it.
+    static std::string eventsFile()
+    {
+        const HttpResponse answer = full("GET", "/servers/0/sasAddresses");
+        std::string name = textOf(parse(answer)["controllers"][0]["sasAddress"]) + "_log.json";
+        for (char& c : name) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        return s_server->home() + "/conf/monitor/logs/" + name;
+    }
+
+    static std::unique_ptr<smtptest::SmtpTestServer> s_smtp;
+    static std::string s_dir;
+    static std::string s_socket;
+    static std::string s_systemLog;
+};
+
+std::unique_ptr<smtptest::SmtpTestServer> EventConsumerE2E::s_smtp;
+std::string EventConsumerE2E::s_dir;
+std::string EventConsumerE2E::s_socket;
+std::string EventConsumerE2E::s_systemLog;
+
+TEST_F(EventConsumerE2E, TheConsumerResourceAnswersLoggedInSessionsOnly)
+{
+    for (const HttpResponse& answer : {full("GET", "/eventconsumer"), readOnly("GET", "/eventconsumer")}) {
+        ASSERT_EQ(200, answer.status) << answer.body;
+        EXPECT_EQ(0.0, numberOf(parse(answer)["status"][0]["code"]));
+        EXPECT_EQ("success", textOf(parse(answer)["status"][0]["description"]));
+    }
+    EXPECT_EQ(401, s_server->get("/eventconsumer").status);
+}
+
+TEST_F(EventConsumerE2E, AWarningIsMailedStoredAndWrittenToTheSystemLog)
+{
+    // A state change of drive 21 as a warning. The producer registers with
+    // the repository on a thread of its own: the event is raised again until
+    // the mail of one of them arrives.
+    std::string sequence;
+    std::string mail;
+    for (int attempt = 0; attempt < 10 && mail.empty(); ++attempt) {
+        sequence = control("event 0 114 class=1 locale=2 kind=15 arg=1500fd010000000001000000");
+        for (int wait = 0; wait < 30 && mail.empty(); ++wait) {
+            mail = s_smtp->messageWith("WARNING | Event occured on: ");
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    }
+    ASSERT_NE("", mail) << "no alert e-mail arrived";
+    EXPECT_EQ(0u, mail.find("To: ops@example.com;\r\nFrom: monitor@example.com\r\nSubject: WARNING | "))
+        << mail;
+    // The e-mail details follow the message.
+    EXPECT_NE(std::string::npos, mail.find("\r\nEVENT_CODE: 114\r\nSEVERITY: WARNING\r\n")) << mail;
+    EXPECT_NE(std::string::npos, mail.find("IMAGE_DETAILS---\r\n")) << mail;
+
+    // The system log holds the event with its id and the category of
+    // physical devices, at warning priority.
+    EXPECT_TRUE(eventually([] {
+        return smtptest::fileText(s_systemLog).find("4 ORVIK_MONITOR: [id=114 cat=2] ") != std::string::npos;
+    })) << smtptest::fileText(s_systemLog);
+
+    // The controller's events file holds it.
+    const std::string file = eventsFile();
+    EXPECT_TRUE(eventually([&file, &sequence] {
+        return smtptest::fileText(file).find("\"sequenceNumber\" : " + sequence) != std::string::npos;
+    })) << file
+        << ": " << smtptest::fileText(file);
+}
+
+} // namespace

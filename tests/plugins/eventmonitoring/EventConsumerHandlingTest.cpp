@@ -1,0 +1,239 @@
+// The event consumer's handling of one event through the plugin manager:
+// stand-ins answer the controller list and the action configurations, and
+// recording actions stand for the real ones.
+#include "plugins/core/eventmonitoring/AlertLogger.h"
+#include "plugins/core/eventmonitoring/AlertSpecification.h"
+#include "plugins/core/eventmonitoring/EventConsumerPlugin.h"
+#include "plugins/core/eventmonitoring/EventConsumerPluginProxy.h"
+#include "plugins/eventmonitoring/EventLogText.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "http/HTTPCommand.h"
+#include "launcher/Hubrex.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/support/CommandTable.h"
+#include "support/TempHome.h"
+#include "tests/support/StandInProxy.h"
+#include "json/Elements.h"
+#include "json/Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using http::HTTPCommand;
+using http::RestApi;
+
+json::Object parse(const std::string& text)
+{
+    json::Object object;
+    std::istringstream in(text);
+    json::Reader::Read(object, in);
+    return object;
+}
+
+std::vector<std::string>& childCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+// What the actions ran with: "<name>:<text>".
+std::vector<std::string>& actionRuns()
+{
+    static std::vector<std::string> runs;
+    return runs;
+}
+
+// The controller list and the action configurations.
+class ConsumerChildren : public plugins::BasePlugin {
+public:
+    ConsumerChildren(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<ConsumerChildren>& routes()
+    {
+        using P = ConsumerChildren;
+        static const plugins::RouteTable<P> table = {
+            {RestApi::GET, "/servers/{server_id}/sasAddresses", true, &P::controllers},
+            {RestApi::GET, "/servers/{server_id}/alerts/actionConfig/{action_name}", true, &P::actionConfig},
+        };
+        return table;
+    }
+
+private:
+    HTTPCommand::HTTPStatus_ controllers(const plugins::ParameterMap&, const json::Object&,
+                                         json::Object& response)
+    {
+        childCalls().push_back(getHTTPCommand()->getRequestURI());
+        response = parse(R"({"controllers": [{"ctrlId": 0, "sasAddress": "0x500605b0000272c0"}]})");
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+
+    HTTPCommand::HTTPStatus_ actionConfig(const plugins::ParameterMap& params, const json::Object&,
+                                          json::Object& response)
+    {
+        childCalls().push_back(getHTTPCommand()->getRequestURI());
+        const std::string name = params.find("{action_name}")->second;
+        const char* type = name == "mailprobe" ? "EMAIL" : "OTHER";
+        if (name == "unknown") {
+            return HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;
+        }
+        response = parse(R"({"configuration": {"name": ")" + name + R"(", "type": ")" + type + R"("}})");
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+using ConsumerChildrenProxy = testsupport::StandInProxy<ConsumerChildren>;
+
+// Recording actions under the names the configurations give them.
+template <const char* Name, bool Throws> class RecordingAction : public plugins::AlertLogger {
+public:
+    static plugins::AlertLogger* create() { return new RecordingAction(); }
+    static std::string Type() { return Name; }
+    int EventLog(std::string message, const json::Object&, json::Object&) override
+    {
+        actionRuns().push_back(std::string(Name) + ":" + message);
+        if (Throws) {
+            throw std::runtime_error("action failed");
+        }
+        return 0;
+    }
+};
+
+constexpr char kFirst[] = "first";
+constexpr char kMail[] = "mailprobe";
+constexpr char kLast[] = "last";
+constexpr char kThrowing[] = "throwing";
+plugins::EventLoggerRegistration<RecordingAction<kFirst, false>> s_first;
+plugins::EventLoggerRegistration<RecordingAction<kMail, false>> s_mail;
+plugins::EventLoggerRegistration<RecordingAction<kLast, false>> s_last;
+plugins::EventLoggerRegistration<RecordingAction<kThrowing, true>> s_throwing;
+
+class ConsumerChildrenEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
+        ConsumerChildrenProxy probe(hubrex);
+        for (const RestApi& api : probe.getSupportedRestApis()) {
+            hubrex->registerPluginProxys(api, new ConsumerChildrenProxy(hubrex));
+        }
+    }
+};
+
+::testing::Environment* const s_children =
+    ::testing::AddGlobalTestEnvironment(new ConsumerChildrenEnvironment);
+
+int failingControllerInfo(std::uint32_t, void*, const char*, const char*)
+{
+    return 4;
+}
+
+class EventConsumerHandlingTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        testsupport::processHome().write("conf/languages/en-US/alertparam.ini", "EVENT_CODE=Code\n");
+        plugins::AlertSpecification::get_instance().loadAlertParamLoc();
+    }
+    static void TearDownTestSuite() { plugins::AlertSpecification::get_instance().unloadKeyValueData(); }
+
+    void SetUp() override
+    {
+        childCalls().clear();
+        actionRuns().clear();
+        m_table.getControllerInfo = &failingControllerInfo;
+        m_command.reset(launcher::Hubrex::get_instance()->getDummyHTTPCommand());
+        m_proxy = std::make_unique<plugins::EventConsumerPluginProxy>(launcher::Hubrex::get_instance());
+        m_consumer = std::make_unique<plugins::EventConsumerPlugin>(m_command.get(), m_proxy.get());
+    }
+
+    static json::Object event(int typeId, const std::string& severity, const std::string& actions,
+                              int controllerId = 0)
+    {
+        return parse(
+            R"({"properties": {"typeId": )" + std::to_string(typeId) + R"(, "severity": ")" + severity +
+            R"(", "systemId": "remote-7", "controllerId": )" + std::to_string(controllerId) +
+            R"(, "sequenceNumber": 5, "isPersistent": true, "message": "Drive failed", "actions": )" +
+            actions + "}}");
+    }
+
+    _COMMAND_HELPER_INFO m_table{};
+    plugins::support::ScopedCommandTable m_scopedTable{&m_table};
+    std::unique_ptr<HTTPCommand> m_command;
+    std::unique_ptr<plugins::EventConsumerPluginProxy> m_proxy;
+    std::unique_ptr<plugins::EventConsumerPlugin> m_consumer;
+};
+
+TEST_F(EventConsumerHandlingTest, DropsInternalTypesAndSeveritiesWithoutRank)
+{
+    struct Case {
+        int typeId;
+        const char* severity;
+        bool handled;
+    };
+    const Case cases[] = {{20001, "INFO", false},   {20009, "FATAL", false}, {20000, "INFO", true},
+                          {20010, "WARNING", true}, {7, "PROGRESS", false},  {7, "info", false},
+                          {7, "CRITICAL", true}};
+    for (const Case& row : cases) {
+        SCOPED_TRACE(std::to_string(row.typeId) + " " + row.severity);
+        childCalls().clear();
+        actionRuns().clear();
+        m_consumer->handleEvent(event(row.typeId, row.severity, R"([{"name": "first"}])"));
+        EXPECT_EQ(row.handled, !childCalls().empty());
+        EXPECT_EQ(row.handled ? 1u : 0u, actionRuns().size());
+    }
+}
+
+TEST_F(EventConsumerHandlingTest, EachActionStartsFromTheMessageAndEmailAddsItsDetails)
+{
+    eventdoctest::LogSince log;
+    m_consumer->handleEvent(event(114, "WARNING",
+                                  R"([{"name": "first"}, {"name": "unknown"}, {"name": "unregistered"},)"
+                                  R"( {"name": "mailprobe"}, {"name": "last"}])"));
+    ASSERT_EQ(3u, actionRuns().size());
+    EXPECT_EQ("first:Drive failed", actionRuns()[0]);
+    EXPECT_EQ("mailprobe:Drive failed\nCode: 114\nSEVERITY: WARNING\n\n\nIMAGE_DETAILS---\n",
+              actionRuns()[1]);
+    EXPECT_EQ("last:Drive failed", actionRuns()[2]);
+    EXPECT_TRUE(log.contains("internal error getting alert configuration"));
+}
+
+TEST_F(EventConsumerHandlingTest, AnEmailActionWithoutACommandTableDoesNotRun)
+{
+    plugins::support::ScopedCommandTable none(nullptr);
+    m_consumer->handleEvent(event(114, "WARNING", R"([{"name": "mailprobe"}, {"name": "last"}])"));
+    ASSERT_EQ(1u, actionRuns().size());
+    EXPECT_EQ("last:Drive failed", actionRuns()[0]);
+}
+
+TEST_F(EventConsumerHandlingTest, AFailingActionSkipsTheRestOfItsEventOnly)
+{
+    eventdoctest::LogSince log;
+    m_consumer->handleEvent(event(114, "WARNING", R"([{"name": "throwing"}, {"name": "last"}])"));
+    m_consumer->handleEvent(event(115, "WARNING", R"([{"name": "last"}])"));
+    EXPECT_EQ((std::vector<std::string>{"throwing:Drive failed", "last:Drive failed"}), actionRuns());
+    EXPECT_TRUE(log.contains("Exception during handle an event: 114"));
+}
+
+TEST_F(EventConsumerHandlingTest, AControllerMissingFromTheListIsNotStoredButItsActionsRun)
+{
+    m_consumer->handleEvent(event(114, "WARNING", R"([{"name": "last"}])", 3));
+    EXPECT_EQ(1u, actionRuns().size());
+    // Only the controller-list request of step 3; no events-file request follows.
+    EXPECT_EQ(1, std::count_if(childCalls().begin(), childCalls().end(), [](const std::string& uri) {
+                  return uri.find("sasAddresses") != std::string::npos;
+              }));
+}
+
+} // namespace
