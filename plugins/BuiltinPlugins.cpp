@@ -14,6 +14,7 @@
 #include "plugins/controller/ControllerPluginProxy.h"
 #include "plugins/controller/ControllersPluginProxy.h"
 #include "plugins/controlleroperations/ControllerOperationsPluginProxy.h"
+#include "plugins/virtualdriveoperations/VirtualDriveOperationsPluginProxy.h"
 #include "plugins/drivegroup/DriveGroupHelperProxy.h"
 #include "plugins/enclosure/EnclosurePluginProxy.h"
 #include "plugins/enclosure/EnclosuresPluginProxy.h"
@@ -81,6 +82,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<LogicalDrivePluginProxy> logicalDrive;
     static PluginRegistration<LogicalDrivesPluginProxy> logicalDrives;
     static PluginRegistration<ControllerOperationsPluginProxy> controllerOperations;
+    static PluginRegistration<VirtualDriveOperationsPluginProxy> virtualDriveOperations;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

@@ -1,0 +1,63 @@
+#include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
+
+#include "utils/Logger.h"
+
+namespace plugins {
+
+using Status = http::HTTPCommand::HTTPStatus_;
+
+VirtualDriveOperationsPlugin::VirtualDriveOperationsPlugin(http::HTTPCommand* command,
+                                                           const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::VirtualDriveOperationsPlugin::VirtualDriveOperationsPlugin");
+    bindRoutes(this, routes());
+}
+
+VirtualDriveOperationsPlugin::~VirtualDriveOperationsPlugin()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::VirtualDriveOperationsPlugin::~VirtualDriveOperationsPlugin");
+}
+
+// Operations without a handler yet answer as the framework does for an
+// unbound route.
+const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::routes()
+{
+    using http::RestApi;
+    using P = VirtualDriveOperationsPlugin;
+    static const std::string o =
+        "/servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations";
+    static const RouteTable<P> table = {
+        {RestApi::GET, o + "/DELETE", true, &P::getVirtualDriveDeleteOp},
+        {RestApi::POST, o + "/DELETE", true, &P::deleteVirtualDriveOp},
+        {RestApi::GET, o + "/LOCATE", true, nullptr},
+        {RestApi::POST, o + "/LOCATE", true, nullptr},
+        {RestApi::GET, o + "/CONSISTENCY-CHECK", true, nullptr},
+        {RestApi::POST, o + "/CONSISTENCY-CHECK", true, nullptr},
+        {RestApi::GET, o + "/INITIALIZATION", true, nullptr},
+        {RestApi::POST, o + "/INITIALIZATION", true, nullptr},
+        {RestApi::GET, o + "/BACKGROUND-CONSISTENCY-CHECK", true, nullptr},
+        {RestApi::POST, o + "/BACKGROUND-CONSISTENCY-CHECK", true, nullptr},
+        {RestApi::GET, o + "/ERASE", true, nullptr},
+        {RestApi::POST, o + "/ERASE", true, nullptr},
+        {RestApi::GET, o + "/EXPANSION", true, nullptr},
+        {RestApi::POST, o + "/EXPANSION", true, nullptr},
+        {RestApi::GET, o + "/TORVANE", true, nullptr},
+        {RestApi::POST, o + "/TORVANE", true, nullptr},
+        {RestApi::GET, o, true, nullptr},
+        {RestApi::GET, o + "/MODIFY", true, nullptr},
+        {RestApi::GET, o + "/HIDE", true, &P::getVDHideOperation},
+        {RestApi::POST, o + "/HIDE", true, &P::postVDHideOperation},
+    };
+    return table;
+}
+
+Status VirtualDriveOperationsPlugin::frame(const vdops::FramePolicy& policy, const ParameterMap& params,
+                                           json::Object& response, const vdops::FrameBody& body) const
+{
+    return vdops::runFrame(*getHTTPCommand(), policy, params, response, body);
+}
+
+} // namespace plugins

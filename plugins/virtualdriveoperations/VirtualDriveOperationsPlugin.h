@@ -1,0 +1,42 @@
+#pragma once
+
+// The operations of one virtual drive under
+// "/servers/{server_id}/controllers/{controller_id}/virtualdrives/{virtualdrive_id}/operations":
+// each GET answers an operation descriptor (VirtualDriveDescriptor.h), each
+// POST runs one action of it. Every handler runs in the frame of
+// VirtualDriveFrame.h.
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RouteTable.h"
+#include "plugins/virtualdriveoperations/VirtualDriveFrame.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+
+class HUBREX_EXPORT VirtualDriveOperationsPlugin : public BasePlugin {
+public:
+    VirtualDriveOperationsPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
+    ~VirtualDriveOperationsPlugin() override;
+
+    static const RouteTable<VirtualDriveOperationsPlugin>& routes();
+
+    using Status = http::HTTPCommand::HTTPStatus_;
+
+    // DELETE
+    Status getVirtualDriveDeleteOp(const ParameterMap& params, const json::Object& request,
+                                   json::Object& response);
+    Status deleteVirtualDriveOp(const ParameterMap& params, const json::Object& request,
+                                json::Object& response);
+    // HIDE
+    Status getVDHideOperation(const ParameterMap& params, const json::Object& request,
+                              json::Object& response);
+    Status postVDHideOperation(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
+
+private:
+    Status frame(const vdops::FramePolicy& policy, const ParameterMap& params, json::Object& response,
+                 const vdops::FrameBody& body) const;
+};
+
+} // namespace plugins

@@ -1,0 +1,12 @@
+# The virtual-drive operations plugin: the operations of one virtual drive,
+# their descriptors and progress; part of libHubrex.
+target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DeleteOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HideOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDescriptor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveFrame.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationsPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationsPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePredicates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveProgress.cpp
+)

@@ -1,0 +1,302 @@
+// The operations of one virtual drive end to end: the real program behind
+// nginx, the repository over the controller simulator (fixtures/
+// virtualdrive-changes-hardware.json: a Brimlok controller whose drive 0
+// holds the host's operating system), with a full-access and a read-only
+// session. Each test works on drives no other test of this program changes.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+namespace {
+
+using e2e::HttpResponse;
+using e2e::memberNames;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+
+const std::string C = "/servers/0/controllers/0";
+const char* const DELETE_COMMAND = "dcmd=0x03090000";
+const char* const HIDE_COMMAND = "dcmd=0x03040020";
+const char* const UNHIDE_COMMAND = "dcmd=0x03040030";
+
+std::string operation(int targetId, const std::string& name)
+{
+    return C + "/virtualdrives/" + std::to_string(targetId) + "/operations/" + name;
+}
+
+class VirtualDriveOperationsE2E : public e2e::SimulatedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        char dir[] = "/tmp/orvik-vdops-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        s_dir = dir;
+        s_socket = s_dir + "/sim.sock";
+        s_trace = s_dir + "/trace.txt";
+        e2e::ServerOptions options = sessionOptions();
+        options.files["conf/drovexsim.json"] =
+            std::string(ORVIK_E2E_FIXTURES) + "/virtualdrive-changes-hardware.json";
+        options.environment["DROVEX_SIM_TRACE"] = s_trace;
+        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
+        startServer(options);
+    }
+    static void TearDownTestSuite()
+    {
+        SimulatedSessionsTest::TearDownTestSuite();
+        std::remove(s_trace.c_str());
+        std::remove(s_socket.c_str());
+        ::rmdir(s_dir.c_str());
+    }
+
+    static int control(const std::string& line)
+    {
+        return e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
+    }
+
+    // Trace lines holding `text`.
+    static std::size_t traced(const std::string& text)
+    {
+        std::size_t count = 0;
+        std::istringstream lines(e2e::readFile(s_trace));
+        for (std::string line; std::getline(lines, line);) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
+    // The trace lines holding `text`.
+    static std::string tracedLines(const std::string& text)
+    {
+        std::string found;
+        std::istringstream lines(e2e::readFile(s_trace));
+        for (std::string line; std::getline(lines, line);) {
+            found += line.find(text) != std::string::npos ? line + "\n" : "";
+        }
+        return found;
+    }
+
+    // Reads until `seen` holds, at most 50 times.
+    static bool eventually(const std::function<bool()>& seen)
+    {
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            if (seen()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
+    static void expectStatus(const HttpResponse& answer, int http, double code)
+    {
+        EXPECT_EQ(http, answer.status) << answer.body;
+        if (answer.body.empty()) {
+            ADD_FAILURE() << "no body";
+            return;
+        }
+        json::Object body = parse(answer);
+        EXPECT_EQ(code, numberOf(body["status"][0]["code"])) << answer.body;
+    }
+
+    // "isAllowed" of the descriptor as "tf" letters.
+    static std::string allowed(const HttpResponse& answer)
+    {
+        json::Object body = parse(answer);
+        const json::Array& flags = body["value"]["properties"]["isAllowed"];
+        std::string letters;
+        for (const auto& flag : flags) {
+            letters += static_cast<const json::Boolean&>(flag).Value() ? 't' : 'f';
+        }
+        return letters;
+    }
+
+    static std::string s_dir;
+    static std::string s_socket;
+    static std::string s_trace;
+};
+
+std::string VirtualDriveOperationsE2E::s_dir;
+std::string VirtualDriveOperationsE2E::s_socket;
+std::string VirtualDriveOperationsE2E::s_trace;
+
+TEST_F(VirtualDriveOperationsE2E, FrameRefusesBadIdentifiersBeforeAnyCommand)
+{
+    const std::size_t reads = traced("dcmd=0x03020000");
+    struct Case {
+        std::string path;
+        int http;
+    } cases[] = {
+        {C + "/virtualdrives/256/operations/DELETE", 404},
+        {C + "/virtualdrives/1a/operations/DELETE", 404},
+        {"/servers/0/controllers/-1/virtualdrives/2/operations/HIDE", 404},
+        {C + "/virtualdrives/99999999999/operations/HIDE", 404},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        expectStatus(full("GET", c.path), c.http, 69633);
+    }
+    EXPECT_EQ(reads, traced("dcmd=0x03020000"));
+    // A read-only POST is refused before its path is looked at.
+    expectStatus(readOnly("POST", C + "/virtualdrives/1a/operations/DELETE", R"({"action":"START"})"), 403,
+                 5062);
+}
+
+TEST_F(VirtualDriveOperationsE2E, DeleteDescriptorForBothSessions)
+{
+    const std::string path = operation(2, "DELETE");
+    HttpResponse answer = full("GET", path);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    EXPECT_EQ((std::vector<std::string>{"status", "value"}), memberNames(body));
+    json::Object value = body["value"];
+    EXPECT_EQ((std::vector<std::string>{"self", "upon", "properties", "parameters"}), memberNames(value));
+    EXPECT_EQ("OPERATION", textOf(value["self"]["type"]));
+    EXPECT_EQ("VIRTUAL-DRIVE", textOf(value["upon"]["type"]));
+    EXPECT_NE(std::string::npos, textOf(value["self"]["uri"]).find("/operations/DELETE"));
+    EXPECT_EQ(textOf(value["self"]["uri"]).substr(0, textOf(value["self"]["uri"]).find("/operations/DELETE")),
+              textOf(value["upon"]["uri"]));
+    json::Object properties = value["properties"];
+    EXPECT_EQ((std::vector<std::string>{"type", "subType", "action", "isAllowed", "isRebootRequired",
+                                        "isProgressAvailable", "state"}),
+              memberNames(properties));
+    EXPECT_EQ("DELETE", textOf(properties["type"]));
+    EXPECT_EQ("NONE", textOf(properties["state"]));
+    EXPECT_EQ("t", allowed(answer));
+    EXPECT_FALSE(static_cast<const json::Boolean&>(value["parameters"]["isDestructive"]).Value());
+
+    answer = readOnly("GET", path);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ("f", allowed(answer));
+    body = parse(answer);
+    json::Object readOnlyValue = body["value"];
+    EXPECT_EQ((std::vector<std::string>{"self", "upon", "properties"}), memberNames(readOnlyValue));
+}
+
+TEST_F(VirtualDriveOperationsE2E, DeleteRefusesWhatItMustNotDelete)
+{
+    const std::size_t deletes = traced(DELETE_COMMAND);
+    // The read-only session.
+    expectStatus(readOnly("POST", operation(3, "DELETE"), R"({"action":"START"})"), 403, 5062);
+    // An action other than "START".
+    expectStatus(full("POST", operation(3, "DELETE"), R"({"action":"start"})"), 400, 5065);
+    // The operating-system drive without confirmation, with a false one and
+    // with a text in place of the boolean.
+    for (const char* body :
+         {R"({"action":"START","parameters":{"purgeCache":true}})",
+          R"({"action":"START","parameters":{"isDestructive":false,"purgeCache":true}})",
+          R"({"action":"START","parameters":{"isDestructive":"true","purgeCache":true}})"}) {
+        SCOPED_TRACE(body);
+        HttpResponse answer = full("POST", operation(0, "DELETE"), body);
+        expectStatus(answer, 400, 5054);
+        EXPECT_NE(std::string::npos,
+                  answer.body.find("This is an OS Drive. Virtual Drive cannot be deleted"));
+    }
+    // A drive whose operating-system check cannot be made counts as the
+    // operating-system drive.
+    ASSERT_EQ(0, control("fail 0 1/12 3 count=1"));
+    expectStatus(
+        full("POST", operation(3, "DELETE"), R"({"action":"START","parameters":{"purgeCache":true}})"), 400,
+        5054);
+    // On a Brimlok controller "purgeCache" is required.
+    EXPECT_EQ(400, full("POST", operation(3, "DELETE"), R"({"action":"START"})").status);
+    EXPECT_EQ(deletes, traced(DELETE_COMMAND)) << tracedLines(DELETE_COMMAND);
+    EXPECT_EQ(200, full("GET", C + "/virtualdrives/0").status);
+    EXPECT_EQ(200, full("GET", C + "/virtualdrives/3").status);
+}
+
+TEST_F(VirtualDriveOperationsE2E, DeleteWithPurgeRemovesTheDrive)
+{
+    // Drive 5 is not the operating-system drive; "isDestructive" changes nothing.
+    const HttpResponse answer =
+        full("POST", operation(5, "DELETE"), R"({"action":"START","parameters":{"purgeCache":true}})");
+    expectStatus(answer, 200, 0);
+    // The reference of drive 5 in mailbox bytes 0-3, the purge flag in byte 4.
+    const std::regex sent(std::string(DELETE_COMMAND) + ".*mbox=0500....01");
+    EXPECT_TRUE(std::regex_search(tracedLines(DELETE_COMMAND), sent)) << tracedLines(DELETE_COMMAND);
+    // (a foreign drive of the controller would import under the freed target
+    // id, so the list is asked)
+    EXPECT_TRUE(eventually([&] {
+        const HttpResponse list = full("GET", C + "/virtualdrives");
+        return list.status == 200 && list.body.find("\"flash\"") == std::string::npos;
+    }));
+}
+
+TEST_F(VirtualDriveOperationsE2E, HideAndShowAgain)
+{
+    const std::string path = operation(2, "HIDE");
+    HttpResponse answer = full("GET", path);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    json::Object value = body["value"];
+    EXPECT_EQ((std::vector<std::string>{"self", "upon", "properties"}), memberNames(value));
+    json::Object properties = value["properties"];
+    EXPECT_EQ((std::vector<std::string>{"type", "subType", "action", "isAllowed", "isRebootRequired", "state",
+                                        "isProgressAvailable"}),
+              memberNames(properties));
+    EXPECT_EQ("tf", allowed(answer));
+    EXPECT_EQ("ff", allowed(readOnly("GET", path)));
+
+    // The read-only session sends nothing.
+    const std::size_t hides = traced(HIDE_COMMAND);
+    expectStatus(readOnly("POST", path, R"({"action":"ENABLE"})"), 403, 5062);
+    expectStatus(full("POST", path, R"({"action":"enable"})"), 400, 5065);
+    EXPECT_EQ(hides, traced(HIDE_COMMAND));
+
+    expectStatus(full("POST", path, R"({"action":"ENABLE"})"), 200, 0);
+    EXPECT_EQ(hides + 1, traced(HIDE_COMMAND));
+    EXPECT_TRUE(eventually([&] { return allowed(full("GET", path)) == "ft"; }));
+
+    const std::size_t unhides = traced(UNHIDE_COMMAND);
+    expectStatus(full("POST", path, R"({"action":"DISABLE"})"), 200, 0);
+    EXPECT_EQ(unhides + 1, traced(UNHIDE_COMMAND));
+    EXPECT_TRUE(eventually([&] { return allowed(full("GET", path)) == "tf"; }));
+}
+
+TEST_F(VirtualDriveOperationsE2E, HideAnsweredWith120CountsAsDone)
+{
+    ASSERT_EQ(0, control("fail 0 0x03040020 120 count=1"));
+    const HttpResponse answer = full("POST", operation(1, "HIDE"), R"({"action":"ENABLE"})");
+    EXPECT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    EXPECT_NE(0, numberOf(body["status"][0]["code"])) << answer.body;
+    // Unhiding answered with 120 is a failure.
+    ASSERT_EQ(0, control("fail 0 0x03040030 120 count=1"));
+    EXPECT_EQ(500, full("POST", operation(1, "HIDE"), R"({"action":"DISABLE"})").status);
+}
+
+TEST_F(VirtualDriveOperationsE2E, HideNeedsTheControllersSupport)
+{
+    ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0x5E6 bit=5 value=0"));
+    const std::size_t reads = traced("dcmd=0x03020000");
+    EXPECT_TRUE(eventually([&] { return full("GET", operation(1, "HIDE")).status == 400; }));
+    expectStatus(full("GET", operation(1, "HIDE")), 400, 5002);
+    expectStatus(full("POST", operation(1, "HIDE"), R"({"action":"ENABLE"})"), 400, 5002);
+    EXPECT_EQ(reads, traced("dcmd=0x03020000"));
+    // Removed, then written again with the controller's own value, which
+    // raises the event that makes the repository read it again.
+    ASSERT_EQ(0, control("overrides 0 remove 1"));
+    ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0x5E6 bit=5 value=1"));
+    EXPECT_TRUE(eventually([&] { return full("GET", operation(1, "HIDE")).status == 200; }))
+        << full("GET", operation(1, "HIDE")).body;
+}
+
+} // namespace
