@@ -2,6 +2,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
 
@@ -33,25 +34,6 @@ bool deleteAllowed(const drovex::ConstRecord& ldInfo, bool fullAccess)
         return false;
     }
     return fullAccess && ldInfo.get(drovex::ldinfo::kAllowDelete) != 0;
-}
-
-// "parameters"."isDestructive" when it is a boolean; false otherwise. A
-// "parameters" that is no object throws.
-bool destructiveConfirmed(const json::Object& request)
-{
-    if (request.Find(JC::PARAMETERS) == request.end()) {
-        return false;
-    }
-    const json::Object& parameters = request[JC::PARAMETERS];
-    const auto member = parameters.Find(JC::IS_DESTRUCTIVE);
-    if (member == parameters.end()) {
-        return false;
-    }
-    if (!member->element.Is<json::Boolean>()) {
-        return false;
-    }
-    const json::Boolean& flag = member->element;
-    return flag.Value();
 }
 
 } // namespace
@@ -102,7 +84,7 @@ Status VirtualDriveOperationsPlugin::deleteVirtualDriveOp(const ParameterMap& pa
         if (action.Value() != JC::ACTION_START) {
             return reply.invalidRequestBodyParameter();
         }
-        const bool destructive = destructiveConfirmed(request);
+        const bool destructive = vdops::destructiveConfirmed(request);
         if (vdops::holdsOperatingSystem(r) && !destructive) {
             return reply.osVirtualDriveNotConfirmed("Virtual Drive cannot be deleted");
         }

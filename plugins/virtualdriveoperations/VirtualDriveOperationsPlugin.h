@@ -28,6 +28,11 @@ public:
                                    json::Object& response);
     Status deleteVirtualDriveOp(const ParameterMap& params, const json::Object& request,
                                 json::Object& response);
+    // ERASE
+    Status getVirtualDriveSecureErase(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+    Status postVirtualDriveSecureErase(const ParameterMap& params, const json::Object& request,
+                                       json::Object& response);
     // HIDE
     Status getVDHideOperation(const ParameterMap& params, const json::Object& request,
                               json::Object& response);

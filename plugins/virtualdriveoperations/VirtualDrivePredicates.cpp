@@ -5,7 +5,9 @@
 #include "plugins/support/CommandTable.h"
 
 #include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/LogicalDrive.h"
 #include "utils/Logger.h"
 
@@ -34,6 +36,16 @@ int readCtrlInfo(const VirtualDriveRequest& request, std::vector<std::uint8_t>& 
     ctrlInfo.assign(drovex::ctrlinfo::kSize, 0);
     return request.table().getControllerInfo(request.controllerId, ctrlInfo.data(), request.server(),
                                              request.session());
+}
+
+int readPointInTime(const VirtualDriveRequest& request, bool& pointInTime)
+{
+    std::vector<std::uint8_t> ctrlInfo;
+    const int status = readCtrlInfo(request, ctrlInfo);
+    pointInTime =
+        status == 0 && drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size())
+                               .get(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress) != 0;
+    return status;
 }
 
 bool holdsOperatingSystem(const VirtualDriveRequest& request)

@@ -22,6 +22,10 @@ int readLdInfo(const VirtualDriveRequest& request, std::vector<std::uint8_t>& ld
 // Slot 2: the controller's CtrlInfo record (zeroed first); returns the status.
 int readCtrlInfo(const VirtualDriveRequest& request, std::vector<std::uint8_t>& ctrlInfo);
 
+// Slot 2: whether the controller reports point-in-time progress
+// (adapterOperations2 bit 21); returns the status of the read.
+int readPointInTime(const VirtualDriveRequest& request, bool& pointInTime);
+
 // True when the drive holds the operating system, and also when that could
 // not be checked (a failed read of slot 105 or 106); the reason is logged.
 bool holdsOperatingSystem(const VirtualDriveRequest& request);

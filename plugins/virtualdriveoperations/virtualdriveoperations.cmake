@@ -2,7 +2,9 @@
 # their descriptors and progress; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DeleteOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EraseOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HideOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RequestBody.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationsPlugin.cpp

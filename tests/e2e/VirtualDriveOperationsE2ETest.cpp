@@ -300,3 +300,50 @@ TEST_F(VirtualDriveOperationsE2E, HideNeedsTheControllersSupport)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VirtualDriveOperationsE2E, EraseStartsAdvancesAndStops)
+{
+    const std::string path = operation(2, "ERASE");
+    HttpResponse answer = full("GET", path);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    json::Object value = body["value"];
+    EXPECT_EQ((std::vector<std::string>{"self", "upon", "parameters", "properties"}), memberNames(value));
+    EXPECT_EQ("NOT-RUNNING", textOf(value["properties"]["state"]));
+    EXPECT_EQ("tf", allowed(answer));
+    EXPECT_EQ("ff", allowed(readOnly("GET", path)));
+
+    const std::size_t starts = traced("dcmd=0x03130100");
+    expectStatus(readOnly("POST", path, R"({"action":"START","parameters":{"eraseType":"SIMPLE"}})"), 403,
+                 5062);
+    expectStatus(full("POST", path, R"({"action":"start"})"), 400, 5002);
+    expectStatus(full("POST", path, R"({"action":"START"})"), 400, 5002);
+    expectStatus(full("POST", path, R"({"action":"START","parameters":{"eraseType":"simple"}})"), 400, 5002);
+    // The operating-system drive, unconfirmed.
+    expectStatus(
+        full("POST", operation(0, "ERASE"), R"({"action":"START","parameters":{"eraseType":"SIMPLE"}})"), 400,
+        5054);
+    // A drive whose operating-system check fails counts as that drive.
+    ASSERT_EQ(0, control("fail 0 1/12 3 count=1"));
+    expectStatus(full("POST", path, R"({"action":"START","parameters":{"eraseType":"NORMAL"}})"), 400, 5054);
+    EXPECT_EQ(starts, traced("dcmd=0x03130100"));
+
+    expectStatus(full("POST", path, R"({"action":"START","parameters":{"eraseType":"THOROUGH"}})"), 200, 0);
+    // Target id 2 in byte 0, erase type 2 in byte 4, delete-after-erase 0 in byte 7.
+    EXPECT_TRUE(std::regex_search(tracedLines("dcmd=0x03130100"), std::regex("mbox=0200....02....00")))
+        << tracedLines("dcmd=0x03130100");
+    ASSERT_EQ(0, control("tick 3"));
+    ASSERT_TRUE(eventually([&] {
+        const HttpResponse running = full("GET", path);
+        return running.body.find("\"ONGOING\"") != std::string::npos &&
+               running.body.find("\"percentage\"") != std::string::npos;
+    })) << full("GET", path).body;
+
+    expectStatus(full("POST", path, R"({"action":"STOP"})"), 200, 0);
+    EXPECT_TRUE(
+        eventually([&] { return full("GET", path).body.find("\"NOT-RUNNING\"") != std::string::npos; }));
+}
+
+} // namespace
