@@ -28,6 +28,21 @@ public:
                                    json::Object& response);
     Status deleteVirtualDriveOp(const ParameterMap& params, const json::Object& request,
                                 json::Object& response);
+    // CONSISTENCY-CHECK
+    Status getCosistencyCheckOp(const ParameterMap& params, const json::Object& request,
+                                json::Object& response);
+    Status setCosistencyCheckOp(const ParameterMap& params, const json::Object& request,
+                                json::Object& response);
+    // INITIALIZATION
+    Status getVirtualDriveInitOp(const ParameterMap& params, const json::Object& request,
+                                 json::Object& response);
+    Status setVirtualDriveInitOp(const ParameterMap& params, const json::Object& request,
+                                 json::Object& response);
+    // BACKGROUND-CONSISTENCY-CHECK
+    Status getVirtualDriveBGInitOp(const ParameterMap& params, const json::Object& request,
+                                   json::Object& response);
+    Status setVirtualDriveBGInitOp(const ParameterMap& params, const json::Object& request,
+                                   json::Object& response);
     // ERASE
     Status getVirtualDriveSecureErase(const ParameterMap& params, const json::Object& request,
                                       json::Object& response);

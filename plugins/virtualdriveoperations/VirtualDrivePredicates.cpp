@@ -4,12 +4,15 @@
 #include "plugins/controlleroperations/MaintenancePredicates.h"
 #include "plugins/support/CommandTable.h"
 
+#include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/LogicalDrive.h"
+#include "utils/Exceptions.h"
 #include "utils/Logger.h"
+#include "json/Elements.h"
 
 namespace plugins {
 namespace vdops {
@@ -90,6 +93,27 @@ bool softwareRaidController(const VirtualDriveRequest& request)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VirtualDriveOperationsPlugin::isYGVController");
     return predicatesOf(request).softwareRaid();
+}
+
+ControllerFacts controllerFacts(const VirtualDriveRequest& request)
+{
+    return {[&request]() { return controllerGeneration(request); },
+            [&request]() { return softwareRaidController(request); }};
+}
+
+std::uint16_t sequenceOf(const std::vector<std::uint8_t>& ldInfo)
+{
+    return static_cast<std::uint16_t>(
+        drovex::ConstRecord(ldInfo.data(), ldInfo.size()).get(drovex::ldinfo::kSequence));
+}
+
+std::string requiredAction(const json::Object& request)
+{
+    if (request.Find(constants::JsonConstants::ACTION) == request.end()) {
+        throw utils::InputException(__FILE__, __LINE__, "Invalid input, node action not found");
+    }
+    const json::String& action = request[constants::JsonConstants::ACTION];
+    return action.Value();
 }
 
 } // namespace vdops

@@ -8,7 +8,10 @@
 // operating-system one, which a destructive operation must not take for a
 // "no" (see holdsOperatingSystem).
 
+#include "plugins/virtualdriveoperations/OperationRules.h"
 #include "plugins/virtualdriveoperations/VirtualDriveFrame.h"
+
+#include "json/Object.h"
 
 #include <cstdint>
 #include <string>
@@ -38,6 +41,16 @@ bool associatedToCache(const VirtualDriveRequest& request);
 
 // Slot 2: the controller's product name is one of the software-RAID products.
 bool softwareRaidController(const VirtualDriveRequest& request);
+
+// The controller facts of the request's controller, each read when asked.
+ControllerFacts controllerFacts(const VirtualDriveRequest& request);
+
+// The sequence number of the drive's reference (LDInfo bytes 2-3).
+std::uint16_t sequenceOf(const std::vector<std::uint8_t>& ldInfo);
+
+// Reads "action" strictly; a body without it throws InputException (400,
+// code 2) "Invalid input, node action not found".
+std::string requiredAction(const json::Object& request);
 
 } // namespace vdops
 } // namespace plugins

@@ -1,9 +1,12 @@
 # The virtual-drive operations plugin: the operations of one virtual drive,
 # their descriptors and progress; part of libHubrex.
 target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ConsistencyCheckOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeleteOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EraseOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HideOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InitializationOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperationRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestBody.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveFrame.cpp

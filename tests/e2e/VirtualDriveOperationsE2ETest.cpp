@@ -347,3 +347,127 @@ TEST_F(VirtualDriveOperationsE2E, EraseStartsAdvancesAndStops)
 }
 
 } // namespace
+
+namespace {
+
+// The descriptor's "state" and "isAllowed" as "STATE tfft".
+std::string stateAndAllowed(const HttpResponse& answer)
+{
+    if (answer.status != 200) {
+        return "HTTP " + std::to_string(answer.status);
+    }
+    json::Object body = parse(answer);
+    const json::Array& flags = body["value"]["properties"]["isAllowed"];
+    std::string letters;
+    for (const auto& flag : flags) {
+        letters += static_cast<const json::Boolean&>(flag).Value() ? 't' : 'f';
+    }
+    return textOf(body["value"]["properties"]["state"]) + " " + letters;
+}
+
+TEST_F(VirtualDriveOperationsE2E, ConsistencyCheckRunsPausesResumesAndStops)
+{
+    const std::string path = operation(4, "CONSISTENCY-CHECK");
+    EXPECT_EQ("NOT-RUNNING tfff", stateAndAllowed(full("GET", path)));
+    EXPECT_EQ("NOT-RUNNING ffff", stateAndAllowed(readOnly("GET", path)));
+    const std::size_t starts = traced("dcmd=0x03050100");
+    expectStatus(readOnly("POST", path, R"({"action":"START"})"), 403, 5062);
+    // Actions the drive's state does not support.
+    expectStatus(full("POST", path, R"({"action":"RESUME"})"), 500, 69636);
+    expectStatus(full("POST", path, R"({"action":"STOP"})"), 500, 69636);
+    // An unknown action sends nothing and succeeds.
+    expectStatus(full("POST", path, R"({"action":"start"})"), 200, 0);
+    EXPECT_EQ(starts, traced("dcmd=0x03050100"));
+
+    expectStatus(full("POST", path, R"({"action":"START"})"), 200, 0);
+    EXPECT_TRUE(std::regex_search(tracedLines("dcmd=0x03050100"), std::regex("mbox=0400")))
+        << tracedLines("dcmd=0x03050100");
+    ASSERT_EQ(0, control("tick 2"));
+    ASSERT_TRUE(eventually([&] { return stateAndAllowed(full("GET", path)) == "ONGOING fttf"; }))
+        << full("GET", path).body;
+    HttpResponse answer = full("GET", path);
+    json::Object body = parse(answer);
+    json::Object progress = body["value"]["properties"]["progress"];
+    EXPECT_GT(numberOf(progress["percentage"]["value"]), 0) << answer.body;
+    expectStatus(full("POST", path, R"({"action":"START"})"), 500, 69636);
+
+    expectStatus(full("POST", path, R"({"action":"PAUSE"})"), 200, 0);
+    EXPECT_TRUE(std::regex_search(tracedLines("dcmd=0x03120200"), std::regex("mbox=0400....00")))
+        << tracedLines("dcmd=0x03120200");
+    ASSERT_TRUE(eventually([&] { return stateAndAllowed(full("GET", path)) == "PAUSED ftft"; }))
+        << full("GET", path).body;
+    expectStatus(full("POST", path, R"({"action":"RESUME"})"), 200, 0);
+    ASSERT_TRUE(eventually([&] { return stateAndAllowed(full("GET", path)) == "ONGOING fttf"; }))
+        << full("GET", path).body;
+    expectStatus(full("POST", path, R"({"action":"STOP"})"), 200, 0);
+    EXPECT_TRUE(eventually([&] { return stateAndAllowed(full("GET", path)) == "NOT-RUNNING tfff"; }))
+        << full("GET", path).body;
+}
+
+TEST_F(VirtualDriveOperationsE2E, InitializationStartsOnlyWhereAllowed)
+{
+    const std::string path = operation(1, "INITIALIZATION");
+    HttpResponse answer = full("GET", path);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    EXPECT_EQ((std::vector<std::string>{"value", "status"}), memberNames(body));
+    EXPECT_EQ("NOT-RUNNING tftff", stateAndAllowed(answer));
+    EXPECT_EQ("NOT-RUNNING fffff", stateAndAllowed(readOnly("GET", path)));
+
+    const std::size_t starts = traced("dcmd=0x03060100");
+    expectStatus(readOnly("POST", path, R"({"action":"FAST"})"), 403, 5062);
+    expectStatus(full("POST", path, R"({})"), 400, 2);
+    expectStatus(full("POST", operation(0, "INITIALIZATION"), R"({"action":"FAST"})"), 400, 5054);
+    expectStatus(full("POST", operation(0, "INITIALIZATION"),
+                      R"({"action":"START","parameters":{"isDestructive":"true"}})"),
+                 400, 5054);
+    ASSERT_EQ(0, control("fail 0 1/12 3 count=1"));
+    expectStatus(full("POST", path, R"({"action":"FAST"})"), 400, 5054);
+    EXPECT_EQ(starts, traced("dcmd=0x03060100"));
+
+    expectStatus(full("POST", path, R"({"action":"FAST"})"), 200, 0);
+    // Target id 1, the fast kind 0 in byte 4.
+    EXPECT_TRUE(std::regex_search(tracedLines("dcmd=0x03060100"), std::regex("mbox=0100....00")))
+        << tracedLines("dcmd=0x03060100");
+    ASSERT_EQ(0, control("tick 2"));
+    ASSERT_TRUE(eventually([&] { return stateAndAllowed(full("GET", path)) == "ONGOING ftfff"; }))
+        << full("GET", path).body;
+    expectStatus(full("POST", path, R"({"action":"STOP"})"), 200, 0);
+    EXPECT_EQ(1u, traced("dcmd=0x03060200"));
+    EXPECT_TRUE(eventually([&] { return stateAndAllowed(full("GET", path)) == "NOT-RUNNING tftff"; }))
+        << full("GET", path).body;
+}
+
+TEST_F(VirtualDriveOperationsE2E, BackgroundInitializationFromTheDrivesRecord)
+{
+    const std::string path = operation(3, "BACKGROUND-CONSISTENCY-CHECK");
+    EXPECT_EQ("NOT-RUNNING ffff", stateAndAllowed(full("GET", path)));
+    expectStatus(full("GET", C + "/virtualdrives/1a/operations/BACKGROUND-CONSISTENCY-CHECK"), 404, 5002);
+    // A running background initialization at half way, 100 seconds in.
+    ASSERT_EQ(0, control("override 0 record=ldInfo device=3 offset=264 width=4 value=2"));
+    ASSERT_EQ(0, control("override 0 record=ldInfo device=3 offset=272 width=4 value=6586368"));
+    ASSERT_TRUE(eventually([&] { return stateAndAllowed(full("GET", path)) == "ONGOING ftft"; }))
+        << full("GET", path).body;
+    EXPECT_EQ("ONGOING ffff", stateAndAllowed(readOnly("GET", path)));
+    HttpResponse answer = full("GET", path);
+    json::Object body = parse(answer);
+    json::Object progress = body["value"]["properties"]["progress"];
+    EXPECT_EQ("1", textOf(progress["elapsedTime"]["minute"])) << answer.body;
+    EXPECT_EQ("40", textOf(progress["elapsedTime"]["second"])) << answer.body;
+    EXPECT_NEAR(50.0, numberOf(progress["percentage"]["value"]), 0.01) << answer.body;
+
+    const std::size_t stops = traced("dcmd=0x03050200");
+    expectStatus(readOnly("POST", path, R"({"action":"STOP"})"), 403, 5062);
+    expectStatus(full("POST", path, R"({})"), 400, 2);
+    expectStatus(full("POST", path, R"({"action":"START"})"), 200, 0);
+    EXPECT_EQ(stops, traced("dcmd=0x03050200"));
+    // STOP of a running background initialization is the check's stop
+    // command (the simulator refuses it: no such operation runs there).
+    full("POST", path, R"({"action":"STOP"})");
+    EXPECT_EQ(stops + 1, traced("dcmd=0x03050200"));
+    // The drive's own values again.
+    ASSERT_EQ(0, control("override 0 record=ldInfo device=3 offset=264 width=4 value=0"));
+    ASSERT_EQ(0, control("override 0 record=ldInfo device=3 offset=272 width=4 value=0"));
+}
+
+} // namespace

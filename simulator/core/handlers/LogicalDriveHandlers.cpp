@@ -126,6 +126,11 @@ template <LdOp Op> std::uint16_t stop(Context& ctx, const Request& req)
 {
     std::uint16_t status = kStatusOk;
     VirtualDrive* v = vdOf(ctx, req, status, true);
+    // Stopping the consistency check also stops a running or paused
+    // background initialisation.
+    if (v != nullptr && Op == LdOp::Cc && !v->cc.active && !v->cc.paused && (v->bgi.active || v->bgi.paused)) {
+        return stopOperation(ctx, *v, LdOp::Bgi);
+    }
     return v ? stopOperation(ctx, *v, Op) : status;
 }
 
@@ -134,6 +139,11 @@ template <LdOp Op> std::uint16_t pauseResume(Context& ctx, const Request& req)
 {
     std::uint16_t status = kStatusOk;
     VirtualDrive* v = vdOf(ctx, req, status, true);
+    // The command pauses or resumes the background initialisation when no
+    // consistency check runs or is paused.
+    if (v != nullptr && Op == LdOp::Cc && !v->cc.active && !v->cc.paused && (v->bgi.active || v->bgi.paused)) {
+        return pauseOperation(ctx, *v, LdOp::Bgi, req.mbox[4] == 0);
+    }
     return v ? pauseOperation(ctx, *v, Op, req.mbox[4] == 0) : status;
 }
 
