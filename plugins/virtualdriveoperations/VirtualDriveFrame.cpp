@@ -39,8 +39,10 @@ Status checkedBody(const HTTP& command, const FramePolicy& policy, const Paramet
     VirtualDriveRequest request;
     request.target = steps::start(command);
     request.target.serverId = support::pathValue(params, support::SERVER_ID);
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-    const std::string driveText = support::pathValue(params, VIRTUAL_DRIVE_ID);
+    request.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    request.driveText = support::pathValue(params, VIRTUAL_DRIVE_ID);
+    const std::string& controllerText = request.controllerText;
+    const std::string& driveText = request.driveText;
     if (request.target.serverId.empty()) {
         return badIdentifier(policy, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }

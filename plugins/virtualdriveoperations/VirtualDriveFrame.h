@@ -35,6 +35,8 @@ using Status = http::HTTPCommand::HTTPStatus_;
 // What the frame hands a handler's own steps.
 struct VirtualDriveRequest {
     steps::HandlerTarget target; // request URI, session, server id, table
+    std::string controllerText;  // "{controller_id}" as it came
+    std::string driveText;       // "{virtualdrive_id}" as it came
     std::uint32_t controllerId = 0;
     std::uint8_t targetId = 0; // "{virtualdrive_id}"
     bool fullAccess = false;

@@ -32,8 +32,8 @@ const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::ro
     static const RouteTable<P> table = {
         {RestApi::GET, o + "/DELETE", true, &P::getVirtualDriveDeleteOp},
         {RestApi::POST, o + "/DELETE", true, &P::deleteVirtualDriveOp},
-        {RestApi::GET, o + "/LOCATE", true, nullptr},
-        {RestApi::POST, o + "/LOCATE", true, nullptr},
+        {RestApi::GET, o + "/LOCATE", true, &P::getVirtualDriveLocateOp},
+        {RestApi::POST, o + "/LOCATE", true, &P::setVirtualDriveLocateOp},
         {RestApi::GET, o + "/CONSISTENCY-CHECK", true, &P::getCosistencyCheckOp},
         {RestApi::POST, o + "/CONSISTENCY-CHECK", true, &P::setCosistencyCheckOp},
         {RestApi::GET, o + "/INITIALIZATION", true, &P::getVirtualDriveInitOp},
@@ -47,7 +47,7 @@ const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::ro
         {RestApi::GET, o + "/TORVANE", true, nullptr},
         {RestApi::POST, o + "/TORVANE", true, nullptr},
         {RestApi::GET, o, true, nullptr},
-        {RestApi::GET, o + "/MODIFY", true, nullptr},
+        {RestApi::GET, o + "/MODIFY", true, &P::getModifyOperation},
         {RestApi::GET, o + "/HIDE", true, &P::getVDHideOperation},
         {RestApi::POST, o + "/HIDE", true, &P::postVDHideOperation},
     };

@@ -28,6 +28,14 @@ public:
                                    json::Object& response);
     Status deleteVirtualDriveOp(const ParameterMap& params, const json::Object& request,
                                 json::Object& response);
+    // LOCATE
+    Status getVirtualDriveLocateOp(const ParameterMap& params, const json::Object& request,
+                                   json::Object& response);
+    Status setVirtualDriveLocateOp(const ParameterMap& params, const json::Object& request,
+                                   json::Object& response);
+    // MODIFY
+    Status getModifyOperation(const ParameterMap& params, const json::Object& request,
+                              json::Object& response);
     // CONSISTENCY-CHECK
     Status getCosistencyCheckOp(const ParameterMap& params, const json::Object& request,
                                 json::Object& response);

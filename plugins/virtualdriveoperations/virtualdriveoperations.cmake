@@ -6,6 +6,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EraseOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HideOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InitializationOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocateOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ModifyOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestBody.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDescriptor.cpp

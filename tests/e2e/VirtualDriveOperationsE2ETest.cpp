@@ -471,3 +471,57 @@ TEST_F(VirtualDriveOperationsE2E, BackgroundInitializationFromTheDrivesRecord)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VirtualDriveOperationsE2E, LocateOffersAndSendsTheLocateTime)
+{
+    const std::string path = operation(1, "LOCATE");
+    HttpResponse answer = full("GET", path);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    json::Object value = body["value"];
+    EXPECT_EQ((std::vector<std::string>{"self", "upon", "parameters", "properties"}), memberNames(value));
+    EXPECT_EQ(300, numberOf(value["parameters"]["maxLocateTimeInSec"]));
+    EXPECT_EQ("NONE tt", stateAndAllowed(answer));
+    EXPECT_EQ("NONE ff", stateAndAllowed(readOnly("GET", path)));
+
+    const std::size_t starts = traced("dcmd=0x030A0100");
+    expectStatus(readOnly("POST", path, R"({"action":"START"})"), 403, 5062);
+    expectStatus(full("POST", path, R"({"action":"BLINK"})"), 200, 0);
+    EXPECT_EQ(starts, traced("dcmd=0x030A0100"));
+    // Seconds: cut to whole ones, a time above 255 limited to 255, a
+    // negative one 0.
+    struct Case {
+        const char* body;
+        const char* mailbox;
+    } cases[] = {
+        {R"({"action":"START","parameters":{"locateTimeInSec":12.9}})", "mbox=01000C00"},
+        {R"({"action":"START","parameters":{"locateTimeInSec":300}})", "mbox=0100FF00"},
+        {R"({"action":"START","parameters":{"locateTimeInSec":-5}})", "mbox=01000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        const std::size_t sent = traced(c.mailbox);
+        expectStatus(full("POST", path, c.body), 200, 0);
+        EXPECT_EQ(sent + 1, traced(c.mailbox)) << tracedLines("dcmd=0x030A0100");
+    }
+    expectStatus(full("POST", path, R"({"action":"STOP"})"), 200, 0);
+    EXPECT_EQ(1u, traced("dcmd=0x030A0200"));
+}
+
+TEST_F(VirtualDriveOperationsE2E, ModifyOffersDisableToTheReadOnlySession)
+{
+    const std::string path = operation(1, "MODIFY");
+    HttpResponse answer = full("GET", path);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    json::Object properties = body["value"]["properties"];
+    EXPECT_EQ((std::vector<std::string>{"type", "subType", "action", "isAllowed", "isRebootRequired", "state",
+                                        "isProgressAvailable"}),
+              memberNames(properties));
+    EXPECT_EQ("NONE tf", stateAndAllowed(answer));
+    EXPECT_EQ("NONE ft", stateAndAllowed(readOnly("GET", path)));
+}
+
+} // namespace
