@@ -11,6 +11,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PathValues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Reply.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportFiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerWriteLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RepositoryBlock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UploadForm.cpp

@@ -56,6 +56,10 @@ public:
                                       json::Object& response);
     Status postVirtualDriveSecureErase(const ParameterMap& params, const json::Object& request,
                                        json::Object& response);
+    // TORVANE
+    Status getTorvaneCaching(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status postTorvaneCaching(const ParameterMap& params, const json::Object& request,
+                              json::Object& response);
     // HIDE
     Status getVDHideOperation(const ParameterMap& params, const json::Object& request,
                               json::Object& response);

@@ -10,6 +10,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ModifyOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestBody.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TorvaneOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationsPlugin.cpp

@@ -525,3 +525,69 @@ TEST_F(VirtualDriveOperationsE2E, ModifyOffersDisableToTheReadOnlySession)
 }
 
 } // namespace
+
+namespace {
+
+// The target ids of the SSD-cache list the simulator received last.
+std::string lastSscdList(const std::string& traceLines)
+{
+    const std::size_t at = traceLines.rfind("data=");
+    return at == std::string::npos ? std::string()
+                                   : traceLines.substr(at + 5, traceLines.find('\n', at) - at - 5);
+}
+
+TEST_F(VirtualDriveOperationsE2E, TorvaneAssignsAndUnassigns)
+{
+    // The controller supports SSD-cache association (ldOperations bit 16).
+    ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0x5E6 bit=0 value=1"));
+    const std::string path = operation(2, "TORVANE");
+    ASSERT_TRUE(eventually([&] { return stateAndAllowed(full("GET", path)) == "NONE tf"; }))
+        << full("GET", path).body;
+    EXPECT_EQ("NONE ft", stateAndAllowed(full("GET", operation(1, "TORVANE"))));
+    // The SSD-cache drive itself is offered nothing.
+    EXPECT_EQ("NONE ff", stateAndAllowed(full("GET", operation(4, "TORVANE"))));
+    EXPECT_EQ("NONE ff", stateAndAllowed(readOnly("GET", path)));
+
+    const std::size_t writes = traced("dcmd=0x03100100");
+    expectStatus(readOnly("POST", path, R"({"action":"ASSIGN"})"), 403, 5062);
+    expectStatus(full("POST", path, R"({"action":"assign"})"), 400, 5002);
+    expectStatus(full("POST", path, R"({})"), 400, 5002);
+    // Unassigning a drive that is not in the list writes nothing.
+    expectStatus(full("POST", path, R"({"action":"UNASSIGN"})"), 200, 0);
+    EXPECT_EQ(writes, traced("dcmd=0x03100100"));
+
+    expectStatus(full("POST", path, R"({"action":"ASSIGN"})"), 200, 0);
+    // size 14, count 3, reserved, then the cached drive 1, the cache drive 4 and drive 2.
+    EXPECT_EQ("0E00000003000000000000010402", lastSscdList(tracedLines("dcmd=0x03100100")));
+    ASSERT_TRUE(eventually([&] { return stateAndAllowed(full("GET", path)) == "NONE ft"; }))
+        << full("GET", path).body;
+    expectStatus(full("POST", path, R"({"action":"UNASSIGN"})"), 200, 0);
+    EXPECT_EQ("0D000000020000000000000104", lastSscdList(tracedLines("dcmd=0x03100100")));
+    ASSERT_TRUE(eventually([&] { return stateAndAllowed(full("GET", path)) == "NONE tf"; }));
+}
+
+TEST_F(VirtualDriveOperationsE2E, ConcurrentAssignmentsKeepEachOther)
+{
+    ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0x5E6 bit=0 value=1"));
+    for (int round = 0; round < 5; ++round) {
+        for (const char* action : {"ASSIGN", "UNASSIGN"}) {
+            const std::string body = std::string(R"({"action":")") + action + "\"}";
+            HttpResponse first;
+            HttpResponse second;
+            std::thread one([&] { first = full("POST", operation(3, "TORVANE"), body); });
+            std::thread two([&] { second = full("POST", operation(2, "TORVANE"), body); });
+            one.join();
+            two.join();
+            EXPECT_EQ(200, first.status) << first.body;
+            EXPECT_EQ(200, second.status) << second.body;
+            const std::string expected = std::string(action) == "ASSIGN" ? "NONE ft" : "NONE tf";
+            EXPECT_TRUE(eventually([&] {
+                return stateAndAllowed(full("GET", operation(3, "TORVANE"))) == expected &&
+                       stateAndAllowed(full("GET", operation(2, "TORVANE"))) == expected;
+            })) << action
+                << " round " << round;
+        }
+    }
+}
+
+} // namespace
