@@ -46,7 +46,7 @@ const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::ro
         {RestApi::POST, o + "/EXPANSION", true, nullptr},
         {RestApi::GET, o + "/TORVANE", true, &P::getTorvaneCaching},
         {RestApi::POST, o + "/TORVANE", true, &P::postTorvaneCaching},
-        {RestApi::GET, o, true, nullptr},
+        {RestApi::GET, o, true, &P::getLogicalDriveOperations},
         {RestApi::GET, o + "/MODIFY", true, &P::getModifyOperation},
         {RestApi::GET, o + "/HIDE", true, &P::getVDHideOperation},
         {RestApi::POST, o + "/HIDE", true, &P::postVDHideOperation},

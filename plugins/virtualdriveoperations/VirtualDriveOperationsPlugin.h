@@ -23,6 +23,9 @@ public:
 
     using Status = http::HTTPCommand::HTTPStatus_;
 
+    // The descriptors of all operations.
+    Status getLogicalDriveOperations(const ParameterMap& params, const json::Object& request,
+                                     json::Object& response);
     // DELETE
     Status getVirtualDriveDeleteOp(const ParameterMap& params, const json::Object& request,
                                    json::Object& response);

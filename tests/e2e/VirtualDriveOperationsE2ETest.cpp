@@ -591,3 +591,55 @@ TEST_F(VirtualDriveOperationsE2E, ConcurrentAssignmentsKeepEachOther)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VirtualDriveOperationsE2E, OperationsListGathersTheDescriptors)
+{
+    // A query is no part of the operations' URIs.
+    const std::string path = C + "/virtualdrives/1/operations?x=/a";
+    HttpResponse answer = full("GET", path);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    EXPECT_EQ((std::vector<std::string>{"status", "count", "values"}), memberNames(body));
+    const json::Array& values = body["values"];
+    std::vector<std::string> types;
+    for (const auto& value : values) {
+        json::Object descriptor = value;
+        types.push_back(textOf(descriptor["properties"]["type"]));
+        const std::string self = textOf(descriptor["self"]["uri"]);
+        EXPECT_EQ(std::string::npos, self.find('?')) << self;
+        EXPECT_NE(std::string::npos, self.find("/virtualdrives/1/operations/" + types.back())) << self;
+        EXPECT_EQ(self.substr(0, self.find("/operations/")), textOf(descriptor["upon"]["uri"]));
+    }
+    EXPECT_EQ((std::vector<std::string>{"DELETE", "ERASE", "LOCATE", "CONSISTENCY-CHECK", "INITIALIZATION",
+                                        "BACKGROUND-CONSISTENCY-CHECK", "TORVANE", "MODIFY", "HIDE"}),
+              types);
+    EXPECT_EQ(static_cast<double>(values.Size()), numberOf(body["count"]));
+
+    // The read-only session is offered nothing but MODIFY's DISABLE.
+    answer = readOnly("GET", C + "/virtualdrives/1/operations");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    body = parse(answer);
+    const json::Array& readOnlyValues = body["values"];
+    for (const auto& value : readOnlyValues) {
+        json::Object descriptor = value;
+        const std::string type = textOf(descriptor["properties"]["type"]);
+        const json::Array& flags = descriptor["properties"]["isAllowed"];
+        std::string letters;
+        for (const auto& flag : flags) {
+            letters += static_cast<const json::Boolean&>(flag).Value() ? 't' : 'f';
+        }
+        EXPECT_EQ(type == "MODIFY" ? "ft" : std::string(letters.size(), 'f'), letters) << type;
+    }
+}
+
+TEST_F(VirtualDriveOperationsE2E, OperationsListOfAnExposedDriveIsNotFound)
+{
+    ASSERT_EQ(0, control("override 0 record=ldInfo device=4 offset=52 bit=2 value=1"));
+    ASSERT_TRUE(eventually([&] { return full("GET", C + "/virtualdrives/4/operations").status == 400; }));
+    expectStatus(full("GET", C + "/virtualdrives/4/operations"), 400, 69634);
+    ASSERT_EQ(0, control("override 0 record=ldInfo device=4 offset=52 bit=2 value=0"));
+}
+
+} // namespace
