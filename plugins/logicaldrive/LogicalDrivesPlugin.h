@@ -30,6 +30,8 @@ private:
     // the local server's controller, and the drives' documents.
     Status getLogicalDrives(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status getLogicalDriveList(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getLogicalDriveOperations(const ParameterMap& params, const json::Object& request,
+                                     json::Object& response);
 };
 
 } // namespace plugins

@@ -643,3 +643,29 @@ TEST_F(VirtualDriveOperationsE2E, OperationsListOfAnExposedDriveIsNotFound)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VirtualDriveOperationsE2E, FirstOperationsListReadsSevenDescriptors)
+{
+    // A query holding "/" selects nothing of the list itself.
+    HttpResponse answer = full("GET", C + "/virtualdrives/1/operations1?q=/operations1");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    EXPECT_EQ((std::vector<std::string>{"status", "count", "operations"}), memberNames(body));
+    const json::Array& operations = body["operations"];
+    std::vector<std::string> types;
+    for (const auto& element : operations) {
+        json::Object descriptor = element;
+        types.push_back(textOf(descriptor["properties"]["type"]));
+    }
+    EXPECT_EQ((std::vector<std::string>{"DELETE", "ERASE", "LOCATE", "CONSISTENCY-CHECK", "INITIALIZATION",
+                                        "TORVANE"}),
+              types);
+    EXPECT_EQ(static_cast<double>(operations.Size()), numberOf(body["count"]));
+    answer = readOnly("GET", C + "/virtualdrives/1/operations1");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    expectStatus(full("GET", "/servers/0/controllers/1a/virtualdrives/1/operations1"), 404, 69633);
+}
+
+} // namespace
