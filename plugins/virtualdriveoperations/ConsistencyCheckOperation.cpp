@@ -52,13 +52,9 @@ Status VirtualDriveOperationsPlugin::getCosistencyCheckOp(const ParameterMap& pa
         const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
         const bool running = (record.get(ld::kProgActive) & ld::kOpCc) != 0;
         json::Object descriptor = vdops::descriptorHead(r.target.uri, CONSISTENCY_CHECK);
-        json::Object properties;
-        properties[JC::TYPE] = json::String(CONSISTENCY_CHECK);
-        properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        properties[JC::ACTION] =
-            ctrlops::texts({JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_PAUSE, JC::ACTION_RESUME});
-        properties[JC::IS_ALLOWED] =
-            ctrlops::flags(vdops::consistencyCheckAllowed(record, r.fullAccess, vdops::controllerFacts(r)));
+        json::Object properties = vdops::propertiesStart(
+            CONSISTENCY_CHECK, {JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_PAUSE, JC::ACTION_RESUME},
+            vdops::consistencyCheckAllowed(record, r.fullAccess, vdops::controllerFacts(r)));
         properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(running);
         properties[JC::STATE] = json::String(vdops::consistencyCheckState(record));
         if (running) {

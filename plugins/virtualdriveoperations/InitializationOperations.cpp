@@ -121,14 +121,9 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveInitOp(const ParameterMap& p
         // "value" stands before "status" in this answer.
         response[JC::VALUE] = json::Object();
         json::Object descriptor = vdops::descriptorHead(r.target.uri, INITIALIZATION);
-        json::Object properties;
-        properties[JC::TYPE] = json::String(INITIALIZATION);
-        properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        properties[JC::ACTION] =
-            ctrlops::texts({JC::ACTION_START, JC::ACTION_STOP, FAST, JC::ACTION_RESUME, JC::ACTION_PAUSE});
-        properties[JC::IS_ALLOWED] =
-            ctrlops::flags(vdops::initializationAllowed(record, r.fullAccess, vdops::controllerFacts(r)));
-        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false, false, false, false});
+        json::Object properties = vdops::propertiesHead(
+            INITIALIZATION, {JC::ACTION_START, JC::ACTION_STOP, FAST, JC::ACTION_RESUME, JC::ACTION_PAUSE},
+            vdops::initializationAllowed(record, r.fullAccess, vdops::controllerFacts(r)));
         addRunningState(properties, record, ld::kOpInit, pointInTime);
         descriptor[JC::PROPERTIES] = properties;
         descriptor[JC::PARAMETERS] = parameters;
@@ -179,14 +174,10 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveBGInitOp(const ParameterMap&
         const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
         logInitializationBits(record);
         json::Object descriptor = vdops::descriptorHead(r.target.uri, BACKGROUND_INITIALIZATION);
-        json::Object properties;
-        properties[JC::TYPE] = json::String(BACKGROUND_INITIALIZATION);
-        properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        properties[JC::ACTION] =
-            ctrlops::texts({JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_RESUME, JC::ACTION_PAUSE});
-        properties[JC::IS_ALLOWED] = ctrlops::flags(
+        json::Object properties = vdops::propertiesHead(
+            BACKGROUND_INITIALIZATION,
+            {JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_RESUME, JC::ACTION_PAUSE},
             vdops::backgroundInitializationAllowed(record, r.fullAccess, vdops::controllerFacts(r)));
-        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false, false, false});
         addRunningState(properties, record, ld::kOpBgi, pointInTime);
         descriptor[JC::PROPERTIES] = properties;
         return ctrlops::answerDescriptor(reply, response, descriptor);

@@ -140,11 +140,8 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveLocateOp(const ParameterMap&
                 json::UInt64(launcher::Preferences::get_instance()->getDriveLocateTimeInterval());
             descriptor[JC::PARAMETERS] = parameters;
         }
-        json::Object properties;
-        properties[JC::TYPE] = json::String(JC::TYPE_LOCATE);
-        properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        properties[JC::ACTION] = ctrlops::texts({JC::ACTION_START, JC::ACTION_STOP});
-        properties[JC::IS_ALLOWED] = ctrlops::flags({allowed, allowed});
+        json::Object properties =
+            vdops::propertiesStart(JC::TYPE_LOCATE, {JC::ACTION_START, JC::ACTION_STOP}, {allowed, allowed});
         properties[JC::STATE] = json::String(JC::NONE);
         properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false});
         properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);

@@ -20,17 +20,24 @@ json::Object descriptorHead(const std::string& requestUri, const std::string& ty
                                    constants::JsonConstants::TYPE_VIRTUALDRIVE);
 }
 
-json::Object propertiesHead(const char* type, std::initializer_list<const char*> actions,
-                            const std::vector<bool>& allowed)
+json::Object propertiesStart(const char* type, std::initializer_list<const char*> actions,
+                             const std::vector<bool>& allowed)
 {
     using JC = constants::JsonConstants;
     json::Object properties;
     properties[JC::TYPE] = json::String(type);
     properties[JC::SUB_TYPE] = json::String(JC::NONE);
-    const json::Array actionTexts = ctrlops::texts(actions);
-    properties[JC::ACTION] = actionTexts;
+    properties[JC::ACTION] = ctrlops::texts(actions);
     properties[JC::IS_ALLOWED] = ctrlops::flags(allowed);
-    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actionTexts);
+    return properties;
+}
+
+json::Object propertiesHead(const char* type, std::initializer_list<const char*> actions,
+                            const std::vector<bool>& allowed)
+{
+    json::Object properties = propertiesStart(type, actions, allowed);
+    properties[constants::JsonConstants::IS_REBOOT_REQUIRED] =
+        ctrlops::flags(std::vector<bool>(actions.size(), false));
     return properties;
 }
 

@@ -27,8 +27,11 @@ HUBREX_EXPORT std::string uponUri(const std::string& requestUri, const std::stri
 // "self" and "upon" of the descriptor of operation `type`.
 HUBREX_EXPORT json::Object descriptorHead(const std::string& requestUri, const std::string& type);
 
-// The first members of "properties": "type", "subType" "NONE", "action",
-// "isAllowed" (one flag per action) and "isRebootRequired" (false for each).
+// The first members of "properties": "type", "subType" "NONE", "action"
+// and "isAllowed" (one flag per action).
+HUBREX_EXPORT json::Object propertiesStart(const char* type, std::initializer_list<const char*> actions,
+                                           const std::vector<bool>& allowed);
+// The same, then "isRebootRequired" (false for each action).
 HUBREX_EXPORT json::Object propertiesHead(const char* type, std::initializer_list<const char*> actions,
                                           const std::vector<bool>& allowed);
 
