@@ -43,7 +43,7 @@ const Row ROWS[] = {
     {"BACKGROUND-CONSISTENCY-CHECK", &P::getVirtualDriveBGInitOp, true,
      "@@@@ Time taken for VirtualDrive BG INIT:  = %1%"},
     {"TORVANE", &P::getTorvaneCaching, false, "@@@@ Time taken for TORVANE:  = %1%"},
-    {"EXPANSION", nullptr, false, "@@@@ Time taken for EXPANSION:  = %1%"},
+    {"EXPANSION", &P::getVirtualDriveExpansion, false, "@@@@ Time taken for EXPANSION:  = %1%"},
     {"MODIFY", &P::getModifyOperation, true, "@@@@ Time taken for MODIFY :  = %1%"},
     {"HIDE", &P::getVDHideOperation, false, "@@@@ Time taken for VD Hide :  = %1%"},
 };

@@ -42,7 +42,7 @@ const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::ro
         {RestApi::POST, o + "/BACKGROUND-CONSISTENCY-CHECK", true, &P::setVirtualDriveBGInitOp},
         {RestApi::GET, o + "/ERASE", true, &P::getVirtualDriveSecureErase},
         {RestApi::POST, o + "/ERASE", true, &P::postVirtualDriveSecureErase},
-        {RestApi::GET, o + "/EXPANSION", true, nullptr},
+        {RestApi::GET, o + "/EXPANSION", true, &P::getVirtualDriveExpansion},
         {RestApi::POST, o + "/EXPANSION", true, nullptr},
         {RestApi::GET, o + "/TORVANE", true, &P::getTorvaneCaching},
         {RestApi::POST, o + "/TORVANE", true, &P::postTorvaneCaching},

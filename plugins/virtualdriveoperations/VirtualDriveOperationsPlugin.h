@@ -59,6 +59,9 @@ public:
                                       json::Object& response);
     Status postVirtualDriveSecureErase(const ParameterMap& params, const json::Object& request,
                                        json::Object& response);
+    // EXPANSION
+    Status getVirtualDriveExpansion(const ParameterMap& params, const json::Object& request,
+                                    json::Object& response);
     // TORVANE
     Status getTorvaneCaching(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status postTorvaneCaching(const ParameterMap& params, const json::Object& request,

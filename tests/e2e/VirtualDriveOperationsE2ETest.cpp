@@ -612,9 +612,10 @@ TEST_F(VirtualDriveOperationsE2E, OperationsListGathersTheDescriptors)
         EXPECT_NE(std::string::npos, self.find("/virtualdrives/1/operations/" + types.back())) << self;
         EXPECT_EQ(self.substr(0, self.find("/operations/")), textOf(descriptor["upon"]["uri"]));
     }
-    EXPECT_EQ((std::vector<std::string>{"DELETE", "ERASE", "LOCATE", "CONSISTENCY-CHECK", "INITIALIZATION",
-                                        "BACKGROUND-CONSISTENCY-CHECK", "TORVANE", "MODIFY", "HIDE"}),
-              types);
+    EXPECT_EQ(
+        (std::vector<std::string>{"DELETE", "ERASE", "LOCATE", "CONSISTENCY-CHECK", "INITIALIZATION",
+                                  "BACKGROUND-CONSISTENCY-CHECK", "TORVANE", "EXPANSION", "MODIFY", "HIDE"}),
+        types);
     EXPECT_EQ(static_cast<double>(values.Size()), numberOf(body["count"]));
 
     // The read-only session is offered nothing but MODIFY's DISABLE.
@@ -660,12 +661,48 @@ TEST_F(VirtualDriveOperationsE2E, FirstOperationsListReadsSevenDescriptors)
         types.push_back(textOf(descriptor["properties"]["type"]));
     }
     EXPECT_EQ((std::vector<std::string>{"DELETE", "ERASE", "LOCATE", "CONSISTENCY-CHECK", "INITIALIZATION",
-                                        "TORVANE"}),
+                                        "TORVANE", "EXPANSION"}),
               types);
     EXPECT_EQ(static_cast<double>(operations.Size()), numberOf(body["count"]));
     answer = readOnly("GET", C + "/virtualdrives/1/operations1");
     ASSERT_EQ(200, answer.status) << answer.body;
     expectStatus(full("GET", "/servers/0/controllers/1a/virtualdrives/1/operations1"), 404, 69633);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VirtualDriveOperationsE2E, ExpansionDescriptorAndReconstructionProgress)
+{
+    // Drive 3 fills its drive group: nothing to grow into.
+    const std::string path = operation(3, "EXPANSION");
+    HttpResponse answer = full("GET", path);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object body = parse(answer);
+    json::Object value = body["value"];
+    EXPECT_EQ((std::vector<std::string>{"self", "upon", "properties"}), memberNames(value));
+    json::Object properties = value["properties"];
+    EXPECT_EQ((std::vector<std::string>{"type", "subType", "action", "isRebootRequired",
+                                        "isProgressAvailable", "isAllowed", "state"}),
+              memberNames(properties));
+    const json::Array& reboot = properties["isRebootRequired"];
+    EXPECT_EQ(2u, reboot.Size());
+    EXPECT_EQ("NOT-RUNNING f", stateAndAllowed(answer));
+
+    // A reconstruction of drive 1 a quarter done, 60 seconds in.
+    const std::string running = operation(1, "EXPANSION");
+    ASSERT_EQ(0, control("override 0 record=ldInfo device=1 offset=264 width=4 value=8"));
+    ASSERT_EQ(0, control("override 0 record=ldInfo device=1 offset=280 width=4 value=3948543"));
+    ASSERT_TRUE(eventually([&] { return stateAndAllowed(full("GET", running)) == "ONGOING f"; }))
+        << full("GET", running).body;
+    answer = full("GET", running);
+    body = parse(answer);
+    json::Object progress = body["value"]["properties"]["progress"];
+    EXPECT_NEAR(25.0, numberOf(progress["percentage"]["value"]), 0.01) << answer.body;
+    EXPECT_EQ("1", textOf(progress["elapsedTime"]["minute"])) << answer.body;
+    ASSERT_EQ(0, control("override 0 record=ldInfo device=1 offset=264 width=4 value=0"));
+    ASSERT_EQ(0, control("override 0 record=ldInfo device=1 offset=280 width=4 value=0"));
 }
 
 } // namespace
