@@ -43,7 +43,7 @@ const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::ro
         {RestApi::GET, o + "/ERASE", true, &P::getVirtualDriveSecureErase},
         {RestApi::POST, o + "/ERASE", true, &P::postVirtualDriveSecureErase},
         {RestApi::GET, o + "/EXPANSION", true, &P::getVirtualDriveExpansion},
-        {RestApi::POST, o + "/EXPANSION", true, nullptr},
+        {RestApi::POST, o + "/EXPANSION", true, &P::postVirtualDriveExpansion},
         {RestApi::GET, o + "/TORVANE", true, &P::getTorvaneCaching},
         {RestApi::POST, o + "/TORVANE", true, &P::postTorvaneCaching},
         {RestApi::GET, o, true, &P::getLogicalDriveOperations},

@@ -62,6 +62,8 @@ public:
     // EXPANSION
     Status getVirtualDriveExpansion(const ParameterMap& params, const json::Object& request,
                                     json::Object& response);
+    Status postVirtualDriveExpansion(const ParameterMap& params, const json::Object& request,
+                                     json::Object& response);
     // TORVANE
     Status getTorvaneCaching(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status postTorvaneCaching(const ParameterMap& params, const json::Object& request,

@@ -5,6 +5,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DeleteOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EraseOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExpansionOperation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ExpansionStart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HideOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InitializationOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocateOperation.cpp

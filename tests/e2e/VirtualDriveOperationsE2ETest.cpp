@@ -1,7 +1,8 @@
 // The operations of one virtual drive end to end: the real program behind
 // nginx, the repository over the controller simulator (fixtures/
-// virtualdrive-changes-hardware.json: a Brimlok controller whose drive 0
-// holds the host's operating system), with a full-access and a read-only
+// virtualdrive-operations-hardware.json: a Brimlok controller whose drive 0
+// holds the host's operating system and whose drive 2 leaves free space in
+// its drive group), with a full-access and a read-only
 // session. Each test works on drives no other test of this program changes.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
@@ -54,7 +55,7 @@ protected:
         s_trace = s_dir + "/trace.txt";
         e2e::ServerOptions options = sessionOptions();
         options.files["conf/drovexsim.json"] =
-            std::string(ORVIK_E2E_FIXTURES) + "/virtualdrive-changes-hardware.json";
+            std::string(ORVIK_E2E_FIXTURES) + "/virtualdrive-operations-hardware.json";
         options.environment["DROVEX_SIM_TRACE"] = s_trace;
         options.environment["DROVEX_SIM_CONTROL"] = s_socket;
         startServer(options);
@@ -703,6 +704,54 @@ TEST_F(VirtualDriveOperationsE2E, ExpansionDescriptorAndReconstructionProgress)
     EXPECT_EQ("1", textOf(progress["elapsedTime"]["minute"])) << answer.body;
     ASSERT_EQ(0, control("override 0 record=ldInfo device=1 offset=264 width=4 value=0"));
     ASSERT_EQ(0, control("override 0 record=ldInfo device=1 offset=280 width=4 value=0"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VirtualDriveOperationsE2E, ExpansionGrowsIntoTheFreeSpace)
+{
+    const std::string path = operation(2, "EXPANSION");
+    HttpResponse answer = full("GET", path);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ("NOT-RUNNING t", stateAndAllowed(answer));
+    json::Object body = parse(answer);
+    json::Object storage = body["value"]["parameters"]["newSize"]["storage"];
+    EXPECT_EQ((std::vector<std::string>{"value", "unit", "512blocks"}), memberNames(storage));
+    EXPECT_EQ("NOT-RUNNING f", stateAndAllowed(readOnly("GET", path)));
+
+    const std::size_t sent = traced("dcmd=0x03070100");
+    expectStatus(readOnly("POST", path, R"({"action":"START","parameters":{}})"), 403, 5062);
+    expectStatus(full("POST", path, R"({"action":"START"})"), 400, 5002);
+    // Another action sends nothing and succeeds.
+    expectStatus(full("POST", path, R"({"action":"GROW","parameters":{}})"), 200, 0);
+    // Sizes that would send a percentage of 0 or one cut to a byte.
+    for (const char* size : {R"({"value":10,"unit":"gb"})", R"({"value":10,"unit":"XB"})",
+                             R"({"512blocks":0})", R"({"value":100,"unit":"PB"})"}) {
+        SCOPED_TRACE(size);
+        expectStatus(
+            full("POST", path,
+                 std::string(R"({"action":"START","parameters":{"newSize":{"storage":)") + size + "}}}"),
+            400, 5002);
+    }
+    EXPECT_EQ(sent, traced("dcmd=0x03070100"));
+
+    expectStatus(full("POST", path,
+                      R"({"action":"START","parameters":{"newSize":{"storage":{"value":10,"unit":"GB"}}}})"),
+                 200, 0);
+    // Target id 2, RAID 1, two drives, a percentage, then drives 13 and 14
+    // with their sequence numbers.
+    EXPECT_TRUE(std::regex_search(tracedLines("dcmd=0x03070100"),
+                                  std::regex("data=0200....000102(0[1-9A-F]|[1-9A-F].)0D00....0E00....0000")))
+        << tracedLines("dcmd=0x03070100");
+    ASSERT_EQ(0, control("tick 2"));
+    EXPECT_TRUE(eventually([&] { return stateAndAllowed(full("GET", path)) == "ONGOING f"; }))
+        << full("GET", path).body;
+    // The reconstruction runs to its end.
+    ASSERT_EQ(0, control("tick 40"));
+    EXPECT_TRUE(eventually([&] { return stateAndAllowed(full("GET", path)).rfind("NOT-RUNNING", 0) == 0; }))
+        << full("GET", path).body;
 }
 
 } // namespace
