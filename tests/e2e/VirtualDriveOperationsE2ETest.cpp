@@ -719,6 +719,7 @@ TEST_F(VirtualDriveOperationsE2E, ExpansionGrowsIntoTheFreeSpace)
     json::Object body = parse(answer);
     json::Object storage = body["value"]["parameters"]["newSize"]["storage"];
     EXPECT_EQ((std::vector<std::string>{"value", "unit", "512blocks"}), memberNames(storage));
+    const double freeBefore = numberOf(storage["512blocks"]);
     EXPECT_EQ("NOT-RUNNING f", stateAndAllowed(readOnly("GET", path)));
 
     const std::size_t sent = traced("dcmd=0x03070100");
@@ -752,6 +753,36 @@ TEST_F(VirtualDriveOperationsE2E, ExpansionGrowsIntoTheFreeSpace)
     ASSERT_EQ(0, control("tick 40"));
     EXPECT_TRUE(eventually([&] { return stateAndAllowed(full("GET", path)).rfind("NOT-RUNNING", 0) == 0; }))
         << full("GET", path).body;
+    // The drive grew into part of the free space.
+    EXPECT_TRUE(eventually([&] {
+        const HttpResponse after = full("GET", path);
+        json::Object document = parse(after);
+        const auto parameters = static_cast<const json::Object&>(document["value"]).Find("parameters");
+        if (parameters == static_cast<const json::Object&>(document["value"]).end()) {
+            return false;
+        }
+        json::Object left = parameters->element;
+        return numberOf(left["newSize"]["storage"]["512blocks"]) < freeBefore;
+    })) << full("GET", path).body;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(VirtualDriveOperationsE2E, EraseWithDeleteAfterwardsRemovesTheDrive)
+{
+    expectStatus(full("POST", operation(3, "ERASE"),
+                      R"({"action":"START","parameters":{"eraseType":"SIMPLE","deleteAfterErase":true}})"),
+                 200, 0);
+    // Delete-after-erase 1 in mailbox byte 7.
+    EXPECT_TRUE(std::regex_search(tracedLines("dcmd=0x03130100"), std::regex("mbox=0300....00....01")))
+        << tracedLines("dcmd=0x03130100");
+    ASSERT_EQ(0, control("tick 40"));
+    EXPECT_TRUE(eventually([&] {
+        const HttpResponse list = full("GET", C + "/virtualdrives");
+        return list.status == 200 && list.body.find("\"doomed\"") == std::string::npos;
+    }));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "simulator/core/handlers/HandlerSupport.h"
 #include "simulator/core/handlers/LogicalDriveProperties.h"
 
+#include "simulator/core/LdOperationEnds.h"
 #include "simulator/core/Operations.h"
 
 #include "controllerlib/DcmdOpcodes.h"
@@ -228,7 +229,14 @@ std::uint16_t startErase(Context& ctx, const Request& req)
     }
     std::uint16_t status = kStatusOk;
     VirtualDrive* v = vdOfReference(ctx, req, status);
-    return v ? startOperation(ctx, *v, LdOp::Erase) : status;
+    if (v == nullptr) {
+        return status;
+    }
+    status = startOperation(ctx, *v, LdOp::Erase);
+    if (status == kStatusOk) {
+        noteEraseStart(*v, req.mbox[4] != kModeWithoutConfirmation && req.mbox[7] != 0);
+    }
+    return status;
 }
 
 std::uint16_t stopErase(Context& ctx, const Request& req)
@@ -247,7 +255,16 @@ std::uint16_t reconstruct(Context& ctx, const Request& req)
     }
     std::uint16_t status = kStatusOk;
     VirtualDrive* v = vdOfReference(ctx, req, status);
-    return v ? startOperation(ctx, *v, LdOp::Recon) : status;
+    if (v == nullptr) {
+        return status;
+    }
+    status = startOperation(ctx, *v, LdOp::Recon);
+    if (status == kStatusOk) {
+        // Byte 7 is the expansion's share of the free space; 0 marks a
+        // drive-group migration.
+        noteExpansionStart(*v, static_cast<std::uint8_t>(req.in().get(reconstruction::kPercentage)));
+    }
+    return status;
 }
 
 std::uint16_t formatVd(Context& ctx, const Request&)
