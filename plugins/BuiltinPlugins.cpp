@@ -41,6 +41,7 @@
 #include "plugins/server/ServerPluginProxy.h"
 #include "plugins/server/ServerSummaryPluginProxy.h"
 #include "plugins/server/VersionsPluginProxy.h"
+#include "plugins/virtualdriveoperations/VirtualDriveOperationsPluginProxy.h"
 
 namespace plugins {
 
@@ -85,6 +86,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<LogicalDrivePluginProxy> logicalDrive;
     static PluginRegistration<LogicalDrivesPluginProxy> logicalDrives;
     static PluginRegistration<ControllerOperationsPluginProxy> controllerOperations;
+    static PluginRegistration<VirtualDriveOperationsPluginProxy> virtualDriveOperations;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

@@ -104,8 +104,8 @@ public:
     std::string getVendorDomain() const;
     // tls_trust_store, "": the CA file that TLS peers are verified against (the system's store when empty).
     std::string getTlsTrustStore() const;
-    unsigned int getSmtpFinalReplyTimeout() const;  // smtp_final_reply_timeout, 30 (seconds)
-    bool getSmtpAllowPlainAuthentication() const;   // smtp_allow_plain_authentication, false
+    unsigned int getSmtpFinalReplyTimeout() const; // smtp_final_reply_timeout, 30 (seconds)
+    bool getSmtpAllowPlainAuthentication() const;  // smtp_allow_plain_authentication, false
 
     // Logging (read by the logger; these log no entry).
     unsigned int get_log_level() const;           // log_level, 2

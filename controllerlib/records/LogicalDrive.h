@@ -74,6 +74,18 @@ constexpr BitField kAllowStopCc{368, 4, 3, 1};
 constexpr BitField kAllowStartRecon{368, 4, 4, 1};
 constexpr BitField kAllowDelete{368, 4, 5, 1};
 constexpr BitField kSscCacheable{368, 4, 14, 1}; // the SSD cache may serve the drive
+constexpr BitField kAllowCcPausedShown{368, 4, 18, 1};
+constexpr BitField kAllowStartEraseNonSed{368, 4, 21, 1};
+constexpr BitField kAllowStopEraseNonSed{368, 4, 22, 1};
+constexpr BitField kFullFgiDisallowed{368, 4, 24, 1};
+constexpr BitField kAllowHide{368, 4, 29, 1};
+constexpr BitField kAllowUnhide{368, 4, 30, 1};
+// Bits of the progInfo active and pause words (kProgActive, kProgPause).
+constexpr std::uint32_t kOpCc = 1u << 0;
+constexpr std::uint32_t kOpBgi = 1u << 1;
+constexpr std::uint32_t kOpInit = 1u << 2;
+constexpr std::uint32_t kOpRecon = 1u << 3;
+constexpr std::uint32_t kOpErase = 1u << 4;
 constexpr Field kTransportReady{372, 4};
 constexpr BitField kSetTransportReadyAllowed{372, 4, 0, 1};
 constexpr BitField kClearTransportReadyAllowed{372, 4, 2, 1}; // the drive is transport ready

@@ -101,7 +101,15 @@ constexpr std::size_t kSize = 32;
 }
 namespace reconstruction { // performReconstruction
 constexpr std::size_t kSize = 136;
-}
+constexpr Field kTargetId{0, 1};
+constexpr Field kSequence{2, 2};
+constexpr Field kRaidLevel{5, 1};
+constexpr Field kDriveCount{6, 1};
+constexpr Field kPercentage{7, 1}; // of the free space; 0 marks a drive-group migration
+constexpr std::size_t kDrives = 8; // entries of 4 bytes: u16 device id, u16 sequence
+constexpr std::size_t kDriveEntrySize = 4;
+constexpr std::size_t kMaxDrives = 32;
+} // namespace reconstruction
 namespace foreignscan { // scanForeignConfig
 constexpr std::size_t kSize = 196;
 constexpr Field kConfigCount{0x00, 4}; // foreign configurations found

@@ -23,7 +23,8 @@ const RouteTable<LogicalDrivesPlugin>& LogicalDrivesPlugin::routes()
     static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<P> table = {
         {RestApi::GET, "/controller/{controller_id}/logicaldrives", true, &P::getLogicalDrives},
-        {RestApi::GET, c + "/virtualdrives/{virtualdrive_id}/operations1", true, nullptr},
+        {RestApi::GET, c + "/virtualdrives/{virtualdrive_id}/operations1", true,
+         &P::getLogicalDriveOperations},
         {RestApi::GET, c + "/virtualdrives1", true, &P::getLogicalDriveList},
         {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", true, nullptr},
         {RestApi::POST, "/controller/{controller_id}/virtualdrives", true, nullptr},

@@ -409,6 +409,16 @@ Reply::Status Reply::osDriveNotConfirmed()
                    "This is an OS Drive. Device cannot be changed to Unconfigured Good");
 }
 
+Reply::Status Reply::osVirtualDriveNotConfirmed(const std::string& consequence)
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054, "This is an OS Drive. " + consequence);
+}
+
+Reply::Status Reply::invalidRequestBodyParameter(Status httpStatus)
+{
+    return failure(httpStatus, 5065, "Invalid Request Body Parameter");
+}
+
 Reply::Status Reply::eventHistoryNotGenerated()
 {
     return failure(HTTP::HTTP_SUCCESS_OK, 9098, "EventHistory not generated for this Controller");

@@ -162,6 +162,13 @@ public:
     // Good"}: a move that would destroy a drive's data, not confirmed.
     Status osDriveNotConfirmed();
 
+    // 400 {5054, "This is an OS Drive. " + consequence}: an operation that
+    // destroys the operating system's virtual drive, not confirmed.
+    Status osVirtualDriveNotConfirmed(const std::string& consequence);
+    // {5065, "Invalid Request Body Parameter"}: a body value the operation
+    // does not take.
+    Status invalidRequestBodyParameter(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+
     // --- The monitor's event history and alert configuration ---
     // 200 {9098, "EventHistory not generated for this Controller"}: no events
     // file and nothing cached for the controller.

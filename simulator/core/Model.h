@@ -127,6 +127,9 @@ struct VirtualDrive {
     bool tandrilExclusive = false;            // cluster access exclusive (byte 25 bit 2)
     std::uint32_t createdSeconds = 700000000; // seconds since 2000-01-01
     Operation cc, bgi, init, recon, erase;
+    // What a running erase or expansion leaves at its end (LdOperationEnds.h).
+    bool deleteAfterErase = false;
+    std::uint8_t expansionPercentage = 0;
 };
 
 struct EnergyPack {

@@ -1,4 +1,5 @@
 #include "simulator/core/Operations.h"
+#include "simulator/core/LdOperationEnds.h"
 
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/records/LogicalDrive.h"
@@ -421,6 +422,7 @@ void advanceOperations(Controller& c, EventSink& events, unsigned opTicks)
             }
         }
     }
+    std::vector<std::uint8_t> removed;
     for (auto& v : c.virtualDrives) {
         for (LdOp op : ldOps) {
             Operation& o = operationOf(v, op);
@@ -430,11 +432,17 @@ void advanceOperations(Controller& c, EventSink& events, unsigned opTicks)
             const OpEvents& ev = eventsOf(op);
             if (step(o, opTicks)) {
                 events.raise(c, ldEvent(ev.done, v.targetId, ldText(ev.name, "complete", v.targetId)));
+                if (finishLdOperation(c, v, op)) {
+                    removed.push_back(v.targetId);
+                }
             } else {
                 events.raise(
                     c, ldProgressEvent(ev.progress, v.targetId, o, ldText(ev.name, "progress", v.targetId)));
             }
         }
+    }
+    for (std::uint8_t targetId : removed) {
+        removeVirtualDrive(c, events, targetId);
     }
     if (c.patrolState == kPatrolActive) {
         bool running = false;

@@ -11,3 +11,10 @@ orvik_test_paths(VirtualDriveChangesE2ETests
   ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
   ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)
 add_dependencies(VirtualDriveChangesE2ETests DrovexSimCtl)
+
+# The operations of one virtual drive, each action seen in a later read.
+orvik_e2e_test(VirtualDriveOperationsE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationsE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(VirtualDriveOperationsE2ETests
+  ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
+  ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)
+add_dependencies(VirtualDriveOperationsE2ETests DrovexSimCtl)

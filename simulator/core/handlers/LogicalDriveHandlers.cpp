@@ -3,6 +3,7 @@
 #include "simulator/core/handlers/HandlerSupport.h"
 #include "simulator/core/handlers/LogicalDriveProperties.h"
 
+#include "simulator/core/LdOperationEnds.h"
 #include "simulator/core/Operations.h"
 
 #include "controllerlib/DcmdOpcodes.h"
@@ -126,6 +127,12 @@ template <LdOp Op> std::uint16_t stop(Context& ctx, const Request& req)
 {
     std::uint16_t status = kStatusOk;
     VirtualDrive* v = vdOf(ctx, req, status, true);
+    // Stopping the consistency check also stops a running or paused
+    // background initialisation.
+    if (v != nullptr && Op == LdOp::Cc && !v->cc.active && !v->cc.paused &&
+        (v->bgi.active || v->bgi.paused)) {
+        return stopOperation(ctx, *v, LdOp::Bgi);
+    }
     return v ? stopOperation(ctx, *v, Op) : status;
 }
 
@@ -134,6 +141,12 @@ template <LdOp Op> std::uint16_t pauseResume(Context& ctx, const Request& req)
 {
     std::uint16_t status = kStatusOk;
     VirtualDrive* v = vdOf(ctx, req, status, true);
+    // The command pauses or resumes the background initialisation when no
+    // consistency check runs or is paused.
+    if (v != nullptr && Op == LdOp::Cc && !v->cc.active && !v->cc.paused &&
+        (v->bgi.active || v->bgi.paused)) {
+        return pauseOperation(ctx, *v, LdOp::Bgi, req.mbox[4] == 0);
+    }
     return v ? pauseOperation(ctx, *v, Op, req.mbox[4] == 0) : status;
 }
 
@@ -218,7 +231,14 @@ std::uint16_t startErase(Context& ctx, const Request& req)
     }
     std::uint16_t status = kStatusOk;
     VirtualDrive* v = vdOfReference(ctx, req, status);
-    return v ? startOperation(ctx, *v, LdOp::Erase) : status;
+    if (v == nullptr) {
+        return status;
+    }
+    status = startOperation(ctx, *v, LdOp::Erase);
+    if (status == kStatusOk) {
+        noteEraseStart(*v, req.mbox[4] != kModeWithoutConfirmation && req.mbox[7] != 0);
+    }
+    return status;
 }
 
 std::uint16_t stopErase(Context& ctx, const Request& req)
@@ -237,7 +257,16 @@ std::uint16_t reconstruct(Context& ctx, const Request& req)
     }
     std::uint16_t status = kStatusOk;
     VirtualDrive* v = vdOfReference(ctx, req, status);
-    return v ? startOperation(ctx, *v, LdOp::Recon) : status;
+    if (v == nullptr) {
+        return status;
+    }
+    status = startOperation(ctx, *v, LdOp::Recon);
+    if (status == kStatusOk) {
+        // Byte 7 is the expansion's share of the free space; 0 marks a
+        // drive-group migration.
+        noteExpansionStart(*v, static_cast<std::uint8_t>(req.in().get(reconstruction::kPercentage)));
+    }
+    return status;
 }
 
 std::uint16_t formatVd(Context& ctx, const Request&)

@@ -58,7 +58,12 @@ Bytes buildLdInfo(const Controller& c, const VirtualDrive& v)
     r.set(ldinfo::kAllowStopCc, (v.cc.active || v.cc.paused) ? 1 : 0);
     r.set(ldinfo::kAllowStartRecon, busy ? 0 : 1);
     r.set(ldinfo::kAllowDelete, 1);
+    r.set(ldinfo::kAllowCcPausedShown, v.cc.paused ? 1 : 0);
     r.set(ldinfo::kSscCacheable, v.sscd ? 0 : 1);
+    r.set(ldinfo::kAllowStartEraseNonSed, busy ? 0 : 1);
+    r.set(ldinfo::kAllowStopEraseNonSed, v.erase.active ? 1 : 0);
+    r.set(ldinfo::kAllowHide, v.hidden ? 0 : 1);
+    r.set(ldinfo::kAllowUnhide, v.hidden ? 1 : 0);
     return b;
 }
 

@@ -1,0 +1,130 @@
+// CONSISTENCY-CHECK: which of start, stop, pause and resume the virtual drive
+// offers, how far a running check has come, and running those actions.
+#include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
+
+#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/virtualdriveoperations/OperationRules.h"
+#include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
+#include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
+#include "plugins/virtualdriveoperations/VirtualDriveProgress.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using vdops::FrameKind;
+using vdops::FramePolicy;
+using vdops::VirtualDriveRequest;
+using Status = http::HTTPCommand::HTTPStatus_;
+namespace ld = drovex::ldinfo;
+
+namespace {
+
+const char* const CONSISTENCY_CHECK = "CONSISTENCY-CHECK";
+// The element details of a refusal for the drive's state.
+const char* const STATE_REFUSAL_DETAILS = "logicalDrive\\Operation : cc";
+
+} // namespace
+
+Status VirtualDriveOperationsPlugin::getCosistencyCheckOp(const ParameterMap& params,
+                                                          const json::Object& /*request*/,
+                                                          json::Object& response)
+{
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getCosistencyCheckOp",
+                                       FrameKind::GET};
+    return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
+        bool pointInTime = false;
+        int status = vdops::readPointInTime(r, pointInTime);
+        if (status != 0) {
+            return r.commandFailure(reply, status);
+        }
+        std::vector<std::uint8_t> ldInfo;
+        if ((status = vdops::readLdInfo(r, ldInfo)) != 0) {
+            return r.commandFailure(reply, status);
+        }
+        const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
+        const bool running = (record.get(ld::kProgActive) & ld::kOpCc) != 0;
+        json::Object descriptor = vdops::descriptorHead(r.target.uri, CONSISTENCY_CHECK);
+        json::Object properties = vdops::propertiesStart(
+            CONSISTENCY_CHECK, {JC::ACTION_START, JC::ACTION_STOP, JC::ACTION_PAUSE, JC::ACTION_RESUME},
+            vdops::consistencyCheckAllowed(record, r.fullAccess, vdops::controllerFacts(r)));
+        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(running);
+        properties[JC::STATE] = json::String(vdops::consistencyCheckState(record));
+        if (running) {
+            json::Object progress;
+            vdops::consistencyCheckProgress(progress, record, pointInTime);
+            properties[JC::PROGRESS] = progress;
+        }
+        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::flags({false, false, false, false});
+        descriptor[JC::PROPERTIES] = properties;
+        return ctrlops::answerDescriptor(reply, response, descriptor);
+    });
+}
+
+Status VirtualDriveOperationsPlugin::setCosistencyCheckOp(const ParameterMap& params,
+                                                          const json::Object& request, json::Object& response)
+{
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::setCosistencyCheckOp",
+                                       FrameKind::POST};
+    return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
+        std::vector<std::uint8_t> ldInfo;
+        int status = vdops::readLdInfo(r, ldInfo);
+        if (status != 0) {
+            return r.commandFailure(reply, status);
+        }
+        const drovex::ConstRecord record(ldInfo.data(), ldInfo.size());
+        const bool running = (record.get(ld::kProgActive) & ld::kOpCc) != 0;
+        const bool paused = (record.get(ld::kProgPause) & ld::kOpCc) != 0;
+        const std::uint16_t sequence = vdops::sequenceOf(ldInfo);
+        const json::String& actionText = request[JC::ACTION];
+        const std::string& action = actionText.Value();
+        const auto refuseForState = [&]() {
+            return reply.stateDoesNotSupportOperation(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
+                                                      STATE_REFUSAL_DETAILS);
+        };
+        const auto notAllowed = [&]() {
+            return reply.invalidUriParameter(http::HTTPCommand::HTTP_CLIENT_ERROR_UNPROCESSABLE_ENTITY);
+        };
+        if (action == JC::ACTION_START) {
+            if (running) {
+                return refuseForState();
+            }
+            if (record.get(ld::kAllowStartCc) == 0) {
+                return notAllowed();
+            }
+            status = r.table().startLogicalDriveConsistencyCheck(r.controllerId, r.targetId, sequence,
+                                                                 r.server(), r.session());
+        } else if (action == JC::ACTION_STOP) {
+            if (!running && !paused) {
+                return refuseForState();
+            }
+            if (record.get(ld::kAllowStopCc) == 0) {
+                return notAllowed();
+            }
+            status = r.table().stopLogicalDriveConsistencyCheck(r.controllerId, r.targetId, sequence,
+                                                                r.server(), r.session());
+        } else if (action == JC::ACTION_PAUSE) {
+            if (paused) {
+                return refuseForState();
+            }
+            status = r.table().pauseLogicalDriveConsistencyCheck(r.controllerId, r.targetId, sequence,
+                                                                 r.server(), r.session());
+        } else if (action == JC::ACTION_RESUME) {
+            if (!paused) {
+                return refuseForState();
+            }
+            status = r.table().resumeLogicalDriveConsistencyCheck(r.controllerId, r.targetId, sequence,
+                                                                  r.server(), r.session());
+        }
+        return status != 0 ? r.commandFailure(reply, status) : reply.success();
+    });
+}
+
+} // namespace plugins

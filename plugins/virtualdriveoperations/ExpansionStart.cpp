@@ -1,0 +1,255 @@
+// EXPANSION START: the drive grows into its drive group's free space by a
+// reconstruction whose record names the percentage of that space and the
+// group's member drives.
+#include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
+
+#include "plugins/support/ChildRequest.h"
+#include "plugins/virtualdriveoperations/RequestBody.h"
+#include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "controllerlib/records/WholeRecords.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <cctype>
+#include <cmath>
+#include <set>
+#include <sstream>
+#include <vector>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using vdops::FrameKind;
+using vdops::FramePolicy;
+using vdops::VirtualDriveRequest;
+using Status = http::HTTPCommand::HTTPStatus_;
+namespace recon = drovex::reconstruction;
+
+namespace {
+
+const char* const GENERATION_BK = "BK";
+constexpr std::uint8_t RAID_1_SPANNED = 17;
+constexpr std::uint8_t RAID_1 = 1;
+constexpr std::uint64_t MAX_PERCENTAGE = 255;
+// The reconstruction flag: CtrlInfo word 2024, bit 5.
+constexpr drovex::BitField RECONSTRUCTION_FLAG{2024, 4, 5, 1};
+
+// A member as a number (UInt64 or Number), 0 for anything else.
+double numberOf(const json::Object& object, const char* name)
+{
+    const auto member = object.Find(name);
+    if (member == object.end()) {
+        return 0;
+    }
+    if (member->element.Is<json::UInt64>()) {
+        return static_cast<double>(static_cast<const json::UInt64&>(member->element).Value());
+    }
+    if (member->element.Is<json::Number>()) {
+        return static_cast<const json::Number&>(member->element).Value();
+    }
+    return 0;
+}
+
+// A member as an object; an empty one for anything else.
+json::Object objectOf(const json::Object& object, const char* name)
+{
+    const auto member = object.Find(name);
+    if (member == object.end() || !member->element.Is<json::Object>()) {
+        return json::Object();
+    }
+    return member->element;
+}
+
+json::Array arrayOf(const json::Object& object, const char* name)
+{
+    const auto member = object.Find(name);
+    if (member == object.end() || !member->element.Is<json::Array>()) {
+        return json::Array();
+    }
+    return member->element;
+}
+
+// Blocks of 512 bytes of `value` in `unit`; 0 for a unit that is none of these.
+std::uint64_t blocksOf(double value, const std::string& unit)
+{
+    static const struct {
+        const char* unit;
+        double blocks;
+    } UNITS[] = {{"KB", 2.0},
+                 {"MB", 2048.0},
+                 {"GB", 2.0 * 1024 * 1024},
+                 {"TB", 2.0 * 1024 * 1024 * 1024},
+                 {"PB", 2.0 * 1024 * 1024 * 1024 * 1024}};
+    for (const auto& u : UNITS) {
+        if (unit == u.unit) {
+            const double blocks = value * u.blocks;
+            return blocks > 0 && blocks < 1.8e19 ? static_cast<std::uint64_t>(blocks) : 0;
+        }
+    }
+    return 0;
+}
+
+// The new size in blocks: "512blocks" unless "value" is given or the blocks
+// are 0, then "value" in "unit".
+std::uint64_t requestedBlocks(const json::Object& storage)
+{
+    std::uint64_t blocks = 0;
+    if (!vdops::hasMember(storage, JC::VALUE)) {
+        const double given = numberOf(storage, JC::BLOCKS_512);
+        blocks = given > 0 && given < 1.8e19 ? static_cast<std::uint64_t>(given) : 0;
+    }
+    if (blocks == 0) {
+        const auto unit = storage.Find(JC::UNIT);
+        const std::string unitText = unit != storage.end() && unit->element.Is<json::String>()
+                                         ? static_cast<const json::String&>(unit->element).Value()
+                                         : std::string();
+        blocks = blocksOf(numberOf(storage, JC::VALUE), unitText);
+    }
+    return blocks;
+}
+
+// The rounded percentage of `free` that `blocks` make.
+std::uint64_t percentageOf(std::uint64_t blocks, std::uint64_t free)
+{
+    const double share = static_cast<double>(blocks) * 100 / static_cast<double>(free);
+    const auto whole = static_cast<std::uint64_t>(share);
+    return static_cast<std::uint64_t>(share * 10) % 10 >= 5 ? whole + 1 : whole;
+}
+
+// The device ids of the drive group's last span, each once, ascending.
+std::set<std::uint16_t> memberDrives(const json::Object& driveGroup)
+{
+    std::set<std::uint16_t> ids;
+    const json::Array spans = arrayOf(driveGroup, JC::SPAN);
+    if (spans.Size() == 0 || !spans[spans.Size() - 1].Is<json::Object>()) {
+        return ids;
+    }
+    const json::Object& span = spans[spans.Size() - 1];
+    std::uint16_t current = 255;
+    for (const auto& drive : arrayOf(span, JC::PARTICIPATING_DRIVES)) {
+        if (!drive.Is<json::Object>()) {
+            continue;
+        }
+        const json::Object& entry = drive;
+        const auto uri = entry.Find(JC::URI);
+        if (uri != entry.end() && uri->element.Is<json::String>()) {
+            std::istringstream pieces(
+                utils::Conversion::trimPrefixURI(static_cast<const json::String&>(uri->element).Value()));
+            for (std::string piece; std::getline(pieces, piece, '/');) {
+                if (!piece.empty() && std::isdigit(static_cast<unsigned char>(piece[0]))) {
+                    current = static_cast<std::uint16_t>(std::strtoul(piece.c_str(), nullptr, 10));
+                }
+            }
+        }
+        ids.insert(current);
+    }
+    return ids;
+}
+
+} // namespace
+
+Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const ParameterMap& params,
+                                                               const json::Object& request,
+                                                               json::Object& response)
+{
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::postVirtualDriveExpansion",
+                                       FrameKind::POST};
+    return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
+        const std::string generation = vdops::controllerGeneration(r);
+        if (!generation.empty() && generation != GENERATION_BK) {
+            return reply.resourceReservationError(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        std::vector<std::uint8_t> ldInfo;
+        int status = vdops::readLdInfo(r, ldInfo);
+        if (status != 0) {
+            return r.commandFailure(reply, status);
+        }
+        if (!vdops::hasMember(request, JC::ACTION) || !vdops::hasMember(request, JC::PARAMETERS)) {
+            return reply.invalidUriParameter();
+        }
+        const json::String& action = request[JC::ACTION];
+        if (action.Value() != JC::ACTION_START) {
+            return reply.success();
+        }
+        const json::Object& parameters = request[JC::PARAMETERS];
+        const json::Object newSize = objectOf(parameters, JC::NEW_SIZE);
+        const json::Object storage = objectOf(newSize, JC::STORAGE);
+        if (!vdops::hasMember(parameters, JC::NEW_SIZE) || !vdops::hasMember(newSize, JC::STORAGE) ||
+            (!vdops::hasMember(storage, JC::VALUE) && !vdops::hasMember(storage, JC::BLOCKS_512))) {
+            return reply.invalidUriParameter();
+        }
+        const std::uint64_t blocks = requestedBlocks(storage);
+
+        const drovex::ConstRecord drive(ldInfo.data(), ldInfo.size());
+        std::vector<std::uint8_t> record(recon::kSize, 0);
+        const drovex::MutableRecord data(record.data(), record.size());
+        data.set(recon::kTargetId, r.targetId);
+        data.set(recon::kSequence, drive.get(drovex::ldinfo::kSequence));
+        const auto level = static_cast<std::uint8_t>(drive.get(drovex::ldinfo::kPrimaryRaidLevel));
+        data.set(recon::kRaidLevel, level == RAID_1_SPANNED ? RAID_1 : level);
+
+        // The drive's drive group in the scan: the first whose first logical
+        // drive is this one.
+        json::Object scan;
+        const std::string path =
+            support::childPath({"servers", r.target.serverId, "controller", r.controllerText, "arrayhelper"});
+        support::getChild(*this, path, json::Object(), scan);
+        json::Object group;
+        bool found = false;
+        for (const auto& element : arrayOf(scan, JC::DRIVE_GROUP)) {
+            if (!element.Is<json::Object>()) {
+                continue;
+            }
+            const json::Object& candidate = element;
+            const json::Array drives = arrayOf(candidate, JC::LOGICAL_DRIVE_INFO);
+            if (drives.Size() != 0 && drives[0].Is<json::Object>() &&
+                static_cast<std::uint16_t>(numberOf(drives[0], JC::TARGET_ID)) == r.targetId) {
+                group = candidate;
+                found = true;
+                break;
+            }
+        }
+        const json::Object free = objectOf(objectOf(group, JC::STORAGE), JC::FREE);
+        if (!found || static_cast<std::uint64_t>(numberOf(free, JC::VALUE)) == 0 ||
+            drive.get(drovex::ldinfo::kSpanDepth) > 1 || arrayOf(group, JC::LOGICAL_DRIVE_INFO).Size() > 1) {
+            return reply.operationRefused(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, " EXPANSION");
+        }
+        const std::set<std::uint16_t> members = memberDrives(group);
+        const auto freeBlocks = static_cast<std::uint64_t>(numberOf(free, JC::BLOCKS_512));
+        // Nothing is sent that the record would carry cut: more drives than
+        // it holds, no size, or a share of the free space past one byte.
+        if (members.size() > recon::kMaxDrives || blocks == 0 || freeBlocks == 0 ||
+            percentageOf(blocks, freeBlocks) > MAX_PERCENTAGE) {
+            return reply.invalidUriParameter();
+        }
+        data.set(recon::kDriveCount, members.size());
+        std::size_t at = recon::kDrives;
+        for (std::uint16_t deviceId : members) {
+            std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
+            if (r.table().getPhysicalDeviceInfo(r.controllerId, deviceId, pdInfo.data(), r.server(),
+                                                r.session()) != 0) {
+                return reply.resourceReservationError(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            }
+            data.set(at, 2, deviceId);
+            data.set(at + 2, 2, drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(2, 2));
+            at += recon::kDriveEntrySize;
+        }
+        data.set(recon::kPercentage, percentageOf(blocks, freeBlocks));
+        std::vector<std::uint8_t> ctrlInfo;
+        vdops::readCtrlInfo(r, ctrlInfo);
+        const bool flag = drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).get(RECONSTRUCTION_FLAG) != 0;
+        status = r.table().performReconstruction(r.controllerId, record.data(), flag ? 1 : 0, r.server(),
+                                                 r.session());
+        return status != 0 ? r.commandFailure(reply, status) : reply.success();
+    });
+}
+
+} // namespace plugins

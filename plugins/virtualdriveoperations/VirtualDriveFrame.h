@@ -1,0 +1,72 @@
+#pragma once
+
+// The frame every handler of the virtual-drive operations runs in:
+//
+//   1. entry log line
+//   2. POST: a session below full access answers 403 {5062}, before anything else
+//   3. the request URI and the template values
+//   4. an empty "{server_id}" answers 400 {69633, "Schema validation error"}
+//   5. "{controller_id}" or "{virtualdrive_id}" empty or not decimal digits
+//      answers 404 {69633}; so does a virtual-drive id above 255, which the
+//      controller's 8-bit target id cannot name (the policy may answer 5002
+//      "Invalid URI Parameter" instead)
+//   6. no command table answers 500 {5057, "Repository Not Initialized"}
+//   7. the handler's own steps; a failed command answers through
+//      VirtualDriveRequest::commandFailure
+//
+// PluginException (500) and InputException (400) become status objects; any
+// other exception leaves the handler.
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/support/Reply.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+namespace vdops {
+
+using Status = http::HTTPCommand::HTTPStatus_;
+
+// What the frame hands a handler's own steps.
+struct VirtualDriveRequest {
+    steps::HandlerTarget target; // request URI, session, server id, table
+    std::string controllerText;  // "{controller_id}" as it came
+    std::string driveText;       // "{virtualdrive_id}" as it came
+    std::uint32_t controllerId = 0;
+    std::uint8_t targetId = 0; // "{virtualdrive_id}"
+    bool fullAccess = false;
+
+    const _COMMAND_HELPER_INFO& table() const { return *target.table; }
+    const char* server() const { return target.serverId.c_str(); }
+    const char* session() const { return target.session.c_str(); }
+    // 500 {the mapped code of `status` (1 when unmapped), its description}.
+    Status commandFailure(support::Reply& reply, int status) const;
+};
+
+enum class FrameKind { GET, POST };
+
+// What a bad identifier answers: {69633, "Schema validation error"} or
+// {5002, "Invalid URI Parameter"}, with the frame's HTTP statuses.
+enum class BadIdentifier { SCHEMA, INVALID_URI_PARAMETER };
+
+struct FramePolicy {
+    const char* entryLog; // the handler's qualified name
+    FrameKind kind;
+    BadIdentifier badIdentifier = BadIdentifier::SCHEMA;
+};
+
+using FrameBody = std::function<Status(const VirtualDriveRequest& request, support::Reply& reply)>;
+
+HUBREX_EXPORT Status runFrame(const http::HTTPCommand& command, const FramePolicy& policy,
+                              const ParameterMap& params, json::Object& response, const FrameBody& body);
+
+// The largest target id a controller gives a virtual drive.
+constexpr std::uint32_t MAX_TARGET_ID = 255;
+
+} // namespace vdops
+} // namespace plugins

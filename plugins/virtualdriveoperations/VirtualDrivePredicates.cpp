@@ -1,0 +1,120 @@
+#include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
+
+#include "plugins/controller/OperatingSystemDriveCheck.h"
+#include "plugins/controlleroperations/MaintenancePredicates.h"
+#include "plugins/support/CommandTable.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+namespace plugins {
+namespace vdops {
+
+namespace {
+
+ctrlops::MaintenancePredicates predicatesOf(const VirtualDriveRequest& request)
+{
+    return ctrlops::MaintenancePredicates(request.table(), request.controllerId, request.target.serverId,
+                                          request.target.session);
+}
+
+} // namespace
+
+int readLdInfo(const VirtualDriveRequest& request, std::vector<std::uint8_t>& ldInfo)
+{
+    ldInfo.assign(drovex::ldinfo::kSize, 0);
+    return request.table().getLogicalDriveInfo(request.controllerId, request.targetId, ldInfo.data(),
+                                               request.server(), request.session());
+}
+
+int readCtrlInfo(const VirtualDriveRequest& request, std::vector<std::uint8_t>& ctrlInfo)
+{
+    ctrlInfo.assign(drovex::ctrlinfo::kSize, 0);
+    return request.table().getControllerInfo(request.controllerId, ctrlInfo.data(), request.server(),
+                                             request.session());
+}
+
+int readPointInTime(const VirtualDriveRequest& request, bool& pointInTime)
+{
+    std::vector<std::uint8_t> ctrlInfo;
+    const int status = readCtrlInfo(request, ctrlInfo);
+    pointInTime =
+        status == 0 && drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size())
+                               .get(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress) != 0;
+    return status;
+}
+
+bool holdsOperatingSystem(const VirtualDriveRequest& request)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VirtualDriveOperationsPlugin::isOSDrive");
+    const OperatingSystemDriveCheck check(request.table(), request.controllerId, request.target.serverId,
+                                          request.target.session);
+    switch (check.virtualDrive(request.targetId)) {
+    case OperatingSystemDriveCheck::NOT_OPERATING_SYSTEM:
+        return false;
+    case OperatingSystemDriveCheck::OPERATING_SYSTEM:
+        return true;
+    case OperatingSystemDriveCheck::UNCHECKED:
+        break;
+    }
+    utils::formatted_log_t(utils::ERROR,
+                           "Virtual drive %1% of controller %2%: whether it holds the operating system could "
+                           "not be checked; it is taken to hold it") %
+        static_cast<unsigned>(request.targetId) % request.controllerId;
+    return true;
+}
+
+std::string controllerGeneration(const VirtualDriveRequest& request)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::VirtualDriveOperationsPlugin::getControllerTypeStr");
+    const std::string name =
+        support::generationName(request.table(), static_cast<std::uint16_t>(request.controllerId),
+                                request.target.serverId, request.target.session);
+    utils::formatted_log_t(utils::DEBUG, "controller type = %1%") % name;
+    return name;
+}
+
+bool associatedToCache(const VirtualDriveRequest& request)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::VirtualDriveOperationsPlugin::isVdAssociatedToCache");
+    return predicatesOf(request).cachedBySsd(request.targetId);
+}
+
+bool softwareRaidController(const VirtualDriveRequest& request)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VirtualDriveOperationsPlugin::isYGVController");
+    return predicatesOf(request).softwareRaid();
+}
+
+ControllerFacts controllerFacts(const VirtualDriveRequest& request)
+{
+    return {[&request]() { return controllerGeneration(request); },
+            [&request]() { return softwareRaidController(request); }};
+}
+
+std::uint16_t sequenceOf(const std::vector<std::uint8_t>& ldInfo)
+{
+    return static_cast<std::uint16_t>(
+        drovex::ConstRecord(ldInfo.data(), ldInfo.size()).get(drovex::ldinfo::kSequence));
+}
+
+std::string requiredAction(const json::Object& request)
+{
+    if (request.Find(constants::JsonConstants::ACTION) == request.end()) {
+        throw utils::InputException(__FILE__, __LINE__, "Invalid input, node action not found");
+    }
+    const json::String& action = request[constants::JsonConstants::ACTION];
+    return action.Value();
+}
+
+} // namespace vdops
+} // namespace plugins
