@@ -27,7 +27,7 @@ class CimClientAgainstServer : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_certificates = new cimtest::Certificates(cimtest::makeCertificates("127.0.0.1"));
+        s_certificates = new cimtest::Certificates(cimtest::makeCertificates({"127.0.0.1"}));
         s_server = new cimtest::CimServer(*s_certificates, cimtest::ServerOptions());
         cimtest::ServerOptions strict;
         strict.requireClientCertificate = true;

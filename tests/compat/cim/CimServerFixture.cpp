@@ -70,8 +70,12 @@ void signedCertificate(const Certificates& made, const std::string& name, const 
 
 } // namespace
 
-Certificates makeCertificates(const std::string& serverAddress)
+Certificates makeCertificates(const std::vector<std::string>& serverAddresses)
 {
+    std::string names;
+    for (const std::string& address : serverAddresses) {
+        names += (names.empty() ? "IP:" : ",IP:") + address;
+    }
     Certificates made;
     made.folder = fs::unique_path(fs::temp_directory_path() / "cim-tls-%%%%%%%%").string();
     fs::create_directories(made.folder);
@@ -90,8 +94,8 @@ Certificates makeCertificates(const std::string& serverAddress)
              "-out", ca.second},
             log);
     }
-    signedCertificate(made, "server", "/CN=" + serverAddress,
-                      "subjectAltName=IP:" + serverAddress + "\nextendedKeyUsage=serverAuth", made.serverCert,
+    signedCertificate(made, "server", "/CN=" + serverAddresses.front(),
+                      "subjectAltName=" + names + "\nextendedKeyUsage=serverAuth", made.serverCert,
                       made.serverKey);
     signedCertificate(made, "client", "/CN=orvik-client", "extendedKeyUsage=clientAuth", made.clientCert,
                       made.clientKey);

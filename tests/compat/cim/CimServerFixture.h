@@ -24,9 +24,9 @@ struct Certificates {
     std::string clientKey;
 };
 
-// Makes every file in a new temporary folder for a server reached at
-// `serverAddress`; throws when openssl fails.
-Certificates makeCertificates(const std::string& serverAddress);
+// Makes every file in a new temporary folder for a server reached at any of
+// `serverAddresses` (IP addresses); throws when openssl fails.
+Certificates makeCertificates(const std::vector<std::string>& serverAddresses);
 // Removes the folder.
 void removeCertificates(const Certificates& certificates);
 
