@@ -91,6 +91,9 @@ template <class F> void eachChild(const xmlNode* parent, const char* name, F vis
 
 Document parse(const std::string& reply)
 {
+    // Once, before any thread parses.
+    static const bool initialised = (xmlInitParser(), true);
+    (void)initialised;
     if (reply.size() > MAX_REPLY_BYTES) {
         bad("larger than " + std::to_string(MAX_REPLY_BYTES) + " bytes");
     }
