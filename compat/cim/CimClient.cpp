@@ -96,6 +96,10 @@ void CimClient::connect(const std::string& host, unsigned port, const TlsContext
     if (!plainHost(host) || port == 0 || port > 65535) {
         throw CimException(CimException::Transport, "invalid CIM server address");
     }
+    // HTTP Basic cannot carry a user name with ':' (the server would split it there).
+    if (user.find(':') != std::string::npos) {
+        throw CimException(CimException::Transport, "the user name holds ':'");
+    }
     if (!readable(tls.certificateFile) || !readable(tls.keyFile)) {
         throw CimException(CimException::Transport, "the client certificate or its key cannot be read");
     }

@@ -194,6 +194,25 @@ TEST_F(CimAuthenticatorLogins, EachLoginKindGetsItsAnswer)
     EXPECT_EQ(log.find("Basic "), std::string::npos);
 }
 
+TEST_F(CimAuthenticatorLogins, WithoutTheClientCertificateTheLoginFails)
+{
+    namespace fs = boost::filesystem;
+    const std::string certificate = testsupport::processHome().file("bin/server.cert");
+    fs::rename(certificate, certificate + ".away");
+    plugins::CIMAuthenticator authenticator;
+    std::string userId;
+    utils::System::AccessLevel_ level = utils::System::FULLACCESS;
+    int code = 0;
+    std::string description;
+    const HTTP::HTTPStatus_ status = authenticator.authenticate(credentials("writer", "writer-pw"), userId,
+                                                                level, code, description, HOST);
+    fs::rename(certificate + ".away", certificate);
+    EXPECT_EQ(status, HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED);
+    EXPECT_EQ(level, utils::System::UnKnown);
+    EXPECT_EQ(code, 65537);
+    EXPECT_TRUE(s_server->requests().empty());
+}
+
 TEST_F(CimAuthenticatorLogins, CredentialsWithoutAUserNameThrow)
 {
     plugins::CIMAuthenticator authenticator;

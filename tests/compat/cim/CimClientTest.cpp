@@ -235,6 +235,10 @@ TEST_F(CimClientAgainstServer, ConnectRefusesWhatCannotMakeASafeConnection)
         EXPECT_EQ(failure.kind(), CimException::Transport) << c.what;
         EXPECT_FALSE(client.connected()) << c.what;
     }
+    CimClient client;
+    const CimException colon =
+        failureOf([&]() { client.connect("127.0.0.1", s_server->port(), tls(), "writer:x", "writer-pw"); });
+    EXPECT_EQ(colon.kind(), CimException::Transport) << "a user name Basic cannot carry";
     EXPECT_TRUE(s_server->requests().empty());
 }
 
