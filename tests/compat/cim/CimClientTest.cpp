@@ -250,6 +250,15 @@ TEST_F(CimClientAgainstServer, AServerThatWantsAClientCertificateGetsOurs)
               "CIM_ManagedElement");
 }
 
+TEST_F(CimClientAgainstServer, AnOversizedReplyIsRefusedUnread)
+{
+    CimClient client;
+    client.connect("127.0.0.1", s_server->port(), tls(), "writer", "writer-pw");
+    const CimException failure =
+        failureOf([&]() { client.getClass("root/cimv2", "Test_Huge", true, false, false); });
+    EXPECT_EQ(failure.kind(), CimException::BadReply) << failure.what();
+}
+
 TEST_F(CimClientAgainstServer, ARequestEndsAtTheTimeOut)
 {
     CimClient client;

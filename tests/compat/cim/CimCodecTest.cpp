@@ -31,6 +31,18 @@ std::string imethod(const std::string& name, const std::string& inner)
     return reply("<IMETHODRESPONSE NAME=\"" + name + "\">" + inner + "</IMETHODRESPONSE>");
 }
 
+// A GetClass answer whose CLASS lies under 5000 nested elements.
+std::string deeplyNested()
+{
+    std::string open;
+    std::string close;
+    for (int i = 0; i < 5000; ++i) {
+        open += "<a>";
+        close += "</a>";
+    }
+    return imethod("GetClass", "<IRETURNVALUE>" + open + "<CLASS NAME=\"A\"/>" + close + "</IRETURNVALUE>");
+}
+
 CimObjectPath filterPath()
 {
     CimObjectPath path;
@@ -129,7 +141,7 @@ TEST(CimRequests, MethodCallsCarryTheLocalInstancePathAndParameters)
 TEST(CimRequests, TextsXmlCannotCarryAreRefusedAndHeadersArePercentEscaped)
 {
     EXPECT_EQ(xmlEscape("tab\tline\ncr\r"), "tab&#9;line&#10;cr&#13;");
-    for (const std::string text : {std::string("a\x01"), std::string("nul\0x", 5), std::string("del\x7f")}) {
+    for (const std::string& text : {std::string("a\x01"), std::string("nul\0x", 5), std::string("del\x7f")}) {
         try {
             xmlEscape(text);
             ADD_FAILURE() << "accepted a control character";
@@ -304,6 +316,14 @@ TEST(CimReplies, MalformedTruncatedAndHostileRepliesAreRefused)
             EXPECT_EQ(e.kind(), CimException::BadReply) << c.what << ": " << e.what();
             EXPECT_EQ(std::string(e.what()).find("passwd"), std::string::npos) << c.what;
         }
+    }
+
+    // The parser's depth limit stops it before the reply's form is looked at.
+    try {
+        decodeGetClass(deeplyNested());
+        ADD_FAILURE() << "nested deeper than the parser allows";
+    } catch (const CimException& e) {
+        EXPECT_NE(std::string(e.what()).find("not well-formed"), std::string::npos) << e.what();
     }
 
     const Case instanceCases[] = {

@@ -21,6 +21,7 @@ Namespaces and classes:
                       CIM_IndicationHandlerCIMXML, CIM_IndicationSubscription
                       (a duplicate create answers CIM_ERR_ALREADY_EXISTS).
   Test_Slow           (any namespace) GetClass answers after 3 seconds.
+  Test_Huge           (any namespace) GetClass answers 17 MiB of text.
 
 Modes: no-authorization-service (no VMware_UserAuthorizationService
 instance), no-invoke-command (the command service class without
@@ -190,6 +191,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         if self.path != "/cimom" or self.headers.get("CIMOperation") != "MethodCall":
             self.answer(400, headers=[("CIMError", "request-not-valid")])
+            return
+        if b'NAME="Test_Huge"' in body:
+            self.record("GetClass", "", "Test_Huge", user)
+            self.answer(200, b" " * (17 * 1024 * 1024))
             return
         try:
             root = ET.fromstring(body)
