@@ -1,5 +1,6 @@
 // The Gateway plugin library (library 500): the registrations of its
 // plugins and the exports the plugin manager looks up.
+#include "gateway/CimAuthenticator.h"
 #include "gateway/GatewayPlugin.h"
 #include "gateway/ManagedServerPluginProxy.h"
 
@@ -10,6 +11,7 @@ namespace {
 
 plugins::PluginRegistration<plugins::GatewayPluginProxy> s_gateway;
 plugins::PluginRegistration<plugins::ManagedServerPluginProxy> s_managedServers;
+plugins::RemoteAuthenticatorRegistration<plugins::CIMAuthenticator> s_cimAuthenticator;
 
 } // namespace
 

@@ -181,9 +181,13 @@ bool GatewayManager::serverInfo(http::HTTPCommand& command, const std::string& s
 
 Status GatewayManager::executeHubrex(http::HTTPCommand* command) const
 {
+    // The dispatcher answers 200 once a handler ran and leaves the handler's
+    // status in the command: keep that one (a refused login stays 401).
     const Status status = Hubrex::get_instance()->execute(command);
-    command->setResponseStatus(status);
-    return status;
+    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        command->setResponseStatus(status);
+    }
+    return command->getResponseStatus();
 }
 
 Status GatewayManager::renewLocally(http::HTTPCommand* command, const Server& server)

@@ -58,6 +58,7 @@ constexpr PreferenceSpec TABLE[] = {
     {I::SlpInterface, "slp_interface", K::Text, "", nullptr, nullptr, nullptr, nullptr, nullptr},
     {I::ManagedServerListKey, "managed_server_list_key", K::Text, "QPT-Wexro@907DemoWrappingPhraseOfTendedNodeBoxes", nullptr, nullptr, nullptr, nullptr, nullptr},
     {I::ManagedServerListIv, "managed_server_list_iv", K::Text, "QPT-Wexro@907ViaTendedNodeBox", nullptr, nullptr, nullptr, nullptr, nullptr},
+    {I::CimTrustStore, "cim_trust_store", K::Text, "", nullptr, nullptr, nullptr, nullptr, nullptr},
     // Linux logons and LDAP.
     {I::AdminGroup, "admin_group", K::Text, "sudo", ENTRY("getAdminGroup"), nullptr, nullptr, nullptr, nullptr},
     {I::LdapAdminGroupDn, "ldap_admin_group_dn", K::LineText, "", ENTRY("getLDAPAdminGroupDN"), nullptr, nullptr, nullptr, nullptr},

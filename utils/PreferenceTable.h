@@ -50,6 +50,7 @@ enum class PreferenceId : int {
     SlpInterface,
     ManagedServerListKey,
     ManagedServerListIv,
+    CimTrustStore,
     AdminGroup,
     LdapAdminGroupDn,
     LdapAllowCleartext,

@@ -240,6 +240,7 @@ std::string Preferences::getLocalHostDomain() const { return text(Id::LocalHostD
 std::string Preferences::getSlpInterface() const { return text(Id::SlpInterface); }
 std::string Preferences::getManagedServerListKey() const { return text(Id::ManagedServerListKey); }
 std::string Preferences::getManagedServerListIv() const { return text(Id::ManagedServerListIv); }
+std::string Preferences::getCimTrustStore() const { return text(Id::CimTrustStore); }
 unsigned int Preferences::getIPChangePollingInterval() const { return number(Id::IpPollingInterval); }
 
 // Linux logons and LDAP.

@@ -94,6 +94,9 @@ public:
     // Fixed defaults; an installation should set its own. Never logged.
     std::string getManagedServerListKey() const;
     std::string getManagedServerListIv() const;
+    // cim_trust_store, "": the PEM file of the CAs that VMware hosts' CIM
+    // servers' certificates are verified against; empty: the system's store.
+    std::string getCimTrustStore() const;
 
     // Linux logons and LDAP.
     std::string getAdminGroup() const;       // admin_group, "sudo"

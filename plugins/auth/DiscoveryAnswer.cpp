@@ -47,23 +47,26 @@ bool localServerFromDiscovery(const json::Object& answer, const std::string& ser
             if (!utils::StringHelper::compare_ignore_case(displayId, serverId)) {
                 continue;
             }
-            json::Array& nics = properties[JsonConstants::OS][JsonConstants::NETWORK][JsonConstants::NICS];
-            json::Object& firstNic = nics[0];
-            agentAddress = leaf(firstNic, JsonConstants::IP_V4).CastTo<json::String>().Value();
             json::Array& agents = properties[JsonConstants::AGENTS];
             json::Object& agent = agents[0];
             leaf(agent, JsonConstants::NAME).CastTo<json::String>();
             const int id = agentIdOf(leaf(agent, JsonConstants::ID));
+            // A VMware host is reached at its "displayId": discovery's entry
+            // for it has no "os" to read an address from.
+            if (id == REMOTE_CIM_AGENT) {
+                if (agentId != nullptr) {
+                    *agentId = id;
+                }
+                agentAddress = displayId;
+                return false;
+            }
+            json::Array& nics = properties[JsonConstants::OS][JsonConstants::NETWORK][JsonConstants::NICS];
+            json::Object& firstNic = nics[0];
+            agentAddress = leaf(firstNic, JsonConstants::IP_V4).CastTo<json::String>().Value();
             if (agentId != nullptr) {
                 *agentId = id;
             }
-            if (id == LOCAL_AGENT || id == LOCAL_AGENT_SERVICE) {
-                return true;
-            }
-            if (id == REMOTE_CIM_AGENT) {
-                agentAddress = displayId;
-            }
-            return false;
+            return id == LOCAL_AGENT || id == LOCAL_AGENT_SERVICE;
         }
     } catch (const std::exception&) {
         return true;

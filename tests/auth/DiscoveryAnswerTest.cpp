@@ -38,8 +38,12 @@ TEST(DiscoveryAnswer, TheMatchingEntrysAgentDecides)
         // Unreadable entries count as this server.
         {R"({"values": [7]})", "x", true, -1, ""},
         {R"({"values": [{"properties": {"displayId": 3}}]})", "x", true, -1, ""},
-        {R"({"values": [{"properties": {"displayId": "x", "agents": [{"name": "a", "id": 31}]}}]})", "x",
-         true, -1, ""},
+        {R"({"values": [{"properties": {"displayId": "x", "agents": [{"name": "a", "id": 2}]}}]})", "x", true,
+         -1, ""},
+        {R"({"values": [{"properties": {"displayId": "x", "agents": [{"id": 31}]}}]})", "x", true, -1, ""},
+        // Discovery's entry of a VMware host: no "os", reached at its identifier.
+        {R"({"values": [{"properties": {"displayId": "192.0.2.3", "agents": [{"name": "Orvik Server", "id": 31}]}}]})",
+         "192.0.2.3", false, 31, "192.0.2.3"},
     };
     for (const DiscoveryCase& c : cases) {
         json::Object answer;

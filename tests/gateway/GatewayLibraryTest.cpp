@@ -6,6 +6,7 @@
 #include "http/FCGIHTTPCommand.h"
 #include "http/RestApi.h"
 #include "launcher/Hubrex.h"
+#include "plugins/auth/RemoteAuthenticator.h"
 
 #include <boost/filesystem.hpp>
 #include <dlfcn.h>
@@ -52,9 +53,16 @@ TEST(GatewayLibrary, LoadStartStopUnload)
         << "registered, no handler";
     EXPECT_EQ(inProcess(http::RestApi::GET, "/managedservers"), http::HTTPCommand::HTTP_SUCCESS_OK)
         << "no session: no user, no list";
+    // The CIM authenticator registered while the library loaded: HOST logins
+    // to VMware hosts (agent kind 31).
+    {
+        std::unique_ptr<plugins::RemoteAuthenticator> cim(plugins::RemoteAuthenticator::create("HOST", 31));
+        EXPECT_NE(cim, nullptr);
+    }
 
     hubrex->shutdown();
     EXPECT_EQ(hubrex->getLibPtr(500), nullptr);
+    EXPECT_EQ(plugins::RemoteAuthenticator::create("HOST", 31), nullptr) << "forgotten before the unload";
 }
 
 } // namespace

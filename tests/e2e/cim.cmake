@@ -1,0 +1,10 @@
+# The login of a VMware host's user in a gateway installation: the SLP peer
+# announces the CIM server fixture as a VMware host in a private network
+# namespace; the real program with the discovery and gateway libraries
+# behind nginx.
+orvik_e2e_test(CimLoginE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/CimLoginE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR
+  LIBS OrvikCimTestSupport)
+orvik_test_paths(CimLoginE2ETests
+  ORVIK_E2E_PELORIN_LIBRARY $<TARGET_FILE:Pelorin>
+  ORVIK_E2E_GATEWAY_LIBRARY $<TARGET_FILE:Gateway>)
+add_dependencies(CimLoginE2ETests Pelorin Gateway)
