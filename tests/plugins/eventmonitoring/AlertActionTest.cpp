@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -83,6 +84,30 @@ TEST(AlertLoggerRegistry, CreatesActionsByExactTypeName)
     EXPECT_NE(nullptr, dynamic_cast<plugins::EmailNotifier*>(plugins::AlertLogger::create("email").get()));
     for (const char* name : {"EMAIL", "", "SystemLog", "Email"}) {
         EXPECT_EQ(nullptr, plugins::AlertLogger::create(name)) << name;
+    }
+}
+
+// Every action the shipped alert configuration names, in its severity rules
+// and its action records, is one the monitor can run.
+TEST(AlertLoggerRegistry, ShippedConfigurationNamesOnlyKnownActions)
+{
+    std::ifstream in(std::string(ORVIK_MONITOR_DEFAULT_CONFIGURATION));
+    ASSERT_TRUE(in) << ORVIK_MONITOR_DEFAULT_CONFIGURATION;
+    json::Object document;
+    json::Reader::Read(document, in);
+    const json::Object& properties = document["alertConfiguration"]["properties"];
+    std::vector<std::string> names;
+    for (const json::UnknownElement& rule : static_cast<const json::Array&>(properties["global"])) {
+        for (const json::UnknownElement& action : static_cast<const json::Array&>(rule["actions"])) {
+            names.push_back(static_cast<const json::String&>(action).Value());
+        }
+    }
+    for (const json::UnknownElement& action : static_cast<const json::Array&>(properties["actions"])) {
+        names.push_back(static_cast<const json::String&>(action["name"]).Value());
+    }
+    ASSERT_FALSE(names.empty());
+    for (const std::string& name : names) {
+        EXPECT_NE(nullptr, plugins::AlertLogger::create(name)) << name;
     }
 }
 

@@ -51,7 +51,8 @@ orvik_test(AlertActionTests
     ${CMAKE_CURRENT_LIST_DIR}/smtp/SmtpTestServer.cpp
     ${CMAKE_SOURCE_DIR}/tests/e2e/support/ChildProcess.cpp
   LIBS MonitorActions Boost::filesystem)
-orvik_test_paths(AlertActionTests ORVIK_SMTP_TEST_SERVER ${CMAKE_CURRENT_LIST_DIR}/smtp/smtp_test_server.py)
+orvik_test_paths(AlertActionTests ORVIK_SMTP_TEST_SERVER ${CMAKE_CURRENT_LIST_DIR}/smtp/smtp_test_server.py
+  ORVIK_MONITOR_DEFAULT_CONFIGURATION ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json)
 
 # The event consumer's handling of one event through the plugin manager.
 orvik_test(EventConsumerHandlingTests
