@@ -17,6 +17,7 @@
 //   clock <ctrl|*> [pin <YYYY-MM-DDTHH:MM:SS> | run]
 //   trace count <0xOPCODE|t/c> | trace clear | trace dump
 //   dump                          controllers, drives and virtual drives in short
+//   lastconfig <ctrl>             the last addConfigurationData buffer in hexadecimal
 //
 // <ctrl> is the controller's position in the hardware description; records
 // are named as in RecordTargets.cpp, or by "0x%08X" opcode or "t/c".
@@ -197,6 +198,8 @@ bool Simulator::control(const std::string& line, std::string& answer)
             }
         } else if (verb == "dump") {
             answer = ctlDump();
+        } else if (verb == "lastconfig") {
+            answer = ctlLastConfig(words);
         } else {
             throw BadLine("unknown control command: " + verb);
         }

@@ -1,0 +1,272 @@
+// Drive-group creation end to end: the real program behind nginx, the
+// repository over the controller simulator (fixtures/drive-group-creation-
+// hardware.json: two Brimlok controllers of 18 unconfigured drives, the
+// first with its configuration in the 288-byte array form, the second in
+// the 544-byte form), with a full-access and a read-only session. Each
+// test clears the controller's configuration before it creates.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using e2e::E2EServer;
+using e2e::HttpResponse;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+
+const std::uint32_t ADD_CONFIGURATION = 0x04020000;
+
+std::string controllerPath(int controller)
+{
+    return "/servers/0/controllers/" + std::to_string(controller);
+}
+
+std::string driveUri(int controller, int device)
+{
+    return "\"" + std::string(E2EServer::URI_PREFIX) + controllerPath(controller) + "/physicaldevices/" +
+           std::to_string(device) + "\"";
+}
+
+// A creation body: `spans` spans of `perSpan` drives from device 8 on,
+// `vds` virtual drives of 10 GB, and the given spares.
+std::string creation(int controller, const std::string& level, int spans, int perSpan, int vds,
+                     const std::vector<int>& spares = {}, int firstDrive = 8)
+{
+    std::string drives;
+    for (int i = 0; i < spans * perSpan; ++i) {
+        drives += (i ? "," : "") + driveUri(controller, firstDrive + i);
+    }
+    std::string spanList;
+    for (int s = 0; s < spans; ++s) {
+        spanList += s ? ",{}" : "{}";
+    }
+    std::string virtualDrives;
+    for (int v = 0; v < vds; ++v) {
+        virtualDrives += std::string(v ? "," : "") + "{\"name\": \"vd" + std::to_string(v) +
+                         "\", \"size\": {\"storage\": {\"value\": 10, \"unit\": \"GB\"}},"
+                         " \"stripeSize\": {\"value\": 64, \"unit\": \"KB\"}}";
+    }
+    std::string spareList;
+    for (std::size_t k = 0; k < spares.size(); ++k) {
+        spareList +=
+            std::string(k ? "," : "") + "{\"physicalDevice\": " + driveUri(controller, spares[k]) + "}";
+    }
+    return "{\"parameters\": [{\"newDrivedriveGroup\": {\"raidLevel\": \"" + level +
+           "\", \"physicalDevices\": [" + drives + "], \"spanDrives\": [" + spanList +
+           "]}, \"newVirtualDrives\": [" + virtualDrives + "], \"newSpares\": [" + spareList + "]}]}";
+}
+
+class DriveGroupCreationE2E : public e2e::SimulatedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        char dir[] = "/tmp/orvik-dgcreate-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        s_dir = dir;
+        s_socket = s_dir + "/sim.sock";
+        e2e::ServerOptions options = sessionOptions();
+        options.files["conf/drovexsim.json"] =
+            std::string(ORVIK_E2E_FIXTURES) + "/drive-group-creation-hardware.json";
+        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
+        startServer(options);
+    }
+    static void TearDownTestSuite()
+    {
+        SimulatedSessionsTest::TearDownTestSuite();
+        if (!s_dir.empty()) {
+            ::rmdir(s_dir.c_str());
+        }
+    }
+
+    static std::string control(const std::string& line)
+    {
+        std::string out;
+        EXPECT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out)) << line << ": " << out;
+        return out;
+    }
+
+    // An empty configuration on the controller, its events delivered.
+    static void clear(int controller)
+    {
+        const HttpResponse cleared = full("DELETE", controllerPath(controller) + "/configuration");
+        ASSERT_EQ(200, cleared.status) << cleared.body;
+        control("sync");
+    }
+
+    static unsigned addCount()
+    {
+        return static_cast<unsigned>(std::stoul(control("trace count 0x04020000")));
+    }
+
+    // The last configuration the controller was given, as bytes.
+    static std::vector<std::uint8_t> lastConfiguration(int controller)
+    {
+        const std::string hex = control("lastconfig " + std::to_string(controller));
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+        }
+        return bytes;
+    }
+
+    static unsigned u16(const std::vector<std::uint8_t>& b, std::size_t at)
+    {
+        return b.at(at) | b.at(at + 1) << 8;
+    }
+
+    static json::Object getDocument(const std::string& path)
+    {
+        const HttpResponse answer = full("GET", path);
+        EXPECT_EQ(200, answer.status) << path << ": " << answer.body;
+        return parse(answer);
+    }
+
+    static std::string s_dir;
+    static std::string s_socket;
+};
+
+std::string DriveGroupCreationE2E::s_dir;
+std::string DriveGroupCreationE2E::s_socket;
+
+TEST_F(DriveGroupCreationE2E, EveryRaidLevelInBothArrayForms)
+{
+    struct Case {
+        int controller;
+        const char* level;
+        int spans;
+        int perSpan;
+        int vds;
+        const char* listedLevel;
+    } cases[] = {
+        {0, "0", 1, 2, 2, "0"},   {0, "1", 1, 2, 1, "1"},   {0, "5", 1, 3, 3, "5"},   {0, "6", 1, 4, 1, "6"},
+        {0, "10", 2, 2, 2, "10"}, {0, "50", 2, 3, 1, "50"}, {0, "60", 2, 4, 2, "60"}, {1, "5", 1, 3, 2, "5"},
+        {1, "10", 2, 2, 1, "10"}, {1, "60", 2, 4, 1, "60"},
+    };
+    for (const Case& c : cases) {
+        const std::string what =
+            std::string("RAID ") + c.level + " on controller " + std::to_string(c.controller);
+        clear(c.controller);
+        const HttpResponse created = full("POST", controllerPath(c.controller) + "/drivegroups",
+                                          creation(c.controller, c.level, c.spans, c.perSpan, c.vds));
+        ASSERT_EQ(200, created.status) << what << ": " << created.body;
+        const json::Object answer = parse(created);
+        EXPECT_EQ((std::vector<std::string>{"status"}), e2e::memberNames(answer)) << what;
+        EXPECT_EQ(0.0, numberOf(answer["status"][0]["code"])) << what;
+        EXPECT_EQ("success", textOf(answer["status"][0]["description"])) << what;
+
+        // The configuration sent: one array per span in the controller's form.
+        const std::vector<std::uint8_t> sent = lastConfiguration(c.controller);
+        ASSERT_GE(sent.size(), 32u) << what;
+        EXPECT_EQ(unsigned(c.spans), u16(sent, 4)) << what;
+        EXPECT_EQ(c.controller == 0 ? 288u : 544u, u16(sent, 6)) << what;
+        EXPECT_EQ(unsigned(c.vds), u16(sent, 8)) << what;
+
+        // The simulator applied it and raised its events: later reads show it.
+        control("sync");
+        json::Object list = getDocument(controllerPath(c.controller) + "/drivegroups");
+        ASSERT_EQ(1.0, numberOf(list["count"])) << what;
+        EXPECT_EQ(c.listedLevel, textOf(list["values"][0]["properties"]["raidLevel"])) << what;
+        EXPECT_EQ(double(c.vds), numberOf(list["values"][0]["properties"]["virtualDriveCount"])) << what;
+        json::Object drives = getDocument(controllerPath(c.controller) + "/virtualdrives");
+        EXPECT_EQ(double(c.vds), numberOf(drives["count"])) << what;
+    }
+}
+
+TEST_F(DriveGroupCreationE2E, ASecondGroupTakesFreeIdsAndSparesAreDedicated)
+{
+    clear(0);
+    HttpResponse created = full("POST", controllerPath(0) + "/drivegroups", creation(0, "1", 1, 2, 2, {12}));
+    ASSERT_EQ(200, created.status) << created.body;
+    created = full("POST", controllerPath(0) + "/drivegroups", creation(0, "5", 1, 3, 1, {}, 13));
+    ASSERT_EQ(200, created.status) << created.body;
+    // The second configuration: array reference 1 and target id 2 (the
+    // first group holds reference 0 and target ids 0 and 1).
+    const std::vector<std::uint8_t> sent = lastConfiguration(0);
+    EXPECT_EQ(1u, u16(sent, 32 + 10));
+    EXPECT_EQ(2u, sent.at(32 + 288));
+
+    control("sync");
+    json::Object scan = getDocument("/servers/0/controller/0/arrayhelper");
+    const json::Array& groups = scan["driveGroup"];
+    ASSERT_EQ(2u, groups.Size());
+    std::set<double> targets;
+    for (const json::UnknownElement& group : groups) {
+        for (const json::UnknownElement& ld : static_cast<const json::Array&>(group["logicalDriveInfo"])) {
+            targets.insert(numberOf(ld["targetId"]));
+            EXPECT_EQ(3.0, numberOf(ld["state"]));
+        }
+    }
+    EXPECT_EQ((std::set<double>{0, 1, 2}), targets);
+    const json::Array& spares = groups[0]["span"][0]["spares"];
+    ASSERT_EQ(1u, spares.Size());
+    EXPECT_EQ(12.0, numberOf(spares[0]["deviceId"]));
+    json::Object member = getDocument(controllerPath(0) + "/physicaldevices/8");
+    EXPECT_EQ("ONLINE", textOf(member["value"]["properties"]["state"])) << e2e::textOf(member["value"]);
+}
+
+TEST_F(DriveGroupCreationE2E, ReadOnlySessionIsRefusedAndSendsNothing)
+{
+    control("trace clear");
+    const HttpResponse refused =
+        readOnly("POST", controllerPath(0) + "/drivegroups", creation(0, "1", 1, 2, 1));
+    EXPECT_EQ(403, refused.status);
+    const json::Object body = parse(refused);
+    EXPECT_EQ(5062.0, numberOf(body["status"][0]["code"]));
+    EXPECT_EQ("", control("trace dump"));
+}
+
+TEST_F(DriveGroupCreationE2E, BadInputIsRefusedAndNothingIsSent)
+{
+    clear(0);
+    control("trace clear");
+    const std::string longName =
+        "{\"parameters\": [{\"newDrivedriveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": [" +
+        driveUri(0, 8) + "," + driveUri(0, 9) +
+        "], \"spanDrives\": [{}]}, \"newVirtualDrives\": [{\"name\": \"a-name-of-16-chr\","
+        " \"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}]}]}";
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string body;
+        long status;
+        double code; // -1: no status object
+    } cases[] = {
+        {"no parameters", controllerPath(0) + "/drivegroups", "{}", 408, -1},
+        {"no creation element", controllerPath(0) + "/drivegroups", "{\"parameters\": [{}]}", 400, 2},
+        {"RAID 5 over 2", controllerPath(0) + "/drivegroups", creation(0, "5", 1, 2, 1), 408, 2},
+        {"RAID 1 over 3", controllerPath(0) + "/drivegroups", creation(0, "1", 1, 3, 1), 408, 2},
+        {"unknown drive", controllerPath(0) + "/drivegroups", creation(0, "0", 1, 1, 1, {}, 99), 408, 1},
+        {"nine spans", controllerPath(0) + "/drivegroups", creation(0, "50", 9, 1, 1), 408, 2},
+        {"long name", controllerPath(0) + "/drivegroups", longName, 408, 2},
+        {"letters for the controller", "/servers/0/controllers/x/drivegroups", creation(0, "0", 1, 1, 1), 404,
+         5002},
+    };
+    for (const Case& c : cases) {
+        const HttpResponse answer = full("POST", c.path, c.body);
+        EXPECT_EQ(c.status, answer.status) << c.what << ": " << answer.body;
+        const json::Object body = parse(answer);
+        if (c.code < 0) {
+            EXPECT_TRUE(body.Empty()) << c.what << ": " << answer.body;
+        } else {
+            EXPECT_EQ(c.code, numberOf(body["status"][0]["code"])) << c.what << ": " << answer.body;
+        }
+    }
+    EXPECT_EQ(0u, addCount());
+}
+
+} // namespace
