@@ -25,7 +25,7 @@ const RouteTable<LogicalDrivesPlugin>& LogicalDrivesPlugin::routes()
         {RestApi::GET, "/controller/{controller_id}/logicaldrives", true, &P::getLogicalDrives},
         {RestApi::GET, c + "/virtualdrives/{virtualdrive_id}/operations1", true, nullptr},
         {RestApi::GET, c + "/virtualdrives1", true, &P::getLogicalDriveList},
-        {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", true, nullptr},
+        {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", true, &P::getFreeHoles},
         {RestApi::POST, "/controller/{controller_id}/virtualdrives", true, nullptr},
     };
     return table;

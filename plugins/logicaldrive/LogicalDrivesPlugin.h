@@ -31,6 +31,8 @@ private:
     Status getLogicalDrives(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status getLogicalDriveList(const ParameterMap& params, const json::Object& request,
                                json::Object& response);
+    // FreeHoles.cpp.
+    Status getFreeHoles(const ParameterMap& params, const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins

@@ -14,6 +14,7 @@ orvik_test(DriveGroupPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPropertiesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupResourcesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSettingsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FreeHolesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScanCommandTable.cpp
   LIBS Hubrex)
