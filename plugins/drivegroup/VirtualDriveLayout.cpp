@@ -174,6 +174,13 @@ std::uint8_t recordedLevel(std::uint8_t level)
     }
 }
 
+std::uint64_t blocksPerMemberDrive(const VirtualDriveSpec& drive, const LayoutParameters& parameters)
+{
+    std::uint64_t blocks = 0;
+    sizeInBlocks(drive, parameters.blockSize, blocks);
+    return memberBlocks(blocks, parameters);
+}
+
 bool sizeInBlocks(const VirtualDriveSpec& drive, std::uint16_t blockSize, std::uint64_t& blocks)
 {
     constexpr std::uint64_t untouched = std::numeric_limits<std::uint64_t>::max();
@@ -229,9 +236,7 @@ std::vector<LogicalDriveLayout> layoutVirtualDrives(const std::vector<VirtualDri
         LogicalDriveLayout out;
         out.targetId = static_cast<std::uint8_t>(pickFreeTargetId(targetIds, TARGET_ID_LIMIT, usedIds));
         out.name = drive.name;
-        std::uint64_t blocks = 0;
-        sizeInBlocks(drive, p.blockSize, blocks);
-        std::uint64_t perDrive = memberBlocks(blocks, p);
+        std::uint64_t perDrive = blocksPerMemberDrive(drive, p);
         out.stripeSizeCode = stripeCodeOf(drive, p.policies);
         const std::uint64_t stripe = out.stripeSizeCode < 64 ? std::uint64_t{1} << out.stripeSizeCode : 1;
         perDrive -= perDrive % stripe;

@@ -101,6 +101,10 @@ HUBREX_EXPORT std::vector<LogicalDriveLayout> layoutVirtualDrives(const std::vec
                                                                   TargetIdTable& targetIds,
                                                                   const std::vector<std::uint8_t>& usedIds);
 
+// Blocks of one drive on each member drive before the stripe rounding.
+HUBREX_EXPORT std::uint64_t blocksPerMemberDrive(const VirtualDriveSpec& drive,
+                                                 const LayoutParameters& parameters);
+
 // The size of a drive in blocks; false when the conversion refuses it.
 HUBREX_EXPORT bool sizeInBlocks(const VirtualDriveSpec& drive, std::uint16_t blockSize,
                                 std::uint64_t& blocks);

@@ -26,7 +26,7 @@ const RouteTable<LogicalDrivesPlugin>& LogicalDrivesPlugin::routes()
         {RestApi::GET, c + "/virtualdrives/{virtualdrive_id}/operations1", true, nullptr},
         {RestApi::GET, c + "/virtualdrives1", true, &P::getLogicalDriveList},
         {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", true, &P::getFreeHoles},
-        {RestApi::POST, "/controller/{controller_id}/virtualdrives", true, nullptr},
+        {RestApi::POST, "/controller/{controller_id}/virtualdrives", true, &P::createLogicalDrive},
     };
     return table;
 }

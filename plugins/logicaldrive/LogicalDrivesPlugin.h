@@ -33,6 +33,8 @@ private:
                                json::Object& response);
     // FreeHoles.cpp.
     Status getFreeHoles(const ParameterMap& params, const json::Object& request, json::Object& response);
+    // FreeHoleCreation.cpp.
+    Status createLogicalDrive(const ParameterMap& params, const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins

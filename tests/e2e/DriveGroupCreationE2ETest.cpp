@@ -269,4 +269,123 @@ TEST_F(DriveGroupCreationE2E, BadInputIsRefusedAndNothingIsSent)
     EXPECT_EQ(0u, addCount());
 }
 
+// The older creation on a free hole: the free space named by its URI.
+std::string onHole(const std::string& freeSpace, const std::string& drives)
+{
+    return "{\"parameters\": [{\"other\": 1}, {\"freeSpace\": \"" + freeSpace + "\", \"virtualDrives\": [" +
+           drives + "]}]}";
+}
+
+std::string holeDrive(const std::string& name, int gigabytes, const std::string& extra = "")
+{
+    return "{\"name\": \"" + name + "\", \"size\": {\"storage\": {\"value\": " + std::to_string(gigabytes) +
+           ", \"unit\": \"GB\"}}, \"stripeSize\": {\"value\": 64, \"unit\": \"KB\"}" + extra + "}";
+}
+
+std::string freeSpaceUri(int controller, int group, int hole)
+{
+    return std::string(E2EServer::URI_PREFIX) + controllerPath(controller) + "/drivegroups/" +
+           std::to_string(group) + "/freespaces/" + std::to_string(hole);
+}
+
+std::uint64_t u64(const std::vector<std::uint8_t>& b, std::size_t at)
+{
+    std::uint64_t v = 0;
+    for (int i = 7; i >= 0; --i) {
+        v = v << 8 | b.at(at + i);
+    }
+    return v;
+}
+
+TEST_F(DriveGroupCreationE2E, FreeHolesAndACreationInOne)
+{
+    clear(0);
+    ASSERT_EQ(200, full("POST", controllerPath(0) + "/drivegroups", creation(0, "5", 1, 3, 1)).status);
+    control("sync");
+    const json::Object holes = getDocument("/controller/0/drivegroup/0/freeholes");
+    const json::Array& list = holes["driveGroup"];
+    ASSERT_EQ(1u, list.Size()) << e2e::textOf(holes["driveGroup"]);
+    EXPECT_EQ("5", textOf(list[0]["raidLevel"]));
+    EXPECT_EQ("TB", textOf(list[0]["unit"]));
+
+    const HttpResponse created =
+        full("POST", "/controller/0/virtualdrives",
+             onHole(freeSpaceUri(0, 0, 0), holeDrive("onhole", 20, ", \"clusterAccess\": \"EXCLUSIVE\"")));
+    ASSERT_EQ(200, created.status) << created.body;
+    const std::vector<std::uint8_t> sent = lastConfiguration(0);
+    ASSERT_EQ(32u + 288 + 256, sent.size());
+    EXPECT_EQ(1u, u16(sent, 4));
+    EXPECT_EQ(288u, u16(sent, 6));
+    const std::size_t ld = 32 + 288;
+    EXPECT_EQ(1u, sent[ld]);          // target id 0 is the first drive's
+    EXPECT_EQ(5u, sent[ld + 32]);     // the group's level
+    EXPECT_EQ(3u, sent[ld + 33]);     // and qualifier
+    EXPECT_EQ(4u, sent[ld + 25] & 4); // exclusive
+    // 10 GB over the two data drives, rounded to 128 blocks: the hole starts there.
+    EXPECT_EQ(10485760u, u64(sent, ld + 64));
+    EXPECT_EQ(20971520u, u64(sent, ld + 72));
+
+    control("sync");
+    EXPECT_EQ(2.0, numberOf(getDocument(controllerPath(0) + "/virtualdrives")["count"]));
+}
+
+TEST_F(DriveGroupCreationE2E, ACreationOnAHoleCopiesTheChosenGroupsArraysInTheirForm)
+{
+    clear(1);
+    ASSERT_EQ(200, full("POST", controllerPath(1) + "/drivegroups", creation(1, "0", 1, 1, 1)).status);
+    ASSERT_EQ(200, full("POST", controllerPath(1) + "/drivegroups", creation(1, "1", 1, 2, 1, {}, 9)).status);
+    control("sync");
+    const HttpResponse created =
+        full("POST", "/controller/1/virtualdrives", onHole(freeSpaceUri(1, 1, 0), holeDrive("second", 5)));
+    ASSERT_EQ(200, created.status) << created.body;
+    const std::vector<std::uint8_t> sent = lastConfiguration(1);
+    ASSERT_EQ(32u + 544 + 256, sent.size());
+    EXPECT_EQ(544u, u16(sent, 6));
+    EXPECT_EQ(1u, u16(sent, 32 + 12)) << "the second group's array, not the first of the configuration";
+    EXPECT_EQ(1u, u16(sent, 32 + 544 + 80));
+    EXPECT_EQ(1u, sent[32 + 544 + 32]);
+}
+
+TEST_F(DriveGroupCreationE2E, CreationOnAHoleRefusesBadInputAndReadOnlySessions)
+{
+    clear(0);
+    ASSERT_EQ(200, full("POST", controllerPath(0) + "/drivegroups", creation(0, "1", 1, 2, 1)).status);
+    control("sync");
+    control("trace clear");
+    const HttpResponse refused =
+        readOnly("POST", "/controller/0/virtualdrives", onHole(freeSpaceUri(0, 0, 0), holeDrive("ro", 1)));
+    EXPECT_EQ(403, refused.status);
+    EXPECT_EQ(5062.0, numberOf(parse(refused)["status"][0]["code"]));
+    EXPECT_EQ("", control("trace dump"));
+
+    const std::string prefix = E2EServer::URI_PREFIX;
+    struct Case {
+        const char* what;
+        std::string body;
+        long status;
+        double code;
+    } cases[] = {
+        {"no free space", "{\"parameters\": [{\"virtualDrives\": []}]}", 400, 2},
+        {"another controller's free space", onHole(freeSpaceUri(1, 0, 0), holeDrive("x", 1)), 400, 2},
+        {"no free-space URI", onHole(prefix + controllerPath(0) + "/configuration", holeDrive("x", 1)), 400,
+         2},
+        {"without the URI prefix",
+         onHole(controllerPath(0) + "/drivegroups/0/freespaces/0", holeDrive("x", 1)), 400, 2},
+        {"another server",
+         onHole(prefix + "/servers/10.0.0.9/controllers/0/drivegroups/0/freespaces/0", holeDrive("x", 1)),
+         400, 2},
+        {"a name of 16", onHole(freeSpaceUri(0, 0, 0), holeDrive("sixteen-letters!", 1)), 400, 2},
+        {"too large", onHole(freeSpaceUri(0, 0, 0), holeDrive("huge", 5000)), 400, 32},
+        {"a size unit",
+         onHole(freeSpaceUri(0, 0, 0), "{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"QB\"}}}"), 400,
+         2},
+    };
+    for (const Case& c : cases) {
+        const HttpResponse answer = full("POST", "/controller/0/virtualdrives", c.body);
+        EXPECT_EQ(c.status, answer.status) << c.what << ": " << answer.body;
+        EXPECT_EQ(c.code, numberOf(parse(answer)["status"][0]["code"])) << c.what << ": " << answer.body;
+    }
+    EXPECT_EQ(0u, addCount());
+}
+
 } // namespace

@@ -32,6 +32,21 @@ void takeAddedRecordFields(const ConstRecord& in, std::size_t at, VirtualDrive& 
     v.state = 3;
 }
 
+bool repeatsArray(const ConstRecord& in, std::size_t at, bool extended, const DriveGroup& array)
+{
+    const Field count = extended ? configdata::kArrayExtNumDrives : configdata::kArrayNumDrives;
+    const std::size_t memberSize = extended ? configdata::kArrayExtMemberSize : configdata::kArrayMemberSize;
+    if (in.get(at + count.offset, count.width) != array.members.size()) {
+        return false;
+    }
+    for (std::size_t m = 0; m < array.members.size(); ++m) {
+        if (in.get(at + configdata::kArrayMembers + m * memberSize, 2) != array.members[m]) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool spanFitsArray(std::uint64_t startBlock, std::uint64_t numBlocks, const DriveGroup& array)
 {
     return startBlock <= array.blocksPerDrive && numBlocks <= array.blocksPerDrive - startBlock;

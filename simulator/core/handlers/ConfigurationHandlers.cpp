@@ -107,7 +107,13 @@ std::uint16_t parseConfig(Controller& c, const ConstRecord& in, NewConfig& out)
         std::size_t memberSize = extended ? configdata::kArrayExtMemberSize : configdata::kArrayMemberSize;
         g.ref = static_cast<std::uint16_t>(in.get(at + ref.offset, ref.width));
         std::size_t n = in.get(at + count.offset, count.width);
-        if (n == 0 || n > configdata::kMaxArrayMembers || c.findArray(g.ref) != nullptr) {
+        if (const DriveGroup* existing = c.findArray(g.ref)) {
+            if (!repeatsArray(in, at, extended, *existing)) {
+                return kStatusInvalidParameter;
+            }
+            continue; // logical drives added to an array the controller has
+        }
+        if (n == 0 || n > configdata::kMaxArrayMembers) {
             return kStatusInvalidParameter;
         }
         g.blocksPerDrive = ~std::uint64_t{0};
