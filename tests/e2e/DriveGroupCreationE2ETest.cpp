@@ -15,6 +15,7 @@
 
 #include <set>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -386,6 +387,39 @@ TEST_F(DriveGroupCreationE2E, CreationOnAHoleRefusesBadInputAndReadOnlySessions)
         EXPECT_EQ(c.code, numberOf(parse(answer)["status"][0]["code"])) << c.what << ": " << answer.body;
     }
     EXPECT_EQ(0u, addCount());
+}
+
+// A 1E group of three drives: the new drive keeps the group's level, read
+// from its first logical drive (the scan's level text "1E" reads as 1).
+TEST_F(DriveGroupCreationE2E, ACreationOnAHoleOfARaid1EGroupKeepsItsLevel)
+{
+    clear(0);
+    ASSERT_EQ(200, full("POST", controllerPath(0) + "/drivegroups", creation(0, "1E", 1, 3, 1)).status);
+    control("sync");
+    const HttpResponse created =
+        full("POST", "/controller/0/virtualdrives", onHole(freeSpaceUri(0, 0, 0), holeDrive("mirror", 5)));
+    ASSERT_EQ(200, created.status) << created.body;
+    const std::vector<std::uint8_t> sent = lastConfiguration(0);
+    ASSERT_EQ(32u + 288 + 256, sent.size());
+    EXPECT_EQ(17u, sent[32 + 288 + 32]);
+    EXPECT_EQ(3u, sent[32 + 288 + 36]);
+}
+
+// Two creations at once on one controller take different target ids and
+// array references: both are accepted.
+TEST_F(DriveGroupCreationE2E, ConcurrentCreationsOnOneControllerDoNotCollide)
+{
+    clear(0);
+    HttpResponse first;
+    HttpResponse second;
+    std::thread other(
+        [&] { first = full("POST", controllerPath(0) + "/drivegroups", creation(0, "1", 1, 2, 2)); });
+    second = full("POST", controllerPath(0) + "/drivegroups", creation(0, "1", 1, 2, 2, {}, 12));
+    other.join();
+    EXPECT_EQ(200, first.status) << first.body;
+    EXPECT_EQ(200, second.status) << second.body;
+    control("sync");
+    EXPECT_EQ(4.0, numberOf(getDocument(controllerPath(0) + "/virtualdrives")["count"]));
 }
 
 } // namespace
