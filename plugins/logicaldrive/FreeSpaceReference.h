@@ -14,7 +14,7 @@
 namespace plugins {
 namespace freeholes {
 
-struct FreeSpaceReference {
+struct HUBREX_EXPORT FreeSpaceReference {
     std::string serverId;
     std::uint32_t controllerId = 0;
     bool ofDriveGroup = false; // the drive group's form (else the controller's)
