@@ -6,9 +6,14 @@
 
 #include "plugins/drivegroup/RaidUtility.h"
 
+#include "controllerlib/RecordAccess.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
+#include "json/Reader.h"
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 namespace {
 
@@ -93,6 +98,79 @@ TEST_F(FreeHoles, ADriveGroupTheScanDoesNotHaveAndAFailedRead)
     EXPECT_EQ(500, failed.status);
     EXPECT_EQ(4u, code(failed.body));
     EXPECT_EQ("Get Config data Failed", description(failed.body));
+}
+
+// A RAID 5 group of four drives of 3,000,000 blocks: drive 0 at 0 for
+// 1,000,000 blocks per drive, drive 1 at 1,100,000 for 100,000; a short
+// hole between them and a long one at the end.
+class CreationOnAHole : public ArrayScanFixture {
+protected:
+    void SetUp() override
+    {
+        ArrayScanFixture::SetUp();
+        for (std::uint16_t d = 8; d <= 11; ++d) {
+            FakeDrive drive;
+            drive.sizeInBlocks = 3000000;
+            state().drives[d] = drive;
+        }
+        state().configuration = ConfigBuilder()
+                                    .array(0, 3000000, {8, 9, 10, 11})
+                                    .logicalDrive(LdSpec::of(0, 5, 4).span(0, 0, 1000000))
+                                    .logicalDrive(LdSpec::of(1, 5, 4).span(0, 1100000, 100000))
+                                    .bytes();
+    }
+
+    Answer create(const std::string& drives)
+    {
+        const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+        std::istringstream in("{\"parameters\": [{\"freeSpace\": \"" + prefix +
+                              "/servers/0/controllers/0/drivegroups/0/freespaces/1\", \"virtualDrives\": [" +
+                              drives + "]}]}");
+        json::Object body;
+        json::Reader::Read(body, in);
+        return request("/controller/0/virtualdrives", http::RestApi::POST, body);
+    }
+};
+
+TEST_F(CreationOnAHole, TheFirstDriveTakesTheFirstHoleItFitsAndTheTotalIsCheckedThere)
+{
+    // 732 MB over three data drives: 499,712 blocks per drive, more than the
+    // short hole holds: the drive goes to the long one.
+    const Answer answer =
+        create("{\"name\": \"big\", \"size\": {\"storage\": {\"value\": 732, \"unit\": \"MB\"}},"
+               " \"stripeSize\": {\"value\": 64, \"unit\": \"KB\"}}");
+    ASSERT_EQ(200, answer.status) << text(answer.body);
+    ASSERT_EQ(1u, state().added.size());
+    const std::vector<std::uint8_t>& sent = state().added[0];
+    ASSERT_EQ(32u + 288 + 256, sent.size());
+    const drovex::ConstRecord r(sent.data(), sent.size());
+    EXPECT_EQ(0u, r.u16(32 + 10));             // the group's array
+    EXPECT_EQ(2u, r.u8(32 + 288));             // the first free target id
+    EXPECT_EQ(5u, r.u8(32 + 288 + 32));        // the group's level
+    EXPECT_EQ(1200000u, r.u64(32 + 288 + 64)); // the long hole
+    EXPECT_EQ(499712u, r.u64(32 + 288 + 72));  // 1,499,136 / 3, rounded to 128
+}
+
+TEST_F(CreationOnAHole, RefusalsSendNothing)
+{
+    state().maxLds = 2;
+    Answer answer = create("{\"name\": \"a\", \"size\": {\"storage\": {\"value\": 1, \"unit\": \"MB\"}}}");
+    EXPECT_EQ(400, answer.status);
+    EXPECT_EQ(32u, code(answer.body));
+    EXPECT_EQ("Error. Maximum LD's Present", description(answer.body));
+
+    state().maxLds = 64;
+    answer = create("{\"name\": \"huge\", \"size\": {\"storage\": {\"value\": 10, \"unit\": \"TB\"}}}");
+    EXPECT_EQ(400, answer.status);
+    EXPECT_EQ(32u, code(answer.body));
+    EXPECT_EQ("Error. Maximum number array is already configured", description(answer.body));
+
+    answer =
+        create("{\"name\": \"sixteen-letters!\", \"size\": {\"storage\": {\"value\": 1, \"unit\": \"MB\"}}}");
+    EXPECT_EQ(400, answer.status);
+    EXPECT_EQ(2u, code(answer.body));
+    EXPECT_EQ("Character length exceeds allowed limit of 15", description(answer.body));
+    EXPECT_TRUE(state().added.empty());
 }
 
 } // namespace
