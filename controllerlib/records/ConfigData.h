@@ -16,7 +16,9 @@ constexpr Field kSize{0x00, 4};
 constexpr Field kArrayCount{0x04, 2};
 constexpr Field kArraySize{0x06, 2};
 constexpr Field kLogDrvCount{0x08, 2};
+constexpr Field kLogDrvSize{0x0A, 2}; // 256
 constexpr Field kSpareCount{0x0C, 2};
+constexpr Field kSpareSize{0x0E, 2}; // 40
 constexpr std::size_t kHeaderSize = 0x20;
 // After the header: the array records, the logical-drive records, then the
 // spare entries (40 bytes each, the layout of drovex::sparerecord).

@@ -7,7 +7,7 @@
 #include "plugins/controlleroperations/OperationDescriptor.h"
 #include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/controlleroperations/ScheduleRequest.h"
-#include "plugins/support/ControllerLock.h"
+#include "plugins/support/ControllerConfigLock.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -147,7 +147,7 @@ Status ControllerOperationsPlugin::postControllerTorvaneCachingOperations(const 
         int status = 0;
         {
             // The virtual-drive SSD-cache association changes the same list.
-            const auto held = support::lockController(r.serverId, r.controllerId);
+            const support::ControllerConfigLock held(r.serverId, r.controllerId);
             status = r.table->setSSCDLDs(r.controllerId, &list, r.serverId.c_str(), r.sessionId.c_str());
         }
         if (status != 0) {

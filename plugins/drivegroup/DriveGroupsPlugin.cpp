@@ -27,7 +27,7 @@ const RouteTable<DriveGroupsPlugin>& DriveGroupsPlugin::routes()
     static const RouteTable<P> table = {
         {RestApi::GET, "/controller/{controller_id}/drivegroups", true, &P::getDriveGroups},
         {RestApi::GET, groups, true, &P::getDriveGroupList},
-        {RestApi::POST, groups, true, nullptr},
+        {RestApi::POST, groups, true, &P::createDriveGroup},
     };
     return table;
 }

@@ -29,6 +29,8 @@ private:
     Status getDriveGroups(const ParameterMap& params, const json::Object& request, json::Object& response);
     // DriveGroupList.cpp.
     Status getDriveGroupList(const ParameterMap& params, const json::Object& request, json::Object& response);
+    // DriveGroupCreation.cpp.
+    Status createDriveGroup(const ParameterMap& params, const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins

@@ -49,19 +49,24 @@ std::uint64_t RaidUtility::getRaidSpecificSize(std::uint16_t hole) const
         return 0;
     }
     const std::uint64_t n = m_extents->driveCount;
-    const std::uint64_t raw = m_extents->extents[hole].size * n;
-    switch (m_extents->raidLevel()) {
+    return getRaidSpecificFreeSpaceInBlocks(m_extents->extents[hole].size * n, m_extents->raidLevel(), n);
+}
+
+std::uint64_t RaidUtility::getRaidSpecificFreeSpaceInBlocks(std::uint64_t blocks, std::uint8_t level,
+                                                            std::uint64_t drives)
+{
+    switch (level) {
     case 1:
     case 17:
-        return raw / 2;
+        return blocks / 2;
     case 5:
     case 50:
-        return raw * (n - 1) / n;
+        return drives == 0 ? 0 : blocks * (drives - 1) / drives;
     case 6:
     case 60:
-        return n < 2 ? 0 : raw * (n - 2) / n;
+        return drives < 2 ? 0 : blocks * (drives - 2) / drives;
     default:
-        return raw;
+        return blocks;
     }
 }
 

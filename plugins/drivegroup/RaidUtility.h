@@ -48,6 +48,10 @@ public:
     std::uint64_t getDriveGroupLastHoleBlock() const { return m_lastHoleSize; }
     // Usable blocks of a hole at the array's RAID level.
     std::uint64_t getRaidSpecificSize(std::uint16_t hole) const;
+    // Usable blocks of `blocks` raw blocks over `drives` drives at a RAID
+    // level (PRL or the spanned codes 50, 60; product first, then division).
+    static std::uint64_t getRaidSpecificFreeSpaceInBlocks(std::uint64_t blocks, std::uint8_t level,
+                                                          std::uint64_t drives);
 
     // Writes out["storage"]; the block size comes from the array's first
     // drive (slot 65; 512 when that read fails).

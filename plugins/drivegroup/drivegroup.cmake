@@ -10,6 +10,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelperProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupConfigurationService.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreationRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPlugin.cpp
@@ -23,5 +25,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NewConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveLayout.cpp
 )

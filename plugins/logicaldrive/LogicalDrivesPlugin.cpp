@@ -26,8 +26,9 @@ const RouteTable<LogicalDrivesPlugin>& LogicalDrivesPlugin::routes()
         {RestApi::GET, c + "/virtualdrives/{virtualdrive_id}/operations1", true,
          &P::getLogicalDriveOperations},
         {RestApi::GET, c + "/virtualdrives1", true, &P::getLogicalDriveList},
-        {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", true, nullptr},
-        {RestApi::POST, "/controller/{controller_id}/virtualdrives", true, nullptr},
+        {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", true,
+         &P::getFreeHoles},
+        {RestApi::POST, "/controller/{controller_id}/virtualdrives", true, &P::createLogicalDrive},
     };
     return table;
 }

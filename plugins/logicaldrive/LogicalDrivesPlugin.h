@@ -33,6 +33,11 @@ private:
                                json::Object& response);
     Status getLogicalDriveOperations(const ParameterMap& params, const json::Object& request,
                                      json::Object& response);
+    // FreeHoles.cpp.
+    Status getFreeHoles(const ParameterMap& params, const json::Object& request, json::Object& response);
+    // FreeHoleCreation.cpp.
+    Status createLogicalDrive(const ParameterMap& params, const json::Object& request,
+                              json::Object& response);
 };
 
 } // namespace plugins

@@ -7,6 +7,10 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupVirtualDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignIdentifier.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeHoleCreation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeHoleTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeHoles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceReference.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemberDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FullListDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FullVirtualDriveList.cpp

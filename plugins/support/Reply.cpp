@@ -52,6 +52,8 @@ const char* const OPERATION_REFUSED_TEXT = "Operation is either not allowed or n
 const char* const OPERATION_DETAILS = " Operation Details : ";
 const std::uint64_t ENERGY_PACK_NOT_PRESENT_CODE = 4;
 const char* const ENERGY_PACK_NOT_PRESENT_TEXT = "Energy Pack Not Present";
+// The older logical-drive resources answer their refusals with 32.
+const std::uint64_t LEGACY_LD_FAILURE_CODE = 32;
 } // namespace
 
 Reply::Reply(json::Object& response) : m_response(response), m_status(HTTP::HTTP_SUCCESS_OK), m_failed(false)
@@ -383,6 +385,24 @@ Reply::Status Reply::emptyDriveGroupList()
 Reply::Status Reply::invalidUriParameter(Status httpStatus)
 {
     return failure(httpStatus, INVALID_URI_PARAMETER_CODE, INVALID_URI_PARAMETER_TEXT);
+}
+
+Reply::Status Reply::controllerDetailsUnreadable()
+{
+    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, LEGACY_LD_FAILURE_CODE,
+                   "Error. Fetching Controller Details");
+}
+
+Reply::Status Reply::maximumLogicalDrivesPresent()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LEGACY_LD_FAILURE_CODE,
+                   "Error. Maximum LD's Present");
+}
+
+Reply::Status Reply::noRoomForLogicalDrives()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LEGACY_LD_FAILURE_CODE,
+                   "Error. Maximum number array is already configured");
 }
 
 Reply::Status Reply::energyPackNotPresent()

@@ -151,6 +151,14 @@ public:
     // {69637, "Operation is either not allowed or not supported. Operation
     // Details : " + operation}: the controller's state forbids the operation.
     Status operationRefused(Status httpStatus, const std::string& operation);
+    // --- The older logical-drive resources (free holes, creation on a hole) ---
+    // 500 {32, "Error. Fetching Controller Details"}.
+    Status controllerDetailsUnreadable();
+    // 400 {32, "Error. Maximum LD's Present"}: more virtual drives than the controller takes.
+    Status maximumLogicalDrivesPresent();
+    // 400 {32, "Error. Maximum number array is already configured"}: the new drives do not fit the hole.
+    Status noRoomForLogicalDrives();
+
     // 404 {4, "Energy Pack Not Present"}.
     Status energyPackNotPresent();
     // {5054, "This is an OS Drive. Erase cannot be performed"}, 400: an

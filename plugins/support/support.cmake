@@ -5,7 +5,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ChildRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigDataView.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ControllerLock.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerConfigLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DocumentValues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureListWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareFiles.cpp

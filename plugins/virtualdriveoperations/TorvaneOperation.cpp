@@ -4,7 +4,7 @@
 
 #include "plugins/controlleroperations/OperationDescriptor.h"
 #include "plugins/logicaldrive/VirtualDriveReads.h"
-#include "plugins/support/ControllerLock.h"
+#include "plugins/support/ControllerConfigLock.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
@@ -49,7 +49,7 @@ std::vector<std::uint8_t> sscdList(const std::vector<std::uint8_t>& targetIds)
 // the list when it changed; returns the status of the failed command.
 int changeAssociation(const VirtualDriveRequest& r, bool assign)
 {
-    const auto held = support::lockController(r.target.serverId, r.controllerId);
+    const support::ControllerConfigLock held(r.target.serverId, r.controllerId);
     std::vector<std::uint8_t> targetIds;
     const vdrive::VirtualDriveReads reads(r.table(), r.controllerId, r.target.serverId, r.target.session);
     int status = reads.sscdTargetIds(targetIds);

@@ -222,6 +222,8 @@ struct SecurityKey {
 
 struct Controller {
     Family family = Family::BK;
+    // The last configuration given to addConfigurationData, as received.
+    std::vector<std::uint8_t> lastAddedConfig;
     std::uint32_t editionId = 0;
     std::uint32_t pciBus = 0;
     std::uint8_t pciDevice = 0;

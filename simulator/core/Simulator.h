@@ -85,6 +85,7 @@ private:
     std::string ctlClock(const std::vector<std::string>& args);
     std::string ctlReboot(const std::vector<std::string>& args);
     std::string ctlDump();
+    std::string ctlLastConfig(const std::vector<std::string>& args);
     Controller& controllerArg(const std::string& text);
     // Queues an event for a controller id the hardware may not have; it goes
     // to the edition's registered event function.

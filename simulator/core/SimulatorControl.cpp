@@ -18,6 +18,7 @@
 //   trace count <0xOPCODE|t/c> | trace clear | trace dump
 //   dump                          controllers, drives and virtual drives in short
 //   reboot <ctrl>                 the controller takes its pending personality and profile
+//   lastconfig <ctrl>             the last addConfigurationData buffer in hexadecimal
 //
 // <ctrl> is the controller's position in the hardware description; records
 // are named as in RecordTargets.cpp, or by "0x%08X" opcode or "t/c".
@@ -200,6 +201,8 @@ bool Simulator::control(const std::string& line, std::string& answer)
             answer = ctlReboot(words);
         } else if (verb == "dump") {
             answer = ctlDump();
+        } else if (verb == "lastconfig") {
+            answer = ctlLastConfig(words);
         } else {
             throw BadLine("unknown control command: " + verb);
         }

@@ -1,6 +1,8 @@
 // Configuration: read, add, allowed operations, clear, foreign configurations.
 #include "simulator/core/handlers/HandlerSupport.h"
 
+#include "simulator/core/handlers/AddedConfiguration.h"
+
 #include "simulator/core/HardwareLoader.h"
 #include "simulator/core/Operations.h"
 
@@ -105,7 +107,13 @@ std::uint16_t parseConfig(Controller& c, const ConstRecord& in, NewConfig& out)
         std::size_t memberSize = extended ? configdata::kArrayExtMemberSize : configdata::kArrayMemberSize;
         g.ref = static_cast<std::uint16_t>(in.get(at + ref.offset, ref.width));
         std::size_t n = in.get(at + count.offset, count.width);
-        if (n == 0 || n > configdata::kMaxArrayMembers || c.findArray(g.ref) != nullptr) {
+        if (const DriveGroup* existing = c.findArray(g.ref)) {
+            if (!repeatsArray(in, at, extended, *existing)) {
+                return kStatusInvalidParameter;
+            }
+            continue; // logical drives added to an array the controller has
+        }
+        if (n == 0 || n > configdata::kMaxArrayMembers) {
             return kStatusInvalidParameter;
         }
         g.blocksPerDrive = ~std::uint64_t{0};
@@ -122,6 +130,9 @@ std::uint16_t parseConfig(Controller& c, const ConstRecord& in, NewConfig& out)
             g.blocksPerDrive = std::min(g.blocksPerDrive, d->coercedBlocks);
         }
         std::uint64_t asked = in.get(at + configdata::kArrayBlocks.offset, configdata::kArrayBlocks.width);
+        if (asked > g.blocksPerDrive) {
+            return kStatusInvalidParameter; // a member drive is too small
+        }
         if (asked != 0 && asked < g.blocksPerDrive) {
             g.blocksPerDrive = asked;
         }
@@ -158,12 +169,16 @@ std::uint16_t parseConfig(Controller& c, const ConstRecord& in, NewConfig& out)
                 return kStatusInvalidParameter;
             }
             std::uint64_t perDrive = in.get(span + configdata::kSpanNumBlocks.offset, 8);
+            if (!spanFitsArray(in.get(span + configdata::kSpanStartBlock.offset, 8), perDrive, *g)) {
+                return kStatusInvalidParameter;
+            }
             if (perDrive == 0 || perDrive > g->blocksPerDrive) {
                 perDrive = g->blocksPerDrive;
             }
             v.arrays.push_back(ref);
             v.blocks += perDrive * dataDrives;
         }
+        takeAddedRecordFields(in, at, v);
         out.vds.push_back(v);
     }
     for (std::size_t i = 0; i < spareCount; ++i, at += sparerecord::kSize) {
@@ -181,6 +196,9 @@ std::uint16_t parseConfig(Controller& c, const ConstRecord& in, NewConfig& out)
                                                   sparerecord::kMaxArrays);
             for (std::size_t k = 0; k < n; ++k) {
                 refs.push_back(in.u16(at + sparerecord::kArrayRefs + 2 * k));
+                if (arrayOf(refs.back()) == nullptr) {
+                    return kStatusInvalidParameter; // a spare for no array
+                }
             }
         }
         out.spares.emplace_back(dev, refs);
@@ -190,6 +208,8 @@ std::uint16_t parseConfig(Controller& c, const ConstRecord& in, NewConfig& out)
 
 std::uint16_t add(Context& ctx, const Request& req)
 {
+    const ConstRecord sent = req.in();
+    ctx.ctrl.lastAddedConfig.assign(sent.data(), sent.data() + sent.size());
     NewConfig cfg;
     std::uint16_t status = parseConfig(ctx.ctrl, req.in(), cfg);
     if (status != kStatusOk) {

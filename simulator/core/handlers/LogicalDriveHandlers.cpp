@@ -281,8 +281,20 @@ std::uint16_t queryList(Context& ctx, const Request& req)
     if (blob != ctx.ctrl.blobs.end()) {
         return answerBlobOrZeros(ctx, req);
     }
-    Bytes list(8, 0);
-    MutableRecord(list.data(), list.size()).setU32(0, static_cast<std::uint32_t>(list.size()));
+    // Kind 2 (mailbox byte 0): the target ids in use, a count at 4 and the ids from 11.
+    std::vector<std::uint8_t> ids;
+    if (req.mbox[0] == 2) {
+        for (const auto& v : ctx.ctrl.virtualDrives) {
+            ids.push_back(v.targetId);
+        }
+    }
+    Bytes list(ids.empty() ? 8 : 11 + ids.size(), 0);
+    MutableRecord r(list.data(), list.size());
+    r.setU32(0, static_cast<std::uint32_t>(list.size()));
+    r.setU32(4, static_cast<std::uint32_t>(ids.size()));
+    for (std::size_t j = 0; j < ids.size(); ++j) {
+        r.setU8(11 + j, ids[j]);
+    }
     return answerRecord(req, list);
 }
 

@@ -26,6 +26,38 @@ namespace {
 
 const char* const NGINX = "/usr/sbin/nginx";
 const std::chrono::seconds READY_LIMIT(60);
+// How long the simulator's trace must stay unchanged before the server counts
+// as settled, and how long to wait for that at most.
+const std::chrono::milliseconds QUIET_SPELL(500);
+const std::chrono::seconds SETTLE_LIMIT(15);
+
+// The size of a file, or -1 when there is none.
+long long fileSize(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? static_cast<long long>(info.st_size) : -1;
+}
+
+// Waits until the work the server starts by itself (the monitor's catch-up
+// of controller events, the repository's first reads) has stopped sending
+// controller commands, so that a test comparing the trace before and after
+// a request sees only what that request caused.
+void waitForQuietTrace(const std::string& trace)
+{
+    const auto deadline = std::chrono::steady_clock::now() + SETTLE_LIMIT;
+    long long size = fileSize(trace);
+    auto since = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const long long now = fileSize(trace);
+        if (now != size) {
+            size = now;
+            since = std::chrono::steady_clock::now();
+        } else if (std::chrono::steady_clock::now() - since >= QUIET_SPELL) {
+            return;
+        }
+    }
+}
 const std::chrono::seconds STOP_LIMIT(60);
 
 void writeFile(const std::string& path, const std::string& text)
@@ -212,6 +244,10 @@ void E2EServer::start()
         const HttpResponse answer = send(probe);
         // nginx answers 502 or 504 itself until the application takes requests.
         if (answer.status == 405) {
+            const auto trace = m_options.environment.find("DROVEX_SIM_TRACE");
+            if (trace != m_options.environment.end()) {
+                waitForQuietTrace(trace->second);
+            }
             return;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(100));

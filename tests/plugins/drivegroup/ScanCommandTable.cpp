@@ -64,6 +64,9 @@ int genName(std::uint16_t ctrl, char* generation, const char*, const char*)
     if (!known(ctrl)) {
         return NOT_FOUND;
     }
+    if (int status = injected("getControllerGenName")) {
+        return status;
+    }
     std::strncpy(generation, scanState().generation.c_str(), 4);
     return 0;
 }
@@ -109,6 +112,7 @@ int pdInfo(std::uint32_t ctrl, std::uint16_t deviceId, void* info, const char*, 
     }
     const MutableRecord r(info, pdinfo::kSize);
     r.set(pdinfo::kDeviceId, deviceId);
+    r.set(pdinfo::kSequence, drive->second.sequence);
     r.set(pdinfo::kIsForeign, drive->second.foreign ? 1 : 0);
     r.set(pdinfo::kSecurityLocked, drive->second.locked ? 1 : 0);
     r.set(pdinfo::kSecurityForeign, drive->second.keyForeign ? 1 : 0);
@@ -210,6 +214,38 @@ int afterImport(std::uint32_t ctrl, std::uint8_t index, void** block, const char
     return it == scanState().afterImport.end() ? 59 : 0;
 }
 
+// The list of target ids in use: u32 size at 0, u32 count at 4, ids from 11.
+int ldQueryList(std::uint32_t ctrl, std::uint8_t, std::uint8_t, void** list, const char*, const char*)
+{
+    if (!known(ctrl)) {
+        return NOT_FOUND;
+    }
+    if (int status = injected("getLDQueryList")) {
+        return status;
+    }
+    const std::vector<std::uint8_t>& ids = scanState().usedTargetIds;
+    std::vector<std::uint8_t> bytes(11 + ids.size(), 0);
+    const MutableRecord r(bytes.data(), bytes.size());
+    r.setU32(0, static_cast<std::uint32_t>(bytes.size()));
+    r.setU32(4, static_cast<std::uint32_t>(ids.size()));
+    for (std::size_t j = 0; j < ids.size(); ++j) {
+        r.setU8(11 + j, ids[j]);
+    }
+    *list = allocate(bytes);
+    return 0;
+}
+
+int addConfiguration(std::uint32_t ctrl, const void* data, const char*, const char*)
+{
+    if (!known(ctrl)) {
+        return NOT_FOUND;
+    }
+    const ConstRecord header(data, 4);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    scanState().added.emplace_back(bytes, bytes + header.u32(0));
+    return injected("addConfigurationData");
+}
+
 const char* errorDesc(std::uint32_t status)
 {
     switch (status) {
@@ -249,6 +285,8 @@ void ScanState::reset()
     physicalDriveReads = 0;
     afterImportIndexes.clear();
     onConfigurationRead = nullptr;
+    usedTargetIds.clear();
+    added.clear();
 }
 
 ScanState& scanState()
@@ -277,6 +315,9 @@ const _COMMAND_HELPER_INFO* scanCommandTable()
         t.freeConfigAfterImport = release;
         t.getErrorDesc = errorDesc;
         t.getConfigurationAllowedOptions = allowedOptions;
+        t.getLDQueryList = ldQueryList;
+        t.freeLDQueryList = release;
+        t.addConfigurationData = addConfiguration;
         return t;
     }();
     return &table;

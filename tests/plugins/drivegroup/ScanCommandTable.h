@@ -26,6 +26,7 @@ struct FakeDrive {
     bool keyForeign = false;
     std::uint64_t sizeInBlocks = 0;
     std::uint16_t blockSize = 0;
+    std::uint16_t sequence = 0;
 };
 
 struct ScanState {
@@ -49,6 +50,11 @@ struct ScanState {
     std::uint32_t allowedOptions = 1;
     // Injected statuses per entry name ("getConfigurationData", ...).
     std::map<std::string, int> failures;
+
+    // The target ids the controller reports in use (getLDQueryList), and
+    // every configuration given to addConfigurationData, as sent.
+    std::vector<std::uint8_t> usedTargetIds;
+    std::vector<std::vector<std::uint8_t>> added;
 
     std::atomic<int> configurationReads{0};
     std::atomic<int> afterImportReads{0};

@@ -9,9 +9,12 @@ orvik_test(DriveGroupPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/ArrayScanTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigBuilder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ConfigDataViewTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ControllerConfigLockTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPropertiesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupResourcesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSettingsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FreeHolesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScanCommandTable.cpp
   LIBS Hubrex)

@@ -64,21 +64,14 @@ TEST(LogicalDriveRoutes, ProxiesNameTheirPluginAndLoadAt600)
     EXPECT_EQ(600u, drives.getPluginLoadOrder());
 }
 
-class PendingRoutes : public testsupport::ControllerFixture {};
+class CreationOnAHoleRoute : public testsupport::ControllerFixture {};
 
-TEST_F(PendingRoutes, AnswerNotFoundWithoutACommand)
+// The creation on a free hole asks for full access first and sends nothing
+// for a body without parameters.
+TEST_F(CreationOnAHoleRoute, RefusesReadOnlySessionsAndEmptyBodiesWithoutACommand)
 {
-    struct Case {
-        RestApi::RestVerb_ verb;
-        std::string path;
-    };
-    const std::vector<Case> cases = {
-        {RestApi::POST, "/controller/0/virtualdrives"},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(404, run(c.verb, c.path).status) << c.path;
-        EXPECT_EQ(404, runReadOnly(c.verb, c.path).status) << c.path;
-    }
+    EXPECT_EQ(403, runReadOnly(RestApi::POST, "/controller/0/virtualdrives").status);
+    EXPECT_EQ(400, run(RestApi::POST, "/controller/0/virtualdrives").status);
     EXPECT_EQ(0, state().commandsRun);
 }
 

@@ -5,6 +5,7 @@ orvik_test(LogicalDrivePluginTests
     ${CMAKE_CURRENT_LIST_DIR}/../controller/ControllerFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../controller/FakeCommandTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/HandlerStepsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceReferenceTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveRoutesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusionsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmeticTest.cpp

@@ -1,0 +1,260 @@
+// Creating a drive group with its virtual drives and dedicated spares:
+// POST /servers/{server_id}/controllers/{controller_id}/drivegroups. The
+// new configuration holds only the new arrays, logical drives and spares
+// and goes to the controller with one addConfigurationData.
+#include "plugins/drivegroup/DriveGroupsPlugin.h"
+
+#include "plugins/drivegroup/ControllerReads.h"
+#include "plugins/drivegroup/DriveGroupCreationRequest.h"
+#include "plugins/drivegroup/NewConfiguration.h"
+#include "plugins/drivegroup/VirtualDriveLayout.h"
+#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/server/DocumentPaths.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "utils/Conversion.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+namespace plugins {
+
+namespace {
+
+using HTTP = http::HTTPCommand;
+using namespace drivegroup;
+
+// The source the exceptions' texts name.
+const char* const SOURCE = "DriveGroupsPlugin.cpp";
+const char* const BK_GENERATION = "BK";
+
+[[noreturn]] void refuse(unsigned int code, const std::string& message)
+{
+    throw utils::PluginException(SOURCE, __LINE__, message, code);
+}
+
+// The controller's defaults for what a new virtual drive does not say.
+PolicyRules manufacturingRules(const ControllerReads& reads)
+{
+    std::vector<std::uint8_t> record;
+    reads.manufacturingDefaults(record); // a failed read leaves the zeros
+    const drovex::ConstRecord defaults(record.data(), record.size());
+    PolicyRules rules;
+    rules.defaultStripeCode = static_cast<std::uint8_t>(defaults.get(drovex::mfcdefaults::kStripeSize));
+    rules.defaultWritePolicy = static_cast<std::uint8_t>(defaults.get(drovex::mfcdefaults::kWriteBack));
+    rules.defaultReadPolicy = static_cast<std::uint8_t>(defaults.get(drovex::mfcdefaults::kReadAhead));
+    rules.forceWriteBack = defaults.get(drovex::mfcdefaults::kForcedWriteBack) == 1;
+    rules.defaultIoPolicy = static_cast<std::uint8_t>(defaults.get(drovex::mfcdefaults::kCachedIo));
+    return rules;
+}
+
+// Steps 17-19: the member drives of each span read, one array record per
+// span of the smallest drive of all spans; the block size of the last drive.
+std::vector<std::uint16_t> addArrays(const DriveGroupCreationRequest& request,
+                                     const std::vector<std::uint16_t>& freeRefs, const ControllerReads& reads,
+                                     NewConfiguration& config, std::uint16_t& blockSize)
+{
+    std::vector<std::vector<DriveReference>> spans(request.spanCount);
+    std::uint64_t smallest = std::numeric_limits<std::uint64_t>::max();
+    for (std::size_t i = 0; i < request.driveUris.size(); ++i) {
+        MemberDrive drive;
+        if (readMemberDrive(reads, request.driveUris[i], drive) != 0) {
+            refuse(1, "Error. Problem getting Pd Info");
+        }
+        spans[i / request.drivesPerSpan].push_back(drive.reference);
+        smallest = std::min(smallest, drive.coercedSize);
+        blockSize = drive.blockSize;
+    }
+    std::vector<std::uint16_t> refs(freeRefs.begin(), freeRefs.begin() + request.spanCount);
+    for (std::size_t s = 0; s < spans.size(); ++s) {
+        config.addArray(smallest, refs[s], spans[s]);
+    }
+    return refs;
+}
+
+// Step 20: the dedicated spares of the new arrays.
+void addSpares(const DriveGroupCreationRequest& request, const std::vector<std::uint16_t>& refs,
+               const ControllerReads& reads, NewConfiguration& config)
+{
+    for (const std::string& uri : request.spareUris) {
+        MemberDrive drive;
+        if (readMemberDrive(reads, uri, drive) != 0) {
+            utils::formatted_log_t(utils::DEBUG, "Error Processing URI %1%") % uri;
+            refuse(1, "Error fethcing Spare PD information ");
+        }
+        config.addSpare(drive.reference, refs);
+    }
+}
+
+// Per virtual drive on a BK controller: shared with the peer when its
+// "logicalDriveInfo" entry says so, else exclusive.
+void markClusterAccess(const json::Object& element, std::vector<VirtualDriveSpec>& drives)
+{
+    const json::Array infos = server::arrayAt(element, {"logicalDriveInfo"});
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        const json::UnknownElement* shared =
+            i < infos.Size() ? server::memberAt(infos[i], {"settings", "enableHAShare", "supported"})
+                             : nullptr;
+        const bool supported =
+            shared != nullptr && shared->Is<json::Boolean>() && shared->CastTo<json::Boolean>().Value();
+        utils::formatted_log_t(utils::INFO, "enableTandrilShare  = '%1%'") % supported;
+        drives[i].exclusive = !supported;
+    }
+}
+
+} // namespace
+
+DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const ParameterMap& params,
+                                                              const json::Object& request,
+                                                              json::Object& response)
+{
+    // 1.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupsPlugin::createDriveGroup");
+    support::Reply reply(response);
+    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    try {
+        // 2.
+        if (!steps::checkAccess(*getHTTPCommand(), reply)) {
+            return reply.status();
+        }
+        // 3-5.
+        const std::string controllerText = steps::templateValue(params, "{controller_id}");
+        target.serverId = steps::templateValue(params, "{server_id}");
+        if (!steps::checkServerId(target.serverId, reply)) {
+            return reply.status();
+        }
+        if (controllerText.empty() || utils::Conversion::is_numeric(controllerText.c_str()) == 0) {
+            return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        }
+        const auto controllerId = static_cast<std::uint16_t>(std::atoi(controllerText.c_str()));
+        // 6.
+        target.table = steps::commandTable(reply);
+        if (target.table == nullptr) {
+            return reply.status();
+        }
+        const _COMMAND_HELPER_INFO& table = *target.table;
+        const ControllerReads reads(table, controllerId, target.serverId, target.session);
+
+        // From the configuration read to the answer of the add, one request per controller.
+        support::ControllerConfigLock lock(target.serverId, controllerId);
+
+        // 7-8.
+        support::RepositoryBlock present(table.freeConfigurationData);
+        int status = table.getConfigurationData(controllerId, present.out(), target.serverId.c_str(),
+                                                target.session.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return steps::commandFailure(reply, target, status);
+        }
+        const support::ConfigDataView existing = present.configuration();
+
+        // 9-10.
+        DriveGroupCreationRequest creation;
+        if (!readCreationRequest(request, creation) ||
+            (creation.spanCount == 0 && creation.driveCount == 0)) {
+            return reply.invalidInput();
+        }
+        const std::string shape = checkDriveGroupShape(creation);
+        if (!shape.empty()) {
+            refuse(2, shape);
+        }
+
+        // 11.
+        if (getFreeTargetIds(existing).empty()) {
+            utils::formatted_log_t(utils::ERROR, "Error. Maximum volume already configured");
+            refuse(1, "Error. Maximum volume already configured");
+        }
+        const std::vector<std::uint16_t> freeRefs = getFreeArrayRefs(existing);
+
+        // 12.
+        std::vector<std::uint8_t> ctrlInfo;
+        status = reads.controllerInfo(ctrlInfo);
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return steps::commandFailure(reply, target, status);
+        }
+        // 13-15.
+        std::string generation;
+        const bool named = support::readGenerationName(table, controllerId, target.serverId, target.session,
+                                                       generation) == 0;
+        if (named && !validateRaidLevel(creation.raidLevel, ctrlInfo, creation.drivesPerSpan, generation)) {
+            refuse(2, "Error. Insufficient drives for the Raid Level");
+        }
+        // 16.
+        if (freeRefs.size() < creation.spanCount) {
+            refuse(1, "Error. Maximum number array is already configured");
+        }
+
+        // The virtual drives are checked before any drive is read.
+        LayoutParameters layout;
+        layout.raidLevel = creation.raidLevel;
+        layout.drivesPerSpan = creation.drivesPerSpan;
+        layout.arrayRefs.assign(freeRefs.begin(), freeRefs.begin() + creation.spanCount);
+        layout.generation = generation;
+        layout.formula = BlockFormula::NewDriveGroup;
+        layout.policies = manufacturingRules(reads);
+        std::vector<std::uint8_t> usedIds;
+        readUsedTargetIds(table, controllerId, target.serverId, target.session, usedIds);
+        TargetIdTable targetIds = markFreeTargetIds(existing);
+
+        // 17-19.
+        NewConfiguration config(existing.extended());
+        std::uint16_t blockSize = 0;
+        const std::vector<std::uint16_t> refs = addArrays(creation, freeRefs, reads, config, blockSize);
+        layout.blockSize = blockSize;
+        const std::string drivesRefused =
+            checkVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
+        if (!drivesRefused.empty()) {
+            refuse(2, drivesRefused);
+        }
+
+        // 20.
+        const bool bk = named && generation == BK_GENERATION;
+        if (bk) {
+            addSpares(creation, refs, reads, config);
+        }
+
+        // 21.
+        utils::formatted_log_t(utils::INFO,
+                               "((json::Boolean)jsonRequest[constants::JsonConstants::ENABLE_HA_SHARE]"
+                               "[constants::JsonConstants::SUPPORTED])  = '%1%'") %
+            (server::textAt(creation.element, {"enableHAShare", "supported"}) == "true");
+        if (bk) {
+            layout.encryptionType =
+                server::textAt(creation.element, {"newDrivedriveGroup", "encryption"}) == "FDE" ? 1 : 0;
+            markClusterAccess(creation.element, creation.virtualDrives);
+        }
+        for (const LogicalDriveLayout& drive :
+             layoutVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds)) {
+            config.addLogicalDrive(drive);
+        }
+
+        // 22-24.
+        std::vector<std::uint8_t> buffer = config.build();
+        status = table.addConfigurationData(controllerId, buffer.data(), target.serverId.c_str(),
+                                            target.session.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return steps::commandFailure(reply, target, status);
+        }
+        return reply.success();
+    } catch (utils::PluginException& error) {
+        const std::string text = error.what();
+        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT,
+                             static_cast<std::uint64_t>(error.getErrorStatusCode()), text);
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % error.what();
+        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT);
+    }
+}
+
+} // namespace plugins

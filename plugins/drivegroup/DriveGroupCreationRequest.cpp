@@ -1,0 +1,243 @@
+// The request of a drive-group creation and the values it is checked against.
+#include "plugins/drivegroup/DriveGroupCreationRequest.h"
+
+#include "plugins/drivegroup/ControllerReads.h"
+#include "plugins/server/DocumentPaths.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Conversion.h"
+#include "utils/Raid.h"
+
+#include <sstream>
+
+namespace plugins {
+namespace drivegroup {
+
+using namespace drovex;
+
+namespace {
+
+constexpr std::uint8_t QUERY_IN_USE = 2;
+constexpr std::size_t QUERY_COUNT_OFFSET = 4;
+constexpr std::size_t QUERY_IDS_OFFSET = 11;
+
+bool isCreationElement(const json::UnknownElement& element)
+{
+    const json::UnknownElement* group = server::memberAt(element, {"newDrivedriveGroup"});
+    return group != nullptr && group->Is<json::Object>() && !group->CastTo<json::Object>().Empty();
+}
+
+// The limit word of a level (after the 1E readings of the admission);
+// false for a level without one.
+bool limitWord(std::uint8_t level, BitField& minimum, BitField& maximum)
+{
+    switch (level) {
+    case 0:
+        minimum = ctrlinfo::kRaid0Min;
+        maximum = ctrlinfo::kRaid0Max;
+        return true;
+    case 1:
+        minimum = ctrlinfo::kRaid1Min;
+        maximum = ctrlinfo::kRaid1Max;
+        return true;
+    case 5:
+        minimum = ctrlinfo::kRaid5Min;
+        maximum = ctrlinfo::kRaid5Max;
+        return true;
+    case 17:
+        minimum = ctrlinfo::kRaid1EMin;
+        maximum = ctrlinfo::kRaid1EMax;
+        return true;
+    case 6:
+        minimum = ctrlinfo::kRaid6Min;
+        maximum = ctrlinfo::kRaid6Max;
+        return true;
+    case 10:
+        minimum = ctrlinfo::kRaid10Min;
+        maximum = ctrlinfo::kRaid10Max;
+        return true;
+    case 50:
+        minimum = ctrlinfo::kRaid50Min;
+        maximum = ctrlinfo::kRaid50Max;
+        return true;
+    case 60:
+        minimum = ctrlinfo::kRaid60Min;
+        maximum = ctrlinfo::kRaid60Max;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out)
+{
+    const json::Array& parameters = request["parameters"];
+    const json::UnknownElement* chosen = nullptr;
+    for (const json::UnknownElement& element : parameters) {
+        if (isCreationElement(element)) {
+            chosen = &element;
+            break;
+        }
+    }
+    if (chosen == nullptr) {
+        return false;
+    }
+    out.element = chosen->CastTo<json::Object>();
+    const json::UnknownElement& root = *chosen;
+    out.raidLevel = utils::Raid(server::textAt(root, {"newDrivedriveGroup", "raidLevel"})).getRaidLevel();
+    const json::Array drives = server::arrayAt(root, {"newDrivedriveGroup", "physicalDevices"});
+    out.spanCount =
+        static_cast<std::uint16_t>(server::arrayAt(root, {"newDrivedriveGroup", "spanDrives"}).Size());
+    out.drivesPerSpan = out.spanCount == 0 ? 0 : static_cast<std::uint16_t>(drives.Size() / out.spanCount);
+    out.driveCount = drives.Size();
+    const std::size_t used = static_cast<std::size_t>(out.spanCount) * out.drivesPerSpan;
+    for (std::size_t i = 0; i < used; ++i) {
+        out.driveUris.push_back(drives[i].CastTo<json::String>().Value());
+    }
+    const std::string diskCache = server::textAt(root, {"newDrivedriveGroup", "diskCachePolicy"});
+    for (const json::UnknownElement& vd : server::arrayAt(root, {"newVirtualDrives"})) {
+        out.virtualDrives.push_back(readVirtualDriveSpec(vd, diskCache));
+    }
+    for (const json::UnknownElement& spare : server::arrayAt(root, {"newSpares"})) {
+        out.spareUris.push_back(server::textAt(spare, {"physicalDevice"}));
+    }
+    return true;
+}
+
+std::uint16_t deviceIdOfUri(const std::string& uri)
+{
+    std::istringstream segments(utils::Conversion::trimPrefixURI(uri));
+    std::string segment;
+    std::uint16_t device = 0;
+    while (std::getline(segments, segment, '/')) {
+        if (segment.empty() || segment[0] < '0' || segment[0] > '9') {
+            continue;
+        }
+        std::uint16_t value = 0;
+        for (char c : segment) {
+            if (c < '0' || c > '9') {
+                break;
+            }
+            value = static_cast<std::uint16_t>(value * 10 + (c - '0'));
+        }
+        device = value;
+    }
+    return device;
+}
+
+std::vector<std::uint16_t> getFreeArrayRefs(const support::ConfigDataView& config)
+{
+    std::vector<bool> used(256, false);
+    for (std::size_t i = 0; i < config.arrayCount(); ++i) {
+        const std::uint16_t ref = config.array(i).reference();
+        if (ref < used.size()) {
+            used[ref] = true;
+        }
+    }
+    std::vector<std::uint16_t> free;
+    for (std::uint16_t ref = 0; ref < used.size(); ++ref) {
+        if (!used[ref]) {
+            free.push_back(ref);
+        }
+    }
+    return free;
+}
+
+std::vector<std::uint8_t> getFreeTargetIds(const support::ConfigDataView& config)
+{
+    const TargetIdTable table = markFreeTargetIds(config);
+    std::vector<std::uint8_t> free;
+    for (std::size_t id = 0; id < table.size(); ++id) {
+        if (table[id]) {
+            free.push_back(static_cast<std::uint8_t>(id));
+        }
+    }
+    return free;
+}
+
+bool isDriveCountInRange(std::uint32_t count, std::uint32_t minimum, std::uint32_t maximum)
+{
+    return count > 0 && count >= minimum && count <= maximum;
+}
+
+bool validateRaidLevel(std::uint8_t level, const std::vector<std::uint8_t>& ctrlInfo,
+                       std::uint16_t drivesPerSpan, const std::string& generation)
+{
+    if (level == 23) {
+        level = 17;
+    }
+    if ((level == 1 && drivesPerSpan > 2) || (generation == "GX3" && level == 10)) {
+        level = 17;
+    }
+    BitField minimum{0, 0, 0, 0};
+    BitField maximum{0, 0, 0, 0};
+    if (!limitWord(level, minimum, maximum)) {
+        return false;
+    }
+    const ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+    return isDriveCountInRange(drivesPerSpan, static_cast<std::uint32_t>(info.get(minimum)),
+                               static_cast<std::uint32_t>(info.get(maximum)));
+}
+
+std::string checkDriveGroupShape(const DriveGroupCreationRequest& request)
+{
+    if (request.spanCount == 0) {
+        return "Error. No span given for the drives";
+    }
+    if (request.spanCount > NewConfiguration::kMaxSpans) {
+        return "Error. A drive group has 1 to 8 spans";
+    }
+    if (request.drivesPerSpan == 0) {
+        return "Error. Fewer drives than spans";
+    }
+    if (request.drivesPerSpan > NewConfiguration::kMaxDrivesPerArray) {
+        return "Error. A span has 1 to 32 drives";
+    }
+    if (!request.spareUris.empty() && request.spanCount > NewConfiguration::kMaxSpareArrays) {
+        return "Error. A spare serves at most 16 arrays";
+    }
+    return std::string();
+}
+
+int readMemberDrive(const ControllerReads& reads, const std::string& uri, MemberDrive& drive)
+{
+    std::vector<std::uint8_t> record;
+    const int status = reads.physicalDrive(deviceIdOfUri(uri), record);
+    if (status != 0) {
+        return status;
+    }
+    const ConstRecord info(record.data(), record.size());
+    drive.reference.deviceId = static_cast<std::uint16_t>(info.get(pdinfo::kDeviceId));
+    drive.reference.seqNum = static_cast<std::uint16_t>(info.get(pdinfo::kSequence));
+    drive.coercedSize = info.get(pdinfo::kCoercedSize);
+    drive.blockSize = static_cast<std::uint16_t>(info.get(pdinfo::kUserDataBlockSize));
+    return 0;
+}
+
+int readUsedTargetIds(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+                      const std::string& serverId, const std::string& sessionId,
+                      std::vector<std::uint8_t>& ids)
+{
+    ids.clear();
+    support::RepositoryBlock list(table.freeLDQueryList);
+    const int status =
+        table.getLDQueryList(controllerId, QUERY_IN_USE, 0, list.out(), serverId.c_str(), sessionId.c_str());
+    if (status != 0 || list.get() == nullptr) {
+        return status;
+    }
+    const ConstRecord record(list.get(), list.size());
+    const std::uint32_t count = record.u32(QUERY_COUNT_OFFSET);
+    for (std::uint32_t j = 0; j < count && QUERY_IDS_OFFSET + j < record.size(); ++j) {
+        ids.push_back(record.u8(QUERY_IDS_OFFSET + j));
+    }
+    return 0;
+}
+
+} // namespace drivegroup
+} // namespace plugins

@@ -1,0 +1,61 @@
+#include "plugins/logicaldrive/FreeHoleTarget.h"
+
+#include "plugins/drivegroup/DriveGroupReads.h"
+#include "plugins/server/DocumentPaths.h"
+
+#include "utils/Exceptions.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace plugins {
+namespace freeholes {
+
+namespace {
+
+constexpr unsigned NAME_BITS = 8;
+constexpr std::uint64_t NAME_LIMIT = 256;
+
+} // namespace
+
+ScannedDriveGroup scannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
+                                    const std::string& controllerText, std::uint64_t number)
+{
+    const json::Array groups =
+        drivegroup::driveGroupsOf(drivegroup::readArrayHelper(plugin, serverId, controllerText, false));
+    json::Object entry;
+    if (number >= NAME_LIMIT || !drivegroup::findByName(groups, number, NAME_BITS, entry)) {
+        throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, "invalid Array id ");
+    }
+    ScannedDriveGroup group;
+    group.raidLevel = server::textAt(entry, {"raidLevel"});
+    for (const json::UnknownElement& span : server::arrayAt(entry, {"span"})) {
+        const double ref = server::numberAt(span, {"arrayRef"});
+        group.arrayRefs.push_back(static_cast<std::uint16_t>(ref >= 0 && ref < 65536 ? ref : 0));
+    }
+    return group;
+}
+
+bool firstLogicalDriveOf(const support::ConfigDataView& config, const std::vector<std::uint16_t>& arrayRefs,
+                         std::uint8_t& primaryLevel, std::uint8_t& qualifier)
+{
+    for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
+        const support::LogicalDriveRecordView drive = config.logicalDrive(i);
+        for (std::size_t s = 0; s < drive.spanDepth(); ++s) {
+            if (std::find(arrayRefs.begin(), arrayRefs.end(), drive.span(s).arrayRef) != arrayRefs.end()) {
+                primaryLevel = drive.primaryRaidLevel();
+                qualifier = drive.raidQualifier();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::uint32_t leadingDecimal(const std::string& text)
+{
+    return static_cast<std::uint32_t>(drivegroup::leadingNumber(text));
+}
+
+} // namespace freeholes
+} // namespace plugins

@@ -1,0 +1,41 @@
+#pragma once
+
+// What the free-hole resources take of the array scan for one drive group:
+// its array references in span order and its RAID level text, and the
+// first logical-drive record of the group in the configuration (its level
+// and qualifier).
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/support/ConfigDataView.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plugins {
+namespace freeholes {
+
+struct ScannedDriveGroup {
+    std::vector<std::uint16_t> arrayRefs;
+    std::string raidLevel;
+};
+
+// The drive group numbered `number` (compared on its low 8 bits; 256 and
+// above match none) in the controller's scan. Throws an input exception
+// "invalid Array id " when there is none.
+HUBREX_EXPORT ScannedDriveGroup scannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
+                                                  const std::string& controllerText, std::uint64_t number);
+
+// The first logical-drive record with a span on one of `arrayRefs`;
+// false when the drive group carries none.
+HUBREX_EXPORT bool firstLogicalDriveOf(const support::ConfigDataView& config,
+                                       const std::vector<std::uint16_t>& arrayRefs,
+                                       std::uint8_t& primaryLevel, std::uint8_t& qualifier);
+
+// A path value as a C decimal conversion reads it: its leading digits, 0 without any.
+HUBREX_EXPORT std::uint32_t leadingDecimal(const std::string& text);
+
+} // namespace freeholes
+} // namespace plugins

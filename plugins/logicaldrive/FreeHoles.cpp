@@ -1,0 +1,93 @@
+// The free holes of a drive group:
+// GET /controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes, each
+// hole as the capacity a new virtual drive of the group's level has there.
+#include "plugins/logicaldrive/LogicalDrivesPlugin.h"
+
+#include "plugins/drivegroup/ControllerReads.h"
+#include "plugins/drivegroup/RaidUtility.h"
+#include "plugins/logicaldrive/FreeHoleTarget.h"
+#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const ParameterMap& params, const json::Object&,
+                                                              json::Object& response)
+{
+    // 1.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::getFreeHoles");
+    support::Reply reply(response);
+    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    return reply.guard([&]() -> Status {
+        // 2. No checks: the values convert by their leading digits.
+        const std::string controllerText = steps::templateValue(params, "{controller_id}");
+        const auto controllerId = static_cast<std::uint16_t>(freeholes::leadingDecimal(controllerText));
+        const std::uint32_t driveGroupId =
+            freeholes::leadingDecimal(steps::templateValue(params, "{drivegroup_id}"));
+        target.serverId = steps::localServerId();
+        // 3.
+        target.table = steps::commandTable(reply);
+        if (target.table == nullptr) {
+            return reply.status();
+        }
+        const _COMMAND_HELPER_INFO& table = *target.table;
+        // 4.
+        support::RepositoryBlock config(table.freeConfigurationData);
+        const int status = table.getConfigurationData(controllerId, config.out(), target.serverId.c_str(),
+                                                      target.session.c_str());
+        if (status != 0) {
+            return reply.configurationReadFailed(status);
+        }
+        // 5-7.
+        const freeholes::ScannedDriveGroup group =
+            freeholes::scannedDriveGroup(*this, target.serverId, controllerText, driveGroupId);
+        // 8. The holes of the group's last array.
+        RaidUtility holes;
+        for (std::uint16_t ref : group.arrayRefs) {
+            holes.setExistingArrayInfo(ref, config.configuration());
+        }
+        utils::formatted_log_t(utils::ERROR, "After Calling Ex ArayInfo");
+        // 9.
+        const ControllerReads reads(table, controllerId, target.serverId, target.session);
+        std::vector<std::uint8_t> ctrlInfo;
+        if (reads.controllerInfo(ctrlInfo) != 0) {
+            utils::formatted_log_t(utils::ERROR, "Error. Fetching Controller Details");
+            return reply.controllerDetailsUnreadable();
+        }
+        // 10-11.
+        const ArrayExtents* extents = holes.getExistingArrayInfo();
+        json::Array& list = response["driveGroup"];
+        if (extents != nullptr) {
+            const std::uint32_t blockSize = reads.blockSize(extents->firstDeviceId);
+            for (std::uint16_t h = 0; h < holes.getHoleCount(); ++h) {
+                const std::uint64_t raw =
+                    holes.getFreeHoleSize(h) * group.arrayRefs.size() * std::uint64_t{extents->driveCount};
+                const std::uint64_t usable = RaidUtility::getRaidSpecificFreeSpaceInBlocks(
+                    raw, extents->raidLevel(), extents->driveCount);
+                double value = 0;
+                std::string unit;
+                utils::Conversion::convertSizeInBlocksToSuitableUnitsUsingBlocks(usable, value, unit,
+                                                                                 blockSize);
+                json::Object hole;
+                hole["raidLevel"] = json::String(group.raidLevel);
+                hole["size"] = json::Number(value);
+                hole["unit"] = json::String(unit);
+                list.Insert(hole);
+            }
+        }
+        // 12-13.
+        json::Object uri;
+        uri["self"] = json::String(target.uri);
+        uri["root"] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/summary");
+        response["uri"] = uri;
+        return reply.success();
+    });
+}
+
+} // namespace plugins
