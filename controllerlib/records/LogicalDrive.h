@@ -71,6 +71,13 @@ constexpr BitField kAllowStartCc{368, 4, 2, 1};
 constexpr BitField kAllowStopCc{368, 4, 3, 1};
 constexpr BitField kAllowStartRecon{368, 4, 4, 1};
 constexpr BitField kAllowDelete{368, 4, 5, 1};
+constexpr BitField kAllowSecurity{368, 4, 6, 1};
+constexpr BitField kAllowDisablePi{368, 4, 26, 1};
+constexpr BitField kAllowHide{368, 4, 29, 1};
+constexpr BitField kAllowUnhide{368, 4, 30, 1};
+constexpr Field kEncryptionType{42, 1}; // 0 none, 1 drive-based, 2 controller-based
+constexpr Field kDataProtection{49, 1};
+constexpr Field kReconstruction{302, 1}; // 1 while a reconstruction runs
 constexpr Field kTransportReady{372, 4};
 constexpr BitField kSetTransportReadyAllowed{372, 4, 0, 1};
 constexpr BitField kClearTransportReadyAllowed{372, 4, 2, 1}; // the drive is transport ready

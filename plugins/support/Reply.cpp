@@ -341,6 +341,11 @@ Reply::Status Reply::serverNotFound()
                    ELEMENT_NOT_FOUND_TEXT);
 }
 
+Reply::Status Reply::elementNotInStack(Status httpStatus)
+{
+    return failure(httpStatus, ELEMENT_NOT_FOUND_CODE, ELEMENT_NOT_FOUND_TEXT);
+}
+
 Reply::Status Reply::elementNotFoundAt(Status httpStatus, const std::string& requestUri)
 {
     return failure(httpStatus, ELEMENT_NOT_FOUND_CODE,

@@ -125,6 +125,9 @@ public:
     // 404 {69634, "Requested element not found in the stack."}: a server
     // identifier that discovery does not list.
     Status serverNotFound();
+    // {69634, "Requested element not found in the stack."} with the given
+    // status: a drive group or controller that the operations list cannot find.
+    Status elementNotInStack(Status httpStatus);
     // {69636, "Current state of the target element does not support the
     // operation. Element Details : " + element}.
     Status stateDoesNotSupportOperation(Status httpStatus, const std::string& element);

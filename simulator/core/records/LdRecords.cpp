@@ -58,6 +58,7 @@ Bytes buildLdInfo(const Controller& c, const VirtualDrive& v)
     r.set(ldinfo::kAllowStopCc, (v.cc.active || v.cc.paused) ? 1 : 0);
     r.set(ldinfo::kAllowStartRecon, busy ? 0 : 1);
     r.set(ldinfo::kAllowDelete, 1);
+    writeLdOperationBits(r, c, v);
     return b;
 }
 

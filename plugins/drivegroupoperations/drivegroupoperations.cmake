@@ -1,0 +1,9 @@
+# The drive-group operation plugin: the operation descriptors of one drive
+# group, their list and the actions behind them; part of libHubrex.
+target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupOperationPlugin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupOperationPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperationTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperationsList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SecurityDescriptor.cpp
+)

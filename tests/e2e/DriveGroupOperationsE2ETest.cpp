@@ -1,0 +1,203 @@
+// The drive-group operations end to end: the real program behind nginx, the
+// repository over the controller simulator (fixtures/drive-group-operations-hardware.json:
+// a Brimlok controller with an encrypted, protected mirror (drive group 0),
+// a RAID 5 of drives that can encrypt (drive group 2) and a degraded,
+// spanned RAID 10 with a dedicated spare (drive group 3); a software-RAID
+// controller; a GX3 and a GX2 controller), with a full-access and a
+// read-only session.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using e2e::E2EServer;
+using e2e::HttpResponse;
+using e2e::memberNames;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+using Names = std::vector<std::string>;
+
+std::string operations(int controller, const std::string& driveGroup)
+{
+    return "/servers/0/controllers/" + std::to_string(controller) + "/drivegroups/" + driveGroup + "/operations";
+}
+
+std::string uriOf(const std::string& path)
+{
+    return std::string(E2EServer::URI_PREFIX) + path;
+}
+
+std::vector<bool> flagsOf(const json::UnknownElement& element)
+{
+    std::vector<bool> flags;
+    for (const json::UnknownElement& flag : element.CastTo<json::Array>()) {
+        flags.push_back(flag.CastTo<json::Boolean>().Value());
+    }
+    return flags;
+}
+
+class DriveGroupOperationsE2E : public e2e::SimulatedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        char dir[] = "/tmp/orvik-dgops-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        s_dir = dir;
+        s_socket = s_dir + "/sim.sock";
+        e2e::ServerOptions options = sessionOptions();
+        options.files["conf/drovexsim.json"] =
+            std::string(ORVIK_E2E_FIXTURES) + "/drive-group-operations-hardware.json";
+        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
+        startServer(options);
+    }
+    static void TearDownTestSuite()
+    {
+        SimulatedSessionsTest::TearDownTestSuite();
+        if (!s_dir.empty()) {
+            ::rmdir(s_dir.c_str());
+        }
+    }
+    void TearDown() override
+    {
+        control("clearfaults");
+        control("overrides 0 clear");
+    }
+
+    // One control line through drovexsim-ctl; its answer.
+    static std::string control(const std::string& line)
+    {
+        std::string out;
+        const int status = e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out);
+        EXPECT_EQ(0, status) << line << ": " << out;
+        return out;
+    }
+
+    // The answer of a GET that must answer `status`.
+    static json::Object get(bool fullAccess, const std::string& path, int status = 200)
+    {
+        const HttpResponse answer = fullAccess ? full("GET", path) : readOnly("GET", path);
+        EXPECT_EQ(status, answer.status) << path << " " << answer.body;
+        return parse(answer);
+    }
+
+    // Reads of drive group 2's logical drive fail; an override of an unused
+    // byte raises the drive's event, so the repository reads it again.
+    static void failLogicalDriveInfo()
+    {
+        control("fail 0 ldInfo 3 device=1");
+        control("override 0 record=ldInfo device=1 offset=383 width=1 value=0");
+    }
+
+    static void expectStatus(const json::Object& answer, double code, const std::string& description)
+    {
+        EXPECT_EQ(code, numberOf(answer["status"][0]["code"]));
+        EXPECT_EQ(description, textOf(answer["status"][0]["description"]));
+    }
+
+    static std::string s_dir;
+    static std::string s_socket;
+};
+
+std::string DriveGroupOperationsE2E::s_dir;
+std::string DriveGroupOperationsE2E::s_socket;
+
+TEST_F(DriveGroupOperationsE2E, SecurityDescriptor)
+{
+    // Drive group 2: drives that can encrypt, its virtual drive not yet secured.
+    const json::Object open = get(true, operations(0, "2") + "/SECURITY");
+    EXPECT_EQ((Names{"status", "value"}), memberNames(open));
+    expectStatus(open, 0, "success");
+    const json::Object& value = open["value"];
+    EXPECT_EQ((Names{"self", "upon", "properties"}), memberNames(value));
+    EXPECT_EQ(uriOf(operations(0, "2") + "/SECURITY"), textOf(value["self"]["uri"]));
+    EXPECT_EQ("OPERATION", textOf(value["self"]["type"]));
+    EXPECT_EQ(uriOf("/servers/0/controllers/0/driveGroups/2"), textOf(value["upon"]["uri"]));
+    EXPECT_EQ("DRIVE-GROUP", textOf(value["upon"]["type"]));
+    const json::Object& p = value["properties"];
+    EXPECT_EQ((Names{"type", "subType", "action", "isAllowed", "isRebootRequired", "isProgressAvailable", "state"}),
+              memberNames(p));
+    EXPECT_EQ("SECURITY", textOf(p["type"]));
+    EXPECT_EQ("ENABLE", textOf(p["action"][0]));
+    EXPECT_EQ((std::vector<bool>{true}), flagsOf(p["isAllowed"]));
+    EXPECT_EQ((std::vector<bool>{false}), flagsOf(p["isRebootRequired"]));
+    EXPECT_EQ("NONE", textOf(p["state"]));
+
+    struct Case {
+        bool fullAccess;
+        std::string driveGroup;
+        bool allowed;
+    };
+    for (const Case& c : {Case{false, "2", false},  // a read-only session may not
+                          Case{true, "0", false},   // already encrypted
+                          Case{true, "3", false},   // drives that cannot encrypt
+                          Case{true, "99", false}}) { // no such drive group: no drive read for it
+        const json::Object answer = get(c.fullAccess, operations(0, c.driveGroup) + "/SECURITY");
+        EXPECT_EQ(std::vector<bool>{c.allowed}, flagsOf(answer["value"]["properties"]["isAllowed"]))
+            << c.driveGroup << " " << c.fullAccess;
+    }
+
+    // A controller without drive security.
+    control("override 0 record=ctrlInfo offset=0x5E0 bit=26 value=0");
+    EXPECT_EQ(std::vector<bool>{false},
+              flagsOf(get(true, operations(0, "2") + "/SECURITY")["value"]["properties"]["isAllowed"]));
+    control("override 0 record=ctrlInfo offset=0x5E0 bit=26 value=1");
+}
+
+TEST_F(DriveGroupOperationsE2E, SecurityDescriptorRefusals)
+{
+    expectStatus(get(true, operations(0, "x") + "/SECURITY", 404), 69637, "failure");
+    expectStatus(get(true, "/servers/0/controllers/1x/drivegroups/2/operations/SECURITY", 404), 69637, "failure");
+    // The logical drive's information cannot be read.
+    failLogicalDriveInfo();
+    const json::Object failed = get(true, operations(0, "2") + "/SECURITY", 500);
+    EXPECT_NE(0, numberOf(failed["status"][0]["code"]));
+    EXPECT_EQ(0u, failed.Find("value") == failed.end() ? 0u : 1u);
+}
+
+TEST_F(DriveGroupOperationsE2E, OperationsList)
+{
+    for (bool fullAccess : {true, false}) {
+        const json::Object list = get(fullAccess, operations(0, "2"));
+        EXPECT_EQ((Names{"status", "count", "values"}), memberNames(list));
+        expectStatus(list, 0, "success");
+        const json::Array& values = list["values"];
+        ASSERT_EQ(numberOf(list["count"]), static_cast<double>(values.Size()));
+        ASSERT_LE(1u, values.Size());
+        EXPECT_EQ(uriOf(operations(0, "2") + "/SECURITY"), textOf(values[0]["self"]["uri"]));
+        EXPECT_EQ(std::vector<bool>{fullAccess}, flagsOf(values[0]["properties"]["isAllowed"]));
+    }
+}
+
+TEST_F(DriveGroupOperationsE2E, OperationsListRefusals)
+{
+    // "01" is no drive group's display value.
+    expectStatus(get(true, operations(0, "01"), 500), 69634, "Requested element not found in the stack.");
+    expectStatus(get(true, operations(0, "7"), 500), 69634, "Requested element not found in the stack.");
+    // A controller the server does not list, before the digits are checked.
+    expectStatus(get(true, operations(9, "x"), 500), 69634, "Requested element not found in the stack.");
+    // "x" reads as controller 0, which is listed; then it is no number.
+    expectStatus(get(true, "/servers/0/controllers/x/drivegroups/2/operations", 404), 69633,
+                 "Schema validation error");
+    // A failing descriptor leaves the list.
+    failLogicalDriveInfo();
+    const json::Object list = get(true, operations(0, "2"));
+    for (const json::UnknownElement& value : list["values"].CastTo<json::Array>()) {
+        EXPECT_NE("SECURITY", textOf(value["properties"]["type"]));
+    }
+}
+
+} // namespace
