@@ -141,6 +141,7 @@ constexpr Field kEmulatedBlockSize{403, 1}; // log2 of physical over logical blo
 constexpr Field kUserDataBlockSize{0x194, 2};
 constexpr Field kProperties{0x198, 4};
 constexpr BitField kPiType{0x198, 4, 0, 3};
+constexpr BitField kPiEligible{0x198, 4, 4, 1};
 constexpr BitField kCommissionedSpare{0x198, 4, 7, 1};
 constexpr BitField kEmergencySpare{0x198, 4, 8, 1};
 constexpr BitField kIneligibleForSscd{0x198, 4, 9, 1};

@@ -27,7 +27,7 @@ const RouteTable<DriveGroupOperationPlugin>& DriveGroupOperationPlugin::routes()
     static const std::string o =
         "/servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/operations";
     static const RouteTable<P> table = {
-        {RestApi::GET, o + "/MIGRATION", true, nullptr},
+        {RestApi::GET, o + "/MIGRATION", true, &P::getDriveGroupMigrationOperation},
         {RestApi::POST, o + "/MIGRATION", true, nullptr},
         {RestApi::GET, o + "/PROTECTION", true, nullptr},
         {RestApi::POST, o + "/PROTECTION", true, nullptr},

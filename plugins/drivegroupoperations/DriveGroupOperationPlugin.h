@@ -30,6 +30,11 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
+    // MigrationDescriptor.cpp.
+    Status getDriveGroupMigrationOperation(const ParameterMap& params, const json::Object& request,
+                                           json::Object& response);
+    Status describeMigration(const ParameterMap& params, const dgops::DescriptorCall& call,
+                             json::Object& response);
     // OperationsList.cpp.
     Status getDriveGroupOperations(const ParameterMap& params, const json::Object& request,
                                    json::Object& response);

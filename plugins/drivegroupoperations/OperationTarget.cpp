@@ -6,7 +6,9 @@
 #include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/server/DocumentPaths.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
 #include "plugins/support/RequestContext.h"
+#include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
@@ -88,6 +90,27 @@ bool findByDisplayValue(const json::Object& scan, const std::string& text, json:
         }
     }
     return false;
+}
+
+bool isBkOrUnknown(const OperationTarget& target)
+{
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return true;
+    }
+    std::string name;
+    if (support::readGenerationName(*table, static_cast<std::uint16_t>(target.controllerId), target.serverId,
+                                    target.session, name) != 0) {
+        return true;
+    }
+    utils::formatted_log_t(utils::DEBUG, "controller type = %1%") % name;
+    return name == "BK";
+}
+
+std::string cutAt(const std::string& uri, const std::string& tail)
+{
+    const std::size_t at = uri.find(tail);
+    return at == std::string::npos ? uri : uri.substr(0, at);
 }
 
 bool controllerListed(const OperationTarget& target)

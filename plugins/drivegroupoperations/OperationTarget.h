@@ -60,6 +60,13 @@ HUBREX_EXPORT int leadingDecimal(const std::string& text);
 HUBREX_EXPORT json::Object readScan(const BasePlugin& plugin, const OperationTarget& target,
                                     http::HTTPCommand::HTTPStatus_* childStatus = nullptr);
 
+// F7: false only when the controller's generation name reads and is not "BK"
+// (a name that cannot be read lets the handler go on).
+HUBREX_EXPORT bool isBkOrUnknown(const OperationTarget& target);
+
+// `uri` up to the first `tail` in it (the whole of it when `tail` is missing).
+HUBREX_EXPORT std::string cutAt(const std::string& uri, const std::string& tail);
+
 // The first scan entry whose "displayValue" equals `text` exactly.
 HUBREX_EXPORT bool findByDisplayValue(const json::Object& scan, const std::string& text, json::Object& entry);
 

@@ -58,6 +58,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const ParameterMap& params,
         };
         const Descriptor descriptors[] = {
             {JC::TYPE_SECURITY, &DriveGroupOperationPlugin::describeSecurity},
+            {"MIGRATION", &DriveGroupOperationPlugin::describeMigration},
         };
         const std::string base = steps::withoutQuery(t.requestUri);
         json::Array values;

@@ -176,8 +176,12 @@ TEST_F(DriveGroupOperationsE2E, OperationsList)
         expectStatus(list, 0, "success");
         const json::Array& values = list["values"];
         ASSERT_EQ(numberOf(list["count"]), static_cast<double>(values.Size()));
-        ASSERT_LE(1u, values.Size());
-        EXPECT_EQ(uriOf(operations(0, "2") + "/SECURITY"), textOf(values[0]["self"]["uri"]));
+        Names types;
+        for (const json::UnknownElement& value : values) {
+            types.push_back(textOf(value["properties"]["type"]));
+            EXPECT_EQ(uriOf(operations(0, "2") + "/" + types.back()), textOf(value["self"]["uri"]));
+        }
+        EXPECT_EQ((Names{"SECURITY", "MIGRATION"}), types);
         EXPECT_EQ(std::vector<bool>{fullAccess}, flagsOf(values[0]["properties"]["isAllowed"]));
     }
 }
@@ -198,6 +202,86 @@ TEST_F(DriveGroupOperationsE2E, OperationsListRefusals)
     for (const json::UnknownElement& value : list["values"].CastTo<json::Array>()) {
         EXPECT_NE("SECURITY", textOf(value["properties"]["type"]));
     }
+}
+
+} // namespace
+
+namespace {
+
+std::string criterion(const json::UnknownElement& c)
+{
+    return textOf(c["raidLevel"]) + " +" + std::to_string(int(numberOf(c["addPhysicalDevices"]["min"]))) + ".." +
+           std::to_string(int(numberOf(c["addPhysicalDevices"]["max"]))) + " -" +
+           std::to_string(int(numberOf(c["removePhysicalDevices"]["min"]))) + ".." +
+           std::to_string(int(numberOf(c["removePhysicalDevices"]["max"])));
+}
+
+Names criteriaOf(const json::Object& descriptor)
+{
+    Names out;
+    const json::Object& parameters = descriptor["value"]["parameters"];
+    if (parameters.Find("migrations") != parameters.end()) {
+        for (const json::UnknownElement& c : parameters["migrations"].CastTo<json::Array>()) {
+            out.push_back(criterion(c));
+        }
+    }
+    return out;
+}
+
+Names textsOf(const json::UnknownElement& element)
+{
+    Names out;
+    for (const json::UnknownElement& text : element.CastTo<json::Array>()) {
+        out.push_back(textOf(text));
+    }
+    return out;
+}
+
+TEST_F(DriveGroupOperationsE2E, MigrationDescriptor)
+{
+    // Drive group 2: a RAID 5 of three drives that can encrypt, 4096-byte
+    // blocks; drive 22 is the one unconfigured drive that fits it.
+    for (bool fullAccess : {true, false}) {
+        const json::Object answer = get(fullAccess, operations(0, "2") + "/MIGRATION");
+        expectStatus(answer, 0, "success");
+        const json::Object& value = answer["value"];
+        EXPECT_EQ((Names{"self", "upon", "properties", "parameters"}), memberNames(value));
+        EXPECT_EQ(uriOf("/servers/0/controllers/0/drivegroups/2"), textOf(value["upon"]["uri"]));
+        const json::Object& p = value["properties"];
+        EXPECT_EQ((Names{"type", "subType", "action", "isAllowed", "isRebootRequired", "isProgressAvailable",
+                         "state"}),
+                  memberNames(p));
+        EXPECT_EQ("MIGRATION", textOf(p["type"]));
+        EXPECT_EQ(Names{"START"}, textsOf(p["action"]));
+        EXPECT_EQ(std::vector<bool>{fullAccess}, flagsOf(p["isAllowed"]));
+        EXPECT_EQ("NOT-RUNNING", textOf(p["state"]));
+        EXPECT_EQ((Names{"0 +0..32 -0..1", "1 +1..32 -0..0", "5 +1..32 -0..0", "6 +1..32 -0..0"}), criteriaOf(answer));
+        EXPECT_EQ(Names{uriOf("/servers/0/controllers/0/physicaldevices/22")},
+                  textsOf(value["parameters"]["physicalDevices"]));
+    }
+    // The spanned RAID 10 (a mirror over spans) takes drive 23 of its size.
+    const json::Object spanned = get(true, operations(0, "3") + "/MIGRATION");
+    EXPECT_EQ((Names{"0 +0..32 -0..1", "5 +1..32 -0..0", "6 +1..32 -0..0"}), criteriaOf(spanned));
+    EXPECT_EQ(Names{uriOf("/servers/0/controllers/0/physicaldevices/23")},
+              textsOf(spanned["value"]["parameters"]["physicalDevices"]));
+    // Two virtual drives on the mirror: never allowed, criteria still listed.
+    const json::Object mirror = get(true, operations(0, "0") + "/MIGRATION");
+    EXPECT_EQ(std::vector<bool>{false}, flagsOf(mirror["value"]["properties"]["isAllowed"]));
+    EXPECT_EQ((Names{"0 +0..32 -0..1"}), criteriaOf(mirror));
+}
+
+TEST_F(DriveGroupOperationsE2E, MigrationDescriptorRefusals)
+{
+    expectStatus(get(true, operations(0, "1a") + "/MIGRATION", 404), 69633, "Schema validation error");
+    expectStatus(get(true, operations(0, "256") + "/MIGRATION", 404), 69637, "failure");
+    // A scan document in the request body is not taken: drive group 7 stays unknown.
+    const std::string madeUp =
+        R"({"driveGroup": [{"name": 7, "displayValue": "7", "logicalDriveInfo": [{"targetId": 1}]}]})";
+    const HttpResponse answer = full("GET", operations(0, "7") + "/MIGRATION", madeUp);
+    EXPECT_EQ(404, answer.status) << answer.body;
+    // Other controller lines are refused.
+    expectStatus(get(true, operations(2, "0") + "/MIGRATION", 500), 86017,
+                 "Operation failed because of a resource reservation error");
 }
 
 } // namespace

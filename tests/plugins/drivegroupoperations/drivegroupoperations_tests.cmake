@@ -1,0 +1,8 @@
+# The drive-group operations: migration criteria, candidate drives,
+# reconstruction progress and the reconstruction record.
+orvik_test(DriveGroupOperationTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CandidateDrivesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MigrationCriteriaTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReconstructionProgressTest.cpp
+  LIBS Hubrex)
