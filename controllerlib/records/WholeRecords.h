@@ -79,7 +79,17 @@ constexpr std::size_t kSize = 32;
 }
 namespace reconstruction { // performReconstruction
 constexpr std::size_t kSize = 136;
-}
+constexpr Field kTargetId{0, 1};
+constexpr Field kLdSequence{2, 2}; // the second half of the logical drive's reference
+constexpr Field kKind{4, 1};       // 0 same drive count, 1 drives added, 2 drives removed
+constexpr Field kRaidLevel{5, 1};
+constexpr Field kDriveCount{6, 1};
+constexpr std::size_t kEntries = 8; // device id (u16) and PDInfo word 2 (u16) per entry
+constexpr std::size_t kEntrySize = 4;
+constexpr std::size_t kMaxEntries = 32;
+// CtrlInfo adapterOperations3 bit 5 sets the command's flag byte.
+constexpr BitField kCommandFlag{0x7E8, 4, 5, 1};
+} // namespace reconstruction
 namespace foreignscan { // scanForeignConfig
 constexpr std::size_t kSize = 196;
 constexpr Field kConfigCount{0x00, 4}; // foreign configurations found

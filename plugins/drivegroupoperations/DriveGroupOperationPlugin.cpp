@@ -28,7 +28,7 @@ const RouteTable<DriveGroupOperationPlugin>& DriveGroupOperationPlugin::routes()
         "/servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/operations";
     static const RouteTable<P> table = {
         {RestApi::GET, o + "/MIGRATION", true, &P::getDriveGroupMigrationOperation},
-        {RestApi::POST, o + "/MIGRATION", true, nullptr},
+        {RestApi::POST, o + "/MIGRATION", true, &P::postDriveGroupMigrationOperation},
         {RestApi::GET, o + "/PROTECTION", true, nullptr},
         {RestApi::POST, o + "/PROTECTION", true, nullptr},
         {RestApi::GET, o + "/CONFIGURATION", true, nullptr},

@@ -35,6 +35,9 @@ private:
                                            json::Object& response);
     Status describeMigration(const ParameterMap& params, const dgops::DescriptorCall& call,
                              json::Object& response);
+    // MigrationStart.cpp.
+    Status postDriveGroupMigrationOperation(const ParameterMap& params, const json::Object& request,
+                                            json::Object& response);
     // OperationsList.cpp.
     Status getDriveGroupOperations(const ParameterMap& params, const json::Object& request,
                                    json::Object& response);

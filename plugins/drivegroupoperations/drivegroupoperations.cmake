@@ -6,9 +6,11 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupOperationPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MigrationCriteria.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MigrationDescriptor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MigrationStart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationsList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReconstructionProgress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReconstructionRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScanEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SecurityDescriptor.cpp
 )

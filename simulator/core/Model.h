@@ -124,6 +124,12 @@ struct VirtualDrive {
     bool tandrilExclusive = false;            // cluster access exclusive (byte 25 bit 2)
     std::uint32_t createdSeconds = 700000000; // seconds since 2000-01-01
     Operation cc, bgi, init, recon, erase;
+    // What the running reconstruction makes of the drive group at its end
+    // (handlers/DriveGroupOperationHandlers.cpp): level, kind (0 same
+    // count, 1 add, 2 remove) and the drives of its record.
+    std::uint8_t reconLevel = 0;
+    std::uint8_t reconKind = 0;
+    std::vector<std::uint16_t> reconDrives;
 };
 
 struct EnergyPack {

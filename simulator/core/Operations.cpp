@@ -1,4 +1,5 @@
 #include "simulator/core/Operations.h"
+#include "simulator/core/handlers/DriveGroupOperations.h"
 
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/records/LogicalDrive.h"
@@ -430,6 +431,9 @@ void advanceOperations(Controller& c, EventSink& events, unsigned opTicks)
             const OpEvents& ev = eventsOf(op);
             if (step(o, opTicks)) {
                 events.raise(c, ldEvent(ev.done, v.targetId, ldText(ev.name, "complete", v.targetId)));
+                if (op == LdOp::Recon) {
+                    finishReconstruction(c, events, v);
+                }
             } else {
                 events.raise(
                     c, ldProgressEvent(ev.progress, v.targetId, o, ldText(ev.name, "progress", v.targetId)));

@@ -30,7 +30,8 @@ using Names = std::vector<std::string>;
 
 std::string operations(int controller, const std::string& driveGroup)
 {
-    return "/servers/0/controllers/" + std::to_string(controller) + "/drivegroups/" + driveGroup + "/operations";
+    return "/servers/0/controllers/" + std::to_string(controller) + "/drivegroups/" + driveGroup +
+           "/operations";
 }
 
 std::string uriOf(const std::string& path)
@@ -102,6 +103,9 @@ protected:
         control("override 0 record=ldInfo device=1 offset=383 width=1 value=0");
     }
 
+    // How many times the controller received the command since "trace clear".
+    static int sent(const std::string& command) { return std::stoi(control("trace count " + command)); }
+
     static void expectStatus(const json::Object& answer, double code, const std::string& description)
     {
         EXPECT_EQ(code, numberOf(answer["status"][0]["code"]));
@@ -128,8 +132,9 @@ TEST_F(DriveGroupOperationsE2E, SecurityDescriptor)
     EXPECT_EQ(uriOf("/servers/0/controllers/0/driveGroups/2"), textOf(value["upon"]["uri"]));
     EXPECT_EQ("DRIVE-GROUP", textOf(value["upon"]["type"]));
     const json::Object& p = value["properties"];
-    EXPECT_EQ((Names{"type", "subType", "action", "isAllowed", "isRebootRequired", "isProgressAvailable", "state"}),
-              memberNames(p));
+    EXPECT_EQ(
+        (Names{"type", "subType", "action", "isAllowed", "isRebootRequired", "isProgressAvailable", "state"}),
+        memberNames(p));
     EXPECT_EQ("SECURITY", textOf(p["type"]));
     EXPECT_EQ("ENABLE", textOf(p["action"][0]));
     EXPECT_EQ((std::vector<bool>{true}), flagsOf(p["isAllowed"]));
@@ -141,9 +146,9 @@ TEST_F(DriveGroupOperationsE2E, SecurityDescriptor)
         std::string driveGroup;
         bool allowed;
     };
-    for (const Case& c : {Case{false, "2", false},  // a read-only session may not
-                          Case{true, "0", false},   // already encrypted
-                          Case{true, "3", false},   // drives that cannot encrypt
+    for (const Case& c : {Case{false, "2", false},    // a read-only session may not
+                          Case{true, "0", false},     // already encrypted
+                          Case{true, "3", false},     // drives that cannot encrypt
                           Case{true, "99", false}}) { // no such drive group: no drive read for it
         const json::Object answer = get(c.fullAccess, operations(0, c.driveGroup) + "/SECURITY");
         EXPECT_EQ(std::vector<bool>{c.allowed}, flagsOf(answer["value"]["properties"]["isAllowed"]))
@@ -160,7 +165,8 @@ TEST_F(DriveGroupOperationsE2E, SecurityDescriptor)
 TEST_F(DriveGroupOperationsE2E, SecurityDescriptorRefusals)
 {
     expectStatus(get(true, operations(0, "x") + "/SECURITY", 404), 69637, "failure");
-    expectStatus(get(true, "/servers/0/controllers/1x/drivegroups/2/operations/SECURITY", 404), 69637, "failure");
+    expectStatus(get(true, "/servers/0/controllers/1x/drivegroups/2/operations/SECURITY", 404), 69637,
+                 "failure");
     // The logical drive's information cannot be read.
     failLogicalDriveInfo();
     const json::Object failed = get(true, operations(0, "2") + "/SECURITY", 500);
@@ -210,8 +216,8 @@ namespace {
 
 std::string criterion(const json::UnknownElement& c)
 {
-    return textOf(c["raidLevel"]) + " +" + std::to_string(int(numberOf(c["addPhysicalDevices"]["min"]))) + ".." +
-           std::to_string(int(numberOf(c["addPhysicalDevices"]["max"]))) + " -" +
+    return textOf(c["raidLevel"]) + " +" + std::to_string(int(numberOf(c["addPhysicalDevices"]["min"]))) +
+           ".." + std::to_string(int(numberOf(c["addPhysicalDevices"]["max"]))) + " -" +
            std::to_string(int(numberOf(c["removePhysicalDevices"]["min"]))) + ".." +
            std::to_string(int(numberOf(c["removePhysicalDevices"]["max"])));
 }
@@ -255,7 +261,8 @@ TEST_F(DriveGroupOperationsE2E, MigrationDescriptor)
         EXPECT_EQ(Names{"START"}, textsOf(p["action"]));
         EXPECT_EQ(std::vector<bool>{fullAccess}, flagsOf(p["isAllowed"]));
         EXPECT_EQ("NOT-RUNNING", textOf(p["state"]));
-        EXPECT_EQ((Names{"0 +0..32 -0..1", "1 +1..32 -0..0", "5 +1..32 -0..0", "6 +1..32 -0..0"}), criteriaOf(answer));
+        EXPECT_EQ((Names{"0 +0..32 -0..1", "1 +1..32 -0..0", "5 +1..32 -0..0", "6 +1..32 -0..0"}),
+                  criteriaOf(answer));
         EXPECT_EQ(Names{uriOf("/servers/0/controllers/0/physicaldevices/22")},
                   textsOf(value["parameters"]["physicalDevices"]));
     }
@@ -282,6 +289,106 @@ TEST_F(DriveGroupOperationsE2E, MigrationDescriptorRefusals)
     // Other controller lines are refused.
     expectStatus(get(true, operations(2, "0") + "/MIGRATION", 500), 86017,
                  "Operation failed because of a resource reservation error");
+}
+
+} // namespace
+
+namespace {
+
+std::string migrationBody(const std::string& level, const std::vector<int>& drives)
+{
+    std::string list;
+    for (int id : drives) {
+        list += (list.empty() ? "\"" : ", \"") +
+                uriOf("/servers/0/controllers/0/physicalDevices/" + std::to_string(id)) + "\"";
+    }
+    return R"({"action": "START", "parameters": {"raidLevel": ")" + level + R"(", "physicalDevices": [)" +
+           list + "]}}";
+}
+
+Names groupDrives(const json::Object& document)
+{
+    Names out;
+    for (const json::UnknownElement& uri :
+         document["value"]["properties"]["physicalDevices"].CastTo<json::Array>()) {
+        const std::string text = textOf(uri);
+        out.push_back(text.substr(text.rfind('/') + 1));
+    }
+    return out;
+}
+
+// A migration seen end to end: drive 22 joins drive group 2 and leaves it
+// again, each through a reconstruction the simulator runs on its ticks.
+TEST_F(DriveGroupOperationsE2E, MigrationStartAddsAndRemovesADrive)
+{
+    const std::string migration = operations(0, "2") + "/MIGRATION";
+    const std::string group = "/servers/0/controllers/0/drivegroups/2";
+    control("trace clear");
+    const HttpResponse started = full("POST", migration, migrationBody("5", {10, 11, 12, 22}));
+    ASSERT_EQ(200, started.status) << started.body;
+    expectStatus(parse(started), 0, "success");
+    // The record: target 1, its sequence 1, kind 1 (added), level 5, one
+    // entry: drive 22 with its sequence 1; the flag byte follows the record's head.
+    const std::string trace = control("trace dump");
+    const std::string record = "data=0100010001050100160001" + std::string(2 * 136 - 22, '0');
+    EXPECT_NE(std::string::npos, trace.find("dcmd=0x03070100 dir=1 len=136 mbox=010001000100")) << trace;
+    EXPECT_NE(std::string::npos, trace.find(record)) << trace;
+
+    json::Object running = get(true, migration);
+    EXPECT_EQ("ONGOING", textOf(running["value"]["properties"]["state"]));
+    EXPECT_EQ(std::vector<bool>{false}, flagsOf(running["value"]["properties"]["isAllowed"]));
+    control("tick 3");
+    running = get(true, migration);
+    EXPECT_EQ("ONGOING", textOf(running["value"]["properties"]["state"]));
+    const json::Object& progress = running["value"]["properties"]["progress"];
+    EXPECT_NEAR(10.0, numberOf(progress["percentage"]["value"]), 0.01);
+    EXPECT_EQ("3", textOf(progress["elapsedTime"]["second"]));
+    EXPECT_EQ(27, numberOf(progress["estimatedTimeLeft"]["second"]));
+    // While it runs the logical drive allows no other start.
+    expectStatus(parse(full("POST", migration, migrationBody("5", {10, 11, 12, 22}))), 69637,
+                 "Operation is either not allowed or not supported. Operation Details :  MIGRATION");
+
+    control("tick 40");
+    EXPECT_EQ("NOT-RUNNING", textOf(get(true, migration)["value"]["properties"]["state"]));
+    EXPECT_EQ((Names{"10", "11", "12", "22"}), groupDrives(get(true, group)));
+
+    // And out again: one drive fewer removes it.
+    ASSERT_EQ(200, full("POST", migration, migrationBody("5", {10, 11, 12})).status);
+    control("tick 40");
+    EXPECT_EQ((Names{"10", "11", "12"}), groupDrives(get(true, group)));
+    EXPECT_EQ(Names{uriOf("/servers/0/controllers/0/physicaldevices/22")},
+              textsOf(get(true, migration)["value"]["parameters"]["physicalDevices"]));
+}
+
+TEST_F(DriveGroupOperationsE2E, MigrationStartRefusals)
+{
+    const std::string migration = operations(0, "2") + "/MIGRATION";
+    control("trace clear");
+    // A read-only session: refused before anything is sent.
+    expectStatus(parse(readOnly("POST", migration, migrationBody("5", {10, 11, 12, 22}))), 5062,
+                 "User does not posses sufficient permission to perform this Operation.");
+    EXPECT_EQ(0, sent("0x03070100"));
+    struct Case {
+        std::string body;
+        int status;
+        double code;
+    };
+    for (const Case& c : {
+             Case{migrationBody("5", {10, 11, 12, 22, 22}), 400, 69637}, // a drive named twice
+             Case{R"({"action": "start", "parameters": {"raidLevel": "5", "physicalDevices": []}})", 400,
+                  69637},
+             Case{R"({"action": "START"})", 400, 69637},
+             Case{R"({"action": "START", "parameters": {"raidLevel": "5"}})", 400, 69637},
+             Case{R"({"action": "START", "parameters": {"raidLevel": "5", "physicalDevices": [22]}})", 400,
+                  69637},
+         }) {
+        const HttpResponse answer = full("POST", migration, c.body);
+        EXPECT_EQ(c.status, answer.status) << c.body << " " << answer.body;
+        EXPECT_EQ(c.code, numberOf(parse(answer)["status"][0]["code"])) << c.body;
+    }
+    expectStatus(parse(full("POST", operations(0, "256") + "/MIGRATION", migrationBody("5", {}))), 69637,
+                 "failure");
+    EXPECT_EQ(0, sent("0x03070100"));
 }
 
 } // namespace

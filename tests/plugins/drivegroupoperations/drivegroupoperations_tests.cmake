@@ -5,4 +5,5 @@ orvik_test(DriveGroupOperationTests
     ${CMAKE_CURRENT_LIST_DIR}/CandidateDrivesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MigrationCriteriaTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReconstructionProgressTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ReconstructionRecordTest.cpp
   LIBS Hubrex)
