@@ -29,8 +29,8 @@ const RouteTable<DriveGroupOperationPlugin>& DriveGroupOperationPlugin::routes()
     static const RouteTable<P> table = {
         {RestApi::GET, o + "/MIGRATION", true, &P::getDriveGroupMigrationOperation},
         {RestApi::POST, o + "/MIGRATION", true, &P::postDriveGroupMigrationOperation},
-        {RestApi::GET, o + "/PROTECTION", true, nullptr},
-        {RestApi::POST, o + "/PROTECTION", true, nullptr},
+        {RestApi::GET, o + "/PROTECTION", true, &P::getDriveGroupProtectionOperation},
+        {RestApi::POST, o + "/PROTECTION", true, &P::postDriveGroupProtectionOperation},
         {RestApi::GET, o + "/CONFIGURATION", true, nullptr},
         {RestApi::GET, o + "/TRANSPORT-READY", true, nullptr},
         {RestApi::POST, o + "/TRANSPORT-READY", true, nullptr},

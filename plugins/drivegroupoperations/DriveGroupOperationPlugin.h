@@ -38,6 +38,13 @@ private:
     // MigrationStart.cpp.
     Status postDriveGroupMigrationOperation(const ParameterMap& params, const json::Object& request,
                                             json::Object& response);
+    // ProtectionOperation.cpp.
+    Status getDriveGroupProtectionOperation(const ParameterMap& params, const json::Object& request,
+                                            json::Object& response);
+    Status describeProtection(const ParameterMap& params, const dgops::DescriptorCall& call,
+                              json::Object& response);
+    Status postDriveGroupProtectionOperation(const ParameterMap& params, const json::Object& request,
+                                             json::Object& response);
     // OperationsList.cpp.
     Status getDriveGroupOperations(const ParameterMap& params, const json::Object& request,
                                    json::Object& response);

@@ -92,19 +92,33 @@ bool findByDisplayValue(const json::Object& scan, const std::string& text, json:
     return false;
 }
 
-bool isBkOrUnknown(const OperationTarget& target)
+namespace {
+
+// The controller's generation name; false when it cannot be read.
+bool generationOf(const OperationTarget& target, std::string& name)
 {
     const _COMMAND_HELPER_INFO* table = support::commandTable();
-    if (table == nullptr) {
-        return true;
-    }
-    std::string name;
-    if (support::readGenerationName(*table, static_cast<std::uint16_t>(target.controllerId), target.serverId,
+    if (table == nullptr ||
+        support::readGenerationName(*table, static_cast<std::uint16_t>(target.controllerId), target.serverId,
                                     target.session, name) != 0) {
-        return true;
+        return false;
     }
     utils::formatted_log_t(utils::DEBUG, "controller type = %1%") % name;
-    return name == "BK";
+    return true;
+}
+
+} // namespace
+
+bool isBkOrUnknown(const OperationTarget& target)
+{
+    std::string name;
+    return !generationOf(target, name) || name == "BK";
+}
+
+bool isBk(const OperationTarget& target)
+{
+    std::string name;
+    return generationOf(target, name) && name == "BK";
 }
 
 std::string cutAt(const std::string& uri, const std::string& tail)

@@ -64,6 +64,9 @@ HUBREX_EXPORT json::Object readScan(const BasePlugin& plugin, const OperationTar
 // (a name that cannot be read lets the handler go on).
 HUBREX_EXPORT bool isBkOrUnknown(const OperationTarget& target);
 
+// The generation name reads and is "BK".
+HUBREX_EXPORT bool isBk(const OperationTarget& target);
+
 // `uri` up to the first `tail` in it (the whole of it when `tail` is missing).
 HUBREX_EXPORT std::string cutAt(const std::string& uri, const std::string& tail);
 

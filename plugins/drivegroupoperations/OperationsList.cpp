@@ -59,6 +59,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const ParameterMap& params,
         const Descriptor descriptors[] = {
             {JC::TYPE_SECURITY, &DriveGroupOperationPlugin::describeSecurity},
             {"MIGRATION", &DriveGroupOperationPlugin::describeMigration},
+            {JC::TYPE_PROTECTION, &DriveGroupOperationPlugin::describeProtection},
         };
         const std::string base = steps::withoutQuery(t.requestUri);
         json::Array values;

@@ -9,6 +9,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MigrationStart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationsList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProtectionOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReconstructionProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReconstructionRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScanEntry.cpp

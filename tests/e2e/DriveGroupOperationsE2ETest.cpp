@@ -187,7 +187,7 @@ TEST_F(DriveGroupOperationsE2E, OperationsList)
             types.push_back(textOf(value["properties"]["type"]));
             EXPECT_EQ(uriOf(operations(0, "2") + "/" + types.back()), textOf(value["self"]["uri"]));
         }
-        EXPECT_EQ((Names{"SECURITY", "MIGRATION"}), types);
+        EXPECT_EQ((Names{"SECURITY", "MIGRATION", "PROTECTION"}), types);
         EXPECT_EQ(std::vector<bool>{fullAccess}, flagsOf(values[0]["properties"]["isAllowed"]));
     }
 }
@@ -389,6 +389,55 @@ TEST_F(DriveGroupOperationsE2E, MigrationStartRefusals)
     expectStatus(parse(full("POST", operations(0, "256") + "/MIGRATION", migrationBody("5", {}))), 69637,
                  "failure");
     EXPECT_EQ(0, sent("0x03070100"));
+}
+
+} // namespace
+namespace {
+
+// Drive group 4: a mirror with protection information, used by this test alone.
+TEST_F(DriveGroupOperationsE2E, ProtectionDescriptorAndDisable)
+{
+    const std::string protection = operations(0, "4") + "/PROTECTION";
+    for (bool fullAccess : {true, false}) {
+        const json::Object answer = get(fullAccess, protection);
+        const json::Object& p = answer["value"]["properties"];
+        EXPECT_EQ((Names{"type", "subType", "action", "isProgressAvailable", "isAllowed", "isRebootRequired",
+                         "state"}),
+                  memberNames(p));
+        EXPECT_EQ("PROTECTION", textOf(p["type"]));
+        EXPECT_EQ(Names{"DISABLE"}, textsOf(p["action"]));
+        EXPECT_EQ(std::vector<bool>{fullAccess}, flagsOf(p["isAllowed"]));
+        EXPECT_EQ(uriOf("/servers/0/controllers/0/drivegroups/4"), textOf(answer["value"]["upon"]["uri"]));
+    }
+    // No protection on drive group 2; the GX3 controller is no BK.
+    EXPECT_EQ(std::vector<bool>{false},
+              flagsOf(get(true, operations(0, "2") + "/PROTECTION")["value"]["properties"]["isAllowed"]));
+    expectStatus(get(true, operations(0, "9") + "/PROTECTION", 400), 69637,
+                 "Operation is either not allowed or not supported");
+
+    control("trace clear");
+    const std::string disable = R"({"action": "DISABLE"})";
+    expectStatus(parse(readOnly("POST", protection, disable)), 5062,
+                 "User does not posses sufficient permission to perform this Operation.");
+    // Kept as answered: a wrong action and a drive that does not allow it answer 200.
+    HttpResponse answer = full("POST", protection, R"({"action": "disable"})");
+    EXPECT_EQ(200, answer.status);
+    expectStatus(parse(answer), 69637, "Operation is either not allowed or not supported");
+    answer = full("POST", operations(0, "2") + "/PROTECTION", disable);
+    EXPECT_EQ(200, answer.status);
+    expectStatus(parse(answer), 69637, "Operation is either not allowed or not supported");
+    EXPECT_EQ(400, full("POST", protection, R"({"act": "DISABLE"})").status);
+    EXPECT_EQ(0, sent("0x03140100"));
+
+    answer = full("POST", protection, disable);
+    EXPECT_EQ(200, answer.status) << answer.body;
+    expectStatus(parse(answer), 0, "success");
+    EXPECT_EQ(1, sent("0x03140100"));
+    // The scan reads the change: protection is off, nothing more to disable.
+    EXPECT_EQ(std::vector<bool>{false}, flagsOf(get(true, protection)["value"]["properties"]["isAllowed"]));
+    EXPECT_EQ(
+        "NONE",
+        textOf(get(true, "/servers/0/controllers/0/drivegroups/4")["value"]["properties"]["protection"]));
 }
 
 } // namespace
