@@ -31,7 +31,7 @@ const RouteTable<DriveGroupOperationPlugin>& DriveGroupOperationPlugin::routes()
         {RestApi::POST, o + "/MIGRATION", true, &P::postDriveGroupMigrationOperation},
         {RestApi::GET, o + "/PROTECTION", true, &P::getDriveGroupProtectionOperation},
         {RestApi::POST, o + "/PROTECTION", true, &P::postDriveGroupProtectionOperation},
-        {RestApi::GET, o + "/CONFIGURATION", true, nullptr},
+        {RestApi::GET, o + "/CONFIGURATION", true, &P::getDriveGroupConfigurationOperation},
         {RestApi::GET, o + "/TRANSPORT-READY", true, nullptr},
         {RestApi::POST, o + "/TRANSPORT-READY", true, nullptr},
         {RestApi::GET, o + "/HIDE", true, nullptr},

@@ -30,6 +30,11 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
+    // ConfigurationDescriptor.cpp.
+    Status getDriveGroupConfigurationOperation(const ParameterMap& params, const json::Object& request,
+                                               json::Object& response);
+    Status describeConfiguration(const ParameterMap& params, const dgops::DescriptorCall& call,
+                                 json::Object& response);
     // MigrationDescriptor.cpp.
     Status getDriveGroupMigrationOperation(const ParameterMap& params, const json::Object& request,
                                            json::Object& response);

@@ -60,6 +60,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const ParameterMap& params,
             {JC::TYPE_SECURITY, &DriveGroupOperationPlugin::describeSecurity},
             {"MIGRATION", &DriveGroupOperationPlugin::describeMigration},
             {JC::TYPE_PROTECTION, &DriveGroupOperationPlugin::describeProtection},
+            {JC::TYPE_CONFIGURATION, &DriveGroupOperationPlugin::describeConfiguration},
         };
         const std::string base = steps::withoutQuery(t.requestUri);
         json::Array values;

@@ -2,6 +2,7 @@
 # group, their list and the actions behind them; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CandidateDrives.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigurationDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupOperationPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupOperationPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MigrationCriteria.cpp

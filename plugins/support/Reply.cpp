@@ -254,6 +254,11 @@ Reply::Status Reply::sameFirmwareVersion()
     return m_status;
 }
 
+Reply::Status Reply::physicalDeviceReadFailed()
+{
+    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, 5055, "Error while processing Physical Devices Plugin");
+}
+
 Reply::Status Reply::physicalDevicesCollectionFailed()
 {
     return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE,

@@ -183,6 +183,9 @@ public:
     // 500 {1, "get physical devices collection api call failed"}: the drive
     // list a configuration service needs did not answer.
     Status physicalDevicesCollectionFailed();
+    // 500 {5055, "Error while processing Physical Devices Plugin"}: a member
+    // drive's information a drive-group descriptor needs did not answer.
+    Status physicalDeviceReadFailed();
 
     // --- Controller settings and firmware ---
     // 500 {1, "Reading flash file failed"}: the uploaded image cannot be

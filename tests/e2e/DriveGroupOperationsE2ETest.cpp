@@ -187,7 +187,7 @@ TEST_F(DriveGroupOperationsE2E, OperationsList)
             types.push_back(textOf(value["properties"]["type"]));
             EXPECT_EQ(uriOf(operations(0, "2") + "/" + types.back()), textOf(value["self"]["uri"]));
         }
-        EXPECT_EQ((Names{"SECURITY", "MIGRATION", "PROTECTION"}), types);
+        EXPECT_EQ((Names{"SECURITY", "MIGRATION", "PROTECTION", "CONFIGURATION"}), types);
         EXPECT_EQ(std::vector<bool>{fullAccess}, flagsOf(values[0]["properties"]["isAllowed"]));
     }
 }
@@ -438,6 +438,40 @@ TEST_F(DriveGroupOperationsE2E, ProtectionDescriptorAndDisable)
     EXPECT_EQ(
         "NONE",
         textOf(get(true, "/servers/0/controllers/0/drivegroups/4")["value"]["properties"]["protection"]));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DriveGroupOperationsE2E, ConfigurationDescriptor)
+{
+    for (bool fullAccess : {true, false}) {
+        const json::Object answer = get(fullAccess, operations(0, "2") + "/CONFIGURATION");
+        const json::Object& p = answer["value"]["properties"];
+        EXPECT_EQ((Names{"type", "subType", "action", "isProgressAvailable", "isRebootRequired", "state",
+                         "isAllowed"}),
+                  memberNames(p));
+        EXPECT_EQ((Names{"ADD", "CLEAR", "PURGE"}), textsOf(p["action"]));
+        EXPECT_EQ((std::vector<bool>{fullAccess, false, false}), flagsOf(p["isAllowed"]));
+    }
+    // The drive-group identifier is not checked: "abc" reads as drive group 0,
+    // the mirror with a free gap between its virtual drives.
+    for (const char* driveGroup : {"0", "abc"}) {
+        EXPECT_EQ((std::vector<bool>{true, false, false}),
+                  flagsOf(get(true, operations(0, driveGroup) +
+                                        "/CONFIGURATION")["value"]["properties"]["isAllowed"]))
+            << driveGroup;
+    }
+    expectStatus(get(true, "/servers/0/controllers/x/drivegroups/2/operations/CONFIGURATION", 404), 69633,
+                 "Schema validation error");
+    expectStatus(get(true, operations(2, "0") + "/CONFIGURATION", 500), 86017,
+                 "Operation failed because of a resource reservation error");
+    // A member drive that cannot be read.
+    control("fail 0 pdInfo 3 device=10");
+    control("override 0 record=pdInfo device=10 offset=511 width=1 value=0");
+    expectStatus(get(true, operations(0, "2") + "/CONFIGURATION", 500), 5055,
+                 "Error while processing Physical Devices Plugin");
 }
 
 } // namespace

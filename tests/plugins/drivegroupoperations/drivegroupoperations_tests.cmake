@@ -6,4 +6,5 @@ orvik_test(DriveGroupOperationTests
     ${CMAKE_CURRENT_LIST_DIR}/MigrationCriteriaTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReconstructionProgressTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReconstructionRecordTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ScanEntryTest.cpp
   LIBS Hubrex)
