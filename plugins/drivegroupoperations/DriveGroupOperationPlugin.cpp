@@ -32,7 +32,7 @@ const RouteTable<DriveGroupOperationPlugin>& DriveGroupOperationPlugin::routes()
         {RestApi::GET, o + "/PROTECTION", true, &P::getDriveGroupProtectionOperation},
         {RestApi::POST, o + "/PROTECTION", true, &P::postDriveGroupProtectionOperation},
         {RestApi::GET, o + "/CONFIGURATION", true, &P::getDriveGroupConfigurationOperation},
-        {RestApi::GET, o + "/TRANSPORT-READY", true, nullptr},
+        {RestApi::GET, o + "/TRANSPORT-READY", true, &P::getTransportReadyOperation},
         {RestApi::POST, o + "/TRANSPORT-READY", true, nullptr},
         {RestApi::GET, o + "/HIDE", true, nullptr},
         {RestApi::POST, o + "/HIDE", true, nullptr},

@@ -50,6 +50,11 @@ private:
                               json::Object& response);
     Status postDriveGroupProtectionOperation(const ParameterMap& params, const json::Object& request,
                                              json::Object& response);
+    // TransportReadyDescriptor.cpp.
+    Status getTransportReadyOperation(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+    Status describeTransportReady(const ParameterMap& params, const dgops::DescriptorCall& call,
+                                  json::Object& response);
     // OperationsList.cpp.
     Status getDriveGroupOperations(const ParameterMap& params, const json::Object& request,
                                    json::Object& response);

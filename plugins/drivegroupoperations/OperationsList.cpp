@@ -61,6 +61,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const ParameterMap& params,
             {"MIGRATION", &DriveGroupOperationPlugin::describeMigration},
             {JC::TYPE_PROTECTION, &DriveGroupOperationPlugin::describeProtection},
             {JC::TYPE_CONFIGURATION, &DriveGroupOperationPlugin::describeConfiguration},
+            {JC::TYPE_TRANSPORT_READY, &DriveGroupOperationPlugin::describeTransportReady},
         };
         const std::string base = steps::withoutQuery(t.requestUri);
         json::Array values;

@@ -15,4 +15,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ReconstructionRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScanEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SecurityDescriptor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SpareTransportModes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransportReadyDescriptor.cpp
 )

@@ -187,7 +187,7 @@ TEST_F(DriveGroupOperationsE2E, OperationsList)
             types.push_back(textOf(value["properties"]["type"]));
             EXPECT_EQ(uriOf(operations(0, "2") + "/" + types.back()), textOf(value["self"]["uri"]));
         }
-        EXPECT_EQ((Names{"SECURITY", "MIGRATION", "PROTECTION", "CONFIGURATION"}), types);
+        EXPECT_EQ((Names{"SECURITY", "MIGRATION", "PROTECTION", "CONFIGURATION", "TRANSPORT-READY"}), types);
         EXPECT_EQ(std::vector<bool>{fullAccess}, flagsOf(values[0]["properties"]["isAllowed"]));
     }
 }
@@ -472,6 +472,36 @@ TEST_F(DriveGroupOperationsE2E, ConfigurationDescriptor)
     control("override 0 record=pdInfo device=10 offset=511 width=1 value=0");
     expectStatus(get(true, operations(0, "2") + "/CONFIGURATION", 500), 5055,
                  "Error while processing Physical Devices Plugin");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DriveGroupOperationsE2E, TransportReadyDescriptor)
+{
+    // Drive group 3 spans arrays 3 and 4; spare 17 is dedicated to both: one spare.
+    for (bool fullAccess : {true, false}) {
+        const json::Object answer = get(fullAccess, operations(0, "3") + "/TRANSPORT-READY");
+        const json::Object& value = answer["value"];
+        EXPECT_EQ((Names{"self", "upon", "properties", "parameters"}), memberNames(value));
+        const json::Object& p = value["properties"];
+        EXPECT_EQ((Names{"type", "subType", "action", "isAllowed", "isRebootRequired", "isProgressAvailable",
+                         "state"}),
+                  memberNames(p));
+        EXPECT_EQ((Names{"SET", "CLEAR"}), textsOf(p["action"]));
+        EXPECT_EQ((Names{"NONE", "EXCLUSIVE-ONLY"}),
+                  textsOf(value["parameters"]["allowedDedicatedHotSpareTransportModes"]));
+        EXPECT_EQ((std::vector<bool>{false, false}), flagsOf(p["isAllowed"]));
+    }
+    // An optimal drive group without spares may be set.
+    const json::Object plain = get(true, operations(0, "2") + "/TRANSPORT-READY");
+    EXPECT_EQ(Names{"NONE"}, textsOf(plain["value"]["parameters"]["allowedDedicatedHotSpareTransportModes"]));
+    EXPECT_EQ((std::vector<bool>{true, false}), flagsOf(plain["value"]["properties"]["isAllowed"]));
+    expectStatus(get(true, "/servers/0/controllers/1a/drivegroups/2/operations/TRANSPORT-READY", 404), 69637,
+                 "failure");
+    expectStatus(get(true, operations(0, "99") + "/TRANSPORT-READY", 400), 69637,
+                 "Operation is either not allowed or not supported");
 }
 
 } // namespace

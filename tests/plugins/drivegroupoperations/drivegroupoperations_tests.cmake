@@ -7,4 +7,7 @@ orvik_test(DriveGroupOperationTests
     ${CMAKE_CURRENT_LIST_DIR}/ReconstructionProgressTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ReconstructionRecordTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScanEntryTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpareTransportModesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ConfigBuilder.cpp
   LIBS Hubrex)
+target_include_directories(DriveGroupOperationTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
