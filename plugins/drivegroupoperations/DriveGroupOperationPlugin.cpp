@@ -33,9 +33,9 @@ const RouteTable<DriveGroupOperationPlugin>& DriveGroupOperationPlugin::routes()
         {RestApi::POST, o + "/PROTECTION", true, &P::postDriveGroupProtectionOperation},
         {RestApi::GET, o + "/CONFIGURATION", true, &P::getDriveGroupConfigurationOperation},
         {RestApi::GET, o + "/TRANSPORT-READY", true, &P::getTransportReadyOperation},
-        {RestApi::POST, o + "/TRANSPORT-READY", true, nullptr},
-        {RestApi::GET, o + "/HIDE", true, nullptr},
-        {RestApi::POST, o + "/HIDE", true, nullptr},
+        {RestApi::POST, o + "/TRANSPORT-READY", true, &P::postTransportRedyOperation},
+        {RestApi::GET, o + "/HIDE", true, &P::getDriveGroupHideOperation},
+        {RestApi::POST, o + "/HIDE", true, &P::postDriveGroupHideOperation},
         {RestApi::GET, o + "/SECURITY", true, &P::getDriveGroupSecurityOperation},
         {RestApi::GET, o, true, &P::getDriveGroupOperations},
     };

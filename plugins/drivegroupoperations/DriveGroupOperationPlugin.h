@@ -55,6 +55,16 @@ private:
                                       json::Object& response);
     Status describeTransportReady(const ParameterMap& params, const dgops::DescriptorCall& call,
                                   json::Object& response);
+    // TransportReadyChange.cpp.
+    Status postTransportRedyOperation(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+    // HideOperation.cpp.
+    Status getDriveGroupHideOperation(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+    Status describeHide(const ParameterMap& params, const dgops::DescriptorCall& call,
+                        json::Object& response);
+    Status postDriveGroupHideOperation(const ParameterMap& params, const json::Object& request,
+                                       json::Object& response);
     // OperationsList.cpp.
     Status getDriveGroupOperations(const ParameterMap& params, const json::Object& request,
                                    json::Object& response);

@@ -62,6 +62,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const ParameterMap& params,
             {JC::TYPE_PROTECTION, &DriveGroupOperationPlugin::describeProtection},
             {JC::TYPE_CONFIGURATION, &DriveGroupOperationPlugin::describeConfiguration},
             {JC::TYPE_TRANSPORT_READY, &DriveGroupOperationPlugin::describeTransportReady},
+            {JC::TYPE_HIDE, &DriveGroupOperationPlugin::describeHide},
         };
         const std::string base = steps::withoutQuery(t.requestUri);
         json::Array values;

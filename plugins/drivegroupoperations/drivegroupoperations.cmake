@@ -3,8 +3,10 @@
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CandidateDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigurationDescriptor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupChange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupOperationPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupOperationPluginProxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HideOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MigrationCriteria.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MigrationDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MigrationStart.cpp
@@ -16,5 +18,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ScanEntry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SecurityDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpareTransportModes.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TransportReadyChange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TransportReadyDescriptor.cpp
 )

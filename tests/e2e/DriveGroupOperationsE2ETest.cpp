@@ -187,7 +187,8 @@ TEST_F(DriveGroupOperationsE2E, OperationsList)
             types.push_back(textOf(value["properties"]["type"]));
             EXPECT_EQ(uriOf(operations(0, "2") + "/" + types.back()), textOf(value["self"]["uri"]));
         }
-        EXPECT_EQ((Names{"SECURITY", "MIGRATION", "PROTECTION", "CONFIGURATION", "TRANSPORT-READY"}), types);
+        EXPECT_EQ((Names{"SECURITY", "MIGRATION", "PROTECTION", "CONFIGURATION", "TRANSPORT-READY", "HIDE"}),
+                  types);
         EXPECT_EQ(std::vector<bool>{fullAccess}, flagsOf(values[0]["properties"]["isAllowed"]));
     }
 }
@@ -502,6 +503,86 @@ TEST_F(DriveGroupOperationsE2E, TransportReadyDescriptor)
                  "failure");
     expectStatus(get(true, operations(0, "99") + "/TRANSPORT-READY", 400), 69637,
                  "Operation is either not allowed or not supported");
+}
+
+} // namespace
+
+namespace {
+
+// Drive group 2 is marked ready for transport and cleared again; the scan
+// reads each change.
+TEST_F(DriveGroupOperationsE2E, TransportReadySetAndClear)
+{
+    const std::string transport = operations(0, "2") + "/TRANSPORT-READY";
+    const std::string set =
+        R"({"action": "SET", "parameters": {"dedicatedHotSpareTransportMode": "EXCLUSIVE-ONLY"}})";
+    control("trace clear");
+    expectStatus(parse(readOnly("POST", transport, set)), 5062,
+                 "User does not posses sufficient permission to perform this Operation.");
+    EXPECT_EQ(0, sent("0x03040070"));
+    // An unknown action is answered 200 with nothing written.
+    HttpResponse answer = full("POST", transport, R"({"action": "set"})");
+    EXPECT_EQ(200, answer.status);
+    EXPECT_TRUE(parse(answer).Empty()) << answer.body;
+    EXPECT_EQ(400, full("POST", transport, R"({"action": "SET"})").status);
+    EXPECT_EQ(0, sent("0x03040070"));
+
+    answer = full("POST", transport, set);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    expectStatus(parse(answer), 0, "success");
+    EXPECT_NE(std::string::npos, control("trace dump").find("dcmd=0x03040070 dir=0 len=0 mbox=0100010002"));
+    EXPECT_EQ((std::vector<bool>{false, true}),
+              flagsOf(get(true, transport)["value"]["properties"]["isAllowed"]));
+    EXPECT_TRUE(get(true, "/servers/0/controllers/0/drivegroups/2")["value"]["properties"]["isTransportReady"]
+                    .CastTo<json::Boolean>()
+                    .Value());
+
+    // "258" finds drive group 2 in the scan on its low 8 bits, but the
+    // virtual-drive list of "258" is empty: no other group's drive is acted on.
+    answer = full("POST", operations(0, "258") + "/TRANSPORT-READY", R"({"action": "CLEAR"})");
+    EXPECT_EQ(400, answer.status) << answer.body;
+    EXPECT_EQ(69634, numberOf(parse(answer)["status"][0]["code"]));
+    EXPECT_EQ(0, sent("0x03040080"));
+    answer = full("POST", transport, R"({"action": "CLEAR"})");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ(1, sent("0x03040080"));
+    EXPECT_EQ((std::vector<bool>{true, false}),
+              flagsOf(get(true, transport)["value"]["properties"]["isAllowed"]));
+    expectStatus(parse(full("POST", operations(0, "9") + "/TRANSPORT-READY", set)), 69637,
+                 "Operation is either not allowed or not supported");
+}
+
+TEST_F(DriveGroupOperationsE2E, HideAndShow)
+{
+    const std::string hide = operations(0, "2") + "/HIDE";
+    for (bool fullAccess : {true, false}) {
+        const json::Object answer = get(fullAccess, hide);
+        const json::Object& value = answer["value"];
+        EXPECT_EQ(uriOf("/servers/0/controllers/0/drivegroups/2"), textOf(value["upon"]["uri"]));
+        EXPECT_EQ("HIDE", textOf(value["properties"]["type"]));
+        EXPECT_EQ((Names{"ENABLE", "DISABLE"}), textsOf(value["properties"]["action"]));
+        EXPECT_EQ((std::vector<bool>{fullAccess, false}), flagsOf(value["properties"]["isAllowed"]));
+    }
+    expectStatus(get(true, "/servers/0/controllers/0x/drivegroups/2/operations/HIDE", 404), 69637, "failure");
+
+    control("trace clear");
+    expectStatus(parse(readOnly("POST", hide, R"({"action": "ENABLE"})")), 5062,
+                 "User does not posses sufficient permission to perform this Operation.");
+    HttpResponse answer = full("POST", hide, R"({"action": "HIDE"})");
+    EXPECT_EQ(200, answer.status);
+    EXPECT_TRUE(parse(answer).Empty()) << answer.body;
+    EXPECT_EQ(0, sent("0x03040020"));
+
+    answer = full("POST", hide, R"({"action": "ENABLE"})");
+    ASSERT_EQ(200, answer.status) << answer.body;
+    // The reference of virtual drive 1 and the flag 1: the whole drive group.
+    EXPECT_NE(std::string::npos, control("trace dump").find("dcmd=0x03040020 dir=0 len=0 mbox=0100010001"));
+    EXPECT_EQ((std::vector<bool>{false, true}), flagsOf(get(true, hide)["value"]["properties"]["isAllowed"]));
+    // Hidden twice: the controller refuses.
+    EXPECT_EQ(500, full("POST", hide, R"({"action": "ENABLE"})").status);
+
+    ASSERT_EQ(200, full("POST", hide, R"({"action": "DISABLE"})").status);
+    EXPECT_EQ((std::vector<bool>{true, false}), flagsOf(get(true, hide)["value"]["properties"]["isAllowed"]));
 }
 
 } // namespace
