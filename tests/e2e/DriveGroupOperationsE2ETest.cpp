@@ -586,3 +586,47 @@ TEST_F(DriveGroupOperationsE2E, HideAndShow)
 }
 
 } // namespace
+
+namespace {
+
+// Drive group 5: a mirror of drives that can encrypt, secured by this test alone.
+TEST_F(DriveGroupOperationsE2E, SecurityEnable)
+{
+    const std::string security = operations(0, "5") + "/SECURITY";
+    const std::string enable = R"({"action": "ENABLE"})";
+    EXPECT_EQ(std::vector<bool>{true}, flagsOf(get(true, security)["value"]["properties"]["isAllowed"]));
+    control("trace clear");
+    expectStatus(parse(readOnly("POST", security, enable)), 5062,
+                 "User does not posses sufficient permission to perform this Operation.");
+    struct Case {
+        std::string path;
+        std::string body;
+        int status;
+        double code;
+    };
+    for (const Case& c : {
+             Case{security, R"({"action": "enable"})", 400, 69637},
+             Case{security, R"({"action": "DISABLE"})", 400, 69637},
+             Case{security, R"({})", 500, 1},
+             Case{operations(0, "1a") + "/SECURITY", enable, 404, 69633},
+             // A drive group without virtual drives is not confirmed, whatever the action.
+             Case{operations(0, "9") + "/SECURITY", R"({"action": "x"})", 400, 69634},
+         }) {
+        const HttpResponse answer = full("POST", c.path, c.body);
+        EXPECT_EQ(c.status, answer.status) << c.path << " " << c.body << " " << answer.body;
+        EXPECT_EQ(c.code, numberOf(parse(answer)["status"][0]["code"])) << c.body;
+    }
+    EXPECT_EQ(0, sent("0x030C0000"));
+
+    const HttpResponse answer = full("POST", security, enable);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    expectStatus(parse(answer), 0, "success");
+    EXPECT_EQ(1, sent("0x030C0000"));
+    // The scan reads the change: the drive group is encrypted now.
+    EXPECT_EQ(std::vector<bool>{false}, flagsOf(get(true, security)["value"]["properties"]["isAllowed"]));
+    EXPECT_EQ(
+        "FDE",
+        textOf(get(true, "/servers/0/controllers/0/drivegroups/5")["value"]["properties"]["encryption"]));
+}
+
+} // namespace
