@@ -17,6 +17,7 @@
 #include "plugins/drivegroup/DriveGroupHelperProxy.h"
 #include "plugins/drivegroup/DriveGroupPluginProxy.h"
 #include "plugins/drivegroup/DriveGroupsPluginProxy.h"
+#include "plugins/drivegroupoperations/DriveGroupOperationPluginProxy.h"
 #include "plugins/enclosure/EnclosurePluginProxy.h"
 #include "plugins/enclosure/EnclosuresPluginProxy.h"
 #include "plugins/energypack/BatteryPluginProxy.h"
@@ -81,6 +82,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<FlashUtilsPluginProxy> flashUtils;
     static PluginRegistration<FirmwarePluginProxy> firmware;
     static PluginRegistration<DriveGroupPluginProxy> driveGroup;
+    static PluginRegistration<DriveGroupOperationPluginProxy> driveGroupOperation;
     static PluginRegistration<DriveGroupsPluginProxy> driveGroups;
     static PluginRegistration<EventHandlerPluginProxy> eventHandler;
     static PluginRegistration<LogicalDrivePluginProxy> logicalDrive;

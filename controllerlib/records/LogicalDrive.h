@@ -53,7 +53,7 @@ constexpr Field kSequence{2, 2};
 constexpr Field kPrimaryRaidLevel{32, 1};
 constexpr Field kSpanDepth{37, 1};
 constexpr Field kState{0x26, 1};
-constexpr Field kEncryptionType{42, 1}; // 1: self-encrypting drives (FDE)
+constexpr Field kEncryptionType{42, 1}; // 0 none, 1 drive-based (self-encrypting drives), 2 controller-based
 constexpr Field kIsSscd{47, 1};
 constexpr Field kPiType{49, 1};
 constexpr BitField kIsEpd{0x34, 1, 2, 1};
@@ -86,6 +86,9 @@ constexpr std::uint32_t kOpBgi = 1u << 1;
 constexpr std::uint32_t kOpInit = 1u << 2;
 constexpr std::uint32_t kOpRecon = 1u << 3;
 constexpr std::uint32_t kOpErase = 1u << 4;
+constexpr BitField kAllowSecurity{368, 4, 6, 1};
+constexpr BitField kAllowDisablePi{368, 4, 26, 1};
+constexpr Field kReconstruction{302, 1}; // 1 while a reconstruction runs
 constexpr Field kTransportReady{372, 4};
 constexpr BitField kSetTransportReadyAllowed{372, 4, 0, 1};
 constexpr BitField kClearTransportReadyAllowed{372, 4, 2, 1}; // the drive is transport ready

@@ -102,13 +102,16 @@ constexpr std::size_t kSize = 32;
 namespace reconstruction { // performReconstruction
 constexpr std::size_t kSize = 136;
 constexpr Field kTargetId{0, 1};
-constexpr Field kSequence{2, 2};
+constexpr Field kSequence{2, 2}; // the second half of the logical drive's reference
+constexpr Field kKind{4, 1};     // 0 same drive count, 1 drives added, 2 drives removed
 constexpr Field kRaidLevel{5, 1};
 constexpr Field kDriveCount{6, 1};
 constexpr Field kPercentage{7, 1}; // of the free space; 0 marks a drive-group migration
-constexpr std::size_t kDrives = 8; // entries of 4 bytes: u16 device id, u16 sequence
+constexpr std::size_t kDrives = 8; // entries of 4 bytes: u16 device id, u16 sequence (PDInfo word 2)
 constexpr std::size_t kDriveEntrySize = 4;
 constexpr std::size_t kMaxDrives = 32;
+// CtrlInfo adapterOperations3 bit 5 sets the command's flag byte.
+constexpr BitField kCommandFlag{0x7E8, 4, 5, 1};
 } // namespace reconstruction
 namespace foreignscan { // scanForeignConfig
 constexpr std::size_t kSize = 196;

@@ -38,7 +38,7 @@ const RouteTable<DriveGroupPlugin>& DriveGroupPlugin::routes()
         {RestApi::GET, g + "/freespaces/{freespace_id}", true, &P::getDriveGroupFreeSpaceData},
         {RestApi::GET, c + "/driveGroups/{drivegroup_id}/configurationservice", true,
          &P::getDGConfigurationService},
-        {RestApi::POST, g + "/operations/SECURITY", true, nullptr},
+        {RestApi::POST, g + "/operations/SECURITY", true, &P::setDriveGroupSecurityOperation},
         {RestApi::GET, c + "/freespaces", true, &P::getControllerFreeSpaces},
         {RestApi::GET, c + "/freespaces/{freespace_id}", true, &P::getControllerFreeSpaceData},
     };

@@ -48,6 +48,9 @@ private:
     // DriveGroupConfigurationService.cpp.
     Status getDGConfigurationService(const ParameterMap& params, const json::Object& request,
                                      json::Object& response);
+    // DriveGroupSecurityOperation.cpp.
+    Status setDriveGroupSecurityOperation(const ParameterMap& params, const json::Object& request,
+                                          json::Object& response);
     // FreeSpaceLists.cpp.
     Status getDriveGroupFreeSpaces(const ParameterMap& params, const json::Object& request,
                                    json::Object& response);

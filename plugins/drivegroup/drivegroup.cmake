@@ -18,6 +18,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSecurityOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupsPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupsPluginProxy.cpp

@@ -266,6 +266,11 @@ Reply::Status Reply::sameFirmwareVersion()
     return m_status;
 }
 
+Reply::Status Reply::physicalDeviceReadFailed()
+{
+    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, 5055, "Error while processing Physical Devices Plugin");
+}
+
 Reply::Status Reply::physicalDevicesCollectionFailed()
 {
     return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE,
@@ -351,6 +356,11 @@ Reply::Status Reply::serverNotFound()
 {
     return failure(http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, ELEMENT_NOT_FOUND_CODE,
                    ELEMENT_NOT_FOUND_TEXT);
+}
+
+Reply::Status Reply::elementNotInStack(Status httpStatus)
+{
+    return failure(httpStatus, ELEMENT_NOT_FOUND_CODE, ELEMENT_NOT_FOUND_TEXT);
 }
 
 Reply::Status Reply::elementNotFoundAt(Status httpStatus, const std::string& requestUri)

@@ -129,6 +129,9 @@ public:
     // 404 {69634, "Requested element not found in the stack."}: a server
     // identifier that discovery does not list.
     Status serverNotFound();
+    // {69634, "Requested element not found in the stack."} with the given
+    // status: a drive group or controller that the operations list cannot find.
+    Status elementNotInStack(Status httpStatus);
     // {69636, "Current state of the target element does not support the
     // operation. Element Details : " + element}.
     Status stateDoesNotSupportOperation(Status httpStatus, const std::string& element);
@@ -207,6 +210,9 @@ public:
     // 500 {1, "get physical devices collection api call failed"}: the drive
     // list a configuration service needs did not answer.
     Status physicalDevicesCollectionFailed();
+    // 500 {5055, "Error while processing Physical Devices Plugin"}: a member
+    // drive's information a drive-group descriptor needs did not answer.
+    Status physicalDeviceReadFailed();
 
     // --- Controller settings and firmware ---
     // 500 {1, "Reading flash file failed"}: the uploaded image cannot be

@@ -42,6 +42,7 @@ const CommandTable& commandTable()
         t.add(controllerCommands());
         t.add(driveCommands());
         t.add(logicalDriveCommands());
+        t.add(driveGroupOperationCommands());
         t.add(configurationCommands());
         t.add(enclosureCommands());
         t.add(energyPackCommands());

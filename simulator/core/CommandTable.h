@@ -59,6 +59,7 @@ private:
 const std::vector<Command>& controllerCommands();
 const std::vector<Command>& driveCommands();
 const std::vector<Command>& logicalDriveCommands();
+const std::vector<Command>& driveGroupOperationCommands();
 const std::vector<Command>& configurationCommands();
 const std::vector<Command>& enclosureCommands();
 const std::vector<Command>& energyPackCommands();

@@ -130,6 +130,12 @@ struct VirtualDrive {
     // What a running erase or expansion leaves at its end (LdOperationEnds.h).
     bool deleteAfterErase = false;
     std::uint8_t expansionPercentage = 0;
+    // What the running reconstruction makes of the drive group at its end
+    // (handlers/DriveGroupOperationHandlers.cpp): level, kind (0 same
+    // count, 1 add, 2 remove) and the drives of its record.
+    std::uint8_t reconLevel = 0;
+    std::uint8_t reconKind = 0;
+    std::vector<std::uint16_t> reconDrives;
 };
 
 struct EnergyPack {

@@ -1,5 +1,6 @@
 #include "simulator/core/Operations.h"
 #include "simulator/core/LdOperationEnds.h"
+#include "simulator/core/handlers/DriveGroupOperations.h"
 
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/records/LogicalDrive.h"
@@ -434,6 +435,9 @@ void advanceOperations(Controller& c, EventSink& events, unsigned opTicks)
                 events.raise(c, ldEvent(ev.done, v.targetId, ldText(ev.name, "complete", v.targetId)));
                 if (finishLdOperation(c, v, op)) {
                     removed.push_back(v.targetId);
+                }
+                if (op == LdOp::Recon) {
+                    finishReconstruction(c, events, v);
                 }
             } else {
                 events.raise(

@@ -92,27 +92,28 @@ TEST_F(OperationsTest, CopybackMovesTheDataToTheDestinationDrive)
 
 TEST_F(OperationsTest, VirtualDriveFlagCommandsCheckTheReference)
 {
+    // A drive-group change raises its own event and 399, which counts on the
+    // configuration; securing raises 399 alone.
     const struct {
         std::uint32_t opcode;
         std::initializer_list<std::uint8_t> mbox;
         int status;
+        std::uint32_t events;
     } steps[] = {
-        {0x03040020, {1, 0, 1, 0, 1}, 0},                                    // hide VD 1
-        {0x03040020, {1, 0, 1, 0, 1}, 27},                                   // already hidden
-        {0x03040030, {1, 0, 1, 0, 0}, 0},                                    // show again
-        {0x03040070, {2, 0, 1, 0, 1}, 0},                                    // transport ready
-        {0x03040080, {2, 0, 1, 0}, 0},     {0x03040020, {1, 0, 7, 0, 1}, 3}, // stale sequence
-        {0x03040020, {9, 0, 1, 0, 1}, 12},                                   // no such VD
-        {0x030C0000, {0, 0, 1, 0}, 0},                                       // secure the drive group of VD 0
-        {0x03140100, {0, 0, 1, 0}, 0},     {0x03040010, {0, 0, 1, 0}, 0},
+        {0x03040020, {1, 0, 1, 0, 1}, 0, 2},                                       // hide VD 1
+        {0x03040020, {1, 0, 1, 0, 1}, 27, 0},                                      // already hidden
+        {0x03040030, {1, 0, 1, 0, 0}, 0, 2},                                       // show again
+        {0x03040070, {2, 0, 1, 0, 1}, 0, 2},                                       // transport ready
+        {0x03040080, {2, 0, 1, 0}, 0, 2},     {0x03040020, {1, 0, 7, 0, 1}, 3, 0}, // stale sequence
+        {0x03040020, {9, 0, 1, 0, 1}, 12, 0},                                      // no such VD
+        {0x030C0000, {0, 0, 1, 0}, 0, 1}, // secure the drive group of VD 0
+        {0x03140100, {0, 0, 1, 0}, 0, 2},     {0x03040010, {0, 0, 1, 0}, 0, 1},
     };
-    std::uint32_t before = newestEvent();
-    int changes = 0;
     for (const auto& s : steps) {
+        const std::uint32_t before = newestEvent();
         EXPECT_EQ(dcmd(s.opcode, s.mbox), s.status) << std::hex << s.opcode;
-        changes += s.status == 0 ? 1 : 0;
+        EXPECT_EQ(newestEvent(), before + s.events) << std::hex << s.opcode;
     }
-    EXPECT_EQ(newestEvent(), before + static_cast<std::uint32_t>(changes));
 }
 
 TEST_F(OperationsTest, SecurityKeyLifecycleShowsInTheControllerInformation)

@@ -180,23 +180,6 @@ VirtualDrive* vdOfReference(Context& ctx, const Request& req, std::uint16_t& sta
     return v;
 }
 
-// A flag of the virtual drive set or cleared with its event.
-template <bool VirtualDrive::*Flag, bool On, std::uint32_t Code>
-std::uint16_t setFlag(Context& ctx, const Request& req)
-{
-    std::uint16_t status = kStatusOk;
-    VirtualDrive* v = vdOfReference(ctx, req, status);
-    if (v == nullptr) {
-        return status;
-    }
-    if (v->*Flag == On) {
-        return kStatusWrongState;
-    }
-    v->*Flag = On;
-    ctx.raise(ldEvent(Code, v->targetId, "Properties changed on VD " + std::to_string(v->targetId)));
-    return kStatusOk;
-}
-
 // removeBlockedAccess carries the target id in mbox[0-1] and the sequence in [2-3].
 std::uint16_t removeBlockedAccess(Context& ctx, const Request& req)
 {
@@ -207,17 +190,6 @@ std::uint16_t removeBlockedAccess(Context& ctx, const Request& req)
     }
     v->blocked = false;
     ctx.raise(ldEvent(443, v->targetId, "Access unblocked on VD " + std::to_string(v->targetId)));
-    return kStatusOk;
-}
-
-std::uint16_t disableProtection(Context& ctx, const Request& req)
-{
-    std::uint16_t status = kStatusOk;
-    VirtualDrive* v = vdOfReference(ctx, req, status);
-    if (v == nullptr) {
-        return status;
-    }
-    ctx.raise(ldEvent(444, v->targetId, "Protection disabled on VD " + std::to_string(v->targetId)));
     return kStatusOk;
 }
 
@@ -246,27 +218,6 @@ std::uint16_t stopErase(Context& ctx, const Request& req)
     std::uint16_t status = kStatusOk;
     VirtualDrive* v = vdOfReference(ctx, req, status);
     return v ? stopOperation(ctx, *v, LdOp::Erase) : status;
-}
-
-// Reconstruction: the 136-byte record; mbox[0-3] = its first word, the reference.
-std::uint16_t reconstruct(Context& ctx, const Request& req)
-{
-    constexpr std::size_t kReconSize = reconstruction::kSize;
-    if (!hasInput(req, kReconSize)) {
-        return kStatusInvalidParameter;
-    }
-    std::uint16_t status = kStatusOk;
-    VirtualDrive* v = vdOfReference(ctx, req, status);
-    if (v == nullptr) {
-        return status;
-    }
-    status = startOperation(ctx, *v, LdOp::Recon);
-    if (status == kStatusOk) {
-        // Byte 7 is the expansion's share of the free space; 0 marks a
-        // drive-group migration.
-        noteExpansionStart(*v, static_cast<std::uint8_t>(req.in().get(reconstruction::kPercentage)));
-    }
-    return status;
 }
 
 std::uint16_t formatVd(Context& ctx, const Request&)
@@ -347,20 +298,9 @@ const std::vector<Command>& logicalDriveCommands()
         {"stopInitialization", dcmd::kLdInitStop, legacyOf(legacy::kLdInitStop), stop<LdOp::Init>},
         {"modifyLogicalDriveSettings", dcmd::kLdSetProperties, legacyOf(legacy::kLdSetProperties),
          setProperties},
-        {"setVirtualDriveHidden", dcmd::kLdSetHidden, kNoLegacy, setFlag<&VirtualDrive::hidden, true, 372>},
-        {"clearVirtualDriveHidden", dcmd::kLdClearHidden, kNoLegacy,
-         setFlag<&VirtualDrive::hidden, false, 373>},
-        {"setTransportReady", dcmd::kLdSetTransportReady, kNoLegacy,
-         setFlag<&VirtualDrive::transportReady, true, 435>},
-        {"clearTransportReady", dcmd::kLdClearTransportReady, kNoLegacy,
-         setFlag<&VirtualDrive::transportReady, false, 436>},
-        {"secureJBODDriveGroup", dcmd::kLdSecureDriveGroup, kNoLegacy,
-         setFlag<&VirtualDrive::secured, true, 399>},
         {"removeBlockedAccess", dcmd::kLdRemoveBlockedAccess, kNoLegacy, removeBlockedAccess},
-        {"disableProtection", dcmd::kLdDisableProtection, kNoLegacy, disableProtection},
         {"startLogicalDeviceErase", dcmd::kLdEraseStart, kNoLegacy, startErase},
         {"stopLogicalDeviceErase", dcmd::kLdEraseStop, kNoLegacy, stopErase},
-        {"performReconstruction", dcmd::kLdReconstruct, kNoLegacy, reconstruct},
         {"setSSCDLDs", dcmd::kSscdSetLds, kNoLegacy, setSscdLds},
         {"getSSCDLDs", dcmd::kSscdGetLds, kNoLegacy, sscdList},
         {"getLDQueryList", dcmd::kLdGetQueryList, kNoLegacy, queryList},

@@ -62,8 +62,7 @@ Bytes buildLdInfo(const Controller& c, const VirtualDrive& v)
     r.set(ldinfo::kSscCacheable, v.sscd ? 0 : 1);
     r.set(ldinfo::kAllowStartEraseNonSed, busy ? 0 : 1);
     r.set(ldinfo::kAllowStopEraseNonSed, v.erase.active ? 1 : 0);
-    r.set(ldinfo::kAllowHide, v.hidden ? 0 : 1);
-    r.set(ldinfo::kAllowUnhide, v.hidden ? 1 : 0);
+    writeLdOperationBits(r, c, v);
     return b;
 }
 

@@ -79,6 +79,10 @@ void writeLdDocumentFields(const drovex::MutableRecord& r, std::size_t at, const
 void writeLdInfoConfigRecord(const drovex::MutableRecord& r, const Controller& c, const VirtualDrive& v);
 // LDInfo's transport-ready word: bit 2 transport ready (clearing allowed), bit 0 setting allowed.
 std::uint32_t transportReadyWord(const Controller& c, const VirtualDrive& v);
+// LDInfo's drive-group operation fields: the security, protection-off, hide
+// and show bits of its allowed operations and the reconstruction byte
+// (LdOperationBits.cpp).
+void writeLdOperationBits(const drovex::MutableRecord& r, const Controller& c, const VirtualDrive& v);
 
 // Configuration: `extended` selects the 544-byte array records.
 Bytes buildConfigData(const Controller& c, bool extended);

@@ -1,0 +1,89 @@
+// The SECURITY POST of a drive group: drive security on, through the drive
+// group's first virtual drive.
+#include "plugins/drivegroup/DriveGroupPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/LibStatus.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "plugins/drivegroupoperations/OperationTarget.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const ParameterMap& params,
+                                                                          const json::Object& request,
+                                                                          json::Object& response)
+{
+    // 1.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::DriveGroupPlugin::setDriveGroupSecurityOperation");
+    support::Reply reply(response);
+    try {
+        // 2.
+        if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+            return reply.status();
+        }
+        // 3.
+        dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+        // 4.
+        t.table = support::commandTable();
+        if (t.table == nullptr) {
+            return reply.repositoryNotInitialized();
+        }
+        // 5-7.
+        if (t.serverId.empty()) {
+            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        }
+        if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        }
+        // 8-10. The drive group is confirmed when its virtual-drive list
+        // answers with at least one virtual drive.
+        std::uint8_t targetId = 0;
+        if (!dgops::firstVirtualDrive(*this, t, targetId)) {
+            return support::answerCommandFailure(reply, *t.table, drovex::kStatusNotFound, t.requestUri,
+                                                 HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        }
+        // 11.
+        std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
+        int status = t.table->getLogicalDriveInfo(t.controllerId, targetId, ldInfo.data(), t.serverId.c_str(),
+                                                  t.session.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
+                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        // 12.
+        const auto action = request.Find(JC::ACTION);
+        if (action == request.end() || !action->element.Is<json::String>()) {
+            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        // 14.
+        if (action->element.CastTo<json::String>().Value() != JC::ACTION_ENABLE) {
+            return reply.operationNotAllowed();
+        }
+        // 13.
+        status = t.table->secureJBODDriveGroup(t.controllerId, ldInfo.data(), t.serverId.c_str(),
+                                               t.session.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
+                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        return reply.success();
+    } catch (...) {
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+}
+
+} // namespace plugins

@@ -1,0 +1,93 @@
+#include "plugins/drivegroupoperations/DriveGroupChange.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "plugins/drivegroup/DriveGroupReads.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/RequestContext.h"
+#include "utils/Logger.h"
+
+namespace plugins {
+namespace dgops {
+
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+constexpr unsigned kDriveGroupNumberBits = 8;
+
+} // namespace
+
+bool prepareDriveGroupChange(const BasePlugin& plugin, const http::HTTPCommand& command,
+                             const ParameterMap& params, const Capability& capable, support::Reply& reply,
+                             OperationTarget& t)
+{
+    if (!support::requireFullAccess(command, reply)) {
+        return false;
+    }
+    t = readTarget(command, params);
+    if (t.serverId.empty()) {
+        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return false;
+    }
+    if (!isNumeric(t.controllerText) || !isNumeric(t.driveGroupText)) {
+        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return false;
+    }
+    t.table = support::commandTable();
+    if (t.table == nullptr) {
+        reply.repositoryNotInitialized();
+        return false;
+    }
+    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    const int status =
+        t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::DEBUG, "Controller INFo failed");
+        changeFailed(t, reply, status);
+        return false;
+    }
+    if (!capable(drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()))) {
+        reply.operationNotAllowed(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return false;
+    }
+    json::Object entry;
+    if (!drivegroup::findByName(drivegroup::driveGroupsOf(readScan(plugin, t)),
+                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(t.driveGroupId)),
+                                kDriveGroupNumberBits, entry)) {
+        reply.operationNotAllowed();
+        return false;
+    }
+    return true;
+}
+
+bool readFirstVirtualDrive(const BasePlugin& plugin, const OperationTarget& t, support::Reply& reply,
+                           std::vector<std::uint8_t>& ldInfo)
+{
+    std::uint8_t targetId = 0;
+    if (!firstVirtualDrive(plugin, t, targetId)) {
+        reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, t.requestUri);
+        return false;
+    }
+    utils::formatted_log_t(utils::DEBUG, "LD DeviceId:%1%") % static_cast<unsigned>(targetId);
+    ldInfo.assign(drovex::ldinfo::kSize, 0);
+    const int status = t.table->getLogicalDriveInfo(t.controllerId, targetId, ldInfo.data(),
+                                                    t.serverId.c_str(), t.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::DEBUG, "LD INFo failed");
+        changeFailed(t, reply, status);
+        return false;
+    }
+    return true;
+}
+
+support::Reply::Status changeFailed(const OperationTarget& t, support::Reply& reply, int status)
+{
+    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+    return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
+                                         HTTP::HTTP_SERVER_ERROR_INTERNAL);
+}
+
+} // namespace dgops
+} // namespace plugins

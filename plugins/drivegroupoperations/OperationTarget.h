@@ -1,0 +1,89 @@
+#pragma once
+
+// The frame that the drive-group operation handlers share: what they take
+// from the request path, the array scan and the lookup of a drive group in
+// it, the controller list and the first logical drive of a drive group.
+//
+//     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+//     if (t.serverId.empty()) return reply.schemaValidationError(400);
+//     ...
+//     const json::Object scan = dgops::readScan(*this, t);
+//     json::Object entry;
+//     drivegroup::findByName(drivegroup::driveGroupsOf(scan), t.driveGroupId, 32, entry);
+
+#include "plugins/framework/BasePlugin.h"
+
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+namespace dgops {
+
+struct OperationTarget {
+    std::string serverId;       // "{server_id}" as it came
+    std::string controllerText; // "{controller_id}" as it came
+    std::string driveGroupText; // "{drivegroup_id}" as it came
+    int controllerId = 0;       // the leading decimal value of the text (0 when it has none)
+    int driveGroupId = 0;       // likewise
+    std::string session;
+    std::string requestUri; // the path as received, the URI prefix included
+    bool fullAccess = false;
+    const _COMMAND_HELPER_INFO* table = nullptr;
+};
+
+// How a descriptor is asked for: its "self" URI, and the scan document when
+// the operations list already holds one (null: the descriptor reads it).
+// The request body never stands in for the scan.
+struct DescriptorCall {
+    std::string selfUri;
+    const json::Object* scan = nullptr;
+};
+
+// The template values, the session, its access and the request URI.
+HUBREX_EXPORT OperationTarget readTarget(const http::HTTPCommand& command, const ParameterMap& params);
+
+// Non-empty and decimal digits only.
+HUBREX_EXPORT bool isNumeric(const std::string& text);
+
+// The value of a text as C's atoi reads it, without its overflow.
+HUBREX_EXPORT int leadingDecimal(const std::string& text);
+
+// The array scan of the controller (a child GET of
+// /servers/<server>/controller/<controller>/arrayhelper); `childStatus`
+// receives the child's status when given.
+HUBREX_EXPORT json::Object readScan(const BasePlugin& plugin, const OperationTarget& target,
+                                    http::HTTPCommand::HTTPStatus_* childStatus = nullptr);
+
+// F7: false only when the controller's generation name reads and is not "BK"
+// (a name that cannot be read lets the handler go on).
+HUBREX_EXPORT bool isBkOrUnknown(const OperationTarget& target);
+
+// The generation name reads and is "BK".
+HUBREX_EXPORT bool isBk(const OperationTarget& target);
+
+// `uri` up to the first `tail` in it (the whole of it when `tail` is missing).
+HUBREX_EXPORT std::string cutAt(const std::string& uri, const std::string& tail);
+
+// The first scan entry whose "displayValue" equals `text` exactly.
+HUBREX_EXPORT bool findByDisplayValue(const json::Object& scan, const std::string& text, json::Object& entry);
+
+// Slot 0: whether the server lists the controller (the status is not examined).
+HUBREX_EXPORT bool controllerListed(const OperationTarget& target);
+
+// <uri prefix>/servers/<server>/controllers/<controller>/driveGroups/<drive group>, texts as they came.
+HUBREX_EXPORT std::string driveGroupUri(const OperationTarget& target);
+
+// The target id of the first virtual drive of the drive group's virtual-drive
+// list (a child GET of .../driveGroups/<id>/virtualDrives). False when the
+// list fails or is empty: such a drive group is not acted on.
+HUBREX_EXPORT bool firstVirtualDrive(const BasePlugin& plugin, const OperationTarget& target,
+                                     std::uint8_t& targetId);
+
+} // namespace dgops
+} // namespace plugins

@@ -1,0 +1,92 @@
+// The operations list of a drive group: every descriptor that answers, in a
+// fixed order, each described with the scan document the list read once.
+#include "plugins/drivegroupoperations/DriveGroupOperationPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/Reply.h"
+#include "utils/Conversion.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+DriveGroupOperationPlugin::Status
+DriveGroupOperationPlugin::getDriveGroupOperations(const ParameterMap& params,
+                                                   const json::Object& /*request*/, json::Object& response)
+{
+    // 1.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::DriveGroupOperationPlugin::getDriveGroupOperations");
+    support::Reply reply(response);
+    try {
+        // 2.
+        dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+        if (t.serverId.empty()) {
+            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        }
+        t.table = support::commandTable();
+        if (t.table == nullptr) {
+            return reply.repositoryNotInitialized();
+        }
+        if (!dgops::controllerListed(t)) {
+            return reply.elementNotInStack(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        }
+        // 3.
+        HTTP::HTTPStatus_ scanStatus = HTTP::HTTP_SUCCESS_OK;
+        const json::Object scan = dgops::readScan(*this, t, &scanStatus);
+        json::Object entry;
+        if (!dgops::findByDisplayValue(scan, t.driveGroupText, entry)) {
+            return reply.elementNotInStack(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        // 4. A scan that did not answer 200 is read again by each descriptor.
+        const json::Object* shared = scanStatus == HTTP::HTTP_SUCCESS_OK ? &scan : nullptr;
+        // 5.
+        using Describe = Status (DriveGroupOperationPlugin::*)(const ParameterMap&,
+                                                               const dgops::DescriptorCall&, json::Object&);
+        struct Descriptor {
+            const char* type;
+            Describe describe;
+        };
+        const Descriptor descriptors[] = {
+            {JC::TYPE_SECURITY, &DriveGroupOperationPlugin::describeSecurity},
+            {"MIGRATION", &DriveGroupOperationPlugin::describeMigration},
+            {JC::TYPE_PROTECTION, &DriveGroupOperationPlugin::describeProtection},
+            {JC::TYPE_CONFIGURATION, &DriveGroupOperationPlugin::describeConfiguration},
+            {JC::TYPE_TRANSPORT_READY, &DriveGroupOperationPlugin::describeTransportReady},
+            {JC::TYPE_HIDE, &DriveGroupOperationPlugin::describeHide},
+        };
+        const std::string base = steps::withoutQuery(t.requestUri);
+        json::Array values;
+        for (const Descriptor& d : descriptors) {
+            json::Object answer;
+            const dgops::DescriptorCall call{base + "/" + d.type, shared};
+            if ((this->*d.describe)(params, call, answer) == HTTP::HTTP_SUCCESS_OK) {
+                values.Insert(answer[JC::VALUE]);
+            }
+        }
+        // 6.
+        reply.success();
+        response[JC::COUNT] = json::UInt64(values.Size());
+        response[JC::VALUE_S] = values;
+        return reply.status();
+    } catch (const utils::PluginException& error) {
+        utils::formatted_log_t(utils::DEBUG, "In DriveGroupPlugin utils::PluginException");
+        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+    } catch (const utils::InputException& error) {
+        utils::formatted_log_t(utils::DEBUG, "In DriveGroupPlugin utils::InputException");
+        utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, error);
+    }
+}
+
+} // namespace plugins

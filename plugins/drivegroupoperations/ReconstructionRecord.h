@@ -1,0 +1,41 @@
+#pragma once
+
+// The reconstruction record of a migration: which drives the controller
+// adds, removes or takes as the drive group's drives, worked out from the
+// drive group's present drives and the drives a request lists.
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plugins {
+namespace dgops {
+
+// The device id a drive URI ends in: the last path segment (after the URI
+// prefix) that reads as a 16-bit number.
+HUBREX_EXPORT std::uint16_t deviceIdOfUri(const std::string& uri);
+
+struct ReconstructionPlan {
+    enum class Refusal { NONE, DRIVE_TWICE, TOO_MANY_DRIVES };
+    Refusal refusal = Refusal::NONE;
+    std::uint8_t kind = 0;              // 0 same count, 1 drives added, 2 drives removed
+    std::uint8_t count = 0;             // the record's drive count
+    std::vector<std::uint16_t> entries; // in ascending device id
+};
+
+// The plan for the present drives' URIs and the requested ones. A request
+// naming a drive twice, or needing more than 32 entries, is refused.
+HUBREX_EXPORT ReconstructionPlan planReconstruction(const std::vector<std::string>& presentUris,
+                                                    const std::vector<std::string>& requestedUris);
+
+// The 136-byte record: the logical drive's target id and sequence number,
+// the plan and the target level, and per entry its drive's sequence number
+// (`driveSequences`, one per entry).
+HUBREX_EXPORT std::vector<std::uint8_t>
+reconstructionRecord(std::uint8_t targetId, std::uint16_t ldSequence, std::uint8_t raidLevel,
+                     const ReconstructionPlan& plan, const std::vector<std::uint16_t>& driveSequences);
+
+} // namespace dgops
+} // namespace plugins

@@ -1,0 +1,98 @@
+// The SECURITY descriptor of a drive group: whether drive security may be
+// turned on for it now.
+#include "plugins/drivegroupoperations/DriveGroupOperationPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/LogicalDrive.h"
+#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/Reply.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::getDriveGroupSecurityOperation(
+    const ParameterMap& params, const json::Object& /*request*/, json::Object& response)
+{
+    return describeSecurity(params, {getHTTPCommand()->getRequestURI(), nullptr}, response);
+}
+
+DriveGroupOperationPlugin::Status
+DriveGroupOperationPlugin::describeSecurity(const ParameterMap& params, const dgops::DescriptorCall& call,
+                                            json::Object& response)
+{
+    // 1.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::DriveGroupOperationPlugin::getDriveGroupSecurityOperation");
+    support::Reply reply(response);
+    try {
+        // 2-3.
+        dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+        // 4.
+        if (t.serverId.empty()) {
+            return reply.invalidUriParameter();
+        }
+        // 5.
+        t.table = support::commandTable();
+        if (t.table == nullptr) {
+            return reply.repositoryNotInitialized();
+        }
+        // 6.
+        if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+            return reply.invalidElementId();
+        }
+        // 7.
+        std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+        int status = t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(),
+                                                t.session.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            return support::answerCommandFailure(reply, *t.table, status, call.selfUri,
+                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        const bool securityCapable =
+            drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).flag(drovex::ctrlinfo::kOpSupportSecurity);
+        // 8-9. A drive group without a virtual drive is not described by another one's.
+        std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
+        std::uint8_t targetId = 0;
+        if (dgops::firstVirtualDrive(*this, t, targetId)) {
+            status = t.table->getLogicalDriveInfo(t.controllerId, targetId, ldInfo.data(), t.serverId.c_str(),
+                                                  t.session.c_str());
+            if (status != 0) {
+                utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+                return support::answerCommandFailure(reply, *t.table, status, call.selfUri,
+                                                     HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            }
+        }
+        const drovex::ConstRecord ld(ldInfo.data(), ldInfo.size());
+        // 10.
+        const bool allowed = securityCapable && ld.flag(drovex::ldinfo::kAllowSecurity) &&
+                             ld.get(drovex::ldinfo::kEncryptionType) == 0 && t.fullAccess;
+        // 11.
+        json::Object descriptor =
+            ctrlops::descriptorHead(call.selfUri, dgops::driveGroupUri(t), JC::TYPE_DRIVE_GROUP);
+        json::Object& properties = descriptor[JC::PROPERTIES];
+        properties[JC::TYPE] = json::String(JC::TYPE_SECURITY);
+        properties[JC::SUB_TYPE] = json::String(JC::NONE);
+        const json::Array actions = ctrlops::texts({JC::ACTION_ENABLE});
+        properties[JC::ACTION] = actions;
+        properties[JC::IS_ALLOWED] = ctrlops::flags({allowed});
+        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
+        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+        properties[JC::STATE] = json::String(JC::NONE);
+        return ctrlops::answerDescriptor(reply, response, descriptor);
+    } catch (...) {
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+}
+
+} // namespace plugins

@@ -1,0 +1,110 @@
+// The TRANSPORT-READY POST: sets (with the handling of the dedicated spares)
+// or clears the transport-ready mark of a drive group through its first
+// virtual drive.
+#include "plugins/drivegroupoperations/DriveGroupOperationPlugin.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "plugins/drivegroupoperations/DriveGroupChange.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <vector>
+
+namespace plugins {
+
+using JC = constants::JsonConstants;
+using HTTP = http::HTTPCommand;
+
+namespace {
+
+constexpr std::uint8_t kModeAll = 0;
+constexpr std::uint8_t kModeNone = 1;
+constexpr std::uint8_t kModeExclusiveOnly = 2;
+
+// A text member of an object; false when it is missing or no text.
+bool textMember(const json::Object& object, const char* name, std::string& text)
+{
+    const auto member = object.Find(name);
+    if (member == object.end() || !member->element.Is<json::String>()) {
+        return false;
+    }
+    text = member->element.CastTo<json::String>().Value();
+    return true;
+}
+
+// "parameters"."dedicatedHotSpareTransportMode" as the command's mode; false when missing.
+bool transportMode(const json::Object& request, std::uint8_t& mode)
+{
+    const auto parameters = request.Find(JC::PARAMETERS);
+    std::string text;
+    if (parameters == request.end() || !parameters->element.Is<json::Object>() ||
+        !textMember(parameters->element.CastTo<json::Object>(), JC::DHSP_TRANSPORT_MODE, text)) {
+        return false;
+    }
+    mode = text == JC::NONE ? kModeNone : text == JC::ACTION_INCLUDE_EDHSP ? kModeExclusiveOnly : kModeAll;
+    return true;
+}
+
+} // namespace
+
+DriveGroupOperationPlugin::Status
+DriveGroupOperationPlugin::postTransportRedyOperation(const ParameterMap& params, const json::Object& request,
+                                                      json::Object& response)
+{
+    // 1.
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::DriveGroupOperationPlugin::postTransportRedyOperation");
+    support::Reply reply(response);
+    return reply.guard([&]() -> Status {
+        // 2-10.
+        dgops::OperationTarget t;
+        const dgops::Capability transportable = [](const drovex::ConstRecord& ctrlInfo) {
+            return ctrlInfo.get(drovex::ctrlinfo::kMaxTransportableLds) != 0;
+        };
+        if (!dgops::prepareDriveGroupChange(*this, *getHTTPCommand(), params, transportable, reply, t)) {
+            return reply.status();
+        }
+        // 11. A missing or mistyped action is bad input.
+        std::string action;
+        if (!textMember(request, JC::ACTION, action)) {
+            return reply.invalidInput();
+        }
+        std::vector<std::uint8_t> ldInfo;
+        if (action == JC::ACTION_SET) {
+            // 12.
+            std::uint8_t mode = kModeAll;
+            if (!transportMode(request, mode)) {
+                return reply.invalidInput();
+            }
+            if (!dgops::readFirstVirtualDrive(*this, t, reply, ldInfo)) {
+                return reply.status();
+            }
+            const int status = t.table->setTransportReady(t.controllerId, ldInfo.data(), mode,
+                                                          t.serverId.c_str(), t.session.c_str());
+            if (status != 0) {
+                utils::formatted_log_t(utils::DEBUG, "Transport Ready Set failed");
+                return dgops::changeFailed(t, reply, status);
+            }
+            return reply.success();
+        }
+        if (action == JC::ACTION_CLEAR) {
+            // 14.
+            if (!dgops::readFirstVirtualDrive(*this, t, reply, ldInfo)) {
+                return reply.status();
+            }
+            const int status = t.table->clearTransportReady(t.controllerId, ldInfo.data(), t.serverId.c_str(),
+                                                            t.session.c_str());
+            if (status != 0) {
+                utils::formatted_log_t(utils::DEBUG, "Transport Ready Clear failed");
+                return dgops::changeFailed(t, reply, status);
+            }
+            return reply.success();
+        }
+        // 13. Any other action: 200 and nothing written.
+        return HTTP::HTTP_SUCCESS_OK;
+    });
+}
+
+} // namespace plugins

@@ -1,0 +1,95 @@
+// The reconstruction record built for present and requested drive lists.
+#include "plugins/drivegroupoperations/ReconstructionRecord.h"
+
+#include "utils/Preferences.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using plugins::dgops::planReconstruction;
+using plugins::dgops::ReconstructionPlan;
+using Refusal = ReconstructionPlan::Refusal;
+
+// A drive URI as the scan and the descriptor write it, the URI prefix first.
+std::string driveUri(const std::string& path)
+{
+    return launcher::Preferences::get_instance()->get_uri_prefix() + path;
+}
+
+std::vector<std::string> uris(const std::vector<int>& ids)
+{
+    std::vector<std::string> out;
+    for (int id : ids) {
+        out.push_back(driveUri("/servers/0/controllers/0/physicalDevices/" + std::to_string(id)));
+    }
+    return out;
+}
+
+TEST(ReconstructionRecord, DeviceIdIsTheLastNumber)
+{
+    EXPECT_EQ(22, plugins::dgops::deviceIdOfUri(driveUri("/servers/0/controllers/1/physicaldevices/22")));
+    EXPECT_EQ(7, plugins::dgops::deviceIdOfUri(driveUri("/servers/3/controllers/1/physicalDevices/7/")));
+    EXPECT_EQ(1, plugins::dgops::deviceIdOfUri(driveUri("/servers/0/controllers/1/physicalDevices/x")));
+}
+
+TEST(ReconstructionRecord, PlansForPresentAndRequestedDrives)
+{
+    const std::vector<int> present = {12, 10, 11};
+    std::vector<int> tooMany = present;
+    for (int id = 100; id < 133; ++id) {
+        tooMany.push_back(id);
+    }
+    std::vector<int> allAdded = present;
+    for (int id = 100; id < 132; ++id) {
+        allAdded.push_back(id);
+    }
+    struct Case {
+        const char* name;
+        std::vector<int> requested;
+        Refusal refusal;
+        int kind;
+        int count;
+        std::vector<std::uint16_t> entries;
+    };
+    const std::vector<Case> cases = {
+        {"same drives", {11, 10, 12}, Refusal::NONE, 0, 3, {10, 11, 12}},
+        {"two added", {10, 11, 12, 23, 22}, Refusal::NONE, 1, 2, {22, 23}},
+        {"one removed", {10, 11}, Refusal::NONE, 2, 1, {12}},
+        {"one swapped", {10, 11, 22}, Refusal::NONE, 0, 3, {10, 11, 22}},
+        {"a drive named twice", {10, 11, 12, 22, 22}, Refusal::DRIVE_TWICE, 0, 0, {}},
+        {"a present drive named twice", {10, 11, 12, 12}, Refusal::DRIVE_TWICE, 0, 0, {}},
+        {"32 added", allAdded, Refusal::NONE, 1, 32, {}},
+        {"33 added", tooMany, Refusal::TOO_MANY_DRIVES, 1, 33, {}},
+    };
+    for (const Case& c : cases) {
+        const ReconstructionPlan plan = planReconstruction(uris(present), uris(c.requested));
+        EXPECT_EQ(c.refusal, plan.refusal) << c.name;
+        if (plan.refusal != Refusal::NONE) {
+            continue;
+        }
+        EXPECT_EQ(c.kind, plan.kind) << c.name;
+        EXPECT_EQ(c.count, plan.count) << c.name;
+        if (!c.entries.empty()) {
+            EXPECT_EQ(c.entries, plan.entries) << c.name;
+        } else {
+            EXPECT_EQ(static_cast<std::size_t>(c.count), plan.entries.size()) << c.name;
+        }
+    }
+}
+
+TEST(ReconstructionRecord, RecordBytes)
+{
+    const ReconstructionPlan plan = planReconstruction(uris({10, 11, 12}), uris({10, 11, 12, 23, 22}));
+    const std::vector<std::uint8_t> record =
+        plugins::dgops::reconstructionRecord(1, 0x0203, 6, plan, {7, 0x0908});
+    std::vector<std::uint8_t> expected(136, 0);
+    const std::vector<std::uint8_t> head = {1, 0, 0x03, 0x02, 1, 6, 2, 0, 22, 0, 7, 0, 23, 0, 0x08, 0x09};
+    std::copy(head.begin(), head.end(), expected.begin());
+    EXPECT_EQ(expected, record);
+}
+
+} // namespace
