@@ -12,6 +12,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupConfigurationService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupMemberLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
@@ -23,5 +24,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MemberDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
 )
