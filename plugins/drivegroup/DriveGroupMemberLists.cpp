@@ -148,7 +148,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Pa
                 json::Object links;
                 physicaldisk::buildDriveDocument(properties, links, prefix, driveUri, context, device,
                                                  health);
-                values.Insert(drivegroup::driveMember(properties, links, listUri, controllerUri, deviceText));
+                const json::Object member = drivegroup::driveGroupDriveProperties(
+                    properties, drovex::ConstRecord(record.data(), record.size()));
+                values.Insert(drivegroup::driveMember(member, links, listUri, controllerUri, deviceText));
             }
         }
         reply.success();

@@ -1,6 +1,10 @@
 #include "plugins/drivegroup/MemberDocuments.h"
 
 #include "common/JsonConstants.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Conversion.h"
+
+#include <cstdio>
 
 namespace plugins {
 namespace drivegroup {
@@ -27,7 +31,56 @@ std::string textOf(const json::Object& object, const std::string& name)
     }
 }
 
+// "0x" and upper-case hexadecimal digits.
+std::string upperHex(std::uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string recordText(const drovex::ConstRecord& record, drovex::TextField field)
+{
+    const std::uint8_t* bytes = record.bytes(field.offset, field.width);
+    return bytes == nullptr
+               ? std::string()
+               : utils::Conversion::U8ArrayToString(bytes, static_cast<std::uint32_t>(field.width));
+}
+
+constexpr std::uint64_t kInterfaceSata = 3;
+
 } // namespace
+
+json::Object driveGroupDriveProperties(const json::Object& properties, const drovex::ConstRecord& pdinfo)
+{
+    namespace pd = drovex::pdinfo;
+    json::Object out;
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        const std::string& name = it->name;
+        if (name == "exposedAs" || name == "isTransportReady" || name == "isUsable" ||
+            name == "isReadyForRemoval" || name == "hostExposure" || name == "bridge") {
+            continue;
+        }
+        if (name == "paths") {
+            json::Array addresses;
+            addresses.Insert(json::String(upperHex(pdinfo.get(pd::kSasAddress0))));
+            if (pdinfo.get(pd::kInterface) != kInterfaceSata) {
+                addresses.Insert(json::String(upperHex(pdinfo.get(pd::kSasAddress1))));
+            }
+            out["sasAddresses"] = addresses;
+            continue;
+        }
+        out[name] = it->element;
+        if (name == "physicalBlockSize") {
+            json::Object bridge;
+            bridge["vendor"] = json::String(recordText(pdinfo, pd::kBridgeVendor));
+            bridge["product"] = json::String(recordText(pdinfo, pd::kBridgeProduct));
+            bridge["revision"] = json::String(recordText(pdinfo, pd::kBridgeRevision));
+            out["bridge"] = bridge;
+        }
+    }
+    return out;
+}
 
 json::Object driveMember(const json::Object& properties, json::Object links, const std::string& listUri,
                          const std::string& controllerUri, const std::string& deviceText)

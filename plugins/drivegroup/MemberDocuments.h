@@ -5,10 +5,14 @@
 // resources they are built by:
 // - a drive's "self" is the list's URI, its links stand under "uri", and its
 //   drive-group and spare links name the singular "drivegroup" and "spare";
+//   its properties name the SAS addresses of its ports in place of its
+//   paths, always carry the bridge fields, and leave out the exposure,
+//   usability, transport and removal members;
 // - a virtual drive's "self" is the list's path + "/" + target id and its own
 //   links hang off the list's path.
 // Health questions keep naming the element itself, not the list.
 
+#include "controllerlib/RecordAccess.h"
 #include "json/Elements.h"
 
 #include "hubrex_export.h"
@@ -23,6 +27,11 @@ namespace drivegroup {
 HUBREX_EXPORT json::Object driveMember(const json::Object& properties, json::Object links,
                                        const std::string& listUri, const std::string& controllerUri,
                                        const std::string& deviceText);
+
+// The drive-group form of a drive document's "properties"; `pdinfo` is the
+// drive's information record.
+HUBREX_EXPORT json::Object driveGroupDriveProperties(const json::Object& properties,
+                                                     const drovex::ConstRecord& pdinfo);
 
 // Turns a virtual-drive resource document ({"self", "properties", "uris"})
 // into the element of the list at `listPath`.

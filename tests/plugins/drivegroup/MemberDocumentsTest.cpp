@@ -2,6 +2,8 @@
 // virtual-drive documents: what moves and what stays.
 #include "plugins/drivegroup/MemberDocuments.h"
 
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/PhysicalDrive.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +14,7 @@
 namespace {
 
 using plugins::drivegroup::adaptVirtualDriveMember;
+using plugins::drivegroup::driveGroupDriveProperties;
 using plugins::drivegroup::driveMember;
 
 std::string text(const json::UnknownElement& element)
@@ -58,6 +61,53 @@ TEST(DriveGroupMemberDocuments, DriveMemberNamesTheListAndSingularLinks)
     EXPECT_EQ(kController + "/enclosures/252", text(uri["enclosure"]));
     // The health the drive document asked for keeps naming the drive.
     EXPECT_EQ(kController + "/physicalDevices/17", text(member["properties"]["health"]["uri"]));
+}
+
+// The drive document's properties as the drive resource answers them.
+json::Object driveProperties()
+{
+    json::Object p;
+    for (const char* name : {"displayId", "slot", "exposedAs", "state", "isTransportReady", "health", "paths",
+                             "vendor", "isUsable", "serialNumber", "physicalBlockSize", "isReadyForRemoval",
+                             "bridge", "status", "hostExposure"}) {
+        p[name] = json::String(name);
+    }
+    return p;
+}
+
+TEST(DriveGroupMemberDocuments, DrivePropertiesNameTheSasAddressesAndTheBridge)
+{
+    namespace pd = drovex::pdinfo;
+    struct Case {
+        std::uint64_t interfaceCode;
+        std::vector<std::string> addresses;
+    };
+    for (const Case& c :
+         {Case{2, {"0x500605B00000100D", "0x500605B00000200D"}}, Case{3, {"0x500605B00000100D"}},
+          Case{0, {"0x500605B00000100D", "0x500605B00000200D"}}}) {
+        std::vector<std::uint8_t> bytes(pd::kSize, 0);
+        const drovex::MutableRecord record(bytes.data(), bytes.size());
+        record.set(pd::kSasAddress0, 0x500605B00000100DULL);
+        record.set(pd::kSasAddress1, 0x500605B00000200DULL);
+        record.set(pd::kInterface, c.interfaceCode);
+        record.setText(pd::kBridgeVendor, "BRG");
+        record.setText(pd::kBridgeProduct, "BRIDGE-PRODUCT");
+        record.setText(pd::kBridgeRevision, "1.0");
+        // No bridge present: the drive-group form shows the fields all the same.
+        const json::Object p = driveGroupDriveProperties(driveProperties(), record);
+        EXPECT_EQ((std::vector<std::string>{"displayId", "slot", "state", "health", "sasAddresses", "vendor",
+                                            "serialNumber", "physicalBlockSize", "bridge", "status"}),
+                  names(p))
+            << c.interfaceCode;
+        std::vector<std::string> addresses;
+        for (const json::UnknownElement& a : static_cast<const json::Array&>(p["sasAddresses"])) {
+            addresses.push_back(text(a));
+        }
+        EXPECT_EQ(c.addresses, addresses) << c.interfaceCode;
+        EXPECT_EQ("BRG", text(p["bridge"]["vendor"]));
+        EXPECT_EQ("BRIDGE-PRODUCT", text(p["bridge"]["product"]));
+        EXPECT_EQ("1.0", text(p["bridge"]["revision"]));
+    }
 }
 
 TEST(DriveGroupMemberDocuments, VirtualDriveMovesItsOwnLinksUnderTheList)
