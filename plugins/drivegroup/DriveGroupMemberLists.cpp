@@ -11,6 +11,7 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/LogicalDrive.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
@@ -28,6 +29,7 @@ using HTTP = http::HTTPCommand;
 using physicaldisk::arrayIn;
 using physicaldisk::numberIn;
 using physicaldisk::objectAt;
+using physicaldisk::objectIn;
 using physicaldisk::textIn;
 
 constexpr double kEmptyMember = 65535;
@@ -186,11 +188,25 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Para
             response = documents;
             return childStatus;
         }
+        const _COMMAND_HELPER_INFO* table = steps::commandTable(reply);
+        if (table == nullptr) {
+            return reply.status();
+        }
+        const std::uint32_t controllerId = steps::identifierValue(found.controllerText);
         const std::string listPath = steps::withoutQuery(getHTTPCommand()->getURI());
         json::Array values = arrayIn(documents, JC::VALUE_S);
         for (std::size_t i = 0; i < values.Size(); ++i) {
             json::Object drive = objectAt(values, i);
-            drivegroup::adaptVirtualDriveMember(drive, listPath);
+            // The primary RAID level of the drive's own record.
+            const double targetId = numberIn(objectIn(drive, JC::PROPERTIES), JC::TARGET_ID);
+            std::vector<std::uint8_t> record(drovex::ldinfo::kSize, 0);
+            const int status =
+                table->getLogicalDriveInfo(controllerId, static_cast<std::uint8_t>(targetId), record.data(),
+                                           target.serverId.c_str(), target.session.c_str());
+            const int level = status == 0 ? static_cast<int>(drovex::ConstRecord(record.data(), record.size())
+                                                                 .get(drovex::ldinfo::kPrimaryRaidLevel))
+                                          : -1;
+            drivegroup::adaptVirtualDriveMember(drive, listPath, level);
             values[i] = drive;
         }
         reply.success();

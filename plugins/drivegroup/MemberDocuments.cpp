@@ -101,8 +101,17 @@ json::Object driveMember(const json::Object& properties, json::Object links, con
     return member;
 }
 
-void adaptVirtualDriveMember(json::Object& drive, const std::string& listPath)
+void adaptVirtualDriveMember(json::Object& drive, const std::string& listPath, int primaryRaidLevel)
 {
+    if (primaryRaidLevel >= 0 && has(drive, JC::PROPERTIES)) {
+        json::Object& properties = drive[JC::PROPERTIES];
+        const std::string level = std::to_string(primaryRaidLevel);
+        for (const char* name : {JC::RAID_LEVEL, JC::DISPLAY_RAID_LEVEL}) {
+            if (has(properties, name)) {
+                properties[name] = json::String(level);
+            }
+        }
+    }
     json::Object& self = drive[JC::SELF];
     const std::string oldSelf = textOf(self, JC::URI);
     const json::Object& properties = drive[JC::PROPERTIES];

@@ -8,8 +8,9 @@
 //   its properties name the SAS addresses of its ports in place of its
 //   paths, always carry the bridge fields, and leave out the exposure,
 //   usability, transport and removal members;
-// - a virtual drive's "self" is the list's path + "/" + target id and its own
-//   links hang off the list's path.
+// - a virtual drive's "self" is the list's path + "/" + target id, its own
+//   links hang off the list's path, and its RAID level texts are the primary
+//   RAID level in decimal ("1" for a RAID 10 of mirrors).
 // Health questions keep naming the element itself, not the list.
 
 #include "controllerlib/RecordAccess.h"
@@ -34,8 +35,11 @@ HUBREX_EXPORT json::Object driveGroupDriveProperties(const json::Object& propert
                                                      const drovex::ConstRecord& pdinfo);
 
 // Turns a virtual-drive resource document ({"self", "properties", "uris"})
-// into the element of the list at `listPath`.
-HUBREX_EXPORT void adaptVirtualDriveMember(json::Object& drive, const std::string& listPath);
+// into the element of the list at `listPath`. `primaryRaidLevel` is the
+// drive's information record's primary RAID level; negative when that
+// record could not be read (the RAID level texts then stay).
+HUBREX_EXPORT void adaptVirtualDriveMember(json::Object& drive, const std::string& listPath,
+                                           int primaryRaidLevel);
 
 } // namespace drivegroup
 } // namespace plugins

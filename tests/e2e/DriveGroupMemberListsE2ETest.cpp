@@ -172,6 +172,19 @@ TEST_F(DriveGroupMemberListsE2E, AnUnreadableDriveIsLeftOut)
     EXPECT_EQ("7", textOf(list["values"][1]["properties"]["slot"]));
 }
 
+TEST_F(DriveGroupMemberListsE2E, AFailedDriveIsAskedAboutByItsOwnUri)
+{
+    // Drive 15 reads as FAILED.
+    control("override 0 record=pdInfo device=15 offset=184 width=2 value=17");
+    const std::string path = controllerPath(0) + "/drivegroups/3/physicaldevices1";
+    const json::Object list = document(path);
+    const json::Object& health = list["values"][2]["properties"]["health"];
+    EXPECT_EQ("15", textOf(list["values"][2]["properties"]["displayId"]));
+    EXPECT_NE("OPTIMAL", textOf(health["state"]));
+    EXPECT_EQ(uriOf(controllerPath(0) + "/physicalDevices/15"),
+              textOf(health["details"]["critical"][0]["affectedElements"][0]["uri"]));
+}
+
 TEST_F(DriveGroupMemberListsE2E, VirtualDrivesOfADriveGroup)
 {
     const std::string path = controllerPath(0) + "/drivegroups/0/virtualdrives1";
@@ -190,6 +203,9 @@ TEST_F(DriveGroupMemberListsE2E, VirtualDrivesOfADriveGroup)
     // The degraded RAID 10: its health names the virtual drive, not the list.
     const json::Object spanned = document(controllerPath(0) + "/drivegroups/3/virtualdrives1");
     EXPECT_EQ((Names{"4"}), displayIds(spanned));
+    // RAID 10 of mirrors: the primary level.
+    EXPECT_EQ("1", textOf(spanned["values"][0]["properties"]["raidLevel"]));
+    EXPECT_EQ("1", textOf(spanned["values"][0]["properties"]["displayRaidLevel"]));
     const json::Object& health = spanned["values"][0]["properties"]["health"];
     EXPECT_EQ("CRITICAL", textOf(health["state"]));
     EXPECT_EQ(uriOf(controllerPath(0) + "/virtualDrives/4"),

@@ -120,6 +120,8 @@ TEST(DriveGroupMemberDocuments, VirtualDriveMovesItsOwnLinksUnderTheList)
     drive["self"] = self;
     json::Object properties;
     properties["displayId"] = json::String("4");
+    properties["raidLevel"] = json::String("10");
+    properties["displayRaidLevel"] = json::String("10");
     json::Object health;
     health["uri"] = json::String(element);
     properties["health"] = health;
@@ -134,7 +136,12 @@ TEST(DriveGroupMemberDocuments, VirtualDriveMovesItsOwnLinksUnderTheList)
     drive["uris"] = uris;
 
     const std::string list = kController + "/drivegroups/3/virtualdrives1";
-    adaptVirtualDriveMember(drive, list);
+    json::Object unread = drive;
+    adaptVirtualDriveMember(unread, list, -1);
+    EXPECT_EQ("10", text(unread["properties"]["raidLevel"]));
+    adaptVirtualDriveMember(drive, list, 1);
+    EXPECT_EQ("1", text(drive["properties"]["raidLevel"]));
+    EXPECT_EQ("1", text(drive["properties"]["displayRaidLevel"]));
 
     EXPECT_EQ(list + "/4", text(drive["self"]["uri"]));
     EXPECT_EQ(list + "/controllers", text(drive["uris"]["controllers"]));
