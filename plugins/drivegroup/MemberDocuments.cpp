@@ -112,6 +112,17 @@ void adaptVirtualDriveMember(json::Object& drive, const std::string& listPath, i
             }
         }
     }
+    if (has(drive, JC::PROPERTIES)) {
+        // The list shows no host exposure.
+        const json::Object& properties = drive[JC::PROPERTIES];
+        json::Object kept;
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
+            if (it->name != JC::HOST_EXPOSURE) {
+                kept[it->name] = it->element;
+            }
+        }
+        drive[JC::PROPERTIES] = kept;
+    }
     json::Object& self = drive[JC::SELF];
     const std::string oldSelf = textOf(self, JC::URI);
     const json::Object& properties = drive[JC::PROPERTIES];

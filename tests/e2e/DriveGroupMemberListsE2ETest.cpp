@@ -125,15 +125,35 @@ TEST_F(DriveGroupMemberListsE2E, DrivesOfADriveGroup)
     EXPECT_EQ(uriOf(path), textOf(drive["self"]["uri"]));
     EXPECT_EQ("PHYSICAL-DEVICE", textOf(drive["self"]["type"]));
     const json::Object& p = drive["properties"];
-    const Names names = memberNames(p);
-    for (const char* absent :
-         {"exposedAs", "isTransportReady", "paths", "isUsable", "isReadyForRemoval", "hostExposure"}) {
-        EXPECT_EQ(names.end(), std::find(names.begin(), names.end(), absent)) << absent;
-    }
-    for (const char* present : {"enclosure", "shieldInfo", "health", "sasAddresses", "serialNumber", "bridge",
-                                "physicalBlockSize", "status"}) {
-        EXPECT_NE(names.end(), std::find(names.begin(), names.end(), present)) << present;
-    }
+    // The members of the drive-group form, in order.
+    EXPECT_EQ((Names{"displayId",
+                     "deviceId",
+                     "type",
+                     "enclosure",
+                     "slot",
+                     "state",
+                     "powerState",
+                     "isForeign",
+                     "isInShieldState",
+                     "shieldInfo",
+                     "health",
+                     "sasAddresses",
+                     "vendor",
+                     "product",
+                     "revision",
+                     "serialNumber",
+                     "protection",
+                     "isNCQ",
+                     "isCommissionedSpare",
+                     "isEmergencySpare",
+                     "maxLinkSpeed",
+                     "negotiatedLinkSpeed",
+                     "size",
+                     "emulation",
+                     "physicalBlockSize",
+                     "bridge",
+                     "status"}),
+              memberNames(p));
     EXPECT_EQ(14, numberOf(p["deviceId"]));
     EXPECT_EQ("6", textOf(p["slot"]));
     EXPECT_EQ(252, numberOf(p["enclosure"]["deviceId"]));
@@ -199,6 +219,44 @@ TEST_F(DriveGroupMemberListsE2E, VirtualDrivesOfADriveGroup)
     EXPECT_EQ(uriOf(path) + "/operations", textOf(drive["uris"]["operations"]));
     EXPECT_EQ(uriOf(controllerPath(0) + "/driveGroups/0"), textOf(drive["uris"]["driveGroup"]));
     EXPECT_EQ("OPTIMAL", textOf(drive["properties"]["health"]["state"]));
+    // The members of the drive-group form, in order: no host exposure.
+    EXPECT_EQ((Names{"displayId",
+                     "targetId",
+                     "raidLevel",
+                     "displayRaidLevel",
+                     "locality",
+                     "type",
+                     "size",
+                     "stripeSize",
+                     "physicalDeviceCount",
+                     "physicalDeviceCountInSpan",
+                     "state",
+                     "health",
+                     "status",
+                     "lastInitializeState",
+                     "isConsistent",
+                     "isCachePinned",
+                     "encryption",
+                     "isBadBlockExist",
+                     "isRillwayEnabled",
+                     "isExposedToHost",
+                     "isTransportReady",
+                     "boostType",
+                     "protection",
+                     "name",
+                     "enableBGI",
+                     "setting",
+                     "current",
+                     "ioPolicyMismatchReason",
+                     "powerSavingPolicyMismatchReason",
+                     "diskCachePolicy",
+                     "clusterAccess",
+                     "emulation",
+                     "powerSavingOptions",
+                     "creationTime",
+                     "patrolRead",
+                     "consistencyCheck"}),
+              memberNames(drive["properties"]));
 
     // The degraded RAID 10: its health names the virtual drive, not the list.
     const json::Object spanned = document(controllerPath(0) + "/drivegroups/3/virtualdrives1");

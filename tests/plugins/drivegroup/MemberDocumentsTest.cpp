@@ -122,6 +122,8 @@ TEST(DriveGroupMemberDocuments, VirtualDriveMovesItsOwnLinksUnderTheList)
     properties["displayId"] = json::String("4");
     properties["raidLevel"] = json::String("10");
     properties["displayRaidLevel"] = json::String("10");
+    properties["hostExposure"] = json::Object();
+    properties["name"] = json::String("mirrors");
     json::Object health;
     health["uri"] = json::String(element);
     properties["health"] = health;
@@ -142,6 +144,8 @@ TEST(DriveGroupMemberDocuments, VirtualDriveMovesItsOwnLinksUnderTheList)
     adaptVirtualDriveMember(drive, list, 1);
     EXPECT_EQ("1", text(drive["properties"]["raidLevel"]));
     EXPECT_EQ("1", text(drive["properties"]["displayRaidLevel"]));
+    EXPECT_EQ((std::vector<std::string>{"displayId", "raidLevel", "displayRaidLevel", "name", "health"}),
+              names(drive["properties"]));
 
     EXPECT_EQ(list + "/4", text(drive["self"]["uri"]));
     EXPECT_EQ(list + "/controllers", text(drive["uris"]["controllers"]));
