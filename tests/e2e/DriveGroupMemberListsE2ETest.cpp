@@ -12,11 +12,15 @@
 #include "e2e/support/E2ESimulatorControl.h"
 
 #include "json/Elements.h"
+#include "json/Reader.h"
+#include "json/Writer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -175,6 +179,45 @@ TEST_F(DriveGroupMemberListsE2E, DrivesOfADriveGroup)
     EXPECT_EQ((Names{"0", "1", "2"}),
               displayIds(document(controllerPath(2) + "/drivegroups/0/physicaldevices1")));
     EXPECT_EQ(401, s_server->get(path).status);
+}
+
+// The text of a document without the URI prefix, members in order.
+std::string withoutPrefix(const json::UnknownElement& element)
+{
+    std::ostringstream out;
+    json::Writer::Write(element, out);
+    std::string text = out.str();
+    const std::string prefix = E2EServer::URI_PREFIX;
+    for (std::size_t at = text.find(prefix); at != std::string::npos; at = text.find(prefix, at)) {
+        text.erase(at, prefix.size());
+    }
+    return text;
+}
+
+// An expected file, written as the server writes it.
+std::string expectedText(const std::string& name)
+{
+    std::ifstream in(std::string(ORVIK_E2E_FIXTURES) + "/" + name);
+    if (!in.good()) {
+        return "missing " + name;
+    }
+    json::Object expected;
+    json::Reader::Read(expected, in);
+    std::ostringstream out;
+    json::Writer::Write(expected, out);
+    return out.str();
+}
+
+// One drive and one virtual drive of the lists, whole, against their expected
+// files (member order included); the files' URIs carry no URI prefix.
+TEST_F(DriveGroupMemberListsE2E, WholeEntries)
+{
+    const json::Object drives = document(controllerPath(0) + "/drivegroups/3/physicaldevices1");
+    EXPECT_EQ(expectedText("drive-group-member-drive.json"), withoutPrefix(drives["values"][1]));
+    // The degraded RAID 10 of mirrors.
+    const json::Object virtualDrives = document(controllerPath(0) + "/drivegroups/3/virtualdrives1");
+    EXPECT_EQ(expectedText("drive-group-member-virtual-drive.json"),
+              withoutPrefix(virtualDrives["values"][0]));
 }
 
 TEST_F(DriveGroupMemberListsE2E, AnUnreadableDriveIsLeftOut)
