@@ -176,6 +176,7 @@ TEST_F(DriveGroupMemberListsE2E, DrivesOfADriveGroup)
 
     // Other families.
     EXPECT_EQ((Names{"0", "1"}), displayIds(document(controllerPath(1) + "/drivegroups/0/physicaldevices1")));
+    EXPECT_EQ((Names{"0", "1"}), displayIds(document(controllerPath(3) + "/drivegroups/0/physicaldevices1")));
     EXPECT_EQ((Names{"0", "1", "2"}),
               displayIds(document(controllerPath(2) + "/drivegroups/0/physicaldevices1")));
     EXPECT_EQ(401, s_server->get(path).status);
@@ -312,7 +313,14 @@ TEST_F(DriveGroupMemberListsE2E, VirtualDrivesOfADriveGroup)
     EXPECT_EQ(uriOf(controllerPath(0) + "/virtualDrives/4"),
               textOf(health["details"]["critical"][0]["affectedElements"][0]["uri"]));
 
-    EXPECT_EQ((Names{"0"}), displayIds(document(controllerPath(2) + "/drivegroups/0/virtualdrives1")));
+    // The other families: software RAID, GX3, GX2.
+    for (int controller : {1, 2, 3}) {
+        const json::Object other = document(controllerPath(controller) + "/drivegroups/0/virtualdrives1");
+        EXPECT_EQ((Names{"0"}), displayIds(other)) << controller;
+        EXPECT_EQ(uriOf(controllerPath(controller) + "/drivegroups/0/virtualdrives1/0"),
+                  textOf(other["values"][0]["self"]["uri"]))
+            << controller;
+    }
 }
 
 TEST_F(DriveGroupMemberListsE2E, DedicatedSparesOfADriveGroup)
