@@ -45,6 +45,12 @@ private:
                                json::Object& response);
     // DriveGroupDocument.cpp.
     Status getDriveGroupData(const ParameterMap& params, const json::Object& request, json::Object& response);
+    // DriveGroupMemberLists.cpp.
+    Status getDriveGroupPhysicalDevices(const ParameterMap& params, const json::Object& request,
+                                        json::Object& response);
+    Status getDriveGroupVirtualDrives(const ParameterMap& params, const json::Object& request,
+                                      json::Object& response);
+    Status getDriveGroupSpares(const ParameterMap& params, const json::Object& request, json::Object& response);
     // DriveGroupConfigurationService.cpp.
     Status getDGConfigurationService(const ParameterMap& params, const json::Object& request,
                                      json::Object& response);

@@ -14,6 +14,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreationRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupMemberLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
@@ -26,6 +27,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MemberDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveLayout.cpp

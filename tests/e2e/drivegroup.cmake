@@ -13,3 +13,10 @@ orvik_e2e_test(DriveGroupE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/DriveGroupE2
 orvik_test_paths(DriveGroupE2ETests ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
   ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)
 add_dependencies(DriveGroupE2ETests DrovexSimCtl)
+# The member lists of a drive group (drives, virtual drives, dedicated
+# spares) behind nginx, over the controller simulator.
+orvik_e2e_test(DriveGroupMemberListsE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/DriveGroupMemberListsE2ETest.cpp
+  LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(DriveGroupMemberListsE2ETests ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
+  ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)
+add_dependencies(DriveGroupMemberListsE2ETests DrovexSimCtl)

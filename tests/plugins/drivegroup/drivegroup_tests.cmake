@@ -16,6 +16,7 @@ orvik_test(DriveGroupPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSettingsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FreeHolesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembersTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MemberDocumentsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScanCommandTable.cpp
   LIBS Hubrex)
 target_include_directories(DriveGroupPluginTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)

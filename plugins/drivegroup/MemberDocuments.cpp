@@ -1,0 +1,145 @@
+#include "plugins/drivegroup/MemberDocuments.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Conversion.h"
+
+#include <cstdio>
+
+namespace plugins {
+namespace drivegroup {
+
+namespace {
+
+using JC = constants::JsonConstants;
+
+bool has(const json::Object& object, const std::string& name)
+{
+    return object.Find(name) != object.end();
+}
+
+// The text of a string member; empty for a missing or non-text member.
+std::string textOf(const json::Object& object, const std::string& name)
+{
+    if (!has(object, name)) {
+        return std::string();
+    }
+    try {
+        return static_cast<const json::String&>(object[name]).Value();
+    } catch (const json::Exception&) {
+        return std::string();
+    }
+}
+
+// "0x" and upper-case hexadecimal digits.
+std::string upperHex(std::uint64_t value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(value));
+    return text;
+}
+
+std::string recordText(const drovex::ConstRecord& record, drovex::TextField field)
+{
+    const std::uint8_t* bytes = record.bytes(field.offset, field.width);
+    return bytes == nullptr
+               ? std::string()
+               : utils::Conversion::U8ArrayToString(bytes, static_cast<std::uint32_t>(field.width));
+}
+
+constexpr std::uint64_t kInterfaceSata = 3;
+
+} // namespace
+
+json::Object driveGroupDriveProperties(const json::Object& properties, const drovex::ConstRecord& pdinfo)
+{
+    namespace pd = drovex::pdinfo;
+    json::Object out;
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        const std::string& name = it->name;
+        if (name == "exposedAs" || name == "isTransportReady" || name == "isUsable" ||
+            name == "isReadyForRemoval" || name == "hostExposure" || name == "bridge") {
+            continue;
+        }
+        if (name == "paths") {
+            json::Array addresses;
+            addresses.Insert(json::String(upperHex(pdinfo.get(pd::kSasAddress0))));
+            if (pdinfo.get(pd::kInterface) != kInterfaceSata) {
+                addresses.Insert(json::String(upperHex(pdinfo.get(pd::kSasAddress1))));
+            }
+            out["sasAddresses"] = addresses;
+            continue;
+        }
+        out[name] = it->element;
+        if (name == "physicalBlockSize") {
+            json::Object bridge;
+            bridge["vendor"] = json::String(recordText(pdinfo, pd::kBridgeVendor));
+            bridge["product"] = json::String(recordText(pdinfo, pd::kBridgeProduct));
+            bridge["revision"] = json::String(recordText(pdinfo, pd::kBridgeRevision));
+            out["bridge"] = bridge;
+        }
+    }
+    return out;
+}
+
+json::Object driveMember(const json::Object& properties, json::Object links, const std::string& listUri,
+                         const std::string& controllerUri, const std::string& deviceText)
+{
+    if (has(links, JC::DRIVE_GROUP)) {
+        links[JC::DRIVE_GROUP] = json::String(controllerUri + "/drivegroup");
+    }
+    if (has(links, "spare")) {
+        links["spare"] = json::String(controllerUri + "/spare/" + deviceText);
+    }
+    json::Object self;
+    self[JC::URI] = json::String(listUri);
+    self[JC::TYPE] = json::String(JC::TYPE_PHYSICALDEVICE);
+    json::Object member;
+    member[JC::SELF] = self;
+    member[JC::PROPERTIES] = properties;
+    member[JC::URI] = links;
+    return member;
+}
+
+void adaptVirtualDriveMember(json::Object& drive, const std::string& listPath, int primaryRaidLevel)
+{
+    if (primaryRaidLevel >= 0 && has(drive, JC::PROPERTIES)) {
+        json::Object& properties = drive[JC::PROPERTIES];
+        const std::string level = std::to_string(primaryRaidLevel);
+        for (const char* name : {JC::RAID_LEVEL, JC::DISPLAY_RAID_LEVEL}) {
+            if (has(properties, name)) {
+                properties[name] = json::String(level);
+            }
+        }
+    }
+    if (has(drive, JC::PROPERTIES)) {
+        // The list shows no host exposure.
+        const json::Object& properties = drive[JC::PROPERTIES];
+        json::Object kept;
+        for (auto it = properties.begin(); it != properties.end(); ++it) {
+            if (it->name != JC::HOST_EXPOSURE) {
+                kept[it->name] = it->element;
+            }
+        }
+        drive[JC::PROPERTIES] = kept;
+    }
+    json::Object& self = drive[JC::SELF];
+    const std::string oldSelf = textOf(self, JC::URI);
+    const json::Object& properties = drive[JC::PROPERTIES];
+    const std::string targetText = textOf(properties, JC::DISPLAY_ID);
+    self[JC::URI] = json::String(listPath + "/" + targetText);
+    if (!has(drive, JC::URIS)) {
+        return;
+    }
+    // The element's own links ("<self>/controllers", ...) move under the list.
+    json::Object& links = drive[JC::URIS];
+    for (auto it = links.begin(); it != links.end(); ++it) {
+        const std::string link = textOf(links, it->name);
+        if (!oldSelf.empty() && link.compare(0, oldSelf.size() + 1, oldSelf + "/") == 0) {
+            it->element = json::String(listPath + link.substr(oldSelf.size()));
+        }
+    }
+}
+
+} // namespace drivegroup
+} // namespace plugins
