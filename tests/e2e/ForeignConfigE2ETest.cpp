@@ -2,8 +2,9 @@
 // repository over the controller simulator (fixtures/foreign-config-hardware.json:
 // two Brimlok controllers and two GX3 controllers, each with two foreign
 // drives beside a native mirror), with a full-access and a read-only
-// session. Each test works on a controller of its own: the scan on 0, the
-// BK import on 1, the GX3 clear on 2, the GX3 import on 3.
+// session. The controllers are numbered BK first: each test works on a
+// controller of its own, the scan on 0, the BK import on 1, the BK clear on
+// 2, the GX3 clear on 3, the GX3 import on 4.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ETracedSessions.h"
@@ -163,20 +164,20 @@ TEST_F(ForeignConfigE2E, ImportOnBKSendsIndex255OnceAndTheGroupsBecomeNative)
 
 TEST_F(ForeignConfigE2E, ImportOnGX3SendsOneCommandPerConfiguration)
 {
-    const HttpResponse answer = full("POST", foreignPath(3), "");
+    const HttpResponse answer = full("POST", foreignPath(4), "");
     ASSERT_EQ(200, answer.status) << answer.body;
     json::Object body = parse(answer);
     EXPECT_EQ(1, numberOf(body["imported"]));
     const std::vector<std::string> imports = sentWith("cmd=4/6");
     ASSERT_EQ(1u, imports.size());
     EXPECT_NE(std::string::npos, imports[0].find("param=00")) << imports[0];
-    EXPECT_EQ(0u, foreignGroups(3));
+    EXPECT_EQ(0u, foreignGroups(4));
 }
 
 TEST_F(ForeignConfigE2E, ClearOnGX3DiscardsTheConfigurationPerIndex)
 {
-    const std::size_t groupsBefore = listSize(controllerPath(2) + "/drivegroups");
-    const HttpResponse answer = full("DELETE", foreignPath(2));
+    const std::size_t groupsBefore = listSize(controllerPath(3) + "/drivegroups");
+    const HttpResponse answer = full("DELETE", foreignPath(3));
     ASSERT_EQ(200, answer.status) << answer.body;
     json::Object body = parse(answer);
     EXPECT_EQ(Names({"status"}), memberNames(body));
@@ -184,16 +185,31 @@ TEST_F(ForeignConfigE2E, ClearOnGX3DiscardsTheConfigurationPerIndex)
     const std::vector<std::string> clears = sentWith("cmd=4/7");
     ASSERT_EQ(1u, clears.size());
     EXPECT_NE(std::string::npos, clears[0].find("param=00")) << clears[0];
-    EXPECT_TRUE(eventually([&] { return foreignGroups(2) == 0; }));
-    EXPECT_EQ(groupsBefore, listSize(controllerPath(2) + "/drivegroups"));
+    EXPECT_TRUE(eventually([&] { return foreignGroups(3) == 0; }));
+    EXPECT_EQ(groupsBefore, listSize(controllerPath(3) + "/drivegroups"));
 
     // Nothing left to clear.
-    const HttpResponse again = full("DELETE", foreignPath(2));
+    const HttpResponse again = full("DELETE", foreignPath(3));
     EXPECT_EQ(200, again.status);
     json::Object none = parse(again);
     EXPECT_EQ(69634, numberOf(statusOf(none)["code"]));
     EXPECT_EQ("Requested element not found in the stack. Element Details : Foreign",
               textOf(statusOf(none)["description"]));
+}
+
+TEST_F(ForeignConfigE2E, ClearOnBKSendsIndex255OnceAndTheDrivesBecomeUnconfiguredGood)
+{
+    const HttpResponse answer = full("DELETE", foreignPath(2));
+    ASSERT_EQ(200, answer.status) << answer.body;
+    const std::vector<std::string> clears = sentWith("dcmd=0x04060500");
+    ASSERT_EQ(1u, clears.size());
+    EXPECT_NE(std::string::npos, clears[0].find("mbox=FF")) << clears[0];
+    EXPECT_TRUE(eventually([&] { return foreignGroups(2) == 0; }));
+    for (int drive : {20, 21}) {
+        json::Object document =
+            parse(full("GET", controllerPath(2) + "/physicaldevices/" + std::to_string(drive)));
+        EXPECT_EQ("UNCONFIGURED-GOOD", textOf(document["value"]["properties"]["state"])) << drive;
+    }
 }
 
 TEST_F(ForeignConfigE2E, ReadOnlySessionCannotImportOrClear)

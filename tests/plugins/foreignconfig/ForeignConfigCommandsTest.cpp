@@ -1,5 +1,5 @@
-// The per-index loops of import and clear on a controller that the
-// SAS-address list does not name (so it is no "BK" controller), over a
+// The per-index loops of import and clear on a controller whose type the
+// SAS-address list does not give (so it is no "BK" controller), over a
 // command table that records the indexes it is sent: one command per
 // configuration in index order, the first failure ends the loop, and a
 // stated count above 255 never sends index 255 (all) nor any index twice.
@@ -43,6 +43,9 @@ struct Controller {
     int failingIndex = -1;     // the index whose command fails with 12
     std::vector<int> imported; // indexes of slot 157, in order
     std::vector<int> cleared;  // indexes of slot 160, in order
+    bool listAnswers = false;  // the SAS-address list answers (without this controller)
+    std::string generation;    // slot 1's name
+    int generationReads = 0;
 };
 Controller g_controller;
 
@@ -50,9 +53,16 @@ int failRead(std::uint32_t, void*, const char*, const char*)
 {
     return kNotFound;
 }
-int failList(std::uint16_t*, std::uint8_t*, const char*, const char*)
+int controllerList(std::uint16_t*, std::uint8_t* count, const char*, const char*)
 {
-    return kNotFound;
+    *count = 0;
+    return g_controller.listAnswers ? 0 : kNotFound;
+}
+int generationName(std::uint16_t, char* name, const char*, const char*)
+{
+    ++g_controller.generationReads;
+    std::strncpy(name, g_controller.generation.c_str(), 4);
+    return 0;
 }
 int scan(std::uint32_t, void* record, const char*, const char*)
 {
@@ -82,8 +92,9 @@ const _COMMAND_HELPER_INFO* table()
     static const _COMMAND_HELPER_INFO t = []() {
         _COMMAND_HELPER_INFO t;
         std::memset(&t, 0, sizeof(t));
-        t.getControllerInfo = failRead;  // the document fetches answer 500: no groups
-        t.getControllersList = failList; // the SAS-address list answers no type
+        t.getControllerInfo = failRead; // the document fetches answer 500: no groups
+        t.getControllersList = controllerList;
+        t.getControllerGenName = generationName;
         t.scanForeignConfig = scan;
         t.importForeignConfiguration = import;
         t.clearForeignConfiguration = clear;
@@ -159,6 +170,28 @@ TEST_F(ForeignConfigCommands, EachConfigurationGetsItsIndexInOrderUntilOneFails)
             EXPECT_EQ(c.status, status) << what;
             EXPECT_EQ(c.sent, sent) << what;
         }
+    }
+}
+
+// The SAS-address list answers without the controller: the import asks the
+// controller's generation (slot 1) and a "BK" controller gets index 255 once;
+// the clear does not ask and goes per index.
+TEST_F(ForeignConfigCommands, AControllerTheListDoesNotHoldIsAskedForItsGenerationByTheImport)
+{
+    for (const char* generation : {"BK", "GX3"}) {
+        g_controller = Controller();
+        g_controller.count = 2;
+        g_controller.listAnswers = true;
+        g_controller.generation = generation;
+        EXPECT_EQ(200, request(http::RestApi::POST)) << generation;
+        EXPECT_EQ(1, g_controller.generationReads) << generation;
+        const std::vector<int> expected =
+            std::string(generation) == "BK" ? std::vector<int>{255} : std::vector<int>{0, 1};
+        EXPECT_EQ(expected, g_controller.imported) << generation;
+        g_controller.generationReads = 0;
+        EXPECT_EQ(200, request(http::RestApi::DELETE)) << generation;
+        EXPECT_EQ(0, g_controller.generationReads) << generation;
+        EXPECT_EQ(std::vector<int>({0, 1}), g_controller.cleared) << generation;
     }
 }
 
