@@ -31,20 +31,6 @@ constexpr std::uint8_t ALL_CONFIGURATIONS = 255;
 constexpr std::uint32_t MAX_PER_INDEX = 255;
 constexpr int NOTHING_TO_IMPORT = 59;
 
-// The number of foreign configurations the scan reports; 0 with its status.
-int scanCount(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId, const std::string& serverId,
-              const std::string& sessionId, std::uint32_t& count)
-{
-    std::vector<std::uint8_t> scan(drovex::foreignscan::kSize, 0);
-    const int status =
-        table.scanForeignConfig(controllerId, scan.data(), serverId.c_str(), sessionId.c_str());
-    count = status == 0
-                ? static_cast<std::uint32_t>(
-                      drovex::ConstRecord(scan.data(), scan.size()).get(drovex::foreignscan::kConfigCount))
-                : 0;
-    return status;
-}
-
 std::uint16_t foreignGroupCount(const json::Object& document)
 {
     const json::Object& properties = objectOf(objectOf(document, "value"), "properties");
@@ -106,7 +92,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::clearForeignConfiguration(const
     const _COMMAND_HELPER_INFO& table = *f.table;
     // C1.-C2. The foreign configurations the controller reports.
     std::uint32_t count = 0;
-    const int scanStatus = scanCount(table, f.controllerId, f.serverId, f.sessionId, count);
+    const int scanStatus = scanCount(f, count);
     if (scanStatus != 0) {
         return commandFailure(reply, f, scanStatus);
     }
@@ -174,7 +160,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(cons
     } else {
         // I7. One by one.
         std::uint32_t count = 0;
-        const int scanStatus = scanCount(table, f.controllerId, f.serverId, f.sessionId, count);
+        const int scanStatus = scanCount(f, count);
         if (scanStatus != 0) {
             return commandFailure(reply, f, scanStatus);
         }

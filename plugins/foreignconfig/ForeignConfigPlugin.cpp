@@ -35,9 +35,9 @@ const RouteTable<ForeignConfigPlugin>& ForeignConfigPlugin::routes()
         {RestApi::GET, legacy + "/foreignconfiguration", true, nullptr},
         {RestApi::DELETE, c + "/foreignconfiguration", true, &P::clearForeignConfiguration},
         {RestApi::POST, c + "/foreignconfiguration", true, &P::importForeignConfiguration},
-        {RestApi::GET, legacy + "/foreignconfigcount", true, nullptr},
-        {RestApi::GET, legacy + "/readconfigafterimport", true, nullptr},
-        {RestApi::GET, legacy + "/foreignsparedisks", true, nullptr},
+        {RestApi::GET, legacy + "/foreignconfigcount", true, &P::foreignConfigCount},
+        {RestApi::GET, legacy + "/readconfigafterimport", true, &P::readConfigAfterImport},
+        {RestApi::GET, legacy + "/foreignsparedisks", true, &P::foreignSpareDisks},
     };
     return table;
 }

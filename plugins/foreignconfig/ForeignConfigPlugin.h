@@ -14,7 +14,8 @@
 // with "/".
 //
 // The scan lives in ForeignConfigScan.cpp, import and clear in
-// ForeignConfigChanges.cpp.
+// ForeignConfigChanges.cpp, the older resources 4 to 6 in
+// ForeignConfigLegacy.cpp.
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
@@ -66,6 +67,21 @@ private:
                                      json::Object& response);
     Status importForeignConfiguration(const ParameterMap& params, const json::Object& request,
                                       json::Object& response);
+
+    // The older resources (ForeignConfigLegacy.cpp).
+    Status foreignConfigCount(const ParameterMap& params, const json::Object& request,
+                              json::Object& response);
+    Status readConfigAfterImport(const ParameterMap& params, const json::Object& request,
+                                 json::Object& response);
+    Status foreignSpareDisks(const ParameterMap& params, const json::Object& request, json::Object& response);
+
+    // The count of foreign configurations the scan record states (slot
+    // 156); the command's status, the count 0 on a failure.
+    static int scanCount(const Frame& frame, std::uint32_t& count);
+    // GET `path` in process into `document`: 200, or the child's status.
+    // The device id is not used.
+    std::uint16_t getResourceJson(json::Object& document, std::uint16_t deviceId,
+                                  const std::string& path) const;
 
     // The controller's type from the server's SAS-address list; empty when
     // the list does not answer or does not hold the controller. `listed`
