@@ -32,7 +32,7 @@ const RouteTable<ForeignConfigPlugin>& ForeignConfigPlugin::routes()
     static const std::string legacy = "servers/{server_id}/controller/{controller_id}";
     static const RouteTable<P> table = {
         {RestApi::GET, c + "/foreignconfiguration", true, &P::scanForeignConfiguration},
-        {RestApi::GET, legacy + "/foreignconfiguration", true, nullptr},
+        {RestApi::GET, legacy + "/foreignconfiguration", true, &P::getForeignConfiguration},
         {RestApi::DELETE, c + "/foreignconfiguration", true, &P::clearForeignConfiguration},
         {RestApi::POST, c + "/foreignconfiguration", true, &P::importForeignConfiguration},
         {RestApi::GET, legacy + "/foreignconfigcount", true, &P::foreignConfigCount},

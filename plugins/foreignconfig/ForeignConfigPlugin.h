@@ -30,6 +30,11 @@ struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 
+namespace support {
+class ConfigDataView;
+class LogicalDriveRecordView;
+} // namespace support
+
 class HUBREX_EXPORT ForeignConfigPlugin : public BasePlugin {
 public:
     ForeignConfigPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy);
@@ -67,6 +72,24 @@ private:
                                      json::Object& response);
     Status importForeignConfiguration(const ParameterMap& params, const json::Object& request,
                                       json::Object& response);
+
+    // The older foreign-configuration document and its builders
+    // (ForeignConfigDocument.cpp).
+    Status getForeignConfiguration(const ParameterMap& params, const json::Object& request,
+                                   json::Object& response);
+    // Writes "raidLevel", "encryptionType" and "logicalDriveInfo" of `group`
+    // from the logical drives whose first span is on array `ref`.
+    void addLogicalDriveInfo(const Frame& frame, const std::string& type,
+                             const support::ConfigDataView& config, json::Object& group,
+                             std::uint16_t ref) const;
+    std::string getRaidLevelText(const Frame& frame, const std::string& type,
+                                 const support::LogicalDriveRecordView& ld) const;
+    // Appends the span object of array `ref`; 0 when a member drive reports
+    // itself foreign, else 1.
+    std::uint16_t addSpanInfo(const Frame& frame, const support::ConfigDataView& config, std::uint16_t ref,
+                              json::Array& spans) const;
+    // "configured" and "total" of array `ref` (512-byte blocks).
+    static json::Object storageInfo(const support::ConfigDataView& config, std::uint8_t ref);
 
     // The older resources (ForeignConfigLegacy.cpp).
     Status foreignConfigCount(const ParameterMap& params, const json::Object& request,

@@ -3,6 +3,7 @@
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DocumentReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfigChanges.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ForeignConfigDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfigLegacy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfigPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfigPluginProxy.cpp

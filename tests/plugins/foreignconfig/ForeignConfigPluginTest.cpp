@@ -379,6 +379,143 @@ TEST_F(LegacyForeignConfig, ForeignSparesListTheForeignDrivesWithinTheRecord)
     EXPECT_TRUE(static_cast<const json::Array&>(m_body["physicalDisks"]).Empty());
 }
 
+// A configuration after import, in the 288- or the 544-byte array form:
+// arrays in the record's order 5, 3, 7 (a reference is no position); a
+// RAID 10 spanned over arrays 3 and 5 whose name fills its 16 bytes, a
+// RAID 0 on array 3, a mirror on array 7 of drive 31 (no foreign drive); a
+// spare dedicated to array 5 whose reference count (200) overstates its 16
+// slots, and a global spare.
+std::vector<std::uint8_t> legacyDocumentRecord(bool extended)
+{
+    const std::size_t arraySize = extended ? 544 : 288;
+    struct Array {
+        int ref;
+        std::vector<std::pair<int, int>> members; // device, slot
+    };
+    const std::vector<Array> arrays = {{5, {{33, 13}, {34, 14}}}, {3, {{30, 10}, {32, 12}}}, {7, {{31, 11}}}};
+    struct Ld {
+        int target;
+        std::string name;
+        int prl;
+        std::vector<int> spans;
+    };
+    const std::vector<Ld> lds = {
+        {0, "ABCDEFGHIJKLMNOP", 1, {3, 5}}, {1, "mirror", 1, {7}}, {2, "stripe", 0, {3}}};
+    const std::size_t ldStart = 32 + arraySize * arrays.size();
+    const std::size_t spareStart = ldStart + 256 * lds.size();
+    std::vector<std::uint8_t> bytes(spareStart + 40 * 2, 0);
+    put(bytes, 0, bytes.size(), 4);
+    put(bytes, 4, arrays.size(), 2);
+    put(bytes, 6, arraySize, 2);
+    put(bytes, 8, lds.size(), 2);
+    put(bytes, 12, 2, 2);
+    for (std::size_t a = 0; a < arrays.size(); ++a) {
+        const std::size_t at = 32 + arraySize * a;
+        put(bytes, at, 1000000, 8);
+        put(bytes, at + 8, arrays[a].members.size(), extended ? 2 : 1);
+        put(bytes, at + (extended ? 12 : 10), static_cast<std::uint64_t>(arrays[a].ref), 2);
+        for (std::size_t k = 0; k < arrays[a].members.size(); ++k) {
+            const std::size_t entry = at + 32 + (extended ? 16 : 8) * k;
+            put(bytes, entry, static_cast<std::uint64_t>(arrays[a].members[k].first), 2);
+            put(bytes, entry + (extended ? 8 : 7), static_cast<std::uint64_t>(arrays[a].members[k].second),
+                extended ? 2 : 1);
+        }
+    }
+    for (std::size_t i = 0; i < lds.size(); ++i) {
+        const std::size_t at = ldStart + 256 * i;
+        bytes[at] = static_cast<std::uint8_t>(lds[i].target);
+        std::memcpy(&bytes[at + 4], lds[i].name.data(), lds[i].name.size());
+        bytes[at + 32] = static_cast<std::uint8_t>(lds[i].prl);
+        bytes[at + 36] = 2;
+        bytes[at + 37] = static_cast<std::uint8_t>(lds[i].spans.size());
+        bytes[at + 38] = 3;
+        for (std::size_t sp = 0; sp < lds[i].spans.size(); ++sp) {
+            put(bytes, at + 64 + 24 * sp + 8, 500000, 8);
+            put(bytes, at + 64 + 24 * sp + 16, static_cast<std::uint64_t>(lds[i].spans[sp]), 2);
+        }
+    }
+    put(bytes, spareStart, 35, 2);
+    bytes[spareStart + 4] = 1;   // dedicated
+    bytes[spareStart + 7] = 200; // more than its 16 slots
+    put(bytes, spareStart + 8, 5, 2);
+    put(bytes, spareStart + 40, 36, 2); // global
+    bytes[spareStart + 40 + 7] = 1;
+    put(bytes, spareStart + 40 + 8, 3, 2);
+    return bytes;
+}
+
+TEST_F(LegacyForeignConfig, DocumentShowsTheGroupsWithAForeignDriveInBothArrayForms)
+{
+    for (bool extended : {false, true}) {
+        g_controller = Controller();
+        g_controller.count = 1;
+        g_controller.afterImport = legacyDocumentRecord(extended);
+        const std::string form = extended ? "544" : "288";
+        ASSERT_EQ(200, request(http::RestApi::GET, legacy("foreignconfiguration"))) << form;
+        EXPECT_EQ(std::vector<std::string>({"value", "uri"}), names(m_body)) << form;
+        EXPECT_EQ(0, g_controller.liveRecords) << form;
+        const json::Array& groups = m_body["value"];
+        // Group 0 (key 3) is shown; group 1 (key 7) holds no foreign drive.
+        ASSERT_EQ(1u, groups.Size()) << form;
+        const json::Object& group = groups[0];
+        EXPECT_EQ(std::vector<std::string>(
+                      {"name", "raidLevel", "encryptionType", "logicalDriveInfo", "storage", "span"}),
+                  names(group))
+            << form;
+        EXPECT_EQ(0, static_cast<const json::Number&>(group["name"]).Value()) << form;
+        EXPECT_EQ("0", static_cast<const json::String&>(group["raidLevel"]).Value()) << form;
+        const json::Array& drives = group["logicalDriveInfo"];
+        ASSERT_EQ(2u, drives.Size()) << form;
+        EXPECT_EQ("ABCDEFGHIJKLMNOP", static_cast<const json::String&>(drives[0]["name"]).Value()) << form;
+        EXPECT_EQ("stripe", static_cast<const json::String&>(drives[1]["name"]).Value()) << form;
+        const json::Array& spans = group["span"];
+        ASSERT_EQ(2u, spans.Size()) << form;
+        struct Expected {
+            int ref;
+            std::vector<std::string> uris;
+            std::vector<std::string> slots;
+            std::vector<bool> dedicated;
+        };
+        const std::vector<Expected> expected = {
+            {3,
+             {"/api//controller/0/physicalDisk/30", "/api//controller/0/physicalDisk/32"},
+             {"10", "12"},
+             {false, false}},
+            {5,
+             {"/api//controller/0/physicalDisk/33", "/api//controller/0/physicalDisk/34",
+              "/api//controller/0/physicalDisk/35"},
+             {"13", "14", "5"},
+             {false, false, true}}};
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            const json::Object& span = spans[k];
+            EXPECT_EQ(expected[k].ref, static_cast<const json::Number&>(span["arrayRef"]).Value()) << form;
+            std::vector<std::string> uris, slots;
+            std::vector<bool> dedicated;
+            for (const json::UnknownElement& entry :
+                 static_cast<const json::Array&>(span["participatingDrives"])) {
+                const json::Object& drive = entry;
+                uris.push_back(static_cast<const json::String&>(drive["uri"]).Value());
+                slots.push_back(std::to_string(
+                    static_cast<int>(static_cast<const json::Number&>(drive["slotNumber"]).Value())));
+                dedicated.push_back(static_cast<const json::Boolean&>(drive["dedicatedSpare"]).Value());
+            }
+            EXPECT_EQ(expected[k].uris, uris) << form << " span " << k;
+            EXPECT_EQ(expected[k].slots, slots) << form << " span " << k;
+            EXPECT_EQ(expected[k].dedicated, dedicated) << form << " span " << k;
+        }
+        const json::Object& spare = static_cast<const json::Array&>(spans[1]["participatingDrives"])[2];
+        EXPECT_EQ("35", static_cast<const json::String&>(spare["deviceId"]).Value()) << form;
+    }
+}
+
+TEST_F(LegacyForeignConfig, DocumentOfAControllerWithoutForeignConfigurationReadsNothing)
+{
+    EXPECT_EQ(200, request(http::RestApi::GET, legacy("foreignconfiguration")));
+    EXPECT_EQ(std::vector<std::string>({"value", "uri"}), names(m_body));
+    EXPECT_TRUE(static_cast<const json::Array&>(m_body["value"]).Empty());
+    EXPECT_TRUE(g_controller.afterImportReads.empty());
+}
+
 TEST_F(LegacyForeignConfig, TheMainTemplatesAreNotReachedWithoutTheirLeadingSlash)
 {
     EXPECT_NE(200, request(http::RestApi::GET, "servers/0/controllers/0/foreignconfiguration"));
