@@ -30,6 +30,7 @@
 #include "plugins/firmware/FirmwarePluginProxy.h"
 #include "plugins/flash/FlashUtilsPluginProxy.h"
 #include "plugins/framework/PluginRegistration.h"
+#include "plugins/foreignconfig/ForeignConfigPluginProxy.h"
 #include "plugins/health/HealthStatusPluginNewProxy.h"
 #include "plugins/logicaldrive/LogicalDrivePluginProxy.h"
 #include "plugins/logicaldrive/LogicalDrivesPluginProxy.h"
@@ -69,6 +70,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<AlarmPluginProxy> alarm;
     static PluginRegistration<BatteryPluginProxy> battery;
     static PluginRegistration<DriveGroupHelperProxy> driveGroupHelper;
+    static PluginRegistration<ForeignConfigPluginProxy> foreignConfig;
     static PluginRegistration<HealthStatusPluginNewProxy> healthStatus;
     static PluginRegistration<ServerInternalPluginProxy> serverInternal;
     static PluginRegistration<ServerPluginProxy> server;

@@ -67,6 +67,9 @@ public:
     // Marks every cached answer of an opcode of a controller stale (after a
     // write that changed it). 0, or the status of the controller check.
     int markOpcodeDirty(uint16_t index, uint32_t opcode, int serverKey, const char* token);
+    // The same, and every one of those answers counts one update more, as
+    // the controller's event of that change would count it.
+    int markOpcodeChanged(uint16_t index, uint32_t opcode, int serverKey, const char* token);
 
     // Event clients.
     int registerForEventCallBack(ClientEventCallback callback, int serverKey);

@@ -296,6 +296,22 @@ int Repository::markVolatileDataDirty(uint16_t index, int serverKey, const char*
     return status;
 }
 
+int Repository::markOpcodeChanged(uint16_t index, uint32_t opcode, int serverKey, const char* token)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "markOpcodeChanged");
+    return withControllerCache(index, serverKey, token, __func__, STATUS_SUCCESS,
+                               [&](ControllerCache& cache) {
+                                   if (CacheNodeList* nodes = cache.list(opcode)) {
+                                       for (CacheNode& node : *nodes) {
+                                           node.dirty = true;
+                                           node.updateCounter += 1;
+                                       }
+                                   }
+                                   cacheChanged();
+                                   return static_cast<int>(STATUS_SUCCESS);
+                               });
+}
+
 int Repository::markOpcodeDirty(uint16_t index, uint32_t opcode, int serverKey, const char* token)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "markOpcodeDirty");

@@ -352,6 +352,12 @@ Reply::Status Reply::elementNotFound(Status httpStatus, const std::string& eleme
                    std::string(ELEMENT_NOT_FOUND_TEXT) + ELEMENT_DETAILS + element);
 }
 
+Reply::Status Reply::elementMissing(Status httpStatus, const std::string& element)
+{
+    return failure(httpStatus, 69635, std::string("Requested element is missing from the stack.") +
+                                          ELEMENT_DETAILS + element);
+}
+
 Reply::Status Reply::serverNotFound()
 {
     return failure(http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, ELEMENT_NOT_FOUND_CODE,

@@ -123,6 +123,8 @@ public:
     // --- Failures of the controller's elements and their operations ---
     // {69634, "Requested element not found in the stack. Element Details : " + element}.
     Status elementNotFound(Status httpStatus, const std::string& element);
+    // {69635, "Requested element is missing from the stack. Element Details : " + element}.
+    Status elementMissing(Status httpStatus, const std::string& element);
     // {69634, the status description of 69634 for `requestUri`}: the element
     // the path names is not among the controller's.
     Status elementNotFoundAt(Status httpStatus, const std::string& requestUri);

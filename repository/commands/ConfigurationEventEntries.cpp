@@ -4,6 +4,7 @@
 #include "repository/commands/Entries.h"
 #include "repository/commands/EntrySupport.h"
 #include "repository/commands/ListReads.h"
+#include "repository/commands/Validators.h"
 
 #include "repository/RepositoryStatus.h"
 #include "utils/Logger.h"
@@ -57,7 +58,7 @@ const EntrySpec kImportForeignConfiguration{"importForeignConfiguration",
                                             kConfigurationReads};
 const EntrySpec kClearForeignConfiguration = sent(
     "clearForeignConfiguration", Check::Controller, dcmd::kCfgForeignClear, kNoData, Path::PassthroughSend,
-    legacy::kCfgForeignClear, {dcmd::kCfgForeignPreview, dcmd::kCfgRead, dcmd::kPdGetInfo, 0});
+    legacy::kCfgForeignClear, {dcmd::kCfgForeignPreview, dcmd::kCfgRead, dcmd::kPdGetInfo, dcmd::kCfgAllowedOptions});
 const EntrySpec kPerformReconstruction =
     sent("performReconstruction", Check::Controller, dcmd::kLdReconstruct, kTo, Path::PassthroughSend,
          kNoLibraryForm, {dcmd::kLdGetInfo, dcmd::kLdGetProgress, dcmd::kCfgRead, 0},
@@ -193,11 +194,30 @@ int scanForeignConfig(uint32_t ctrlIndex, void* scan, const char* serverId, cons
                     token);
 }
 
+// An import or a clear changes the configuration and its after-import views
+// at once; the controller's events say so later. Their update counters move
+// now, so that a read right after the command (the array scan) sees the change.
+namespace {
+
+int countConfigurationChange(int status, uint32_t ctrlIndex, const char* serverId, const char* token)
+{
+    if (status == 0) {
+        const int serverKey = serverKeyOf(serverId);
+        markCachedReadChanged(ctrlIndex, serverKey, token, dcmd::kCfgRead);
+        markCachedReadChanged(ctrlIndex, serverKey, token, dcmd::kCfgForeignPreview);
+    }
+    return status;
+}
+
+} // namespace
+
 int importForeignConfiguration(uint32_t ctrlIndex, uint8_t configIndex, const char* serverId,
                                const char* token)
 {
-    return runEntry(kImportForeignConfiguration, ctrlIndex, nullptr, 0,
-                    Arguments().mbox8(0, configIndex).param8(0, configIndex), serverId, token);
+    return countConfigurationChange(runEntry(kImportForeignConfiguration, ctrlIndex, nullptr, 0,
+                                             Arguments().mbox8(0, configIndex).param8(0, configIndex),
+                                             serverId, token),
+                                    ctrlIndex, serverId, token);
 }
 
 // The index stays in mailbox byte 0 (its cache key); the spanning value rides
@@ -219,8 +239,10 @@ int freeConfigAfterImport(void* configData)
 int clearForeignConfiguration(uint32_t ctrlIndex, uint8_t configIndex, const char* serverId,
                               const char* token)
 {
-    return runEntry(kClearForeignConfiguration, ctrlIndex, nullptr, 0,
-                    Arguments().mbox8(0, configIndex).param8(0, configIndex), serverId, token);
+    return countConfigurationChange(runEntry(kClearForeignConfiguration, ctrlIndex, nullptr, 0,
+                                             Arguments().mbox8(0, configIndex).param8(0, configIndex),
+                                             serverId, token),
+                                    ctrlIndex, serverId, token);
 }
 
 int performReconstruction(uint32_t ctrlIndex, const void* reconRecord, uint8_t value, const char* serverId,

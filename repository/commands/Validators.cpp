@@ -158,4 +158,9 @@ void markCachedReadStale(uint32_t index, int serverKey, const char* token, uint3
     Repository::instance().markOpcodeDirty(static_cast<uint16_t>(index), opcode, serverKey, token);
 }
 
+void markCachedReadChanged(uint32_t index, int serverKey, const char* token, uint32_t opcode)
+{
+    Repository::instance().markOpcodeChanged(static_cast<uint16_t>(index), opcode, serverKey, token);
+}
+
 } // namespace repository::commands

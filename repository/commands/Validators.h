@@ -19,5 +19,7 @@ int validateLDTargetId(uint32_t index, uint16_t targetId, const char* serverId, 
 int serverKeyOf(const char* serverId);
 // Marks the cached answers of one opcode of a controller stale.
 void markCachedReadStale(uint32_t index, int serverKey, const char* token, uint32_t opcode);
+// The same, raising the update counter of each of those answers.
+void markCachedReadChanged(uint32_t index, int serverKey, const char* token, uint32_t opcode);
 
 } // namespace repository::commands

@@ -105,6 +105,11 @@ std::vector<Route> registeredRoutes(const std::string& pluginFolder)
             std::getline(fields, route.plugin)) {
             route.sessionNeeded = session == "1";
             route.handlerWritten = written == "1";
+            // A template without a leading "/" is reached only under a URI
+            // prefix that ends with "/", never under the default one.
+            if (route.uriTemplate.empty() || route.uriTemplate[0] != '/') {
+                continue;
+            }
             routes.push_back(route);
         }
     }

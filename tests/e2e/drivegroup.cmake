@@ -20,3 +20,9 @@ orvik_e2e_test(DriveGroupMemberListsE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/D
 orvik_test_paths(DriveGroupMemberListsE2ETests ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
   ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)
 add_dependencies(DriveGroupMemberListsE2ETests DrovexSimCtl)
+# The foreign configurations of a controller (scan, import, clear) behind
+# nginx, over the controller simulator.
+orvik_e2e_test(ForeignConfigE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/ForeignConfigE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(ForeignConfigE2ETests ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
+  ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)
+add_dependencies(ForeignConfigE2ETests DrovexSimCtl)

@@ -308,8 +308,13 @@ std::uint16_t previewImport(Context& ctx, const Request& req)
 
 std::uint16_t importForeign(Context& ctx, const Request& req)
 {
-    if (foreignDrives(ctx.ctrl).empty() || !validForeignIndex(req)) {
+    if (!validForeignIndex(req)) {
         return kStatusNotFound;
+    }
+    if (foreignDrives(ctx.ctrl).empty()) {
+        // All of nothing (0xFF) has nothing to import; one index is not there.
+        std::uint8_t index = req.dcmd() ? req.mbox[0] : req.params[0];
+        return index == 0xFF ? kStatusNoForeignToImport : kStatusNotFound;
     }
     DriveGroup g;
     VirtualDrive v;

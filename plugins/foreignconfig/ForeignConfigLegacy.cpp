@@ -1,0 +1,194 @@
+// The older foreign-configuration resources (paths without a leading "/"):
+// the count of foreign configurations, the read of the configuration after
+// import and the foreign spare drives of that configuration.
+#include "plugins/foreignconfig/DocumentReads.h"
+#include "plugins/foreignconfig/ForeignConfigPlugin.h"
+
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/ConfigDataView.h"
+#include "plugins/support/DocumentValues.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/WholeRecords.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace plugins {
+
+using HTTP = http::HTTPCommand;
+using namespace foreignconfig;
+
+namespace {
+
+constexpr std::uint8_t ALL_CONFIGURATIONS = 255;
+constexpr std::uint32_t MAX_PER_INDEX = 255; // index 255 means all
+
+// A member of a drive document copied as it is; null when it lacks it.
+json::UnknownElement copied(const json::Object& document, const char* name)
+{
+    return support::memberOrNull(document, name);
+}
+
+} // namespace
+
+int ForeignConfigPlugin::scanCount(const Frame& frame, std::uint32_t& count)
+{
+    std::vector<std::uint8_t> scan(drovex::foreignscan::kSize, 0);
+    const int status = frame.table->scanForeignConfig(frame.controllerId, scan.data(), frame.serverId.c_str(),
+                                                      frame.sessionId.c_str());
+    count = status == 0
+                ? static_cast<std::uint32_t>(
+                      drovex::ConstRecord(scan.data(), scan.size()).get(drovex::foreignscan::kConfigCount))
+                : 0;
+    return status;
+}
+
+std::uint16_t ForeignConfigPlugin::getResourceJson(json::Object& document, std::uint16_t,
+                                                   const std::string& path) const
+{
+    const Status status = support::getChild(*this, path, json::Object(), document);
+    return static_cast<std::uint16_t>(status);
+}
+
+ForeignConfigPlugin::Status ForeignConfigPlugin::foreignConfigCount(const ParameterMap& params,
+                                                                    const json::Object&,
+                                                                    json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::foreignConfigCount");
+    support::Reply reply(response);
+    Frame f;
+    if (!openFrame(params, reply, f)) {
+        return reply.status();
+    }
+    // N1.
+    std::uint32_t count = 0;
+    const int status = scanCount(f, count);
+    if (status != 0) {
+        return commandFailure(reply, f, status);
+    }
+    // N2.
+    const Status answer = reply.success();
+    if (count > 0) {
+        response["count"] = json::Number(count);
+    }
+    return answer;
+}
+
+ForeignConfigPlugin::Status ForeignConfigPlugin::readConfigAfterImport(const ParameterMap& params,
+                                                                       const json::Object&,
+                                                                       json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::readConfigAfterImport");
+    support::Reply reply(response);
+    Frame f;
+    if (!openFrame(params, reply, f)) {
+        return reply.status();
+    }
+    const _COMMAND_HELPER_INFO& table = *f.table;
+    // R1.
+    std::string generation;
+    const int nameStatus =
+        support::readGenerationName(table, f.controllerId, f.serverId, f.sessionId, generation);
+    if (nameStatus != 0) {
+        return commandFailure(reply, f, nameStatus);
+    }
+    auto read = [&](std::uint8_t index) {
+        support::RepositoryBlock record(table.freeConfigAfterImport);
+        return table.readConfigAfterImport(f.controllerId, index, record.out(), f.serverId.c_str(),
+                                           f.sessionId.c_str());
+    };
+    if (generation == "BK") {
+        // R2.
+        const int status = read(ALL_CONFIGURATIONS);
+        if (status != 0) {
+            return commandFailure(reply, f, status);
+        }
+    } else {
+        // R3. One read per configuration, each record released before the next.
+        std::uint32_t count = 0;
+        const int scanStatus = scanCount(f, count);
+        if (scanStatus != 0) {
+            return commandFailure(reply, f, scanStatus);
+        }
+        for (std::uint32_t i = 0; i < std::min(count, MAX_PER_INDEX); ++i) {
+            const int status = read(static_cast<std::uint8_t>(i));
+            if (status != 0) {
+                return commandFailure(reply, f, status);
+            }
+        }
+    }
+    // R4. The answer carries nothing.
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+ForeignConfigPlugin::Status ForeignConfigPlugin::foreignSpareDisks(const ParameterMap& params,
+                                                                   const json::Object&,
+                                                                   json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::foreignSpareDisks");
+    support::Reply reply(response);
+    Frame f;
+    if (!openFrame(params, reply, f)) {
+        return reply.status();
+    }
+    const _COMMAND_HELPER_INFO& table = *f.table;
+    // S1.
+    std::uint32_t count = 0;
+    const int scanStatus = scanCount(f, count);
+    if (scanStatus != 0) {
+        return commandFailure(reply, f, scanStatus);
+    }
+    // S2.
+    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    support::RepositoryBlock record(table.freeConfigAfterImport);
+    const int status = table.readConfigAfterImport(f.controllerId, ALL_CONFIGURATIONS, record.out(),
+                                                   f.serverId.c_str(), f.sessionId.c_str());
+    if (status != 0) {
+        return commandFailure(reply, f, status);
+    }
+    // S3.-S4. The spare entries that lie within the record's own size.
+    const support::ConfigDataView config = record.configuration();
+    json::Array disks;
+    for (std::size_t k = 0; k < config.spareCount(); ++k) {
+        const support::SpareRecordView spare = config.spare(k);
+        const std::string path =
+            "/controller/" + f.controllerText + "/physicalDisk/" + std::to_string(spare.deviceId());
+        json::Object drive;
+        if (getResourceJson(drive, spare.deviceId(), path) != HTTP::HTTP_SUCCESS_OK) {
+            continue;
+        }
+        const auto isForeign =
+            static_cast<long long>(std::trunc(numberOf(objectOf(drive, "state"), "isForeign")));
+        if ((isForeign & 0xFF) != 1) {
+            continue;
+        }
+        double size = 0;
+        std::string unit;
+        utils::Conversion::convertSizeInBlocksToSuitableUnits(
+            static_cast<std::uint64_t>(numberOf(drive, "raw")), size, unit);
+        json::Object element;
+        element["state"] = copied(drive, "state");
+        element["enclosure"] = copied(drive, "enclosure");
+        element["dedicatedSpare"] = json::Boolean(spare.dedicated());
+        element["slotNumber"] = copied(drive, "slotNumber");
+        element["size"] = json::Number(size);
+        element["unit"] = json::String(unit);
+        element["uri"] = json::String(prefix + path);
+        disks.Insert(element);
+    }
+    // S5.-S6.
+    record.reset();
+    response["isImportable"] = json::Boolean(true);
+    response["physicalDisks"] = disks;
+    return reply.success();
+}
+
+} // namespace plugins

@@ -1,0 +1,70 @@
+// The foreign-configuration plugin: its REST table and the frame its
+// handlers share.
+#include "plugins/foreignconfig/ForeignConfigPlugin.h"
+
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+
+#include "utils/Logger.h"
+
+namespace plugins {
+
+using HTTP = http::HTTPCommand;
+
+ForeignConfigPlugin::ForeignConfigPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
+    : BasePlugin(command, proxy)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::ForeignConfigPlugin");
+    bindRoutes(this, routes());
+}
+
+ForeignConfigPlugin::~ForeignConfigPlugin()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::~ForeignConfigPlugin");
+}
+
+const RouteTable<ForeignConfigPlugin>& ForeignConfigPlugin::routes()
+{
+    using P = ForeignConfigPlugin;
+    using http::RestApi;
+    static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
+    static const std::string legacy = "servers/{server_id}/controller/{controller_id}";
+    static const RouteTable<P> table = {
+        {RestApi::GET, c + "/foreignconfiguration", true, &P::scanForeignConfiguration},
+        {RestApi::GET, legacy + "/foreignconfiguration", true, &P::getForeignConfiguration},
+        {RestApi::DELETE, c + "/foreignconfiguration", true, &P::clearForeignConfiguration},
+        {RestApi::POST, c + "/foreignconfiguration", true, &P::importForeignConfiguration},
+        {RestApi::GET, legacy + "/foreignconfigcount", true, &P::foreignConfigCount},
+        {RestApi::GET, legacy + "/readconfigafterimport", true, &P::readConfigAfterImport},
+        {RestApi::GET, legacy + "/foreignsparedisks", true, &P::foreignSpareDisks},
+    };
+    return table;
+}
+
+bool ForeignConfigPlugin::openFrame(const ParameterMap& params, support::Reply& reply, Frame& frame) const
+{
+    frame.requestUri = getHTTPCommand()->getRequestURI();
+    frame.sessionId = support::sessionIdText(*getHTTPCommand());
+    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, frame.serverId) ||
+        !support::readControllerId(params, reply, frame.controllerId)) {
+        return false;
+    }
+    frame.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    frame.table = support::commandTable();
+    if (frame.table == nullptr) {
+        reply.repositoryNotInitialized();
+        return false;
+    }
+    return true;
+}
+
+ForeignConfigPlugin::Status ForeignConfigPlugin::commandFailure(support::Reply& reply, const Frame& frame,
+                                                                int status)
+{
+    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+    return support::answerCommandFailure(reply, *frame.table, status, frame.requestUri,
+                                         HTTP::HTTP_SERVER_ERROR_INTERNAL);
+}
+
+} // namespace plugins
