@@ -385,6 +385,11 @@ Reply::Status Reply::invalidUriParameter(Status httpStatus)
     return failure(httpStatus, INVALID_URI_PARAMETER_CODE, INVALID_URI_PARAMETER_TEXT);
 }
 
+Reply::Status Reply::invalidQueryParameter()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 5003, "Invalid Query Parameter");
+}
+
 Reply::Status Reply::energyPackNotPresent()
 {
     return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ENERGY_PACK_NOT_PRESENT_CODE,

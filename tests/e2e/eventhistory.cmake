@@ -1,0 +1,10 @@
+# The event history read from the controllers' own event logs
+# (tests/e2e/fixtures/event-history-hardware.json): paging, one event and
+# clearing, with the Monitor library in the plugins folder.
+orvik_e2e_test(EventHistoryE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/EventHistoryE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(EventHistoryE2ETests
+  ORVIK_E2E_MONITOR_PLUGIN $<TARGET_FILE:Monitor>
+  ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json
+  ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
+  ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)
+add_dependencies(EventHistoryE2ETests Monitor DrovexSimCtl)
