@@ -434,6 +434,11 @@ Reply::Status Reply::invalidAlertConfiguration(Status httpStatus)
     return failure(httpStatus, 9099, "Invalid Alert Configuration received from Client");
 }
 
+Reply::Status Reply::testEmailFailed()
+{
+    return failure(HTTP::HTTP_SUCCESS_OK, 9100, "Test Email Failed");
+}
+
 Reply::Status Reply::childFailure(Status childStatus)
 {
     m_response = json::Object();

@@ -178,6 +178,8 @@ public:
     Status eventHistoryNotGenerated();
     // {9099, "Invalid Alert Configuration received from Client"}.
     Status invalidAlertConfiguration(Status httpStatus);
+    // 200 {9100, "Test Email Failed"}: the test e-mail did not go out.
+    Status testEmailFailed();
 
     // --- Failures of the login resources ---
     // 400 {1, "Malformed json - authentication type not specified"}.
