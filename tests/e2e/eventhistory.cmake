@@ -20,3 +20,8 @@ orvik_test_paths(AlertTestEmailE2ETests
   ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json
   ORVIK_SMTP_TEST_SERVER ${CMAKE_SOURCE_DIR}/tests/plugins/eventmonitoring/smtp/smtp_test_server.py)
 add_dependencies(AlertTestEmailE2ETests Monitor)
+
+# The cache initialisation library over the traced simulator.
+orvik_e2e_test(CacheFillE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/CacheFillE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(CacheFillE2ETests ORVIK_E2E_KINDLEX_PLUGIN $<TARGET_FILE:Kindlex>)
+add_dependencies(CacheFillE2ETests Kindlex)
