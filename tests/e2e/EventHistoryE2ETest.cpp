@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <vector>
 
@@ -260,6 +262,20 @@ TEST_F(EventHistoryE2E, DownloadedLogServedOnlyToALoggedInSession)
          {std::vector<std::string>{}, {"Cookie: SESSIONID=00000000-0000-0000-0000-000000000000"}}) {
         EXPECT_NE(200, fetch(location, other).status);
     }
+}
+
+TEST_F(EventHistoryE2E, UnwritableDownloadFolderAnswersFailureWithoutLocation)
+{
+    // A plain file where the download folder belongs: nothing can be written.
+    const std::string folder = s_server->home() + "/server/html/logs";
+    ASSERT_EQ(0, std::rename(folder.c_str(), (folder + ".kept").c_str()));
+    std::ofstream(folder) << "not a folder";
+    const HttpResponse answer = full("GET", "/servers/0/controllers/0/downloadevtlogs");
+    std::remove(folder.c_str());
+    ASSERT_EQ(0, std::rename((folder + ".kept").c_str(), folder.c_str()));
+    EXPECT_EQ(500, answer.status) << answer.body;
+    EXPECT_EQ(1, code(answer));
+    EXPECT_EQ("", answer.header("Location"));
 }
 
 TEST_F(EventHistoryE2E, EventReportWrittenForFullAccessOnly)
