@@ -62,6 +62,9 @@ mkdir -p "$report_dir"
 chmod 755 "$home/server" "$home/server/html"
 chmod 2750 "$report_dir"
 chgrp www-data "$report_dir" 2>/dev/null || true
+mkdir -p "$home/server/html/logs"
+chmod 2750 "$home/server/html/logs"
+chgrp www-data "$home/server/html/logs" 2>/dev/null || true
 packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_port" "$uri_prefix" "$report_dir" \
   "$home/server/upload_tmp" >"$home/conf/nginx.conf"
 chmod 755 "$home" "$home/run" "$run_dir"

@@ -5,6 +5,8 @@
 
 #include "json/Object.h"
 
+#include "hubrex_export.h"
+
 #include <string>
 
 namespace plugins {
@@ -12,8 +14,8 @@ namespace ctrlops {
 
 // {"self", "upon" (of type `uponType`), "properties": {"type": "REPORT",
 // "subType", "action", "isAllowed", "isRebootRequired", "isProgressAvailable", "state"}}
-json::Object reportDescriptor(const std::string& requestUri, const std::string& uponUri,
-                              const std::string& uponType);
+HUBREX_EXPORT json::Object reportDescriptor(const std::string& requestUri, const std::string& uponUri,
+                                            const std::string& uponType);
 
 } // namespace ctrlops
 } // namespace plugins

@@ -50,7 +50,8 @@ private:
                                         json::Object& response);
     Status getDriveGroupVirtualDrives(const ParameterMap& params, const json::Object& request,
                                       json::Object& response);
-    Status getDriveGroupSpares(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getDriveGroupSpares(const ParameterMap& params, const json::Object& request,
+                               json::Object& response);
     // DriveGroupConfigurationService.cpp.
     Status getDGConfigurationService(const ParameterMap& params, const json::Object& request,
                                      json::Object& response);

@@ -9,8 +9,8 @@
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
 
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/DocumentValues.h"
 #include "plugins/support/ConfigDataView.h"
+#include "plugins/support/DocumentValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"

@@ -354,8 +354,8 @@ Reply::Status Reply::elementNotFound(Status httpStatus, const std::string& eleme
 
 Reply::Status Reply::elementMissing(Status httpStatus, const std::string& element)
 {
-    return failure(httpStatus, 69635, std::string("Requested element is missing from the stack.") +
-                                          ELEMENT_DETAILS + element);
+    return failure(httpStatus, 69635,
+                   std::string("Requested element is missing from the stack.") + ELEMENT_DETAILS + element);
 }
 
 Reply::Status Reply::serverNotFound()
@@ -421,6 +421,11 @@ Reply::Status Reply::noRoomForLogicalDrives()
                    "Error. Maximum number array is already configured");
 }
 
+Reply::Status Reply::invalidQueryParameter()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 5003, "Invalid Query Parameter");
+}
+
 Reply::Status Reply::energyPackNotPresent()
 {
     return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ENERGY_PACK_NOT_PRESENT_CODE,
@@ -463,6 +468,11 @@ Reply::Status Reply::eventHistoryNotGenerated()
 Reply::Status Reply::invalidAlertConfiguration(Status httpStatus)
 {
     return failure(httpStatus, 9099, "Invalid Alert Configuration received from Client");
+}
+
+Reply::Status Reply::testEmailFailed()
+{
+    return failure(HTTP::HTTP_SUCCESS_OK, 9100, "Test Email Failed");
 }
 
 Reply::Status Reply::childFailure(Status childStatus)

@@ -150,6 +150,9 @@ public:
     // {5002, "Invalid URI Parameter"}: a request that names nothing to change,
     // a value out of range or a file that is no firmware image.
     Status invalidUriParameter(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    // 404 {5003, "Invalid Query Parameter"}: a paging query value that is
+    // no decimal number of the signed 32-bit range.
+    Status invalidQueryParameter();
     // 400 {69639, "Element does not contain the expected parameters, so the
     // requested operation cannot be performed"}: an action the resource does not know.
     Status missingExpectedParameters();
@@ -188,6 +191,8 @@ public:
     Status eventHistoryNotGenerated();
     // {9099, "Invalid Alert Configuration received from Client"}.
     Status invalidAlertConfiguration(Status httpStatus);
+    // 200 {9100, "Test Email Failed"}: the test e-mail did not go out.
+    Status testEmailFailed();
 
     // --- Failures of the login resources ---
     // 400 {1, "Malformed json - authentication type not specified"}.

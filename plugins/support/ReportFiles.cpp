@@ -29,11 +29,14 @@ namespace support {
 namespace fs = boost::filesystem;
 
 const char* const REPORT_WEB_PATH = "/report/";
+const char* const DOWNLOAD_WEB_PATH = "/logs/";
 
 namespace {
 
-const char* const REPORT_SUBFOLDER = "/server/html/report/";
-const char* const DEFAULT_FOLDER = "../server/html/report/";
+const char* const REPORT_SUBFOLDER = "report/";
+const char* const DOWNLOAD_SUBFOLDER = "logs/";
+const char* const HTML_FOLDER = "/server/html/";
+const char* const DEFAULT_HTML_FOLDER = "../server/html/";
 constexpr std::size_t RANDOM_BYTES = 16;
 constexpr mode_t FILE_MODE = 0640;
 constexpr mode_t FOLDER_MODE = 02750;
@@ -97,29 +100,47 @@ bool makeFolder(const std::string& folder)
     return true;
 }
 
-} // namespace
-
-std::string reportFolder()
+// "<home>/server/html/<subfolder>", or "../server/html/<subfolder>" without a home.
+std::string htmlFolder(const std::string& subfolder)
 {
     std::string home;
     if (utils::System::get_instance()->getOrvikHomePath(home) != 0) {
         utils::formatted_log_t(utils::ERROR, "Invalid ORVIK Home Path");
     }
     if (home.empty()) {
-        utils::formatted_log_t(utils::DEBUG, "using defalut location %1%") % DEFAULT_FOLDER;
-        return DEFAULT_FOLDER;
+        utils::formatted_log_t(utils::DEBUG, "using defalut location %1%") %
+            (DEFAULT_HTML_FOLDER + subfolder);
+        return DEFAULT_HTML_FOLDER + subfolder;
     }
     utils::formatted_log_t(utils::DEBUG, "using standared location %1%") % home;
-    return home + REPORT_SUBFOLDER;
+    return home + HTML_FOLDER + subfolder;
+}
+
+} // namespace
+
+std::string reportFolder()
+{
+    return htmlFolder(REPORT_SUBFOLDER);
+}
+
+std::string downloadFolder()
+{
+    return htmlFolder(DOWNLOAD_SUBFOLDER);
+}
+
+bool writeReportIn(const std::string& folder, const json::Object& document, const std::string& stem,
+                   const std::string& extension, WrittenReport& written)
+{
+    std::ostringstream text;
+    json::Writer::Write(document, text);
+    return writeTextReportIn(folder, text.str(), stem, extension, written);
 }
 
 bool writeReport(const json::Object& document, const std::string& stem, const std::string& extension,
                  WrittenReport& written)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::support::writeReport");
-    std::ostringstream text;
-    json::Writer::Write(document, text);
-    return writeTextReport(text.str(), stem, extension, written);
+    return writeReportIn(reportFolder(), document, stem, extension, written);
 }
 
 std::string fileNameStem(const std::string& text, const std::string& fallback)
@@ -136,7 +157,12 @@ std::string fileNameStem(const std::string& text, const std::string& fallback)
 bool writeTextReport(const std::string& content, const std::string& stem, const std::string& extension,
                      WrittenReport& written)
 {
-    const std::string folder = reportFolder();
+    return writeTextReportIn(reportFolder(), content, stem, extension, written);
+}
+
+bool writeTextReportIn(const std::string& folder, const std::string& content, const std::string& stem,
+                       const std::string& extension, WrittenReport& written)
+{
     if (!makeFolder(folder)) {
         return false;
     }

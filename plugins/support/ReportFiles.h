@@ -30,6 +30,9 @@ constexpr std::size_t REPORTS_KEPT = 16;
 constexpr long REPORT_MAX_AGE_SECONDS = 24L * 60 * 60;
 // The web path under which the front web server serves the report folder.
 extern HUBREX_EXPORT const char* const REPORT_WEB_PATH; // "/report/"
+// The web path of the download folder <home>/server/html/logs/, published
+// the same way.
+extern HUBREX_EXPORT const char* const DOWNLOAD_WEB_PATH; // "/logs/"
 
 struct WrittenReport {
     std::string fileName; // the name in the folder, also the last segment of its link
@@ -40,6 +43,9 @@ struct WrittenReport {
 // "<home>/server/html/report/", or "../server/html/report/" without a home.
 HUBREX_EXPORT std::string reportFolder();
 
+// "<home>/server/html/logs/", or "../server/html/logs/" without a home.
+HUBREX_EXPORT std::string downloadFolder();
+
 // Writes the document as a new report "<stem>-<random>.<extension>"; false
 // (with the reason logged) when the folder or the file cannot be written.
 HUBREX_EXPORT bool writeReport(const json::Object& document, const std::string& stem,
@@ -48,6 +54,14 @@ HUBREX_EXPORT bool writeReport(const json::Object& document, const std::string& 
 // The same for a text report.
 HUBREX_EXPORT bool writeTextReport(const std::string& content, const std::string& stem,
                                    const std::string& extension, WrittenReport& written);
+
+// The same into another published folder (downloadFolder()).
+HUBREX_EXPORT bool writeReportIn(const std::string& folder, const json::Object& document,
+                                 const std::string& stem, const std::string& extension,
+                                 WrittenReport& written);
+HUBREX_EXPORT bool writeTextReportIn(const std::string& folder, const std::string& content,
+                                     const std::string& stem, const std::string& extension,
+                                     WrittenReport& written);
 
 // A text as a file-name stem: its letters and digits only; `fallback` when none.
 HUBREX_EXPORT std::string fileNameStem(const std::string& text, const std::string& fallback);

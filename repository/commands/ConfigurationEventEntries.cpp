@@ -56,9 +56,10 @@ const EntrySpec kImportForeignConfiguration{"importForeignConfiguration",
                                             Path::LibraryRead,
                                             nullptr,
                                             kConfigurationReads};
-const EntrySpec kClearForeignConfiguration = sent(
-    "clearForeignConfiguration", Check::Controller, dcmd::kCfgForeignClear, kNoData, Path::PassthroughSend,
-    legacy::kCfgForeignClear, {dcmd::kCfgForeignPreview, dcmd::kCfgRead, dcmd::kPdGetInfo, dcmd::kCfgAllowedOptions});
+const EntrySpec kClearForeignConfiguration =
+    sent("clearForeignConfiguration", Check::Controller, dcmd::kCfgForeignClear, kNoData,
+         Path::PassthroughSend, legacy::kCfgForeignClear,
+         {dcmd::kCfgForeignPreview, dcmd::kCfgRead, dcmd::kPdGetInfo, dcmd::kCfgAllowedOptions});
 const EntrySpec kPerformReconstruction =
     sent("performReconstruction", Check::Controller, dcmd::kLdReconstruct, kTo, Path::PassthroughSend,
          kNoLibraryForm, {dcmd::kLdGetInfo, dcmd::kLdGetProgress, dcmd::kCfgRead, 0},

@@ -147,8 +147,9 @@ TEST_F(MonitorE2E, ControllerWithoutEventsFileAndUnknownController)
     EXPECT_EQ(200, none.status) << none.body;
     EXPECT_EQ(9098, code(none));
     EXPECT_EQ(400, as(s_adminCookie, "GET", "/servers/0/controllers/77/eventhistory").status);
-    EXPECT_EQ(404, as(s_adminCookie, "DELETE", "/servers/0/controllers/0/eventhistory").status)
-        << "not part of this library yet";
+    // With the events file as the history, clearing empties it.
+    const HttpResponse cleared = as(s_adminCookie, "DELETE", "/servers/0/controllers/0/eventhistory");
+    EXPECT_EQ(200, cleared.status) << cleared.body;
 }
 
 TEST_F(MonitorE2E, ConfigurationUpdatedReadAndRolledBack)
@@ -268,9 +269,9 @@ TEST(MonitorLibraryE2E, LoadsServesAndStopsCleanly)
     ASSERT_EQ(200, answer.status) << answer.body;
     EXPECT_EQ("FATAL", textOf(parse(answer)["severity"]));
     // At the default monitor_log_level 1 a "BK" controller's history is the
-    // controller's own, whose reader is not part of the library yet.
+    // controller's own event log.
     const HttpResponse history = server.get("/servers/0/controllers/0/eventhistory");
-    EXPECT_EQ(404, history.status) << history.body;
+    EXPECT_EQ(200, history.status) << history.body;
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 

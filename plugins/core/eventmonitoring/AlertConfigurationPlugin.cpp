@@ -104,9 +104,9 @@ const RouteTable<AlertConfigurationPlugin>& AlertConfigurationPlugin::routes()
          &P::getAlertConfigurationByEventId},
         {RestApi::PUT, configuration, true, &P::updateAlertConfiguration},
         {RestApi::POST, "/rollback", true, &P::rollbackAlertConfiguration},
-        {RestApi::GET, configuration + "/operations/test", true, nullptr},
+        {RestApi::GET, configuration + "/operations/test", true, &P::getAllowedOperations},
         {RestApi::GET, "/loadSeverityList", true, &P::loadAlertSeverityFromFileToJson},
-        {RestApi::POST, configuration + "/operations/test", true, nullptr},
+        {RestApi::POST, configuration + "/operations/test", true, &P::executeAllowedOperations},
     };
     return table;
 }

@@ -44,6 +44,16 @@ private:
     Status loadAlertSeverityFromFileToJson(const ParameterMap& params, const json::Object& request,
                                            json::Object& response);
 
+    // The test e-mail operation: its descriptor, and one test e-mail with
+    // the e-mail action of the request body (nothing is stored).
+    Status getAllowedOperations(const ParameterMap& params, const json::Object& request,
+                                json::Object& response);
+    Status executeAllowedOperations(const ParameterMap& params, const json::Object& request,
+                                    json::Object& response);
+    // True when the SMTP server accepted the message.
+    static bool performTestEmail(const std::string& message, const json::Object& action,
+                                 const std::string& serverId);
+
     bool fromMonitorSession() const;
 
     json::Object m_document;

@@ -1,5 +1,9 @@
 #include "plugins/core/eventmonitoring/EventHistoryPaging.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
 namespace plugins {
 namespace eventhistory {
 
@@ -42,6 +46,64 @@ std::string monitorLogLinks(const std::string& requestUri, const std::string& ba
     }
     links += "," + link(pageUri(base, t - m, pageSize), "first");
     links += "," + link(pageUri(base, 0, pageSize), "last");
+    return links;
+}
+
+bool pagingNumber(const std::string& text, std::int32_t& value)
+{
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const long long number = std::stoll(text);
+    if (number > INT32_MAX) {
+        return false;
+    }
+    value = static_cast<std::int32_t>(number);
+    return true;
+}
+
+FirmwareWindow firmwareWindow(std::int64_t offset, std::int64_t limit, std::int64_t pageSize,
+                              std::uint32_t newest, std::uint32_t clear, std::int64_t maxEvents)
+{
+    const std::int64_t n = newest;
+    const std::int64_t c = clear;
+    FirmwareWindow window;
+    window.count = (offset == 0 && limit == 0) ? pageSize : limit;
+    if (offset == 0) {
+        window.start = n - window.count + 1;
+        if (window.start <= c) {
+            window.start = c;
+            window.count = n - c + 1;
+        }
+        return window;
+    }
+    window.start = offset;
+    if (window.start <= c) {
+        window.start = c;
+        window.count -= c - offset;
+    }
+    // No request past the newest event, and no more than one download's worth.
+    window.count = std::min(window.count, n - window.start + 1);
+    window.count = std::min(window.count, maxEvents);
+    return window;
+}
+
+std::string firmwareLinks(const std::string& requestUri, const std::string& base, std::int64_t start,
+                          std::int64_t startAfter, std::uint32_t newest, std::uint32_t clear,
+                          std::int64_t pageSize)
+{
+    const std::int64_t n = newest;
+    const std::int64_t c = clear;
+    const std::size_t size = static_cast<std::size_t>(pageSize);
+    std::string links = link(requestUri, "current");
+    if (n < startAfter + pageSize + 1) {
+        links += "," + link(pageUri(base, start + pageSize, size), "next");
+    }
+    if (start - c > 0) {
+        links += "," + link(pageUri(base, start - pageSize, size), "prev");
+    }
+    links += "," + link(pageUri(base, c, size), "first");
+    links += "," + link(pageUri(base, n - pageSize, size), "last");
     return links;
 }
 

@@ -60,11 +60,11 @@ const RouteTable<EventHistoryPlugin>& EventHistoryPlugin::routes()
     static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<P> table = {
         {RestApi::GET, controller + "/eventhistory", true, &P::getEventHistory},
-        {RestApi::DELETE, controller + "/eventhistory", true, nullptr},
-        {RestApi::GET, controller + "/downloadevtlogs", true, nullptr},
-        {RestApi::GET, controller + "/events/{event_id}", true, nullptr},
-        {RestApi::GET, controller + "/event/operations/REPORT", true, nullptr},
-        {RestApi::POST, controller + "/event/operations/REPORT", true, nullptr},
+        {RestApi::DELETE, controller + "/eventhistory", true, &P::clearEventHistory},
+        {RestApi::GET, controller + "/downloadevtlogs", true, &P::downloadEventLogAstext},
+        {RestApi::GET, controller + "/events/{event_id}", true, &P::getEvent},
+        {RestApi::GET, controller + "/event/operations/REPORT", true, &P::getEventReportInfo},
+        {RestApi::POST, controller + "/event/operations/REPORT", true, &P::postEventReport},
     };
     return table;
 }
@@ -115,9 +115,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const ParameterMap& params
     if (eventhistory::historyFromEventsFile(level, monitorjson::textOr(entry, CTRL_TYPE, ""))) {
         return readEventsFromMonitorLog(params, request, response, false);
     }
-    // The controller's own event log is read by a reader of its own, not
-    // part of this library yet: answered as an unbound handler is.
-    return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    return readEventsFromFirmware(params, request, response, false);
 }
 
 HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMap& params,
@@ -192,56 +190,6 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
-}
-
-int EventHistoryPlugin::setLogFileName(const std::string& name)
-{
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::setLogFileName");
-    std::string home;
-    if (utils::System::get_instance()->getOrvikHomePath(home) != 0) {
-        utils::formatted_log_t(utils::ERROR, "Invalid Vorn Home Path");
-    }
-    std::string folder;
-    if (home.empty()) {
-        folder = "../server/html/logs/";
-        utils::formatted_log_t(utils::DEBUG, "using defalut location %1%") % folder;
-    } else {
-        utils::formatted_log_t(utils::DEBUG, "using standared location %1%") % home;
-        folder = home + "/server/html/logs/";
-    }
-    m_downloadPath = folder + name;
-    {
-        std::ofstream create(m_downloadPath, std::ios::trunc);
-    }
-    std::ifstream check(m_downloadPath);
-    if (!check) {
-        utils::formatted_log_t(utils::DEBUG, "Standared event log file not generated");
-        return -1;
-    }
-    return 0;
-}
-
-void EventHistoryPlugin::writeEvent(const json::Object& document, const std::string&, long long& fileSize)
-{
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::writeEvent");
-    // 1. The document must carry "events".
-    const json::UnknownElement& events = document["events"];
-    (void)events;
-    // 2.-3. Written whole; once more when the first write fails.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        std::ofstream out(m_downloadPath, std::ios::trunc);
-        try {
-            json::Writer::Write(document, out);
-            out.close();
-            if (out) {
-                break;
-            }
-        } catch (const std::exception&) {
-        }
-        utils::formatted_log_t(utils::DEBUG, "Standared log file may not generated.");
-    }
-    // 4. Its size.
-    fileSize = utils::FileHelper::getFileSize(m_downloadPath);
 }
 
 } // namespace plugins

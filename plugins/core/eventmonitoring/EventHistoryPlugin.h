@@ -3,8 +3,9 @@
 // The per-controller event history of the monitor: one page of a
 // controller's events, read from the controller's events file (EventsFile)
 // or from the controller itself, chosen by `monitor_log_level` and the
-// controller's type; the download file helpers of the history's download and
-// report resources.
+// controller's type; one event; clearing the history; the event-log
+// download and the event report, written as files of the download folder
+// (plugins/support/ReportFiles.h).
 //
 // The choice of source and the "Link" header are in EventHistoryPaging.h.
 
@@ -12,6 +13,8 @@
 #include "plugins/framework/RouteTable.h"
 #include "plugins/support/Reply.h"
 
+#include <cstdint>
+#include <exception>
 #include <string>
 
 namespace plugins {
@@ -33,22 +36,39 @@ public:
     Status readEventsFromMonitorLog(const ParameterMap& params, const json::Object& request,
                                     json::Object& response, bool download);
 
-    // Selects and empties the download file `name` in the web server's logs
-    // folder; 0, or -1 when it cannot be made.
-    int setLogFileName(const std::string& name);
-    // Writes the document (which must carry "events") into the download
-    // file and gives its size (-1 when it cannot be read back).
-    void writeEvent(const json::Object& document, const std::string& unused, long long& fileSize);
-    const std::string& downloadPath() const { return m_downloadPath; }
+    // The controller's own event log: a page (with its "Link" header) or,
+    // for a report, the download's worth of events oldest first.
+    Status readEventsFromFirmware(const ParameterMap& params, const json::Object& request,
+                                  json::Object& response, bool download);
 
 private:
     Status getEventHistory(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status clearEventHistory(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getEvent(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status downloadEventLogAstext(const ParameterMap& params, const json::Object& request,
+                                  json::Object& response);
+    Status getEventReportInfo(const ParameterMap& params, const json::Object& request,
+                              json::Object& response);
+    Status postEventReport(const ParameterMap& params, const json::Object& request, json::Object& response);
+
+    // Writes {"events": entries} as a new file "<stem>-<random>.log" of the
+    // download folder and answers its "Location" and size; 500 {1,
+    // "failure"} when the file cannot be written.
+    Status answerDownload(const ParameterMap& params, const json::Array& entries, const std::string& stem,
+                          json::Object& response);
+
+    // 500 {1, "failure"} in place of whatever the handler wrote before an
+    // exception; the exception's text is logged.
+    static Status failedAfterException(json::Object& response, const std::exception& error);
+
+    // "offset" and "limit" of the query: both given as numbers, either
+    // absent (both 0), or not a number of the signed 32-bit range.
+    enum class QueryResult { Given, Defaults, Invalid };
+    QueryResult pagingQuery(std::int32_t& offset, std::int32_t& limit) const;
 
     // The controller's entry of GET /servers/{id}/sasAddresses; false when
     // the list cannot be read or does not hold the controller.
     bool controllerEntry(const std::string& serverId, int controllerId, json::Object& entry) const;
-
-    std::string m_downloadPath;
 };
 
 } // namespace plugins

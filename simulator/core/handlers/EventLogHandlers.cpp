@@ -33,8 +33,13 @@ std::uint16_t getList(Context& ctx, const Request& req)
     return answerRecord(req, buildEventList(ctx.ctrl, start, filter, room));
 }
 
+// The clear is itself logged: the "log cleared" event becomes the clear
+// sequence number, the newest of the log.
+const std::uint32_t kLogClearedCode = 33;
+
 std::uint16_t clear(Context& ctx, const Request&)
 {
+    ctx.raise(controllerEvent(kLogClearedCode, "Event log cleared"));
     ctx.ctrl.events.clear = ctx.ctrl.events.newest;
     return kStatusOk;
 }

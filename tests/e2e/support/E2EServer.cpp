@@ -156,19 +156,22 @@ void E2EServer::layOutHome()
     ::chmod(m_runDir.c_str(), 0755);
     // Reports: the server's user and nginx's workers (www-data when nginx
     // starts as root) read them, nobody else; new files inherit the group.
-    const std::string reports = m_home + "/server/html/report";
-    fs::create_directories(reports);
-    ::chmod(m_home.c_str(), 0755);
-    ::chmod((m_home + "/server").c_str(), 0755);
-    ::chmod((m_home + "/server/html").c_str(), 0755);
-    if (::geteuid() == 0) {
-        if (const struct group* web = ::getgrnam("www-data")) {
-            if (::chown(reports.c_str(), 0, web->gr_gid) != 0) {
-                // The reports then stay unreadable for nginx; the tests say so.
+    // The same for the event-log downloads.
+    for (const char* sub : {"/server/html/report", "/server/html/logs"}) {
+        const std::string reports = m_home + sub;
+        fs::create_directories(reports);
+        ::chmod(m_home.c_str(), 0755);
+        ::chmod((m_home + "/server").c_str(), 0755);
+        ::chmod((m_home + "/server/html").c_str(), 0755);
+        if (::geteuid() == 0) {
+            if (const struct group* web = ::getgrnam("www-data")) {
+                if (::chown(reports.c_str(), 0, web->gr_gid) != 0) {
+                    // The reports then stay unreadable for nginx; the tests say so.
+                }
             }
         }
+        ::chmod(reports.c_str(), 02750);
     }
-    ::chmod(reports.c_str(), 02750);
     // The shipped health-spec file, as the install lays it out.
     fs::create_directories(m_home + "/conf/languages/en-US");
     fs::copy_file(ORVIK_E2E_HEALTH_SPEC, m_home + "/conf/languages/en-US/healthspec.json",
@@ -213,6 +216,7 @@ void E2EServer::writeNginxConfiguration()
     replaceAll(text, "@FCGI_PORT@", std::to_string(m_fcgiPort));
     replaceAll(text, "@URI_PREFIX@", URI_PREFIX);
     replaceAll(text, "@REPORT_DIR@", m_home + "/server/html/report");
+    replaceAll(text, "@DOWNLOAD_DIR@", m_home + "/server/html/logs");
     replaceAll(text, "@UPLOAD_BODY_DIR@", m_home + "/server/upload_tmp");
     writeFile(m_runDir + "/nginx.conf", text);
 }

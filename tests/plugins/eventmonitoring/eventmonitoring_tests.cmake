@@ -3,6 +3,7 @@ orvik_test(EventMonitoringTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AlertConfigurationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventHistoryPagingTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventLogDownloadWalkTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventsFileTest.cpp
   LIBS MonitorStore)
 

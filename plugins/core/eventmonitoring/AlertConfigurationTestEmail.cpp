@@ -1,0 +1,212 @@
+// The test e-mail operation of the alert configuration: its descriptor, and
+// one e-mail sent with the e-mail action that the client is about to store.
+#include "plugins/core/eventmonitoring/AlertConfigurationPlugin.h"
+
+#include "plugins/core/eventmonitoring/EmailNotifier.h"
+#include "plugins/core/eventmonitoring/SendMail.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+
+#include "common/JsonConstants.h"
+#include "utils/DateTime.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/System.h"
+#include "json/Elements.h"
+
+#include <exception>
+#include <vector>
+
+namespace plugins {
+
+using HTTP = http::HTTPCommand;
+using constants::JsonConstants;
+
+namespace {
+
+const char* const TEST_MESSAGE = "Test Email Successfully Sent";
+const char* const EMAIL_ACTION = "EMAIL";
+
+json::Object uriAndType(const std::string& uri, const std::string& type)
+{
+    json::Object object;
+    object["uri"] = json::String(uri);
+    object["type"] = json::String(type);
+    return object;
+}
+
+bool has(const json::Object& object, const char* name)
+{
+    return object.Find(name) != object.end();
+}
+
+// A text member; "" when missing or no text.
+std::string textOr(const json::Object& object, const char* name)
+{
+    const auto found = object.Find(name);
+    return found != object.end() && found->element.Is<json::String>()
+               ? found->element.CastTo<json::String>().Value()
+               : std::string();
+}
+
+// The checks of an e-mail action before it is tried.
+bool emailActionComplete(const json::Object& action)
+{
+    if (!has(action, JsonConstants::SENDER_EMAIL_ID) || !has(action, JsonConstants::SMTP_SERVER_NAME) ||
+        !has(action, JsonConstants::RCPTS_EMAIL_ID)) {
+        return false;
+    }
+    const json::UnknownElement& to = action[JsonConstants::RCPTS_EMAIL_ID];
+    if (!to.Is<json::Array>() || to.CastTo<json::Array>().Empty()) {
+        return false;
+    }
+    if (!has(action, JsonConstants::AUTHENTICATION) ||
+        !action[JsonConstants::AUTHENTICATION].Is<json::Object>()) {
+        return false;
+    }
+    const json::Object& authentication = action[JsonConstants::AUTHENTICATION].CastTo<json::Object>();
+    if (!has(authentication, JsonConstants::TYPE)) {
+        return false;
+    }
+    return textOr(authentication, JsonConstants::TYPE) == JsonConstants::NONE ||
+           (has(action, JsonConstants::USERNAME) && has(action, JsonConstants::PASSWORD));
+}
+
+} // namespace
+
+HTTP::HTTPStatus_ AlertConfigurationPlugin::getAllowedOperations(const ParameterMap& params,
+                                                                 const json::Object&, json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getAllowedOperations");
+    support::Reply reply(response);
+    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    if (serverId.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    json::Object descriptor;
+    descriptor["self"] = uriAndType(getHTTPCommand()->getRequestURI(), "OPERATION");
+    descriptor["upon"] = uriAndType(launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
+                                        serverId + "/alertConfiguration",
+                                    "ALERT-CONFIGURATION");
+    json::Object properties;
+    properties["type"] = json::String("TEST");
+    properties["subType"] = json::String(JsonConstants::NONE);
+    json::Array actions;
+    actions.Insert(json::String(EMAIL_ACTION));
+    properties["action"] = actions;
+    json::Array allowed;
+    allowed.Insert(json::Boolean(true));
+    properties["isAllowed"] = allowed;
+    json::Array reboot;
+    reboot.Insert(json::Boolean(false));
+    properties["isRebootRequired"] = reboot;
+    properties["isProgressAvailable"] = json::Boolean(false);
+    properties["state"] = json::String("ONGOING");
+    descriptor["properties"] = properties;
+    reply.success();
+    response["value"] = descriptor;
+    return HTTP::HTTP_SUCCESS_OK;
+}
+
+HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const ParameterMap& params,
+                                                                     const json::Object& request,
+                                                                     json::Object& response)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::AlertConfigurationPlugin::executeAllowedOperations");
+    support::Reply reply(response);
+    // 1.-2. Full access and the server.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    if (serverId.empty()) {
+        return reply.invalidUriParameter();
+    }
+    // 3.
+    json::Object uri;
+    uri["self"] = json::String(getHTTPCommand()->getRequestURI());
+    response["uri"] = uri;
+    json::Object tested;
+    try {
+        // 4. The members, in this order.
+        for (const char* name : {JsonConstants::SUB_TYPE, JsonConstants::ACTION, JsonConstants::PARAMETERS}) {
+            if (!has(request, name)) {
+                return reply.invalidUriParameter();
+            }
+        }
+        (void)request[JsonConstants::SUB_TYPE].CastTo<json::String>();
+        const std::string type = request[JsonConstants::ACTION].CastTo<json::String>().Value();
+        const json::Object& parameters = request[JsonConstants::PARAMETERS].CastTo<json::Object>();
+        // 5. The last action of that type.
+        if (has(parameters, JsonConstants::ACTIONS)) {
+            for (const json::UnknownElement& action :
+                 parameters[JsonConstants::ACTIONS].CastTo<json::Array>()) {
+                const json::Object& candidate = action.CastTo<json::Object>();
+                if (textOr(candidate, JsonConstants::TYPE) == type) {
+                    tested = candidate;
+                }
+            }
+        }
+        // 6. An e-mail action must be complete.
+        if (type == EMAIL_ACTION && !emailActionComplete(tested)) {
+            return reply.invalidUriParameter();
+        }
+    } catch (const std::exception&) {
+        // 7.
+        utils::formatted_log_t(utils::CRITICAL,
+                               "Invalid alertConfig received from client - test alert configuration");
+        return reply.invalidAlertConfiguration(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 8.
+    if (!performTestEmail(TEST_MESSAGE, tested, serverId)) {
+        return reply.testEmailFailed();
+    }
+    return reply.success();
+}
+
+bool AlertConfigurationPlugin::performTestEmail(const std::string& message, const json::Object& action,
+                                                const std::string& serverId)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::performTestEmail");
+    utils::formatted_log_t(utils::DEBUG, "Inside performTestEmail");
+    // 2. A host that resolves.
+    const std::string host = textOr(action, JsonConstants::SMTP_SERVER_NAME);
+    utils::System* system = utils::System::get_instance();
+    if (host.empty() || system == nullptr || system->getHostByName(host) == nullptr) {
+        return false;
+    }
+    // 3. The recipients: texts only.
+    std::vector<std::string> recipients;
+    const auto to = action.Find(JsonConstants::RCPTS_EMAIL_ID);
+    if (to != action.end() && to->element.Is<json::Array>()) {
+        const json::Array& list = to->element.CastTo<json::Array>();
+        utils::formatted_log_t(utils::DEBUG, "Length of jsonReptArray is: %1%") % list.Size();
+        for (const json::UnknownElement& address : list) {
+            if (!address.Is<json::String>()) {
+                return false;
+            }
+            recipients.push_back(address.CastTo<json::String>().Value());
+        }
+    }
+    // 4. Sender, login and port.
+    bool authenticate = true;
+    const auto authentication = action.Find(JsonConstants::AUTHENTICATION);
+    if (authentication != action.end() && authentication->element.Is<json::Object>()) {
+        authenticate = textOr(authentication->element.CastTo<json::Object>(), JsonConstants::TYPE) !=
+                       JsonConstants::NONE;
+    }
+    int port = 0;
+    const auto portMember = action.Find(JsonConstants::PORT);
+    if (portMember != action.end() && portMember->element.Is<json::Number>()) {
+        port = static_cast<int>(portMember->element.CastTo<json::Number>().Value());
+    }
+    // 5.-6. The message, with the password in clear for the client to encode.
+    SendMail mail;
+    return mail.DeliverMail(host, recipients, message, textOr(action, JsonConstants::SENDER_EMAIL_ID),
+                            EmailNotifier::subject("INFO", serverId), utils::DateTime::getCurrentDateTime(),
+                            textOr(action, JsonConstants::USERNAME), textOr(action, JsonConstants::PASSWORD),
+                            port, true, authenticate) == 0;
+}
+
+} // namespace plugins

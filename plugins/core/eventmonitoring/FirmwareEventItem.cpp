@@ -1,0 +1,92 @@
+#include "plugins/core/eventmonitoring/FirmwareEventItem.h"
+
+#include "plugins/core/eventmonitoring/EventProducer.h"
+#include "plugins/core/eventmonitoring/MonitorJson.h"
+#include "plugins/core/eventmonitoring/MonitorJsonEvent.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/support/ChildRequest.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Logger.h"
+
+#include "controllerlib/EventRecords.h"
+#include "controllerlib/RecordAccess.h"
+
+#include <array>
+#include <cstring>
+
+namespace plugins {
+namespace eventhistory {
+
+namespace {
+
+using constants::JsonConstants;
+
+const double FIRST_TYPE_WITH_ARG_TYPE = 20001;
+
+// The document without "argType".
+json::Object withoutArgType(const json::Object& document)
+{
+    json::Object kept;
+    for (const json::Object::Member& member : document) {
+        if (member.name != JsonConstants::ARG_TYPE) {
+            kept[member.name] = member.element;
+        }
+    }
+    return kept;
+}
+
+} // namespace
+
+bool firmwareEventDocument(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
+                           std::uint32_t controllerId, const std::uint8_t* detail,
+                           const std::string& serverId, bool duringBoot, json::Object& document)
+{
+    namespace en = drovex::eventnotice;
+    namespace ed = drovex::eventdetail;
+    // The notice the document builder reads: persistent, this controller.
+    std::array<std::uint8_t, en::kSize> notice{};
+    drovex::MutableRecord(notice.data(), notice.size()).setU32(en::kCtrlId, controllerId);
+    std::memcpy(notice.data() + en::kDetail, detail, drovex::kEventDetailSize);
+    const drovex::ConstRecord event(detail, drovex::kEventDetailSize);
+    const std::string code = std::to_string(event.u32(ed::kCode));
+    const auto eventClass = static_cast<std::int8_t>(event.u8(ed::kEventClass));
+    // The alert rule: the class widened with its sign, written unsigned.
+    json::Object rule;
+    const std::string severity =
+        std::to_string(static_cast<std::uint64_t>(static_cast<std::int64_t>(eventClass)));
+    if (support::getChild(plugin, support::childPath({"alerts", "event", code, "severity", severity}),
+                          json::Object(), rule) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        utils::formatted_log_t(
+            utils::CRITICAL,
+            "Exception during getting AlertConfiguration for event can't proceed futher %1%") %
+            code;
+        return false;
+    }
+    MonitorJsonEvent::get_instance().getMonitorJsonEvent(notice.data(), duringBoot, document, &table, rule,
+                                                         serverId, false);
+    return true;
+}
+
+bool firmwareEventItem(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& table,
+                       std::uint32_t controllerId, const std::uint8_t* detail, const std::string& serverId,
+                       const std::string& systemId, json::Object& item)
+{
+    json::Object document;
+    if (!firmwareEventDocument(plugin, table, controllerId, detail, serverId, true, document)) {
+        return false;
+    }
+    if (!systemId.empty()) {
+        document[JsonConstants::SERVER_ID] = json::String(systemId);
+    }
+    if (monitorjson::numberOr(document, JsonConstants::TYPE_ID, 0) < FIRST_TYPE_WITH_ARG_TYPE) {
+        document = withoutArgType(document);
+    }
+    const drovex::ConstRecord event(detail, drovex::kEventDetailSize);
+    item =
+        EventProducer::publishedEvent(document, "0", controllerId, event.u32(drovex::eventdetail::kSequence));
+    return true;
+}
+
+} // namespace eventhistory
+} // namespace plugins

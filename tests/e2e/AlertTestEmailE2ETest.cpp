@@ -1,0 +1,121 @@
+// The test e-mail of the alert configuration end to end: the real program
+// behind nginx with the Monitor library, an aiosmtpd server on loopback
+// (run by /usr/bin/python3), full-access and read-only sessions.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESessions.h"
+#include "plugins/eventmonitoring/smtp/SmtpTestServer.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using e2e::HttpResponse;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+
+const char* const TEST_PATH = "/servers/0/alertConfiguration/operations/test";
+
+class AlertTestEmailE2E : public e2e::SimulatedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        s_smtp = std::make_unique<smtptest::SmtpTestServer>(smtptest::SmtpTestServer::aiosmtpd({}));
+        e2e::ServerOptions options = sessionOptions();
+        options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
+        options.files["conf/monitor/config-default.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+        options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+        startServer(options);
+    }
+    static void TearDownTestSuite()
+    {
+        SimulatedSessionsTest::TearDownTestSuite();
+        s_smtp.reset();
+    }
+
+    // A test request for an e-mail action from `sender` to the test server.
+    static std::string body(const std::string& sender, const std::string& host,
+                            const std::string& authentication)
+    {
+        return R"({"subType": "NONE", "action": "EMAIL", "parameters": {"actions": [{"type": "EMAIL", "name": "e",)"
+               R"( "sender": ")" +
+               sender + R"(", "host": ")" + host + R"(", "port": )" + std::to_string(s_smtp->port()) +
+               R"(, "to": ["ops@example.com"], "username": "u", "password": "p",)"
+               R"( "authentication": {"type": ")" +
+               authentication + R"("}}]}})";
+    }
+    static double code(const HttpResponse& answer) { return numberOf(parse(answer)["status"][0]["code"]); }
+
+    static std::unique_ptr<smtptest::SmtpTestServer> s_smtp;
+};
+
+std::unique_ptr<smtptest::SmtpTestServer> AlertTestEmailE2E::s_smtp;
+
+TEST_F(AlertTestEmailE2E, DescriptorOfTheTestOperation)
+{
+    const HttpResponse answer = readOnly("GET", TEST_PATH);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    const json::Object value = parse(answer)["value"];
+    EXPECT_EQ("TEST", textOf(value["properties"]["type"]));
+    EXPECT_EQ("EMAIL", textOf(value["properties"]["action"][0]));
+    EXPECT_EQ("ONGOING", textOf(value["properties"]["state"]));
+    EXPECT_EQ("ALERT-CONFIGURATION", textOf(value["upon"]["type"]));
+}
+
+TEST_F(AlertTestEmailE2E, TestEmailReceivedByTheSmtpServer)
+{
+    const HttpResponse answer = full("POST", TEST_PATH, body("full@example.com", "127.0.0.1", "NONE"));
+    ASSERT_EQ(200, answer.status) << answer.body;
+    EXPECT_EQ(0, code(answer)) << answer.body;
+    const std::string message = s_smtp->messageWith("full@example.com");
+    EXPECT_NE(std::string::npos, message.find("Test Email Successfully Sent")) << message;
+    EXPECT_NE(std::string::npos, message.find("INFO | ")) << message;
+}
+
+TEST_F(AlertTestEmailE2E, FailuresAndRefusals)
+{
+    // A host that does not resolve, and a login the server cannot take over TLS.
+    const HttpResponse unresolved =
+        full("POST", TEST_PATH, body("a@example.com", "no-such-host.invalid", "NONE"));
+    EXPECT_EQ(200, unresolved.status) << unresolved.body;
+    EXPECT_EQ(9100, code(unresolved));
+    const HttpResponse login = full("POST", TEST_PATH, body("login@example.com", "127.0.0.1", "LOGIN"));
+    EXPECT_EQ(200, login.status) << login.body;
+    EXPECT_EQ(9100, code(login));
+    EXPECT_EQ("", s_smtp->messageWith("login@example.com"));
+    // A read-only session sends nothing.
+    const HttpResponse refused = readOnly("POST", TEST_PATH, body("reader@example.com", "127.0.0.1", "NONE"));
+    EXPECT_EQ(403, refused.status);
+    EXPECT_EQ(5062, code(refused));
+    EXPECT_EQ("", s_smtp->messageWith("reader@example.com"));
+    // Bodies.
+    struct Case {
+        const char* body;
+        long status;
+        double code;
+    };
+    const Case cases[] = {
+        {R"({"action": "EMAIL", "parameters": {}})", 400, 5002},
+        {R"({"subType": "NONE", "action": "EMAIL", "parameters": {"actions": []}})", 400, 5002},
+        {R"({"subType": 3, "action": "EMAIL", "parameters": {}})", 500, 9099},
+        {R"({"subType": "NONE", "action": "EMAIL", "parameters": {"actions": [{"type": "EMAIL", "sender": "s",)"
+         R"( "host": "h", "to": [], "authentication": {"type": "NONE"}}]}})",
+         400, 5002},
+    };
+    for (const Case& c : cases) {
+        const HttpResponse answer = full("POST", TEST_PATH, c.body);
+        EXPECT_EQ(c.status, answer.status) << c.body;
+        EXPECT_EQ(c.code, code(answer)) << c.body;
+    }
+}
+
+} // namespace
