@@ -2,6 +2,7 @@
 
 #include "json/Reader.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -18,6 +20,26 @@
 extern char** environ;
 
 namespace cimtest {
+
+namespace {
+
+// What Python needs to load a library of this build: a sanitizer runtime of
+// the test program goes first (LD_PRELOAD), and Python's own allocations
+// are not checked for leaks.
+std::map<std::string, std::string> environmentForLibraries()
+{
+    std::map<std::string, std::string> environment;
+    void* runtime = ::dlsym(RTLD_DEFAULT, "__asan_init");
+    Dl_info info;
+    if (runtime != nullptr && ::dladdr(runtime, &info) != 0 && info.dli_fname != nullptr &&
+        std::string(info.dli_fname).find("libasan") != std::string::npos) {
+        environment["LD_PRELOAD"] = info.dli_fname;
+        environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    }
+    return environment;
+}
+
+} // namespace
 
 namespace {
 
@@ -130,12 +152,18 @@ CimServer::CimServer(const Certificates& certificates, const ServerOptions& opti
         argv.push_back("--client-ca");
         argv.push_back(certificates.caFile);
     }
+    if (!options.simulatorLibrary.empty()) {
+        argv.push_back("--simulator-library");
+        argv.push_back(options.simulatorLibrary);
+    }
     for (const std::string& mode : options.modes) {
         argv.push_back("--mode");
         argv.push_back(mode);
     }
     const std::string output = m_folder + "/output.txt";
-    m_process.start(argv, {}, output);
+    m_process.start(argv, options.simulatorLibrary.empty() ? std::map<std::string, std::string>()
+                                                            : environmentForLibraries(),
+                    output);
     for (int wait = 0; wait < 1000 && m_port == 0; ++wait) {
         std::istringstream text(readAll(output));
         std::string word;

@@ -35,6 +35,7 @@ struct ServerOptions {
     int port = 0; // 0: a free one
     bool requireClientCertificate = false;
     std::vector<std::string> modes; // cim_server.py --mode values
+    std::string simulatorLibrary;   // libdrovexsim.so that runs InvokeCommandEx; empty: echo
 };
 
 class CimServer {

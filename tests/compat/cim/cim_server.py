@@ -25,13 +25,22 @@ Namespaces and classes:
 
 Modes: no-authorization-service (no VMware_UserAuthorizationService
 instance), no-invoke-command (the command service class without
-InvokeCommandEx), odd-libtypes (one instance without LibType, one with 3).
+InvokeCommandEx), odd-libtypes (one instance without LibType, one with 3),
+invoke-fails (InvokeCommandEx returns 7), return-code=N (InvokeCommandEx
+answers ReturnCode N with the simulator's answer bytes).
+
+InvokeCommandEx(cmd string) on a command service: the base64 command record
+(32-byte head + body of its kind) runs through the controller simulator
+(--simulator-library, its DrovexSimProcessWire) on the edition that the
+service's LibType selects; out "ReturnCode" and "cmd" (the answer, base64).
+Without a simulator library the record comes back unchanged with code 0.
 
 Every request is appended to the log as one JSON line:
   {"method", "namespace", "class", "user", "connection", "object"}
 """
 import argparse
 import base64
+import ctypes
 import http.server
 import json
 import socketserver
@@ -95,13 +104,31 @@ class Store:
         self.modes = set(args.mode or [])
         self.provider = args.provider_namespace
         self.interop = {name: [] for name in INDICATION_CLASSES}  # class -> [(keys, properties)]
+        self.simulator = None
+        if args.simulator_library:
+            self.simulator = ctypes.CDLL(args.simulator_library)
+            self.simulator.DrovexSimProcessWire.argtypes = [
+                ctypes.c_int, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p, ctypes.c_size_t,
+                ctypes.POINTER(ctypes.c_size_t)]
+
+    def lib_types(self):
+        return [0, None, 3, 5] if "odd-libtypes" in self.modes else [0, 4, 2, 5]
+
+    def run_command(self, lib_type, request):
+        """(return code, answer bytes) of a serialised command record."""
+        if self.simulator is None:
+            return 0, request
+        edition = {0: 0, 5: 1, 4: 2, 2: 3}.get(lib_type, -1)
+        answer = ctypes.create_string_buffer(len(request) + 65536)
+        size = ctypes.c_size_t(0)
+        with self.lock:
+            code = self.simulator.DrovexSimProcessWire(edition, request, len(request), answer, len(answer),
+                                                       ctypes.byref(size))
+        return code, answer.raw[:size.value] if size.value else request
 
     def command_services(self):
-        lib_types = [0, 4, 2, 5]
-        if "odd-libtypes" in self.modes:
-            lib_types = [0, None, 3, 5]
         services = []
-        for index, lib_type in enumerate(lib_types):
+        for index, lib_type in enumerate(self.lib_types()):
             keys = [("CreationClassName", "Quorin_DrovexCommandService"), ("Name", "service%d" % index)]
             props = [] if lib_type is None else [("LibType", "uint32", lib_type)]
             services.append(("Quorin_DrovexCommandService", keys, props + [("Name", "string", "service%d" % index)]))
@@ -154,9 +181,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def record(self, method, namespace, class_name, user, obj=""):
+    def record(self, method, namespace, class_name, user, obj="", **extra):
         entry = {"method": method, "namespace": namespace, "class": class_name, "user": user,
                  "connection": "%s:%d" % self.client_address[:2], "object": obj}
+        entry.update(extra)
         with open(self.server.args.log, "a") as log:
             log.write(json.dumps(entry) + "\n")
 
@@ -339,7 +367,34 @@ class Handler(http.server.BaseHTTPRequestHandler):
             answer = USERS[checked][1] if checked == user else 0
             return ('<METHODRESPONSE NAME="CheckPermissions"><RETURNVALUE PARAMTYPE="uint32"><VALUE>%d</VALUE>'
                     '</RETURNVALUE></METHODRESPONSE>' % answer)
+        if (namespace, target.get("CLASSNAME"), method) == (self.server.store.provider, "Quorin_DrovexCommandService",
+                                                             "InvokeCommandEx"):
+            return self.invoke_command(params, dict(keys_of(target)))
         raise CimError(ERR_METHOD_NOT_AVAILABLE, "method not available: " + method)
+
+    def invoke_command(self, params, keys):
+        store = self.server.store
+        if "no-invoke-command" in store.modes:
+            raise CimError(ERR_METHOD_NOT_AVAILABLE, "method not available: InvokeCommandEx")
+        name = keys.get("Name", "")
+        index = int(name[len("service"):]) if name.startswith("service") else -1
+        lib_types = store.lib_types()
+        lib_type = lib_types[index] if 0 <= index < len(lib_types) else None
+        text = params.get("cmd", ("string", None))[1] or ""
+        request = base64.b64decode(text)
+        self.record("InvokeCommandEx.cmd", store.provider, "Quorin_DrovexCommandService", "", name,
+                    libType=str(lib_type), cmd=text)
+        if "invoke-fails" in store.modes:
+            return ('<METHODRESPONSE NAME="InvokeCommandEx"><RETURNVALUE PARAMTYPE="uint32"><VALUE>7</VALUE>'
+                    '</RETURNVALUE></METHODRESPONSE>')
+        code, answer = store.run_command(lib_type, request)
+        for mode in store.modes:
+            if mode.startswith("return-code="):
+                code = int(mode.split("=", 1)[1])
+        return ('<METHODRESPONSE NAME="InvokeCommandEx"><RETURNVALUE PARAMTYPE="uint32"><VALUE>0</VALUE>'
+                '</RETURNVALUE><PARAMVALUE NAME="ReturnCode" PARAMTYPE="uint32"><VALUE>%d</VALUE></PARAMVALUE>'
+                '<PARAMVALUE NAME="cmd" PARAMTYPE="string"><VALUE>%s</VALUE></PARAMVALUE></METHODRESPONSE>'
+                % (code, base64.b64encode(answer).decode("ascii")))
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -357,6 +412,7 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--provider-namespace", default="root/veltraxbk13")
     parser.add_argument("--mode", action="append")
+    parser.add_argument("--simulator-library")
     args = parser.parse_args()
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
