@@ -2,18 +2,89 @@
 // operation code). The handle holds the OstrelOperation of one host between
 // calls; the operations and result codes are those of repository/CimInterface.h.
 
+#include "cim/OstrelIndications.h"
 #include "cim/OstrelOperation.h"
 #include "cim/OstrelResults.h"
+#include "cim/OstrelSubscription.h"
+#include "compat/cim/CimIndicationListener.h"
 #include "repository/CimInterface.h"
+#include "utils/System.h"
 
 #include <atomic>
 #include <cstring>
 #include <iostream>
+#include <memory>
+#include <mutex>
 
 namespace {
 
-// The event callback, fixed by the first operation 3.
-std::atomic<repository::CimAlertFunction> g_alertFunction{nullptr};
+// What lives once per process: the event callback (fixed by the first
+// operation 3), the hosts subscribed from here and the indication listener,
+// started by the first call and stopped and joined when the library is
+// unloaded, so that no indication calls into unloaded code.
+struct LibraryState {
+    std::atomic<repository::CimAlertFunction> alertFunction{nullptr};
+    ostrel::IndicationGate gate;
+    std::once_flag started;
+    std::unique_ptr<cim::CimIndicationListener> listener;
+
+    ~LibraryState()
+    {
+        if (listener) {
+            listener->stop();
+        }
+    }
+};
+
+LibraryState& state()
+{
+    static LibraryState instance;
+    return instance;
+}
+
+// The listener's consumer, on the listener's thread. An indication is taken
+// only from the host its filter name names, and only when this process
+// subscribed that host: the listener port is open to anyone.
+void consumeIndication(const std::string& peer, const cim::CimInstance& indication)
+{
+    std::cout << "In consumeIndication...\n" << std::flush;
+    if (!ostrel::isAlertIndication(indication)) {
+        return;
+    }
+    std::cout << " calling processIndication...\n" << std::flush;
+    const std::string host = ostrel::originatingHost(indication);
+    if (!state().gate.admits(peer, host)) {
+        std::cout << "Indication refused: sender " << peer << " is not the subscribed host \"" << host << "\""
+                  << std::endl;
+        return;
+    }
+    std::cout << "Received indication " << std::endl;
+    const ostrel::EventRecord record = ostrel::eventRecordOf(indication);
+    std::cout << "calling listenerAENCallback ..... Host name =" << host << std::endl;
+    const repository::CimAlertFunction callback = state().alertFunction.load();
+    if (callback != nullptr) {
+        callback(reinterpret_cast<const drovex::EventNotice*>(record.data()), host.c_str());
+    }
+}
+
+void startListener()
+{
+    LibraryState& library = state();
+    library.listener.reset(
+        new cim::CimIndicationListener("0.0.0.0", ostrel::LISTENER_PORT, consumeIndication));
+    std::string problem;
+    if (!library.listener->start(problem)) {
+        std::cout << "Indication listener not started: " << problem << std::endl;
+        library.listener.reset();
+    }
+}
+
+std::string localAddress()
+{
+    std::string ip;
+    utils::System::get_instance()->getServerIp(ip);
+    return ip;
+}
 
 std::string field(const char* text, std::size_t width)
 {
@@ -78,6 +149,7 @@ std::uint8_t libTypeOf(int opcode)
 
 extern "C" __attribute__((visibility("default"))) int processCIMCmd(void* arg, void** handle, int opcode)
 {
+    std::call_once(state().started, startListener);
     if (opcode == repository::CIM_CONNECT) {
         if (arg == nullptr || handle == nullptr) {
             return ostrel::kConnectFailed;
@@ -99,12 +171,14 @@ extern "C" __attribute__((visibility("default"))) int processCIMCmd(void* arg, v
         return disconnect(handle, operation);
     case repository::CIM_SUBSCRIBE: {
         repository::CimAlertFunction expected = nullptr;
-        g_alertFunction.compare_exchange_strong(expected,
-                                                reinterpret_cast<repository::CimAlertFunction>(arg));
-        return ostrel::kSuccess;
+        state().alertFunction.compare_exchange_strong(expected,
+                                                      reinterpret_cast<repository::CimAlertFunction>(arg));
+        state().gate.subscribed(operation->settings().ipAddress);
+        return ostrel::subscribe(*operation, localAddress());
     }
     case repository::CIM_UNSUBSCRIBE:
-        return ostrel::kSuccess;
+        state().gate.unsubscribed(operation->settings().ipAddress);
+        return ostrel::unsubscribe(*operation, localAddress());
     default:
         if (arg == nullptr) {
             return ostrel::kNoPassthroughBlock;

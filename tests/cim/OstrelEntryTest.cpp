@@ -4,10 +4,12 @@
 // write permission, hosts without "InvokeCommandEx" or without "LibType",
 // controller ids without a service, copy-back per return code, disconnect,
 // and no password on standard output.
+#include "compat/cim/CimClient.h"
 #include "compat/cim/CimServerFixture.h"
 #include "controllerlib/LibCommand.h"
 #include "repository/CimInterface.h"
 #include "support/TempHome.h"
+#include "utils/System.h"
 #include "json/Elements.h"
 
 #include <boost/filesystem.hpp>
@@ -284,6 +286,58 @@ TEST_F(OstrelEntry, OtherOperationsAndDisconnect)
     EXPECT_EQ(2306, s_process(nullptr, &handle, repository::CIM_DISCONNECT)) << "nothing left to disconnect";
     ListCommand command;
     EXPECT_NE(0, s_process(&command.param, &handle, repository::CIM_RUN_MAIN)) << "no connection: no command";
+}
+
+int alertCallback(const drovex::EventNotice*, const char*)
+{
+    return 0;
+}
+
+// The indication objects held by the fixture: "class Name" of each.
+std::vector<std::string> indicationObjects(const cimtest::Certificates& certificates, int port)
+{
+    cim::CimClient client;
+    client.connect("127.0.0.1", unsigned(port),
+                   {certificates.clientCert, certificates.clientKey, certificates.caFile}, "writer",
+                   "writer-pw");
+    std::vector<std::string> objects;
+    for (const char* className :
+         {"CIM_IndicationFilter", "CIM_IndicationHandlerCIMXML", "CIM_IndicationSubscription"}) {
+        for (const cim::CimInstance& instance :
+             client.enumerateInstances("root/interop", className, true, true, false, false)) {
+            std::string text = className;
+            if (const cim::CimProperty* name = instance.find("Name")) {
+                text += " " + name->value.text;
+            }
+            if (const cim::CimProperty* destination = instance.find("Destination")) {
+                text += " " + destination->value.text;
+            }
+            if (const cim::CimProperty* query = instance.find("Query")) {
+                text += " " + query->value.text;
+            }
+            objects.push_back(text);
+        }
+    }
+    return objects;
+}
+
+TEST_F(OstrelEntry, SubscribingTwiceLeavesOneSetAndUnsubscribingRemovesIt)
+{
+    std::string local;
+    utils::System::get_instance()->getServerIp(local);
+    const std::string name = "127.0.0.1_ORVIK_" + local;
+    const std::vector<std::string> one = {
+        "CIM_IndicationFilter " + name + " SELECT * FROM Quorin_AlertIndication",
+        "CIM_IndicationHandlerCIMXML " + name + " http://" + local + ":5991/test",
+        "CIM_IndicationSubscription"};
+    void* handle = connected();
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(0, s_process(reinterpret_cast<void*>(&alertCallback), &handle, repository::CIM_SUBSCRIBE));
+        EXPECT_EQ(one, indicationObjects(*s_certificates, server().port())) << "round " << round;
+    }
+    EXPECT_EQ(0, s_process(nullptr, &handle, repository::CIM_UNSUBSCRIBE));
+    EXPECT_TRUE(indicationObjects(*s_certificates, server().port()).empty());
+    disconnect(handle);
 }
 
 } // namespace

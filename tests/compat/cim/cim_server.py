@@ -293,7 +293,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def named_instances(self, instances):
         out = []
         for class_name, keys, props in instances:
-            properties = "".join(property_xml(n, k, v) for n, k, v in props)
+            properties = "".join(
+                "<PROPERTY.REFERENCE NAME=%s><VALUE.REFERENCE>%s</VALUE.REFERENCE></PROPERTY.REFERENCE>"
+                % (quoteattr(n), instance_name(*v)) if k == "reference" else property_xml(n, k, v)
+                for n, k, v in props)
             out.append("<VALUE.NAMEDINSTANCE>%s<INSTANCE CLASSNAME=%s>%s</INSTANCE></VALUE.NAMEDINSTANCE>"
                        % (instance_name(class_name, keys), quoteattr(class_name), properties))
         return "".join(out)
