@@ -1,7 +1,9 @@
 #include "compat/cim/CimServerFixture.h"
 
+#include "json/Elements.h"
 #include "json/Reader.h"
 
+#include <curl/curl.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -133,6 +135,7 @@ void removeCertificates(const Certificates& certificates)
 }
 
 CimServer::CimServer(const Certificates& certificates, const ServerOptions& options)
+    : m_certificates(certificates), m_address(options.address)
 {
     m_folder = fs::unique_path(fs::temp_directory_path() / "cim-server-%%%%%%%%").string();
     fs::create_directories(m_folder);
@@ -204,6 +207,45 @@ std::vector<json::Object> CimServer::requests() const
 void CimServer::clearLog() const
 {
     std::ofstream(m_folder + "/requests.log", std::ios::trunc);
+}
+
+namespace {
+
+std::size_t collectAnswer(char* data, std::size_t size, std::size_t count, void* out)
+{
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+} // namespace
+
+std::vector<int> CimServer::sendIndications(const std::string& request) const
+{
+    CURL* curl = curl_easy_init();
+    const std::string url = "https://" + m_address + ":" + std::to_string(m_port) + "/trigger-indications";
+    std::string answer;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, m_certificates.caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_SSLCERT, m_certificates.clientCert.c_str());
+    curl_easy_setopt(curl, CURLOPT_SSLKEY, m_certificates.clientKey.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERPWD, "writer:writer-pw");
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectAnswer);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    const CURLcode result = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (result != CURLE_OK) {
+        throw std::runtime_error(std::string("trigger-indications failed: ") + curl_easy_strerror(result));
+    }
+    json::Object reply;
+    std::istringstream input(answer);
+    json::Reader::Read(reply, input);
+    std::vector<int> statuses;
+    const json::Array& sent = reply["statuses"];
+    for (std::size_t i = 0; i < sent.Size(); ++i) {
+        statuses.push_back(int(static_cast<const json::Number&>(sent[i]).Value()));
+    }
+    return statuses;
 }
 
 } // namespace cimtest

@@ -51,8 +51,13 @@ public:
     // class, user, connection, object.
     std::vector<json::Object> requests() const;
     void clearLog() const;
+    // POSTs `request` (JSON, see cim_server.py) to /trigger-indications: the
+    // server sends its alert indications; the HTTP status of each send.
+    std::vector<int> sendIndications(const std::string& request) const;
 
 private:
+    Certificates m_certificates;
+    std::string m_address;
     std::string m_folder;
     e2e::ChildProcess m_process;
     int m_port = 0;

@@ -35,12 +35,22 @@ InvokeCommandEx(cmd string) on a command service: the base64 command record
 service's LibType selects; out "ReturnCode" and "cmd" (the answer, base64).
 Without a simulator library the record comes back unchanged with code 0.
 
+Indications: POST /trigger-indications (Basic auth, JSON body {"variant",
+"ctrlId", "sequence", "destination", "filterName"}) sends one
+ExportIndication of a "Quorin_AlertIndication" to the Destination of every
+handler that a subscription with a filter on Quorin_AlertIndication names
+(or only to "destination", naming "filterName", when given), from the
+server's own address; answers {"statuses": [HTTP status of each send]}.
+Variants: plain, case (class name in other letter case), no-description,
+long-args (120-byte ArgUnion), unknown-class.
+
 Every request is appended to the log as one JSON line:
   {"method", "namespace", "class", "user", "connection", "object"}
 """
 import argparse
 import base64
 import ctypes
+import http.client
 import http.server
 import json
 import socketserver
@@ -96,6 +106,33 @@ def property_xml(name, kind, value):
     return "<PROPERTY NAME=%s TYPE=%s>%s</PROPERTY>" % (quoteattr(name), quoteattr(kind), inner)
 
 
+def export_indication(request, filter_name):
+    """The ExportIndication request of one Quorin_AlertIndication."""
+    variant = request.get("variant", "plain")
+    class_name = {"case": "QUORIN_alertIndication", "unknown-class": "Quorin_OtherIndication"}.get(
+        variant, "Quorin_AlertIndication")
+    sequence = int(request.get("sequence", 1))
+    args = list(range(1, 121)) if variant == "long-args" else [7, 0, 0, 0]
+    properties = [
+        property_xml("NonPersistent", "boolean", "false"),
+        property_xml("CtrlId", "uint32", int(request.get("ctrlId", 0))),
+        property_xml("IndicationIdentifier", "string", "fixture-alert-id:%d" % sequence),
+        property_xml("IndicationTime", "datetime", "20000101000100.000000+000"),
+        property_xml("EventID", "string", "%d" % int(request.get("eventId", 113))),
+        property_xml("Locale", "uint8", 2),
+        property_xml("ArgType", "uint8", 1),
+        '<PROPERTY.ARRAY NAME="ArgUnion" TYPE="uint8"><VALUE.ARRAY>%s</VALUE.ARRAY></PROPERTY.ARRAY>'
+        % "".join("<VALUE>%d</VALUE>" % a for a in args),
+        property_xml("IndicationFilterName", "string", filter_name),
+    ]
+    if variant != "no-description":
+        properties.append(property_xml("Description", "string", "Fixture alert %d" % sequence))
+    return ('<?xml version="1.0" encoding="utf-8"?><CIM CIMVERSION="2.0" DTDVERSION="2.0"><MESSAGE ID="1" '
+            'PROTOCOLVERSION="1.0"><SIMPLEEXPREQ><EXPMETHODCALL NAME="ExportIndication"><EXPPARAMVALUE '
+            'NAME="NewIndication"><INSTANCE CLASSNAME=%s>%s</INSTANCE></EXPPARAMVALUE></EXPMETHODCALL>'
+            '</SIMPLEEXPREQ></MESSAGE></CIM>' % (quoteattr(class_name), "".join(properties)))
+
+
 class Store:
     """What the server holds; one lock for all."""
 
@@ -110,6 +147,46 @@ class Store:
             self.simulator.DrovexSimProcessWire.argtypes = [
                 ctypes.c_int, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p, ctypes.c_size_t,
                 ctypes.POINTER(ctypes.c_size_t)]
+
+    def subscribed_destinations(self):
+        """(destination, filter name) of each subscription on Quorin_AlertIndication."""
+        with self.lock:
+            filters = {dict(keys).get("Name"): dict((n, v) for n, _, v in props)
+                       for keys, props in self.interop["CIM_IndicationFilter"]}
+            handlers = {dict(keys).get("Name"): dict((n, v) for n, _, v in props)
+                        for keys, props in self.interop["CIM_IndicationHandlerCIMXML"]}
+            subscriptions = [dict(keys) for keys, _ in self.interop["CIM_IndicationSubscription"]]
+        found = []
+        for subscription in subscriptions:
+            filter_name = next((n for n in filters if n and '"%s"' % n in subscription.get("Filter", "")), None)
+            handler_name = next((n for n in handlers if n and '"%s"' % n in subscription.get("Handler", "")), None)
+            if filter_name is None or handler_name is None:
+                continue
+            if "quorin_alertindication" not in (filters[filter_name].get("Query") or "").lower():
+                continue
+            found.append((handlers[handler_name].get("Destination"), filter_name))
+        return found
+
+    def send_indications(self, request, source):
+        targets = self.subscribed_destinations()
+        if request.get("destination"):
+            targets = [(request["destination"], request.get("filterName", ""))]
+        statuses = []
+        for destination, filter_name in targets:
+            body = export_indication(request, filter_name).encode("utf-8")
+            url = urllib.parse.urlparse(destination)
+            try:
+                connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=10,
+                                                        source_address=(source, 0))
+                connection.request("POST", url.path or "/", body, {
+                    "Content-Type": "application/xml; charset=utf-8", "CIMExport": "MethodRequest",
+                    "CIMExportMethod": "ExportIndication", "CIMProtocolVersion": "1.0"})
+                statuses.append(connection.getresponse().status)
+                connection.close()
+            except OSError as error:
+                print("indication not sent:", error, file=sys.stderr, flush=True)
+                statuses.append(0)
+        return statuses
 
     def lib_types(self):
         return [0, None, 3, 5] if "odd-libtypes" in self.modes else [0, 4, 2, 5]
@@ -216,6 +293,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if user is None:
             self.record("refused", "", "", "")
             self.answer(401, headers=[("WWW-Authenticate", 'Basic realm="cimom"')])
+            return
+        if self.path == "/trigger-indications":
+            statuses = self.server.store.send_indications(json.loads(body or b"{}"), self.server.args.address)
+            self.answer(200, json.dumps({"statuses": statuses}).encode("utf-8"))
             return
         if self.path != "/cimom" or self.headers.get("CIMOperation") != "MethodCall":
             self.answer(400, headers=[("CIMError", "request-not-valid")])
