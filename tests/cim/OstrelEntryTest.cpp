@@ -34,18 +34,38 @@ std::string textOf(const json::Object& object, const char* name)
     return static_cast<const json::String&>(object[name]).Value();
 }
 
+cimtest::Certificates* g_certificates = nullptr;
+
+// The install home's client certificate and the trust store setting, in
+// place before any test reads the settings (they are read once).
+class CimHome : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        g_certificates = new cimtest::Certificates(cimtest::makeCertificates({"127.0.0.1"}));
+        testsupport::TempHome& home = testsupport::processHome();
+        boost::filesystem::copy_file(g_certificates->clientCert, home.file("bin/server.cert"),
+                                     boost::filesystem::copy_option::overwrite_if_exists);
+        boost::filesystem::copy_file(g_certificates->clientKey, home.file("bin/server.key"),
+                                     boost::filesystem::copy_option::overwrite_if_exists);
+        home.write("conf/Orvik.conf",
+                   "log_level = 63\nlog_cache_mode = 0\ncim_trust_store = " + g_certificates->caFile + "\n");
+    }
+
+    void TearDown() override
+    {
+        cimtest::removeCertificates(*g_certificates);
+        delete g_certificates;
+    }
+};
+
+::testing::Environment* const g_home = ::testing::AddGlobalTestEnvironment(new CimHome);
+
 class OstrelEntry : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        s_certificates = new cimtest::Certificates(cimtest::makeCertificates({"127.0.0.1"}));
-        testsupport::TempHome& home = testsupport::processHome();
-        boost::filesystem::copy_file(s_certificates->clientCert, home.file("bin/server.cert"),
-                                     boost::filesystem::copy_option::overwrite_if_exists);
-        boost::filesystem::copy_file(s_certificates->clientKey, home.file("bin/server.key"),
-                                     boost::filesystem::copy_option::overwrite_if_exists);
-        home.write("conf/Orvik.conf",
-                   "log_level = 63\nlog_cache_mode = 0\ncim_trust_store = " + s_certificates->caFile + "\n");
+        s_certificates = new cimtest::Certificates(*g_certificates);
         for (const char* mode :
              {"", "no-invoke-command", "odd-libtypes", "invoke-fails", "return-code=89", "return-code=1"}) {
             cimtest::ServerOptions options;
@@ -66,7 +86,6 @@ protected:
     static void TearDownTestSuite()
     {
         s_servers->clear();
-        cimtest::removeCertificates(*s_certificates);
         delete s_certificates;
     }
 
