@@ -4,6 +4,7 @@
 #include "cim/CommandWire.h"
 #include "cim/OstrelResults.h"
 #include "compat/cim/CimException.h"
+#include "compat/cim/CimPermissions.h"
 #include "utils/InstallHome.h"
 #include "utils/Preferences.h"
 
@@ -18,11 +19,8 @@ namespace {
 
 const char* const CIM_V2 = "root/cimv2";
 const char* const PROBE_CLASS = "CIM_ManagedElement";
-const char* const AUTHORIZATION_CLASS = "VMware_UserAuthorizationService";
-const char* const CHECK_PERMISSIONS = "CheckPermissions";
 const char* const SERVICE_CLASS = "Quorin_DrovexCommandService";
 const char* const INVOKE = "InvokeCommandEx";
-const std::uint32_t MAY_WRITE = 5;
 const unsigned long TIMEOUT_MS = 100000;
 
 // Slot of a library type in m_services; -1 for a type without a service.
@@ -76,17 +74,7 @@ int OstrelOperation::authenticate()
         return kConnectFailed;
     }
     try {
-        const std::vector<cim::CimInstance> services =
-            m_client.enumerateInstances(CIM_V2, AUTHORIZATION_CLASS, true, true, false, false);
-        if (services.empty()) {
-            throw cim::CimException(cim::CimException::CimError,
-                                    "no VMware_UserAuthorizationService instance", cim::CIM_ERR_NOT_FOUND);
-        }
-        const cim::CimMethodResult result =
-            m_client.invokeMethod(CIM_V2, services.front().path, CHECK_PERMISSIONS,
-                                  {{"User", cim::CimValue::string(m_settings.user)}});
-        std::uint32_t answer = 0;
-        if (result.returnValue.toUint32(answer) && answer == MAY_WRITE) {
+        if (cim::userMayChangeSystem(m_client, m_settings.user)) {
             return kSuccess;
         }
         std::cout << "No write permissions for this user" << std::endl;
