@@ -15,7 +15,10 @@
 
 #include <boost/filesystem.hpp>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 namespace repository::test {
 namespace {
@@ -34,13 +37,15 @@ class VmwareHost : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        if (!slptest::enterPrivateNetwork()) {
+        if (!slptest::enterPrivateNetwork() || !slptest::addHostInterface(slptest::HOST_IP)) {
             return;
         }
         g_certificates = new cimtest::Certificates(cimtest::makeCertificates({HOST}));
         testsupport::TempHome& home = testsupport::processHome();
-        fs::copy_file(g_certificates->clientCert, home.file("bin/server.cert"), fs::copy_option::overwrite_if_exists);
-        fs::copy_file(g_certificates->clientKey, home.file("bin/server.key"), fs::copy_option::overwrite_if_exists);
+        fs::copy_file(g_certificates->clientCert, home.file("bin/server.cert"),
+                      fs::copy_option::overwrite_if_exists);
+        fs::copy_file(g_certificates->clientKey, home.file("bin/server.key"),
+                      fs::copy_option::overwrite_if_exists);
         home.write("conf/Orvik.conf",
                    "log_level = 63\nlog_cache_mode = 0\ncim_trust_store = " + g_certificates->caFile + "\n");
         fs::create_directories(home.file("lib"));
@@ -123,6 +128,29 @@ TEST_F(OstrelBroker, AVmwareHostAnswersWithItsSimulatorsControllers)
         invoked += static_cast<const json::String&>(request["method"]).Value() == "InvokeCommandEx" ? 1 : 0;
     }
     EXPECT_GE(invoked, 1u);
+}
+
+std::mutex g_mutex;
+std::condition_variable g_arrived;
+int g_alerts = 0;
+
+int countingClient(void*, const char*, int)
+{
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ++g_alerts;
+    g_arrived.notify_all();
+    return 0;
+}
+
+TEST_F(OstrelBroker, AnAlertOfTheHostReachesTheRepositorysClients)
+{
+    const int id = repo().registerForEventCallBack(countingClient, 1);
+    ASSERT_EQ(0, load(vmwareHost("writer-pw")));
+    EXPECT_EQ(std::vector<int>{200}, g_host->sendIndications("{\"sequence\": 5}"));
+    std::unique_lock<std::mutex> lock(g_mutex);
+    EXPECT_TRUE(g_arrived.wait_for(lock, std::chrono::seconds(30), [] { return g_alerts > 0; }));
+    lock.unlock();
+    EXPECT_EQ(0, repo().unRegisterForEventCallBack(static_cast<uint16_t>(id)));
 }
 
 TEST_F(OstrelBroker, AWrongPasswordTakesNoHostOn)
