@@ -8,6 +8,7 @@
 #include "compat/slp/PrivateNetwork.h"
 #include "compat/slp/SlpPeer.h"
 #include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
 
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 
@@ -133,6 +135,48 @@ TEST_F(CimHostE2E, ATakenOnHostAnswersItsControllersThroughTheApi)
     }
     EXPECT_TRUE(invoked) << "the controllers came from the host";
     EXPECT_EQ(s_server->logText().find("writer-pw"), std::string::npos);
+}
+
+TEST_F(CimHostE2E, AnAlertOfTheHostReachesALongPoll)
+{
+    const HttpResponse login = s_server->request("POST", std::string("/servers/") + VMWARE_HOST + "/login",
+                                                 e2e::hostLoginWithEvents("writer", "writer-pw"),
+                                                 {"Content-Type: application/json"});
+    ASSERT_EQ(200, login.status) << login.body;
+    const std::string cookie = "Cookie: " + login.cookie();
+    const std::string session = login.cookie().substr(std::string("SESSIONID=").size());
+    const std::string uri = e2e::textOf(parse(login)["value"]["uris"]["eventMonitoring"]);
+    const std::string poll = uri.substr(std::min(uri.size(), uri.find("/servers/")));
+    ASSERT_FALSE(poll.empty()) << login.body;
+    const std::string load =
+        std::string(R"({"serverIP": ")") + VMWARE_HOST +
+        R"(", "nameSpace": "root/veltraxbk13", "username": "writer", "password": "writer-pw",)"
+        R"( "port": 5989, "handleType": 1, "interoNameSpace": "root/interop", "systemId": ")" +
+        VMWARE_HOST + R"(", "sessionId": ")" + session + "\"}";
+    ASSERT_EQ(200, full("POST", "/loadIndirectAgent", load).status);
+    // Each round: an indication in the host's name from another address
+    // (sequence 77), then one from the host; only the host's reaches the poll.
+    HttpResponse last;
+    std::string seen;
+    std::string all;
+    for (int attempt = 0; attempt < 5 && seen.find("\"typeId\" : 113") == std::string::npos; ++attempt) {
+        std::future<HttpResponse> waiting =
+            std::async(std::launch::async, [&] { return s_server->request("GET", poll, "", {cookie}); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(std::vector<int>{200},
+                  s_cim->sendIndications(std::string("{\"sequence\": 77, \"source\": \"") + slptest::PEER_IP +
+                                         "\"}"));
+        s_cim->sendIndications("{\"sequence\": " + std::to_string(attempt + 1) + "}");
+        last = waiting.get();
+        seen = last.body;
+        all += seen;
+    }
+    ASSERT_NE(std::string::npos, seen.find("\"typeId\" : 113")) << seen;
+    json::Object events = parse(last);
+    const json::Array& values = events["values"];
+    ASSERT_GT(values.Size(), 0u);
+    EXPECT_EQ(VMWARE_HOST, e2e::textOf(values[0]["properties"]["systemId"]));
+    EXPECT_EQ(std::string::npos, all.find("/events/77")) << "an indication from another address is refused";
 }
 
 } // namespace

@@ -36,11 +36,11 @@ service's LibType selects; out "ReturnCode" and "cmd" (the answer, base64).
 Without a simulator library the record comes back unchanged with code 0.
 
 Indications: POST /trigger-indications (Basic auth, JSON body {"variant",
-"ctrlId", "sequence", "destination", "filterName"}) sends one
+"ctrlId", "sequence", "destination", "filterName", "source"}) sends one
 ExportIndication of a "Quorin_AlertIndication" to the Destination of every
 handler that a subscription with a filter on Quorin_AlertIndication names
 (or only to "destination", naming "filterName", when given), from the
-server's own address; answers {"statuses": [HTTP status of each send]}.
+server's own address (or "source"); answers {"statuses": [HTTP status of each send]}.
 Variants: plain, case (class name in other letter case), no-description,
 long-args (120-byte ArgUnion), unknown-class.
 
@@ -168,6 +168,7 @@ class Store:
         return found
 
     def send_indications(self, request, source):
+        source = request.get("source", source)
         targets = self.subscribed_destinations()
         if request.get("destination"):
             targets = [(request["destination"], request.get("filterName", ""))]
