@@ -3,6 +3,7 @@
 // a host address, subscribes, and the fixture's indications reach the event
 // callback as event records of that host; an indication naming the host
 // but sent from another address never does.
+#include "CimTestHome.h"
 #include "compat/cim/CimServerFixture.h"
 #include "compat/slp/PrivateNetwork.h"
 #include "controllerlib/EventRecords.h"
@@ -54,13 +55,7 @@ protected:
             return;
         }
         s_certificates = new cimtest::Certificates(cimtest::makeCertificates({HOST, INTRUDER}));
-        testsupport::TempHome& home = testsupport::processHome();
-        boost::filesystem::copy_file(s_certificates->clientCert, home.file("bin/server.cert"),
-                                     boost::filesystem::copy_option::overwrite_if_exists);
-        boost::filesystem::copy_file(s_certificates->clientKey, home.file("bin/server.key"),
-                                     boost::filesystem::copy_option::overwrite_if_exists);
-        home.write("conf/Orvik.conf",
-                   "log_level = 63\nlog_cache_mode = 0\ncim_trust_store = " + s_certificates->caFile + "\n");
+        cimtest::installClientIdentity(*s_certificates);
         cimtest::ServerOptions options;
         options.port = repository::kCimPort;
         options.requireClientCertificate = true;

@@ -6,6 +6,7 @@
 // without reaching the local controllers.
 #include "SimulatedRepository.h"
 
+#include "CimTestHome.h"
 #include "compat/cim/CimServerFixture.h"
 #include "compat/slp/PrivateNetwork.h"
 #include "repository/CimInterface.h"
@@ -41,13 +42,8 @@ public:
             return;
         }
         g_certificates = new cimtest::Certificates(cimtest::makeCertificates({HOST}));
+        cimtest::installClientIdentity(*g_certificates);
         testsupport::TempHome& home = testsupport::processHome();
-        fs::copy_file(g_certificates->clientCert, home.file("bin/server.cert"),
-                      fs::copy_option::overwrite_if_exists);
-        fs::copy_file(g_certificates->clientKey, home.file("bin/server.key"),
-                      fs::copy_option::overwrite_if_exists);
-        home.write("conf/Orvik.conf",
-                   "log_level = 63\nlog_cache_mode = 0\ncim_trust_store = " + g_certificates->caFile + "\n");
         fs::create_directories(home.file("lib"));
         const std::string link = home.file(std::string("lib/") + kCimLibraryFile);
         fs::remove(link);

@@ -4,6 +4,7 @@
 // write permission, hosts without "InvokeCommandEx" or without "LibType",
 // controller ids without a service, copy-back per return code, disconnect,
 // and no password on standard output.
+#include "CimTestHome.h"
 #include "compat/cim/CimClient.h"
 #include "compat/cim/CimServerFixture.h"
 #include "controllerlib/LibCommand.h"
@@ -43,13 +44,7 @@ public:
     void SetUp() override
     {
         g_certificates = new cimtest::Certificates(cimtest::makeCertificates({"127.0.0.1"}));
-        testsupport::TempHome& home = testsupport::processHome();
-        boost::filesystem::copy_file(g_certificates->clientCert, home.file("bin/server.cert"),
-                                     boost::filesystem::copy_option::overwrite_if_exists);
-        boost::filesystem::copy_file(g_certificates->clientKey, home.file("bin/server.key"),
-                                     boost::filesystem::copy_option::overwrite_if_exists);
-        home.write("conf/Orvik.conf",
-                   "log_level = 63\nlog_cache_mode = 0\ncim_trust_store = " + g_certificates->caFile + "\n");
+        cimtest::installClientIdentity(*g_certificates);
     }
 
     void TearDown() override
