@@ -3,6 +3,7 @@
 #include "common/JsonConstants.h"
 #include "compat/cim/CimClient.h"
 #include "compat/cim/CimException.h"
+#include "compat/cim/CimPermissions.h"
 #include "plugins/auth/Authenticator.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
@@ -21,9 +22,6 @@ namespace {
 
 const char* const CIM_V2 = "root/cimv2";
 const char* const PROBE_CLASS = "CIM_ManagedElement";
-const char* const AUTHORIZATION_CLASS = "VMware_UserAuthorizationService";
-const char* const CHECK_PERMISSIONS = "CheckPermissions";
-const std::uint32_t MAY_WRITE = 5;
 
 // The client certificate and key below <install home>/bin/ and the trust
 // store setting. ("ssl.rnd" is not needed: OpenSSL seeds itself.)
@@ -47,19 +45,7 @@ void connectAndProbe(cim::CimClient& client, const std::string& host, const std:
 }
 
 // Step 7: the host's answer to CheckPermissions for the user.
-bool mayWrite(cim::CimClient& client, const std::string& user)
-{
-    const std::vector<cim::CimInstance> services =
-        client.enumerateInstances(CIM_V2, AUTHORIZATION_CLASS, true, true, false, false);
-    if (services.empty()) {
-        throw cim::CimException(cim::CimException::CimError, "no VMware_UserAuthorizationService instance",
-                                cim::CIM_ERR_NOT_FOUND);
-    }
-    const cim::CimMethodResult result = client.invokeMethod(CIM_V2, services.front().path, CHECK_PERMISSIONS,
-                                                            {{"User", cim::CimValue::string(user)}});
-    std::uint32_t answer = 0;
-    return result.returnValue.toUint32(answer) && answer == MAY_WRITE;
-}
+bool mayWrite(cim::CimClient& client, const std::string& user) { return cim::userMayChangeSystem(client, user); }
 
 // Overwrites the call's copy of the password when the call ends.
 struct PasswordWipe {

@@ -319,4 +319,22 @@ CimMethodResult decodeInvokeMethod(const std::string& reply, const std::string& 
     return result;
 }
 
+CimInstance decodeExportIndication(const std::string& request)
+{
+    Document document = parse(request);
+    const xmlNode* root = xmlDocGetRootElement(document.get());
+    if (!named(root, "CIM")) {
+        bad("root is not <CIM>");
+    }
+    const xmlNode* call = requiredChild(requiredChild(requiredChild(root, "MESSAGE"), "SIMPLEEXPREQ"), "EXPMETHODCALL");
+    if (::strcasecmp(requiredAttribute(call, "NAME").c_str(), "ExportIndication") != 0) {
+        bad("<EXPMETHODCALL> is no ExportIndication");
+    }
+    const xmlNode* parameter = requiredChild(call, "EXPPARAMVALUE");
+    if (::strcasecmp(requiredAttribute(parameter, "NAME").c_str(), "NewIndication") != 0) {
+        bad("<EXPPARAMVALUE> is no NewIndication");
+    }
+    return instance(requiredChild(parameter, "INSTANCE"));
+}
+
 } // namespace cim

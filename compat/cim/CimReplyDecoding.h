@@ -24,5 +24,8 @@ std::vector<CimInstance> decodeEnumerateInstances(const std::string& reply);
 CimObjectPath decodeCreateInstance(const std::string& reply);
 void decodeDeleteInstance(const std::string& reply);
 CimMethodResult decodeInvokeMethod(const std::string& reply, const std::string& method);
+// The indication of an export request (CIM > MESSAGE > SIMPLEEXPREQ >
+// EXPMETHODCALL "ExportIndication" > EXPPARAMVALUE "NewIndication" > INSTANCE).
+CimInstance decodeExportIndication(const std::string& request);
 
 } // namespace cim

@@ -8,3 +8,16 @@ orvik_test_paths(CimLoginE2ETests
   ORVIK_E2E_PELORIN_LIBRARY $<TARGET_FILE:Pelorin>
   ORVIK_E2E_GATEWAY_LIBRARY $<TARGET_FILE:Gateway>)
 add_dependencies(CimLoginE2ETests Pelorin Gateway)
+
+# A VMware host taken on through POST /loadIndirectAgent, served by the CIM
+# command library against the fixture that runs its commands on a simulator.
+orvik_e2e_test(CimHostE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/CimHostE2ETest.cpp LOCAL_ACCOUNTS SIMULATOR
+  LIBS OrvikCimTestSupport)
+orvik_test_paths(CimHostE2ETests
+  ORVIK_E2E_PELORIN_LIBRARY $<TARGET_FILE:Pelorin>
+  ORVIK_E2E_GATEWAY_LIBRARY $<TARGET_FILE:Gateway>
+  ORVIK_E2E_MONITOR_PLUGIN $<TARGET_FILE:Monitor>
+  ORVIK_E2E_MONITOR_DEFAULTS ${CMAKE_SOURCE_DIR}/plugins/core/eventmonitoring/config-default.json
+  ORVIK_E2E_OSTREL_LIBRARY $<TARGET_FILE:Ostrel>
+  ORVIK_E2E_HOST_SIMULATOR $<TARGET_FILE:DrovexSim>)
+add_dependencies(CimHostE2ETests Pelorin Gateway Monitor Ostrel)

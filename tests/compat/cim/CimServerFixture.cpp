@@ -1,7 +1,10 @@
 #include "compat/cim/CimServerFixture.h"
 
+#include "json/Elements.h"
 #include "json/Reader.h"
 
+#include <curl/curl.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -11,6 +14,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -18,6 +22,26 @@
 extern char** environ;
 
 namespace cimtest {
+
+namespace {
+
+// What Python needs to load a library of this build: a sanitizer runtime of
+// the test program goes first (LD_PRELOAD), and Python's own allocations
+// are not checked for leaks.
+std::map<std::string, std::string> environmentForLibraries()
+{
+    std::map<std::string, std::string> environment;
+    void* runtime = ::dlsym(RTLD_DEFAULT, "__asan_init");
+    Dl_info info;
+    if (runtime != nullptr && ::dladdr(runtime, &info) != 0 && info.dli_fname != nullptr &&
+        std::string(info.dli_fname).find("libasan") != std::string::npos) {
+        environment["LD_PRELOAD"] = info.dli_fname;
+        environment["ASAN_OPTIONS"] = "detect_leaks=0";
+    }
+    return environment;
+}
+
+} // namespace
 
 namespace {
 
@@ -111,6 +135,7 @@ void removeCertificates(const Certificates& certificates)
 }
 
 CimServer::CimServer(const Certificates& certificates, const ServerOptions& options)
+    : m_certificates(certificates), m_address(options.address)
 {
     m_folder = fs::unique_path(fs::temp_directory_path() / "cim-server-%%%%%%%%").string();
     fs::create_directories(m_folder);
@@ -130,12 +155,18 @@ CimServer::CimServer(const Certificates& certificates, const ServerOptions& opti
         argv.push_back("--client-ca");
         argv.push_back(certificates.caFile);
     }
+    if (!options.simulatorLibrary.empty()) {
+        argv.push_back("--simulator-library");
+        argv.push_back(options.simulatorLibrary);
+    }
     for (const std::string& mode : options.modes) {
         argv.push_back("--mode");
         argv.push_back(mode);
     }
     const std::string output = m_folder + "/output.txt";
-    m_process.start(argv, {}, output);
+    m_process.start(argv, options.simulatorLibrary.empty() ? std::map<std::string, std::string>()
+                                                            : environmentForLibraries(),
+                    output);
     for (int wait = 0; wait < 1000 && m_port == 0; ++wait) {
         std::istringstream text(readAll(output));
         std::string word;
@@ -176,6 +207,45 @@ std::vector<json::Object> CimServer::requests() const
 void CimServer::clearLog() const
 {
     std::ofstream(m_folder + "/requests.log", std::ios::trunc);
+}
+
+namespace {
+
+std::size_t collectAnswer(char* data, std::size_t size, std::size_t count, void* out)
+{
+    static_cast<std::string*>(out)->append(data, size * count);
+    return size * count;
+}
+
+} // namespace
+
+std::vector<int> CimServer::sendIndications(const std::string& request) const
+{
+    CURL* curl = curl_easy_init();
+    const std::string url = "https://" + m_address + ":" + std::to_string(m_port) + "/trigger-indications";
+    std::string answer;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, m_certificates.caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_SSLCERT, m_certificates.clientCert.c_str());
+    curl_easy_setopt(curl, CURLOPT_SSLKEY, m_certificates.clientKey.c_str());
+    curl_easy_setopt(curl, CURLOPT_USERPWD, "writer:writer-pw");
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectAnswer);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
+    const CURLcode result = curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+    if (result != CURLE_OK) {
+        throw std::runtime_error(std::string("trigger-indications failed: ") + curl_easy_strerror(result));
+    }
+    json::Object reply;
+    std::istringstream input(answer);
+    json::Reader::Read(reply, input);
+    std::vector<int> statuses;
+    const json::Array& sent = reply["statuses"];
+    for (std::size_t i = 0; i < sent.Size(); ++i) {
+        statuses.push_back(int(static_cast<const json::Number&>(sent[i]).Value()));
+    }
+    return statuses;
 }
 
 } // namespace cimtest

@@ -35,6 +35,7 @@ struct ServerOptions {
     int port = 0; // 0: a free one
     bool requireClientCertificate = false;
     std::vector<std::string> modes; // cim_server.py --mode values
+    std::string simulatorLibrary;   // libdrovexsim.so that runs InvokeCommandEx; empty: echo
 };
 
 class CimServer {
@@ -50,8 +51,13 @@ public:
     // class, user, connection, object.
     std::vector<json::Object> requests() const;
     void clearLog() const;
+    // POSTs `request` (JSON, see cim_server.py) to /trigger-indications: the
+    // server sends its alert indications; the HTTP status of each send.
+    std::vector<int> sendIndications(const std::string& request) const;
 
 private:
+    Certificates m_certificates;
+    std::string m_address;
     std::string m_folder;
     e2e::ChildProcess m_process;
     int m_port = 0;

@@ -25,13 +25,32 @@ Namespaces and classes:
 
 Modes: no-authorization-service (no VMware_UserAuthorizationService
 instance), no-invoke-command (the command service class without
-InvokeCommandEx), odd-libtypes (one instance without LibType, one with 3).
+InvokeCommandEx), odd-libtypes (one instance without LibType, one with 3),
+invoke-fails (InvokeCommandEx returns 7), return-code=N (InvokeCommandEx
+answers ReturnCode N with the simulator's answer bytes).
+
+InvokeCommandEx(cmd string) on a command service: the base64 command record
+(32-byte head + body of its kind) runs through the controller simulator
+(--simulator-library, its DrovexSimProcessWire) on the edition that the
+service's LibType selects; out "ReturnCode" and "cmd" (the answer, base64).
+Without a simulator library the record comes back unchanged with code 0.
+
+Indications: POST /trigger-indications (Basic auth, JSON body {"variant",
+"ctrlId", "sequence", "destination", "filterName", "source"}) sends one
+ExportIndication of a "Quorin_AlertIndication" to the Destination of every
+handler that a subscription with a filter on Quorin_AlertIndication names
+(or only to "destination", naming "filterName", when given), from the
+server's own address (or "source"); answers {"statuses": [HTTP status of each send]}.
+Variants: plain, case (class name in other letter case), no-description,
+long-args (120-byte ArgUnion), unknown-class.
 
 Every request is appended to the log as one JSON line:
   {"method", "namespace", "class", "user", "connection", "object"}
 """
 import argparse
 import base64
+import ctypes
+import http.client
 import http.server
 import json
 import socketserver
@@ -87,6 +106,33 @@ def property_xml(name, kind, value):
     return "<PROPERTY NAME=%s TYPE=%s>%s</PROPERTY>" % (quoteattr(name), quoteattr(kind), inner)
 
 
+def export_indication(request, filter_name):
+    """The ExportIndication request of one Quorin_AlertIndication."""
+    variant = request.get("variant", "plain")
+    class_name = {"case": "QUORIN_alertIndication", "unknown-class": "Quorin_OtherIndication"}.get(
+        variant, "Quorin_AlertIndication")
+    sequence = int(request.get("sequence", 1))
+    args = list(range(1, 121)) if variant == "long-args" else [7, 0, 0, 0]
+    properties = [
+        property_xml("NonPersistent", "boolean", "false"),
+        property_xml("CtrlId", "uint32", int(request.get("ctrlId", 0))),
+        property_xml("IndicationIdentifier", "string", "fixture-alert-id:%d" % sequence),
+        property_xml("IndicationTime", "datetime", "20000101000100.000000+000"),
+        property_xml("EventID", "string", "%d" % int(request.get("eventId", 113))),
+        property_xml("Locale", "uint8", 2),
+        property_xml("ArgType", "uint8", 1),
+        '<PROPERTY.ARRAY NAME="ArgUnion" TYPE="uint8"><VALUE.ARRAY>%s</VALUE.ARRAY></PROPERTY.ARRAY>'
+        % "".join("<VALUE>%d</VALUE>" % a for a in args),
+        property_xml("IndicationFilterName", "string", filter_name),
+    ]
+    if variant != "no-description":
+        properties.append(property_xml("Description", "string", "Fixture alert %d" % sequence))
+    return ('<?xml version="1.0" encoding="utf-8"?><CIM CIMVERSION="2.0" DTDVERSION="2.0"><MESSAGE ID="1" '
+            'PROTOCOLVERSION="1.0"><SIMPLEEXPREQ><EXPMETHODCALL NAME="ExportIndication"><EXPPARAMVALUE '
+            'NAME="NewIndication"><INSTANCE CLASSNAME=%s>%s</INSTANCE></EXPPARAMVALUE></EXPMETHODCALL>'
+            '</SIMPLEEXPREQ></MESSAGE></CIM>' % (quoteattr(class_name), "".join(properties)))
+
+
 class Store:
     """What the server holds; one lock for all."""
 
@@ -95,13 +141,72 @@ class Store:
         self.modes = set(args.mode or [])
         self.provider = args.provider_namespace
         self.interop = {name: [] for name in INDICATION_CLASSES}  # class -> [(keys, properties)]
+        self.simulator = None
+        if args.simulator_library:
+            self.simulator = ctypes.CDLL(args.simulator_library)
+            self.simulator.DrovexSimProcessWire.argtypes = [
+                ctypes.c_int, ctypes.c_char_p, ctypes.c_size_t, ctypes.c_char_p, ctypes.c_size_t,
+                ctypes.POINTER(ctypes.c_size_t)]
+
+    def subscribed_destinations(self):
+        """(destination, filter name) of each subscription on Quorin_AlertIndication."""
+        with self.lock:
+            filters = {dict(keys).get("Name"): dict((n, v) for n, _, v in props)
+                       for keys, props in self.interop["CIM_IndicationFilter"]}
+            handlers = {dict(keys).get("Name"): dict((n, v) for n, _, v in props)
+                        for keys, props in self.interop["CIM_IndicationHandlerCIMXML"]}
+            subscriptions = [dict(keys) for keys, _ in self.interop["CIM_IndicationSubscription"]]
+        found = []
+        for subscription in subscriptions:
+            filter_name = next((n for n in filters if n and '"%s"' % n in subscription.get("Filter", "")), None)
+            handler_name = next((n for n in handlers if n and '"%s"' % n in subscription.get("Handler", "")), None)
+            if filter_name is None or handler_name is None:
+                continue
+            if "quorin_alertindication" not in (filters[filter_name].get("Query") or "").lower():
+                continue
+            found.append((handlers[handler_name].get("Destination"), filter_name))
+        return found
+
+    def send_indications(self, request, source):
+        source = request.get("source", source)
+        targets = self.subscribed_destinations()
+        if request.get("destination"):
+            targets = [(request["destination"], request.get("filterName", ""))]
+        statuses = []
+        for destination, filter_name in targets:
+            body = export_indication(request, filter_name).encode("utf-8")
+            url = urllib.parse.urlparse(destination)
+            try:
+                connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=10,
+                                                        source_address=(source, 0))
+                connection.request("POST", url.path or "/", body, {
+                    "Content-Type": "application/xml; charset=utf-8", "CIMExport": "MethodRequest",
+                    "CIMExportMethod": "ExportIndication", "CIMProtocolVersion": "1.0"})
+                statuses.append(connection.getresponse().status)
+                connection.close()
+            except OSError as error:
+                print("indication not sent:", error, file=sys.stderr, flush=True)
+                statuses.append(0)
+        return statuses
+
+    def lib_types(self):
+        return [0, None, 3, 5] if "odd-libtypes" in self.modes else [0, 4, 2, 5]
+
+    def run_command(self, lib_type, request):
+        """(return code, answer bytes) of a serialised command record."""
+        if self.simulator is None:
+            return 0, request
+        edition = {0: 0, 5: 1, 4: 2, 2: 3}.get(lib_type, -1)
+        answer = ctypes.create_string_buffer(len(request) + 65536)
+        size = ctypes.c_size_t(0)
+        with self.lock:
+            code = self.simulator.DrovexSimProcessWire(edition, request, len(request), answer, len(answer),
+                                                       ctypes.byref(size))
+        return code, answer.raw[:size.value] if size.value else request
 
     def command_services(self):
-        lib_types = [0, 4, 2, 5]
-        if "odd-libtypes" in self.modes:
-            lib_types = [0, None, 3, 5]
         services = []
-        for index, lib_type in enumerate(lib_types):
+        for index, lib_type in enumerate(self.lib_types()):
             keys = [("CreationClassName", "Quorin_DrovexCommandService"), ("Name", "service%d" % index)]
             props = [] if lib_type is None else [("LibType", "uint32", lib_type)]
             services.append(("Quorin_DrovexCommandService", keys, props + [("Name", "string", "service%d" % index)]))
@@ -154,9 +259,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-    def record(self, method, namespace, class_name, user, obj=""):
+    def record(self, method, namespace, class_name, user, obj="", **extra):
         entry = {"method": method, "namespace": namespace, "class": class_name, "user": user,
                  "connection": "%s:%d" % self.client_address[:2], "object": obj}
+        entry.update(extra)
         with open(self.server.args.log, "a") as log:
             log.write(json.dumps(entry) + "\n")
 
@@ -188,6 +294,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if user is None:
             self.record("refused", "", "", "")
             self.answer(401, headers=[("WWW-Authenticate", 'Basic realm="cimom"')])
+            return
+        if self.path == "/trigger-indications":
+            statuses = self.server.store.send_indications(json.loads(body or b"{}"), self.server.args.address)
+            self.answer(200, json.dumps({"statuses": statuses}).encode("utf-8"))
             return
         if self.path != "/cimom" or self.headers.get("CIMOperation") != "MethodCall":
             self.answer(400, headers=[("CIMError", "request-not-valid")])
@@ -265,7 +375,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def named_instances(self, instances):
         out = []
         for class_name, keys, props in instances:
-            properties = "".join(property_xml(n, k, v) for n, k, v in props)
+            properties = "".join(
+                "<PROPERTY.REFERENCE NAME=%s><VALUE.REFERENCE>%s</VALUE.REFERENCE></PROPERTY.REFERENCE>"
+                % (quoteattr(n), instance_name(*v)) if k == "reference" else property_xml(n, k, v)
+                for n, k, v in props)
             out.append("<VALUE.NAMEDINSTANCE>%s<INSTANCE CLASSNAME=%s>%s</INSTANCE></VALUE.NAMEDINSTANCE>"
                        % (instance_name(class_name, keys), quoteattr(class_name), properties))
         return "".join(out)
@@ -339,7 +452,34 @@ class Handler(http.server.BaseHTTPRequestHandler):
             answer = USERS[checked][1] if checked == user else 0
             return ('<METHODRESPONSE NAME="CheckPermissions"><RETURNVALUE PARAMTYPE="uint32"><VALUE>%d</VALUE>'
                     '</RETURNVALUE></METHODRESPONSE>' % answer)
+        if (namespace, target.get("CLASSNAME"), method) == (self.server.store.provider, "Quorin_DrovexCommandService",
+                                                             "InvokeCommandEx"):
+            return self.invoke_command(params, dict(keys_of(target)))
         raise CimError(ERR_METHOD_NOT_AVAILABLE, "method not available: " + method)
+
+    def invoke_command(self, params, keys):
+        store = self.server.store
+        if "no-invoke-command" in store.modes:
+            raise CimError(ERR_METHOD_NOT_AVAILABLE, "method not available: InvokeCommandEx")
+        name = keys.get("Name", "")
+        index = int(name[len("service"):]) if name.startswith("service") else -1
+        lib_types = store.lib_types()
+        lib_type = lib_types[index] if 0 <= index < len(lib_types) else None
+        text = params.get("cmd", ("string", None))[1] or ""
+        request = base64.b64decode(text)
+        self.record("InvokeCommandEx.cmd", store.provider, "Quorin_DrovexCommandService", "", name,
+                    libType=str(lib_type), cmd=text)
+        if "invoke-fails" in store.modes:
+            return ('<METHODRESPONSE NAME="InvokeCommandEx"><RETURNVALUE PARAMTYPE="uint32"><VALUE>7</VALUE>'
+                    '</RETURNVALUE></METHODRESPONSE>')
+        code, answer = store.run_command(lib_type, request)
+        for mode in store.modes:
+            if mode.startswith("return-code="):
+                code = int(mode.split("=", 1)[1])
+        return ('<METHODRESPONSE NAME="InvokeCommandEx"><RETURNVALUE PARAMTYPE="uint32"><VALUE>0</VALUE>'
+                '</RETURNVALUE><PARAMVALUE NAME="ReturnCode" PARAMTYPE="uint32"><VALUE>%d</VALUE></PARAMVALUE>'
+                '<PARAMVALUE NAME="cmd" PARAMTYPE="string"><VALUE>%s</VALUE></PARAMVALUE></METHODRESPONSE>'
+                % (code, base64.b64encode(answer).decode("ascii")))
 
 
 class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
@@ -357,6 +497,7 @@ def main():
     parser.add_argument("--log", required=True)
     parser.add_argument("--provider-namespace", default="root/veltraxbk13")
     parser.add_argument("--mode", action="append")
+    parser.add_argument("--simulator-library")
     args = parser.parse_args()
 
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
