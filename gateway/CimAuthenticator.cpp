@@ -45,7 +45,10 @@ void connectAndProbe(cim::CimClient& client, const std::string& host, const std:
 }
 
 // Step 7: the host's answer to CheckPermissions for the user.
-bool mayWrite(cim::CimClient& client, const std::string& user) { return cim::userMayChangeSystem(client, user); }
+bool mayWrite(cim::CimClient& client, const std::string& user)
+{
+    return cim::userMayChangeSystem(client, user);
+}
 
 // Overwrites the call's copy of the password when the call ends.
 struct PasswordWipe {

@@ -326,7 +326,8 @@ CimInstance decodeExportIndication(const std::string& request)
     if (!named(root, "CIM")) {
         bad("root is not <CIM>");
     }
-    const xmlNode* call = requiredChild(requiredChild(requiredChild(root, "MESSAGE"), "SIMPLEEXPREQ"), "EXPMETHODCALL");
+    const xmlNode* call =
+        requiredChild(requiredChild(requiredChild(root, "MESSAGE"), "SIMPLEEXPREQ"), "EXPMETHODCALL");
     if (::strcasecmp(requiredAttribute(call, "NAME").c_str(), "ExportIndication") != 0) {
         bad("<EXPMETHODCALL> is no ExportIndication");
     }

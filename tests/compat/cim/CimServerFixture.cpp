@@ -164,8 +164,9 @@ CimServer::CimServer(const Certificates& certificates, const ServerOptions& opti
         argv.push_back(mode);
     }
     const std::string output = m_folder + "/output.txt";
-    m_process.start(argv, options.simulatorLibrary.empty() ? std::map<std::string, std::string>()
-                                                            : environmentForLibraries(),
+    m_process.start(argv,
+                    options.simulatorLibrary.empty() ? std::map<std::string, std::string>()
+                                                     : environmentForLibraries(),
                     output);
     for (int wait = 0; wait < 1000 && m_port == 0; ++wait) {
         std::istringstream text(readAll(output));
