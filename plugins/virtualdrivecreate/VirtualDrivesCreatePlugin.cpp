@@ -3,14 +3,16 @@
 // advanced request naming a new drive group ("driveGroup" with its
 // "virtualDrives" and "spares") is checked and added to the controller's
 // configuration by the steps the drive-group creation shares. The simple,
-// SSD-cache and free-space requests are refused as not supported, with
-// nothing sent to the controller.
+// SSD-cache and free-space requests, and several new drive groups in one
+// request, are refused as not supported, with nothing sent to the
+// controller.
 #include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
 #include "plugins/drivegroup/DriveGroupCreationSteps.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/server/DocumentPaths.h"
 #include "plugins/support/Reply.h"
+#include "plugins/virtualdrivecreate/CreationRequestChecks.h"
 
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
@@ -25,9 +27,6 @@ namespace {
 
 using HTTP = http::HTTPCommand;
 
-const char* const SIMPLE_REQUEST = "SIMPLE";
-const char* const SSD_CACHE_TYPE = "TORVANE2";
-
 // The member names of an element of "parameters".
 drivegroup::CreationKeys creationKeys()
 {
@@ -36,37 +35,6 @@ drivegroup::CreationKeys creationKeys()
     keys.virtualDrives = "virtualDrives";
     keys.spares = "spares";
     return keys;
-}
-
-// Whether any entry of any element's "virtualDrives" names an SSD cache.
-// Throws the document model's exception when "parameters" is missing or no array.
-bool namesSsdCache(const json::Object& request)
-{
-    const json::Array& parameters = request["parameters"];
-    for (const json::UnknownElement& element : parameters) {
-        for (const json::UnknownElement& drive : server::arrayAt(element, {"virtualDrives"})) {
-            if (server::textAt(drive, {"type"}) == SSD_CACHE_TYPE) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-// Whether an element uses the free space of an existing drive group.
-bool namesFreeSpace(const json::Object& request)
-{
-    const json::Array& parameters = request["parameters"];
-    for (const json::UnknownElement& element : parameters) {
-        if (!server::textAt(element, {"uponFreeSpace"}).empty()) {
-            return true;
-        }
-        const json::UnknownElement* group = server::memberAt(element, {"driveGroup"});
-        if (group != nullptr && group->Is<json::Object>() && !group->CastTo<json::Object>().Empty()) {
-            return false;
-        }
-    }
-    return false;
 }
 
 } // namespace
@@ -124,12 +92,19 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
             return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
         const auto controllerId = static_cast<std::uint16_t>(std::atoi(controllerText.c_str()));
-        // 6-7: the simple and SSD-cache requests, and virtual drives on
-        // free space, are not served here; nothing is sent.
-        const json::UnknownElement root(request);
-        if (server::textAt(root, {"type"}) == SIMPLE_REQUEST || namesSsdCache(request) ||
-            namesFreeSpace(request)) {
+        // 6-7: the simple and SSD-cache requests, virtual drives on free
+        // space and several new drive groups in one request are not served
+        // here; nothing is sent.
+        const virtualdrivecreate::CreationKind kind = virtualdrivecreate::classifyCreation(request);
+        if (kind != virtualdrivecreate::CreationKind::NewDriveGroup) {
             return reply.operationNotAllowed();
+        }
+        // A drive group the records cannot hold is refused before the
+        // controller is asked anything.
+        const std::string refused = virtualdrivecreate::checkNewDriveGroup(request);
+        if (!refused.empty()) {
+            utils::formatted_log_t(utils::ERROR, "%1%") % refused;
+            return reply.invalidInput();
         }
         // 8-9.
         return drivegroup::addNewDriveGroup(target, controllerId, request, creationKeys(), reply, true);

@@ -199,7 +199,16 @@ TEST_F(VirtualDrivesCreateE2E, RefusalsSendNoConfiguration)
          69637},
         {"free space", controllerPath(0) + "/virtualdrives",
          "{\"parameters\": [{\"uponFreeSpace\": \"x\", \"virtualDrives\": []}]}", 400, 69637},
-        {"more spans than drives", controllerPath(0) + "/virtualdrives", creation(0, "10", 3, 0, 1), 408, 2},
+        {"more spans than drives", controllerPath(0) + "/virtualdrives", creation(0, "10", 3, 0, 1), 400, 2},
+        {"spans of different counts", controllerPath(0) + "/virtualdrives",
+         "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"10\", \"physicalDevices\": [" +
+             driveUri(0, 8) + "," + driveUri(0, 9) + "," + driveUri(0, 10) + "," + driveUri(0, 11) +
+             "], \"spanDrives\": [3, 1]}, \"virtualDrives\": [{\"name\": \"a\"}]}]}",
+         400, 2},
+        {"two new drive groups", controllerPath(0) + "/virtualdrives",
+         "{\"parameters\": [" + creation(0, "1", 1, 2, 1).substr(16, creation(0, "1", 1, 2, 1).size() - 18) +
+             "," + creation(0, "1", 1, 2, 1).substr(16, creation(0, "1", 1, 2, 1).size() - 18) + "]}",
+         400, 69637},
         {"name over 15 characters", controllerPath(0) + "/virtualdrives",
          "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": [" + driveUri(0, 8) +
              "," + driveUri(0, 9) +
