@@ -171,6 +171,33 @@ TEST_F(VirtualDrivesCreateE2E, NewDriveGroupsInBothArrayFormsAppearInTheLists)
     }
 }
 
+TEST_F(VirtualDrivesCreateE2E, DedicatedSparesServeTheNewArrays)
+{
+    clear(0);
+    const HttpResponse created =
+        full("POST", controllerPath(0) + "/virtualdrives", creation(0, "1", 1, 2, 2, {12}));
+    ASSERT_EQ(201, created.status) << created.body;
+    control("sync");
+    json::Object scan = getDocument("/servers/0/controller/0/arrayhelper");
+    const json::Array& groups = scan["driveGroup"];
+    ASSERT_EQ(1u, groups.Size());
+    const json::Array& spares = groups[0]["span"][0]["spares"];
+    ASSERT_EQ(1u, spares.Size());
+    EXPECT_EQ(12.0, numberOf(spares[0]["deviceId"]));
+    json::Object member = getDocument(controllerPath(0) + "/physicaldevices/8");
+    EXPECT_EQ("ONLINE", textOf(member["value"]["properties"]["state"]));
+}
+
+TEST_F(VirtualDrivesCreateE2E, ARequestWithoutParametersAnswers408WithoutStatus)
+{
+    control("trace clear");
+    const HttpResponse refused =
+        full("POST", controllerPath(0) + "/virtualdrives", "{\"type\": \"ADVANCED\"}");
+    EXPECT_EQ(408, refused.status) << refused.body;
+    EXPECT_EQ(std::string::npos, refused.body.find("success")) << refused.body;
+    EXPECT_EQ("0\n", control("trace count 0x04020000"));
+}
+
 TEST_F(VirtualDrivesCreateE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
 {
     clear(0);
