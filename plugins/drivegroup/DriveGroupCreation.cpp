@@ -42,6 +42,18 @@ const char* const BK_GENERATION = "BK";
     throw utils::PluginException(SOURCE, __LINE__, message, code);
 }
 
+// A request the records cannot hold: 400 {2, "Invalid Input"}, or the
+// exception of the handler's own refusals.
+http::HTTPCommand::HTTPStatus_ refuseRecords(const CreationAnswers& answers, support::Reply& reply,
+                                            const std::string& why)
+{
+    if (!answers.refusalsAsInvalidInput) {
+        refuse(2, why);
+    }
+    utils::formatted_log_t(utils::ERROR, "%1%") % why;
+    return reply.invalidInput();
+}
+
 // The controller's defaults for what a new virtual drive does not say.
 PolicyRules manufacturingRules(const ControllerReads& reads)
 {
@@ -116,7 +128,7 @@ void markClusterAccess(const json::Object& element, std::vector<VirtualDriveSpec
 http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::HandlerTarget& target,
                                                            std::uint16_t controllerId, const json::Object& request,
                                                            const CreationKeys& keys, support::Reply& reply,
-                                                           bool answerCreated)
+                                                           const CreationAnswers& answers)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
     const ControllerReads reads(table, controllerId, target.serverId, target.session);
@@ -142,7 +154,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
     }
     const std::string shape = checkDriveGroupShape(creation);
     if (!shape.empty()) {
-        refuse(2, shape);
+        return refuseRecords(answers, reply, shape);
     }
 
     // 11.
@@ -191,7 +203,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
     const std::string drivesRefused =
         checkVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
     if (!drivesRefused.empty()) {
-        refuse(2, drivesRefused);
+        return refuseRecords(answers, reply, drivesRefused);
     }
 
     // 20.
@@ -223,7 +235,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return steps::commandFailure(reply, target, status);
     }
-    return answerCreated ? reply.created() : reply.success();
+    return answers.created ? reply.created() : reply.success();
 }
 
 DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const ParameterMap& params,
@@ -254,7 +266,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const ParameterMap
         if (target.table == nullptr) {
             return reply.status();
         }
-        return addNewDriveGroup(target, controllerId, request, CreationKeys(), reply, false);
+        return addNewDriveGroup(target, controllerId, request, CreationKeys(), reply, CreationAnswers());
     } catch (utils::PluginException& error) {
         const std::string text = error.what();
         utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;

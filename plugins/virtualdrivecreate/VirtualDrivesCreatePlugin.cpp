@@ -107,7 +107,8 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
             return reply.invalidInput();
         }
         // 8-9.
-        return drivegroup::addNewDriveGroup(target, controllerId, request, creationKeys(), reply, true);
+        return drivegroup::addNewDriveGroup(target, controllerId, request, creationKeys(), reply,
+                                            drivegroup::CreationAnswers{true, true});
     } catch (utils::PluginException& error) {
         // 10.
         const std::string text = error.what();

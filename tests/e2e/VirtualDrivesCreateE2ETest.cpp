@@ -240,7 +240,7 @@ TEST_F(VirtualDrivesCreateE2E, RefusalsSendNoConfiguration)
          "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": [" + driveUri(0, 8) +
              "," + driveUri(0, 9) +
              "], \"spanDrives\": [2]}, \"virtualDrives\": [{\"name\": \"a-name-of-16-char\"}]}]}",
-         408, 2},
+         400, 2},
     };
     for (const Case& c : cases) {
         clear(0);
