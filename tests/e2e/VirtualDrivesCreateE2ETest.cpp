@@ -171,6 +171,48 @@ TEST_F(VirtualDrivesCreateE2E, NewDriveGroupsInBothArrayFormsAppearInTheLists)
     }
 }
 
+// The records of one RAID 5 group of drives 8-10 with two virtual drives,
+// in the 288-byte array form.
+TEST_F(VirtualDrivesCreateE2E, TheRecordsSentForOneGroupWithTwoDrives)
+{
+    clear(0);
+    const HttpResponse created =
+        full("POST", controllerPath(0) + "/virtualdrives", creation(0, "5", 1, 3, 2));
+    ASSERT_EQ(201, created.status) << created.body;
+    const std::vector<std::uint8_t> sent = lastConfiguration(0);
+    const std::size_t ld = 32 + 288;
+    ASSERT_EQ(ld + 2 * 256, sent.size());
+    EXPECT_EQ(sent.size(), u16(sent, 0));
+    // The array: reference 0 of three online members 8, 9, 10.
+    EXPECT_EQ(3u, sent.at(32 + 8));
+    EXPECT_EQ(0u, u16(sent, 32 + 10));
+    for (unsigned k = 0; k < 3; ++k) {
+        EXPECT_EQ(8u + k, u16(sent, 32 + 32 + 8 * k)) << k;
+        EXPECT_EQ(24u, sent.at(32 + 32 + 8 * k + 4)) << k;
+    }
+    std::uint64_t end = 0;
+    for (unsigned v = 0; v < 2; ++v) {
+        const std::size_t at = ld + 256 * v;
+        EXPECT_EQ(v, sent.at(at)) << "target id of vd" << v;
+        EXPECT_EQ("vd" + std::to_string(v), std::string(reinterpret_cast<const char*>(&sent.at(at + 4))));
+        EXPECT_EQ(5u, sent.at(at + 0x20)) << v;
+        EXPECT_EQ(3u, sent.at(at + 0x24)) << v;
+        EXPECT_EQ(1u, sent.at(at + 0x25)) << v;
+        EXPECT_EQ(3u, sent.at(at + 0x26)) << v;
+        std::uint64_t start = 0;
+        std::uint64_t blocks = 0;
+        for (unsigned b = 0; b < 8; ++b) {
+            start |= std::uint64_t(sent.at(at + 0x40 + b)) << (8 * b);
+            blocks |= std::uint64_t(sent.at(at + 0x48 + b)) << (8 * b);
+        }
+        // 10 GB over two data drives: 5 GB of 512-byte blocks on each.
+        EXPECT_EQ(10485760u, blocks) << v;
+        EXPECT_EQ(end, start) << "vd" << v << " starts where the one before ends";
+        end = start + blocks;
+        EXPECT_EQ(0u, u16(sent, at + 0x50)) << v;
+    }
+}
+
 TEST_F(VirtualDrivesCreateE2E, DedicatedSparesServeTheNewArrays)
 {
     clear(0);
