@@ -17,6 +17,7 @@
 #include "plugins/drivegroup/DriveGroupHelperProxy.h"
 #include "plugins/drivegroup/DriveGroupPluginProxy.h"
 #include "plugins/drivegroup/DriveGroupsPluginProxy.h"
+#include "plugins/virtualdrivecreate/VirtualDrivesCreatePluginProxy.h"
 #include "plugins/drivegroupoperations/DriveGroupOperationPluginProxy.h"
 #include "plugins/enclosure/EnclosurePluginProxy.h"
 #include "plugins/enclosure/EnclosuresPluginProxy.h"
@@ -91,6 +92,7 @@ void registerBuiltinPlugins()
     static PluginRegistration<LogicalDrivesPluginProxy> logicalDrives;
     static PluginRegistration<ControllerOperationsPluginProxy> controllerOperations;
     static PluginRegistration<VirtualDriveOperationsPluginProxy> virtualDriveOperations;
+    static PluginRegistration<VirtualDrivesCreatePluginProxy> virtualDrivesCreate;
     static AuthenticatorRegistration<DomainAuthenticator> domainAuthenticator;
     static AuthenticatorRegistration<HostAuthenticator> hostAuthenticator;
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;

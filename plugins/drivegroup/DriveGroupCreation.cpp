@@ -6,6 +6,7 @@
 
 #include "plugins/drivegroup/ControllerReads.h"
 #include "plugins/drivegroup/DriveGroupCreationRequest.h"
+#include "plugins/drivegroup/DriveGroupCreationSteps.h"
 #include "plugins/drivegroup/NewConfiguration.h"
 #include "plugins/drivegroup/VirtualDriveLayout.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
@@ -39,6 +40,18 @@ const char* const BK_GENERATION = "BK";
 [[noreturn]] void refuse(unsigned int code, const std::string& message)
 {
     throw utils::PluginException(SOURCE, __LINE__, message, code);
+}
+
+// A request the records cannot hold: 400 {2, "Invalid Input"}, or the
+// exception of the handler's own refusals.
+http::HTTPCommand::HTTPStatus_ refuseRecords(const CreationAnswers& answers, support::Reply& reply,
+                                            const std::string& why)
+{
+    if (!answers.refusalsAsInvalidInput) {
+        refuse(2, why);
+    }
+    utils::formatted_log_t(utils::ERROR, "%1%") % why;
+    return reply.invalidInput();
 }
 
 // The controller's defaults for what a new virtual drive does not say.
@@ -112,6 +125,119 @@ void markClusterAccess(const json::Object& element, std::vector<VirtualDriveSpec
 
 } // namespace
 
+http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::HandlerTarget& target,
+                                                           std::uint16_t controllerId, const json::Object& request,
+                                                           const CreationKeys& keys, support::Reply& reply,
+                                                           const CreationAnswers& answers)
+{
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const ControllerReads reads(table, controllerId, target.serverId, target.session);
+
+    // From the configuration read to the answer of the add, one request per controller.
+    support::ControllerConfigLock lock(target.serverId, controllerId);
+
+    // 7-8.
+    support::RepositoryBlock present(table.freeConfigurationData);
+    int status = table.getConfigurationData(controllerId, present.out(), target.serverId.c_str(),
+                                            target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    const support::ConfigDataView existing = present.configuration();
+
+    // 9-10.
+    DriveGroupCreationRequest creation;
+    if (!readCreationRequest(request, creation, keys) ||
+        (creation.spanCount == 0 && creation.driveCount == 0)) {
+        return reply.invalidInput();
+    }
+    const std::string shape = checkDriveGroupShape(creation);
+    if (!shape.empty()) {
+        return refuseRecords(answers, reply, shape);
+    }
+
+    // 11.
+    if (getFreeTargetIds(existing).empty()) {
+        utils::formatted_log_t(utils::ERROR, "Error. Maximum volume already configured");
+        refuse(1, "Error. Maximum volume already configured");
+    }
+    const std::vector<std::uint16_t> freeRefs = getFreeArrayRefs(existing);
+
+    // 12.
+    std::vector<std::uint8_t> ctrlInfo;
+    status = reads.controllerInfo(ctrlInfo);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    // 13-15.
+    std::string generation;
+    const bool named = support::readGenerationName(table, controllerId, target.serverId, target.session,
+                                                   generation) == 0;
+    if (named && !validateRaidLevel(creation.raidLevel, ctrlInfo, creation.drivesPerSpan, generation)) {
+        refuse(2, "Error. Insufficient drives for the Raid Level");
+    }
+    // 16.
+    if (freeRefs.size() < creation.spanCount) {
+        refuse(1, "Error. Maximum number array is already configured");
+    }
+
+    // The virtual drives are checked before any drive is read.
+    LayoutParameters layout;
+    layout.raidLevel = creation.raidLevel;
+    layout.drivesPerSpan = creation.drivesPerSpan;
+    layout.arrayRefs.assign(freeRefs.begin(), freeRefs.begin() + creation.spanCount);
+    layout.generation = generation;
+    layout.formula = BlockFormula::NewDriveGroup;
+    layout.policies = manufacturingRules(reads);
+    std::vector<std::uint8_t> usedIds;
+    readUsedTargetIds(table, controllerId, target.serverId, target.session, usedIds);
+    TargetIdTable targetIds = markFreeTargetIds(existing);
+
+    // 17-19.
+    NewConfiguration config(existing.extended());
+    std::uint16_t blockSize = 0;
+    const std::vector<std::uint16_t> refs = addArrays(creation, freeRefs, reads, config, blockSize);
+    layout.blockSize = blockSize;
+    const std::string drivesRefused =
+        checkVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
+    if (!drivesRefused.empty()) {
+        return refuseRecords(answers, reply, drivesRefused);
+    }
+
+    // 20.
+    const bool bk = named && generation == BK_GENERATION;
+    if (bk) {
+        addSpares(creation, refs, reads, config);
+    }
+
+    // 21.
+    utils::formatted_log_t(utils::INFO,
+                           "((json::Boolean)jsonRequest[constants::JsonConstants::ENABLE_HA_SHARE]"
+                           "[constants::JsonConstants::SUPPORTED])  = '%1%'") %
+        (server::textAt(creation.element, {"enableHAShare", "supported"}) == "true");
+    if (bk) {
+        layout.encryptionType =
+            server::textAt(creation.element, {keys.group, "encryption"}) == "FDE" ? 1 : 0;
+        markClusterAccess(creation.element, creation.virtualDrives);
+    }
+    for (const LogicalDriveLayout& drive :
+         layoutVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds)) {
+        config.addLogicalDrive(drive);
+    }
+
+    // 22-24.
+    std::vector<std::uint8_t> buffer = config.build();
+    status = table.addConfigurationData(controllerId, buffer.data(), target.serverId.c_str(),
+                                        target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    return answers.created ? reply.created() : reply.success();
+}
+
 DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const ParameterMap& params,
                                                               const json::Object& request,
                                                               json::Object& response)
@@ -140,112 +266,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const ParameterMap
         if (target.table == nullptr) {
             return reply.status();
         }
-        const _COMMAND_HELPER_INFO& table = *target.table;
-        const ControllerReads reads(table, controllerId, target.serverId, target.session);
-
-        // From the configuration read to the answer of the add, one request per controller.
-        support::ControllerConfigLock lock(target.serverId, controllerId);
-
-        // 7-8.
-        support::RepositoryBlock present(table.freeConfigurationData);
-        int status = table.getConfigurationData(controllerId, present.out(), target.serverId.c_str(),
-                                                target.session.c_str());
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
-        }
-        const support::ConfigDataView existing = present.configuration();
-
-        // 9-10.
-        DriveGroupCreationRequest creation;
-        if (!readCreationRequest(request, creation) ||
-            (creation.spanCount == 0 && creation.driveCount == 0)) {
-            return reply.invalidInput();
-        }
-        const std::string shape = checkDriveGroupShape(creation);
-        if (!shape.empty()) {
-            refuse(2, shape);
-        }
-
-        // 11.
-        if (getFreeTargetIds(existing).empty()) {
-            utils::formatted_log_t(utils::ERROR, "Error. Maximum volume already configured");
-            refuse(1, "Error. Maximum volume already configured");
-        }
-        const std::vector<std::uint16_t> freeRefs = getFreeArrayRefs(existing);
-
-        // 12.
-        std::vector<std::uint8_t> ctrlInfo;
-        status = reads.controllerInfo(ctrlInfo);
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
-        }
-        // 13-15.
-        std::string generation;
-        const bool named = support::readGenerationName(table, controllerId, target.serverId, target.session,
-                                                       generation) == 0;
-        if (named && !validateRaidLevel(creation.raidLevel, ctrlInfo, creation.drivesPerSpan, generation)) {
-            refuse(2, "Error. Insufficient drives for the Raid Level");
-        }
-        // 16.
-        if (freeRefs.size() < creation.spanCount) {
-            refuse(1, "Error. Maximum number array is already configured");
-        }
-
-        // The virtual drives are checked before any drive is read.
-        LayoutParameters layout;
-        layout.raidLevel = creation.raidLevel;
-        layout.drivesPerSpan = creation.drivesPerSpan;
-        layout.arrayRefs.assign(freeRefs.begin(), freeRefs.begin() + creation.spanCount);
-        layout.generation = generation;
-        layout.formula = BlockFormula::NewDriveGroup;
-        layout.policies = manufacturingRules(reads);
-        std::vector<std::uint8_t> usedIds;
-        readUsedTargetIds(table, controllerId, target.serverId, target.session, usedIds);
-        TargetIdTable targetIds = markFreeTargetIds(existing);
-
-        // 17-19.
-        NewConfiguration config(existing.extended());
-        std::uint16_t blockSize = 0;
-        const std::vector<std::uint16_t> refs = addArrays(creation, freeRefs, reads, config, blockSize);
-        layout.blockSize = blockSize;
-        const std::string drivesRefused =
-            checkVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
-        if (!drivesRefused.empty()) {
-            refuse(2, drivesRefused);
-        }
-
-        // 20.
-        const bool bk = named && generation == BK_GENERATION;
-        if (bk) {
-            addSpares(creation, refs, reads, config);
-        }
-
-        // 21.
-        utils::formatted_log_t(utils::INFO,
-                               "((json::Boolean)jsonRequest[constants::JsonConstants::ENABLE_HA_SHARE]"
-                               "[constants::JsonConstants::SUPPORTED])  = '%1%'") %
-            (server::textAt(creation.element, {"enableHAShare", "supported"}) == "true");
-        if (bk) {
-            layout.encryptionType =
-                server::textAt(creation.element, {"newDrivedriveGroup", "encryption"}) == "FDE" ? 1 : 0;
-            markClusterAccess(creation.element, creation.virtualDrives);
-        }
-        for (const LogicalDriveLayout& drive :
-             layoutVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds)) {
-            config.addLogicalDrive(drive);
-        }
-
-        // 22-24.
-        std::vector<std::uint8_t> buffer = config.build();
-        status = table.addConfigurationData(controllerId, buffer.data(), target.serverId.c_str(),
-                                            target.session.c_str());
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
-        }
-        return reply.success();
+        return addNewDriveGroup(target, controllerId, request, CreationKeys(), reply, CreationAnswers());
     } catch (utils::PluginException& error) {
         const std::string text = error.what();
         utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;

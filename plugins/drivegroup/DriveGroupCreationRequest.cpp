@@ -25,9 +25,9 @@ constexpr std::uint8_t QUERY_IN_USE = 2;
 constexpr std::size_t QUERY_COUNT_OFFSET = 4;
 constexpr std::size_t QUERY_IDS_OFFSET = 11;
 
-bool isCreationElement(const json::UnknownElement& element)
+bool isCreationElement(const json::UnknownElement& element, const char* key)
 {
-    const json::UnknownElement* group = server::memberAt(element, {"newDrivedriveGroup"});
+    const json::UnknownElement* group = server::memberAt(element, {key});
     return group != nullptr && group->Is<json::Object>() && !group->CastTo<json::Object>().Empty();
 }
 
@@ -75,12 +75,12 @@ bool limitWord(std::uint8_t level, BitField& minimum, BitField& maximum)
 
 } // namespace
 
-bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out)
+bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out, const CreationKeys& keys)
 {
     const json::Array& parameters = request["parameters"];
     const json::UnknownElement* chosen = nullptr;
     for (const json::UnknownElement& element : parameters) {
-        if (isCreationElement(element)) {
+        if (isCreationElement(element, keys.group)) {
             chosen = &element;
             break;
         }
@@ -90,21 +90,21 @@ bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest&
     }
     out.element = chosen->CastTo<json::Object>();
     const json::UnknownElement& root = *chosen;
-    out.raidLevel = utils::Raid(server::textAt(root, {"newDrivedriveGroup", "raidLevel"})).getRaidLevel();
-    const json::Array drives = server::arrayAt(root, {"newDrivedriveGroup", "physicalDevices"});
+    out.raidLevel = utils::Raid(server::textAt(root, {keys.group, "raidLevel"})).getRaidLevel();
+    const json::Array drives = server::arrayAt(root, {keys.group, "physicalDevices"});
     out.spanCount =
-        static_cast<std::uint16_t>(server::arrayAt(root, {"newDrivedriveGroup", "spanDrives"}).Size());
+        static_cast<std::uint16_t>(server::arrayAt(root, {keys.group, "spanDrives"}).Size());
     out.drivesPerSpan = out.spanCount == 0 ? 0 : static_cast<std::uint16_t>(drives.Size() / out.spanCount);
     out.driveCount = drives.Size();
     const std::size_t used = static_cast<std::size_t>(out.spanCount) * out.drivesPerSpan;
     for (std::size_t i = 0; i < used; ++i) {
         out.driveUris.push_back(drives[i].CastTo<json::String>().Value());
     }
-    const std::string diskCache = server::textAt(root, {"newDrivedriveGroup", "diskCachePolicy"});
-    for (const json::UnknownElement& vd : server::arrayAt(root, {"newVirtualDrives"})) {
+    const std::string diskCache = server::textAt(root, {keys.group, "diskCachePolicy"});
+    for (const json::UnknownElement& vd : server::arrayAt(root, {keys.virtualDrives})) {
         out.virtualDrives.push_back(readVirtualDriveSpec(vd, diskCache));
     }
-    for (const json::UnknownElement& spare : server::arrayAt(root, {"newSpares"})) {
+    for (const json::UnknownElement& spare : server::arrayAt(root, {keys.spares})) {
         out.spareUris.push_back(server::textAt(spare, {"physicalDevice"}));
     }
     return true;

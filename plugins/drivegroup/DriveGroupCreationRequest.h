@@ -37,11 +37,20 @@ struct DriveGroupCreationRequest {
     std::vector<std::string> spareUris;
 };
 
-// The first element of "parameters" whose "newDrivedriveGroup" is a
-// non-empty object; false when none is. Throws the document model's
-// exception when "parameters" is missing or no array, or a drive URI is no
-// text.
-HUBREX_EXPORT bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out);
+// The member names of a creation element: the drive-group creation's by
+// default; the virtual-drive creation names them "driveGroup",
+// "virtualDrives" and "spares".
+struct CreationKeys {
+    const char* group = "newDrivedriveGroup";
+    const char* virtualDrives = "newVirtualDrives";
+    const char* spares = "newSpares";
+};
+
+// The first element of "parameters" whose group member is a non-empty
+// object; false when none is. Throws the document model's exception when
+// "parameters" is missing or no array, or a drive URI is no text.
+HUBREX_EXPORT bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out,
+                                       const CreationKeys& keys = CreationKeys());
 
 // The device id a drive URI names: the last segment after the URI prefix
 // that reads as a decimal number (leading digits, 16 bits); 0 when none.

@@ -202,6 +202,16 @@ Reply::Status Reply::operationRefused(Status httpStatus, const std::string& oper
                    std::string(OPERATION_REFUSED_TEXT) + OPERATION_DETAILS + operation);
 }
 
+Reply::Status Reply::created()
+{
+    if (m_failed) {
+        return m_status;
+    }
+    m_status = HTTP::HTTP_SUCCESS_CREATED;
+    writeStatus(SUCCESS_CODE, JsonConstants::SUCCESS);
+    return m_status;
+}
+
 Reply::Status Reply::successWithLogoutHint(std::uint64_t hintCode)
 {
     if (m_failed) {

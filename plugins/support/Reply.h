@@ -57,6 +57,8 @@ public:
     // 200 {0, "success"}; after a recorded failure the failure stays and its
     // status is returned.
     Status success();
+    // 201 {0, "success"}: a resource created; a recorded failure stays.
+    Status created();
 
     // --- Failures of every resource ---
     // {1, "failure"} with the given status.

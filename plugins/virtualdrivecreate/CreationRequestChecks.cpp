@@ -1,0 +1,98 @@
+// The checks of an advanced virtual-drive creation request before the
+// controller is asked anything.
+#include "plugins/virtualdrivecreate/CreationRequestChecks.h"
+
+#include "plugins/drivegroup/NewConfiguration.h"
+#include "plugins/server/DocumentPaths.h"
+
+namespace plugins {
+namespace virtualdrivecreate {
+
+namespace {
+
+bool namesNewGroup(const json::UnknownElement& element)
+{
+    const json::UnknownElement* group = server::memberAt(element, {"driveGroup"});
+    return group != nullptr && group->Is<json::Object>() && !group->CastTo<json::Object>().Empty();
+}
+
+const json::UnknownElement* firstNewGroup(const json::Array& parameters)
+{
+    for (const json::UnknownElement& element : parameters) {
+        if (namesNewGroup(element)) {
+            return &element;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CreationKind classifyCreation(const json::Object& request)
+{
+    const json::UnknownElement root(request);
+    if (server::textAt(root, {"type"}) == "SIMPLE") {
+        return CreationKind::Simple;
+    }
+    const json::Array& parameters = request["parameters"];
+    for (const json::UnknownElement& element : parameters) {
+        for (const json::UnknownElement& drive : server::arrayAt(element, {"virtualDrives"})) {
+            if (server::textAt(drive, {"type"}) == "TORVANE2") {
+                return CreationKind::SsdCache;
+            }
+        }
+    }
+    std::size_t groups = 0;
+    for (const json::UnknownElement& element : parameters) {
+        groups += namesNewGroup(element) ? 1 : 0;
+    }
+    for (const json::UnknownElement& element : parameters) {
+        if (!server::textAt(element, {"uponFreeSpace"}).empty()) {
+            return CreationKind::FreeSpace;
+        }
+        if (namesNewGroup(element)) {
+            return groups > 1 ? CreationKind::SeveralNewGroups : CreationKind::NewDriveGroup;
+        }
+    }
+    return CreationKind::Nothing;
+}
+
+std::string checkNewDriveGroup(const json::Object& request)
+{
+    const json::UnknownElement* element = firstNewGroup(request["parameters"]);
+    if (element == nullptr) {
+        return "Error. No drive group named";
+    }
+    const json::Array drives = server::arrayAt(*element, {"driveGroup", "physicalDevices"});
+    const json::Array spans = server::arrayAt(*element, {"driveGroup", "spanDrives"});
+    if (drives.Empty() || spans.Empty()) {
+        return "Error. No drives or no spans given";
+    }
+    if (spans.Size() > drivegroup::NewConfiguration::kMaxSpans) {
+        return "Error. A drive group has 1 to 8 spans";
+    }
+    if (drives.Size() < spans.Size()) {
+        return "Error. Fewer drives than spans";
+    }
+    double total = 0;
+    for (const json::UnknownElement& span : spans) {
+        if (!span.Is<json::Number>()) {
+            return "Error. A span's drive count is no number";
+        }
+        const double count = span.CastTo<json::Number>().Value();
+        if (count != spans[0].CastTo<json::Number>().Value()) {
+            return "Error. Spans of different drive counts";
+        }
+        total += count;
+    }
+    if (total > static_cast<double>(drives.Size())) {
+        return "Error. More span drives than drives listed";
+    }
+    if (drives.Size() / spans.Size() > drivegroup::NewConfiguration::kMaxDrivesPerArray) {
+        return "Error. A span has 1 to 32 drives";
+    }
+    return std::string();
+}
+
+} // namespace virtualdrivecreate
+} // namespace plugins

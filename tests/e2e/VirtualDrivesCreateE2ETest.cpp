@@ -1,0 +1,297 @@
+// Virtual-drive creation end to end: the real program behind nginx, the
+// repository over the controller simulator (fixtures/drive-group-creation-
+// hardware.json: two Brimlok controllers of 18 unconfigured drives, the
+// first in the 288-byte array form, the second in the 544-byte form), with
+// a full-access and a read-only session. Each test clears the controller's
+// configuration before it creates.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using e2e::E2EServer;
+using e2e::HttpResponse;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+
+std::string controllerPath(int controller)
+{
+    return "/servers/0/controllers/" + std::to_string(controller);
+}
+
+std::string driveUri(int controller, int device)
+{
+    return "\"" + std::string(E2EServer::URI_PREFIX) + controllerPath(controller) + "/physicaldevices/" +
+           std::to_string(device) + "\"";
+}
+
+// An advanced request: one new drive group of `spans` spans of `perSpan`
+// drives from device 8 on, `vds` virtual drives of 10 GB, the given spares.
+std::string creation(int controller, const std::string& level, int spans, int perSpan, int vds,
+                     const std::vector<int>& spares = {}, const std::string& type = "")
+{
+    std::string drives;
+    for (int i = 0; i < spans * perSpan; ++i) {
+        drives += (i ? "," : "") + driveUri(controller, 8 + i);
+    }
+    std::string spanList;
+    for (int s = 0; s < spans; ++s) {
+        spanList += (s ? "," : "") + std::to_string(perSpan);
+    }
+    std::string virtualDrives;
+    for (int v = 0; v < vds; ++v) {
+        virtualDrives += std::string(v ? "," : "") + "{\"name\": \"vd" + std::to_string(v) + "\"," +
+                         (type.empty() ? "" : " \"type\": \"" + type + "\",") +
+                         " \"size\": {\"storage\": {\"value\": 10, \"unit\": \"GB\"}},"
+                         " \"stripeSize\": {\"value\": 64, \"unit\": \"KB\"}}";
+    }
+    std::string spareList;
+    for (std::size_t k = 0; k < spares.size(); ++k) {
+        spareList +=
+            std::string(k ? "," : "") + "{\"physicalDevice\": " + driveUri(controller, spares[k]) + "}";
+    }
+    return "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"" + level + "\", \"physicalDevices\": [" +
+           drives + "], \"spanDrives\": [" + spanList + "]}, \"virtualDrives\": [" + virtualDrives +
+           "], \"spares\": [" + spareList + "]}]}";
+}
+
+class VirtualDrivesCreateE2E : public e2e::SimulatedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        char dir[] = "/tmp/orvik-vdcreate-XXXXXX";
+        ASSERT_NE(::mkdtemp(dir), nullptr);
+        s_dir = dir;
+        s_socket = s_dir + "/sim.sock";
+        e2e::ServerOptions options = sessionOptions();
+        options.files["conf/drovexsim.json"] =
+            std::string(ORVIK_E2E_FIXTURES) + "/drive-group-creation-hardware.json";
+        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
+        startServer(options);
+    }
+    static void TearDownTestSuite()
+    {
+        SimulatedSessionsTest::TearDownTestSuite();
+        if (!s_dir.empty()) {
+            ::rmdir(s_dir.c_str());
+        }
+    }
+
+    static std::string control(const std::string& line)
+    {
+        std::string out;
+        EXPECT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out)) << line << ": " << out;
+        return out;
+    }
+
+    static void clear(int controller)
+    {
+        const HttpResponse cleared = full("DELETE", controllerPath(controller) + "/configuration");
+        ASSERT_EQ(200, cleared.status) << cleared.body;
+        control("sync");
+    }
+
+    static std::vector<std::uint8_t> lastConfiguration(int controller)
+    {
+        const std::string hex = control("lastconfig " + std::to_string(controller));
+        std::vector<std::uint8_t> bytes;
+        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+            bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+        }
+        return bytes;
+    }
+
+    static unsigned u16(const std::vector<std::uint8_t>& b, std::size_t at)
+    {
+        return b.at(at) | b.at(at + 1) << 8;
+    }
+
+    static json::Object getDocument(const std::string& path)
+    {
+        const HttpResponse answer = full("GET", path);
+        EXPECT_EQ(200, answer.status) << path << ": " << answer.body;
+        return parse(answer);
+    }
+
+    static std::string s_dir;
+    static std::string s_socket;
+};
+
+std::string VirtualDrivesCreateE2E::s_dir;
+std::string VirtualDrivesCreateE2E::s_socket;
+
+TEST_F(VirtualDrivesCreateE2E, NewDriveGroupsInBothArrayFormsAppearInTheLists)
+{
+    struct Case {
+        int controller;
+        const char* level;
+        int spans;
+        int perSpan;
+        int vds;
+    } cases[] = {
+        {0, "0", 1, 2, 2}, {0, "5", 1, 3, 1}, {0, "10", 2, 2, 2}, {1, "6", 1, 4, 2}, {1, "50", 2, 3, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string what =
+            std::string("RAID ") + c.level + " on controller " + std::to_string(c.controller);
+        clear(c.controller);
+        const HttpResponse created = full("POST", controllerPath(c.controller) + "/virtualdrives",
+                                          creation(c.controller, c.level, c.spans, c.perSpan, c.vds));
+        ASSERT_EQ(201, created.status) << what << ": " << created.body;
+        json::Object answer = parse(created);
+        EXPECT_EQ(0.0, numberOf(answer["status"][0]["code"])) << what;
+        EXPECT_EQ("success", textOf(answer["status"][0]["description"])) << what;
+
+        const std::vector<std::uint8_t> sent = lastConfiguration(c.controller);
+        ASSERT_GE(sent.size(), 32u) << what;
+        EXPECT_EQ(unsigned(c.spans), u16(sent, 4)) << what;
+        EXPECT_EQ(c.controller == 0 ? 288u : 544u, u16(sent, 6)) << what;
+        EXPECT_EQ(unsigned(c.vds), u16(sent, 8)) << what;
+
+        control("sync");
+        json::Object groups = getDocument(controllerPath(c.controller) + "/drivegroups");
+        ASSERT_EQ(1.0, numberOf(groups["count"])) << what;
+        EXPECT_EQ(c.level, textOf(groups["values"][0]["properties"]["raidLevel"])) << what;
+        json::Object drives = getDocument(controllerPath(c.controller) + "/virtualdrives");
+        EXPECT_EQ(double(c.vds), numberOf(drives["count"])) << what;
+    }
+}
+
+// The records of one RAID 5 group of drives 8-10 with two virtual drives,
+// in the 288-byte array form.
+TEST_F(VirtualDrivesCreateE2E, TheRecordsSentForOneGroupWithTwoDrives)
+{
+    clear(0);
+    const HttpResponse created =
+        full("POST", controllerPath(0) + "/virtualdrives", creation(0, "5", 1, 3, 2));
+    ASSERT_EQ(201, created.status) << created.body;
+    const std::vector<std::uint8_t> sent = lastConfiguration(0);
+    const std::size_t ld = 32 + 288;
+    ASSERT_EQ(ld + 2 * 256, sent.size());
+    EXPECT_EQ(sent.size(), u16(sent, 0));
+    // The array: reference 0 of three online members 8, 9, 10.
+    EXPECT_EQ(3u, sent.at(32 + 8));
+    EXPECT_EQ(0u, u16(sent, 32 + 10));
+    for (unsigned k = 0; k < 3; ++k) {
+        EXPECT_EQ(8u + k, u16(sent, 32 + 32 + 8 * k)) << k;
+        EXPECT_EQ(24u, sent.at(32 + 32 + 8 * k + 4)) << k;
+    }
+    std::uint64_t end = 0;
+    for (unsigned v = 0; v < 2; ++v) {
+        const std::size_t at = ld + 256 * v;
+        EXPECT_EQ(v, sent.at(at)) << "target id of vd" << v;
+        EXPECT_EQ("vd" + std::to_string(v), std::string(reinterpret_cast<const char*>(&sent.at(at + 4))));
+        EXPECT_EQ(5u, sent.at(at + 0x20)) << v;
+        EXPECT_EQ(3u, sent.at(at + 0x24)) << v;
+        EXPECT_EQ(1u, sent.at(at + 0x25)) << v;
+        EXPECT_EQ(3u, sent.at(at + 0x26)) << v;
+        std::uint64_t start = 0;
+        std::uint64_t blocks = 0;
+        for (unsigned b = 0; b < 8; ++b) {
+            start |= std::uint64_t(sent.at(at + 0x40 + b)) << (8 * b);
+            blocks |= std::uint64_t(sent.at(at + 0x48 + b)) << (8 * b);
+        }
+        // 10 GB over two data drives: 5 GB of 512-byte blocks on each.
+        EXPECT_EQ(10485760u, blocks) << v;
+        EXPECT_EQ(end, start) << "vd" << v << " starts where the one before ends";
+        end = start + blocks;
+        EXPECT_EQ(0u, u16(sent, at + 0x50)) << v;
+    }
+}
+
+TEST_F(VirtualDrivesCreateE2E, DedicatedSparesServeTheNewArrays)
+{
+    clear(0);
+    const HttpResponse created =
+        full("POST", controllerPath(0) + "/virtualdrives", creation(0, "1", 1, 2, 2, {12}));
+    ASSERT_EQ(201, created.status) << created.body;
+    control("sync");
+    json::Object scan = getDocument("/servers/0/controller/0/arrayhelper");
+    const json::Array& groups = scan["driveGroup"];
+    ASSERT_EQ(1u, groups.Size());
+    const json::Array& spares = groups[0]["span"][0]["spares"];
+    ASSERT_EQ(1u, spares.Size());
+    EXPECT_EQ(12.0, numberOf(spares[0]["deviceId"]));
+    json::Object member = getDocument(controllerPath(0) + "/physicaldevices/8");
+    EXPECT_EQ("ONLINE", textOf(member["value"]["properties"]["state"]));
+}
+
+TEST_F(VirtualDrivesCreateE2E, ARequestWithoutParametersAnswers408WithoutStatus)
+{
+    control("trace clear");
+    const HttpResponse refused =
+        full("POST", controllerPath(0) + "/virtualdrives", "{\"type\": \"ADVANCED\"}");
+    EXPECT_EQ(408, refused.status) << refused.body;
+    EXPECT_EQ(std::string::npos, refused.body.find("success")) << refused.body;
+    EXPECT_EQ("0\n", control("trace count 0x04020000"));
+}
+
+TEST_F(VirtualDrivesCreateE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
+{
+    clear(0);
+    control("trace clear");
+    const HttpResponse refused =
+        readOnly("POST", controllerPath(0) + "/virtualdrives", creation(0, "1", 1, 2, 1));
+    ASSERT_EQ(403, refused.status) << refused.body;
+    EXPECT_EQ(5062.0, numberOf(parse(refused)["status"][0]["code"]));
+    EXPECT_EQ("", control("trace dump"));
+}
+
+TEST_F(VirtualDrivesCreateE2E, RefusalsSendNoConfiguration)
+{
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string body;
+        int status;
+        double code;
+    } cases[] = {
+        {"non-numeric controller", "/servers/0/controllers/abc/virtualdrives", creation(0, "1", 1, 2, 1), 404,
+         69633},
+        {"simple request", controllerPath(0) + "/virtualdrives", "{\"type\": \"SIMPLE\", \"parameters\": []}",
+         400, 69637},
+        {"SSD cache", controllerPath(0) + "/virtualdrives", creation(0, "0", 1, 2, 1, {}, "TORVANE2"), 400,
+         69637},
+        {"free space", controllerPath(0) + "/virtualdrives",
+         "{\"parameters\": [{\"uponFreeSpace\": \"x\", \"virtualDrives\": []}]}", 400, 69637},
+        {"more spans than drives", controllerPath(0) + "/virtualdrives", creation(0, "10", 3, 0, 1), 400, 2},
+        {"spans of different counts", controllerPath(0) + "/virtualdrives",
+         "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"10\", \"physicalDevices\": [" +
+             driveUri(0, 8) + "," + driveUri(0, 9) + "," + driveUri(0, 10) + "," + driveUri(0, 11) +
+             "], \"spanDrives\": [3, 1]}, \"virtualDrives\": [{\"name\": \"a\"}]}]}",
+         400, 2},
+        {"two new drive groups", controllerPath(0) + "/virtualdrives",
+         "{\"parameters\": [" + creation(0, "1", 1, 2, 1).substr(16, creation(0, "1", 1, 2, 1).size() - 18) +
+             "," + creation(0, "1", 1, 2, 1).substr(16, creation(0, "1", 1, 2, 1).size() - 18) + "]}",
+         400, 69637},
+        {"name over 15 characters", controllerPath(0) + "/virtualdrives",
+         "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": [" + driveUri(0, 8) +
+             "," + driveUri(0, 9) +
+             "], \"spanDrives\": [2]}, \"virtualDrives\": [{\"name\": \"a-name-of-16-char\"}]}]}",
+         400, 2},
+    };
+    for (const Case& c : cases) {
+        clear(0);
+        control("trace clear");
+        const HttpResponse refused = full("POST", c.path, c.body);
+        EXPECT_EQ(c.status, refused.status) << c.what << ": " << refused.body;
+        EXPECT_EQ(c.code, numberOf(parse(refused)["status"][0]["code"])) << c.what << ": " << refused.body;
+        EXPECT_EQ("0\n", control("trace count 0x04020000")) << c.what;
+    }
+}
+
+} // namespace

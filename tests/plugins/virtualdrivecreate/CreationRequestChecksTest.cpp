@@ -1,0 +1,93 @@
+// Which creation a request asks for, and the refusals of a new drive group
+// the records cannot hold.
+#include "plugins/virtualdrivecreate/CreationRequestChecks.h"
+
+#include "json/Elements.h"
+#include "json/Reader.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+namespace {
+
+using plugins::virtualdrivecreate::checkNewDriveGroup;
+using plugins::virtualdrivecreate::classifyCreation;
+using plugins::virtualdrivecreate::CreationKind;
+
+json::Object parse(const std::string& text)
+{
+    json::Object object;
+    std::istringstream in(text);
+    json::Reader::Read(object, in);
+    return object;
+}
+
+std::string group(const std::string& drives, const std::string& spans)
+{
+    return "{\"driveGroup\": {\"raidLevel\": \"5\", \"physicalDevices\": [" + drives +
+           "], \"spanDrives\": [" + spans + "]}, \"virtualDrives\": [{\"name\": \"a\"}]}";
+}
+
+TEST(VirtualDriveCreationKind, TheRequestChoosesItsPath)
+{
+    const std::string newGroup = group("\"d/1\", \"d/2\"", "2");
+    const struct {
+        std::string body;
+        CreationKind kind;
+    } cases[] = {
+        {"{\"type\": \"SIMPLE\"}", CreationKind::Simple},
+        {"{\"parameters\": [" + newGroup + "]}", CreationKind::NewDriveGroup},
+        {"{\"parameters\": [" + newGroup + ", " + newGroup + "]}", CreationKind::SeveralNewGroups},
+        // A later element's SSD-cache drive decides over an earlier new group.
+        {"{\"parameters\": [" + newGroup + ", {\"virtualDrives\": [{\"type\": \"TORVANE2\"}]}]}",
+         CreationKind::SsdCache},
+        // The first element that names either decides; both: free space.
+        {"{\"parameters\": [{}, {\"uponFreeSpace\": \"u\", \"driveGroup\": {\"raidLevel\": \"1\"}}]}",
+         CreationKind::FreeSpace},
+        {"{\"parameters\": [{\"driveGroup\": {}}, {}]}", CreationKind::Nothing},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.kind, classifyCreation(parse(c.body))) << c.body;
+    }
+}
+
+TEST(VirtualDriveCreationKind, MissingParametersThrow)
+{
+    EXPECT_ANY_THROW(classifyCreation(parse("{\"type\": \"ADVANCED\"}")));
+}
+
+TEST(NewDriveGroupChecks, RefusesWhatTheRecordsCannotHold)
+{
+    std::string drives33;
+    for (int i = 0; i < 33; ++i) {
+        drives33 += (i ? ", \"d/" : "\"d/") + std::to_string(i) + "\"";
+    }
+    const struct {
+        std::string drives;
+        std::string spans;
+        bool accepted;
+    } cases[] = {
+        {"\"d/1\", \"d/2\", \"d/3\"", "3", true},
+        {"\"d/1\", \"d/2\", \"d/3\", \"d/4\"", "2, 2", true},
+        {"\"d/1\", \"d/2\", \"d/3\", \"d/4\", \"d/5\"", "2, 2", true}, // the fifth drive is left out
+        {"", "2", false},                                              // no drives
+        {"\"d/1\", \"d/2\"", "", false},                               // no spans
+        {"\"d/1\"", "1, 1", false},                                    // fewer drives than spans
+        {"\"d/1\", \"d/2\", \"d/3\", \"d/4\"", "3, 1", false},         // spans differ
+        {"\"d/1\", \"d/2\", \"d/3\", \"d/4\"", "3, 3", false},         // more span drives than drives
+        {"\"d/1\", \"d/2\"", "\"2\"", false},                          // no number
+        {"\"d/1\", \"d/2\", \"d/3\", \"d/4\", \"d/5\", \"d/6\", \"d/7\", \"d/8\", \"d/9\"",
+         "1, 1, 1, 1, 1, 1, 1, 1, 1", false}, // nine spans
+        {drives33, "33", false},              // 33 drives in a span
+        {drives33, "16, 16", true},
+    };
+    for (const auto& c : cases) {
+        const std::string refusal =
+            checkNewDriveGroup(parse("{\"parameters\": [" + group(c.drives, c.spans) + "]}"));
+        EXPECT_EQ(c.accepted, refusal.empty()) << c.drives << " / " << c.spans << ": " << refusal;
+    }
+}
+
+} // namespace
