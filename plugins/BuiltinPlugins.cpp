@@ -17,7 +17,6 @@
 #include "plugins/drivegroup/DriveGroupHelperProxy.h"
 #include "plugins/drivegroup/DriveGroupPluginProxy.h"
 #include "plugins/drivegroup/DriveGroupsPluginProxy.h"
-#include "plugins/virtualdrivecreate/VirtualDrivesCreatePluginProxy.h"
 #include "plugins/drivegroupoperations/DriveGroupOperationPluginProxy.h"
 #include "plugins/enclosure/EnclosurePluginProxy.h"
 #include "plugins/enclosure/EnclosuresPluginProxy.h"
@@ -44,6 +43,7 @@
 #include "plugins/server/ServerPluginProxy.h"
 #include "plugins/server/ServerSummaryPluginProxy.h"
 #include "plugins/server/VersionsPluginProxy.h"
+#include "plugins/virtualdrivecreate/VirtualDrivesCreatePluginProxy.h"
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPluginProxy.h"
 
 namespace plugins {

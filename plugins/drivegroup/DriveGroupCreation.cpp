@@ -45,7 +45,7 @@ const char* const BK_GENERATION = "BK";
 // A request the records cannot hold: 400 {2, "Invalid Input"}, or the
 // exception of the handler's own refusals.
 http::HTTPCommand::HTTPStatus_ refuseRecords(const CreationAnswers& answers, support::Reply& reply,
-                                            const std::string& why)
+                                             const std::string& why)
 {
     if (!answers.refusalsAsInvalidInput) {
         refuse(2, why);
@@ -126,9 +126,10 @@ void markClusterAccess(const json::Object& element, std::vector<VirtualDriveSpec
 } // namespace
 
 http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::HandlerTarget& target,
-                                                           std::uint16_t controllerId, const json::Object& request,
-                                                           const CreationKeys& keys, support::Reply& reply,
-                                                           const CreationAnswers& answers)
+                                                            std::uint16_t controllerId,
+                                                            const json::Object& request,
+                                                            const CreationKeys& keys, support::Reply& reply,
+                                                            const CreationAnswers& answers)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
     const ControllerReads reads(table, controllerId, target.serverId, target.session);
@@ -173,8 +174,8 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
     }
     // 13-15.
     std::string generation;
-    const bool named = support::readGenerationName(table, controllerId, target.serverId, target.session,
-                                                   generation) == 0;
+    const bool named =
+        support::readGenerationName(table, controllerId, target.serverId, target.session, generation) == 0;
     if (named && !validateRaidLevel(creation.raidLevel, ctrlInfo, creation.drivesPerSpan, generation)) {
         refuse(2, "Error. Insufficient drives for the Raid Level");
     }
@@ -200,8 +201,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
     std::uint16_t blockSize = 0;
     const std::vector<std::uint16_t> refs = addArrays(creation, freeRefs, reads, config, blockSize);
     layout.blockSize = blockSize;
-    const std::string drivesRefused =
-        checkVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
+    const std::string drivesRefused = checkVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
     if (!drivesRefused.empty()) {
         return refuseRecords(answers, reply, drivesRefused);
     }
@@ -218,8 +218,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
                            "[constants::JsonConstants::SUPPORTED])  = '%1%'") %
         (server::textAt(creation.element, {"enableHAShare", "supported"}) == "true");
     if (bk) {
-        layout.encryptionType =
-            server::textAt(creation.element, {keys.group, "encryption"}) == "FDE" ? 1 : 0;
+        layout.encryptionType = server::textAt(creation.element, {keys.group, "encryption"}) == "FDE" ? 1 : 0;
         markClusterAccess(creation.element, creation.virtualDrives);
     }
     for (const LogicalDriveLayout& drive :

@@ -75,7 +75,8 @@ bool limitWord(std::uint8_t level, BitField& minimum, BitField& maximum)
 
 } // namespace
 
-bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out, const CreationKeys& keys)
+bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out,
+                         const CreationKeys& keys)
 {
     const json::Array& parameters = request["parameters"];
     const json::UnknownElement* chosen = nullptr;
@@ -92,8 +93,7 @@ bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest&
     const json::UnknownElement& root = *chosen;
     out.raidLevel = utils::Raid(server::textAt(root, {keys.group, "raidLevel"})).getRaidLevel();
     const json::Array drives = server::arrayAt(root, {keys.group, "physicalDevices"});
-    out.spanCount =
-        static_cast<std::uint16_t>(server::arrayAt(root, {keys.group, "spanDrives"}).Size());
+    out.spanCount = static_cast<std::uint16_t>(server::arrayAt(root, {keys.group, "spanDrives"}).Size());
     out.drivesPerSpan = out.spanCount == 0 ? 0 : static_cast<std::uint16_t>(drives.Size() / out.spanCount);
     out.driveCount = drives.Size();
     const std::size_t used = static_cast<std::size_t>(out.spanCount) * out.drivesPerSpan;
