@@ -5,8 +5,8 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 namespace ostrel {
@@ -138,8 +138,10 @@ EventRecord eventRecordOf(const cim::CimInstance& indication)
         }
     }
     if (const std::string* description = textOf(indication, "Description")) {
-        std::memcpy(bytes + DESCRIPTION, description->data(),
-                    std::min(description->size(), drovex::kEventDescriptionSize - 1));
+        // A C string: at most the field less one byte, then its terminator.
+        const std::size_t length = std::min(description->size(), drovex::kEventDescriptionSize - 1);
+        std::copy_n(description->begin(), length, bytes + DESCRIPTION);
+        bytes[DESCRIPTION + length] = 0;
     }
     return record;
 }

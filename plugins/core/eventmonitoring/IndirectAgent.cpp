@@ -30,7 +30,7 @@ bool text(const json::Object& body, const char* name, char* field, std::size_t w
         return false;
     }
     std::memset(field, 0, width);
-    std::memcpy(field, value.data(), value.size());
+    std::memcpy(field, value.c_str(), value.size() + 1);
     return true;
 }
 
