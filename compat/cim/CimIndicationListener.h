@@ -35,8 +35,8 @@ public:
     // The bound port (useful when 0 was asked for).
     unsigned port() const { return m_port; }
 
-    static const std::size_t MAX_HEADER_BYTES = 16 * 1024;
-    static const std::size_t MAX_BODY_BYTES = 256 * 1024;
+    static const std::size_t MAX_HEADER_BYTES = std::size_t{16} * 1024;
+    static const std::size_t MAX_BODY_BYTES = std::size_t{256} * 1024;
 
 private:
     void run();

@@ -17,7 +17,7 @@
 namespace cim {
 
 // Replies above this size are refused unread.
-const std::size_t MAX_REPLY_BYTES = 16 * 1024 * 1024;
+const std::size_t MAX_REPLY_BYTES = std::size_t{16} * 1024 * 1024;
 
 CimClass decodeGetClass(const std::string& reply);
 std::vector<CimInstance> decodeEnumerateInstances(const std::string& reply);

@@ -23,6 +23,7 @@
 #include "json/Elements.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
 
 namespace plugins {
@@ -164,7 +165,8 @@ bool requiredText(const json::Object& parameters, const char* name, std::string&
 // Copies as strncpy does: at most the field's width, no end when the text fills it.
 void copyText(std::vector<std::uint8_t>& record, drovex::TextField field, const std::string& text)
 {
-    std::copy_n(text.begin(), std::min(text.size(), field.width), record.begin() + field.offset);
+    std::copy_n(text.begin(), std::min(text.size(), field.width),
+                record.begin() + static_cast<std::ptrdiff_t>(field.offset));
 }
 
 // What ENABLE and CHANGE send: the create record and its mode selectors.

@@ -141,9 +141,9 @@ std::vector<std::uint16_t> getFreeArrayRefs(const support::ConfigDataView& confi
         }
     }
     std::vector<std::uint16_t> free;
-    for (std::uint16_t ref = 0; ref < used.size(); ++ref) {
+    for (std::size_t ref = 0; ref < used.size(); ++ref) {
         if (!used[ref]) {
-            free.push_back(ref);
+            free.push_back(static_cast<std::uint16_t>(ref));
         }
     }
     return free;

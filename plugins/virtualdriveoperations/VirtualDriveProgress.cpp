@@ -54,8 +54,8 @@ void pairProgress(json::Object& progress, const ConstRecord& ldInfo, drovex::Fie
     }
     std::uint64_t estimate = 0;
     if (pointInTime) {
-        estimate =
-            static_cast<std::uint64_t>(static_cast<float>((100 - done / kProgressFull * 100) * elapsed));
+        estimate = static_cast<std::uint64_t>(
+            static_cast<float>((100 - done / kProgressFull * 100) * static_cast<double>(elapsed)));
     } else {
         startTime(progress, elapsed, clock);
         const double share = percent;
