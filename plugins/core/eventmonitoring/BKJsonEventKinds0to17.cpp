@@ -56,9 +56,7 @@ ProgressValues progressValues(const drovex::ConstRecord& args, std::uint32_t con
     std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);
     if (table != nullptr && table->getControllerInfo(controllerId, info.data(), serverId.c_str(), "0") == 0) {
         const drovex::ConstRecord record(info.data(), info.size());
-        if (record.flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress)) {
-            remaining = (100 - percent) * elapsed;
-        } else if (percent > 0) {
+        if (!record.flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress) && percent > 0) {
             remaining = (100 - percent) * (elapsed / percent);
         } else {
             remaining = (100 - percent) * elapsed;
