@@ -71,7 +71,7 @@ RemoteAuthenticator* CIMAuthenticator::create()
 
 std::string CIMAuthenticator::Type()
 {
-    const std::string type = JsonConstants::AUTHENTICATION_TYPE_CIM;
+    std::string type = JsonConstants::AUTHENTICATION_TYPE_CIM;
     utils::formatted_log_t(utils::DEBUG, "authentication type '%1%'") % type;
     registerRemoteLoginMethod(CIM_AGENT_KIND, {{JsonConstants::AUTHENTICATION_TYPE_HOST, type}});
     return type;

@@ -145,7 +145,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Pa
                 }
                 const std::string deviceText = std::to_string(device);
                 // Health questions name the drive itself.
-                const std::string driveUri = controllerUri + "/" + JC::PHYSICAL_DEVICES + "/" + deviceText;
+                std::string driveUri = controllerUri;
+                driveUri.append("/").append(JC::PHYSICAL_DEVICES).append("/").append(deviceText);
                 json::Object properties;
                 json::Object links;
                 physicaldisk::buildDriveDocument(properties, links, prefix, driveUri, context, device,

@@ -186,7 +186,7 @@ std::string AlertLocalization::createGenericAlertString(int controllerId, int ty
     }
     appendUpperCased();
     // 5, 7. Labels and values alternate by position.
-    const std::string alert = AlertArgumentFormatter::alertMessage(entry, controller, values);
+    std::string alert = AlertArgumentFormatter::alertMessage(entry, controller, values);
     // 8.
     utils::formatted_log_t(utils::DEBUG, "\n#### Generic message %1%") % alert;
     return alert;

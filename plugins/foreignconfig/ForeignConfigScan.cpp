@@ -16,6 +16,7 @@
 #include "utils/Logger.h"
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -152,9 +153,11 @@ std::uint16_t ForeignConfigPlugin::getForeignConfigCount(std::string serverId, s
                                                          json::Object& document) const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::getForeignConfigCount");
-    const Status status = support::getChild(
-        *this, support::childPath({"servers", serverId, "controllers", controllerId, "foreignConfiguration"}),
-        json::Object(), document);
+    const Status status =
+        support::getChild(*this,
+                          support::childPath({"servers", std::move(serverId), "controllers",
+                                              std::move(controllerId), "foreignConfiguration"}),
+                          json::Object(), document);
     return status == HTTP::HTTP_SUCCESS_OK ? 0 : static_cast<std::uint16_t>(status);
 }
 

@@ -139,11 +139,11 @@ bool PhyConnectorsPlugin::startAtPhy(const ParameterMap& params, support::Reply&
 
 json::Array PhyConnectorsPlugin::childValues(const std::vector<std::string>& elementIds) const
 {
-    const std::string base = childBase();
+    const std::string base = childBase() + "/";
     json::Array values;
     for (const std::string& id : elementIds) {
         json::Object child;
-        if (support::getChild(*this, base + "/" + id, json::Object(), child) == HTTP::HTTP_SUCCESS_OK) {
+        if (support::getChild(*this, base + id, json::Object(), child) == HTTP::HTTP_SUCCESS_OK) {
             values.Insert(child[JsonConstants::VALUE]);
         }
     }

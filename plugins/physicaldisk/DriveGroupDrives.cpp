@@ -95,9 +95,10 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
                     continue;
                 }
                 const std::string id = std::to_string(static_cast<unsigned>(deviceId));
-                const std::string driveUri = prefix + "/" + JsonConstants::SERVERS + "/" + serverId + "/" +
-                                             JsonConstants::CONTROLLERS + "/" + controllerText + "/" +
-                                             JsonConstants::PHYSICAL_DEVICES + "/" + id;
+                std::string driveUri = prefix;
+                driveUri.append("/").append(JsonConstants::SERVERS).append("/").append(serverId);
+                driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
+                driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
                 values.Insert(driveResource(driveUri, serverId, controllerId,
                                             static_cast<std::uint16_t>(deviceId), session));
             }

@@ -29,7 +29,7 @@ bool set(const drovex::ConstRecord& record, drovex::BitField field)
 std::vector<bool> consistencyCheckAllowed(const drovex::ConstRecord& ldInfo, bool fullAccess,
                                           const ControllerFacts& controller)
 {
-    const std::vector<bool> none(4, false);
+    std::vector<bool> none(4, false);
     if (!fullAccess || bit(ldInfo, ld::kProgActive, ld::kOpErase) || ldInfo.get(ld::kPrimaryRaidLevel) == 0) {
         return none;
     }
@@ -69,7 +69,7 @@ const char* consistencyCheckState(const drovex::ConstRecord& ldInfo)
 std::vector<bool> initializationAllowed(const drovex::ConstRecord& ldInfo, bool fullAccess,
                                         const ControllerFacts& controller)
 {
-    const std::vector<bool> none(5, false);
+    std::vector<bool> none(5, false);
     if (controller.generation() != GENERATION_BK || !fullAccess ||
         bit(ldInfo, ld::kProgActive, ld::kOpErase)) {
         return none;
@@ -87,7 +87,7 @@ std::vector<bool> initializationAllowed(const drovex::ConstRecord& ldInfo, bool 
 std::vector<bool> backgroundInitializationAllowed(const drovex::ConstRecord& ldInfo, bool fullAccess,
                                                   const ControllerFacts& controller)
 {
-    const std::vector<bool> none(4, false);
+    std::vector<bool> none(4, false);
     if (controller.generation() != GENERATION_BK || !fullAccess ||
         bit(ldInfo, ld::kProgActive, ld::kOpErase)) {
         return none;

@@ -75,7 +75,7 @@ std::string controllerGeneration(const VirtualDriveRequest& request)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::VirtualDriveOperationsPlugin::getControllerTypeStr");
-    const std::string name =
+    std::string name =
         support::generationName(request.table(), static_cast<std::uint16_t>(request.controllerId),
                                 request.target.serverId, request.target.session);
     utils::formatted_log_t(utils::DEBUG, "controller type = %1%") % name;

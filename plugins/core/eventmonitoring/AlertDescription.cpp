@@ -49,7 +49,7 @@ std::string AlertDescription::createGenericAlertString(std::uint32_t controllerI
         texts.Insert(text);
     }
     // 4, 5, 8, 9.
-    const std::string message = AlertArgumentFormatter::alertMessage(entry, controller, made);
+    std::string message = AlertArgumentFormatter::alertMessage(entry, controller, made);
     utils::formatted_log_t(utils::DEBUG, "\n#### Generic message %1%") % message;
     return message;
 }

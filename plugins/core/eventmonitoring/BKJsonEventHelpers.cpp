@@ -122,7 +122,7 @@ std::string BKJsonEvent::getEnclosureConnector(std::uint32_t controllerId, const
     const std::string slot = std::to_string(drive.slot);
     // 2. Other families have no connector information.
     if (name != "BK") {
-        const std::string text = "-:-" + slot;
+        std::string text = "-:-" + slot;
         utils::formatted_log_t(utils::DEBUG, "Controller type GX, no connector Info exist %1%") % text;
         return text;
     }
