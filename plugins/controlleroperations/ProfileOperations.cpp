@@ -73,7 +73,7 @@ struct ProfileList {
     ~ProfileList() { std::free(block); }
 };
 
-// "parameters"/"id": the Part's truncation to an integer and its low 16
+// "parameters"/"id" cut to an integer, and its low 16
 // bits; 0 for a member that is missing, no number, or outside the 32-bit
 // integer range (converting it would be undefined).
 std::uint16_t requestedProfile(const json::Object& request)
