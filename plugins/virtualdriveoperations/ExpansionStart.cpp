@@ -39,8 +39,6 @@ const char* const GENERATION_BK = "BK";
 constexpr std::uint8_t RAID_1_SPANNED = 17;
 constexpr std::uint8_t RAID_1 = 1;
 constexpr std::uint64_t MAX_PERCENTAGE = 255;
-// The reconstruction flag: CtrlInfo word 2024, bit 5.
-constexpr drovex::BitField RECONSTRUCTION_FLAG{2024, 4, 5, 1};
 
 // A member as a number (UInt64 or Number), 0 for anything else.
 double numberOf(const json::Object& object, const char* name)
@@ -245,7 +243,7 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const ParameterMa
         data.set(recon::kPercentage, percentageOf(blocks, freeBlocks));
         std::vector<std::uint8_t> ctrlInfo;
         vdops::readCtrlInfo(r, ctrlInfo);
-        const bool flag = drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).get(RECONSTRUCTION_FLAG) != 0;
+        const bool flag = drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).flag(recon::kCommandFlag);
         status = r.table().performReconstruction(r.controllerId, record.data(), flag ? 1 : 0, r.server(),
                                                  r.session());
         return status != 0 ? r.commandFailure(reply, status) : reply.success();
