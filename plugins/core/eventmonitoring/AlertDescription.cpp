@@ -25,13 +25,13 @@ std::string AlertDescription::createGenericAlertString(std::uint32_t controllerI
                                                        json::Array& texts)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertDescription::createGenericAlertString");
-    AlertSpecification& specification = AlertSpecification::get_instance();
+    AlertSpecification& alertTexts = AlertSpecification::get_instance();
     // 1. The parameter table, kept until the texts are made.
-    const AlertSpecification::Table table = specification.getAlertParamsLocaData();
+    const AlertSpecification::Table table = alertTexts.getAlertParamsLocaData();
     const AlertArgumentFormatter formatter(table.get(), AlertArgumentPolicy::description());
     // 2, 3. The event's entry.
     json::Object alertSpec;
-    specification.getAlertSpecification(alertSpec);
+    alertTexts.getAlertSpecification(alertSpec);
     json::UnknownElement entryElement = alertSpec[std::to_string(code)];
     const json::Object entry = entryElement.ConvertTo<json::Object>();
     const std::string controller = std::to_string(controllerId);

@@ -1,7 +1,7 @@
 #pragma once
 
 // The alert message of an event and the display texts of its parameters:
-// the event code's entry of the alert specification gives the controller
+// the event code's entry of the alert-spec file gives the controller
 // label, the description and one label per parameter; the parameters become
 // display texts by argument kind with the shared argument formatter
 // (plugins/event/AlertArgumentFormatter) under the description policy:

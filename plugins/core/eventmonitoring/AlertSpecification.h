@@ -1,9 +1,9 @@
 #pragma once
 
 // The process-wide holder of the four read-only data files that turn event
-// codes and label keys into texts: the alert specification document
+// codes and label keys into texts: the alert-spec document
 // (alertspec.json, its member "alertSpec" holds one entry per event code)
-// and three key=value tables, the event specification (message formats by
+// and three key=value tables, the event messages (message formats by
 // event code), the event codes (type texts by event code) and the alert
 // parameters (display texts by label key).
 //

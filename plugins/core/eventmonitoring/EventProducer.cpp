@@ -110,11 +110,11 @@ void EventProducer::start(const launcher::Hubrex* hubrex, const BasePluginProxy*
 void EventProducer::registerForEvents()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::registerForEvents");
-    AlertSpecification& specification = AlertSpecification::get_instance();
-    specification.loadAlertSpecification();
-    specification.loadAlertParamLoc();
-    specification.loadEventSpecification();
-    specification.loadEventCode();
+    AlertSpecification& alertTexts = AlertSpecification::get_instance();
+    alertTexts.loadAlertSpecification();
+    alertTexts.loadAlertParamLoc();
+    alertTexts.loadEventSpecification();
+    alertTexts.loadEventCode();
 
     std::unique_lock<std::mutex> registration(m_registrationMutex);
     try {

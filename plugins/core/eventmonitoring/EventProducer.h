@@ -1,7 +1,7 @@
 #pragma once
 
 // The Monitor library's event producer: one per process, started by its
-// proxy. Its thread "startEventProducer" loads the alert specification
+// proxy. Its thread "startEventProducer" loads the alert-spec
 // files, registers the producer's callback with the repository and then
 // opens the registration gate; every controller event the repository reports
 // afterwards is built into its event document with the event's alert rule

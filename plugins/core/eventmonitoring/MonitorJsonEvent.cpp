@@ -107,7 +107,7 @@ void MonitorJsonEvent::getMonitorJsonEvent(const void* notice, bool duringBoot, 
     const std::uint32_t sequence = record.u32(en::kDetail + ed::kSequence);
     const std::uint32_t code = record.u32(en::kDetail + ed::kCode);
     const std::uint8_t kind = record.u8(en::kDetail + ed::kArgKind);
-    AlertSpecification& specification = AlertSpecification::get_instance();
+    AlertSpecification& alertTexts = AlertSpecification::get_instance();
 
     // 2.
     document[JsonConstants::DISPLAY_ID] = json::String(std::to_string(sequence));
@@ -116,7 +116,7 @@ void MonitorJsonEvent::getMonitorJsonEvent(const void* notice, bool duringBoot, 
     document[JsonConstants::SEQ_NUM] = json::Number(sequence);
     document[JsonConstants::TYPE_ID] = json::Number(code);
     // 3.
-    document[JsonConstants::TYPE] = json::String(codeText(specification.getEventCodeData(), code));
+    document[JsonConstants::TYPE] = json::String(codeText(alertTexts.getEventCodeData(), code));
     // 4.
     document[JsonConstants::ARG_TYPE] = json::Number(kind);
     document[JsonConstants::DATE_TIME] = json::String(dateTimeText(record.u32(en::kDetail + ed::kTimeStamp)));
@@ -128,7 +128,7 @@ void MonitorJsonEvent::getMonitorJsonEvent(const void* notice, bool duringBoot, 
     document[JsonConstants::MESSAGE] = json::String(
         description.createGenericAlertString(controllerId, code, kind, parameters, displayTexts));
     // 7.
-    document[JsonConstants::MESSAGE_FORMAT] = json::String(codeText(specification.getEventSpecData(), code));
+    document[JsonConstants::MESSAGE_FORMAT] = json::String(codeText(alertTexts.getEventSpecData(), code));
     // 8.
     if (rawParameters) {
         document[JsonConstants::PARAMETERS] = parameters;
