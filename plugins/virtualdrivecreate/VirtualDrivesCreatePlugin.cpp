@@ -92,23 +92,32 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
             return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
         const auto controllerId = static_cast<std::uint16_t>(std::atoi(controllerText.c_str()));
-        // 6-7: the simple and SSD-cache requests, virtual drives on free
-        // space and several new drive groups in one request are not served
-        // here; nothing is sent.
-        const virtualdrivecreate::CreationKind kind = virtualdrivecreate::classifyCreation(request);
-        if (kind != virtualdrivecreate::CreationKind::NewDriveGroup) {
+        // 6-8: one creation path per kind of request.
+        using virtualdrivecreate::CreationKind;
+        switch (virtualdrivecreate::classifyCreation(request)) {
+        case CreationKind::NewDriveGroup: {
+            // A drive group the records cannot hold is refused before the
+            // controller is asked anything.
+            const std::string refused = virtualdrivecreate::checkNewDriveGroup(request);
+            if (!refused.empty()) {
+                utils::formatted_log_t(utils::ERROR, "%1%") % refused;
+                return reply.invalidInput();
+            }
+            return drivegroup::addNewDriveGroup(target, controllerId, request, creationKeys(), reply,
+                                                drivegroup::CreationAnswers{true, true});
+        }
+        case CreationKind::Simple:
+            return reply.operationNotAllowed();
+        case CreationKind::SsdCache:
+            return reply.operationNotAllowed();
+        case CreationKind::FreeSpace:
+            return reply.operationNotAllowed();
+        case CreationKind::SeveralNewGroups:
+            return reply.operationNotAllowed();
+        case CreationKind::Nothing:
             return reply.operationNotAllowed();
         }
-        // A drive group the records cannot hold is refused before the
-        // controller is asked anything.
-        const std::string refused = virtualdrivecreate::checkNewDriveGroup(request);
-        if (!refused.empty()) {
-            utils::formatted_log_t(utils::ERROR, "%1%") % refused;
-            return reply.invalidInput();
-        }
-        // 8-9.
-        return drivegroup::addNewDriveGroup(target, controllerId, request, creationKeys(), reply,
-                                            drivegroup::CreationAnswers{true, true});
+        return reply.operationNotAllowed();
     } catch (utils::PluginException& error) {
         // 10.
         const std::string text = error.what();
