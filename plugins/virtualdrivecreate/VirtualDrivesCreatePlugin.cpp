@@ -13,6 +13,7 @@
 #include "plugins/server/DocumentPaths.h"
 #include "plugins/support/Reply.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
+#include "plugins/virtualdrivecreate/SimpleCreationRequest.h"
 
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
@@ -107,7 +108,8 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
                                                 drivegroup::CreationAnswers{true, true});
         }
         case CreationKind::Simple:
-            return reply.operationNotAllowed();
+            return virtualdrivecreate::createSimpleVirtualDriveRequest(*this, target, controllerText, request,
+                                                                       response);
         case CreationKind::SsdCache:
             return reply.operationNotAllowed();
         case CreationKind::FreeSpace:

@@ -2,4 +2,5 @@
 orvik_test(VirtualDrivesCreatePluginTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CreationRequestChecksTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SimpleCreationRequestTest.cpp
   LIBS Hubrex)
