@@ -2,6 +2,7 @@
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/server/DocumentPaths.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/Reply.h"
 
@@ -22,78 +23,13 @@ namespace virtualdrivecreate {
 namespace {
 
 using HTTP = http::HTTPCommand;
+using server::arrayAt;
+using server::memberAt;
+using server::numberAt;
+using server::textAt;
 
 const char* const NAME_PREFIX = "VD_NAME";
 const char* const DEDICATED_SPARE = "DEDICATED-HOT-SPARE";
-
-// The number an element holds (either number form); 0 for anything else.
-double numberValue(const json::UnknownElement& element)
-{
-    if (element.Is<json::Number>()) {
-        return element.CastTo<json::Number>().Value();
-    }
-    if (element.Is<json::UInt64>()) {
-        return static_cast<double>(element.CastTo<json::UInt64>().Value());
-    }
-    return 0;
-}
-
-// The member `name` of an object element, or null when the element is no
-// object or lacks it.
-const json::UnknownElement* memberOf(const json::UnknownElement& element, const char* name)
-{
-    if (!element.Is<json::Object>()) {
-        return nullptr;
-    }
-    const json::Object& object = element.CastTo<json::Object>();
-    const auto found = object.Find(name);
-    return found == object.end() ? nullptr : &found->element;
-}
-
-// The element at the end of a path of member names; null when a step is missing.
-const json::UnknownElement* pathOf(const json::UnknownElement& element, std::initializer_list<const char*> names)
-{
-    const json::UnknownElement* at = &element;
-    for (const char* name : names) {
-        at = memberOf(*at, name);
-        if (at == nullptr) {
-            return nullptr;
-        }
-    }
-    return at;
-}
-
-// The same from a member of an object (never from a copy of it).
-const json::UnknownElement* pathOf(const json::Object& object, std::initializer_list<const char*> names)
-{
-    if (names.size() == 0) {
-        return nullptr;
-    }
-    const auto found = object.Find(*names.begin());
-    if (found == object.end()) {
-        return nullptr;
-    }
-    const json::UnknownElement* at = &found->element;
-    for (auto name = names.begin() + 1; name != names.end(); ++name) {
-        at = memberOf(*at, *name);
-        if (at == nullptr) {
-            return nullptr;
-        }
-    }
-    return at;
-}
-
-std::string textAt(const json::UnknownElement& element, std::initializer_list<const char*> names)
-{
-    const json::UnknownElement* at = pathOf(element, names);
-    return at != nullptr && at->Is<json::String>() ? at->CastTo<json::String>().Value() : std::string();
-}
-
-double numberAt(const json::UnknownElement& element, std::initializer_list<const char*> names)
-{
-    const json::UnknownElement* at = pathOf(element, names);
-    return at == nullptr ? 0 : numberValue(*at);
-}
 
 // The integer part of a number, 0 for what is none, clamped to 64 bits.
 std::int64_t truncated(double value)
@@ -123,11 +59,6 @@ std::uint8_t lowByte(double value)
     return static_cast<std::uint8_t>(static_cast<std::uint64_t>(truncated(value)) & 0xFF);
 }
 
-const json::Object* objectOf(const json::UnknownElement& element)
-{
-    return element.Is<json::Object>() ? &element.CastTo<json::Object>() : nullptr;
-}
-
 json::Object spareEntry(const std::string& uri)
 {
     json::Object spare;
@@ -140,7 +71,7 @@ json::Object spareEntry(const std::string& uri)
 
 std::uint8_t lowByteOf(const json::UnknownElement& element)
 {
-    return lowByte(numberValue(element));
+    return lowByte(numberAt(element, {}));
 }
 
 void getConfigServiceSettings(json::Object& settings, const json::Object& service)
@@ -153,13 +84,11 @@ void getDiskGroupPhysicalDevices(json::Array& drives, std::uint8_t groupId, cons
 {
     const json::Array& groups = serviceProperties(service)["diskGroups"];
     for (const json::UnknownElement& group : groups) {
-        const json::UnknownElement* id = memberOf(group, "groupId");
-        if (id == nullptr || lowByteOf(*id) != groupId) {
-            continue;
+        const json::UnknownElement* id = memberAt(group, {"groupId"});
+        if (id != nullptr && lowByteOf(*id) == groupId) {
+            drives = arrayAt(group, {"physicalDevices"});
+            return;
         }
-        const json::UnknownElement* members = memberOf(group, "physicalDevices");
-        drives = members != nullptr && members->Is<json::Array>() ? members->CastTo<json::Array>() : json::Array();
-        return;
     }
 }
 
@@ -168,10 +97,9 @@ void getRaidLevelEntry(json::Object& entry, std::uint8_t raidId, const json::Obj
     entry = json::Object();
     const json::Array& levels = serviceProperties(service)["raidLevels"];
     for (const json::UnknownElement& level : levels) {
-        const json::UnknownElement* id = memberOf(level, "raidId");
-        const json::Object* object = objectOf(level);
-        if (id != nullptr && object != nullptr && lowByteOf(*id) == raidId) {
-            entry = *object;
+        const json::UnknownElement* id = memberAt(level, {"raidId"});
+        if (id != nullptr && lowByteOf(*id) == raidId) {
+            entry = static_cast<const json::Object&>(level); // has a member: an object
             return;
         }
     }
@@ -250,7 +178,7 @@ void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Ob
 
         json::Object virtualDrive;
         virtualDrive["size"]["storage"] = size;
-        const double targetId = i < targetIds.Size() ? numberValue(targetIds[i]) : 0;
+        const double targetId = i < targetIds.Size() ? numberAt(targetIds[i], {}) : 0;
         virtualDrive["name"] = json::String(NAME_PREFIX + std::to_string(truncated(targetId)));
         json::Array virtualDrives;
         virtualDrives.Insert(virtualDrive);
@@ -261,13 +189,15 @@ void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Ob
 http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const BasePlugin& plugin,
                                                                const steps::HandlerTarget& target,
                                                                const std::string& controllerText,
-                                                               const json::Object& request, json::Object& response)
+                                                               const json::Object& request,
+                                                               json::Object& response)
 {
     utils::formatted_log_t(utils::DEBUG, "Entering createSimpleVirtualDriveRequest ");
     support::Reply reply(response);
     try {
         // Both children are paths of this request's own server and controller.
-        const std::string controller = support::childPath({"servers", target.serverId, "controllers", controllerText});
+        const std::string controller =
+            support::childPath({"servers", target.serverId, "controllers", controllerText});
         json::Object service;
         const HTTP::HTTPStatus_ serviceStatus =
             support::getChild(plugin, controller + "/configurationservice", json::Object(), service);
@@ -286,21 +216,21 @@ http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const BasePlugin&
         getDiskGroupPhysicalDevices(drives, lowByte(numberAt(first, {"groupId"})), service);
         json::Object raidLevelEntry;
         getRaidLevelEntry(raidLevelEntry, lowByte(numberAt(first, {"raidId"})), service);
-        const json::UnknownElement* available = pathOf(service, {"value", "properties", "availableTargetIds"});
-        const json::Array targetIds =
-            available != nullptr && available->Is<json::Array>() ? available->CastTo<json::Array>() : json::Array();
+        const json::Object& properties = serviceProperties(service);
+        const auto ids = properties.Find("availableTargetIds");
+        const json::Array targetIds = ids == properties.end() ? json::Array() : arrayAt(ids->element, {});
 
         const std::uint8_t drivesPerGroup = lowByte(numberAt(first, {"physicalDevicePerDriveGroup"}));
         const std::uint8_t virtualDriveCount = lowByte(numberAt(first, {"virtualDriveCount"}));
-        const json::UnknownElement* spareFlag = pathOf(first, {"createSpare"});
+        const json::UnknownElement* spareFlag = memberAt(first, {"createSpare"});
         const bool createSpare = spareFlag != nullptr && spareFlag->Is<json::Boolean>() &&
                                  spareFlag->CastTo<json::Boolean>().Value();
-        const json::UnknownElement* sizeElement = pathOf(first, {"size"});
+        const json::UnknownElement* sizeElement = memberAt(first, {"size"});
         const json::Object size = sizeElement != nullptr && sizeElement->Is<json::Object>()
                                       ? sizeElement->CastTo<json::Object>()
                                       : json::Object();
         utils::formatted_log_t(utils::DEBUG, "vdCount: %1% \npdPerDG %2% \n size %3% \n  ") %
-            unsigned(virtualDriveCount) % unsigned(drivesPerGroup) % numberAt(json::UnknownElement(size), {"value"});
+            unsigned(virtualDriveCount) % unsigned(drivesPerGroup) % numberAt(first, {"size", "value"});
 
         json::Object advanced;
         buildSimpleConfigRequest(raidLevelEntry, settings, drives, virtualDriveCount, drivesPerGroup, size,

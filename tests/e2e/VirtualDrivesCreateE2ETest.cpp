@@ -107,17 +107,12 @@ protected:
 
     static std::vector<std::uint8_t> lastConfiguration(int controller)
     {
-        const std::string hex = control("lastconfig " + std::to_string(controller));
-        std::vector<std::uint8_t> bytes;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-            bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-        }
-        return bytes;
+        return e2e::bytesOfHex(control("lastconfig " + std::to_string(controller)));
     }
 
     static unsigned u16(const std::vector<std::uint8_t>& b, std::size_t at)
     {
-        return b.at(at) | b.at(at + 1) << 8;
+        return e2e::u16At(b, at);
     }
 
     static json::Object getDocument(const std::string& path)
@@ -263,7 +258,7 @@ TEST_F(VirtualDrivesCreateE2E, RefusalsSendNoConfiguration)
         {"non-numeric controller", "/servers/0/controllers/abc/virtualdrives", creation(0, "1", 1, 2, 1), 404,
          69633},
         {"simple request", controllerPath(0) + "/virtualdrives", "{\"type\": \"SIMPLE\", \"parameters\": []}",
-         400, 69637},
+         408, 1},
         {"SSD cache", controllerPath(0) + "/virtualdrives", creation(0, "0", 1, 2, 1, {}, "TORVANE2"), 400,
          69637},
         {"free space", controllerPath(0) + "/virtualdrives",

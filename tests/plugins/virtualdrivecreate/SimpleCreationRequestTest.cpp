@@ -87,8 +87,10 @@ std::string entry(int spare, const std::vector<int>& members, const std::string&
                        : "\"spares\": [{\"physicalDevice\": \"" + uri(spare) +
                              "\", \"spareType\": \"DEDICATED-HOT-SPARE\"}], ") +
            "\"driveGroup\": {\"raidLevel\": \"1\", \"encryption\": \"NONE\", \"spanDrives\": [" +
-           std::to_string(members.size()) + "], \"diskCachePolicy\": \"UNCHANGED\", \"physicalDevices\": [" + list +
-           "]}, \"virtualDrives\": [{\"size\": {\"storage\": {\"value\": 10, \"unit\": \"GB\"}}, \"name\": \"" +
+           std::to_string(members.size()) + "], \"diskCachePolicy\": \"UNCHANGED\", \"physicalDevices\": [" +
+           list +
+           "]}, \"virtualDrives\": [{\"size\": {\"storage\": {\"value\": 10, \"unit\": \"GB\"}}, \"name\": "
+           "\"" +
            name + "\"}]}";
 }
 
@@ -142,7 +144,12 @@ TEST(SimpleConfigRequest, SpareIsTheFirstLargestDriveAndGroupsTakeTheRestInOrder
          true,
          "[0]",
          "{\"parameters\": [" + entry(3, {1, 2, 4}, "VD_NAME0") + "]}"},
-        {"no drive above 0: the first is the spare", {0, 0, 0}, 1, 2, true, "[]",
+        {"no drive above 0: the first is the spare",
+         {0, 0, 0},
+         1,
+         2,
+         true,
+         "[]",
          "{\"parameters\": [" + entry(1, {2, 3}, "VD_NAME0") + "]}"},
         {"no virtual drive: nothing built", {100, 100}, 0, 2, true, "[1]", "{}"},
         {"no drive per group: nothing built", {100, 100}, 1, 0, true, "[1]", "{}"},
@@ -179,10 +186,9 @@ TEST(SimpleConfigRequest, DriveShortagesThrowTheirInputTexts)
     for (const Case& c : cases) {
         json::Object built;
         EXPECT_EQ(c.text, message([&] {
-                      vdc::buildSimpleConfigRequest(RAID1, SETTINGS, drives(c.sizes),
-                                                    static_cast<std::uint8_t>(c.count),
-                                                    static_cast<std::uint8_t>(c.perGroup), SIZE,
-                                                    json::Array(), built, c.spare);
+                      vdc::buildSimpleConfigRequest(
+                          RAID1, SETTINGS, drives(c.sizes), static_cast<std::uint8_t>(c.count),
+                          static_cast<std::uint8_t>(c.perGroup), SIZE, json::Array(), built, c.spare);
                   }))
             << c.what;
     }
@@ -205,7 +211,8 @@ TEST(SimpleConfigRequest, LargestCoercedDriveAndItsPosition)
     };
     for (const Case& c : cases) {
         std::size_t position = 9;
-        EXPECT_EQ(c.largest, vdc::getLargestCoercedPhysicalDevice(parseArray(c.drives), position)) << c.drives;
+        EXPECT_EQ(c.largest, vdc::getLargestCoercedPhysicalDevice(parseArray(c.drives), position))
+            << c.drives;
         EXPECT_EQ(c.position, position) << c.drives;
     }
     // A count the service keeps as a 64-bit integer counts as well.
@@ -240,8 +247,9 @@ json::Object serviceAnswer()
     two["physicalDevices"] = tail; // drives 3, 4, 5 of 100, 200, 300 blocks
     groups.Insert(two);
     properties["diskGroups"] = groups;
-    properties["raidLevels"] = parseArray("[{\"raidId\": 0, \"raidLevel\": \"0\"}, {\"raidId\": 1, \"raidLevel\": "
-                                          "\"1\"}, {\"raidId\": 1, \"raidLevel\": \"later\"}]");
+    properties["raidLevels"] =
+        parseArray("[{\"raidId\": 0, \"raidLevel\": \"0\"}, {\"raidId\": 1, \"raidLevel\": "
+                   "\"1\"}, {\"raidId\": 1, \"raidLevel\": \"later\"}]");
     properties["availableTargetIds"] = parseArray("[4, 9]");
     return service;
 }
@@ -256,11 +264,7 @@ TEST(SimpleConfigServiceReads, IdsMatchByTheirLowByteAndMissingEntriesLeaveDefau
         std::string level; // "": no entry
     } cases[] = {
         {1, uri(1), 2, "1"}, // the first of two entries of RAID id 1
-        {258, uri(3), 3, ""},
-        {2.7, uri(3), 3, ""},
-        {-255, uri(1), 2, "1"},
-        {256, "", 1, "0"},
-        {7, "", 1, ""},
+        {258, uri(3), 3, ""}, {2.7, uri(3), 3, ""}, {-255, uri(1), 2, "1"}, {256, "", 1, "0"}, {7, "", 1, ""},
     };
     for (const Case& c : cases) {
         json::Object element;
@@ -272,13 +276,14 @@ TEST(SimpleConfigServiceReads, IdsMatchByTheirLowByteAndMissingEntriesLeaveDefau
         if (c.firstDrive.empty()) {
             EXPECT_EQ(parseArray("[\"as it was\"]"), found) << c.id;
         } else {
-            EXPECT_EQ(c.firstDrive, static_cast<const json::String&>(found[0]["self"]["uri"]).Value()) << c.id;
+            EXPECT_EQ(c.firstDrive, static_cast<const json::String&>(found[0]["self"]["uri"]).Value())
+                << c.id;
         }
         json::Object level = parse("{\"stale\": 1}");
         vdc::getRaidLevelEntry(level, id, service);
-        const std::string expected = c.level.empty() ? "{}"
-                                                     : "{\"raidId\": " + std::to_string(id) +
-                                                           ", \"raidLevel\": \"" + c.level + "\"}";
+        const std::string expected =
+            c.level.empty() ? "{}"
+                            : "{\"raidId\": " + std::to_string(id) + ", \"raidLevel\": \"" + c.level + "\"}";
         EXPECT_EQ(text(parse(expected)), text(level)) << c.id;
     }
     json::Object settings;
@@ -433,14 +438,16 @@ protected:
     {
         state() = StandInState();
         state().service = serviceAnswer();
-        state().nestedAnswer = parse("{\"status\": [{\"code\": 0, \"description\": \"success\"}], \"made\": 2}");
+        state().nestedAnswer =
+            parse("{\"status\": [{\"code\": 0, \"description\": \"success\"}], \"made\": 2}");
     }
     void SetUp() override
     {
         resetState();
         m_table.reset(new plugins::support::ScopedCommandTable(&unusedTable()));
         m_full = launcher::SessionManager::get_instance()->createSession("full", utils::System::FULLACCESS);
-        m_reader = launcher::SessionManager::get_instance()->createSession("reader", utils::System::READACCESS);
+        m_reader =
+            launcher::SessionManager::get_instance()->createSession("reader", utils::System::READACCESS);
     }
     void TearDown() override
     {
@@ -488,8 +495,8 @@ TEST_F(SimpleCreationInProcess, TwoGroupsWithASharedSparePostedToTheSameControll
     EXPECT_EQ("0", state().nestedServer);
     EXPECT_EQ("3", state().nestedController);
     EXPECT_EQ(std::string(m_full), state().nestedSession);
-    const std::string expected = "{\"parameters\": [" + entry(5, {3}, "VD_NAME4") + ", " +
-                                 entry(5, {4}, "VD_NAME9") + "]}";
+    const std::string expected =
+        "{\"parameters\": [" + entry(5, {3}, "VD_NAME4") + ", " + entry(5, {4}, "VD_NAME9") + "]}";
     EXPECT_EQ(text(parse(expected)), text(state().nestedBody));
 }
 
@@ -516,14 +523,15 @@ TEST_F(SimpleCreationInProcess, AFailedSimpleRequestNeverSaysSuccess)
                        "\"createSpare\": true"),
          200, 201, false, 408, 2, "insufficent Drives for creating Spares", 0},
         {"more drives than the group has",
-         simpleRequest("\"groupId\": 1, \"physicalDevicePerDriveGroup\": 3, \"virtualDriveCount\": 1"), 200, 201,
-         false, 408, 2, "insufficient Drives for the operation", 0},
-        {"the service answer lacks its disk groups", simpleRequest(good), 200, 201, true, 408, 1, "failure", 0},
-        {"no parameters element", "{\"type\": \"SIMPLE\", \"parameters\": []}", 200, 201, false, 408, 1, "failure",
+         simpleRequest("\"groupId\": 1, \"physicalDevicePerDriveGroup\": 3, \"virtualDriveCount\": 1"), 200,
+         201, false, 408, 2, "insufficient Drives for the operation", 0},
+        {"the service answer lacks its disk groups", simpleRequest(good), 200, 201, true, 408, 1, "failure",
          0},
+        {"no parameters element", "{\"type\": \"SIMPLE\", \"parameters\": []}", 200, 201, false, 408, 1,
+         "failure", 0},
         {"no virtual drive: the empty request is refused",
-         simpleRequest("\"groupId\": 2, \"physicalDevicePerDriveGroup\": 2, \"virtualDriveCount\": 0"), 200, 408,
-         false, 408, 1, "failure", 1},
+         simpleRequest("\"groupId\": 2, \"physicalDevicePerDriveGroup\": 2, \"virtualDriveCount\": 0"), 200,
+         408, false, 408, 1, "failure", 1},
     };
     for (const Case& c : cases) {
         resetState();
