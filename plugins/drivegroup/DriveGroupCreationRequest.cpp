@@ -89,8 +89,17 @@ bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest&
     if (chosen == nullptr) {
         return false;
     }
-    out.element = chosen->CastTo<json::Object>();
-    const json::UnknownElement& root = *chosen;
+    readCreationElement(*chosen, out, keys);
+    return true;
+}
+
+void readCreationElement(const json::UnknownElement& root, DriveGroupCreationRequest& out,
+                         const CreationKeys& keys)
+{
+    out = DriveGroupCreationRequest();
+    if (root.Is<json::Object>()) {
+        out.element = root.CastTo<json::Object>();
+    }
     out.raidLevel = utils::Raid(server::textAt(root, {keys.group, "raidLevel"})).getRaidLevel();
     const json::Array drives = server::arrayAt(root, {keys.group, "physicalDevices"});
     out.spanCount = static_cast<std::uint16_t>(server::arrayAt(root, {keys.group, "spanDrives"}).Size());
@@ -107,7 +116,6 @@ bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest&
     for (const json::UnknownElement& spare : server::arrayAt(root, {keys.spares})) {
         out.spareUris.push_back(server::textAt(spare, {"physicalDevice"}));
     }
-    return true;
 }
 
 std::uint16_t deviceIdOfUri(const std::string& uri)

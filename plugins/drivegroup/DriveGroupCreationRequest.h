@@ -52,6 +52,12 @@ struct CreationKeys {
 HUBREX_EXPORT bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out,
                                        const CreationKeys& keys = CreationKeys());
 
+// One element of "parameters" as a creation element with `keys` (absent
+// members read empty). Throws the document model's exception when a drive
+// URI the spans take is no text.
+HUBREX_EXPORT void readCreationElement(const json::UnknownElement& element, DriveGroupCreationRequest& out,
+                                       const CreationKeys& keys = CreationKeys());
+
 // The device id a drive URI names: the last segment after the URI prefix
 // that reads as a decimal number (leading digits, 16 bits); 0 when none.
 HUBREX_EXPORT std::uint16_t deviceIdOfUri(const std::string& uri);

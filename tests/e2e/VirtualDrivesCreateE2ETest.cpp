@@ -274,10 +274,11 @@ TEST_F(VirtualDrivesCreateE2E, RefusalsSendNoConfiguration)
              driveUri(0, 8) + "," + driveUri(0, 9) + "," + driveUri(0, 10) + "," + driveUri(0, 11) +
              "], \"spanDrives\": [3, 1]}, \"virtualDrives\": [{\"name\": \"a\"}]}]}",
          400, 2},
-        {"two new drive groups", controllerPath(0) + "/virtualdrives",
-         "{\"parameters\": [" + creation(0, "1", 1, 2, 1).substr(16, creation(0, "1", 1, 2, 1).size() - 18) +
-             "," + creation(0, "1", 1, 2, 1).substr(16, creation(0, "1", 1, 2, 1).size() - 18) + "]}",
-         400, 69637},
+        // Two elements: every one must describe a new drive group.
+        {"a first element of two naming nothing", controllerPath(0) + "/virtualdrives",
+         "{\"parameters\": [{\"virtualDrives\": []}, " +
+             creation(0, "1", 1, 2, 1).substr(16, creation(0, "1", 1, 2, 1).size() - 18) + "]}",
+         400, 2},
         {"name over 15 characters", controllerPath(0) + "/virtualdrives",
          "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": [" + driveUri(0, 8) +
              "," + driveUri(0, 9) +

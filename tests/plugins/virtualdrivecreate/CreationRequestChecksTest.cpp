@@ -40,6 +40,10 @@ TEST(VirtualDriveCreationKind, TheRequestChoosesItsPath)
         {"{\"type\": \"SIMPLE\"}", CreationKind::Simple},
         {"{\"parameters\": [" + newGroup + "]}", CreationKind::NewDriveGroup},
         {"{\"parameters\": [" + newGroup + ", " + newGroup + "]}", CreationKind::SeveralNewGroups},
+        // Two elements whose first names nothing: still several new groups
+        // (the first then fails their checks), not one.
+        {"{\"parameters\": [{\"virtualDrives\": []}, " + newGroup + "]}", CreationKind::SeveralNewGroups},
+        {"{\"parameters\": [" + newGroup + ", {}]}", CreationKind::SeveralNewGroups},
         // A later element's SSD-cache drive decides over an earlier new group.
         {"{\"parameters\": [" + newGroup + ", {\"virtualDrives\": [{\"type\": \"TORVANE2\"}]}]}",
          CreationKind::SsdCache},
@@ -77,6 +81,7 @@ TEST(NewDriveGroupChecks, RefusesWhatTheRecordsCannotHold)
         {"\"d/1\"", "1, 1", false},                                    // fewer drives than spans
         {"\"d/1\", \"d/2\", \"d/3\", \"d/4\"", "3, 1", false},         // spans differ
         {"\"d/1\", \"d/2\", \"d/3\", \"d/4\"", "3, 3", false},         // more span drives than drives
+        {"\"d/1\", \"d/2\", \"d/3\", \"d/4\"", "1, 1", false}, // the records would give each span 2
         {"\"d/1\", \"d/2\"", "\"2\"", false},                          // no number
         {"\"d/1\", \"d/2\", \"d/3\", \"d/4\", \"d/5\", \"d/6\", \"d/7\", \"d/8\", \"d/9\"",
          "1, 1, 1, 1, 1, 1, 1, 1, 1", false}, // nine spans
