@@ -193,6 +193,23 @@ bool validateRaidLevel(std::uint8_t level, const std::vector<std::uint8_t>& ctrl
                                static_cast<std::uint32_t>(info.get(maximum)));
 }
 
+bool isDriveCountAllowed(std::uint8_t level, const std::vector<std::uint8_t>& ctrlInfo, std::uint16_t driveCount,
+                         const std::string& family)
+{
+    if (level == 23 || (level == 1 && driveCount > 2) || (level == 10 && family == "GX3")) {
+        level = 17;
+    }
+    BitField minimum{0, 0, 0, 0};
+    BitField maximum{0, 0, 0, 0};
+    if (!limitWord(level, minimum, maximum)) {
+        return false;
+    }
+    const ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+    const std::uint64_t most = level == 10 ? info.get(ctrlinfo::kMaxArms) : info.get(maximum);
+    return isDriveCountInRange(driveCount, static_cast<std::uint32_t>(info.get(minimum)),
+                               static_cast<std::uint32_t>(most));
+}
+
 std::string checkDriveGroupShape(const DriveGroupCreationRequest& request)
 {
     if (request.spanCount == 0) {

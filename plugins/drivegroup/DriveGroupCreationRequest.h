@@ -73,6 +73,12 @@ HUBREX_EXPORT bool isDriveCountInRange(std::uint32_t count, std::uint32_t minimu
 HUBREX_EXPORT bool validateRaidLevel(std::uint8_t level, const std::vector<std::uint8_t>& ctrlInfo,
                                      std::uint16_t drivesPerSpan, const std::string& generation);
 
+// The same for all `driveCount` drives of a new group of the virtual-drive
+// creation, whose RAID 10 maximum is the controller's most drives per span
+// (CtrlInfo 0x53C).
+HUBREX_EXPORT bool isDriveCountAllowed(std::uint8_t level, const std::vector<std::uint8_t>& ctrlInfo,
+                                       std::uint16_t driveCount, const std::string& family);
+
 // "" when the request can be recorded, else why not: drives without spans,
 // fewer drives than spans, more than 32 drives per span or 8 spans, a spare
 // for more than 16 arrays.

@@ -191,8 +191,8 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfigurat
         }
     }
     // N4, then the drives each span needs whether the family is known or not.
-    if (groups.named && !validateRaidLevel(creation.raidLevel, groups.ctrlInfo,
-                                           static_cast<std::uint16_t>(creation.driveCount), groups.family)) {
+    if (groups.named && !isDriveCountAllowed(creation.raidLevel, groups.ctrlInfo,
+                                             static_cast<std::uint16_t>(creation.driveCount), groups.family)) {
         refuse(2, "Error. Insufficient drives for the Raid Level");
     }
     if (creation.drivesPerSpan < fewestDrivesPerSpan(creation.raidLevel)) {
