@@ -3,6 +3,7 @@ orvik_test(VirtualDrivesCreatePluginTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CreationRequestChecksTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmeticTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ArrayScanFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ConfigBuilder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ScanCommandTable.cpp
