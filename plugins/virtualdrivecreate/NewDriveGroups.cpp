@@ -191,8 +191,9 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfigurat
         }
     }
     // N4, then the drives each span needs whether the family is known or not.
-    if (groups.named && !isDriveCountAllowed(creation.raidLevel, groups.ctrlInfo,
-                                             static_cast<std::uint16_t>(creation.driveCount), groups.family)) {
+    if (groups.named &&
+        !isDriveCountAllowed(creation.raidLevel, groups.ctrlInfo,
+                             static_cast<std::uint16_t>(creation.driveCount), groups.family)) {
         refuse(2, "Error. Insufficient drives for the Raid Level");
     }
     if (creation.drivesPerSpan < fewestDrivesPerSpan(creation.raidLevel)) {
@@ -270,8 +271,8 @@ Status addConfiguration(const steps::HandlerTarget& target, std::uint16_t contro
                         const NewConfiguration& config, support::Reply& reply)
 {
     std::vector<std::uint8_t> buffer = config.build();
-    const int status = target.table->addConfigurationData(controllerId, buffer.data(), target.serverId.c_str(),
-                                                          target.session.c_str());
+    const int status = target.table->addConfigurationData(controllerId, buffer.data(),
+                                                          target.serverId.c_str(), target.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return steps::commandFailure(reply, target, status);
@@ -340,7 +341,8 @@ Status addEmptyConfiguration(const steps::HandlerTarget& target, std::uint16_t c
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return steps::commandFailure(reply, target, status);
     }
-    return addConfiguration(target, controllerId, NewConfiguration(present.configuration().extended()), reply);
+    return addConfiguration(target, controllerId, NewConfiguration(present.configuration().extended()),
+                            reply);
 }
 
 } // namespace virtualdrivecreate

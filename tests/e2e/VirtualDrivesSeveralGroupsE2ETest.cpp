@@ -41,15 +41,16 @@ std::string group(int controller, const std::string& level, const std::vector<in
             std::string(k ? "," : "") + "{\"physicalDevice\": " + driveUri(controller, spares[k]) + "}";
     }
     return "{\"driveGroup\": {\"raidLevel\": \"" + level + "\", \"physicalDevices\": [" + members +
-           "], \"spanDrives\": [" + std::to_string(drives.size()) + "]}, \"virtualDrives\": [" + virtualDrives +
-           "], \"spares\": [" + spareList + "]}";
+           "], \"spanDrives\": [" + std::to_string(drives.size()) + "]}, \"virtualDrives\": [" +
+           virtualDrives + "], \"spares\": [" + spareList + "]}";
 }
 
 class VirtualDrivesSeveralGroupsE2E : public vdcreatee2e::VirtualDrivesCreateE2EBase {
 protected:
     static e2e::HttpResponse create(int controller, const std::string& elements)
     {
-        return full("POST", controllerPath(controller) + "/virtualdrives", "{\"parameters\": [" + elements + "]}");
+        return full("POST", controllerPath(controller) + "/virtualdrives",
+                    "{\"parameters\": [" + elements + "]}");
     }
 };
 
@@ -60,9 +61,8 @@ TEST_F(VirtualDrivesSeveralGroupsE2E, TwoGroupsInOneRequestInBothArrayForms)
     for (int controller : {0, 1}) {
         const std::string what = "controller " + std::to_string(controller);
         clear(controller);
-        const HttpResponse created =
-            create(controller, group(controller, "1", {8, 9}, 1, {12}) + "," +
-                                   group(controller, "5", {13, 14, 15}, 2));
+        const HttpResponse created = create(controller, group(controller, "1", {8, 9}, 1, {12}) + "," +
+                                                            group(controller, "5", {13, 14, 15}, 2));
         ASSERT_EQ(201, created.status) << what << ": " << created.body;
         json::Object answer = parse(created);
         EXPECT_EQ(0.0, numberOf(answer["status"][0]["code"])) << what;
@@ -99,7 +99,8 @@ TEST_F(VirtualDrivesSeveralGroupsE2E, TwoGroupsInOneRequestInBothArrayForms)
         EXPECT_EQ("5", textOf(groups["values"][1]["properties"]["raidLevel"])) << what;
         json::Object drives = getDocument(controllerPath(controller) + "/virtualdrives");
         EXPECT_EQ(3.0, numberOf(drives["count"])) << what;
-        json::Object scan = getDocument("/servers/0/controller/" + std::to_string(controller) + "/arrayhelper");
+        json::Object scan =
+            getDocument("/servers/0/controller/" + std::to_string(controller) + "/arrayhelper");
         const json::Array& spares = scan["driveGroup"][0]["span"][0]["spares"];
         ASSERT_EQ(1u, spares.Size()) << what;
         EXPECT_EQ(12.0, numberOf(spares[0]["deviceId"])) << what;
@@ -152,9 +153,9 @@ TEST_F(VirtualDrivesSeveralGroupsE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
 {
     clear(0);
     control("trace clear");
-    const HttpResponse refused = readOnly("POST", controllerPath(0) + "/virtualdrives",
-                                          "{\"parameters\": [" + group(0, "1", {8, 9}, 1) + "," +
-                                              group(0, "0", {10}, 1) + "]}");
+    const HttpResponse refused =
+        readOnly("POST", controllerPath(0) + "/virtualdrives",
+                 "{\"parameters\": [" + group(0, "1", {8, 9}, 1) + "," + group(0, "0", {10}, 1) + "]}");
     ASSERT_EQ(403, refused.status) << refused.body;
     EXPECT_EQ(5062.0, numberOf(parse(refused)["status"][0]["code"]));
     EXPECT_EQ("", control("trace dump"));

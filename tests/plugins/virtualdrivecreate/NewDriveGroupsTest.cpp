@@ -70,12 +70,14 @@ std::string list(const std::vector<int>& values, const std::function<std::string
 
 // One element of "parameters": a new drive group over `drives` in spans of
 // `spans`, its virtual drives (JSON texts) and spares.
-std::string group(const std::string& level, const std::vector<int>& drives, const std::vector<int>& spans,
-                  const std::string& virtualDrives = "{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}",
-                  const std::vector<int>& spares = {}, const std::string& groupExtra = "")
+std::string
+group(const std::string& level, const std::vector<int>& drives, const std::vector<int>& spans,
+      const std::string& virtualDrives = "{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}",
+      const std::vector<int>& spares = {}, const std::string& groupExtra = "")
 {
-    return "{\"driveGroup\": {\"raidLevel\": \"" + level + "\", \"physicalDevices\": [" + list(drives, drive) +
-           "], \"spanDrives\": [" + list(spans, [](int n) { return std::to_string(n); }) + "]" + groupExtra +
+    return "{\"driveGroup\": {\"raidLevel\": \"" + level + "\", \"physicalDevices\": [" +
+           list(drives, drive) + "], \"spanDrives\": [" +
+           list(spans, [](int n) { return std::to_string(n); }) + "]" + groupExtra +
            "}, \"virtualDrives\": [" + virtualDrives + "], \"spares\": [" +
            list(spares, [](int d) { return "{\"physicalDevice\": " + drive(d) + "}"; }) + "]}";
 }
@@ -143,7 +145,10 @@ protected:
         state().usedTargetIds = {2};
     }
 
-    Answer post(const std::string& text) { return request(VIRTUAL_DRIVES, http::RestApi::POST, parseText(text)); }
+    Answer post(const std::string& text)
+    {
+        return request(VIRTUAL_DRIVES, http::RestApi::POST, parseText(text));
+    }
 };
 
 TEST_F(VirtualDriveCreation, EachElementIsCheckedAndNothingIsSentOnARefusal)
@@ -167,7 +172,9 @@ TEST_F(VirtualDriveCreation, EachElementIsCheckedAndNothingIsSentOnARefusal)
         oneRefFree.array(static_cast<std::uint16_t>(ref), 1000, {static_cast<std::uint16_t>(100 + ref)});
     }
     const std::function<void(ScanState&)> none = [](ScanState&) {};
-    const std::function<void(ScanState&)> noFamily = [](ScanState& s) { s.failures["getControllerGenName"] = 3; };
+    const std::function<void(ScanState&)> noFamily = [](ScanState& s) {
+        s.failures["getControllerGenName"] = 3;
+    };
 
     struct Case {
         const char* what;
@@ -298,8 +305,8 @@ TEST_F(VirtualDriveCreation, OneGroupWithTwoVirtualDrivesInThe288Form)
         "{\"name\": \"beta\", \"size\": {\"storage\": {\"value\": 1000, \"unit\": \"KB\"}},"
         " \"stripeSize\": {\"value\": 64, \"unit\": \"KB\"}, \"clusterAccess\": \"EXCLUSIVE\"}";
     const Answer answer = post(body({group("5", {11, 12, 13}, {3}, drives, {14},
-                                              ", \"diskCachePolicy\": \"ENABLED\", \"encryption\": \"FDE\","
-                                              " \"protection\": \"TYPE2\"")}));
+                                           ", \"diskCachePolicy\": \"ENABLED\", \"encryption\": \"FDE\","
+                                           " \"protection\": \"TYPE2\"")}));
     ASSERT_EQ(201, answer.status) << text(answer.body);
     EXPECT_EQ(0u, code(answer.body));
     ASSERT_EQ(1u, state().added.size());
@@ -374,7 +381,7 @@ TEST_F(VirtualDriveCreation, TwoGroupsShareASpareAndTakeReferencesAndIdsInOrder)
 {
     const std::string oneGb = "{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}";
     const Answer answer = post(body({group("1", {8, 9}, {2}, oneGb, {21, 20}),
-                                        group("10", {10, 11, 12, 13}, {2, 2}, oneGb + ", " + oneGb, {20})}));
+                                     group("10", {10, 11, 12, 13}, {2, 2}, oneGb + ", " + oneGb, {20})}));
     ASSERT_EQ(201, answer.status) << text(answer.body);
     ASSERT_EQ(1u, state().added.size());
     const Bytes& sent = state().added[0];

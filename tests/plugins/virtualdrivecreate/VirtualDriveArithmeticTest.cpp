@@ -63,8 +63,18 @@ TEST(VirtualDriveArithmetic, BlocksPerDriveStripesAndTheLastDrivesShare)
         {"RAID 60 over 2 spans of 5", 60, 5, 2, 512, {{3, "GB"}}, 64, {{0, 1048576}}, 6, 3, 7, true},
         // 1,000 KB = 2,000 blocks, RAID 5 over 3: 1,000 per drive, 104 over
         // the stripe of 128 blocks each; the second gets 1,000 + 208.
-        {"two drives of 1,000 blocks", 5, 3, 1, 512, {{1000, "KB"}, {1000, "KB"}}, 64,
-         {{0, 896}, {896, 1152}}, 5, 3, 7, true},
+        {"two drives of 1,000 blocks",
+         5,
+         3,
+         1,
+         512,
+         {{1000, "KB"}, {1000, "KB"}},
+         64,
+         {{0, 896}, {896, 1152}},
+         5,
+         3,
+         7,
+         true},
         // 4096-byte blocks: 1,000 KB = 250 blocks, a stripe of 64 KB = 32 blocks.
         {"4096-byte blocks",
          0,
@@ -144,8 +154,8 @@ TEST(VirtualDriveArithmetic, AStripeOfNoWholeBlockIsRefused)
         bool creationRounding;
         bool accepted;
     } cases[] = {
-        {4096, 1, true, false}, {4096, 2, true, true},  {4096, 1, false, true},
-        {512, 1, true, true},   {0, 1, true, true},     {2048, 1, true, true},
+        {4096, 1, true, false}, {4096, 2, true, true}, {4096, 1, false, true},
+        {512, 1, true, true},   {0, 1, true, true},    {2048, 1, true, true},
     };
     for (const Case& c : cases) {
         LayoutParameters p;
