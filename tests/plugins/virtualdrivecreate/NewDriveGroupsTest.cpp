@@ -460,6 +460,36 @@ TEST_F(VirtualDriveCreation, TheStripeWithoutAUnitFollowsTheFamily)
     }
 }
 
+// RAID 1E over three drives of a GX3 controller in the 544-byte form: the
+// level recorded as 17 over (blocks / 3) x 2 per drive; encryption, cluster
+// access and spares are a BK controller's only.
+TEST_F(VirtualDriveCreation, RaidOneEOnAGx3ControllerInTheExtendedForm)
+{
+    state().generation = "GX3";
+    state().configuration = ConfigBuilder(true).array(0, 500000, {60, 61}).bytes();
+    state().failures["getLDQueryList"] = 1046; // no pass-through
+    const Answer answer = post(body({group("1E", {11, 12, 13}, {3},
+                                           "{\"size\": {\"storage\": {\"value\": 3, \"unit\": \"GB\"}},"
+                                           " \"clusterAccess\": \"EXCLUSIVE\"}",
+                                           {14}, ", \"encryption\": \"FDE\"")}));
+    ASSERT_EQ(201, answer.status) << text(answer.body);
+    ASSERT_EQ(1u, state().added.size());
+    const Bytes& sent = state().added[0];
+    ASSERT_EQ(32u + 544 + 256, sent.size());
+    EXPECT_EQ(544u, get(sent, 6, 2));
+    EXPECT_EQ(0u, get(sent, 12, 2)) << "no spare on a GX3 controller";
+    EXPECT_EQ(3u, get(sent, 32 + 8, 2));
+    EXPECT_EQ(1u, get(sent, 32 + 12, 2));
+    const std::size_t l = 32 + 544;
+    EXPECT_EQ(0u, get(sent, l, 1)) << "the configuration's free ids when the list fails";
+    EXPECT_EQ(17u, get(sent, l + 0x20, 1));
+    EXPECT_EQ(0u, get(sent, l + 0x21, 1));
+    EXPECT_EQ(0u, get(sent, l + 0x19, 1));
+    EXPECT_EQ(0u, get(sent, l + 0x2A, 1));
+    EXPECT_EQ(7u, get(sent, l + 0x23, 1));
+    EXPECT_EQ(4194304u, get(sent, l + 0x48, 8)); // 6,291,456 / 3 x 2
+}
+
 TEST_F(VirtualDriveCreation, ARequestNamingNothingSendsAnEmptyConfiguration)
 {
     const std::string nothing = "{\"parameters\": [{\"virtualDrives\": []}, {\"driveGroup\": {}}]}";
