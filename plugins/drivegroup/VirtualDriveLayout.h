@@ -71,7 +71,14 @@ struct LayoutParameters {
     BlockFormula formula = BlockFormula::NewDriveGroup;
     std::string generation;
     std::uint8_t encryptionType = 0;
+    std::uint8_t piType = 0; // protection information type of every drive
     PolicyRules policies;
+    // A stripe of 2^code blocks of 512 bytes, or 2^code / (blockSize / 1024)
+    // larger blocks (else 2^code blocks whatever their size).
+    bool stripeInBlocksOfSize = false;
+    // What the stripe rounding takes off every drive goes to the last one
+    // (else it stays unused).
+    bool lastDriveTakesRemainders = false;
 };
 
 // Blocks per member drive of a drive of `blocks` (the two formulas; they
@@ -89,7 +96,8 @@ HUBREX_EXPORT std::uint8_t recordedLevel(std::uint8_t level);
 // record is written): a name over 15 characters, a size the conversion
 // refuses (unit, value, block size), a stripe of 0 KB, drive counts that
 // the size arithmetic cannot take, RAID 1 over an odd count above 2, more
-// spans than a record holds, more drives than free target ids.
+// spans than a record holds, more drives than free target ids, a stripe of
+// no whole block.
 HUBREX_EXPORT std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives,
                                              const LayoutParameters& parameters, TargetIdTable targetIds,
                                              const std::vector<std::uint8_t>& usedIds);
