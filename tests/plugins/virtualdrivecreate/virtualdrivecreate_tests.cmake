@@ -1,8 +1,8 @@
-# The checks of a virtual-drive creation request before the controller is asked.
+# The virtual-drive creation in process: the checks of a request, the
+# records of new drive groups, the block and stripe arithmetic.
 orvik_test(VirtualDrivesCreatePluginTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CreationRequestChecksTest.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/SimpleCreationRequestTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmeticTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ArrayScanFixture.cpp
@@ -11,3 +11,10 @@ orvik_test(VirtualDrivesCreatePluginTests
   LIBS Hubrex)
 target_include_directories(VirtualDrivesCreatePluginTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 orvik_test_paths(VirtualDrivesCreatePluginTests ORVIK_ARRAYHELPER_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/arrayhelper)
+
+# The simple request over stand-ins of the configuration service and of the
+# nested creation, which outrank the built-in creation for the whole program.
+orvik_test(VirtualDrivesSimpleRequestTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/SimpleCreationRequestTest.cpp
+  LIBS Hubrex)
