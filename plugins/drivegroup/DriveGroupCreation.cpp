@@ -75,35 +75,20 @@ std::vector<std::uint16_t> addArrays(const DriveGroupCreationRequest& request,
                                      const std::vector<std::uint16_t>& freeRefs, const ControllerReads& reads,
                                      NewConfiguration& config, std::uint16_t& blockSize)
 {
-    std::vector<std::vector<DriveReference>> spans(request.spanCount);
-    std::uint64_t smallest = std::numeric_limits<std::uint64_t>::max();
-    for (std::size_t i = 0; i < request.driveUris.size(); ++i) {
-        MemberDrive drive;
-        if (readMemberDrive(reads, request.driveUris[i], drive) != 0) {
-            refuse(1, "Error. Problem getting Pd Info");
-        }
-        spans[i / request.drivesPerSpan].push_back(drive.reference);
-        smallest = std::min(smallest, drive.coercedSize);
-        blockSize = drive.blockSize;
+    NewArrays arrays;
+    if (addRequestArrays(request, freeRefs, reads, config, arrays) != 0) {
+        refuse(1, "Error. Problem getting Pd Info");
     }
-    std::vector<std::uint16_t> refs(freeRefs.begin(), freeRefs.begin() + request.spanCount);
-    for (std::size_t s = 0; s < spans.size(); ++s) {
-        config.addArray(smallest, refs[s], spans[s]);
-    }
-    return refs;
+    blockSize = arrays.blockSize;
+    return arrays.refs;
 }
 
 // Step 20: the dedicated spares of the new arrays.
 void addSpares(const DriveGroupCreationRequest& request, const std::vector<std::uint16_t>& refs,
                const ControllerReads& reads, NewConfiguration& config)
 {
-    for (const std::string& uri : request.spareUris) {
-        MemberDrive drive;
-        if (readMemberDrive(reads, uri, drive) != 0) {
-            utils::formatted_log_t(utils::DEBUG, "Error Processing URI %1%") % uri;
-            refuse(1, "Error fethcing Spare PD information ");
-        }
-        config.addSpare(drive.reference, refs);
+    if (addRequestSpares(request, refs, reads, config) != 0) {
+        refuse(1, "Error fethcing Spare PD information ");
     }
 }
 

@@ -10,8 +10,11 @@
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Conversion.h"
+#include "utils/Logger.h"
 #include "utils/Raid.h"
 
+#include <algorithm>
+#include <limits>
 #include <sstream>
 
 namespace plugins {
@@ -217,6 +220,42 @@ int readMemberDrive(const ControllerReads& reads, const std::string& uri, Member
     drive.reference.seqNum = static_cast<std::uint16_t>(info.get(pdinfo::kSequence));
     drive.coercedSize = info.get(pdinfo::kCoercedSize);
     drive.blockSize = static_cast<std::uint16_t>(info.get(pdinfo::kUserDataBlockSize));
+    return 0;
+}
+
+int addRequestArrays(const DriveGroupCreationRequest& request, const std::vector<std::uint16_t>& freeRefs,
+                     const ControllerReads& reads, NewConfiguration& config, NewArrays& arrays)
+{
+    std::vector<std::vector<DriveReference>> spans(request.spanCount);
+    std::uint64_t smallest = std::numeric_limits<std::uint64_t>::max();
+    for (std::size_t i = 0; i < request.driveUris.size(); ++i) {
+        MemberDrive drive;
+        if (const int status = readMemberDrive(reads, request.driveUris[i], drive)) {
+            return status;
+        }
+        spans[i / request.drivesPerSpan].push_back(drive.reference);
+        smallest = std::min(smallest, drive.coercedSize);
+        arrays.blockSize = drive.blockSize;
+    }
+    arrays.refs.assign(freeRefs.begin(), freeRefs.begin() + request.spanCount);
+    arrays.blocks = smallest;
+    for (std::size_t s = 0; s < spans.size(); ++s) {
+        config.addArray(smallest, arrays.refs[s], spans[s]);
+    }
+    return 0;
+}
+
+int addRequestSpares(const DriveGroupCreationRequest& request, const std::vector<std::uint16_t>& refs,
+                     const ControllerReads& reads, NewConfiguration& config)
+{
+    for (const std::string& uri : request.spareUris) {
+        MemberDrive drive;
+        if (const int status = readMemberDrive(reads, uri, drive)) {
+            utils::formatted_log_t(utils::DEBUG, "Error Processing URI %1%") % uri;
+            return status;
+        }
+        config.addSpare(drive.reference, refs);
+    }
     return 0;
 }
 

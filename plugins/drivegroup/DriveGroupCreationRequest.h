@@ -81,6 +81,23 @@ struct MemberDrive {
 // Reads the drive a URI names; the command's status.
 HUBREX_EXPORT int readMemberDrive(const ControllerReads& reads, const std::string& uri, MemberDrive& drive);
 
+// The arrays a request adds: their references, their size in blocks (the
+// smallest member drive of all spans) and the block size of the last drive read.
+struct NewArrays {
+    std::vector<std::uint16_t> refs;
+    std::uint64_t blocks = 0;
+    std::uint16_t blockSize = 0;
+};
+// The new arrays of `request` in `config`: one per span, with the first
+// free references. The status of the first drive read that fails (0: all read).
+HUBREX_EXPORT int addRequestArrays(const DriveGroupCreationRequest& request,
+                                   const std::vector<std::uint16_t>& freeRefs, const ControllerReads& reads,
+                                   NewConfiguration& config, NewArrays& arrays);
+// One dedicated spare of the arrays `refs` per URI of `request.spareUris`
+// in `config`; the status of the first drive read that fails.
+HUBREX_EXPORT int addRequestSpares(const DriveGroupCreationRequest& request, const std::vector<std::uint16_t>& refs,
+                                   const ControllerReads& reads, NewConfiguration& config);
+
 // The target ids the controller has in use (slot 107, kind 2); the
 // command's status (the list stays empty on a failure).
 HUBREX_EXPORT int readUsedTargetIds(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,

@@ -53,6 +53,7 @@ struct LogicalDriveLayout {
     std::uint8_t numDrives = 0;
     std::uint8_t initState = 0;
     std::uint8_t encryptionType = 0;
+    bool sscd = false;          // byte 0x2F: an SSD-cache drive
     std::vector<NewSpan> spans; // at most 8
 };
 

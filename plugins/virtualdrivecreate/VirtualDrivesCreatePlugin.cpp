@@ -2,10 +2,10 @@
 // /servers/{server_id}/controllers/{controller_id}/virtualdrives. An
 // advanced request naming a new drive group ("driveGroup" with its
 // "virtualDrives" and "spares") is checked and added to the controller's
-// configuration by the steps the drive-group creation shares. The simple,
-// SSD-cache and free-space requests, and several new drive groups in one
-// request, are refused as not supported, with nothing sent to the
-// controller.
+// configuration by the steps the drive-group creation shares; an SSD-cache
+// drive ("TORVANE2") has its own path (SsdCacheCreation.h). The simple and
+// free-space requests, and several new drive groups in one request, are
+// refused as not supported, with nothing sent to the controller.
 #include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
 #include "plugins/drivegroup/DriveGroupCreationSteps.h"
@@ -13,6 +13,7 @@
 #include "plugins/server/DocumentPaths.h"
 #include "plugins/support/Reply.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
+#include "plugins/virtualdrivecreate/SsdCacheCreation.h"
 
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
@@ -109,7 +110,7 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
         case CreationKind::Simple:
             return reply.operationNotAllowed();
         case CreationKind::SsdCache:
-            return reply.operationNotAllowed();
+            return virtualdrivecreate::createTorvaneVirtualDrive(target, controllerId, request, reply);
         case CreationKind::FreeSpace:
             return reply.operationNotAllowed();
         case CreationKind::SeveralNewGroups:
