@@ -67,7 +67,8 @@ Status invalidInput(support::Reply& reply)
 
 Status maximumVolume(support::Reply& reply)
 {
-    return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, support::Reply::FAILURE_CODE, MAXIMUM_VOLUME_TEXT);
+    return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, support::Reply::FAILURE_CODE,
+                         MAXIMUM_VOLUME_TEXT);
 }
 
 std::uint16_t nextTargetId(TargetIdTable& targetIds, const SsdCacheLayout& layout)
@@ -81,7 +82,8 @@ std::uint16_t nextTargetId(TargetIdTable& targetIds, const SsdCacheLayout& layou
 
 std::string checkSsdCacheRequest(const DriveGroupCreationRequest& request)
 {
-    const json::Array spans = server::arrayAt(json::UnknownElement(request.element), {"driveGroup", "spanDrives"});
+    const json::Array spans =
+        server::arrayAt(json::UnknownElement(request.element), {"driveGroup", "spanDrives"});
     if (request.driveCount == 0 || spans.Empty()) {
         return "Error. No drives or no spans given";
     }
@@ -151,7 +153,8 @@ std::vector<LogicalDriveLayout> fillTorvaneLdConfig(const DriveGroupCreationRequ
 Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16_t controllerId,
                                  const json::Object& request, support::Reply& reply)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VirtualDrivesCreatePlugin::createTorvaneVirtualDrive");
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::VirtualDrivesCreatePlugin::createTorvaneVirtualDrive");
     const _COMMAND_HELPER_INFO& table = *target.table;
     const ControllerReads reads(table, controllerId, target.serverId, target.session);
 

@@ -44,7 +44,8 @@ struct SsdCacheLayout {
 };
 
 // The number of logical drives `layout` still finds target ids for.
-HUBREX_EXPORT std::size_t freeSsdCacheTargetIds(drivegroup::TargetIdTable targetIds, const SsdCacheLayout& layout);
+HUBREX_EXPORT std::size_t freeSsdCacheTargetIds(drivegroup::TargetIdTable targetIds,
+                                                const SsdCacheLayout& layout);
 
 // One logical drive per virtual drive of `request`: its own free target id
 // (taken out of `targetIds`), the name, the write policy of the "BK"
@@ -59,9 +60,9 @@ fillTorvaneLdConfig(const drivegroup::DriveGroupCreationRequest& request, const 
 // The whole request, answered through `reply`: 201 {0, "success"} when the
 // controller took the configuration.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ createTorvaneVirtualDrive(const steps::HandlerTarget& target,
-                                                                      std::uint16_t controllerId,
-                                                                      const json::Object& request,
-                                                                      support::Reply& reply);
+                                                                       std::uint16_t controllerId,
+                                                                       const json::Object& request,
+                                                                       support::Reply& reply);
 
 } // namespace virtualdrivecreate
 } // namespace plugins

@@ -4,17 +4,13 @@
 // first in the 288-byte array form, the second in the 544-byte form), with
 // a full-access and a read-only session. Each test clears the controller's
 // configuration before it creates.
-#include "e2e/support/E2EJson.h"
-#include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
-#include "e2e/support/E2ESimulatorControl.h"
+#include "e2e/VirtualDrivesCreateSession.h"
 
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -66,73 +62,7 @@ std::string creation(int controller, const std::string& level, int spans, int pe
            "], \"spares\": [" + spareList + "]}]}";
 }
 
-class VirtualDrivesCreateE2E : public e2e::SimulatedSessionsTest {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!createAccounts()) {
-            return;
-        }
-        char dir[] = "/tmp/orvik-vdcreate-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        s_dir = dir;
-        s_socket = s_dir + "/sim.sock";
-        e2e::ServerOptions options = sessionOptions();
-        options.files["conf/drovexsim.json"] =
-            std::string(ORVIK_E2E_FIXTURES) + "/drive-group-creation-hardware.json";
-        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
-        startServer(options);
-    }
-    static void TearDownTestSuite()
-    {
-        SimulatedSessionsTest::TearDownTestSuite();
-        if (!s_dir.empty()) {
-            ::rmdir(s_dir.c_str());
-        }
-    }
-
-    static std::string control(const std::string& line)
-    {
-        std::string out;
-        EXPECT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out)) << line << ": " << out;
-        return out;
-    }
-
-    static void clear(int controller)
-    {
-        const HttpResponse cleared = full("DELETE", controllerPath(controller) + "/configuration");
-        ASSERT_EQ(200, cleared.status) << cleared.body;
-        control("sync");
-    }
-
-    static std::vector<std::uint8_t> lastConfiguration(int controller)
-    {
-        const std::string hex = control("lastconfig " + std::to_string(controller));
-        std::vector<std::uint8_t> bytes;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-            bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-        }
-        return bytes;
-    }
-
-    static unsigned u16(const std::vector<std::uint8_t>& b, std::size_t at)
-    {
-        return b.at(at) | b.at(at + 1) << 8;
-    }
-
-    static json::Object getDocument(const std::string& path)
-    {
-        const HttpResponse answer = full("GET", path);
-        EXPECT_EQ(200, answer.status) << path << ": " << answer.body;
-        return parse(answer);
-    }
-
-    static std::string s_dir;
-    static std::string s_socket;
-};
-
-std::string VirtualDrivesCreateE2E::s_dir;
-std::string VirtualDrivesCreateE2E::s_socket;
+class VirtualDrivesCreateE2E : public e2e::VirtualDrivesCreateSession {};
 
 TEST_F(VirtualDrivesCreateE2E, NewDriveGroupsInBothArrayFormsAppearInTheLists)
 {

@@ -265,9 +265,9 @@ TEST_F(SsdCacheCreation, ExtendedFormAndAnEntryWithoutVirtualDrives)
 TEST_F(SsdCacheCreation, WithoutTheInUseListEveryDriveGetsItsOwnTargetId)
 {
     state().failures["getLDQueryList"] = 1046;
-    const Bytes sent = created(
-        ssdRequest("1", {8, 9}, "2", cacheDrive("a") + "," + cacheDrive("b") + "," + cacheDrive("c")),
-        "three drives");
+    const Bytes sent =
+        created(ssdRequest("1", {8, 9}, "2", cacheDrive("a") + "," + cacheDrive("b") + "," + cacheDrive("c")),
+                "three drives");
     ASSERT_EQ(32u + 288 + 3 * 256, sent.size());
     for (unsigned v = 0; v < 3; ++v) {
         EXPECT_EQ(1u + v, sent.at(32 + 288 + 256 * v)) << "drive " << v;
@@ -290,8 +290,8 @@ TEST_F(SsdCacheCreation, RefusalsAnswerAndSendNothing)
     } cases[] = {
         {"no spans", ssdRequest("1", {8, 9}, "", one), 404, 2, "Invalid Input"},
         {"no drives", ssdRequest("1", {}, "2", one), 404, 2, "Invalid Input"},
-        {"no drive group",
-         "{\"parameters\": [{\"driveGroup\": {}, \"virtualDrives\": [" + one + "]}]}", 404, 2, "Invalid Input"},
+        {"no drive group", "{\"parameters\": [{\"driveGroup\": {}, \"virtualDrives\": [" + one + "]}]}", 404,
+         2, "Invalid Input"},
         {"nine spans", ssdRequest("0", {8, 9, 10, 11, 12, 13, 14, 15, 8}, "1,1,1,1,1,1,1,1,1", one), 404, 2,
          "Invalid Input"},
         {"33 drives in a span", ssdRequest("0", many, "33", one), 404, 2, "Invalid Input"},
@@ -305,8 +305,10 @@ TEST_F(SsdCacheCreation, RefusalsAnswerAndSendNothing)
         {"RAID 1 over 3", ssdRequest("1", {8, 9, 10}, "3", one), 404, 2, "Invalid Input"},
         {"span count no number", ssdRequest("1", {8, 9}, "\"2\"", one), 408, -1, ""},
         {"unknown write policy", ssdRequest("1", {8, 9}, "2", cacheDrive("c", "SOMETIMES")), 408, -1, ""},
-        {"unknown member drive", ssdRequest("1", {8, 99}, "2", one), 500, 1, "Problem getting PD Information"},
-        {"unknown spare", ssdRequest("1", {8, 9}, "2", one, {98}), 400, 1, "Error fethcing Spare PD information"},
+        {"unknown member drive", ssdRequest("1", {8, 99}, "2", one), 500, 1,
+         "Problem getting PD Information"},
+        {"unknown spare", ssdRequest("1", {8, 9}, "2", one, {98}), 400, 1,
+         "Error fethcing Spare PD information"},
     };
     for (const Case& c : cases) {
         state().added.clear();
