@@ -55,13 +55,8 @@ http::HTTPCommand::HTTPStatus_ refuseRecords(const CreationAnswers& answers, sup
 void addSpares(const DriveGroupCreationRequest& request, const std::vector<std::uint16_t>& refs,
                const ControllerReads& reads, NewConfiguration& config)
 {
-    for (const std::string& uri : request.spareUris) {
-        MemberDrive drive;
-        if (readMemberDrive(reads, uri, drive) != 0) {
-            utils::formatted_log_t(utils::DEBUG, "Error Processing URI %1%") % uri;
-            refuse(1, "Error fethcing Spare PD information ");
-        }
-        config.addSpare(drive.reference, refs);
+    if (addRequestSpares(request, refs, reads, config) != 0) {
+        refuse(1, "Error fethcing Spare PD information ");
     }
 }
 
@@ -156,13 +151,13 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
 
     // 17-19.
     NewConfiguration config(existing.extended());
-    std::uint16_t blockSize = 0;
-    std::vector<std::uint16_t> refs;
+    NewArrays arrays;
     std::vector<std::uint16_t> unusedRefs = freeRefs;
-    if (addDriveGroupArrays(creation, reads, unusedRefs, config, refs, blockSize) != 0) {
+    if (addDriveGroupArrays(creation, reads, unusedRefs, config, arrays) != 0) {
         refuse(1, "Error. Problem getting Pd Info");
     }
-    layout.blockSize = blockSize;
+    const std::vector<std::uint16_t>& refs = arrays.refs;
+    layout.blockSize = arrays.blockSize;
     const std::string drivesRefused = checkVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
     if (!drivesRefused.empty()) {
         return refuseRecords(answers, reply, drivesRefused);

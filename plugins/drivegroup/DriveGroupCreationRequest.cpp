@@ -10,8 +10,11 @@
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "utils/Conversion.h"
+#include "utils/Logger.h"
 #include "utils/Raid.h"
 
+#include <algorithm>
+#include <limits>
 #include <sstream>
 
 namespace plugins {
@@ -193,8 +196,8 @@ bool validateRaidLevel(std::uint8_t level, const std::vector<std::uint8_t>& ctrl
                                static_cast<std::uint32_t>(info.get(maximum)));
 }
 
-bool isDriveCountAllowed(std::uint8_t level, const std::vector<std::uint8_t>& ctrlInfo, std::uint16_t driveCount,
-                         const std::string& family)
+bool isDriveCountAllowed(std::uint8_t level, const std::vector<std::uint8_t>& ctrlInfo,
+                         std::uint16_t driveCount, const std::string& family)
 {
     if (level == 23 || (level == 1 && driveCount > 2) || (level == 10 && family == "GX3")) {
         level = 17;

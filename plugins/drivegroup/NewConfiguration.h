@@ -53,7 +53,8 @@ struct LogicalDriveLayout {
     std::uint8_t numDrives = 0;
     std::uint8_t initState = 0;
     std::uint8_t encryptionType = 0;
-    std::uint8_t piType = 0; // protection information type
+    std::uint8_t piType = 0;    // protection information type
+    bool sscd = false;          // byte 0x2F: an SSD-cache drive
     std::vector<NewSpan> spans; // at most 8
 };
 

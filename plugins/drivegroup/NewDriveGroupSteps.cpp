@@ -5,6 +5,7 @@
 
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ControllerSettings.h"
+#include "utils/Logger.h"
 
 #include <algorithm>
 #include <limits>
@@ -27,8 +28,7 @@ PolicyRules manufacturingRules(const ControllerReads& reads)
 }
 
 int addDriveGroupArrays(const DriveGroupCreationRequest& request, const ControllerReads& reads,
-                        std::vector<std::uint16_t>& freeRefs, NewConfiguration& config,
-                        std::vector<std::uint16_t>& refs, std::uint16_t& blockSize)
+                        std::vector<std::uint16_t>& freeRefs, NewConfiguration& config, NewArrays& arrays)
 {
     std::vector<std::vector<DriveReference>> spans(request.spanCount);
     std::uint64_t smallest = std::numeric_limits<std::uint64_t>::max();
@@ -40,13 +40,28 @@ int addDriveGroupArrays(const DriveGroupCreationRequest& request, const Controll
         }
         spans[i / request.drivesPerSpan].push_back(drive.reference);
         smallest = std::min(smallest, drive.coercedSize);
-        blockSize = drive.blockSize;
+        arrays.blockSize = drive.blockSize;
     }
     const std::size_t taken = std::min<std::size_t>(request.spanCount, freeRefs.size());
-    refs.assign(freeRefs.begin(), freeRefs.begin() + static_cast<std::ptrdiff_t>(taken));
+    arrays.refs.assign(freeRefs.begin(), freeRefs.begin() + static_cast<std::ptrdiff_t>(taken));
     freeRefs.erase(freeRefs.begin(), freeRefs.begin() + static_cast<std::ptrdiff_t>(taken));
-    for (std::size_t s = 0; s < refs.size(); ++s) {
-        config.addArray(smallest, refs[s], spans[s]);
+    arrays.blocks = smallest;
+    for (std::size_t s = 0; s < arrays.refs.size(); ++s) {
+        config.addArray(smallest, arrays.refs[s], spans[s]);
+    }
+    return 0;
+}
+
+int addRequestSpares(const DriveGroupCreationRequest& request, const std::vector<std::uint16_t>& refs,
+                     const ControllerReads& reads, NewConfiguration& config)
+{
+    for (const std::string& uri : request.spareUris) {
+        MemberDrive drive;
+        if (const int status = readMemberDrive(reads, uri, drive)) {
+            utils::formatted_log_t(utils::DEBUG, "Error Processing URI %1%") % uri;
+            return status;
+        }
+        config.addSpare(drive.reference, refs);
     }
     return 0;
 }

@@ -24,14 +24,28 @@ namespace drivegroup {
 // new virtual drive does not say; a failed read leaves them 0.
 HUBREX_EXPORT PolicyRules manufacturingRules(const ControllerReads& reads);
 
+// The arrays a group adds: their references in span order, their size in
+// blocks (the smallest member drive of all spans) and the block size of the
+// last drive read.
+struct NewArrays {
+    std::vector<std::uint16_t> refs;
+    std::uint64_t blocks = 0;
+    std::uint16_t blockSize = 0;
+};
+
 // Reads the member drives of every span and adds one array record per span,
 // each of the smallest drive of all spans, with the first `spanCount`
-// references of `freeRefs`, which are taken out of it. `refs` gets them in
-// span order, `blockSize` the block size of the last drive read. The status
-// of the first drive read that fails (nothing is added then), else 0.
+// references of `freeRefs`, which are taken out of it. The status of the
+// first drive read that fails (nothing is added then), else 0.
 HUBREX_EXPORT int addDriveGroupArrays(const DriveGroupCreationRequest& request, const ControllerReads& reads,
                                       std::vector<std::uint16_t>& freeRefs, NewConfiguration& config,
-                                      std::vector<std::uint16_t>& refs, std::uint16_t& blockSize);
+                                      NewArrays& arrays);
+
+// One dedicated spare of the arrays `refs` per URI of `request.spareUris`;
+// the status of the first drive read that fails.
+HUBREX_EXPORT int addRequestSpares(const DriveGroupCreationRequest& request,
+                                   const std::vector<std::uint16_t>& refs, const ControllerReads& reads,
+                                   NewConfiguration& config);
 
 } // namespace drivegroup
 } // namespace plugins

@@ -140,18 +140,15 @@ std::uint8_t protectionType(const json::UnknownElement& element)
 void addGroupSpares(const DriveGroupCreationRequest& creation, const std::vector<std::uint16_t>& refs,
                     Groups& groups, NewConfiguration& config)
 {
-    for (const std::string& uri : creation.spareUris) {
-        if (groups.several) {
-            std::vector<std::uint16_t>& arrays = groups.spareArrays[deviceIdOfUri(uri)];
-            arrays.insert(arrays.begin(), refs.begin(), refs.end());
-            continue;
-        }
-        MemberDrive drive;
-        if (readMemberDrive(groups.reads, uri, drive) != 0) {
-            utils::formatted_log_t(utils::DEBUG, "Error Processing URI %1%") % uri;
+    if (!groups.several) {
+        if (addRequestSpares(creation, refs, groups.reads, config) != 0) {
             refuse(1, "Error fethcing Spare PD information ");
         }
-        config.addSpare(drive.reference, refs);
+        return;
+    }
+    for (const std::string& uri : creation.spareUris) {
+        std::vector<std::uint16_t>& arrays = groups.spareArrays[deviceIdOfUri(uri)];
+        arrays.insert(arrays.begin(), refs.begin(), refs.end());
     }
 }
 
@@ -204,18 +201,18 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfigurat
         refuse(1, "Error. Maximum number array is already configured");
     }
     // N6.
-    std::vector<std::uint16_t> refs;
-    std::uint16_t blockSize = 0;
-    if (addDriveGroupArrays(creation, groups.reads, groups.freeRefs, config, refs, blockSize) != 0) {
+    NewArrays arrays;
+    if (addDriveGroupArrays(creation, groups.reads, groups.freeRefs, config, arrays) != 0) {
         refuse(1, "Error. Problem getting Pd Info");
     }
+    const std::vector<std::uint16_t>& refs = arrays.refs;
 
     // The virtual drives, checked before any of their records is written.
     LayoutParameters layout;
     layout.raidLevel = creation.raidLevel;
     layout.drivesPerSpan = creation.drivesPerSpan;
     layout.arrayRefs = refs;
-    layout.blockSize = blockSize;
+    layout.blockSize = arrays.blockSize;
     layout.generation = groups.family;
     layout.formula = BlockFormula::NewDriveGroup;
     layout.policies = groups.policies;

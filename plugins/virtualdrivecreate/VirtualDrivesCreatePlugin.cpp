@@ -4,16 +4,19 @@
 // "virtualDrives" and "spares"; every element when there are several) is
 // checked and added to the controller's configuration by the steps the
 // drive-group creation shares; one that names nothing adds an empty
-// configuration. The simple, SSD-cache and free-space requests are refused
-// as not supported, with nothing sent to the controller.
+// configuration. A simple request is expanded into an advanced one
+// (SimpleCreationRequest.h); an SSD-cache drive ("TORVANE2") has its own
+// path (SsdCacheCreation.h). The free-space request is refused as not
+// supported, with nothing sent to the controller.
 #include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
 #include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/server/DocumentPaths.h"
 #include "plugins/support/Reply.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
-#include "plugins/virtualdrivecreate/SimpleCreationRequest.h"
 #include "plugins/virtualdrivecreate/NewDriveGroups.h"
+#include "plugins/virtualdrivecreate/SimpleCreationRequest.h"
+#include "plugins/virtualdrivecreate/SsdCacheCreation.h"
 
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
@@ -92,7 +95,7 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
             return virtualdrivecreate::createSimpleVirtualDriveRequest(*this, target, controllerText, request,
                                                                        response);
         case CreationKind::SsdCache:
-            return reply.operationNotAllowed();
+            return virtualdrivecreate::createTorvaneVirtualDrive(target, controllerId, request, reply);
         case CreationKind::FreeSpace:
             return reply.operationNotAllowed();
         case CreationKind::SeveralNewGroups:

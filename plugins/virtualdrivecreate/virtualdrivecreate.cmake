@@ -3,6 +3,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CreationRequestChecks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SimpleCreationRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SsdCacheCreation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesCreatePlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesCreatePluginProxy.cpp
 )

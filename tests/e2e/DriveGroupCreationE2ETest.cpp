@@ -120,10 +120,7 @@ protected:
         return e2e::bytesOfHex(control("lastconfig " + std::to_string(controller)));
     }
 
-    static unsigned u16(const std::vector<std::uint8_t>& b, std::size_t at)
-    {
-        return e2e::u16At(b, at);
-    }
+    static unsigned u16(const std::vector<std::uint8_t>& b, std::size_t at) { return e2e::u16At(b, at); }
 
     static json::Object getDocument(const std::string& path)
     {

@@ -4,6 +4,7 @@ orvik_e2e_test(VirtualDrivesCreateE2ETests
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesCreateE2ETest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesSimpleE2ETest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesSeveralGroupsE2ETest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesSsdCacheE2ETest.cpp
   LOCAL_ACCOUNTS SIMULATOR)
 orvik_test_paths(VirtualDrivesCreateE2ETests ORVIK_E2E_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/fixtures
   ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>)

@@ -82,7 +82,8 @@ TEST_F(DriveGroupRecordsTest, DriveCountLimitsPerLevelOfEachEdition)
     for (const auto& c : cases) {
         ASSERT_EQ(0, c.info.status) << c.what;
         for (std::size_t k = 0; k < 8; ++k) {
-            EXPECT_EQ(c.words[k], c.info.at(ctrlinfo::kRaid0Min.offset + 2 * k, 2)) << c.what << " word " << k;
+            EXPECT_EQ(c.words[k], c.info.at(ctrlinfo::kRaid0Min.offset + 2 * k, 2))
+                << c.what << " word " << k;
         }
         EXPECT_EQ(c.mostPerSpan, c.info.at(ctrlinfo::kMaxArms.offset, 1)) << c.what;
     }

@@ -29,6 +29,7 @@ void takeAddedRecordFields(const ConstRecord& in, std::size_t at, VirtualDrive& 
     v.tandrilExclusive = in.get(BitField{at + configdata::kLdTandrilExclusive.offset, 1,
                                          configdata::kLdTandrilExclusive.first, 1}) != 0;
     v.startBlock = in.get(at + configdata::kLdSpans + configdata::kSpanStartBlock.offset, 8);
+    v.sscd = get(configdata::kLdIsSscd) == 1;
     v.state = 3;
 }
 

@@ -2,7 +2,8 @@
 
 // What the controller keeps of a logical-drive record that
 // addConfigurationData brings: its policies, stripe, qualifier, first
-// block and flags, so that the drive's records read back as they were sent.
+// block and flags (the SSD-cache flag among them), so that the drive's
+// records read back as they were sent.
 
 #include "simulator/core/Model.h"
 

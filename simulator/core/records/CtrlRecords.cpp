@@ -12,6 +12,22 @@ namespace drovexsim {
 
 using namespace drovex;
 
+namespace {
+
+// The SSD cache in use, in the whole gigabytes (10^9 bytes) that its
+// readers show: the size of every SSD-cache drive, a part counted whole.
+std::uint64_t ssdCacheGigabytes(const Controller& c)
+{
+    constexpr std::uint64_t kBytesPerGB = 1000ull * 1000 * 1000;
+    std::uint64_t bytes = 0;
+    for (const auto& v : c.virtualDrives) {
+        bytes += v.sscd ? v.blocks * 512 : 0;
+    }
+    return (bytes + kBytesPerGB - 1) / kBytesPerGB;
+}
+
+} // namespace
+
 Bytes buildCtrlInfo(const Controller& c)
 {
     Bytes b(ctrlinfo::kSize, 0);
@@ -108,6 +124,9 @@ Bytes buildCtrlInfo(const Controller& c)
     r.set(ctrlinfo::kMaxLdsPerArray, 16);
     r.set(ctrlinfo::kLockKeyBinding, c.lockKeyAssigned ? 1 : 0);
     r.set(ctrlinfo::kMaxConfigurableSSCSize, 512);
+    if (c.family == Family::BK) {
+        r.set(ctrlinfo::kCurrentSSCsize, ssdCacheGigabytes(c));
+    }
     r.set(ctrlinfo::kCacheMemorySize, c.memoryMB);
     r.set(ctrlinfo::kAdapterOperations2, 0x80 | 0x200 | 0x800);
     r.set(ctrlinfo::kAdapterOperations2SupportResetNow, c.selfResetAfterFlash ? 1 : 0);

@@ -1,7 +1,7 @@
 // Which creation a request asks for, and the refusals of a new drive group
 // the records cannot hold.
-#include "plugins/drivegroup/DriveGroupCreationRequest.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
+#include "plugins/drivegroup/DriveGroupCreationRequest.h"
 
 #include "json/Elements.h"
 #include "json/Reader.h"
@@ -83,7 +83,7 @@ TEST(NewDriveGroupChecks, RefusesWhatTheRecordsCannotHold)
         {"\"d/1\"", "1, 1", false},                                    // fewer drives than spans
         {"\"d/1\", \"d/2\", \"d/3\", \"d/4\"", "3, 1", false},         // spans differ
         {"\"d/1\", \"d/2\", \"d/3\", \"d/4\"", "3, 3", false},         // more span drives than drives
-        {"\"d/1\", \"d/2\", \"d/3\", \"d/4\"", "1, 1", false}, // the records would give each span 2
+        {"\"d/1\", \"d/2\", \"d/3\", \"d/4\"", "1, 1", false},         // the records would give each span 2
         {"\"d/1\", \"d/2\"", "\"2\"", false},                          // no number
         {"\"d/1\", \"d/2\", \"d/3\", \"d/4\", \"d/5\", \"d/6\", \"d/7\", \"d/8\", \"d/9\"",
          "1, 1, 1, 1, 1, 1, 1, 1, 1", false}, // nine spans
@@ -114,15 +114,18 @@ TEST(NewDriveGroupChecks, AllTheDrivesAreAdmittedByTheirLevelsLimits)
         std::uint16_t drives;
         const char* family;
         bool admitted;
-    } cases[] = {
-        {5, 2, "BK", false},  {5, 3, "BK", true},   {0, 0, "BK", false}, {0, 32, "BK", true},
-        {0, 33, "BK", false}, {1, 2, "BK", true},   {1, 3, "BK", true}, // RAID 1 over more than 2: the 1E word
-        {1, 4, "BK", true},   {23, 2, "BK", false}, {23, 3, "BK", true}, {6, 3, "BK", false},
-        {6, 4, "BK", true},   {10, 4, "BK", true},  {10, 8, "BK", true}, {10, 9, "BK", false}, // most: 0x53C
-        {10, 3, "BK", false}, {10, 3, "GX3", true},                                         // GX3: the 1E word
-        {50, 6, "BK", true},  {50, 5, "BK", false}, {60, 8, "BK", true}, {60, 7, "BK", false},
-        {18, 4, "BK", false}, // no word
-    };
+    } cases[] =
+        {
+            {5, 2, "BK", false},  {5, 3, "BK", true},   {0, 0, "BK", false},
+            {0, 32, "BK", true},  {0, 33, "BK", false}, {1, 2, "BK", true},
+            {1, 3, "BK", true}, // RAID 1 over more than 2: the 1E word
+            {1, 4, "BK", true},   {23, 2, "BK", false}, {23, 3, "BK", true},
+            {6, 3, "BK", false},  {6, 4, "BK", true},   {10, 4, "BK", true},
+            {10, 8, "BK", true},  {10, 9, "BK", false}, // most: 0x53C
+            {10, 3, "BK", false}, {10, 3, "GX3", true}, // GX3: the 1E word
+            {50, 6, "BK", true},  {50, 5, "BK", false}, {60, 8, "BK", true},
+            {60, 7, "BK", false}, {18, 4, "BK", false}, // no word
+        };
     for (const auto& c : cases) {
         EXPECT_EQ(c.admitted, plugins::drivegroup::isDriveCountAllowed(c.level, info, c.drives, c.family))
             << int(c.level) << " over " << c.drives << " on " << c.family;

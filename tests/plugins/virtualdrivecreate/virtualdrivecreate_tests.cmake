@@ -5,10 +5,12 @@ orvik_test(VirtualDrivesCreatePluginTests
     ${CMAKE_CURRENT_LIST_DIR}/CreationRequestChecksTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmeticTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SsdCacheCreationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ArrayScanFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ConfigBuilder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ScanCommandTable.cpp
   LIBS Hubrex)
+# The creations run in process over the drive-group tests' command table.
 target_include_directories(VirtualDrivesCreatePluginTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 orvik_test_paths(VirtualDrivesCreatePluginTests ORVIK_ARRAYHELPER_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/arrayhelper)
 

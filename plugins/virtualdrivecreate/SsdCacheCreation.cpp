@@ -1,0 +1,249 @@
+// The SSD-cache virtual drive: new arrays, SSD-cache logical drives and
+// dedicated spares in one addConfigurationData on a Brimlok controller.
+#include "plugins/virtualdrivecreate/SsdCacheCreation.h"
+
+#include "plugins/controller/VirtualDrivePropertyMapper.h"
+#include "plugins/drivegroup/ControllerReads.h"
+#include "plugins/drivegroup/NewDriveGroupSteps.h"
+#include "plugins/server/DocumentPaths.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+
+#include <cmath>
+
+namespace plugins {
+namespace virtualdrivecreate {
+
+namespace {
+
+using HTTP = http::HTTPCommand;
+using Status = http::HTTPCommand::HTTPStatus_;
+using namespace drivegroup;
+
+const char* const SOURCE = "SsdCacheCreation.cpp";
+const char* const BK_GENERATION = "BK";
+const char* const INVALID_INPUT_TEXT = "Invalid Input";
+const char* const MAXIMUM_VOLUME_TEXT = "Maximum volume already configured";
+
+constexpr std::uint8_t RAID_1 = 1;
+constexpr std::uint8_t RAID_1E = 17;
+constexpr std::uint8_t RAID_5 = 5;
+constexpr std::uint8_t RAID_5_QUALIFIER = 3;
+constexpr std::uint8_t STRIPE_64_KIB = 7;
+constexpr std::uint64_t STRIPE_BLOCKS = 128;
+constexpr std::uint8_t CACHE_POLICY_MASK = 0x13;
+// The ids slot 107 hands out stop below 255; the configuration's go to 255.
+constexpr std::uint16_t LISTED_ID_LIMIT = 255;
+constexpr std::uint16_t CONFIGURED_ID_LIMIT = 256;
+
+CreationKeys ssdCacheKeys()
+{
+    CreationKeys keys;
+    keys.group = "driveGroup";
+    keys.virtualDrives = "virtualDrives";
+    keys.spares = "spares";
+    return keys;
+}
+
+// A "spanDrives" number as the records take it: 8 bits, truncated toward zero.
+std::uint8_t spanDriveCount(const json::UnknownElement& span)
+{
+    const double value = span.CastTo<json::Number>().Value();
+    if (!std::isfinite(value) || std::fabs(value) >= 2147483648.0) {
+        return 0;
+    }
+    return static_cast<std::uint8_t>(static_cast<std::int32_t>(value));
+}
+
+Status invalidInput(support::Reply& reply)
+{
+    return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, support::Reply::INVALID_INPUT_CODE,
+                         INVALID_INPUT_TEXT);
+}
+
+Status maximumVolume(support::Reply& reply)
+{
+    return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, support::Reply::FAILURE_CODE,
+                         MAXIMUM_VOLUME_TEXT);
+}
+
+std::uint16_t nextTargetId(TargetIdTable& targetIds, const SsdCacheLayout& layout)
+{
+    static const std::vector<std::uint8_t> none;
+    return layout.usedIdsRead ? pickFreeTargetId(targetIds, LISTED_ID_LIMIT, layout.usedIds)
+                              : pickFreeTargetId(targetIds, CONFIGURED_ID_LIMIT, none);
+}
+
+} // namespace
+
+std::string checkSsdCacheRequest(const DriveGroupCreationRequest& request)
+{
+    const json::Array spans =
+        server::arrayAt(json::UnknownElement(request.element), {"driveGroup", "spanDrives"});
+    if (request.driveCount == 0 || spans.Empty()) {
+        return "Error. No drives or no spans given";
+    }
+    const std::string shape = checkDriveGroupShape(request);
+    if (!shape.empty()) {
+        return shape;
+    }
+    // Every span takes its own count of drives, the records the drives
+    // divided by the span count: the two must agree.
+    for (const json::UnknownElement& span : spans) {
+        if (spanDriveCount(span) != request.drivesPerSpan) {
+            return "Error. Span drive counts differ from the drives per span";
+        }
+    }
+    for (const VirtualDriveSpec& drive : request.virtualDrives) {
+        if (drive.name.size() > NewConfiguration::kMaxNameLength) {
+            return "Character length exceeds allowed limit of 15";
+        }
+    }
+    if (request.raidLevel == RAID_1 && request.drivesPerSpan > 2 && request.drivesPerSpan % 2 != 0) {
+        return "Error. RAID 1 over an odd number of drives";
+    }
+    return std::string();
+}
+
+std::size_t freeSsdCacheTargetIds(TargetIdTable targetIds, const SsdCacheLayout& layout)
+{
+    std::size_t count = 0;
+    const std::uint16_t limit = layout.usedIdsRead ? LISTED_ID_LIMIT : CONFIGURED_ID_LIMIT;
+    while (nextTargetId(targetIds, layout) < limit) {
+        ++count;
+    }
+    return count;
+}
+
+std::vector<LogicalDriveLayout> fillTorvaneLdConfig(const DriveGroupCreationRequest& request,
+                                                    const SsdCacheLayout& layout, TargetIdTable& targetIds)
+{
+    const VirtualDrivePropertyMapper mapper(BK_GENERATION);
+    std::uint8_t level = request.raidLevel;
+    if (level == RAID_1 && request.drivesPerSpan > 2 && request.drivesPerSpan % 2 == 0) {
+        level = RAID_1E;
+    }
+    // Every span of the same size, a whole number of stripes.
+    const std::uint64_t spanBlocks = layout.spanBlocks / STRIPE_BLOCKS * STRIPE_BLOCKS;
+    std::vector<LogicalDriveLayout> drives;
+    for (const VirtualDriveSpec& spec : request.virtualDrives) {
+        LogicalDriveLayout drive;
+        drive.targetId = static_cast<std::uint8_t>(nextTargetId(targetIds, layout));
+        drive.name = spec.name;
+        std::uint8_t writePolicy = 0;
+        mapper.getWritePolicyCode(writePolicy, spec.writePolicy);
+        drive.defaultCachePolicy = static_cast<std::uint8_t>(writePolicy & CACHE_POLICY_MASK);
+        drive.primaryRaidLevel = level;
+        drive.raidQualifier = level == RAID_5 ? RAID_5_QUALIFIER : 0;
+        drive.stripeSizeCode = STRIPE_64_KIB;
+        drive.numDrives = static_cast<std::uint8_t>(request.drivesPerSpan);
+        drive.sscd = true;
+        for (std::uint16_t reference : layout.arrayRefs) {
+            drive.spans.push_back(NewSpan{0, spanBlocks, reference});
+        }
+        drives.push_back(drive);
+    }
+    return drives;
+}
+
+Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16_t controllerId,
+                                 const json::Object& request, support::Reply& reply)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY,
+                           "plugins::VirtualDrivesCreatePlugin::createTorvaneVirtualDrive");
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const ControllerReads reads(table, controllerId, target.serverId, target.session);
+
+    // From the configuration read to the answer of the add, one request per controller.
+    support::ControllerConfigLock lock(target.serverId, controllerId);
+
+    // 3.
+    support::RepositoryBlock present(table.freeConfigurationData);
+    int status = table.getConfigurationData(controllerId, present.out(), target.serverId.c_str(),
+                                            target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    const support::ConfigDataView existing = present.configuration();
+
+    // 4-5, and what the records cannot hold, before anything is built.
+    DriveGroupCreationRequest creation;
+    if (!readCreationRequest(request, creation, ssdCacheKeys())) {
+        return invalidInput(reply);
+    }
+    const std::string refused = checkSsdCacheRequest(creation);
+    if (!refused.empty()) {
+        utils::formatted_log_t(utils::ERROR, "%1%") % refused;
+        return invalidInput(reply);
+    }
+
+    // 6.
+    if (getFreeTargetIds(existing).empty()) {
+        utils::formatted_log_t(utils::ERROR, "Error. Maximum volume already configured");
+        return maximumVolume(reply);
+    }
+    // 7. SSD-cache drives are built on Brimlok controllers only.
+    std::string generation;
+    if (support::readGenerationName(table, controllerId, target.serverId, target.session, generation) != 0 ||
+        generation != BK_GENERATION) {
+        utils::formatted_log_t(utils::ERROR, "SSD-cache virtual drive on a controller of type '%1%'") %
+            generation;
+        return reply.operationNotAllowed();
+    }
+    // 8.
+    std::vector<std::uint16_t> freeRefs = getFreeArrayRefs(existing);
+    if (freeRefs.size() < creation.spanCount) {
+        return maximumVolume(reply);
+    }
+    // Every new logical drive needs an id of its own.
+    SsdCacheLayout layout;
+    layout.usedIdsRead =
+        readUsedTargetIds(table, controllerId, target.serverId, target.session, layout.usedIds) == 0;
+    TargetIdTable targetIds = markFreeTargetIds(existing);
+    if (freeSsdCacheTargetIds(targetIds, layout) < creation.virtualDrives.size()) {
+        utils::formatted_log_t(utils::ERROR, "Error. Maximum volume already configured");
+        return maximumVolume(reply);
+    }
+
+    // 9-11.
+    NewConfiguration config(existing.extended());
+    NewArrays arrays;
+    if (addDriveGroupArrays(creation, reads, freeRefs, config, arrays) != 0) {
+        if (existing.extended()) {
+            throw utils::PluginException(SOURCE, __LINE__, "Error. Problem getting Pd Info",
+                                         support::Reply::FAILURE_CODE);
+        }
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, support::Reply::FAILURE_CODE,
+                             "Problem getting PD Information");
+    }
+    // 12.
+    if (addRequestSpares(creation, arrays.refs, reads, config) != 0) {
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, support::Reply::FAILURE_CODE,
+                             "Error fethcing Spare PD information");
+    }
+    // 13.
+    layout.arrayRefs = arrays.refs;
+    layout.spanBlocks = arrays.blocks;
+    for (const LogicalDriveLayout& drive : fillTorvaneLdConfig(creation, layout, targetIds)) {
+        config.addLogicalDrive(drive);
+    }
+
+    // 14-15.
+    std::vector<std::uint8_t> buffer = config.build();
+    status = table.addConfigurationData(controllerId, buffer.data(), target.serverId.c_str(),
+                                        target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    return reply.created();
+}
+
+} // namespace virtualdrivecreate
+} // namespace plugins
