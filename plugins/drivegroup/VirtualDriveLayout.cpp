@@ -114,8 +114,13 @@ std::uint64_t memberBlocks(std::uint64_t blocks, const LayoutParameters& p)
 {
     const std::uint8_t mapped = recordedLevel(p.raidLevel);
     const std::uint64_t spans = p.arrayRefs.size();
-    if (p.formula == BlockFormula::NewDriveGroup) {
+    switch (p.formula) {
+    case BlockFormula::NewDriveGroup:
         return divided(getBlocksPerDrive(blocks, mapped, p.drivesPerSpan, p.generation), spans);
+    case BlockFormula::ExistingDriveGroup:
+        return getBlocksPerDrive(divided(blocks, spans), mapped, p.drivesPerSpan, p.generation);
+    case BlockFormula::FreeHole:
+        break;
     }
     return processSizeForRaidLevel(divided(blocks, spans), mapped, p.drivesPerSpan);
 }
@@ -181,6 +186,16 @@ std::uint64_t blocksPerMemberDrive(const VirtualDriveSpec& drive, const LayoutPa
     return memberBlocks(blocks, parameters);
 }
 
+std::uint64_t stripeRoundingBlocks(const VirtualDriveSpec& drive, const LayoutParameters& parameters)
+{
+    const std::uint8_t code = stripeCodeOf(drive, parameters.policies);
+    const std::uint64_t stripe = code < 64 ? std::uint64_t{1} << code : 1;
+    if (!parameters.stripeInDriveBlocks || parameters.blockSize <= 512) {
+        return stripe;
+    }
+    return stripe / (parameters.blockSize / 1024u);
+}
+
 bool sizeInBlocks(const VirtualDriveSpec& drive, std::uint16_t blockSize, std::uint64_t& blocks)
 {
     constexpr std::uint64_t untouched = std::numeric_limits<std::uint64_t>::max();
@@ -218,6 +233,9 @@ std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, cons
         if (!drive.stripeUnit.empty() && (drive.stripeValue == 0 || upperTrimmed(drive.stripeUnit) == "B")) {
             return "Error. Invalid stripe size";
         }
+        if (stripeRoundingBlocks(drive, p) == 0) {
+            return "Error. Invalid stripe size";
+        }
         if (pickFreeTargetId(targetIds, TARGET_ID_LIMIT, usedIds) == TARGET_ID_LIMIT) {
             return "Error. Maximum volume already configured";
         }
@@ -238,8 +256,10 @@ std::vector<LogicalDriveLayout> layoutVirtualDrives(const std::vector<VirtualDri
         out.name = drive.name;
         std::uint64_t perDrive = blocksPerMemberDrive(drive, p);
         out.stripeSizeCode = stripeCodeOf(drive, p.policies);
-        const std::uint64_t stripe = out.stripeSizeCode < 64 ? std::uint64_t{1} << out.stripeSizeCode : 1;
-        perDrive -= perDrive % stripe;
+        const std::uint64_t stripe = stripeRoundingBlocks(drive, p);
+        if (stripe != 0) {
+            perDrive -= perDrive % stripe;
+        }
         for (std::uint16_t ref : p.arrayRefs) {
             out.spans.push_back(NewSpan{start, perDrive, ref});
         }

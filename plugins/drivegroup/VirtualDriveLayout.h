@@ -58,8 +58,9 @@ struct PolicyRules {
 };
 
 enum class BlockFormula {
-    NewDriveGroup, // getBlocksPerDrive
-    FreeHole,      // processSizeForRaidLevel
+    NewDriveGroup,      // getBlocksPerDrive, then divided by the span count
+    FreeHole,           // divided by the span count, then processSizeForRaidLevel
+    ExistingDriveGroup, // divided by the span count, then getBlocksPerDrive
 };
 
 struct LayoutParameters {
@@ -72,6 +73,9 @@ struct LayoutParameters {
     std::string generation;
     std::uint8_t encryptionType = 0;
     PolicyRules policies;
+    // The stripe rounding unit counts blocks of `blockSize`: 2^code divided
+    // by blockSize / 1024 for blocks above 512 bytes (else 2^code always).
+    bool stripeInDriveBlocks = false;
 };
 
 // Blocks per member drive of a drive of `blocks` (the two formulas; they
@@ -87,7 +91,8 @@ HUBREX_EXPORT std::uint8_t recordedLevel(std::uint8_t level);
 
 // "" when the drives can be laid out, else why not (each refusal before a
 // record is written): a name over 15 characters, a size the conversion
-// refuses (unit, value, block size), a stripe of 0 KB, drive counts that
+// refuses (unit, value, block size), a stripe of 0 KB or a rounding unit
+// of 0 blocks, drive counts that
 // the size arithmetic cannot take, RAID 1 over an odd count above 2, more
 // spans than a record holds, more drives than free target ids.
 HUBREX_EXPORT std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives,
@@ -103,6 +108,11 @@ HUBREX_EXPORT std::vector<LogicalDriveLayout> layoutVirtualDrives(const std::vec
 
 // Blocks of one drive on each member drive before the stripe rounding.
 HUBREX_EXPORT std::uint64_t blocksPerMemberDrive(const VirtualDriveSpec& drive,
+                                                 const LayoutParameters& parameters);
+
+// The unit a drive's blocks per member drive are rounded down to; 0 for a
+// stripe too small for the block size (refused by checkVirtualDrives).
+HUBREX_EXPORT std::uint64_t stripeRoundingBlocks(const VirtualDriveSpec& drive,
                                                  const LayoutParameters& parameters);
 
 // The size of a drive in blocks; false when the conversion refuses it.
