@@ -4,11 +4,8 @@
 // drive group's own array records in one addConfigurationData.
 #include "plugins/logicaldrive/LogicalDrivesPlugin.h"
 
-#include "plugins/controller/VirtualDrivePropertyMapper.h"
 #include "plugins/drivegroup/ControllerReads.h"
 #include "plugins/drivegroup/DriveGroupCreationRequest.h"
-#include "plugins/drivegroup/NewConfiguration.h"
-#include "plugins/drivegroup/RaidUtility.h"
 #include "plugins/drivegroup/VirtualDriveLayout.h"
 #include "plugins/logicaldrive/FreeHoleRecords.h"
 #include "plugins/logicaldrive/FreeHoleTarget.h"
@@ -21,14 +18,12 @@
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
-#include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <cstdlib>
 
 namespace plugins {
 
@@ -82,23 +77,6 @@ bool driveGroupNumberOf(const BasePlugin& plugin, const std::string& freeSpaceUr
     return true;
 }
 
-std::vector<VirtualDriveSpec> readDrives(const json::UnknownElement& element)
-{
-    std::vector<VirtualDriveSpec> drives;
-    const VirtualDrivePropertyMapper mapper("BK");
-    for (const json::UnknownElement& vd : server::arrayAt(element, {"virtualDrives"})) {
-        VirtualDriveSpec drive = readVirtualDriveSpec(vd, server::textAt(vd, {"setting", "diskCachePolicy"}));
-        const std::string cluster = server::textAt(vd, {"clusterAccess"});
-        std::uint8_t code = 0;
-        if (!cluster.empty()) {
-            mapper.getClusterAccessCode(code, cluster);
-        }
-        drive.exclusive = code != 0;
-        drives.push_back(drive);
-    }
-    return drives;
-}
-
 } // namespace
 
 LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const ParameterMap& params,
@@ -126,7 +104,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Parame
             return reply.invalidInput();
         }
         // 6-7.
-        std::vector<VirtualDriveSpec> drives = readDrives(*element);
+        std::vector<VirtualDriveSpec> drives = freeholes::readHoleDrives(*element);
         target.serverId = steps::localServerId();
         target.table = steps::commandTable(reply);
         if (target.table == nullptr) {

@@ -1,8 +1,10 @@
 #include "plugins/logicaldrive/FreeHoleRecords.h"
 
+#include "plugins/controller/VirtualDrivePropertyMapper.h"
 #include "plugins/drivegroup/DriveGroupCreationRequest.h"
 #include "plugins/drivegroup/NewConfiguration.h"
 #include "plugins/drivegroup/RaidUtility.h"
+#include "plugins/server/DocumentPaths.h"
 
 #include "controllerlib/records/ConfigData.h"
 #include "utils/Logger.h"
@@ -14,6 +16,23 @@ namespace plugins {
 namespace freeholes {
 
 using namespace drivegroup;
+
+std::vector<VirtualDriveSpec> readHoleDrives(const json::UnknownElement& element)
+{
+    std::vector<VirtualDriveSpec> drives;
+    const VirtualDrivePropertyMapper mapper("BK");
+    for (const json::UnknownElement& vd : server::arrayAt(element, {"virtualDrives"})) {
+        VirtualDriveSpec drive = readVirtualDriveSpec(vd, server::textAt(vd, {"setting", "diskCachePolicy"}));
+        const std::string cluster = server::textAt(vd, {"clusterAccess"});
+        std::uint8_t code = 0;
+        if (!cluster.empty()) {
+            mapper.getClusterAccessCode(code, cluster);
+        }
+        drive.exclusive = code != 0;
+        drives.push_back(drive);
+    }
+    return drives;
+}
 
 std::uint8_t levelCodeOf(std::uint8_t primary, std::size_t spans)
 {

@@ -15,6 +15,8 @@
 #include "plugins/logicaldrive/FreeHoleTarget.h"
 #include "plugins/support/ConfigDataView.h"
 
+#include "json/Elements.h"
+
 #include "hubrex_export.h"
 
 #include <cstdint>
@@ -52,6 +54,11 @@ struct FreeHoleRecords {
     std::string refusal;
     std::vector<std::uint8_t> buffer; // the configuration to add when Built
 };
+
+// The "virtualDrives" of a request element, the disk-cache policy and the
+// cluster access read from where a creation on a hole keeps them. Throws
+// the vocabulary's exception for a cluster access it does not hold.
+HUBREX_EXPORT std::vector<drivegroup::VirtualDriveSpec> readHoleDrives(const json::UnknownElement& element);
 
 // The level code the size arithmetic takes for a group whose first logical
 // drive has `primary` over `spans` spans (10, 50, 60 for spanned mirrors

@@ -13,6 +13,7 @@
 #include "plugins/server/DocumentPaths.h"
 #include "plugins/support/Reply.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
+#include "plugins/virtualdrivecreate/FreeSpaceCreation.h"
 
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
@@ -111,7 +112,7 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
         case CreationKind::SsdCache:
             return reply.operationNotAllowed();
         case CreationKind::FreeSpace:
-            return reply.operationNotAllowed();
+            return virtualdrivecreate::createOnFreeSpace(*this, target, controllerId, request, reply);
         case CreationKind::SeveralNewGroups:
             return reply.operationNotAllowed();
         case CreationKind::Nothing:
