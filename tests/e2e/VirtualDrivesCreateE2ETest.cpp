@@ -266,8 +266,8 @@ TEST_F(VirtualDrivesCreateE2E, RefusalsSendNoConfiguration)
          400, 69637},
         {"SSD cache", controllerPath(0) + "/virtualdrives", creation(0, "0", 1, 2, 1, {}, "TORVANE2"), 400,
          69637},
-        {"free space", controllerPath(0) + "/virtualdrives",
-         "{\"parameters\": [{\"uponFreeSpace\": \"x\", \"virtualDrives\": []}]}", 400, 69637},
+        {"free space that is no URI", controllerPath(0) + "/virtualdrives",
+         "{\"parameters\": [{\"uponFreeSpace\": \"x\", \"virtualDrives\": []}]}", 400, 2},
         {"more spans than drives", controllerPath(0) + "/virtualdrives", creation(0, "10", 3, 0, 1), 400, 2},
         {"spans of different counts", controllerPath(0) + "/virtualdrives",
          "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"10\", \"physicalDevices\": [" +
