@@ -2,10 +2,11 @@
 // /servers/{server_id}/controllers/{controller_id}/virtualdrives. An
 // advanced request naming a new drive group ("driveGroup" with its
 // "virtualDrives" and "spares") is checked and added to the controller's
-// configuration by the steps the drive-group creation shares. The simple,
-// SSD-cache and free-space requests, and several new drive groups in one
-// request, are refused as not supported, with nothing sent to the
-// controller.
+// configuration by the steps the drive-group creation shares; one naming
+// the free space of an existing drive group ("uponFreeSpace") adds its
+// virtual drives there (FreeSpaceCreation). The simple and SSD-cache
+// requests, and several new drive groups in one request, are refused as
+// not supported, with nothing sent to the controller.
 #include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
 #include "plugins/drivegroup/DriveGroupCreationSteps.h"

@@ -446,4 +446,71 @@ TEST_F(FreeSpaceCreation, TheTotalMustFitTheChosenHole)
     EXPECT_EQ(201, answer.status) << text(answer.body);
 }
 
+// Blocks per member drive of a drive on an existing group: divided by the
+// span count first, then by the level over the drives of a span; the two
+// other creations' formulas for comparison where they differ.
+TEST(FreeSpaceBlockFormula, SpansFirstThenTheLevel)
+{
+    using plugins::drivegroup::BlockFormula;
+    struct Case {
+        std::uint8_t level;
+        std::uint16_t drives;
+        std::size_t spans;
+        double kilobytes;
+        std::uint64_t existing, newGroup, freeHole;
+    } cases[] = {
+        {5, 4, 1, 600000, 400000, 400000, 400000},
+        {6, 5, 1, 600000, 400000, 400000, 400000},
+        {0, 3, 1, 600000, 400000, 400000, 400000},
+        {50, 3, 2, 600000, 300000, 300000, 300000},
+        // RAID 10 of 3 spans of 4: 1,000,006 blocks, the order of the divisions shows.
+        {10, 4, 3, 500003, 166666, 166667, 166667},
+        // Odd 1E: (B / n) * 2 against B / (n / 2).
+        {17, 3, 1, 600000, 800000, 800000, 1200000},
+        {23, 3, 1, 600000, 800000, 800000, 1200000},
+    };
+    for (const Case& c : cases) {
+        plugins::drivegroup::VirtualDriveSpec drive;
+        drive.sizeValue = c.kilobytes;
+        drive.sizeUnit = "KB";
+        plugins::drivegroup::LayoutParameters p;
+        p.raidLevel = c.level;
+        p.drivesPerSpan = c.drives;
+        p.arrayRefs.assign(c.spans, 0);
+        const std::pair<BlockFormula, std::uint64_t> formulas[] = {{BlockFormula::ExistingDriveGroup, c.existing},
+                                                                   {BlockFormula::NewDriveGroup, c.newGroup},
+                                                                   {BlockFormula::FreeHole, c.freeHole}};
+        for (const auto& f : formulas) {
+            p.formula = f.first;
+            EXPECT_EQ(f.second, plugins::drivegroup::blocksPerMemberDrive(drive, p))
+                << int(c.level) << " over " << c.drives << " x " << c.spans << ", formula " << int(f.first);
+        }
+    }
+}
+
+// The stripe rounding unit: 2^code blocks, divided by blockSize / 1024 for
+// blocks above 512 bytes when the layout counts drive blocks.
+TEST(FreeSpaceStripeRounding, ByBlockSize)
+{
+    struct Case {
+        std::uint16_t blockSize;
+        std::uint16_t stripeKb;
+        bool inDriveBlocks;
+        std::uint64_t unit;
+    } cases[] = {
+        {0, 64, true, 128},   {512, 64, true, 128}, {4096, 64, true, 32}, {4096, 8, true, 4},
+        {4096, 1, true, 0},   {4096, 2, true, 1},   {4096, 64, false, 128}, {512, 1, true, 2},
+    };
+    for (const Case& c : cases) {
+        plugins::drivegroup::VirtualDriveSpec drive;
+        drive.stripeValue = c.stripeKb;
+        drive.stripeUnit = "KB";
+        plugins::drivegroup::LayoutParameters p;
+        p.blockSize = c.blockSize;
+        p.stripeInDriveBlocks = c.inDriveBlocks;
+        EXPECT_EQ(c.unit, plugins::drivegroup::stripeRoundingBlocks(drive, p))
+            << c.blockSize << " / " << c.stripeKb << " KB";
+    }
+}
+
 } // namespace
