@@ -108,7 +108,7 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
         out.outcome = FreeHoleOutcome::Refused;
         return out;
     }
-    const RaidUtility holes(group.arrayRefs[0], config);
+    const RaidUtility holes(group.arrayRefs[0], config, rules.holes);
     if (holes.getHoleCount() == 0 || drives.empty()) {
         out.outcome = FreeHoleOutcome::NoHole;
         return out;

@@ -10,7 +10,9 @@
 // comes in as FreeHoleRules; what went wrong comes back as an outcome that
 // each caller answers in its own way.
 
+#include "plugins/drivegroup/ArrayExtents.h"
 #include "plugins/drivegroup/ControllerReads.h"
+#include "plugins/drivegroup/RaidUtility.h"
 #include "plugins/drivegroup/VirtualDriveLayout.h"
 #include "plugins/logicaldrive/FreeHoleTarget.h"
 #include "plugins/support/ConfigDataView.h"
@@ -38,6 +40,8 @@ struct FreeHoleRules {
     bool blockSizeOfFirstDrive = false;
     drivegroup::BlockFormula formula = drivegroup::BlockFormula::FreeHole;
     drivegroup::PolicyRules policies;
+    // How the holes of the group's first array are found.
+    ExtentRules holes = RaidUtility::freeSpaceRules();
 };
 
 enum class FreeHoleOutcome {

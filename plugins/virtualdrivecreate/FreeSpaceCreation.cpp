@@ -1,5 +1,6 @@
 #include "plugins/virtualdrivecreate/FreeSpaceCreation.h"
 
+#include "plugins/drivegroup/ArrayExtents.h"
 #include "plugins/drivegroup/ControllerReads.h"
 #include "plugins/drivegroup/VirtualDriveLayout.h"
 #include "plugins/logicaldrive/FreeHoleRecords.h"
@@ -177,6 +178,9 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     rules.blockSizeOfFirstDrive = true;
     rules.formula = drivegroup::BlockFormula::ExistingDriveGroup;
     rules.policies = policyRules(reads);
+    // Every logical drive of the array counts and none limits the holes to 32.
+    rules.holes.spanLimit = false;
+    rules.holes.maxExtents = ArrayExtents::EXTENT_ROOM;
     const freeholes::FreeHoleRecords records = freeholes::buildFreeHoleRecords(reads, config, group, drives, rules);
     switch (records.outcome) {
     case freeholes::FreeHoleOutcome::Built:

@@ -513,4 +513,26 @@ TEST(FreeSpaceStripeRounding, ByBlockSize)
     }
 }
 
+// A group carrying 16 virtual drives still has its free space (the
+// free-space resources list no holes for such an array; the creation does
+// not follow them there).
+TEST_F(FreeSpaceCreation, AGroupOfSixteenVirtualDrivesKeepsItsTail)
+{
+    ConfigBuilder config(false);
+    config.array(3, 3000000, {8, 9, 10, 11});
+    for (std::uint8_t t = 0; t < 16; ++t) {
+        LdSpec spec = raid5();
+        spec.targetId = t;
+        config.logicalDrive(spec.span(3, t * 100000u, 100000));
+    }
+    state().configuration = config.bytes();
+    const Answer answer =
+        create(prefixed("/servers/0/controllers/0/drivegroups/0/freespaces/0"), vd("seventeenth", 1, "GB"));
+    ASSERT_EQ(201, answer.status) << text(answer.body);
+    const Bytes& buffer = sent();
+    ASSERT_EQ(32u + 288 + 256, buffer.size());
+    EXPECT_EQ(16u, get(buffer, 32 + 288, 1));
+    EXPECT_EQ(1600000u, get(buffer, 32 + 288 + 0x40, 8));
+}
+
 } // namespace
