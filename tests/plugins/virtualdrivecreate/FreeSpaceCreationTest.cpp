@@ -535,4 +535,16 @@ TEST_F(FreeSpaceCreation, AGroupOfSixteenVirtualDrivesKeepsItsTail)
     EXPECT_EQ(1600000u, get(buffer, 32 + 288 + 0x40, 8));
 }
 
+// The controller's form of the same free space (.../freespaces/{id}) names
+// the same drive group.
+TEST_F(FreeSpaceCreation, TheControllersFormOfTheFreeSpace)
+{
+    const Answer answer = create(prefixed("/servers/0/controllers/0/freespaces/1024"), vd("new", 1, "GB"));
+    ASSERT_EQ(201, answer.status) << text(answer.body);
+    const Bytes& buffer = sent();
+    ASSERT_EQ(32u + 3 * 544 + 256, buffer.size());
+    EXPECT_EQ(1000000u, get(buffer, 32 + 3 * 544 + 0x40, 8));
+    EXPECT_EQ(3u, get(buffer, 32 + 3 * 544 + 0x50, 2));
+}
+
 } // namespace
