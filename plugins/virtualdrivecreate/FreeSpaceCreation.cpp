@@ -102,7 +102,10 @@ drivegroup::PolicyRules policyRules(const ControllerReads& reads)
     std::vector<std::uint8_t> record;
     const int status = reads.manufacturingDefaults(record);
     if (status != 0) {
-        utils::formatted_log_t(utils::ERROR, "%1%") % status;
+        const char* text = reads.table().getErrorDesc == nullptr
+                               ? nullptr
+                               : reads.table().getErrorDesc(static_cast<std::uint32_t>(status));
+        utils::formatted_log_t(utils::ERROR, "%1%") % (text != nullptr ? text : "");
         throw utils::PluginException(SOURCE, __LINE__, "getLDInfoFromJson call failed", 1);
     }
     const drovex::ConstRecord defaults(record.data(), record.size());
