@@ -67,8 +67,8 @@ std::uint16_t chooseHole(const std::vector<std::uint64_t>& holeSizes, std::uint6
 }
 
 FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support::ConfigDataView& config,
-                                     const ScannedDriveGroup& group, const std::vector<VirtualDriveSpec>& drives,
-                                     const FreeHoleRules& rules)
+                                     const ScannedDriveGroup& group,
+                                     const std::vector<VirtualDriveSpec>& drives, const FreeHoleRules& rules)
 {
     FreeHoleRecords out;
     // The level and qualifier of the group's first logical drive.
@@ -135,8 +135,8 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
     utils::formatted_log_t(utils::INFO, " volume size  = '%1%'") % total;
     utils::formatted_log_t(utils::INFO, " free Hole Size  = '%1%'") % sizes[hole];
     if (total > usable) {
-        utils::formatted_log_t(utils::ERROR,
-                               "Error. volume size specified is more than max Ld size allowed for this config");
+        utils::formatted_log_t(
+            utils::ERROR, "Error. volume size specified is more than max Ld size allowed for this config");
         out.outcome = FreeHoleOutcome::TooLarge;
         return out;
     }

@@ -75,7 +75,8 @@ HUBREX_EXPORT std::uint8_t encryptionOf(const support::ConfigDataView& config, s
 
 // The hole the first drive of `firstBlocks` per member drive goes to: hole
 // 0 when it fits there, else the first one it fits, else the last.
-HUBREX_EXPORT std::uint16_t chooseHole(const std::vector<std::uint64_t>& holeSizes, std::uint64_t firstBlocks);
+HUBREX_EXPORT std::uint16_t chooseHole(const std::vector<std::uint64_t>& holeSizes,
+                                       std::uint64_t firstBlocks);
 
 // Builds the configuration that adds `drives` on the group (its spans'
 // array references must not be empty). Reads the target ids in use (slot

@@ -85,13 +85,14 @@ bool driveGroupDisplayId(const BasePlugin& plugin, const steps::HandlerTarget& t
         return false;
     }
     json::Object groupDocument;
-    const std::string groupPath = support::childPath({"servers", target.serverId, "controllers",
-                                                      std::to_string(controllerId), "drivegroups",
-                                                      std::to_string(group)});
+    const std::string groupPath =
+        support::childPath({"servers", target.serverId, "controllers", std::to_string(controllerId),
+                            "drivegroups", std::to_string(group)});
     if (support::getChild(plugin, groupPath, json::Object(), groupDocument) != HTTP::HTTP_SUCCESS_OK) {
         return false;
     }
-    displayId = freeholes::leadingDecimal(server::textAt(groupDocument, {"value", "properties", "displayId"}));
+    displayId =
+        freeholes::leadingDecimal(server::textAt(groupDocument, {"value", "properties", "displayId"}));
     return true;
 }
 
@@ -184,7 +185,8 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     // Every logical drive of the array counts and none limits the holes to 32.
     rules.holes.spanLimit = false;
     rules.holes.maxExtents = ArrayExtents::EXTENT_ROOM;
-    const freeholes::FreeHoleRecords records = freeholes::buildFreeHoleRecords(reads, config, group, drives, rules);
+    const freeholes::FreeHoleRecords records =
+        freeholes::buildFreeHoleRecords(reads, config, group, drives, rules);
     switch (records.outcome) {
     case freeholes::FreeHoleOutcome::Built:
         break;

@@ -24,11 +24,9 @@ namespace virtualdrivecreate {
 // Answers 201 when the controller added the drives; every refusal and
 // failure as the free-space path answers it. Throws utils::PluginException
 // when the manufacturing defaults cannot be read.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin,
-                                                               const steps::HandlerTarget& target,
-                                                               std::uint16_t controllerId,
-                                                               const json::Object& request,
-                                                               support::Reply& reply);
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
+createOnFreeSpace(const BasePlugin& plugin, const steps::HandlerTarget& target, std::uint16_t controllerId,
+                  const json::Object& request, support::Reply& reply);
 
 } // namespace virtualdrivecreate
 } // namespace plugins

@@ -58,8 +58,8 @@ std::string vd(const std::string& name, double size, const std::string& unit, in
                const std::string& more = "")
 {
     std::ostringstream out;
-    out << "{\"name\": \"" << name << "\", \"size\": {\"storage\": {\"value\": " << size << ", \"unit\": \"" << unit
-        << "\"}}, \"stripeSize\": {\"value\": " << stripeKb << ", \"unit\": \"KB\"}" << more << "}";
+    out << "{\"name\": \"" << name << "\", \"size\": {\"storage\": {\"value\": " << size << ", \"unit\": \""
+        << unit << "\"}}, \"stripeSize\": {\"value\": " << stripeKb << ", \"unit\": \"KB\"}" << more << "}";
     return out.str();
 }
 
@@ -92,7 +92,8 @@ public:
     }
 
     // The group's own logical drive is left out when `groupDrive` is null.
-    void layOut(bool extended, const LdSpec* groupDrive, std::vector<std::uint16_t> groupDrives = {8, 9, 10, 11})
+    void layOut(bool extended, const LdSpec* groupDrive,
+                std::vector<std::uint16_t> groupDrives = {8, 9, 10, 11})
     {
         LdSpec mirror = LdSpec::of(0, 1, 2);
         LdSpec single = LdSpec::of(2, 0, 1);
@@ -107,7 +108,8 @@ public:
         config.logicalDrive(single.span(5, 0, 3000000));
         state().configuration = config.bytes();
     }
-    void layOut(bool extended, const LdSpec& groupDrive, std::vector<std::uint16_t> groupDrives = {8, 9, 10, 11})
+    void layOut(bool extended, const LdSpec& groupDrive,
+                std::vector<std::uint16_t> groupDrives = {8, 9, 10, 11})
     {
         layOut(extended, &groupDrive, groupDrives);
     }
@@ -158,10 +160,11 @@ TEST_F(FreeSpaceCreation, TwoDrivesInThe544FormByteForByte)
 {
     state().mfcBytes[14] = {1};
     const Bytes present = state().configuration;
-    const std::string settings = ", \"setting\": {\"readPolicy\": \"READ-AHEAD\", \"writePolicy\": \"WRITE-BACK\","
-                                 " \"ioCachePolicy\": \"CACHED-IO\", \"accessPolicy\": \"READ-ONLY\","
-                                 " \"diskCachePolicy\": \"ENABLED\"}, \"initialization\": \"FAST\","
-                                 " \"clusterAccess\": \"EXCLUSIVE\"";
+    const std::string settings =
+        ", \"setting\": {\"readPolicy\": \"READ-AHEAD\", \"writePolicy\": \"WRITE-BACK\","
+        " \"ioCachePolicy\": \"CACHED-IO\", \"accessPolicy\": \"READ-ONLY\","
+        " \"diskCachePolicy\": \"ENABLED\"}, \"initialization\": \"FAST\","
+        " \"clusterAccess\": \"EXCLUSIVE\"";
     const Answer answer = create(vd("first", 1, "GB", 64, settings) + "," + vd("second", 512, "MB", 128));
     ASSERT_EQ(201, answer.status) << text(answer.body);
     EXPECT_EQ(0u, code(answer.body));
@@ -323,7 +326,10 @@ TEST_F(FreeSpaceCreation, RefusalsSendNothing)
         {"an unknown size unit", nullptr, vd("a", 1, "XB"), 400, 2, invalid},
         {"a negative size", nullptr, vd("a", -1, "GB"), 400, 2, invalid},
         {"no virtual drive", nullptr, "", 400, 2, invalid},
-        {"RAID 1 over 3 drives per span", [](FreeSpaceCreation& t) { t.layOut(false, LdSpec::of(1, 1, 3), {8, 9, 10}); },
+        {"RAID 1 over 3 drives per span",
+         [](FreeSpaceCreation& t) {
+             t.layOut(false, LdSpec::of(1, 1, 3), {8, 9, 10});
+         },
          vd("a", 1, "GB"), 400, 2, invalid},
         {"a 1 KB stripe on 4096-byte blocks rounds to 0 blocks",
          [](FreeSpaceCreation& t) {
@@ -346,8 +352,9 @@ TEST_F(FreeSpaceCreation, RefusalsSendNothing)
         {"two drives that fit one by one but not together", nullptr,
          vd("a", 2000, "MB") + "," + vd("b", 2000, "MB"), 400, 32,
          "Error. volume size specified is more than max Ld size allowed for this config"},
-        {"manufacturing defaults unreadable", [](FreeSpaceCreation& t) { t.state().failures["getMfcDefaults"] = 4; },
-         vd("a", 1, "GB"), 408, 1, ""},
+        {"manufacturing defaults unreadable",
+         [](FreeSpaceCreation& t) { t.state().failures["getMfcDefaults"] = 4; }, vd("a", 1, "GB"), 408, 1,
+         ""},
     };
     bool first = true;
     for (const Case& c : cases) {
@@ -392,8 +399,13 @@ TEST_F(FreeSpaceCreation, HoleChoiceAndStripeRoundingFor512And4096ByteBlocks)
     } cases[] = {
         {"a small drive takes the first hole", 512, vd("a", 10, "MB"), {{100000, 6784}}},
         // 225,000 KB: 450,000 blocks, 150,000 per drive: above the first hole.
-        {"a drive above the first hole takes the next it fits", 512, vd("a", 225000, "KB"), {{300000, 149888}}},
-        {"the second drive follows the first in its hole", 512, vd("a", 10, "MB") + "," + vd("b", 20, "MB", 128),
+        {"a drive above the first hole takes the next it fits",
+         512,
+         vd("a", 225000, "KB"),
+         {{300000, 149888}}},
+        {"the second drive follows the first in its hole",
+         512,
+         vd("a", 10, "MB") + "," + vd("b", 20, "MB", 128),
          {{100000, 6784}, {106784, 13568}}},
         // 4096-byte blocks: 10 MB is 2,560 blocks, 853 per drive; a 64 KB
         // stripe rounds to 128 / (4096 / 1024) = 32 blocks.
@@ -413,7 +425,8 @@ TEST_F(FreeSpaceCreation, HoleChoiceAndStripeRoundingFor512And4096ByteBlocks)
                                     .logicalDrive(low.span(3, 0, 100000))
                                     .logicalDrive(high.span(3, 200000, 100000))
                                     .bytes();
-        const Answer answer = create(prefixed("/servers/0/controllers/0/drivegroups/0/freespaces/0"), c.drives);
+        const Answer answer =
+            create(prefixed("/servers/0/controllers/0/drivegroups/0/freespaces/0"), c.drives);
         ASSERT_EQ(201, answer.status) << c.what << ": " << text(answer.body);
         const Bytes& buffer = sent();
         ASSERT_EQ(32 + 288 + 256 * c.spans.size(), buffer.size()) << c.what;
@@ -477,9 +490,10 @@ TEST(FreeSpaceBlockFormula, SpansFirstThenTheLevel)
         p.raidLevel = c.level;
         p.drivesPerSpan = c.drives;
         p.arrayRefs.assign(c.spans, 0);
-        const std::pair<BlockFormula, std::uint64_t> formulas[] = {{BlockFormula::ExistingDriveGroup, c.existing},
-                                                                   {BlockFormula::NewDriveGroup, c.newGroup},
-                                                                   {BlockFormula::FreeHole, c.freeHole}};
+        const std::pair<BlockFormula, std::uint64_t> formulas[] = {
+            {BlockFormula::ExistingDriveGroup, c.existing},
+            {BlockFormula::NewDriveGroup, c.newGroup},
+            {BlockFormula::FreeHole, c.freeHole}};
         for (const auto& f : formulas) {
             p.formula = f.first;
             EXPECT_EQ(f.second, plugins::drivegroup::blocksPerMemberDrive(drive, p))
@@ -498,8 +512,8 @@ TEST(FreeSpaceStripeRounding, ByBlockSize)
         bool inDriveBlocks;
         std::uint64_t unit;
     } cases[] = {
-        {0, 64, true, 128},   {512, 64, true, 128}, {4096, 64, true, 32}, {4096, 8, true, 4},
-        {4096, 1, true, 0},   {4096, 2, true, 1},   {4096, 64, false, 128}, {512, 1, true, 2},
+        {0, 64, true, 128}, {512, 64, true, 128}, {4096, 64, true, 32},   {4096, 8, true, 4},
+        {4096, 1, true, 0}, {4096, 2, true, 1},   {4096, 64, false, 128}, {512, 1, true, 2},
     };
     for (const Case& c : cases) {
         plugins::drivegroup::VirtualDriveSpec drive;
