@@ -561,4 +561,23 @@ TEST_F(FreeSpaceCreation, TheControllersFormOfTheFreeSpace)
     EXPECT_EQ(3u, get(buffer, 32 + 3 * 544 + 0x50, 2));
 }
 
+// The hole of the first new drive: hole 0 when it fits, else the first it
+// fits, else the last.
+TEST(FreeSpaceHoleChoice, FirstThatFitsElseTheLast)
+{
+    struct Case {
+        std::vector<std::uint64_t> holes;
+        std::uint64_t blocks;
+        std::uint16_t hole;
+    } cases[] = {
+        {{99968, 700000}, 6784, 0},    {{99968, 700000}, 99968, 0},
+        {{99968, 700000}, 149888, 1},  {{1000, 5000, 9000}, 6000, 2},
+        {{1000, 5000, 9000}, 4000, 1}, {{1000, 5000, 9000}, 10000, 2},
+        {{9000, 1000}, 10000, 1},      {{}, 10, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.hole, plugins::freeholes::chooseHole(c.holes, c.blocks)) << c.blocks;
+    }
+}
+
 } // namespace
