@@ -8,6 +8,7 @@
 #include "plugins/drivegroup/DriveGroupCreationRequest.h"
 #include "plugins/drivegroup/DriveGroupCreationSteps.h"
 #include "plugins/drivegroup/NewConfiguration.h"
+#include "plugins/drivegroup/NewDriveGroupSteps.h"
 #include "plugins/drivegroup/VirtualDriveLayout.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/server/DocumentPaths.h"
@@ -16,15 +17,11 @@
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/RecordAccess.h"
-#include "controllerlib/records/ControllerSettings.h"
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
-#include <algorithm>
 #include <exception>
-#include <limits>
 
 namespace plugins {
 
@@ -52,45 +49,6 @@ http::HTTPCommand::HTTPStatus_ refuseRecords(const CreationAnswers& answers, sup
     }
     utils::formatted_log_t(utils::ERROR, "%1%") % why;
     return reply.invalidInput();
-}
-
-// The controller's defaults for what a new virtual drive does not say.
-PolicyRules manufacturingRules(const ControllerReads& reads)
-{
-    std::vector<std::uint8_t> record;
-    reads.manufacturingDefaults(record); // a failed read leaves the zeros
-    const drovex::ConstRecord defaults(record.data(), record.size());
-    PolicyRules rules;
-    rules.defaultStripeCode = static_cast<std::uint8_t>(defaults.get(drovex::mfcdefaults::kStripeSize));
-    rules.defaultWritePolicy = static_cast<std::uint8_t>(defaults.get(drovex::mfcdefaults::kWriteBack));
-    rules.defaultReadPolicy = static_cast<std::uint8_t>(defaults.get(drovex::mfcdefaults::kReadAhead));
-    rules.forceWriteBack = defaults.get(drovex::mfcdefaults::kForcedWriteBack) == 1;
-    rules.defaultIoPolicy = static_cast<std::uint8_t>(defaults.get(drovex::mfcdefaults::kCachedIo));
-    return rules;
-}
-
-// Steps 17-19: the member drives of each span read, one array record per
-// span of the smallest drive of all spans; the block size of the last drive.
-std::vector<std::uint16_t> addArrays(const DriveGroupCreationRequest& request,
-                                     const std::vector<std::uint16_t>& freeRefs, const ControllerReads& reads,
-                                     NewConfiguration& config, std::uint16_t& blockSize)
-{
-    std::vector<std::vector<DriveReference>> spans(request.spanCount);
-    std::uint64_t smallest = std::numeric_limits<std::uint64_t>::max();
-    for (std::size_t i = 0; i < request.driveUris.size(); ++i) {
-        MemberDrive drive;
-        if (readMemberDrive(reads, request.driveUris[i], drive) != 0) {
-            refuse(1, "Error. Problem getting Pd Info");
-        }
-        spans[i / request.drivesPerSpan].push_back(drive.reference);
-        smallest = std::min(smallest, drive.coercedSize);
-        blockSize = drive.blockSize;
-    }
-    std::vector<std::uint16_t> refs(freeRefs.begin(), freeRefs.begin() + request.spanCount);
-    for (std::size_t s = 0; s < spans.size(); ++s) {
-        config.addArray(smallest, refs[s], spans[s]);
-    }
-    return refs;
 }
 
 // Step 20: the dedicated spares of the new arrays.
@@ -199,7 +157,11 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
     // 17-19.
     NewConfiguration config(existing.extended());
     std::uint16_t blockSize = 0;
-    const std::vector<std::uint16_t> refs = addArrays(creation, freeRefs, reads, config, blockSize);
+    std::vector<std::uint16_t> refs;
+    std::vector<std::uint16_t> unusedRefs = freeRefs;
+    if (addDriveGroupArrays(creation, reads, unusedRefs, config, refs, blockSize) != 0) {
+        refuse(1, "Error. Problem getting Pd Info");
+    }
     layout.blockSize = blockSize;
     const std::string drivesRefused = checkVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
     if (!drivesRefused.empty()) {

@@ -89,8 +89,17 @@ bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest&
     if (chosen == nullptr) {
         return false;
     }
-    out.element = chosen->CastTo<json::Object>();
-    const json::UnknownElement& root = *chosen;
+    readCreationElement(*chosen, out, keys);
+    return true;
+}
+
+void readCreationElement(const json::UnknownElement& root, DriveGroupCreationRequest& out,
+                         const CreationKeys& keys)
+{
+    out = DriveGroupCreationRequest();
+    if (root.Is<json::Object>()) {
+        out.element = root.CastTo<json::Object>();
+    }
     out.raidLevel = utils::Raid(server::textAt(root, {keys.group, "raidLevel"})).getRaidLevel();
     const json::Array drives = server::arrayAt(root, {keys.group, "physicalDevices"});
     out.spanCount = static_cast<std::uint16_t>(server::arrayAt(root, {keys.group, "spanDrives"}).Size());
@@ -107,7 +116,6 @@ bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest&
     for (const json::UnknownElement& spare : server::arrayAt(root, {keys.spares})) {
         out.spareUris.push_back(server::textAt(spare, {"physicalDevice"}));
     }
-    return true;
 }
 
 std::uint16_t deviceIdOfUri(const std::string& uri)
@@ -183,6 +191,23 @@ bool validateRaidLevel(std::uint8_t level, const std::vector<std::uint8_t>& ctrl
     const ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
     return isDriveCountInRange(drivesPerSpan, static_cast<std::uint32_t>(info.get(minimum)),
                                static_cast<std::uint32_t>(info.get(maximum)));
+}
+
+bool isDriveCountAllowed(std::uint8_t level, const std::vector<std::uint8_t>& ctrlInfo, std::uint16_t driveCount,
+                         const std::string& family)
+{
+    if (level == 23 || (level == 1 && driveCount > 2) || (level == 10 && family == "GX3")) {
+        level = 17;
+    }
+    BitField minimum{0, 0, 0, 0};
+    BitField maximum{0, 0, 0, 0};
+    if (!limitWord(level, minimum, maximum)) {
+        return false;
+    }
+    const ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+    const std::uint64_t most = level == 10 ? info.get(ctrlinfo::kMaxArms) : info.get(maximum);
+    return isDriveCountInRange(driveCount, static_cast<std::uint32_t>(info.get(minimum)),
+                               static_cast<std::uint32_t>(most));
 }
 
 std::string checkDriveGroupShape(const DriveGroupCreationRequest& request)

@@ -52,6 +52,12 @@ struct CreationKeys {
 HUBREX_EXPORT bool readCreationRequest(const json::Object& request, DriveGroupCreationRequest& out,
                                        const CreationKeys& keys = CreationKeys());
 
+// One element of "parameters" as a creation element with `keys` (absent
+// members read empty). Throws the document model's exception when a drive
+// URI the spans take is no text.
+HUBREX_EXPORT void readCreationElement(const json::UnknownElement& element, DriveGroupCreationRequest& out,
+                                       const CreationKeys& keys = CreationKeys());
+
 // The device id a drive URI names: the last segment after the URI prefix
 // that reads as a decimal number (leading digits, 16 bits); 0 when none.
 HUBREX_EXPORT std::uint16_t deviceIdOfUri(const std::string& uri);
@@ -66,6 +72,12 @@ HUBREX_EXPORT bool isDriveCountInRange(std::uint32_t count, std::uint32_t minimu
 // the controller information.
 HUBREX_EXPORT bool validateRaidLevel(std::uint8_t level, const std::vector<std::uint8_t>& ctrlInfo,
                                      std::uint16_t drivesPerSpan, const std::string& generation);
+
+// The same for all `driveCount` drives of a new group of the virtual-drive
+// creation, whose RAID 10 maximum is the controller's most drives per span
+// (CtrlInfo 0x53C).
+HUBREX_EXPORT bool isDriveCountAllowed(std::uint8_t level, const std::vector<std::uint8_t>& ctrlInfo,
+                                       std::uint16_t driveCount, const std::string& family);
 
 // "" when the request can be recorded, else why not: drives without spans,
 // fewer drives than spans, more than 32 drives per span or 8 spans, a spare

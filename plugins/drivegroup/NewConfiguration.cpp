@@ -71,6 +71,7 @@ void NewConfiguration::writeLogicalDrive(std::uint8_t* data, const LogicalDriveL
     record.set(configdata::kLdState, OPTIMAL_STATE);
     record.set(configdata::kLdInitState, layout.initState);
     record.set(configdata::kLdEncryption, layout.encryptionType);
+    record.set(configdata::kLdDataProtection, layout.piType);
     for (std::size_t s = 0; s < spans; ++s) {
         const std::size_t at = configdata::kLdSpans + s * configdata::kLdSpanSize;
         record.set(at + configdata::kSpanStartBlock.offset, 8, layout.spans[s].startBlock);

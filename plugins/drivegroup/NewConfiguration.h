@@ -53,6 +53,7 @@ struct LogicalDriveLayout {
     std::uint8_t numDrives = 0;
     std::uint8_t initState = 0;
     std::uint8_t encryptionType = 0;
+    std::uint8_t piType = 0; // protection information type
     std::vector<NewSpan> spans; // at most 8
 };
 

@@ -8,6 +8,7 @@
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace plugins {
@@ -109,6 +110,16 @@ void writePolicies(const VirtualDriveSpec& drive, const PolicyRules& rules, Logi
     out.initState = keptOr(code, {0, 1, 2}, 0);
 }
 
+// The blocks of a stripe of `code`; 0 when the stripe is no whole block.
+std::uint64_t stripeBlocks(std::uint8_t code, const LayoutParameters& p)
+{
+    const std::uint64_t stripe = code < 64 ? std::uint64_t{1} << code : 1;
+    if (!p.stripeInBlocksOfSize || p.blockSize == 0 || p.blockSize == 512) {
+        return stripe;
+    }
+    return divided(stripe, p.blockSize / 1024u);
+}
+
 // Blocks of one drive on each member drive, before the stripe rounding.
 std::uint64_t memberBlocks(std::uint64_t blocks, const LayoutParameters& p)
 {
@@ -186,16 +197,6 @@ std::uint64_t blocksPerMemberDrive(const VirtualDriveSpec& drive, const LayoutPa
     return memberBlocks(blocks, parameters);
 }
 
-std::uint64_t stripeRoundingBlocks(const VirtualDriveSpec& drive, const LayoutParameters& parameters)
-{
-    const std::uint8_t code = stripeCodeOf(drive, parameters.policies);
-    const std::uint64_t stripe = code < 64 ? std::uint64_t{1} << code : 1;
-    if (!parameters.stripeInDriveBlocks || parameters.blockSize <= 512) {
-        return stripe;
-    }
-    return stripe / (parameters.blockSize / 1024u);
-}
-
 bool sizeInBlocks(const VirtualDriveSpec& drive, std::uint16_t blockSize, std::uint64_t& blocks)
 {
     constexpr std::uint64_t untouched = std::numeric_limits<std::uint64_t>::max();
@@ -233,7 +234,7 @@ std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, cons
         if (!drive.stripeUnit.empty() && (drive.stripeValue == 0 || upperTrimmed(drive.stripeUnit) == "B")) {
             return "Error. Invalid stripe size";
         }
-        if (stripeRoundingBlocks(drive, p) == 0) {
+        if (stripeBlocks(stripeCodeOf(drive, p.policies), p) == 0) {
             return "Error. Invalid stripe size";
         }
         if (pickFreeTargetId(targetIds, TARGET_ID_LIMIT, usedIds) == TARGET_ID_LIMIT) {
@@ -249,17 +250,23 @@ std::vector<LogicalDriveLayout> layoutVirtualDrives(const std::vector<VirtualDri
 {
     std::vector<LogicalDriveLayout> layouts;
     std::uint64_t start = p.firstStartBlock;
+    std::uint64_t remainders = 0;
     const std::uint8_t mapped = recordedLevel(p.raidLevel);
-    for (const VirtualDriveSpec& drive : drives) {
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        const VirtualDriveSpec& drive = drives[i];
         LogicalDriveLayout out;
         out.targetId = static_cast<std::uint8_t>(pickFreeTargetId(targetIds, TARGET_ID_LIMIT, usedIds));
         out.name = drive.name;
         std::uint64_t perDrive = blocksPerMemberDrive(drive, p);
         out.stripeSizeCode = stripeCodeOf(drive, p.policies);
-        const std::uint64_t stripe = stripeRoundingBlocks(drive, p);
-        if (stripe != 0) {
-            perDrive -= perDrive % stripe;
+        const std::uint64_t stripe = std::max<std::uint64_t>(stripeBlocks(out.stripeSizeCode, p), 1);
+        if (p.lastDriveTakesRemainders) {
+            remainders += perDrive % stripe;
+            if (i + 1 == drives.size()) {
+                perDrive += remainders;
+            }
         }
+        perDrive -= perDrive % stripe;
         for (std::uint16_t ref : p.arrayRefs) {
             out.spans.push_back(NewSpan{start, perDrive, ref});
         }
@@ -269,6 +276,7 @@ std::vector<LogicalDriveLayout> layoutVirtualDrives(const std::vector<VirtualDri
                             : p.raidLevel == 23                                      ? 1
                                                                                      : 0;
         out.encryptionType = p.encryptionType;
+        out.piType = p.piType;
         out.exclusive = drive.exclusive;
         out.numDrives = static_cast<std::uint8_t>(p.drivesPerSpan);
         writePolicies(drive, p.policies, out);

@@ -72,10 +72,14 @@ struct LayoutParameters {
     BlockFormula formula = BlockFormula::NewDriveGroup;
     std::string generation;
     std::uint8_t encryptionType = 0;
+    std::uint8_t piType = 0; // protection information type of every drive
     PolicyRules policies;
-    // The stripe rounding unit counts blocks of `blockSize`: 2^code divided
-    // by blockSize / 1024 for blocks above 512 bytes (else 2^code always).
-    bool stripeInDriveBlocks = false;
+    // A stripe of 2^code blocks of 512 bytes, or 2^code / (blockSize / 1024)
+    // larger blocks (else 2^code blocks whatever their size).
+    bool stripeInBlocksOfSize = false;
+    // What the stripe rounding takes off every drive goes to the last one
+    // (else it stays unused).
+    bool lastDriveTakesRemainders = false;
 };
 
 // Blocks per member drive of a drive of `blocks` (the two formulas; they
@@ -91,10 +95,10 @@ HUBREX_EXPORT std::uint8_t recordedLevel(std::uint8_t level);
 
 // "" when the drives can be laid out, else why not (each refusal before a
 // record is written): a name over 15 characters, a size the conversion
-// refuses (unit, value, block size), a stripe of 0 KB or a rounding unit
-// of 0 blocks, drive counts that
+// refuses (unit, value, block size), a stripe of 0 KB, drive counts that
 // the size arithmetic cannot take, RAID 1 over an odd count above 2, more
-// spans than a record holds, more drives than free target ids.
+// spans than a record holds, more drives than free target ids, a stripe of
+// no whole block.
 HUBREX_EXPORT std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives,
                                              const LayoutParameters& parameters, TargetIdTable targetIds,
                                              const std::vector<std::uint8_t>& usedIds);
@@ -108,11 +112,6 @@ HUBREX_EXPORT std::vector<LogicalDriveLayout> layoutVirtualDrives(const std::vec
 
 // Blocks of one drive on each member drive before the stripe rounding.
 HUBREX_EXPORT std::uint64_t blocksPerMemberDrive(const VirtualDriveSpec& drive,
-                                                 const LayoutParameters& parameters);
-
-// The unit a drive's blocks per member drive are rounded down to; 0 for a
-// stripe too small for the block size (refused by checkVirtualDrives).
-HUBREX_EXPORT std::uint64_t stripeRoundingBlocks(const VirtualDriveSpec& drive,
                                                  const LayoutParameters& parameters);
 
 // The size of a drive in blocks; false when the conversion refuses it.

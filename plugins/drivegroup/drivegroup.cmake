@@ -29,6 +29,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemberDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewConfiguration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupSteps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveLayout.cpp
 )

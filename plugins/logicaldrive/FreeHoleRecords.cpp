@@ -96,7 +96,7 @@ FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support
     if (rules.blockSizeOfFirstDrive) {
         const std::uint32_t blockSize = reads.blockSize(first.deviceId(0));
         layout.blockSize = static_cast<std::uint16_t>(blockSize > 0xFFFF ? 0 : blockSize);
-        layout.stripeInDriveBlocks = true;
+        layout.stripeInBlocksOfSize = true;
     }
 
     // Records that cannot be written are refused first.

@@ -10,16 +10,10 @@ namespace virtualdrivecreate {
 
 namespace {
 
-bool namesNewGroup(const json::UnknownElement& element)
-{
-    const json::UnknownElement* group = server::memberAt(element, {"driveGroup"});
-    return group != nullptr && group->Is<json::Object>() && !group->CastTo<json::Object>().Empty();
-}
-
 const json::UnknownElement* firstNewGroup(const json::Array& parameters)
 {
     for (const json::UnknownElement& element : parameters) {
-        if (namesNewGroup(element)) {
+        if (namesNewDriveGroup(element)) {
             return &element;
         }
     }
@@ -27,6 +21,12 @@ const json::UnknownElement* firstNewGroup(const json::Array& parameters)
 }
 
 } // namespace
+
+bool namesNewDriveGroup(const json::UnknownElement& element)
+{
+    const json::UnknownElement* group = server::memberAt(element, {"driveGroup"});
+    return group != nullptr && group->Is<json::Object>() && !group->CastTo<json::Object>().Empty();
+}
 
 CreationKind classifyCreation(const json::Object& request)
 {
@@ -42,16 +42,13 @@ CreationKind classifyCreation(const json::Object& request)
             }
         }
     }
-    std::size_t groups = 0;
-    for (const json::UnknownElement& element : parameters) {
-        groups += namesNewGroup(element) ? 1 : 0;
-    }
     for (const json::UnknownElement& element : parameters) {
         if (!server::textAt(element, {"uponFreeSpace"}).empty()) {
             return CreationKind::FreeSpace;
         }
-        if (namesNewGroup(element)) {
-            return groups > 1 ? CreationKind::SeveralNewGroups : CreationKind::NewDriveGroup;
+        if (namesNewDriveGroup(element)) {
+            // Every element of a longer list is then a new drive group.
+            return parameters.Size() > 1 ? CreationKind::SeveralNewGroups : CreationKind::NewDriveGroup;
         }
     }
     return CreationKind::Nothing;
@@ -63,8 +60,14 @@ std::string checkNewDriveGroup(const json::Object& request)
     if (element == nullptr) {
         return "Error. No drive group named";
     }
-    const json::Array drives = server::arrayAt(*element, {"driveGroup", "physicalDevices"});
-    const json::Array spans = server::arrayAt(*element, {"driveGroup", "spanDrives"});
+    return checkNewDriveGroupElement(*element);
+}
+
+std::string checkNewDriveGroupElement(const json::UnknownElement& element)
+{
+    const json::UnknownElement* const group = &element;
+    const json::Array drives = server::arrayAt(*group, {"driveGroup", "physicalDevices"});
+    const json::Array spans = server::arrayAt(*group, {"driveGroup", "spanDrives"});
     if (drives.Empty() || spans.Empty()) {
         return "Error. No drives or no spans given";
     }
@@ -90,6 +93,10 @@ std::string checkNewDriveGroup(const json::Object& request)
     }
     if (drives.Size() / spans.Size() > drivegroup::NewConfiguration::kMaxDrivesPerArray) {
         return "Error. A span has 1 to 32 drives";
+    }
+    // The records give every span the drives listed divided by the spans.
+    if (spans[0].CastTo<json::Number>().Value() != static_cast<double>(drives.Size() / spans.Size())) {
+        return "Error. The spans do not take the drives listed";
     }
     return std::string();
 }

@@ -15,12 +15,15 @@ namespace virtualdrivecreate {
 
 enum class CreationKind {
     NewDriveGroup,    // the first naming element has a non-empty "driveGroup"
-    SeveralNewGroups, // more than one element names a new drive group
+    SeveralNewGroups, // the same, "parameters" having more than one element
     FreeSpace,        // the first naming element has an "uponFreeSpace" text
     SsdCache,         // a "virtualDrives" entry of type "TORVANE2"
     Simple,           // "type": "SIMPLE"
     Nothing,          // no element names either
 };
+
+// The element names a new drive group: its "driveGroup" is a non-empty object.
+HUBREX_EXPORT bool namesNewDriveGroup(const json::UnknownElement& element);
 
 // Throws the document model's exception when "parameters" is missing or no
 // array (not for a simple request).
@@ -28,9 +31,12 @@ HUBREX_EXPORT CreationKind classifyCreation(const json::Object& request);
 
 // "" when the first new drive group of the request can be recorded, else
 // why not: no drives or no spans, a "spanDrives" entry that is no number,
-// entries that differ from each other, a total above the drives listed,
-// more than 8 spans or 32 drives per span, fewer drives than spans.
+// entries that differ from each other or from the drives listed divided by
+// the spans, a total above the drives listed, more than 8 spans or 32
+// drives per span, fewer drives than spans.
 HUBREX_EXPORT std::string checkNewDriveGroup(const json::Object& request);
+// The same for one element of "parameters".
+HUBREX_EXPORT std::string checkNewDriveGroupElement(const json::UnknownElement& element);
 
 } // namespace virtualdrivecreate
 } // namespace plugins

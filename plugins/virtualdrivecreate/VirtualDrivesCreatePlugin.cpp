@@ -1,20 +1,22 @@
 // Creating virtual drives: POST
 // /servers/{server_id}/controllers/{controller_id}/virtualdrives. An
-// advanced request naming a new drive group ("driveGroup" with its
-// "virtualDrives" and "spares") is checked and added to the controller's
-// configuration by the steps the drive-group creation shares; one naming
-// the free space of an existing drive group ("uponFreeSpace") adds its
-// virtual drives there (FreeSpaceCreation). The simple and SSD-cache
-// requests, and several new drive groups in one request, are refused as
-// not supported, with nothing sent to the controller.
+// advanced request naming new drive groups ("driveGroup" with its
+// "virtualDrives" and "spares"; every element when there are several) is
+// checked and added to the controller's configuration by the steps the
+// drive-group creation shares; one naming the free space of an existing
+// drive group ("uponFreeSpace") adds its virtual drives there
+// (FreeSpaceCreation); one that names nothing adds an empty configuration.
+// The simple request is expanded and posted in process; the SSD-cache
+// request is refused as not supported, with nothing sent to the controller.
 #include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
-#include "plugins/drivegroup/DriveGroupCreationSteps.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/server/DocumentPaths.h"
 #include "plugins/support/Reply.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
 #include "plugins/virtualdrivecreate/FreeSpaceCreation.h"
+#include "plugins/virtualdrivecreate/SimpleCreationRequest.h"
+#include "plugins/virtualdrivecreate/NewDriveGroups.h"
 
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
@@ -28,16 +30,6 @@ namespace plugins {
 namespace {
 
 using HTTP = http::HTTPCommand;
-
-// The member names of an element of "parameters".
-drivegroup::CreationKeys creationKeys()
-{
-    drivegroup::CreationKeys keys;
-    keys.group = "driveGroup";
-    keys.virtualDrives = "virtualDrives";
-    keys.spares = "spares";
-    return keys;
-}
 
 } // namespace
 
@@ -97,27 +89,19 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
         // 6-8: one creation path per kind of request.
         using virtualdrivecreate::CreationKind;
         switch (virtualdrivecreate::classifyCreation(request)) {
-        case CreationKind::NewDriveGroup: {
-            // A drive group the records cannot hold is refused before the
-            // controller is asked anything.
-            const std::string refused = virtualdrivecreate::checkNewDriveGroup(request);
-            if (!refused.empty()) {
-                utils::formatted_log_t(utils::ERROR, "%1%") % refused;
-                return reply.invalidInput();
-            }
-            return drivegroup::addNewDriveGroup(target, controllerId, request, creationKeys(), reply,
-                                                drivegroup::CreationAnswers{true, true});
-        }
+        case CreationKind::NewDriveGroup:
+            return virtualdrivecreate::createNewDriveGroups(target, controllerId, request, reply, false);
         case CreationKind::Simple:
-            return reply.operationNotAllowed();
+            return virtualdrivecreate::createSimpleVirtualDriveRequest(*this, target, controllerText, request,
+                                                                       response);
         case CreationKind::SsdCache:
             return reply.operationNotAllowed();
         case CreationKind::FreeSpace:
             return virtualdrivecreate::createOnFreeSpace(*this, target, controllerId, request, reply);
         case CreationKind::SeveralNewGroups:
-            return reply.operationNotAllowed();
+            return virtualdrivecreate::createNewDriveGroups(target, controllerId, request, reply, true);
         case CreationKind::Nothing:
-            return reply.operationNotAllowed();
+            return virtualdrivecreate::addEmptyConfiguration(target, controllerId, reply);
         }
         return reply.operationNotAllowed();
     } catch (utils::PluginException& error) {

@@ -2,6 +2,8 @@
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CreationRequestChecks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceCreation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SimpleCreationRequest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesCreatePlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesCreatePluginProxy.cpp
 )

@@ -117,17 +117,12 @@ protected:
     // The last configuration the controller was given, as bytes.
     static std::vector<std::uint8_t> lastConfiguration(int controller)
     {
-        const std::string hex = control("lastconfig " + std::to_string(controller));
-        std::vector<std::uint8_t> bytes;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-            bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-        }
-        return bytes;
+        return e2e::bytesOfHex(control("lastconfig " + std::to_string(controller)));
     }
 
     static unsigned u16(const std::vector<std::uint8_t>& b, std::size_t at)
     {
-        return b.at(at) | b.at(at + 1) << 8;
+        return e2e::u16At(b, at);
     }
 
     static json::Object getDocument(const std::string& path)

@@ -4,37 +4,24 @@
 // first in the 288-byte array form, the second in the 544-byte form), with
 // a full-access and a read-only session. Each test clears the controller's
 // configuration before it creates.
+#include "e2e/VirtualDrivesCreateE2EFixture.h"
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
-#include "e2e/support/E2ESimulatorControl.h"
 
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using e2e::E2EServer;
 using e2e::HttpResponse;
 using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
-
-std::string controllerPath(int controller)
-{
-    return "/servers/0/controllers/" + std::to_string(controller);
-}
-
-std::string driveUri(int controller, int device)
-{
-    return "\"" + std::string(E2EServer::URI_PREFIX) + controllerPath(controller) + "/physicaldevices/" +
-           std::to_string(device) + "\"";
-}
+using vdcreatee2e::controllerPath;
+using vdcreatee2e::driveUri;
 
 // An advanced request: one new drive group of `spans` spans of `perSpan`
 // drives from device 8 on, `vds` virtual drives of 10 GB, the given spares.
@@ -66,73 +53,7 @@ std::string creation(int controller, const std::string& level, int spans, int pe
            "], \"spares\": [" + spareList + "]}]}";
 }
 
-class VirtualDrivesCreateE2E : public e2e::SimulatedSessionsTest {
-protected:
-    static void SetUpTestSuite()
-    {
-        if (!createAccounts()) {
-            return;
-        }
-        char dir[] = "/tmp/orvik-vdcreate-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        s_dir = dir;
-        s_socket = s_dir + "/sim.sock";
-        e2e::ServerOptions options = sessionOptions();
-        options.files["conf/drovexsim.json"] =
-            std::string(ORVIK_E2E_FIXTURES) + "/drive-group-creation-hardware.json";
-        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
-        startServer(options);
-    }
-    static void TearDownTestSuite()
-    {
-        SimulatedSessionsTest::TearDownTestSuite();
-        if (!s_dir.empty()) {
-            ::rmdir(s_dir.c_str());
-        }
-    }
-
-    static std::string control(const std::string& line)
-    {
-        std::string out;
-        EXPECT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out)) << line << ": " << out;
-        return out;
-    }
-
-    static void clear(int controller)
-    {
-        const HttpResponse cleared = full("DELETE", controllerPath(controller) + "/configuration");
-        ASSERT_EQ(200, cleared.status) << cleared.body;
-        control("sync");
-    }
-
-    static std::vector<std::uint8_t> lastConfiguration(int controller)
-    {
-        const std::string hex = control("lastconfig " + std::to_string(controller));
-        std::vector<std::uint8_t> bytes;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-            bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-        }
-        return bytes;
-    }
-
-    static unsigned u16(const std::vector<std::uint8_t>& b, std::size_t at)
-    {
-        return b.at(at) | b.at(at + 1) << 8;
-    }
-
-    static json::Object getDocument(const std::string& path)
-    {
-        const HttpResponse answer = full("GET", path);
-        EXPECT_EQ(200, answer.status) << path << ": " << answer.body;
-        return parse(answer);
-    }
-
-    static std::string s_dir;
-    static std::string s_socket;
-};
-
-std::string VirtualDrivesCreateE2E::s_dir;
-std::string VirtualDrivesCreateE2E::s_socket;
+class VirtualDrivesCreateE2E : public vdcreatee2e::VirtualDrivesCreateE2EBase {};
 
 TEST_F(VirtualDrivesCreateE2E, NewDriveGroupsInBothArrayFormsAppearInTheLists)
 {
@@ -263,7 +184,7 @@ TEST_F(VirtualDrivesCreateE2E, RefusalsSendNoConfiguration)
         {"non-numeric controller", "/servers/0/controllers/abc/virtualdrives", creation(0, "1", 1, 2, 1), 404,
          69633},
         {"simple request", controllerPath(0) + "/virtualdrives", "{\"type\": \"SIMPLE\", \"parameters\": []}",
-         400, 69637},
+         408, 1},
         {"SSD cache", controllerPath(0) + "/virtualdrives", creation(0, "0", 1, 2, 1, {}, "TORVANE2"), 400,
          69637},
         {"free space that is no URI", controllerPath(0) + "/virtualdrives",
@@ -274,10 +195,11 @@ TEST_F(VirtualDrivesCreateE2E, RefusalsSendNoConfiguration)
              driveUri(0, 8) + "," + driveUri(0, 9) + "," + driveUri(0, 10) + "," + driveUri(0, 11) +
              "], \"spanDrives\": [3, 1]}, \"virtualDrives\": [{\"name\": \"a\"}]}]}",
          400, 2},
-        {"two new drive groups", controllerPath(0) + "/virtualdrives",
-         "{\"parameters\": [" + creation(0, "1", 1, 2, 1).substr(16, creation(0, "1", 1, 2, 1).size() - 18) +
-             "," + creation(0, "1", 1, 2, 1).substr(16, creation(0, "1", 1, 2, 1).size() - 18) + "]}",
-         400, 69637},
+        // Two elements: every one must describe a new drive group.
+        {"a first element of two naming nothing", controllerPath(0) + "/virtualdrives",
+         "{\"parameters\": [{\"virtualDrives\": []}, " +
+             creation(0, "1", 1, 2, 1).substr(16, creation(0, "1", 1, 2, 1).size() - 18) + "]}",
+         400, 2},
         {"name over 15 characters", controllerPath(0) + "/virtualdrives",
          "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": [" + driveUri(0, 8) +
              "," + driveUri(0, 9) +

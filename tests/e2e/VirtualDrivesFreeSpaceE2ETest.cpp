@@ -1,42 +1,35 @@
-// Virtual drives on the free space of an existing drive group, end to end:
-// the real program behind nginx over the controller simulator (the two
-// Brimlok controllers of fixtures/drive-group-creation-hardware.json, the
-// first in the 288-byte array form, the second in the 544-byte form), with
-// a full-access and a read-only session. Each test clears the
-// configurations it uses first.
+// Virtual drives on the free space of an existing drive group, end to end
+// (VirtualDrivesCreateE2EFixture.h: the 288-byte array form on controller
+// 0, the 544-byte form on controller 1): a group with one virtual drive
+// made first, then two more on its free space as its list names it; the
+// configuration the simulator was sent read back through its control
+// program. Each test clears the configurations it uses first.
+#include "e2e/VirtualDrivesCreateE2EFixture.h"
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
-#include "e2e/support/E2ESimulatorControl.h"
 
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
 
-using e2e::E2EServer;
 using e2e::HttpResponse;
 using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
-
-std::string controllerPath(int controller)
-{
-    return "/servers/0/controllers/" + std::to_string(controller);
-}
+using vdcreatee2e::controllerPath;
+using vdcreatee2e::driveUri;
 
 // One RAID 5 group of drives 8-10 with one virtual drive of 10 GB.
 std::string raid5Group(int controller)
 {
     std::string drives;
     for (int d = 8; d <= 10; ++d) {
-        drives += std::string(d > 8 ? "," : "") + "\"" + E2EServer::URI_PREFIX + controllerPath(controller) +
-                  "/physicaldevices/" + std::to_string(d) + "\"";
+        drives += std::string(d > 8 ? "," : "") + driveUri(controller, d);
     }
     return "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"5\", \"physicalDevices\": [" + drives +
            "], \"spanDrives\": [3]}, \"virtualDrives\": [{\"name\": \"base\", \"size\": {\"storage\":"
@@ -55,52 +48,13 @@ std::string onFreeSpace(const std::string& uri)
     return "{\"parameters\": [{\"uponFreeSpace\": \"" + uri + "\", \"virtualDrives\": [" + drives + "]}]}";
 }
 
-class VirtualDrivesFreeSpaceE2E : public e2e::SimulatedSessionsTest {
+class VirtualDrivesFreeSpaceE2E : public vdcreatee2e::VirtualDrivesCreateE2EBase {
 protected:
-    static void SetUpTestSuite()
-    {
-        if (!createAccounts()) {
-            return;
-        }
-        char dir[] = "/tmp/orvik-vdfree-XXXXXX";
-        ASSERT_NE(::mkdtemp(dir), nullptr);
-        s_dir = dir;
-        s_socket = s_dir + "/sim.sock";
-        e2e::ServerOptions options = sessionOptions();
-        options.files["conf/drovexsim.json"] =
-            std::string(ORVIK_E2E_FIXTURES) + "/drive-group-creation-hardware.json";
-        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
-        startServer(options);
-    }
-    static void TearDownTestSuite()
-    {
-        SimulatedSessionsTest::TearDownTestSuite();
-        if (!s_dir.empty()) {
-            ::rmdir(s_dir.c_str());
-        }
-    }
-
-    static std::string control(const std::string& line)
-    {
-        std::string out;
-        EXPECT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out)) << line << ": " << out;
-        return out;
-    }
-
-    static json::Object getDocument(const std::string& path)
-    {
-        const HttpResponse answer = full("GET", path);
-        EXPECT_EQ(200, answer.status) << path << ": " << answer.body;
-        return parse(answer);
-    }
-
     // A cleared controller with one RAID 5 group carrying one virtual
     // drive; the URI of the group's free space as its list names it.
     static std::string groupWithFreeSpace(int controller)
     {
-        const HttpResponse cleared = full("DELETE", controllerPath(controller) + "/configuration");
-        EXPECT_EQ(200, cleared.status) << cleared.body;
-        control("sync");
+        clear(controller);
         const HttpResponse created =
             full("POST", controllerPath(controller) + "/virtualdrives", raid5Group(controller));
         EXPECT_EQ(201, created.status) << created.body;
@@ -114,16 +68,7 @@ protected:
         return textOf(values[0]["self"]["uri"]);
     }
 
-    static std::vector<std::uint8_t> lastConfiguration(int controller)
-    {
-        const std::string hex = control("lastconfig " + std::to_string(controller));
-        std::vector<std::uint8_t> bytes;
-        for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-            bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
-        }
-        return bytes;
-    }
-
+    // A little-endian field of the configuration sent.
     static std::uint64_t field(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t width)
     {
         std::uint64_t value = 0;
@@ -132,13 +77,7 @@ protected:
         }
         return value;
     }
-
-    static std::string s_dir;
-    static std::string s_socket;
 };
-
-std::string VirtualDrivesFreeSpaceE2E::s_dir;
-std::string VirtualDrivesFreeSpaceE2E::s_socket;
 
 TEST_F(VirtualDrivesFreeSpaceE2E, TwoDrivesOnTheFreeSpaceInBothArrayFormsAppearInTheLists)
 {

@@ -102,6 +102,34 @@ TEST_F(ConfigurationTest, AddedMirrorShowsInConfigurationListsAndDriveStates)
     RawCommand ldInfo = RawCommand::dcmd(kBkId, 0x03020000, 2, info.data(), 384, {4});
     ASSERT_EQ(run(kMain, ldInfo), 0);
     EXPECT_EQ(info[0x26], 3);
+
+    // The virtual drives present (CtrlInfo 1472) and the target ids in use
+    // (query list kind 2: count at 4, ids from 11) count the new one.
+    std::vector<std::uint8_t> ctrl(2384);
+    RawCommand ctrlInfo = RawCommand::dcmd(kBkId, 0x01010000, 2, ctrl.data(), 2384);
+    ASSERT_EQ(run(kMain, ctrlInfo), 0);
+    EXPECT_EQ(loadLE(ctrl.data() + 1472, 2), 5u);
+    const std::vector<std::uint8_t> ids = read(0x03010100, 2);
+    ASSERT_EQ(loadLE(ids.data() + 4, 4), 5u);
+    EXPECT_EQ(std::vector<std::uint8_t>(ids.begin() + 11, ids.begin() + 16),
+              (std::vector<std::uint8_t>{0, 1, 2, 3, 4}));
+}
+
+// A configuration without records adds nothing and is accepted.
+TEST_F(ConfigurationTest, AnEmptyConfigurationIsAcceptedAndChangesNothing)
+{
+    const std::vector<std::uint8_t> before = read(0x04010000);
+    const std::uint32_t event = newestEvent();
+    for (std::uint16_t form : {288, 544}) {
+        std::vector<std::uint8_t> empty(32, 0);
+        storeLE(empty.data(), 4, 32);
+        storeLE(empty.data() + 6, 2, form);
+        storeLE(empty.data() + 10, 2, 256);
+        storeLE(empty.data() + 14, 2, 40);
+        EXPECT_EQ(add(empty), 0) << form;
+    }
+    EXPECT_EQ(read(0x04010000), before);
+    EXPECT_EQ(newestEvent(), event);
 }
 
 TEST_F(ConfigurationTest, ConfigurationsThatCannotBeAppliedAreRefusedUnchanged)

@@ -61,5 +61,32 @@ TEST_F(DriveGroupRecordsTest, Gx2StripeSizesAndDefaults)
     EXPECT_EQ(0, readDcmd(kGX2, kGx2Id, 0x010E0201, 80).status);
 }
 
+// The drive counts per RAID level (0x760 on: 0, 1, 5, 1E, 6, 10, 50, 60;
+// bits 0-3 the fewest, bits 4-15 the most, 0 for a level not offered) and
+// the most drives per span (0x53C) that a new drive group is admitted by.
+TEST_F(DriveGroupRecordsTest, DriveCountLimitsPerLevelOfEachEdition)
+{
+    const struct {
+        const char* what;
+        Answer info;
+        std::uint16_t words[8];
+        std::uint8_t mostPerSpan;
+    } cases[] = {
+        {"BK",
+         readDcmd(kMain, kBkId, 0x01010000, ctrlinfo::kSize),
+         {0x201, 0x202, 0x203, 0x203, 0x203, 0xF04, 0xF06, 0xF06},
+         32},
+        {"GX3", readLegacy(kGX3, kGx3Id, 1, 0, ctrlinfo::kSize), {0xA2, 0x22, 0, 0xA3, 0, 0xA4, 0, 0}, 10},
+        {"GX2", readLegacy(kGX2, kGx2Id, 1, 0, ctrlinfo::kSize), {0x82, 0x22, 0, 0x83, 0, 0x84, 0, 0}, 8},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(0, c.info.status) << c.what;
+        for (std::size_t k = 0; k < 8; ++k) {
+            EXPECT_EQ(c.words[k], c.info.at(ctrlinfo::kRaid0Min.offset + 2 * k, 2)) << c.what << " word " << k;
+        }
+        EXPECT_EQ(c.mostPerSpan, c.info.at(ctrlinfo::kMaxArms.offset, 1)) << c.what;
+    }
+}
+
 } // namespace
 } // namespace simtest

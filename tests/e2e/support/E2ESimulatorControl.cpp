@@ -29,4 +29,18 @@ int simulatorControl(const std::string& program, const std::string& socket, cons
     return simulatorControl(program, socket, line, answer);
 }
 
+std::vector<std::uint8_t> bytesOfHex(const std::string& hex)
+{
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+        bytes.push_back(static_cast<std::uint8_t>(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    }
+    return bytes;
+}
+
+unsigned u16At(const std::vector<std::uint8_t>& bytes, std::size_t at)
+{
+    return bytes.at(at) | bytes.at(at + 1) << 8;
+}
+
 } // namespace e2e

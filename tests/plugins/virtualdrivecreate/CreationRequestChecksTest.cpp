@@ -1,5 +1,6 @@
 // Which creation a request asks for, and the refusals of a new drive group
 // the records cannot hold.
+#include "plugins/drivegroup/DriveGroupCreationRequest.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
 
 #include "json/Elements.h"
@@ -9,6 +10,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +42,10 @@ TEST(VirtualDriveCreationKind, TheRequestChoosesItsPath)
         {"{\"type\": \"SIMPLE\"}", CreationKind::Simple},
         {"{\"parameters\": [" + newGroup + "]}", CreationKind::NewDriveGroup},
         {"{\"parameters\": [" + newGroup + ", " + newGroup + "]}", CreationKind::SeveralNewGroups},
+        // Two elements whose first names nothing: still several new groups
+        // (the first then fails their checks), not one.
+        {"{\"parameters\": [{\"virtualDrives\": []}, " + newGroup + "]}", CreationKind::SeveralNewGroups},
+        {"{\"parameters\": [" + newGroup + ", {}]}", CreationKind::SeveralNewGroups},
         // A later element's SSD-cache drive decides over an earlier new group.
         {"{\"parameters\": [" + newGroup + ", {\"virtualDrives\": [{\"type\": \"TORVANE2\"}]}]}",
          CreationKind::SsdCache},
@@ -77,6 +83,7 @@ TEST(NewDriveGroupChecks, RefusesWhatTheRecordsCannotHold)
         {"\"d/1\"", "1, 1", false},                                    // fewer drives than spans
         {"\"d/1\", \"d/2\", \"d/3\", \"d/4\"", "3, 1", false},         // spans differ
         {"\"d/1\", \"d/2\", \"d/3\", \"d/4\"", "3, 3", false},         // more span drives than drives
+        {"\"d/1\", \"d/2\", \"d/3\", \"d/4\"", "1, 1", false}, // the records would give each span 2
         {"\"d/1\", \"d/2\"", "\"2\"", false},                          // no number
         {"\"d/1\", \"d/2\", \"d/3\", \"d/4\", \"d/5\", \"d/6\", \"d/7\", \"d/8\", \"d/9\"",
          "1, 1, 1, 1, 1, 1, 1, 1, 1", false}, // nine spans
@@ -87,6 +94,38 @@ TEST(NewDriveGroupChecks, RefusesWhatTheRecordsCannotHold)
         const std::string refusal =
             checkNewDriveGroup(parse("{\"parameters\": [" + group(c.drives, c.spans) + "]}"));
         EXPECT_EQ(c.accepted, refusal.empty()) << c.drives << " / " << c.spans << ": " << refusal;
+    }
+}
+
+// A new group's drives against the controller's limit words (0x760 on, for
+// 0, 1, 5, 1E, 6, 10, 50, 60: fewest in bits 0-3, most in bits 4-15), all
+// the drives listed at once; RAID 10's most is the byte at 0x53C.
+TEST(NewDriveGroupChecks, AllTheDrivesAreAdmittedByTheirLevelsLimits)
+{
+    std::vector<std::uint8_t> info(2384, 0);
+    const unsigned words[] = {0x201, 0x022, 0x203, 0x203, 0x204, 0x0F4, 0x206, 0x208};
+    for (std::size_t k = 0; k < 8; ++k) {
+        info[0x760 + 2 * k] = static_cast<std::uint8_t>(words[k]);
+        info[0x761 + 2 * k] = static_cast<std::uint8_t>(words[k] >> 8);
+    }
+    info[0x53C] = 8;
+    const struct {
+        std::uint8_t level;
+        std::uint16_t drives;
+        const char* family;
+        bool admitted;
+    } cases[] = {
+        {5, 2, "BK", false},  {5, 3, "BK", true},   {0, 0, "BK", false}, {0, 32, "BK", true},
+        {0, 33, "BK", false}, {1, 2, "BK", true},   {1, 3, "BK", true}, // RAID 1 over more than 2: the 1E word
+        {1, 4, "BK", true},   {23, 2, "BK", false}, {23, 3, "BK", true}, {6, 3, "BK", false},
+        {6, 4, "BK", true},   {10, 4, "BK", true},  {10, 8, "BK", true}, {10, 9, "BK", false}, // most: 0x53C
+        {10, 3, "BK", false}, {10, 3, "GX3", true},                                         // GX3: the 1E word
+        {50, 6, "BK", true},  {50, 5, "BK", false}, {60, 8, "BK", true}, {60, 7, "BK", false},
+        {18, 4, "BK", false}, // no word
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.admitted, plugins::drivegroup::isDriveCountAllowed(c.level, info, c.drives, c.family))
+            << int(c.level) << " over " << c.drives << " on " << c.family;
     }
 }
 

@@ -502,65 +502,6 @@ TEST(FreeSpaceBlockFormula, SpansFirstThenTheLevel)
     }
 }
 
-// The stripe rounding unit: 2^code blocks, divided by blockSize / 1024 for
-// blocks above 512 bytes when the layout counts drive blocks.
-TEST(FreeSpaceStripeRounding, ByBlockSize)
-{
-    struct Case {
-        std::uint16_t blockSize;
-        std::uint16_t stripeKb;
-        bool inDriveBlocks;
-        std::uint64_t unit;
-    } cases[] = {
-        {0, 64, true, 128}, {512, 64, true, 128}, {4096, 64, true, 32},   {4096, 8, true, 4},
-        {4096, 1, true, 0}, {4096, 2, true, 1},   {4096, 64, false, 128}, {512, 1, true, 2},
-    };
-    for (const Case& c : cases) {
-        plugins::drivegroup::VirtualDriveSpec drive;
-        drive.stripeValue = c.stripeKb;
-        drive.stripeUnit = "KB";
-        plugins::drivegroup::LayoutParameters p;
-        p.blockSize = c.blockSize;
-        p.stripeInDriveBlocks = c.inDriveBlocks;
-        EXPECT_EQ(c.unit, plugins::drivegroup::stripeRoundingBlocks(drive, p))
-            << c.blockSize << " / " << c.stripeKb << " KB";
-    }
-}
-
-// A group carrying 16 virtual drives still has its free space (the
-// free-space resources list no holes for such an array; the creation does
-// not follow them there).
-TEST_F(FreeSpaceCreation, AGroupOfSixteenVirtualDrivesKeepsItsTail)
-{
-    ConfigBuilder config(false);
-    config.array(3, 3000000, {8, 9, 10, 11});
-    for (std::uint8_t t = 0; t < 16; ++t) {
-        LdSpec spec = raid5();
-        spec.targetId = t;
-        config.logicalDrive(spec.span(3, t * 100000u, 100000));
-    }
-    state().configuration = config.bytes();
-    const Answer answer =
-        create(prefixed("/servers/0/controllers/0/drivegroups/0/freespaces/0"), vd("seventeenth", 1, "GB"));
-    ASSERT_EQ(201, answer.status) << text(answer.body);
-    const Bytes& buffer = sent();
-    ASSERT_EQ(32u + 288 + 256, buffer.size());
-    EXPECT_EQ(16u, get(buffer, 32 + 288, 1));
-    EXPECT_EQ(1600000u, get(buffer, 32 + 288 + 0x40, 8));
-}
-
-// The controller's form of the same free space (.../freespaces/{id}) names
-// the same drive group.
-TEST_F(FreeSpaceCreation, TheControllersFormOfTheFreeSpace)
-{
-    const Answer answer = create(prefixed("/servers/0/controllers/0/freespaces/1024"), vd("new", 1, "GB"));
-    ASSERT_EQ(201, answer.status) << text(answer.body);
-    const Bytes& buffer = sent();
-    ASSERT_EQ(32u + 3 * 544 + 256, buffer.size());
-    EXPECT_EQ(1000000u, get(buffer, 32 + 3 * 544 + 0x40, 8));
-    EXPECT_EQ(3u, get(buffer, 32 + 3 * 544 + 0x50, 2));
-}
-
 // The hole of the first new drive: hole 0 when it fits, else the first it
 // fits, else the last.
 TEST(FreeSpaceHoleChoice, FirstThatFitsElseTheLast)

@@ -1,13 +1,21 @@
-# The checks of a virtual-drive creation request before the controller is asked.
+# The virtual-drive creation in process: the checks of a request, the
+# records of new drive groups, the block and stripe arithmetic.
 orvik_test(VirtualDrivesCreatePluginTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CreationRequestChecksTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmeticTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceCreationTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ArrayScanFixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ConfigBuilder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ScanCommandTable.cpp
   LIBS Hubrex)
-# The creations run in process over the array-scan command table.
-target_sources(VirtualDrivesCreatePluginTests PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ArrayScanFixture.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ConfigBuilder.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ScanCommandTable.cpp)
 target_include_directories(VirtualDrivesCreatePluginTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
 orvik_test_paths(VirtualDrivesCreatePluginTests ORVIK_ARRAYHELPER_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/arrayhelper)
+
+# The simple request over stand-ins of the configuration service and of the
+# nested creation, which outrank the built-in creation for the whole program.
+orvik_test(VirtualDrivesSimpleRequestTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/SimpleCreationRequestTest.cpp
+  LIBS Hubrex)

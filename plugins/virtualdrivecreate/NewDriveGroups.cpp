@@ -1,0 +1,349 @@
+// New drive groups of an advanced virtual-drive creation request, checked
+// element by element (N1 to N8) and added in one configuration.
+#include "plugins/virtualdrivecreate/NewDriveGroups.h"
+
+#include "plugins/controller/VirtualDrivePropertyMapper.h"
+#include "plugins/drivegroup/ControllerReads.h"
+#include "plugins/drivegroup/DriveGroupCreationRequest.h"
+#include "plugins/drivegroup/NewConfiguration.h"
+#include "plugins/drivegroup/NewDriveGroupSteps.h"
+#include "plugins/drivegroup/VirtualDriveLayout.h"
+#include "plugins/server/DocumentPaths.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/RepositoryBlock.h"
+#include "plugins/virtualdrivecreate/CreationRequestChecks.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace plugins {
+namespace virtualdrivecreate {
+
+namespace {
+
+using Status = http::HTTPCommand::HTTPStatus_;
+using namespace drivegroup;
+
+// The source the exceptions' texts name.
+const char* const SOURCE = "VirtualDrivesCreatePlugin.cpp";
+const char* const BK_FAMILY = "BK";
+const char* const NO_TARGET_ID = "Error. Maximum volume already configured";
+
+[[noreturn]] void refuse(unsigned int code, const std::string& message)
+{
+    throw utils::PluginException(SOURCE, __LINE__, message, code);
+}
+
+CreationKeys creationKeys()
+{
+    CreationKeys keys;
+    keys.group = "driveGroup";
+    keys.virtualDrives = "virtualDrives";
+    keys.spares = "spares";
+    return keys;
+}
+
+// The fewest drives a span of `level` needs for the size arithmetic.
+std::uint16_t fewestDrivesPerSpan(std::uint8_t level)
+{
+    switch (level) {
+    case 6:
+    case 60:
+        return 3;
+    case 1:
+    case 5:
+    case 10:
+    case 50:
+        return 2;
+    default:
+        return 1;
+    }
+}
+
+// Device id -> the arrays it is a dedicated spare of.
+using SpareArrays = std::map<std::uint16_t, std::vector<std::uint16_t>>;
+
+// What the groups of one request share: the controller's information and
+// family, its defaults, the free array references and target ids that the
+// groups take in request order, and the spares of every group.
+struct Groups {
+    explicit Groups(const ControllerReads& controller) : reads(controller) {}
+
+    const ControllerReads& reads;
+    bool several = false;
+    std::vector<std::uint8_t> ctrlInfo; // read at the first group
+    bool named = false;                 // the family name was read
+    std::string family;
+    std::vector<std::uint16_t> freeRefs;
+    TargetIdTable targetIds{};
+    std::vector<std::uint8_t> usedIds;
+    PolicyRules policies;
+    SpareArrays spareArrays;
+
+    bool bk() const { return named && family == BK_FAMILY; }
+};
+
+bool anyFree(const TargetIdTable& ids)
+{
+    return std::find(ids.begin(), ids.end(), true) != ids.end();
+}
+
+// A refusal answered 400 {2, "Invalid Input"}; false for the caller to return.
+bool invalidInput(support::Reply& reply, const std::string& why)
+{
+    utils::formatted_log_t(utils::ERROR, "%1%") % why;
+    reply.invalidInput();
+    return false;
+}
+
+// The virtual drives' cluster access, from each entry's "clusterAccess"
+// (a BK controller only; no text leaves it shared). Throws the vocabulary's
+// exception for a name it does not hold.
+void readClusterAccess(const json::UnknownElement& element, std::vector<VirtualDriveSpec>& drives)
+{
+    const VirtualDrivePropertyMapper mapper(BK_FAMILY);
+    const json::Array entries = server::arrayAt(element, {"virtualDrives"});
+    for (std::size_t i = 0; i < drives.size() && i < entries.Size(); ++i) {
+        const std::string access = server::textAt(entries[i], {"clusterAccess"});
+        std::uint8_t code = 0;
+        if (!access.empty()) {
+            mapper.getClusterAccessCode(code, access);
+        }
+        drives[i].exclusive = (code & 1) != 0;
+    }
+}
+
+// The protection information type of the group's drives: 8 for "TYPE2"
+// when "protection" is there, else 0.
+std::uint8_t protectionType(const json::UnknownElement& element)
+{
+    if (server::memberAt(element, {"driveGroup", "protection"}) == nullptr) {
+        return 0;
+    }
+    const std::string protection = server::textAt(element, {"driveGroup", "protection"});
+    utils::formatted_log_t(utils::DEBUG, "strProtection:%1%") % protection;
+    return protection == "TYPE2" ? 8 : 0;
+}
+
+// The spares of one group: one record per entry serving the group's arrays
+// (one element), or the group's arrays put in front of what the map holds
+// for the drive (several elements).
+void addGroupSpares(const DriveGroupCreationRequest& creation, const std::vector<std::uint16_t>& refs,
+                    Groups& groups, NewConfiguration& config)
+{
+    for (const std::string& uri : creation.spareUris) {
+        if (groups.several) {
+            std::vector<std::uint16_t>& arrays = groups.spareArrays[deviceIdOfUri(uri)];
+            arrays.insert(arrays.begin(), refs.begin(), refs.end());
+            continue;
+        }
+        MemberDrive drive;
+        if (readMemberDrive(groups.reads, uri, drive) != 0) {
+            utils::formatted_log_t(utils::DEBUG, "Error Processing URI %1%") % uri;
+            refuse(1, "Error fethcing Spare PD information ");
+        }
+        config.addSpare(drive.reference, refs);
+    }
+}
+
+// N1 to N8 for one element; false when the refusal was answered through
+// `reply`.
+bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfiguration& config,
+              const steps::HandlerTarget& target, support::Reply& reply)
+{
+    // N1.
+    if (server::arrayAt(element, {"driveGroup", "spanDrives"}).Empty() ||
+        server::arrayAt(element, {"driveGroup", "physicalDevices"}).Empty()) {
+        return invalidInput(reply, "Error. No drives or no spans given");
+    }
+    const std::string shape = checkNewDriveGroupElement(element);
+    if (!shape.empty()) {
+        return invalidInput(reply, shape);
+    }
+    DriveGroupCreationRequest creation;
+    readCreationElement(element, creation, creationKeys());
+
+    // N2.
+    if (!anyFree(groups.targetIds)) {
+        if (groups.several) {
+            return invalidInput(reply, NO_TARGET_ID);
+        }
+        utils::formatted_log_t(utils::ERROR, NO_TARGET_ID);
+        refuse(1, NO_TARGET_ID);
+    }
+    // N3.
+    if (groups.ctrlInfo.empty()) {
+        const int status = groups.reads.controllerInfo(groups.ctrlInfo);
+        if (status != 0) {
+            groups.ctrlInfo.clear();
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+            steps::commandFailure(reply, target, status);
+            return false;
+        }
+    }
+    // N4, then the drives each span needs whether the family is known or not.
+    if (groups.named &&
+        !isDriveCountAllowed(creation.raidLevel, groups.ctrlInfo,
+                             static_cast<std::uint16_t>(creation.driveCount), groups.family)) {
+        refuse(2, "Error. Insufficient drives for the Raid Level");
+    }
+    if (creation.drivesPerSpan < fewestDrivesPerSpan(creation.raidLevel)) {
+        refuse(2, "Error. Insufficient drives for the array");
+    }
+    // N5.
+    if (groups.freeRefs.empty() || groups.freeRefs.size() < creation.spanCount) {
+        refuse(1, "Error. Maximum number array is already configured");
+    }
+    // N6.
+    std::vector<std::uint16_t> refs;
+    std::uint16_t blockSize = 0;
+    if (addDriveGroupArrays(creation, groups.reads, groups.freeRefs, config, refs, blockSize) != 0) {
+        refuse(1, "Error. Problem getting Pd Info");
+    }
+
+    // The virtual drives, checked before any of their records is written.
+    LayoutParameters layout;
+    layout.raidLevel = creation.raidLevel;
+    layout.drivesPerSpan = creation.drivesPerSpan;
+    layout.arrayRefs = refs;
+    layout.blockSize = blockSize;
+    layout.generation = groups.family;
+    layout.formula = BlockFormula::NewDriveGroup;
+    layout.policies = groups.policies;
+    layout.stripeInBlocksOfSize = true;
+    layout.lastDriveTakesRemainders = true;
+    layout.piType = protectionType(element);
+    const std::string drivesRefused =
+        checkVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds);
+    if (!drivesRefused.empty()) {
+        return invalidInput(reply, drivesRefused);
+    }
+
+    // N7 (a BK controller only).
+    if (groups.bk()) {
+        addGroupSpares(creation, refs, groups, config);
+        layout.encryptionType = server::textAt(element, {"driveGroup", "encryption"}) == "FDE" ? 1 : 0;
+        readClusterAccess(element, creation.virtualDrives);
+    }
+    // N8.
+    for (const LogicalDriveLayout& drive :
+         layoutVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds)) {
+        config.addLogicalDrive(drive);
+    }
+    return true;
+}
+
+// After the last element of several: one spare record per drive named, in
+// ascending device id, serving every array that named it.
+bool addMappedSpares(const Groups& groups, NewConfiguration& config, support::Reply& reply)
+{
+    for (const auto& spare : groups.spareArrays) {
+        if (spare.second.size() > NewConfiguration::kMaxSpareArrays) {
+            return invalidInput(reply, "Error. A spare serves at most 16 arrays");
+        }
+    }
+    for (const auto& spare : groups.spareArrays) {
+        std::vector<std::uint8_t> record;
+        if (groups.reads.physicalDrive(spare.first, record) != 0) {
+            utils::formatted_log_t(utils::DEBUG, "error in getting pd info for : %1%") % spare.first;
+            refuse(1, "Error fethcing Spare PD information ");
+        }
+        const drovex::ConstRecord info(record.data(), record.size());
+        DriveReference drive;
+        drive.deviceId = spare.first;
+        drive.seqNum = static_cast<std::uint16_t>(info.get(drovex::pdinfo::kSequence));
+        config.addSpare(drive, spare.second);
+    }
+    return true;
+}
+
+// Slot 153 with the new configuration: 201, or the command failure.
+Status addConfiguration(const steps::HandlerTarget& target, std::uint16_t controllerId,
+                        const NewConfiguration& config, support::Reply& reply)
+{
+    std::vector<std::uint8_t> buffer = config.build();
+    const int status = target.table->addConfigurationData(controllerId, buffer.data(),
+                                                          target.serverId.c_str(), target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    return reply.created();
+}
+
+} // namespace
+
+Status createNewDriveGroups(const steps::HandlerTarget& target, std::uint16_t controllerId,
+                            const json::Object& request, support::Reply& reply, bool severalEntries)
+{
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const ControllerReads reads(table, controllerId, target.serverId, target.session);
+
+    // From the configuration read to the answer of the add, one request per controller.
+    support::ControllerConfigLock lock(target.serverId, controllerId);
+    support::RepositoryBlock present(table.freeConfigurationData);
+    const int status = table.getConfigurationData(controllerId, present.out(), target.serverId.c_str(),
+                                                  target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    const support::ConfigDataView existing = present.configuration();
+
+    Groups groups(reads);
+    groups.several = severalEntries;
+    groups.freeRefs = getFreeArrayRefs(existing);
+    groups.targetIds = markFreeTargetIds(existing);
+    readUsedTargetIds(table, controllerId, target.serverId, target.session, groups.usedIds);
+    groups.named =
+        support::readGenerationName(table, controllerId, target.serverId, target.session, groups.family) == 0;
+    groups.policies = manufacturingRules(reads);
+    if (groups.named && groups.family != BK_FAMILY) {
+        groups.policies.defaultStripeCode = 7; // 64 KB
+    }
+
+    NewConfiguration config(existing.extended());
+    const json::Array& parameters = request["parameters"];
+    for (const json::UnknownElement& element : parameters) {
+        if (!severalEntries && !namesNewDriveGroup(element)) {
+            continue;
+        }
+        if (!addGroup(element, groups, config, target, reply)) {
+            return reply.status();
+        }
+        if (!severalEntries) {
+            break;
+        }
+    }
+    if (!addMappedSpares(groups, config, reply)) {
+        return reply.status();
+    }
+    return addConfiguration(target, controllerId, config, reply);
+}
+
+Status addEmptyConfiguration(const steps::HandlerTarget& target, std::uint16_t controllerId,
+                             support::Reply& reply)
+{
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    support::RepositoryBlock present(table.freeConfigurationData);
+    const int status = table.getConfigurationData(controllerId, present.out(), target.serverId.c_str(),
+                                                  target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    return addConfiguration(target, controllerId, NewConfiguration(present.configuration().extended()),
+                            reply);
+}
+
+} // namespace virtualdrivecreate
+} // namespace plugins

@@ -1,0 +1,263 @@
+#include "plugins/virtualdrivecreate/SimpleCreationRequest.h"
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/server/DocumentPaths.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/Reply.h"
+
+#include "http/RestApi.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+#include "json/Exception.h"
+#include "json/Writer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace plugins {
+namespace virtualdrivecreate {
+
+namespace {
+
+using HTTP = http::HTTPCommand;
+using server::arrayAt;
+using server::memberAt;
+using server::numberAt;
+using server::textAt;
+
+const char* const NAME_PREFIX = "VD_NAME";
+const char* const DEDICATED_SPARE = "DEDICATED-HOT-SPARE";
+
+// The integer part of a number, 0 for what is none, clamped to 64 bits.
+std::int64_t truncated(double value)
+{
+    if (!std::isfinite(value)) {
+        return 0;
+    }
+    const double limit = 9.2e18;
+    if (value >= limit) {
+        return static_cast<std::int64_t>(limit);
+    }
+    if (value <= -limit) {
+        return -static_cast<std::int64_t>(limit);
+    }
+    return static_cast<std::int64_t>(value);
+}
+
+// "value" "properties" of the configuration service, read strictly.
+const json::Object& serviceProperties(const json::Object& service)
+{
+    return service["value"]["properties"];
+}
+
+// Truncated toward zero, its low 8 bits (two's complement for a negative number).
+std::uint8_t lowByte(double value)
+{
+    return static_cast<std::uint8_t>(static_cast<std::uint64_t>(truncated(value)) & 0xFF);
+}
+
+json::Object spareEntry(const std::string& uri)
+{
+    json::Object spare;
+    spare["physicalDevice"] = json::String(uri);
+    spare["spareType"] = json::String(DEDICATED_SPARE);
+    return spare;
+}
+
+} // namespace
+
+std::uint8_t lowByteOf(const json::UnknownElement& element)
+{
+    return lowByte(numberAt(element, {}));
+}
+
+void getConfigServiceSettings(json::Object& settings, const json::Object& service)
+{
+    const json::Array& all = serviceProperties(service)["settings"];
+    settings = static_cast<const json::Object&>(all[0]);
+}
+
+void getDiskGroupPhysicalDevices(json::Array& drives, std::uint8_t groupId, const json::Object& service)
+{
+    const json::Array& groups = serviceProperties(service)["diskGroups"];
+    for (const json::UnknownElement& group : groups) {
+        const json::UnknownElement* id = memberAt(group, {"groupId"});
+        if (id != nullptr && lowByteOf(*id) == groupId) {
+            drives = arrayAt(group, {"physicalDevices"});
+            return;
+        }
+    }
+}
+
+void getRaidLevelEntry(json::Object& entry, std::uint8_t raidId, const json::Object& service)
+{
+    entry = json::Object();
+    const json::Array& levels = serviceProperties(service)["raidLevels"];
+    for (const json::UnknownElement& level : levels) {
+        const json::UnknownElement* id = memberAt(level, {"raidId"});
+        if (id != nullptr && lowByteOf(*id) == raidId) {
+            entry = static_cast<const json::Object&>(level); // has a member: an object
+            return;
+        }
+    }
+}
+
+double getLargestCoercedPhysicalDevice(const json::Array& drives, std::size_t& position)
+{
+    double largest = 0;
+    for (std::size_t i = 0; i < drives.Size(); ++i) {
+        const double blocks = numberAt(drives[i], {"properties", "size", "coerced", "512blocks"});
+        if (blocks > largest) {
+            largest = blocks;
+            position = i;
+        }
+    }
+    return largest;
+}
+
+void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Object& settings,
+                              json::Array drives, std::uint8_t virtualDriveCount, std::uint8_t drivesPerGroup,
+                              const json::Object& size, const json::Array& targetIds, json::Object& request,
+                              bool createSpare)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::virtualdrivecreate::buildSimpleConfigRequest");
+    if (virtualDriveCount == 0 || drivesPerGroup == 0) {
+        return;
+    }
+    const json::UnknownElement entryElement(raidLevelEntry);
+    const json::UnknownElement settingsElement(settings);
+    const std::string raidLevel = textAt(entryElement, {"raidLevel"});
+    const std::string encryption = textAt(settingsElement, {"encryption", "default"});
+    const std::string diskCachePolicy = textAt(settingsElement, {"diskCachePolicy", "default"});
+    json::Array spans;
+    spans.Insert(json::Number(drivesPerGroup));
+    utils::formatted_log_t(utils::DEBUG, "spanDrives: %1% \n") % unsigned(drivesPerGroup);
+
+    std::vector<json::UnknownElement> left(drives.begin(), drives.end());
+    json::Array& entries = request["parameters"] = json::Array();
+    for (std::size_t i = 0; i < virtualDriveCount; ++i) {
+        entries.Insert(json::Object());
+    }
+
+    if (createSpare) {
+        if (left.empty()) {
+            throw utils::InputException(__FILE__, __LINE__, "insufficent Drives for creating Spares");
+        }
+        std::size_t position = 0;
+        getLargestCoercedPhysicalDevice(drives, position);
+        const std::string spare = textAt(left[position], {"self", "uri"});
+        left.erase(left.begin() + static_cast<std::ptrdiff_t>(position));
+        for (std::size_t i = 0; i < virtualDriveCount; ++i) {
+            utils::formatted_log_t(utils::DEBUG, "SimpleConfig: Spare : %1% for array  %2% :\n") % spare % i;
+            json::Array spares;
+            spares.Insert(spareEntry(spare));
+            entries[i]["spares"] = spares;
+        }
+    }
+
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < virtualDriveCount; ++i) {
+        if (left.size() - next < drivesPerGroup) {
+            throw utils::InputException(__FILE__, __LINE__, "insufficient Drives for the operation");
+        }
+        utils::formatted_log_t(utils::DEBUG, "settting dg info for : %1%  :\n") % i;
+        json::Object& group = entries[i]["driveGroup"] = json::Object();
+        group["raidLevel"] = json::String(raidLevel);
+        group["encryption"] = json::String(encryption);
+        group["spanDrives"] = spans;
+        group["diskCachePolicy"] = json::String(diskCachePolicy);
+        json::Array& members = group["physicalDevices"] = json::Array();
+        for (std::size_t k = 0; k < drivesPerGroup; ++k, ++next) {
+            const std::string uri = textAt(left[next], {"self", "uri"});
+            utils::formatted_log_t(utils::DEBUG, "SimpleConfig: PD : %1% for array  %2% :\n") % uri % i;
+            members.Insert(json::String(uri));
+        }
+
+        json::Object virtualDrive;
+        virtualDrive["size"]["storage"] = size;
+        const double targetId = i < targetIds.Size() ? numberAt(targetIds[i], {}) : 0;
+        virtualDrive["name"] = json::String(NAME_PREFIX + std::to_string(truncated(targetId)));
+        json::Array virtualDrives;
+        virtualDrives.Insert(virtualDrive);
+        entries[i]["virtualDrives"] = virtualDrives;
+    }
+}
+
+http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const BasePlugin& plugin,
+                                                               const steps::HandlerTarget& target,
+                                                               const std::string& controllerText,
+                                                               const json::Object& request,
+                                                               json::Object& response)
+{
+    utils::formatted_log_t(utils::DEBUG, "Entering createSimpleVirtualDriveRequest ");
+    support::Reply reply(response);
+    try {
+        // Both children are paths of this request's own server and controller.
+        const std::string controller =
+            support::childPath({"servers", target.serverId, "controllers", controllerText});
+        json::Object service;
+        const HTTP::HTTPStatus_ serviceStatus =
+            support::getChild(plugin, controller + "/configurationservice", json::Object(), service);
+        utils::formatted_log_t(utils::DEBUG, "Request: %1%") % serviceStatus;
+        if (serviceStatus != HTTP::HTTP_SUCCESS_OK) {
+            return reply.failure(serviceStatus);
+        }
+
+        const json::Array& parameters = request["parameters"];
+        const json::UnknownElement& first = parameters[0];
+        (void)static_cast<const json::Object&>(first); // an object, or the document model's exception
+
+        json::Object settings;
+        getConfigServiceSettings(settings, service);
+        json::Array drives;
+        getDiskGroupPhysicalDevices(drives, lowByte(numberAt(first, {"groupId"})), service);
+        json::Object raidLevelEntry;
+        getRaidLevelEntry(raidLevelEntry, lowByte(numberAt(first, {"raidId"})), service);
+        const json::Object& properties = serviceProperties(service);
+        const auto ids = properties.Find("availableTargetIds");
+        const json::Array targetIds = ids == properties.end() ? json::Array() : arrayAt(ids->element, {});
+
+        const std::uint8_t drivesPerGroup = lowByte(numberAt(first, {"physicalDevicePerDriveGroup"}));
+        const std::uint8_t virtualDriveCount = lowByte(numberAt(first, {"virtualDriveCount"}));
+        const json::UnknownElement* spareFlag = memberAt(first, {"createSpare"});
+        const bool createSpare = spareFlag != nullptr && spareFlag->Is<json::Boolean>() &&
+                                 spareFlag->CastTo<json::Boolean>().Value();
+        const json::UnknownElement* sizeElement = memberAt(first, {"size"});
+        const json::Object size = sizeElement != nullptr && sizeElement->Is<json::Object>()
+                                      ? sizeElement->CastTo<json::Object>()
+                                      : json::Object();
+        utils::formatted_log_t(utils::DEBUG, "vdCount: %1% \npdPerDG %2% \n size %3% \n  ") %
+            unsigned(virtualDriveCount) % unsigned(drivesPerGroup) % numberAt(first, {"size", "value"});
+
+        json::Object advanced;
+        buildSimpleConfigRequest(raidLevelEntry, settings, drives, virtualDriveCount, drivesPerGroup, size,
+                                 targetIds, advanced, createSpare);
+        std::string text;
+        json::Writer::Write(advanced, text);
+        utils::formatted_log_t(utils::DEBUG, "Request : %1% ") % text;
+
+        utils::formatted_log_t(utils::DEBUG, "inside createvdforloop ");
+        const http::RestApi nested(http::RestApi::POST, controller + "/virtualdrives", false);
+        const HTTP::HTTPStatus_ status = plugin.executePlugin(&nested, advanced, response);
+        utils::formatted_log_t(utils::DEBUG, "final httpStatus:%1%") % status;
+        if (status == HTTP::HTTP_SUCCESS_CREATED) {
+            return reply.created();
+        }
+        utils::formatted_log_t(utils::DEBUG, "going to add the failure");
+        return reply.failure(status);
+    } catch (const utils::InputException& error) {
+        const std::string text = error.what();
+        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT,
+                             static_cast<std::uint64_t>(error.getErrorStatusCode()), text);
+    } catch (const json::Exception& error) {
+        utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % error.what();
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT);
+    }
+}
+
+} // namespace virtualdrivecreate
+} // namespace plugins

@@ -1,0 +1,88 @@
+#pragma once
+
+// The simple virtual-drive creation request: a disk group of the
+// controller's configuration service, a RAID level, drives per drive group,
+// a virtual-drive count, a size and whether a spare is wanted. It is
+// expanded into an advanced request (one new drive group per virtual drive,
+// each carrying that one virtual drive, and optionally one dedicated spare
+// shared by all of them) and posted in process to the same virtual-drives
+// resource with the same session:
+//
+//     {"type": "SIMPLE", "parameters": [{"groupId": 2, "raidId": 1,
+//       "physicalDevicePerDriveGroup": 2, "virtualDriveCount": 1,
+//       "createSpare": true, "size": {"value": 10, "unit": "GB"}}]}
+//
+// The simple path holds no controller lock: the nested POST takes it.
+
+#include "http/HTTPCommand.h"
+#include "json/Array.h"
+#include "json/Object.h"
+
+#include "hubrex_export.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+
+class BasePlugin;
+
+namespace steps {
+struct HandlerTarget;
+}
+
+namespace virtualdrivecreate {
+
+// Element 0 of the configuration service's "value" "properties" "settings"
+// (each read strictly: a missing member or another type throws the document
+// model's exception).
+HUBREX_EXPORT void getConfigServiceSettings(json::Object& settings, const json::Object& service);
+
+// The "physicalDevices" of the first "diskGroups" entry whose "groupId",
+// reduced to its low 8 bits, is `groupId`; `drives` stays as it was when
+// none is ("diskGroups" read strictly).
+HUBREX_EXPORT void getDiskGroupPhysicalDevices(json::Array& drives, std::uint8_t groupId,
+                                               const json::Object& service);
+
+// The first "raidLevels" entry whose "raidId" (low 8 bits) is `raidId`; an
+// empty object when none is ("raidLevels" read strictly).
+HUBREX_EXPORT void getRaidLevelEntry(json::Object& entry, std::uint8_t raidId, const json::Object& service);
+
+// The advanced request of a simple one, in `request` (left empty when
+// `virtualDriveCount` or `drivesPerGroup` is 0). The spare, when wanted, is
+// the largest drive (the first of equal ones) and leaves the list first;
+// then each drive group takes the next `drivesPerGroup` drives in the
+// service's order. Virtual drive i is named "VD_NAME" followed by
+// `targetIds` entry i (0 when there is none). Throws utils::InputException
+// "insufficent Drives for creating Spares" or "insufficient Drives for the
+// operation" when the drives run out.
+HUBREX_EXPORT void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Object& settings,
+                                            json::Array drives, std::uint8_t virtualDriveCount,
+                                            std::uint8_t drivesPerGroup, const json::Object& size,
+                                            const json::Array& targetIds, json::Object& request,
+                                            bool createSpare);
+
+// The largest "properties" "size" "coerced" "512blocks" of the drives (0
+// when there is none); `position` becomes the first drive of that size and
+// stays as the caller set it when no drive exceeds 0.
+HUBREX_EXPORT double getLargestCoercedPhysicalDevice(const json::Array& drives, std::size_t& position);
+
+// The number of a document member as the simple request uses it: truncated
+// toward zero, its low 8 bits; 0 for anything that is no finite number.
+HUBREX_EXPORT std::uint8_t lowByteOf(const json::UnknownElement& element);
+
+// The simple request on controller `controllerText` (a decimal text) of
+// `target.serverId`. Reads the controller's configuration service in
+// process, posts the built advanced request to this resource and answers
+// 201 {0, "success"} only when that POST answered 201; any other outcome
+// answers {1, "failure"} with the child's status (the nested answer's body
+// kept), a drive shortage 408 {2, the exception text}, and a configuration
+// service answer without the members it needs 408 {1, "failure"}.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
+createSimpleVirtualDriveRequest(const BasePlugin& plugin, const steps::HandlerTarget& target,
+                                const std::string& controllerText, const json::Object& request,
+                                json::Object& response);
+
+} // namespace virtualdrivecreate
+} // namespace plugins

@@ -1,0 +1,164 @@
+// Several new drive groups in one virtual-drive creation request, end to
+// end (VirtualDrivesCreateE2EFixture.h): both groups and their virtual
+// drives in the lists afterwards, the configuration the simulator was sent
+// read back through its control program.
+#include "e2e/VirtualDrivesCreateE2EFixture.h"
+#include "e2e/support/E2EJson.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::HttpResponse;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+using vdcreatee2e::controllerPath;
+using vdcreatee2e::driveUri;
+
+// One element of "parameters": a new group of `level` over `drives` in one
+// span, `vds` virtual drives of 1 GB, the given dedicated spares.
+std::string group(int controller, const std::string& level, const std::vector<int>& drives, int vds,
+                  const std::vector<int>& spares = {})
+{
+    std::string members;
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        members += (i ? "," : "") + driveUri(controller, drives[i]);
+    }
+    std::string virtualDrives;
+    for (int v = 0; v < vds; ++v) {
+        virtualDrives += std::string(v ? "," : "") + "{\"name\": \"" + level + "-" + std::to_string(v) +
+                         "\", \"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}";
+    }
+    std::string spareList;
+    for (std::size_t k = 0; k < spares.size(); ++k) {
+        spareList +=
+            std::string(k ? "," : "") + "{\"physicalDevice\": " + driveUri(controller, spares[k]) + "}";
+    }
+    return "{\"driveGroup\": {\"raidLevel\": \"" + level + "\", \"physicalDevices\": [" + members +
+           "], \"spanDrives\": [" + std::to_string(drives.size()) + "]}, \"virtualDrives\": [" +
+           virtualDrives + "], \"spares\": [" + spareList + "]}";
+}
+
+class VirtualDrivesSeveralGroupsE2E : public vdcreatee2e::VirtualDrivesCreateE2EBase {
+protected:
+    static e2e::HttpResponse create(int controller, const std::string& elements)
+    {
+        return full("POST", controllerPath(controller) + "/virtualdrives",
+                    "{\"parameters\": [" + elements + "]}");
+    }
+};
+
+// RAID 1 over 8, 9 with spare 12 and one virtual drive, then RAID 5 over
+// 13 to 15 with two, in one request on each controller.
+TEST_F(VirtualDrivesSeveralGroupsE2E, TwoGroupsInOneRequestInBothArrayForms)
+{
+    for (int controller : {0, 1}) {
+        const std::string what = "controller " + std::to_string(controller);
+        clear(controller);
+        const HttpResponse created = create(controller, group(controller, "1", {8, 9}, 1, {12}) + "," +
+                                                            group(controller, "5", {13, 14, 15}, 2));
+        ASSERT_EQ(201, created.status) << what << ": " << created.body;
+        json::Object answer = parse(created);
+        EXPECT_EQ(0.0, numberOf(answer["status"][0]["code"])) << what;
+        EXPECT_EQ("success", textOf(answer["status"][0]["description"])) << what;
+
+        // One configuration: both groups' arrays, then their drives, then the spare.
+        const std::vector<std::uint8_t> sent = lastConfiguration(controller);
+        const unsigned form = controller == 0 ? 288 : 544;
+        const unsigned refAt = controller == 0 ? 10 : 12;
+        ASSERT_EQ(32u + 2 * form + 3 * 256 + 40, sent.size()) << what;
+        EXPECT_EQ(2u, u16(sent, 4)) << what;
+        EXPECT_EQ(form, u16(sent, 6)) << what;
+        EXPECT_EQ(3u, u16(sent, 8)) << what;
+        EXPECT_EQ(1u, u16(sent, 12)) << what;
+        EXPECT_EQ(0u, u16(sent, 32 + refAt)) << what;
+        EXPECT_EQ(1u, u16(sent, 32 + form + refAt)) << what;
+        const std::size_t lds = 32 + 2 * form;
+        const unsigned levels[] = {1, 5, 5};
+        const unsigned arrays[] = {0, 1, 1};
+        for (unsigned v = 0; v < 3; ++v) {
+            EXPECT_EQ(v, sent.at(lds + 256 * v)) << what << ": target ids in request order";
+            EXPECT_EQ(levels[v], sent.at(lds + 256 * v + 0x20)) << what << " " << v;
+            EXPECT_EQ(arrays[v], u16(sent, lds + 256 * v + 0x50)) << what << " " << v;
+        }
+        const std::size_t spare = lds + 3 * 256;
+        EXPECT_EQ(12u, u16(sent, spare)) << what;
+        EXPECT_EQ(1u, sent.at(spare + 7)) << what;
+        EXPECT_EQ(0u, u16(sent, spare + 8)) << what;
+
+        control("sync");
+        json::Object groups = getDocument(controllerPath(controller) + "/drivegroups");
+        ASSERT_EQ(2.0, numberOf(groups["count"])) << what;
+        EXPECT_EQ("1", textOf(groups["values"][0]["properties"]["raidLevel"])) << what;
+        EXPECT_EQ("5", textOf(groups["values"][1]["properties"]["raidLevel"])) << what;
+        json::Object drives = getDocument(controllerPath(controller) + "/virtualdrives");
+        EXPECT_EQ(3.0, numberOf(drives["count"])) << what;
+        json::Object scan =
+            getDocument("/servers/0/controller/" + std::to_string(controller) + "/arrayhelper");
+        const json::Array& spares = scan["driveGroup"][0]["span"][0]["spares"];
+        ASSERT_EQ(1u, spares.Size()) << what;
+        EXPECT_EQ(12.0, numberOf(spares[0]["deviceId"])) << what;
+    }
+}
+
+// Drive 16 named as spare by both groups: one spare record for both arrays.
+TEST_F(VirtualDrivesSeveralGroupsE2E, ASpareOfBothGroupsIsOneRecord)
+{
+    clear(0);
+    const HttpResponse created =
+        create(0, group(0, "1", {8, 9}, 1, {16}) + "," + group(0, "0", {10}, 1, {16}));
+    ASSERT_EQ(201, created.status) << created.body;
+    const std::vector<std::uint8_t> sent = lastConfiguration(0);
+    const std::size_t spare = 32 + 2 * 288 + 2 * 256;
+    ASSERT_EQ(spare + 40, sent.size());
+    EXPECT_EQ(1u, u16(sent, 12));
+    EXPECT_EQ(16u, u16(sent, spare));
+    EXPECT_EQ(1u, sent.at(spare + 4) & 1u) << "dedicated";
+    ASSERT_EQ(2u, sent.at(spare + 7));
+    EXPECT_EQ(1u, u16(sent, spare + 8)) << "the later group's array first";
+    EXPECT_EQ(0u, u16(sent, spare + 10));
+
+    control("sync");
+    json::Object spareDrive = getDocument(controllerPath(0) + "/physicaldevices/16");
+    EXPECT_EQ("DEDICATED-HOT-SPARE", textOf(spareDrive["value"]["properties"]["state"]));
+}
+
+// A request that names nothing adds an empty configuration: 201, and the
+// controller keeps what it has.
+TEST_F(VirtualDrivesSeveralGroupsE2E, ARequestNamingNothingChangesNothing)
+{
+    for (int controller : {0, 1}) {
+        clear(controller);
+        const HttpResponse created = create(controller, "{\"virtualDrives\": []}, {}");
+        ASSERT_EQ(201, created.status) << created.body;
+        const std::vector<std::uint8_t> sent = lastConfiguration(controller);
+        ASSERT_EQ(32u, sent.size());
+        EXPECT_EQ(0u, u16(sent, 4));
+        EXPECT_EQ(controller == 0 ? 288u : 544u, u16(sent, 6));
+        EXPECT_EQ(0u, u16(sent, 8));
+        EXPECT_EQ(0u, u16(sent, 12));
+        control("sync");
+        EXPECT_EQ(0.0, numberOf(getDocument(controllerPath(controller) + "/drivegroups")["count"]));
+        EXPECT_EQ(0.0, numberOf(getDocument(controllerPath(controller) + "/virtualdrives")["count"]));
+    }
+}
+
+TEST_F(VirtualDrivesSeveralGroupsE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
+{
+    clear(0);
+    control("trace clear");
+    const HttpResponse refused =
+        readOnly("POST", controllerPath(0) + "/virtualdrives",
+                 "{\"parameters\": [" + group(0, "1", {8, 9}, 1) + "," + group(0, "0", {10}, 1) + "]}");
+    ASSERT_EQ(403, refused.status) << refused.body;
+    EXPECT_EQ(5062.0, numberOf(parse(refused)["status"][0]["code"]));
+    EXPECT_EQ("", control("trace dump"));
+}
+
+} // namespace

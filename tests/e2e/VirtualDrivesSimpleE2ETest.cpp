@@ -1,0 +1,311 @@
+// The simple virtual-drive creation request end to end: the real program
+// behind nginx, the repository over the controller simulator
+// (fixtures/simple-creation-hardware.json: a Brimlok controller of six
+// unconfigured drives, drive 10 the largest, and a GX3, a GX2 and a ZQ
+// controller of three or four unconfigured drives), a full-access and a
+// read-only session. The request is expanded from the controller's own
+// configuration service, so each test first reads that service for the
+// disk group and RAID id to name.
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ESessions.h"
+#include "e2e/support/E2ESimulatorControl.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::HttpResponse;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+
+std::string controllerPath(int controller)
+{
+    return "/servers/0/controllers/" + std::to_string(controller);
+}
+
+// What a simple request names, read from the controller's configuration service.
+struct ServiceChoice {
+    double groupId = -1;
+    double raidId = -1;
+    double firstTargetId = -1;
+    std::vector<int> groupDrives; // device ids of the group, in the service's order
+};
+
+int deviceOf(const std::string& uri)
+{
+    return std::stoi(uri.substr(uri.rfind('/') + 1));
+}
+
+std::string simpleRequest(const std::string& members)
+{
+    return "{\"type\": \"SIMPLE\", \"parameters\": [{" + members + "}]}";
+}
+
+std::string simpleRequest(const ServiceChoice& choice, int count, int perGroup, bool spare,
+                          const std::string& size = "{\"value\": 10, \"unit\": \"GB\"}")
+{
+    return simpleRequest("\"groupId\": " + std::to_string(int(choice.groupId)) +
+                         ", \"raidId\": " + std::to_string(int(choice.raidId)) +
+                         ", \"physicalDevicePerDriveGroup\": " + std::to_string(perGroup) +
+                         ", \"virtualDriveCount\": " + std::to_string(count) +
+                         ", \"createSpare\": " + (spare ? "true" : "false") + ", \"size\": " + size);
+}
+
+class VirtualDrivesSimpleE2E : public e2e::SimulatedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        e2e::ServerOptions options = sessionOptions();
+        options.files["conf/drovexsim.json"] =
+            std::string(ORVIK_E2E_FIXTURES) + "/simple-creation-hardware.json";
+        ASSERT_TRUE(traceSimulator("vdsimple", options, ORVIK_E2E_SIM_CTL));
+        startServer(options);
+        for (const e2e::ListedController& controller :
+             e2e::listedControllers(full("GET", "/servers/0/sasAddresses"))) {
+            s_ids[controller.type] = controller.id;
+        }
+    }
+    void SetUp() override
+    {
+        SimulatedSessionsTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        for (const char* family : {"BK", "GX3", "GX2", "ZQ"}) {
+            ASSERT_EQ(1u, s_ids.count(family)) << family;
+        }
+    }
+
+    static std::string ask(const std::string& line)
+    {
+        std::string out;
+        EXPECT_EQ(0, control(line, out)) << line << ": " << out;
+        return out;
+    }
+
+    static void clear(int controller)
+    {
+        const HttpResponse cleared = full("DELETE", controllerPath(controller) + "/configuration");
+        ASSERT_EQ(200, cleared.status) << cleared.body;
+        ask("sync");
+    }
+
+    // The disk group holding `device` (any group of at least `drives`
+    // drives when `device` is -1) and the RAID id of `level`.
+    static ServiceChoice choose(int controller, const std::string& level, int device, std::size_t drives = 2)
+    {
+        ServiceChoice choice;
+        const HttpResponse answer = full("GET", controllerPath(controller) + "/configurationservice");
+        EXPECT_EQ(200, answer.status) << answer.body;
+        json::Object service = parse(answer);
+        json::Object& properties = service["value"]["properties"];
+        const json::Array& groups = properties["diskGroups"];
+        for (const json::UnknownElement& group : groups) {
+            std::vector<int> members;
+            const json::Array& list = group["physicalDevices"];
+            for (const json::UnknownElement& drive : list) {
+                members.push_back(deviceOf(textOf(drive["self"]["uri"])));
+            }
+            const bool holds = device < 0
+                                   ? members.size() >= drives
+                                   : std::find(members.begin(), members.end(), device) != members.end();
+            if (holds && choice.groupId < 0) {
+                choice.groupId = numberOf(group["groupId"]);
+                choice.groupDrives = members;
+            }
+        }
+        const json::Array& levels = properties["raidLevels"];
+        for (const json::UnknownElement& entry : levels) {
+            if (textOf(entry["raidLevel"]) == level && choice.raidId < 0) {
+                choice.raidId = numberOf(entry["raidId"]);
+            }
+        }
+        const json::Array& ids = properties["availableTargetIds"];
+        if (ids.Size() > 0) {
+            choice.firstTargetId = numberOf(ids[0]);
+        }
+        EXPECT_GE(choice.groupId, 0) << "no disk group on controller " << controller << ": " << answer.body;
+        EXPECT_GE(choice.raidId, 0) << "no RAID " << level << " on controller " << controller << ": "
+                                    << answer.body;
+        return choice;
+    }
+
+    static json::Object getDocument(const std::string& path)
+    {
+        const HttpResponse answer = full("GET", path);
+        EXPECT_EQ(200, answer.status) << path << ": " << answer.body;
+        return parse(answer);
+    }
+
+    static std::vector<std::uint8_t> lastConfiguration(int position)
+    {
+        return e2e::bytesOfHex(ask("lastconfig " + std::to_string(position)));
+    }
+
+    inline static std::map<std::string, int> s_ids; // controller id by family
+};
+
+TEST_F(VirtualDrivesSimpleE2E, OneVirtualDriveOnABrimlokControllerWithAndWithoutASpare)
+{
+    const int bk = s_ids["BK"];
+    for (bool spare : {false, true}) {
+        const std::string what = spare ? "with a spare" : "without a spare";
+        clear(bk);
+        const ServiceChoice choice = choose(bk, "1", 8);
+        ASSERT_EQ(6u, choice.groupDrives.size()) << what;
+        ask("trace clear");
+        const HttpResponse created =
+            full("POST", controllerPath(bk) + "/virtualdrives", simpleRequest(choice, 1, 2, spare));
+        ASSERT_EQ(201, created.status) << what << ": " << created.body;
+        json::Object answer = parse(created);
+        EXPECT_EQ(0.0, numberOf(answer["status"][0]["code"])) << what;
+        EXPECT_EQ("success", textOf(answer["status"][0]["description"])) << what;
+        EXPECT_EQ("1\n", ask("trace count 0x04020000")) << what << ": one configuration added";
+
+        // One RAID 1 array of the group's first two drives (the spare, the
+        // largest drive 10, taken out first), one drive named after the first
+        // free target id, and the spare dedicated to the new array.
+        std::vector<int> expected;
+        for (int d : choice.groupDrives) {
+            if (!(spare && d == 10) && expected.size() < 2) {
+                expected.push_back(d);
+            }
+        }
+        const std::vector<std::uint8_t> sent = lastConfiguration(0);
+        ASSERT_GE(sent.size(), 32u + 288u + 256u) << what;
+        EXPECT_EQ(1u, e2e::u16At(sent, 4)) << what;
+        EXPECT_EQ(1u, e2e::u16At(sent, 8)) << what;
+        EXPECT_EQ(spare ? 1u : 0u, e2e::u16At(sent, 12)) << what;
+        EXPECT_EQ(2u, sent.at(32 + 8)) << what;
+        for (std::size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(unsigned(expected[k]), e2e::u16At(sent, 32 + 32 + 8 * k)) << what << " member " << k;
+        }
+        const std::size_t ld = 32 + 288;
+        EXPECT_EQ("VD_NAME" + std::to_string(int(choice.firstTargetId)),
+                  std::string(reinterpret_cast<const char*>(&sent.at(ld + 4))))
+            << what;
+        EXPECT_EQ(1u, sent.at(ld + 0x20)) << what << ": RAID 1";
+        if (spare) {
+            ASSERT_EQ(ld + 256 + 40, sent.size()) << what;
+            EXPECT_EQ(10u, e2e::u16At(sent, ld + 256)) << what << ": the spare";
+        }
+
+        ask("sync");
+        json::Object drives = getDocument(controllerPath(bk) + "/virtualdrives");
+        EXPECT_EQ(1.0, numberOf(drives["count"])) << what;
+        json::Object groups = getDocument(controllerPath(bk) + "/drivegroups");
+        ASSERT_EQ(1.0, numberOf(groups["count"])) << what;
+        EXPECT_EQ("1", textOf(groups["values"][0]["properties"]["raidLevel"])) << what;
+        if (spare) {
+            json::Object scan = getDocument("/servers/0/controller/" + std::to_string(bk) + "/arrayhelper");
+            const json::Array& spares = scan["driveGroup"][0]["span"][0]["spares"];
+            ASSERT_EQ(1u, spares.Size()) << what;
+            EXPECT_EQ(10.0, numberOf(spares[0]["deviceId"])) << what;
+        }
+    }
+}
+
+TEST_F(VirtualDrivesSimpleE2E, AFailedSimpleRequestDoesNotSaySuccessAndAddsNothing)
+{
+    const int bk = s_ids["BK"];
+    clear(bk);
+    const ServiceChoice choice = choose(bk, "1", 8);
+    ServiceChoice noGroup = choice;
+    noGroup.groupId = 99;
+    struct Case {
+        const char* what;
+        std::string body;
+        int status;
+        double code;
+        const char* added; // configurations the controller was sent
+    } cases[] = {
+        {"a spare from a disk group that does not exist", simpleRequest(noGroup, 1, 2, true), 408, 2, "0\n"},
+        {"more drives than the group holds", simpleRequest(choice, 2, 3, true), 408, 2, "0\n"},
+        // The controller refuses what the nested creation sends.
+        {"a size no drive holds", simpleRequest(choice, 1, 2, false, "{\"value\": 100, \"unit\": \"PB\"}"), 0,
+         1, "1\n"},
+        {"no parameters element", "{\"type\": \"SIMPLE\", \"parameters\": []}", 408, 1, "0\n"},
+        {"no virtual drive", simpleRequest(choice, 0, 2, false), 408, 1, "0\n"},
+    };
+    for (const Case& c : cases) {
+        ask("trace clear");
+        const HttpResponse refused = full("POST", controllerPath(bk) + "/virtualdrives", c.body);
+        if (c.status != 0) {
+            EXPECT_EQ(c.status, refused.status) << c.what << ": " << refused.body;
+        } else {
+            EXPECT_NE(201, refused.status) << c.what << ": " << refused.body;
+        }
+        json::Object answer = parse(refused);
+        EXPECT_EQ(c.code, numberOf(answer["status"][0]["code"])) << c.what << ": " << refused.body;
+        EXPECT_NE("success", textOf(answer["status"][0]["description"])) << c.what;
+        EXPECT_EQ(c.added, ask("trace count 0x04020000")) << c.what;
+    }
+    ask("sync");
+    EXPECT_EQ(0.0, numberOf(getDocument(controllerPath(bk) + "/virtualdrives")["count"]));
+}
+
+TEST_F(VirtualDrivesSimpleE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
+{
+    const int bk = s_ids["BK"];
+    const ServiceChoice choice = choose(bk, "1", 8);
+    ask("trace clear");
+    const HttpResponse refused =
+        readOnly("POST", controllerPath(bk) + "/virtualdrives", simpleRequest(choice, 1, 2, true));
+    ASSERT_EQ(403, refused.status) << refused.body;
+    EXPECT_EQ(5062.0, numberOf(parse(refused)["status"][0]["code"]));
+    EXPECT_EQ("", ask("trace dump"));
+}
+
+TEST_F(VirtualDrivesSimpleE2E, OneVirtualDriveOnEachGXFamily)
+{
+    // A GX2 controller offers RAID 10 alone, over four drives.
+    struct Case {
+        const char* family;
+        const char* level;
+        int drives;
+    } cases[] = {{"GX3", "1", 2}, {"GX2", "10", 4}};
+    for (const Case& c : cases) {
+        const int controller = s_ids[c.family];
+        const ServiceChoice choice = choose(controller, c.level, -1, c.drives);
+        const HttpResponse created = full("POST", controllerPath(controller) + "/virtualdrives",
+                                          simpleRequest(choice, 1, c.drives, false));
+        ASSERT_EQ(201, created.status) << c.family << ": " << created.body;
+        EXPECT_EQ(0.0, numberOf(parse(created)["status"][0]["code"])) << c.family;
+        ask("sync");
+        json::Object drives = getDocument(controllerPath(controller) + "/virtualdrives");
+        EXPECT_EQ(1.0, numberOf(drives["count"])) << c.family;
+        EXPECT_EQ(1.0, numberOf(getDocument(controllerPath(controller) + "/drivegroups")["count"]))
+            << c.family;
+    }
+}
+
+// A ZQ controller has no configuration service of its own (an empty
+// answer), so there is nothing to expand the request from.
+TEST_F(VirtualDrivesSimpleE2E, AZQControllerHasNoServiceToExpandFromAndSaysFailure)
+{
+    const int controller = s_ids["ZQ"];
+    ask("trace clear");
+    const HttpResponse refused =
+        full("POST", controllerPath(controller) + "/virtualdrives",
+             simpleRequest("\"groupId\": 1, \"raidId\": 2, \"physicalDevicePerDriveGroup\": 2, "
+                           "\"virtualDriveCount\": 1"));
+    EXPECT_EQ(408, refused.status) << refused.body;
+    json::Object answer = parse(refused);
+    EXPECT_EQ(1.0, numberOf(answer["status"][0]["code"])) << refused.body;
+    EXPECT_EQ("failure", textOf(answer["status"][0]["description"]));
+    EXPECT_EQ("0\n", ask("trace count 0x04020000"));
+}
+
+} // namespace
