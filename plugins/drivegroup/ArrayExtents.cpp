@@ -55,14 +55,14 @@ void collectSpans(const support::ConfigDataView& config, std::uint16_t reference
     out.spanCount = std::min<std::uint32_t>(out.spanCount, ArrayExtents::MAX_SPAN_ITEMS);
 }
 
-void addExtent(ArrayExtents& out, std::uint64_t start, std::uint64_t size)
+void addExtent(ArrayExtents& out, std::size_t limit, std::uint64_t start, std::uint64_t size)
 {
-    if (out.extentCount < ArrayExtents::MAX_EXTENTS) {
+    if (out.extentCount < std::min(limit, ArrayExtents::EXTENT_ROOM)) {
         out.extents[out.extentCount++] = {start, size};
     }
 }
 
-void walkGaps(ArrayExtents& out)
+void walkGaps(ArrayExtents& out, const ExtentRules& rules)
 {
     std::sort(out.spans.begin(), out.spans.begin() + out.spanCount,
               [](const ArraySpanItem& a, const ArraySpanItem& b) { return compareSpanItemStart(a, b) < 0; });
@@ -73,14 +73,14 @@ void walkGaps(ArrayExtents& out)
             std::uint64_t gap = item.startBlock - position;
             gap -= gap % out.stripe;
             if (gap >= ArrayExtents::MIN_GAP) {
-                addExtent(out, position, gap);
+                addExtent(out, rules.maxExtents, position, gap);
             }
         }
         position = item.startBlock + item.numBlocks;
     }
     if (position < out.blocksPerDrive) {
         out.lastExtentSize = out.blocksPerDrive - position;
-        addExtent(out, position, out.lastExtentSize);
+        addExtent(out, rules.maxExtents, position, out.lastExtentSize);
     }
 }
 
@@ -126,10 +126,10 @@ void computeArrayExtents(const support::ConfigDataView& config, std::uint16_t re
     }
     out.totalBlocks = out.blocksPerDrive * std::uint64_t{out.driveCount};
     collectSpans(config, reference, rules, out);
-    if (out.usedBlocks >= out.totalBlocks || out.spanCount >= ArrayExtents::SPAN_LIMIT) {
+    if (out.usedBlocks >= out.totalBlocks || (rules.spanLimit && out.spanCount >= ArrayExtents::SPAN_LIMIT)) {
         return;
     }
-    walkGaps(out);
+    walkGaps(out, rules);
 }
 
 ArrayCapacity arrayCapacity(const ArrayExtents& extents, std::uint64_t depth)

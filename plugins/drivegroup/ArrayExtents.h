@@ -44,14 +44,11 @@ struct ArraySpanItem {
     std::uint64_t numBlocks = 0;
 };
 
-struct ExtentRules {
-    // Stop collecting span items (and adding used blocks) when the table is full.
-    bool stopWhenFull = false;
-};
-
 // The working record of one array.
 struct ArrayExtents {
     static constexpr std::size_t MAX_EXTENTS = 32;
+    // The room for extents when the rules ask for more than MAX_EXTENTS.
+    static constexpr std::size_t EXTENT_ROOM = 128;
     static constexpr std::size_t MAX_SPAN_ITEMS = 256;
     // Arrays carrying this many spans or more get no extents.
     static constexpr std::size_t SPAN_LIMIT = 16;
@@ -66,13 +63,22 @@ struct ArrayExtents {
     std::uint64_t usedBlocks = 0;
     std::uint64_t stripe = 1;
     std::uint32_t extentCount = 0;
-    std::array<ArrayExtent, MAX_EXTENTS> extents{};
+    std::array<ArrayExtent, EXTENT_ROOM> extents{};
     std::uint32_t spanCount = 0;
     std::array<ArraySpanItem, MAX_SPAN_ITEMS> spans{};
     std::uint64_t lastExtentSize = 0; // the tail extent; 0 when there is none
 
     // The RAID level (PRL) of span item 0; 0 without span items.
     std::uint8_t raidLevel() const { return spanCount == 0 ? 0 : spans[0].raidLevel; }
+};
+
+struct ExtentRules {
+    // Stop collecting span items (and adding used blocks) when the table is full.
+    bool stopWhenFull = false;
+    // Arrays carrying SPAN_LIMIT spans or more get no extents.
+    bool spanLimit = true;
+    // The extents collected at most, the tail included (up to EXTENT_ROOM).
+    std::size_t maxExtents = ArrayExtents::MAX_EXTENTS;
 };
 
 // Fills `out` for the array record whose own reference is `reference`.

@@ -16,13 +16,31 @@ RaidUtility::RaidUtility(std::uint16_t arrayRef, const support::ConfigDataView& 
 
 RaidUtility::~RaidUtility() = default;
 
+RaidUtility::RaidUtility(std::uint16_t arrayRef, const support::ConfigDataView& config,
+                         const ExtentRules& rules)
+    : RaidUtility()
+{
+    setExistingArrayInfo(arrayRef, config, rules);
+}
+
+ExtentRules RaidUtility::freeSpaceRules()
+{
+    ExtentRules rules;
+    rules.stopWhenFull = true;
+    return rules;
+}
+
 void RaidUtility::setExistingArrayInfo(std::uint16_t arrayRef, const support::ConfigDataView& config)
+{
+    setExistingArrayInfo(arrayRef, config, freeSpaceRules());
+}
+
+void RaidUtility::setExistingArrayInfo(std::uint16_t arrayRef, const support::ConfigDataView& config,
+                                       const ExtentRules& rules)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::setExistingArrayInfo");
     m_extended = config.extended();
     m_extents.reset(new ArrayExtents());
-    ExtentRules rules;
-    rules.stopWhenFull = true;
     computeArrayExtents(config, arrayRef, rules, *m_extents);
     m_holeCount = static_cast<std::uint16_t>(m_extents->extentCount);
     m_lastHoleSize = m_extents->lastExtentSize;

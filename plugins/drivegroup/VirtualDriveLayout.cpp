@@ -125,8 +125,13 @@ std::uint64_t memberBlocks(std::uint64_t blocks, const LayoutParameters& p)
 {
     const std::uint8_t mapped = recordedLevel(p.raidLevel);
     const std::uint64_t spans = p.arrayRefs.size();
-    if (p.formula == BlockFormula::NewDriveGroup) {
+    switch (p.formula) {
+    case BlockFormula::NewDriveGroup:
         return divided(getBlocksPerDrive(blocks, mapped, p.drivesPerSpan, p.generation), spans);
+    case BlockFormula::ExistingDriveGroup:
+        return getBlocksPerDrive(divided(blocks, spans), mapped, p.drivesPerSpan, p.generation);
+    case BlockFormula::FreeHole:
+        break;
     }
     return processSizeForRaidLevel(divided(blocks, spans), mapped, p.drivesPerSpan);
 }

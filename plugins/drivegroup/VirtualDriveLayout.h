@@ -58,8 +58,9 @@ struct PolicyRules {
 };
 
 enum class BlockFormula {
-    NewDriveGroup, // getBlocksPerDrive
-    FreeHole,      // processSizeForRaidLevel
+    NewDriveGroup,      // getBlocksPerDrive, then divided by the span count
+    FreeHole,           // divided by the span count, then processSizeForRaidLevel
+    ExistingDriveGroup, // divided by the span count, then getBlocksPerDrive
 };
 
 struct LayoutParameters {

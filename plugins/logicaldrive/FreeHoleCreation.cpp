@@ -4,12 +4,10 @@
 // drive group's own array records in one addConfigurationData.
 #include "plugins/logicaldrive/LogicalDrivesPlugin.h"
 
-#include "plugins/controller/VirtualDrivePropertyMapper.h"
 #include "plugins/drivegroup/ControllerReads.h"
 #include "plugins/drivegroup/DriveGroupCreationRequest.h"
-#include "plugins/drivegroup/NewConfiguration.h"
-#include "plugins/drivegroup/RaidUtility.h"
 #include "plugins/drivegroup/VirtualDriveLayout.h"
+#include "plugins/logicaldrive/FreeHoleRecords.h"
 #include "plugins/logicaldrive/FreeHoleTarget.h"
 #include "plugins/logicaldrive/FreeSpaceReference.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
@@ -20,14 +18,11 @@
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/RecordAccess.h"
-#include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
-
-#include <cstdlib>
 
 namespace plugins {
 
@@ -81,47 +76,6 @@ bool driveGroupNumberOf(const BasePlugin& plugin, const std::string& freeSpaceUr
     return true;
 }
 
-// The level code the size arithmetic takes for a drive group whose first
-// logical drive has `primary` over `spans` spans (10, 50, 60 for spanned
-// mirrors and parity levels).
-std::uint8_t levelCodeOf(std::uint8_t primary, std::size_t spans)
-{
-    if (spans > 1 && (primary == 1 || primary == 5 || primary == 6)) {
-        return static_cast<std::uint8_t>(primary * 10);
-    }
-    return primary;
-}
-
-// Step 2 of the records: new drives are encrypted when a drive on the
-// group's first array is.
-std::uint8_t encryptionOf(const support::ConfigDataView& config, std::uint16_t firstRef)
-{
-    for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
-        const support::LogicalDriveRecordView drive = config.logicalDrive(i);
-        if (drive.span(0).arrayRef == firstRef && drive.field(drovex::configdata::kLdEncryption) == 1) {
-            return 1;
-        }
-    }
-    return 0;
-}
-
-std::vector<VirtualDriveSpec> readDrives(const json::UnknownElement& element)
-{
-    std::vector<VirtualDriveSpec> drives;
-    const VirtualDrivePropertyMapper mapper("BK");
-    for (const json::UnknownElement& vd : server::arrayAt(element, {"virtualDrives"})) {
-        VirtualDriveSpec drive = readVirtualDriveSpec(vd, server::textAt(vd, {"setting", "diskCachePolicy"}));
-        const std::string cluster = server::textAt(vd, {"clusterAccess"});
-        std::uint8_t code = 0;
-        if (!cluster.empty()) {
-            mapper.getClusterAccessCode(code, cluster);
-        }
-        drive.exclusive = code != 0;
-        drives.push_back(drive);
-    }
-    return drives;
-}
-
 } // namespace
 
 LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const ParameterMap& params,
@@ -149,7 +103,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Parame
             return reply.invalidInput();
         }
         // 6-7.
-        std::vector<VirtualDriveSpec> drives = readDrives(*element);
+        std::vector<VirtualDriveSpec> drives = freeholes::readHoleDrives(*element);
         target.serverId = steps::localServerId();
         target.table = steps::commandTable(reply);
         if (target.table == nullptr) {
@@ -182,91 +136,36 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Parame
             utils::formatted_log_t(utils::WARNING, "Error. Maximum LD's Present");
             return reply.maximumLogicalDrivesPresent();
         }
-        // 11-12. The level and qualifier of the group's first logical drive.
+        // 11-14. The group's own array records in the configuration's form, then the new drives.
         const freeholes::ScannedDriveGroup group =
             freeholes::scannedDriveGroup(*this, target.serverId, controllerText, driveGroupNumber);
         if (group.arrayRefs.empty()) {
             return reply.invalidInput();
         }
-        std::uint8_t primary = 0;
-        std::uint8_t qualifier = 0;
-        const bool recorded = freeholes::firstLogicalDriveOf(config, group.arrayRefs, primary, qualifier);
-        LayoutParameters layout;
-        layout.arrayRefs = group.arrayRefs;
-        layout.raidLevel = recorded ? levelCodeOf(primary, group.arrayRefs.size())
-                                    : static_cast<std::uint8_t>(std::atoi(group.raidLevel.c_str()));
-        support::ArrayRecordView first;
-        config.findArray(group.arrayRefs[0], first);
-        layout.drivesPerSpan = first.present() ? first.rawDriveCount() : 0;
-        layout.formula = BlockFormula::FreeHole;
-        layout.encryptionType = encryptionOf(config, group.arrayRefs[0]);
-        layout.policies.emptyDiskCacheIsUnchanged = true;
-        layout.policies.defaultStripeWithoutUnit = false;
-
-        // 13. Records that cannot be written are refused first.
-        std::vector<std::uint8_t> usedIds;
-        readUsedTargetIds(table, controller, target.serverId, target.session, usedIds);
-        TargetIdTable targetIds = markFreeTargetIds(config);
-        const std::string refused = checkVirtualDrives(drives, layout, targetIds, usedIds);
-        if (refused == NAME_TOO_LONG) {
-            throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, NAME_TOO_LONG);
-        }
-        if (!refused.empty()) {
-            utils::formatted_log_t(utils::WARNING, "%1%") % refused;
+        freeholes::FreeHoleRules rules;
+        rules.levelFromScanText = true;
+        rules.formula = BlockFormula::FreeHole;
+        rules.policies.emptyDiskCacheIsUnchanged = true;
+        rules.policies.defaultStripeWithoutUnit = false;
+        freeholes::FreeHoleRecords records =
+            freeholes::buildFreeHoleRecords(reads, config, group, drives, rules);
+        switch (records.outcome) {
+        case freeholes::FreeHoleOutcome::Built:
+            break;
+        case freeholes::FreeHoleOutcome::Refused:
+            if (records.refusal == NAME_TOO_LONG) {
+                throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, NAME_TOO_LONG);
+            }
+            utils::formatted_log_t(utils::WARNING, "%1%") % records.refusal;
             return reply.invalidInput();
-        }
-        const RaidUtility holes(group.arrayRefs[0], config);
-        if (holes.getHoleCount() == 0 || drives.empty()) {
+        case freeholes::FreeHoleOutcome::NoVirtualDrive:
+        case freeholes::FreeHoleOutcome::NoArray:
+            return reply.invalidInput();
+        case freeholes::FreeHoleOutcome::NoHole:
+        case freeholes::FreeHoleOutcome::TooLarge:
             return reply.noRoomForLogicalDrives();
         }
-        // The hole of the first drive: the first one it fits, else the last.
-        std::uint16_t hole = 0;
-        const std::uint64_t firstBlocks = blocksPerMemberDrive(drives[0], layout);
-        if (firstBlocks > holes.getFreeHoleSize(0)) {
-            hole = static_cast<std::uint16_t>(holes.getHoleCount() - 1);
-            for (std::uint16_t h = 0; h < holes.getHoleCount(); ++h) {
-                if (holes.getFreeHoleSize(h) >= firstBlocks) {
-                    hole = h;
-                    break;
-                }
-            }
-        }
-        layout.firstStartBlock = holes.getExistingArrayInfo()->extents[hole].start;
-        // The fit check: every requested size against the chosen hole.
-        std::uint64_t total = 0;
-        for (const VirtualDriveSpec& drive : drives) {
-            std::uint64_t blocks = 0;
-            sizeInBlocks(drive, 0, blocks);
-            total += blocks;
-        }
-        const std::uint64_t usable = RaidUtility::getRaidSpecificFreeSpaceInBlocks(
-            holes.getFreeHoleSize(hole) * layout.drivesPerSpan * layout.arrayRefs.size(),
-            recordedLevel(layout.raidLevel), layout.drivesPerSpan);
-        utils::formatted_log_t(utils::INFO, " volume size  = '%1%'") % total;
-        utils::formatted_log_t(utils::INFO, " free Hole Size  = '%1%'") % holes.getFreeHoleSize(hole);
-        if (total > usable) {
-            utils::formatted_log_t(
-                utils::ERROR,
-                "Error. volume size specified is more than max Ld size allowed for this config");
-            return reply.noRoomForLogicalDrives();
-        }
-
-        // 14. The group's own array records in the configuration's form, then the new drives.
-        NewConfiguration added(config.extended());
-        for (std::uint16_t ref : group.arrayRefs) {
-            support::ArrayRecordView array;
-            if (config.findArray(ref, array)) {
-                added.addArrayCopy(array);
-            }
-        }
-        for (LogicalDriveLayout drive : layoutVirtualDrives(drives, layout, targetIds, usedIds)) {
-            if (recorded) {
-                drive.primaryRaidLevel = primary;
-                drive.raidQualifier = qualifier;
-            }
-            added.addLogicalDrive(drive);
-        }
-        std::vector<std::uint8_t> buffer = added.build();
+        std::vector<std::uint8_t>& buffer = records.buffer;
         status = table.addConfigurationData(controller, buffer.data(), target.serverId.c_str(),
                                             target.session.c_str());
         utils::formatted_log_t(utils::DEBUG, " T1 AddConfig returned %1%") % status;

@@ -18,20 +18,30 @@ constexpr std::uint64_t NAME_LIMIT = 256;
 
 } // namespace
 
-ScannedDriveGroup scannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
-                                    const std::string& controllerText, std::uint64_t number)
+bool findScannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
+                           const std::string& controllerText, std::uint64_t number, ScannedDriveGroup& group)
 {
     const json::Array groups =
         drivegroup::driveGroupsOf(drivegroup::readArrayHelper(plugin, serverId, controllerText, false));
     json::Object entry;
     if (number >= NAME_LIMIT || !drivegroup::findByName(groups, number, NAME_BITS, entry)) {
-        throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, "invalid Array id ");
+        return false;
     }
-    ScannedDriveGroup group;
+    group = ScannedDriveGroup();
     group.raidLevel = server::textAt(entry, {"raidLevel"});
     for (const json::UnknownElement& span : server::arrayAt(entry, {"span"})) {
         const double ref = server::numberAt(span, {"arrayRef"});
         group.arrayRefs.push_back(static_cast<std::uint16_t>(ref >= 0 && ref < 65536 ? ref : 0));
+    }
+    return true;
+}
+
+ScannedDriveGroup scannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
+                                    const std::string& controllerText, std::uint64_t number)
+{
+    ScannedDriveGroup group;
+    if (!findScannedDriveGroup(plugin, serverId, controllerText, number, group)) {
+        throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, "invalid Array id ");
     }
     return group;
 }

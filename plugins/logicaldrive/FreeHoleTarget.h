@@ -23,8 +23,11 @@ struct ScannedDriveGroup {
 };
 
 // The drive group numbered `number` (compared on its low 8 bits; 256 and
-// above match none) in the controller's scan. Throws an input exception
-// "invalid Array id " when there is none.
+// above match none) in the controller's scan; false when there is none.
+HUBREX_EXPORT bool findScannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
+                                         const std::string& controllerText, std::uint64_t number,
+                                         ScannedDriveGroup& group);
+// The same, throwing an input exception "invalid Array id " when there is none.
 HUBREX_EXPORT ScannedDriveGroup scannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
                                                   const std::string& controllerText, std::uint64_t number);
 

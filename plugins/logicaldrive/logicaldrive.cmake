@@ -8,6 +8,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignIdentifier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleCreation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeHoleRecords.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceReference.cpp

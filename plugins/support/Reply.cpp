@@ -431,6 +431,17 @@ Reply::Status Reply::noRoomForLogicalDrives()
                    "Error. Maximum number array is already configured");
 }
 
+Reply::Status Reply::invalidArrayId()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, OPERATION_REFUSED_CODE, "invalid Array id");
+}
+
+Reply::Status Reply::volumeLargerThanHole()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LEGACY_LD_FAILURE_CODE,
+                   "Error. volume size specified is more than max Ld size allowed for this config");
+}
+
 Reply::Status Reply::invalidQueryParameter()
 {
     return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 5003, "Invalid Query Parameter");

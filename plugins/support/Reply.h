@@ -168,6 +168,12 @@ public:
     Status maximumLogicalDrivesPresent();
     // 400 {32, "Error. Maximum number array is already configured"}: the new drives do not fit the hole.
     Status noRoomForLogicalDrives();
+    // --- Virtual drives on the free space of a drive group ---
+    // 404 {69637, "invalid Array id"}: the drive group is not in the array scan.
+    Status invalidArrayId();
+    // 400 {32, "Error. volume size specified is more than max Ld size allowed
+    // for this config"}: the requested sizes do not fit the hole.
+    Status volumeLargerThanHole();
 
     // 404 {4, "Energy Pack Not Present"}.
     Status energyPackNotPresent();

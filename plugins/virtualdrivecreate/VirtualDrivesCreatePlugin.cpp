@@ -3,17 +3,19 @@
 // advanced request naming new drive groups ("driveGroup" with its
 // "virtualDrives" and "spares"; every element when there are several) is
 // checked and added to the controller's configuration by the steps the
-// drive-group creation shares; one that names nothing adds an empty
-// configuration. A simple request is expanded into an advanced one
+// drive-group creation shares; one naming the free space of an existing
+// drive group ("uponFreeSpace") adds its virtual drives there
+// (FreeSpaceCreation.h); one that names nothing adds an empty configuration.
+// A simple request is expanded into an advanced one and posted in process
 // (SimpleCreationRequest.h); an SSD-cache drive ("TORVANE2") has its own
-// path (SsdCacheCreation.h). The free-space request is refused as not
-// supported, with nothing sent to the controller.
+// path (SsdCacheCreation.h).
 #include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
 #include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/server/DocumentPaths.h"
 #include "plugins/support/Reply.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
+#include "plugins/virtualdrivecreate/FreeSpaceCreation.h"
 #include "plugins/virtualdrivecreate/NewDriveGroups.h"
 #include "plugins/virtualdrivecreate/SimpleCreationRequest.h"
 #include "plugins/virtualdrivecreate/SsdCacheCreation.h"
@@ -97,7 +99,7 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
         case CreationKind::SsdCache:
             return virtualdrivecreate::createTorvaneVirtualDrive(target, controllerId, request, reply);
         case CreationKind::FreeSpace:
-            return reply.operationNotAllowed();
+            return virtualdrivecreate::createOnFreeSpace(*this, target, controllerId, request, reply);
         case CreationKind::SeveralNewGroups:
             return virtualdrivecreate::createNewDriveGroups(target, controllerId, request, reply, true);
         case CreationKind::Nothing:

@@ -187,8 +187,8 @@ TEST_F(VirtualDrivesCreateE2E, RefusalsSendNoConfiguration)
          408, 1},
         {"SSD cache of RAID 1 over 3", controllerPath(0) + "/virtualdrives",
          creation(0, "1", 1, 3, 1, {}, "TORVANE2"), 404, 2},
-        {"free space", controllerPath(0) + "/virtualdrives",
-         "{\"parameters\": [{\"uponFreeSpace\": \"x\", \"virtualDrives\": []}]}", 400, 69637},
+        {"free space that is no URI", controllerPath(0) + "/virtualdrives",
+         "{\"parameters\": [{\"uponFreeSpace\": \"x\", \"virtualDrives\": []}]}", 400, 2},
         {"more spans than drives", controllerPath(0) + "/virtualdrives", creation(0, "10", 3, 0, 1), 400, 2},
         {"spans of different counts", controllerPath(0) + "/virtualdrives",
          "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"10\", \"physicalDevices\": [" +

@@ -2,6 +2,7 @@
 orvik_e2e_test(VirtualDrivesCreateE2ETests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesCreateE2ETest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesFreeSpaceE2ETest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesSimpleE2ETest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesSeveralGroupsE2ETest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesSsdCacheE2ETest.cpp

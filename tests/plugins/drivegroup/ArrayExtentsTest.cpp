@@ -304,4 +304,42 @@ TEST(RaidUtility, StorageSummaryTakesTheFirstDrivesBlockSize)
     }
 }
 
+// Rules other than the free-space resources': an array of 40 logical
+// drives with a 2048-block gap after each has extents when the span limit
+// is off, 32 of them by default, up to 128 when asked.
+TEST(ArrayExtentWalk, SpanLimitAndExtentCountByTheRules)
+{
+    ConfigBuilder config;
+    config.array(0, 1000000, {1, 2});
+    for (unsigned i = 0; i < 40; ++i) {
+        config.logicalDrive(ld(static_cast<std::uint8_t>(i), 0, 2).span(0, i * 3048u, 1000));
+    }
+    const std::vector<std::uint8_t> bytes = config.bytes();
+    const plugins::support::ConfigDataView data(bytes.data(), bytes.size());
+    struct Case {
+        bool spanLimit;
+        std::size_t maxExtents;
+        std::uint32_t extents;
+    } cases[] = {
+        {true, ArrayExtents::MAX_EXTENTS, 0},
+        {false, ArrayExtents::MAX_EXTENTS, 32},
+        {false, ArrayExtents::EXTENT_ROOM, 40}, // 39 gaps and the tail
+        {false, 1000, 40},
+    };
+    for (const Case& c : cases) {
+        ExtentRules rules;
+        rules.stopWhenFull = true;
+        rules.spanLimit = c.spanLimit;
+        rules.maxExtents = c.maxExtents;
+        ArrayExtents out;
+        plugins::computeArrayExtents(data, 0, rules, out);
+        EXPECT_EQ(c.extents, out.extentCount) << c.spanLimit << " " << c.maxExtents;
+        if (out.extentCount == 40) {
+            EXPECT_EQ(1000u, out.extents[0].start);
+            EXPECT_EQ(2048u, out.extents[0].size);
+            EXPECT_EQ(39u * 3048 + 1000, out.extents[39].start);
+        }
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@ orvik_test(VirtualDrivesCreatePluginTests
     ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmeticTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SsdCacheCreationTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceCreationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ArrayScanFixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ConfigBuilder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/../drivegroup/ScanCommandTable.cpp

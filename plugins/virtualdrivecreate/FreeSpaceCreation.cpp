@@ -1,0 +1,214 @@
+#include "plugins/virtualdrivecreate/FreeSpaceCreation.h"
+
+#include "plugins/drivegroup/ArrayExtents.h"
+#include "plugins/drivegroup/ControllerReads.h"
+#include "plugins/drivegroup/VirtualDriveLayout.h"
+#include "plugins/logicaldrive/FreeHoleRecords.h"
+#include "plugins/logicaldrive/FreeHoleTarget.h"
+#include "plugins/logicaldrive/FreeSpaceReference.h"
+#include "plugins/server/DocumentPaths.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "utils/Exceptions.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "utils/StringHelper.h"
+
+#include <string>
+#include <vector>
+
+namespace plugins {
+namespace virtualdrivecreate {
+
+namespace {
+
+using HTTP = http::HTTPCommand;
+using drivegroup::VirtualDriveSpec;
+
+const char* const SOURCE = "VirtualDrivesCreatePlugin.cpp";
+const char* const NOT_FOUND_ELEMENT = "Logical Drive";
+
+// The first element of "parameters" with a non-empty "uponFreeSpace" text.
+const json::UnknownElement* freeSpaceElement(const json::Object& request)
+{
+    const json::Array& parameters = request["parameters"];
+    for (const json::UnknownElement& element : parameters) {
+        if (!server::textAt(element, {"uponFreeSpace"}).empty()) {
+            return &element;
+        }
+    }
+    return nullptr;
+}
+
+std::string lowered(std::string text)
+{
+    utils::StringHelper::to_lower(text);
+    return text;
+}
+
+// The free space named, parsed: false unless it is a free space of the
+// request's own server and controller.
+bool parseOwnFreeSpace(const std::string& uri, const steps::HandlerTarget& target, std::uint16_t controllerId,
+                       freeholes::FreeSpaceReference& space)
+{
+    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    return freeholes::parseFreeSpaceUri(uri, prefix, space) && space.serverId == lowered(target.serverId) &&
+           space.controllerId == controllerId;
+}
+
+// The display id of the drive group that holds the free space, through
+// the free-space and drive-group documents read in process on paths built
+// from the parsed ids; false when either is not found or the free space
+// names a drive group of another controller.
+bool driveGroupDisplayId(const BasePlugin& plugin, const steps::HandlerTarget& target,
+                         std::uint16_t controllerId, freeholes::FreeSpaceReference space,
+                         std::uint32_t& displayId)
+{
+    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    space.serverId = target.serverId;
+    json::Object spaceDocument;
+    if (support::getChild(plugin, space.path(), json::Object(), spaceDocument) != HTTP::HTTP_SUCCESS_OK) {
+        return false;
+    }
+    std::string serverId;
+    std::uint32_t groupController = 0;
+    std::uint32_t group = 0;
+    if (!freeholes::parseDriveGroupUri(server::textAt(spaceDocument, {"value", "uris", "driveGroup"}), prefix,
+                                       serverId, groupController, group) ||
+        groupController != controllerId) {
+        return false;
+    }
+    json::Object groupDocument;
+    const std::string groupPath =
+        support::childPath({"servers", target.serverId, "controllers", std::to_string(controllerId),
+                            "drivegroups", std::to_string(group)});
+    if (support::getChild(plugin, groupPath, json::Object(), groupDocument) != HTTP::HTTP_SUCCESS_OK) {
+        return false;
+    }
+    displayId =
+        freeholes::leadingDecimal(server::textAt(groupDocument, {"value", "properties", "displayId"}));
+    return true;
+}
+
+// The policy rules of the new drives: no defaults but the forced write
+// back of the manufacturing defaults, whose read must succeed.
+drivegroup::PolicyRules policyRules(const ControllerReads& reads)
+{
+    std::vector<std::uint8_t> record;
+    const int status = reads.manufacturingDefaults(record);
+    if (status != 0) {
+        const char* text = reads.table().getErrorDesc == nullptr
+                               ? nullptr
+                               : reads.table().getErrorDesc(static_cast<std::uint32_t>(status));
+        utils::formatted_log_t(utils::ERROR, "%1%") % (text != nullptr ? text : "");
+        throw utils::PluginException(SOURCE, __LINE__, "getLDInfoFromJson call failed", 1);
+    }
+    const drovex::ConstRecord defaults(record.data(), record.size());
+    drivegroup::PolicyRules rules;
+    rules.forceWriteBack = defaults.get(drovex::mfcdefaults::kForcedWriteBack) == 1;
+    rules.emptyDiskCacheIsUnchanged = true;
+    rules.defaultStripeWithoutUnit = false;
+    return rules;
+}
+
+} // namespace
+
+http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const steps::HandlerTarget& target,
+                                                 std::uint16_t controllerId, const json::Object& request,
+                                                 support::Reply& reply)
+{
+    const json::UnknownElement* element = freeSpaceElement(request);
+    freeholes::FreeSpaceReference space;
+    if (element == nullptr ||
+        !parseOwnFreeSpace(server::textAt(*element, {"uponFreeSpace"}), target, controllerId, space)) {
+        utils::formatted_log_t(utils::ERROR, "Error. The free space is none of this controller's");
+        return reply.invalidInput();
+    }
+    const std::vector<VirtualDriveSpec> drives = freeholes::readHoleDrives(*element);
+    if (drives.empty()) {
+        return reply.invalidInput();
+    }
+    // F1-F3.
+    std::uint32_t displayId = 0;
+    if (!driveGroupDisplayId(plugin, target, controllerId, space, displayId)) {
+        return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, NOT_FOUND_ELEMENT);
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const ControllerReads reads(table, controllerId, target.serverId, target.session);
+
+    // From the configuration read to the answer of the add, one request per controller.
+    support::ControllerConfigLock lock(target.serverId, controllerId);
+    // F5.
+    std::vector<std::uint8_t> ctrlInfo;
+    int status = reads.controllerInfo(ctrlInfo);
+    if (status != 0) {
+        utils::formatted_log_t(utils::WARNING, "Error. Fetching Controller Details");
+        return steps::commandFailure(reply, target, status);
+    }
+    // F6.
+    support::RepositoryBlock present(table.freeConfigurationData);
+    status = table.getConfigurationData(controllerId, present.out(), target.serverId.c_str(),
+                                        target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::WARNING, "Error. Getting Configuration Data from Repository");
+        return steps::commandFailure(reply, target, status);
+    }
+    const support::ConfigDataView config = present.configuration();
+    // F7.
+    const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+    if (config.logicalDriveCount() + drives.size() > info.get(drovex::ctrlinfo::kMaxLds)) {
+        utils::formatted_log_t(utils::WARNING, "Error. Maximum LD's Present");
+        return reply.maximumLogicalDrivesPresent();
+    }
+    // F8.
+    freeholes::ScannedDriveGroup group;
+    if (!freeholes::findScannedDriveGroup(plugin, target.serverId, std::to_string(controllerId), displayId,
+                                          group)) {
+        return reply.invalidArrayId();
+    }
+    if (group.arrayRefs.empty()) {
+        utils::formatted_log_t(utils::WARNING, "Error. Maximum number array is already configured");
+        return reply.noRoomForLogicalDrives();
+    }
+    // F9: the records on the group's hole.
+    freeholes::FreeHoleRules rules;
+    rules.repeatAllArrays = true;
+    rules.blockSizeOfFirstDrive = true;
+    rules.formula = drivegroup::BlockFormula::ExistingDriveGroup;
+    rules.policies = policyRules(reads);
+    // Every logical drive of the array counts and none limits the holes to 32.
+    rules.holes.spanLimit = false;
+    rules.holes.maxExtents = ArrayExtents::EXTENT_ROOM;
+    const freeholes::FreeHoleRecords records =
+        freeholes::buildFreeHoleRecords(reads, config, group, drives, rules);
+    switch (records.outcome) {
+    case freeholes::FreeHoleOutcome::Built:
+        break;
+    case freeholes::FreeHoleOutcome::Refused:
+        utils::formatted_log_t(utils::ERROR, "%1%") % records.refusal;
+        return reply.invalidInput();
+    case freeholes::FreeHoleOutcome::NoVirtualDrive:
+    case freeholes::FreeHoleOutcome::NoArray:
+        utils::formatted_log_t(utils::WARNING, "Error. Maximum number array is already configured");
+        return reply.noRoomForLogicalDrives();
+    case freeholes::FreeHoleOutcome::NoHole:
+    case freeholes::FreeHoleOutcome::TooLarge:
+        return reply.volumeLargerThanHole();
+    }
+    std::vector<std::uint8_t> buffer = records.buffer;
+    status = table.addConfigurationData(controllerId, buffer.data(), target.serverId.c_str(),
+                                        target.session.c_str());
+    if (status != 0) {
+        return steps::commandFailure(reply, target, status);
+    }
+    return reply.created();
+}
+
+} // namespace virtualdrivecreate
+} // namespace plugins

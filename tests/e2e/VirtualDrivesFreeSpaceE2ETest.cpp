@@ -1,0 +1,145 @@
+// Virtual drives on the free space of an existing drive group, end to end
+// (VirtualDrivesCreateE2EFixture.h: the 288-byte array form on controller
+// 0, the 544-byte form on controller 1): a group with one virtual drive
+// made first, then two more on its free space as its list names it; the
+// configuration the simulator was sent read back through its control
+// program. Each test clears the configurations it uses first.
+#include "e2e/VirtualDrivesCreateE2EFixture.h"
+#include "e2e/support/E2EJson.h"
+
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::HttpResponse;
+using e2e::numberOf;
+using e2e::parse;
+using e2e::textOf;
+using vdcreatee2e::controllerPath;
+using vdcreatee2e::driveUri;
+
+// One RAID 5 group of drives 8-10 with one virtual drive of 10 GB.
+std::string raid5Group(int controller)
+{
+    std::string drives;
+    for (int d = 8; d <= 10; ++d) {
+        drives += std::string(d > 8 ? "," : "") + driveUri(controller, d);
+    }
+    return "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"5\", \"physicalDevices\": [" + drives +
+           "], \"spanDrives\": [3]}, \"virtualDrives\": [{\"name\": \"base\", \"size\": {\"storage\":"
+           " {\"value\": 10, \"unit\": \"GB\"}}, \"stripeSize\": {\"value\": 64, \"unit\": \"KB\"}}]}]}";
+}
+
+// Two virtual drives of 5 GB on the free space `uri`.
+std::string onFreeSpace(const std::string& uri)
+{
+    std::string drives;
+    for (int v = 0; v < 2; ++v) {
+        drives += std::string(v ? "," : "") + "{\"name\": \"more" + std::to_string(v) +
+                  "\", \"size\": {\"storage\": {\"value\": 5, \"unit\": \"GB\"}},"
+                  " \"stripeSize\": {\"value\": 64, \"unit\": \"KB\"}}";
+    }
+    return "{\"parameters\": [{\"uponFreeSpace\": \"" + uri + "\", \"virtualDrives\": [" + drives + "]}]}";
+}
+
+class VirtualDrivesFreeSpaceE2E : public vdcreatee2e::VirtualDrivesCreateE2EBase {
+protected:
+    // A cleared controller with one RAID 5 group carrying one virtual
+    // drive; the URI of the group's free space as its list names it.
+    static std::string groupWithFreeSpace(int controller)
+    {
+        clear(controller);
+        const HttpResponse created =
+            full("POST", controllerPath(controller) + "/virtualdrives", raid5Group(controller));
+        EXPECT_EQ(201, created.status) << created.body;
+        control("sync");
+        json::Object spaces = getDocument(controllerPath(controller) + "/drivegroups/0/freespaces");
+        const json::Array& values = spaces["values"];
+        if (values.Size() == 0) {
+            ADD_FAILURE() << "no free space on controller " << controller;
+            return std::string();
+        }
+        return textOf(values[0]["self"]["uri"]);
+    }
+
+    // A little-endian field of the configuration sent.
+    static std::uint64_t field(const std::vector<std::uint8_t>& b, std::size_t at, std::size_t width)
+    {
+        std::uint64_t value = 0;
+        for (std::size_t i = 0; i < width; ++i) {
+            value |= std::uint64_t(b.at(at + i)) << (8 * i);
+        }
+        return value;
+    }
+};
+
+TEST_F(VirtualDrivesFreeSpaceE2E, TwoDrivesOnTheFreeSpaceInBothArrayFormsAppearInTheLists)
+{
+    for (int controller : {0, 1}) {
+        const std::string what = "controller " + std::to_string(controller);
+        const std::string space = groupWithFreeSpace(controller);
+        ASSERT_FALSE(space.empty()) << what;
+        const HttpResponse created =
+            full("POST", controllerPath(controller) + "/virtualdrives", onFreeSpace(space));
+        ASSERT_EQ(201, created.status) << what << ": " << created.body;
+        json::Object answer = parse(created);
+        EXPECT_EQ(0.0, numberOf(answer["status"][0]["code"])) << what;
+        EXPECT_EQ("success", textOf(answer["status"][0]["description"])) << what;
+
+        // The group's array record again, and two records after the first drive.
+        const std::vector<std::uint8_t> sent = lastConfiguration(controller);
+        const std::size_t arraySize = controller == 0 ? 288 : 544;
+        ASSERT_EQ(32 + arraySize + 2 * 256, sent.size()) << what;
+        EXPECT_EQ(1u, field(sent, 4, 2)) << what;
+        EXPECT_EQ(arraySize, field(sent, 6, 2)) << what;
+        EXPECT_EQ(2u, field(sent, 8, 2)) << what;
+        std::uint64_t start = 10485760; // 10 GB over two data drives
+        for (unsigned v = 0; v < 2; ++v) {
+            const std::size_t at = 32 + arraySize + 256 * v;
+            EXPECT_EQ(1u + v, field(sent, at, 1)) << what << " target id of drive " << v;
+            EXPECT_EQ(5u, field(sent, at + 0x20, 1)) << what;
+            EXPECT_EQ(3u, field(sent, at + 0x21, 1)) << what;
+            EXPECT_EQ(3u, field(sent, at + 0x24, 1)) << what;
+            EXPECT_EQ(start, field(sent, at + 0x40, 8)) << what << " drive " << v;
+            EXPECT_EQ(5242880u, field(sent, at + 0x48, 8)) << what << " drive " << v;
+            start += 5242880;
+        }
+
+        control("sync");
+        json::Object drives = getDocument(controllerPath(controller) + "/virtualdrives");
+        EXPECT_EQ(3.0, numberOf(drives["count"])) << what;
+        json::Object groups = getDocument(controllerPath(controller) + "/drivegroups");
+        EXPECT_EQ(1.0, numberOf(groups["count"])) << what;
+    }
+}
+
+TEST_F(VirtualDrivesFreeSpaceE2E, AnotherControllersFreeSpaceIsInvalidInputAndNothingIsSent)
+{
+    groupWithFreeSpace(0);
+    const std::string other = groupWithFreeSpace(1);
+    control("trace clear");
+    const HttpResponse refused = full("POST", controllerPath(0) + "/virtualdrives", onFreeSpace(other));
+    ASSERT_EQ(400, refused.status) << refused.body;
+    json::Object answer = parse(refused);
+    EXPECT_EQ(2.0, numberOf(answer["status"][0]["code"]));
+    EXPECT_EQ("Invalid Input", textOf(answer["status"][0]["description"]));
+    EXPECT_EQ("0\n", control("trace count 0x04020000"));
+}
+
+TEST_F(VirtualDrivesFreeSpaceE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
+{
+    const std::string space = groupWithFreeSpace(0);
+    control("trace clear");
+    const HttpResponse refused = readOnly("POST", controllerPath(0) + "/virtualdrives", onFreeSpace(space));
+    ASSERT_EQ(403, refused.status) << refused.body;
+    EXPECT_EQ(5062.0, numberOf(parse(refused)["status"][0]["code"]));
+    EXPECT_EQ("0\n", control("trace count 0x04020000"));
+}
+
+} // namespace
