@@ -39,18 +39,6 @@ const char* const BK_GENERATION = "BK";
     throw utils::PluginException(SOURCE, __LINE__, message, code);
 }
 
-// A request the records cannot hold: 400 {2, "Invalid Input"}, or the
-// exception of the handler's own refusals.
-http::HTTPCommand::HTTPStatus_ refuseRecords(const CreationAnswers& answers, support::Reply& reply,
-                                             const std::string& why)
-{
-    if (!answers.refusalsAsInvalidInput) {
-        refuse(2, why);
-    }
-    utils::formatted_log_t(utils::ERROR, "%1%") % why;
-    return reply.invalidInput();
-}
-
 // Step 20: the dedicated spares of the new arrays.
 void addSpares(const DriveGroupCreationRequest& request, const std::vector<std::uint16_t>& refs,
                const ControllerReads& reads, NewConfiguration& config)
@@ -81,8 +69,7 @@ void markClusterAccess(const json::Object& element, std::vector<VirtualDriveSpec
 http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::HandlerTarget& target,
                                                             std::uint16_t controllerId,
                                                             const json::Object& request,
-                                                            const CreationKeys& keys, support::Reply& reply,
-                                                            const CreationAnswers& answers)
+                                                            support::Reply& reply)
 {
     const _COMMAND_HELPER_INFO& table = *target.table;
     const ControllerReads reads(table, controllerId, target.serverId, target.session);
@@ -102,13 +89,12 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
 
     // 9-10.
     DriveGroupCreationRequest creation;
-    if (!readCreationRequest(request, creation, keys) ||
-        (creation.spanCount == 0 && creation.driveCount == 0)) {
+    if (!readCreationRequest(request, creation) || (creation.spanCount == 0 && creation.driveCount == 0)) {
         return reply.invalidInput();
     }
     const std::string shape = checkDriveGroupShape(creation);
     if (!shape.empty()) {
-        return refuseRecords(answers, reply, shape);
+        refuse(2, shape);
     }
 
     // 11.
@@ -160,7 +146,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
     layout.blockSize = arrays.blockSize;
     const std::string drivesRefused = checkVirtualDrives(creation.virtualDrives, layout, targetIds, usedIds);
     if (!drivesRefused.empty()) {
-        return refuseRecords(answers, reply, drivesRefused);
+        refuse(2, drivesRefused);
     }
 
     // 20.
@@ -175,7 +161,8 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
                            "[constants::JsonConstants::SUPPORTED])  = '%1%'") %
         (server::textAt(creation.element, {"enableHAShare", "supported"}) == "true");
     if (bk) {
-        layout.encryptionType = server::textAt(creation.element, {keys.group, "encryption"}) == "FDE" ? 1 : 0;
+        layout.encryptionType =
+            server::textAt(creation.element, {CreationKeys().group, "encryption"}) == "FDE" ? 1 : 0;
         markClusterAccess(creation.element, creation.virtualDrives);
     }
     for (const LogicalDriveLayout& drive :
@@ -191,7 +178,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return steps::commandFailure(reply, target, status);
     }
-    return answers.created ? reply.created() : reply.success();
+    return reply.success();
 }
 
 DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const ParameterMap& params,
@@ -222,7 +209,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const ParameterMap
         if (target.table == nullptr) {
             return reply.status();
         }
-        return addNewDriveGroup(target, controllerId, request, CreationKeys(), reply, CreationAnswers());
+        return addNewDriveGroup(target, controllerId, request, reply);
     } catch (utils::PluginException& error) {
         const std::string text = error.what();
         utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;

@@ -18,19 +18,14 @@
 namespace plugins {
 namespace drivegroup {
 
-// How the steps answer where the resources differ.
-struct CreationAnswers {
-    bool created = false;                // success: 201 (else 200)
-    bool refusalsAsInvalidInput = false; // records refused: 400 {2} (else a code-2 exception)
-};
-
-// Reads the present configuration, checks the request whose creation
-// element carries `keys`, builds the arrays, spares and logical drives and
-// adds them. Refusals of the records throw utils::PluginException; the
-// command failures and the success are answered through `reply`.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-addNewDriveGroup(const steps::HandlerTarget& target, std::uint16_t controllerId, const json::Object& request,
-                 const CreationKeys& keys, support::Reply& reply, const CreationAnswers& answers);
+// Reads the present configuration, checks the request's new drive group,
+// builds its arrays, spares and logical drives and adds them. Refusals of
+// the records throw utils::PluginException; the command failures and the
+// success (200) are answered through `reply`.
+HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ addNewDriveGroup(const steps::HandlerTarget& target,
+                                                              std::uint16_t controllerId,
+                                                              const json::Object& request,
+                                                              support::Reply& reply);
 
 } // namespace drivegroup
 } // namespace plugins
