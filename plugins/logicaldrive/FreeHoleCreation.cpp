@@ -52,28 +52,8 @@ bool driveGroupNumberOf(const BasePlugin& plugin, const std::string& freeSpaceUr
 {
     const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
     freeholes::FreeSpaceReference space;
-    if (!freeholes::parseFreeSpaceUri(freeSpaceUri, prefix, space) || space.controllerId != controllerId) {
-        return false;
-    }
-    space.serverId = steps::localServerId();
-    json::Object spaceDocument;
-    support::getChild(plugin, space.path(), json::Object(), spaceDocument);
-    std::string serverId;
-    std::uint32_t groupController = 0;
-    std::uint32_t group = 0;
-    if (!freeholes::parseDriveGroupUri(server::textAt(spaceDocument, {"value", "uris", "driveGroup"}), prefix,
-                                       serverId, groupController, group) ||
-        groupController != controllerId) {
-        return false;
-    }
-    json::Object groupDocument;
-    support::getChild(
-        plugin,
-        support::childPath({"servers", steps::localServerId(), "controllers", std::to_string(controllerId),
-                            "drivegroups", std::to_string(group)}),
-        json::Object(), groupDocument);
-    number = freeholes::leadingDecimal(server::textAt(groupDocument, {"value", "properties", "displayId"}));
-    return true;
+    return freeholes::parseFreeSpaceUri(freeSpaceUri, prefix, space) && space.controllerId == controllerId &&
+           freeholes::driveGroupDisplayId(plugin, steps::localServerId(), controllerId, space, number);
 }
 
 } // namespace

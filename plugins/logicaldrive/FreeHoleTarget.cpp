@@ -2,8 +2,10 @@
 
 #include "plugins/drivegroup/DriveGroupReads.h"
 #include "plugins/server/DocumentPaths.h"
+#include "plugins/support/ChildRequest.h"
 
 #include "utils/Exceptions.h"
+#include "utils/Preferences.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -60,6 +62,36 @@ bool firstLogicalDriveOf(const support::ConfigDataView& config, const std::vecto
         }
     }
     return false;
+}
+
+bool driveGroupDisplayId(const BasePlugin& plugin, const std::string& serverId, std::uint32_t controllerId,
+                         FreeSpaceReference space, std::uint32_t& displayId)
+{
+    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    space.serverId = serverId;
+    json::Object spaceDocument;
+    if (support::getChild(plugin, space.path(), json::Object(), spaceDocument) !=
+        http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return false;
+    }
+    std::string groupServer;
+    std::uint32_t groupController = 0;
+    std::uint32_t group = 0;
+    if (!parseDriveGroupUri(server::textAt(spaceDocument, {"value", "uris", "driveGroup"}), prefix,
+                            groupServer, groupController, group) ||
+        groupController != controllerId) {
+        return false;
+    }
+    json::Object groupDocument;
+    const std::string groupPath =
+        support::childPath({"servers", serverId, "controllers", std::to_string(controllerId), "drivegroups",
+                            std::to_string(group)});
+    if (support::getChild(plugin, groupPath, json::Object(), groupDocument) !=
+        http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return false;
+    }
+    displayId = leadingDecimal(server::textAt(groupDocument, {"value", "properties", "displayId"}));
+    return true;
 }
 
 std::uint32_t leadingDecimal(const std::string& text)

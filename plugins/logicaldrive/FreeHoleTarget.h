@@ -6,6 +6,7 @@
 // and qualifier).
 
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/logicaldrive/FreeSpaceReference.h"
 #include "plugins/support/ConfigDataView.h"
 
 #include "hubrex_export.h"
@@ -36,6 +37,14 @@ HUBREX_EXPORT ScannedDriveGroup scannedDriveGroup(const BasePlugin& plugin, cons
 HUBREX_EXPORT bool firstLogicalDriveOf(const support::ConfigDataView& config,
                                        const std::vector<std::uint16_t>& arrayRefs,
                                        std::uint8_t& primaryLevel, std::uint8_t& qualifier);
+
+// The display id of the drive group that holds the free space `space`,
+// through the free-space and drive-group documents read in process on
+// paths of `serverId` built from the parsed ids; false when either is not
+// found or the free space names a drive group of another controller.
+HUBREX_EXPORT bool driveGroupDisplayId(const BasePlugin& plugin, const std::string& serverId,
+                                       std::uint32_t controllerId, FreeSpaceReference space,
+                                       std::uint32_t& displayId);
 
 // A path value as a C decimal conversion reads it: its leading digits, 0 without any.
 HUBREX_EXPORT std::uint32_t leadingDecimal(const std::string& text);

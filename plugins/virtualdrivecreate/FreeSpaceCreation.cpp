@@ -62,40 +62,6 @@ bool parseOwnFreeSpace(const std::string& uri, const steps::HandlerTarget& targe
            space.controllerId == controllerId;
 }
 
-// The display id of the drive group that holds the free space, through
-// the free-space and drive-group documents read in process on paths built
-// from the parsed ids; false when either is not found or the free space
-// names a drive group of another controller.
-bool driveGroupDisplayId(const BasePlugin& plugin, const steps::HandlerTarget& target,
-                         std::uint16_t controllerId, freeholes::FreeSpaceReference space,
-                         std::uint32_t& displayId)
-{
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
-    space.serverId = target.serverId;
-    json::Object spaceDocument;
-    if (support::getChild(plugin, space.path(), json::Object(), spaceDocument) != HTTP::HTTP_SUCCESS_OK) {
-        return false;
-    }
-    std::string serverId;
-    std::uint32_t groupController = 0;
-    std::uint32_t group = 0;
-    if (!freeholes::parseDriveGroupUri(server::textAt(spaceDocument, {"value", "uris", "driveGroup"}), prefix,
-                                       serverId, groupController, group) ||
-        groupController != controllerId) {
-        return false;
-    }
-    json::Object groupDocument;
-    const std::string groupPath =
-        support::childPath({"servers", target.serverId, "controllers", std::to_string(controllerId),
-                            "drivegroups", std::to_string(group)});
-    if (support::getChild(plugin, groupPath, json::Object(), groupDocument) != HTTP::HTTP_SUCCESS_OK) {
-        return false;
-    }
-    displayId =
-        freeholes::leadingDecimal(server::textAt(groupDocument, {"value", "properties", "displayId"}));
-    return true;
-}
-
 // The policy rules of the new drives: no defaults but the forced write
 // back of the manufacturing defaults, whose read must succeed.
 drivegroup::PolicyRules policyRules(const ControllerReads& reads)
@@ -136,7 +102,7 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     }
     // F1-F3.
     std::uint32_t displayId = 0;
-    if (!driveGroupDisplayId(plugin, target, controllerId, space, displayId)) {
+    if (!freeholes::driveGroupDisplayId(plugin, target.serverId, controllerId, space, displayId)) {
         return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, NOT_FOUND_ELEMENT);
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
