@@ -442,6 +442,26 @@ Reply::Status Reply::volumeLargerThanHole()
                    "Error. volume size specified is more than max Ld size allowed for this config");
 }
 
+Reply::Status Reply::ssdCacheInvalidInput()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, INVALID_INPUT_CODE, INVALID_INPUT_TEXT);
+}
+
+Reply::Status Reply::maximumVolumeConfigured()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, FAILURE_CODE, "Maximum volume already configured");
+}
+
+Reply::Status Reply::memberDriveUnreadable()
+{
+    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, "Problem getting PD Information");
+}
+
+Reply::Status Reply::spareDriveUnreadable()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, FAILURE_CODE, "Error fethcing Spare PD information");
+}
+
 Reply::Status Reply::invalidQueryParameter()
 {
     return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 5003, "Invalid Query Parameter");

@@ -174,6 +174,15 @@ public:
     // 400 {32, "Error. volume size specified is more than max Ld size allowed
     // for this config"}: the requested sizes do not fit the hole.
     Status volumeLargerThanHole();
+    // --- SSD-cache virtual drives ---
+    // 404 {2, "Invalid Input"}: a request the SSD-cache records cannot take.
+    Status ssdCacheInvalidInput();
+    // 400 {1, "Maximum volume already configured"}: no target id or array reference left.
+    Status maximumVolumeConfigured();
+    // 500 {1, "Problem getting PD Information"}: a member drive could not be read.
+    Status memberDriveUnreadable();
+    // 400 {1, "Error fethcing Spare PD information"}: a spare drive could not be read.
+    Status spareDriveUnreadable();
 
     // 404 {4, "Energy Pack Not Present"}.
     Status energyPackNotPresent();

@@ -27,8 +27,6 @@ using namespace drivegroup;
 
 const char* const SOURCE = "SsdCacheCreation.cpp";
 const char* const BK_GENERATION = "BK";
-const char* const INVALID_INPUT_TEXT = "Invalid Input";
-const char* const MAXIMUM_VOLUME_TEXT = "Maximum volume already configured";
 
 constexpr std::uint8_t RAID_1 = 1;
 constexpr std::uint8_t RAID_1E = 17;
@@ -58,18 +56,6 @@ std::uint8_t spanDriveCount(const json::UnknownElement& span)
         return 0;
     }
     return static_cast<std::uint8_t>(static_cast<std::int32_t>(value));
-}
-
-Status invalidInput(support::Reply& reply)
-{
-    return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, support::Reply::INVALID_INPUT_CODE,
-                         INVALID_INPUT_TEXT);
-}
-
-Status maximumVolume(support::Reply& reply)
-{
-    return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, support::Reply::FAILURE_CODE,
-                         MAXIMUM_VOLUME_TEXT);
 }
 
 std::uint16_t nextTargetId(TargetIdTable& targetIds, const SsdCacheLayout& layout)
@@ -175,18 +161,18 @@ Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16
     // 4-5, and what the records cannot hold, before anything is built.
     DriveGroupCreationRequest creation;
     if (!readCreationRequest(request, creation, ssdCacheKeys())) {
-        return invalidInput(reply);
+        return reply.ssdCacheInvalidInput();
     }
     const std::string refused = checkSsdCacheRequest(creation);
     if (!refused.empty()) {
         utils::formatted_log_t(utils::ERROR, "%1%") % refused;
-        return invalidInput(reply);
+        return reply.ssdCacheInvalidInput();
     }
 
     // 6.
     if (getFreeTargetIds(existing).empty()) {
         utils::formatted_log_t(utils::ERROR, "Error. Maximum volume already configured");
-        return maximumVolume(reply);
+        return reply.maximumVolumeConfigured();
     }
     // 7. SSD-cache drives are built on Brimlok controllers only.
     std::string generation;
@@ -199,7 +185,7 @@ Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16
     // 8.
     std::vector<std::uint16_t> freeRefs = getFreeArrayRefs(existing);
     if (freeRefs.size() < creation.spanCount) {
-        return maximumVolume(reply);
+        return reply.maximumVolumeConfigured();
     }
     // Every new logical drive needs an id of its own.
     SsdCacheLayout layout;
@@ -208,7 +194,7 @@ Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16
     TargetIdTable targetIds = markFreeTargetIds(existing);
     if (freeSsdCacheTargetIds(targetIds, layout) < creation.virtualDrives.size()) {
         utils::formatted_log_t(utils::ERROR, "Error. Maximum volume already configured");
-        return maximumVolume(reply);
+        return reply.maximumVolumeConfigured();
     }
 
     // 9-11.
@@ -219,13 +205,11 @@ Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16
             throw utils::PluginException(SOURCE, __LINE__, "Error. Problem getting Pd Info",
                                          support::Reply::FAILURE_CODE);
         }
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, support::Reply::FAILURE_CODE,
-                             "Problem getting PD Information");
+        return reply.memberDriveUnreadable();
     }
     // 12.
     if (addRequestSpares(creation, arrays.refs, reads, config) != 0) {
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, support::Reply::FAILURE_CODE,
-                             "Error fethcing Spare PD information");
+        return reply.spareDriveUnreadable();
     }
     // 13.
     layout.arrayRefs = arrays.refs;
