@@ -95,7 +95,8 @@ std::string checkNewDriveGroupElement(const json::UnknownElement& element)
         return "Error. A span has 1 to 32 drives";
     }
     // The records give every span the drives listed divided by the spans.
-    if (spans[0].CastTo<json::Number>().Value() != static_cast<double>(drives.Size() / spans.Size())) {
+    const std::size_t drivesPerSpan = drives.Size() / spans.Size();
+    if (spans[0].CastTo<json::Number>().Value() != static_cast<double>(drivesPerSpan)) {
         return "Error. The spans do not take the drives listed";
     }
     return std::string();

@@ -74,7 +74,7 @@ std::string checkSsdCacheRequest(const DriveGroupCreationRequest& request)
     if (request.driveCount == 0 || spans.Empty()) {
         return "Error. No drives or no spans given";
     }
-    const std::string shape = checkDriveGroupShape(request);
+    std::string shape = checkDriveGroupShape(request);
     if (!shape.empty()) {
         return shape;
     }
