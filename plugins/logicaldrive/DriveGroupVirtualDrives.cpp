@@ -131,6 +131,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
 
         // 13.
         const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+        const drivegroup::DriveGroupNumbering groups(scan);
         const std::string base = uriPrefix + support::childPath({"servers", target.serverId, "controllers",
                                                                  controllerText, "virtualDrives"});
         unsigned handedOut = 0;
@@ -162,7 +163,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
             json::Object uris;
             const vdrive::DriveRecords records{drovex::ConstRecord(ldInfo.data(), ldInfo.size()),
                                                view.logicalDrive(index), view, foreign, targetId};
-            fillVirtualDriveInfo(properties, uris, reads, records, {selfUri, uriPrefix, generation});
+            fillVirtualDriveInfo(properties, uris, reads, records, {selfUri, uriPrefix, generation, groups});
             drive[JC::PROPERTIES] = properties;
             drive[JC::URIS] = uris;
             static_cast<json::Array&>(response[JC::VALUE_S]).Insert(drive);
