@@ -8,11 +8,20 @@ namespace plugins {
 namespace drivegroup {
 
 DriveGroupNumbering::DriveGroupNumbering(const json::Object& arrayHelper)
+    : DriveGroupNumbering(server::arrayAt(json::UnknownElement(arrayHelper), {"driveGroup"}))
 {
-    const json::Array groups = server::arrayAt(json::UnknownElement(arrayHelper), {"driveGroup"});
+}
+
+DriveGroupNumbering::DriveGroupNumbering(const json::Array& groups)
+{
     for (std::size_t i = 0; i < groups.Size(); ++i) {
         const std::string name = server::textAt(groups[i], {"displayValue"});
-        Group group{i, name, !name.empty() && name[0] == 'f', {}};
+        // The readers take the group at its "name"; the scan writes its place there.
+        const double place = server::numberAt(groups[i], {"name"});
+        const std::size_t position = place >= 0 && place < static_cast<double>(groups.Size())
+                                         ? static_cast<std::size_t>(place)
+                                         : groups.Size();
+        Group group{position, name, !name.empty() && name[0] == 'f', {}};
         for (const json::UnknownElement& span : server::arrayAt(groups[i], {"span"})) {
             const double reference = server::numberAt(span, {"arrayRef"});
             if (server::memberAt(span, {"arrayRef"}) != nullptr && reference >= 0 && reference <= 0xFFFF) {
@@ -25,6 +34,9 @@ DriveGroupNumbering::DriveGroupNumbering(const json::Object& arrayHelper)
 
 const DriveGroupNumbering::Group* DriveGroupNumbering::named(const std::string& displayValue) const
 {
+    if (displayValue.empty()) {
+        return nullptr; // a group without "displayValue" is named by nothing
+    }
     for (const Group& group : m_groups) {
         if (group.displayValue == displayValue) {
             return &group;

@@ -11,7 +11,7 @@
 //     const DriveGroupNumbering groups(readArrayHelper(plugin, serverId, controllerText, false));
 //     if (const DriveGroupNumbering::Group* group = groups.named("3")) ... group->arrayRefs
 
-#include "json/Object.h"
+#include "json/Elements.h"
 
 #include "hubrex_export.h"
 
@@ -26,7 +26,8 @@ namespace drivegroup {
 class HUBREX_EXPORT DriveGroupNumbering {
 public:
     struct Group {
-        std::size_t position;              // in the document's "driveGroup" list
+        std::size_t position;              // its "name": its place in the "driveGroup" list, or the
+                                           // list's size when that names no place
         std::string displayValue;          // its name: "2", "f1"
         bool foreign;                      // named "f" + position
         std::vector<std::uint16_t> arrays; // the array references of its spans, in span order
@@ -34,8 +35,11 @@ public:
 
     // The groups of an array-helper document; none when it has no "driveGroup".
     explicit DriveGroupNumbering(const json::Object& arrayHelper);
+    // The groups of its "driveGroup" list.
+    explicit DriveGroupNumbering(const json::Array& driveGroups);
 
-    // The group named `displayValue`, compared as text ("00" names none); null when none is.
+    // The first group named `displayValue`, compared as text ("00" and "" name
+    // none); null when none is.
     const Group* named(const std::string& displayValue) const;
     // The first group with a span on array `arrayRef`; null when none has.
     const Group* holding(std::uint16_t arrayRef) const;

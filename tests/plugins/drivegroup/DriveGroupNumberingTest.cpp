@@ -95,6 +95,30 @@ TEST_F(DriveGroupNumberingTest, GroupsAreNamedByTheirPlaceInTheScan)
     }
 }
 
+// Readers take a group at its "name" (a missing one, or one of another type,
+// reads 0); one that names no place of the list is at the list's end, where
+// nothing is.
+TEST_F(DriveGroupNumberingTest, AGroupIsAtItsName)
+{
+    struct Case {
+        json::UnknownElement name;
+        std::size_t position;
+    };
+    const std::vector<Case> cases = {{json::Number(1), 1},  {json::Number(0), 0}, {json::Number(2), 2},
+                                     {json::Number(-1), 2}, {json::Null(), 0},    {json::String("1"), 0}};
+    for (const Case& c : cases) {
+        json::Object entry;
+        entry["name"] = c.name;
+        entry["displayValue"] = json::String("0");
+        json::Array list;
+        list.Insert(entry);
+        list.Insert(json::Object());
+        const DriveGroupNumbering groups(list);
+        ASSERT_NE(nullptr, groups.named("0"));
+        EXPECT_EQ(c.position, groups.named("0")->position) << text(entry);
+    }
+}
+
 TEST_F(DriveGroupNumberingTest, ADocumentWithoutGroupsNamesNone)
 {
     json::Object failed;
