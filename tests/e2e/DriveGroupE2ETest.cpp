@@ -258,8 +258,15 @@ TEST_F(DriveGroupE2E, EveryResourceNumbersTheGroupsAsTheArrayScan)
         std::string state;
         std::string affected; // an element that the details name, if any
     };
+    const json::Object listed = document(controllerPath(0) + "/drivegroups");
+    const json::Array& entries = arrayOf(listed["values"]);
+    ASSERT_EQ(3u, entries.Size());
+    std::size_t entry = 0;
     for (const Group& g : {Group{"0", "OPTIMAL", ""}, Group{"2", "OPTIMAL", ""},
                            Group{"3", "CRITICAL", "/virtualDrives/4"}}) {
+        const json::Object& inList = entries[entry++]["properties"];
+        EXPECT_EQ(g.id, textOf(inList["displayId"]));
+        EXPECT_EQ(g.state, stateOf(inList["health"])) << "list " << g.id;
         const std::string request = "{\"type\": \"DRIVE-GROUP\", \"details\": true, \"uri\": \"" +
                                     uriOf(controllerPath(0) + "/driveGroups/" + g.id) +
                                     "\", \"displayId\": " + g.id + "}";
