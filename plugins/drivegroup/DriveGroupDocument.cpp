@@ -2,6 +2,7 @@
 #include "plugins/drivegroup/DriveGroupPlugin.h"
 
 #include "plugins/drivegroup/ControllerReads.h"
+#include "plugins/drivegroup/DriveGroupNumbering.h"
 #include "plugins/drivegroup/DriveGroupProperties.h"
 #include "plugins/drivegroup/DriveGroupReads.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
@@ -22,20 +23,6 @@ using HTTP = http::HTTPCommand;
 
 // The library status of an element the controller does not hold.
 constexpr int ELEMENT_NOT_FOUND_STATUS = 12;
-
-// The position of the entry whose "displayValue" is `id`, compared as text;
-// false when no entry carries it.
-bool findByDisplayValue(const json::Array& groups, const std::string& id, std::size_t& position)
-{
-    for (const json::UnknownElement& group : groups) {
-        if (server::textAt(group, {"displayValue"}) == id) {
-            const double name = server::numberAt(group, {"name"});
-            position = name < 0 ? groups.Size() : static_cast<std::size_t>(name);
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -73,11 +60,13 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const ParameterMap&
         // 7-8. The entry named by the drive-group id; the child's status is not looked at.
         const json::Array groups = drivegroup::driveGroupsOf(
             drivegroup::readArrayHelper(*this, target.serverId, controllerText, foreign));
-        std::size_t position = 0;
-        if (!findByDisplayValue(groups, driveGroupText, position)) {
+        const drivegroup::DriveGroupNumbering numbering(groups);
+        const drivegroup::DriveGroupNumbering::Group* named = numbering.named(driveGroupText);
+        if (named == nullptr) {
             return steps::commandFailure(reply, target, ELEMENT_NOT_FOUND_STATUS,
                                          HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
         }
+        const std::size_t position = named->position;
         const json::UnknownElement entry =
             position < groups.Size() ? groups[position] : json::UnknownElement(json::Object());
 

@@ -2,6 +2,7 @@
 // GET G/physicaldevices1, G/virtualdrives1 and G/spares, with
 // G = /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}.
 #include "plugins/drivegroup/DriveGroupPlugin.h"
+#include "plugins/drivegroup/DriveGroupNumbering.h"
 #include "plugins/drivegroup/DriveGroupReads.h"
 #include "plugins/drivegroup/MemberDocuments.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
@@ -47,17 +48,13 @@ struct GroupTarget {
 // `id`, byte for byte; false when none is.
 bool findGroup(const json::Array& groups, const std::string& id, json::Object& group)
 {
-    for (std::size_t i = 0; i < groups.Size(); ++i) {
-        const json::Object& entry = objectAt(groups, i);
-        if (entry.Find(JC::DISPLAY_VALUE) == entry.end() || textIn(entry, JC::DISPLAY_VALUE) != id) {
-            continue;
-        }
-        const double name = numberIn(entry, JC::NAME);
-        const std::size_t position = name < 0 ? groups.Size() : static_cast<std::size_t>(name);
-        group = objectAt(groups, position);
-        return true;
+    const drivegroup::DriveGroupNumbering numbering(groups);
+    const drivegroup::DriveGroupNumbering::Group* named = numbering.named(id);
+    if (named == nullptr) {
+        return false;
     }
-    return false;
+    group = objectAt(groups, named->position);
+    return true;
 }
 
 // Steps 2 to 7. `numericGroup`: the drive-group id must be decimal digits

@@ -1,9 +1,12 @@
 // The health of one drive group, named by its number in the array-helper
 // document: the firmware state of every drive of its arrays and the state
-// of every virtual drive on its first array.
+// of every virtual drive on its first array. The document names the group;
+// its arrays, drives and virtual drives are read from the configuration.
 #include "plugins/health/HealthStatusPluginNew.h"
 
 #include "plugins/drivegroup/ArrayHelperDocument.h"
+#include "plugins/drivegroup/DriveGroupNumbering.h"
+#include "plugins/drivegroup/DriveGroupReads.h"
 #include "plugins/health/HealthFindings.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -12,6 +15,7 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
+#include <cstddef>
 #include <iterator>
 #include <vector>
 
@@ -40,13 +44,21 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
             return commandFailure(reply, r, status);
         }
         const support::ConfigDataView config = block.configuration();
-        // 4-5. The groups as the array scan numbers them; the one asked for.
+        // 4-5. The groups of the configuration, and the one that the
+        // array-helper document names by the number asked for. The document
+        // numbers foreign groups between the native ones; the configuration
+        // holds the native ones alone, in the same order.
         const DriveGroupMap groups = groupArrays(config);
-        if (driveGroupId >= groups.size()) {
+        const std::string controller = std::to_string(r.controllerId);
+        const drivegroup::DriveGroupNumbering numbering(
+            drivegroup::readArrayHelper(*this, r.serverId, controller, false));
+        const drivegroup::DriveGroupNumbering::Group* named = numbering.named(std::to_string(driveGroupId));
+        if (named == nullptr || named->foreign || numbering.nativePosition(*named) >= groups.size()) {
             return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, r.requestUri);
         }
-        const std::vector<std::uint16_t>& arrays = std::next(groups.begin(), driveGroupId)->second;
-        const std::string controller = std::to_string(r.controllerId);
+        const DriveGroupMap::const_iterator group =
+            std::next(groups.begin(), static_cast<std::ptrdiff_t>(numbering.nativePosition(*named)));
+        const std::vector<std::uint16_t>& arrays = group->second;
         const std::string base = launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
                                  r.serverId + "/controllers/" + controller;
         health::HealthFindings findings;

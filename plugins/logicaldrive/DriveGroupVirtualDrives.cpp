@@ -6,6 +6,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfoFields.h"
 #include "controllerlib/records/LogicalDrive.h"
+#include "plugins/drivegroup/DriveGroupNumbering.h"
 #include "plugins/logicaldrive/DriveGroupRecords.h"
 #include "plugins/logicaldrive/ForeignIdentifier.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
@@ -39,28 +40,17 @@ std::uint8_t byteOf(const json::Object& object, const char* name)
 }
 
 // The "logicalDriveInfo" of the scan's group whose "displayValue" is `groupId`.
-bool groupDrives(const json::Object& scan, const std::string& groupId, json::Array& drives)
+bool groupDrives(const json::Object& scan, const drivegroup::DriveGroupNumbering& numbering,
+                 const std::string& groupId, json::Array& drives)
 {
-    if (!has(scan, "driveGroup")) {
+    const drivegroup::DriveGroupNumbering::Group* named = numbering.named(groupId);
+    if (named == nullptr || named->position >= numbering.size()) {
         return false;
     }
-    const json::Array& groups = scan["driveGroup"];
-    for (const json::UnknownElement& element : groups) {
-        const json::Object& group = element;
-        if (!has(group, "displayValue") ||
-            static_cast<const json::String&>(group["displayValue"]).Value() != groupId) {
-            continue;
-        }
-        const std::size_t position = byteOf(group, "name");
-        if (position >= groups.Size()) {
-            return false;
-        }
-        const json::Object& named = groups[position];
-        drives = has(named, "logicalDriveInfo") ? static_cast<const json::Array&>(named["logicalDriveInfo"])
-                                                : json::Array();
-        return true;
-    }
-    return false;
+    const json::Object& group = static_cast<const json::Array&>(scan["driveGroup"])[named->position];
+    drives = has(group, "logicalDriveInfo") ? static_cast<const json::Array&>(group["logicalDriveInfo"])
+                                            : json::Array();
+    return true;
 }
 
 } // namespace
@@ -98,8 +88,9 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
             *this,
             support::childPath({"servers", target.serverId, "controller", controllerText, "arrayhelper"}),
             json::Object(), scan);
+        const drivegroup::DriveGroupNumbering groups(scan);
         json::Array entries;
-        if (!groupDrives(scan, groupText, entries)) {
+        if (!groupDrives(scan, groups, groupText, entries)) {
             throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
         }
 
@@ -162,7 +153,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
             json::Object uris;
             const vdrive::DriveRecords records{drovex::ConstRecord(ldInfo.data(), ldInfo.size()),
                                                view.logicalDrive(index), view, foreign, targetId};
-            fillVirtualDriveInfo(properties, uris, reads, records, {selfUri, uriPrefix, generation});
+            fillVirtualDriveInfo(properties, uris, reads, records, {selfUri, uriPrefix, generation, groups});
             drive[JC::PROPERTIES] = properties;
             drive[JC::URIS] = uris;
             static_cast<json::Array&>(response[JC::VALUE_S]).Insert(drive);

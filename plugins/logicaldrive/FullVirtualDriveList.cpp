@@ -5,6 +5,7 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
+#include "plugins/drivegroup/DriveGroupReads.h"
 #include "plugins/logicaldrive/ForeignConfiguration.h"
 #include "plugins/logicaldrive/FullListDocument.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
@@ -78,6 +79,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Paramet
         const support::ConfigDataView view = config.configuration();
         const std::string base = steps::withoutQuery(target.uri);
         const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+        const drivegroup::DriveGroupNumbering groups(
+            drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
 
         // 9. Every record of the configuration, in record order.
         for (std::size_t j = 0; j < view.logicalDriveCount(); ++j) {
@@ -92,7 +95,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Paramet
             const vdrive::DriveRecords drive{drovex::ConstRecord(ldInfo.data(), ldInfo.size()), record, view,
                                              false, targetId};
             vdrive::fillVirtualDriveInfo(
-                properties, uris, reads, drive, {elementUri, uriPrefix, generation},
+                properties, uris, reads, drive, {elementUri, uriPrefix, generation, groups},
                 [this](const std::string& path, const json::Object& request, json::Object& answer) {
                     // The list's health request names no foreign flag.
                     json::Object asked;

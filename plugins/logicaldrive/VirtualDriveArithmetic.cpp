@@ -3,9 +3,6 @@
 
 #include "utils/Raid.h"
 
-#include <map>
-#include <set>
-
 namespace plugins {
 namespace vdrive {
 
@@ -13,7 +10,6 @@ namespace {
 
 constexpr std::uint8_t RAID_1E = 17;
 constexpr std::uint8_t RAID_1_EC = 23;
-constexpr std::uint16_t NO_ARRAY = 255;
 constexpr std::uint16_t NO_DRIVE = 0xFFFF;
 
 std::string spannedText(std::uint8_t level)
@@ -119,37 +115,6 @@ bool findLogicalDriveRecord(const support::ConfigDataView& config, std::uint32_t
         }
     }
     return false;
-}
-
-std::uint16_t driveGroupIndex(const support::ConfigDataView& config,
-                              const support::LogicalDriveRecordView& drive)
-{
-    std::map<std::uint16_t, std::set<std::uint16_t>> groups; // first span reference -> span references
-    for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
-        const support::LogicalDriveRecordView record = config.logicalDrive(i);
-        if (record.skippedInScan()) {
-            continue;
-        }
-        const std::uint16_t first = record.span(0).arrayRef;
-        if (groups.count(first) != 0) {
-            continue;
-        }
-        std::set<std::uint16_t>& references = groups[first];
-        for (std::size_t s = 0; s < record.spanDepth(); ++s) {
-            if (record.span(s).arrayRef != NO_ARRAY) {
-                references.insert(record.span(s).arrayRef);
-            }
-        }
-    }
-    const std::uint16_t wanted = drive.span(0).arrayRef;
-    std::uint16_t index = 0;
-    for (const auto& group : groups) {
-        if (group.second.count(wanted) != 0) {
-            return index;
-        }
-        ++index;
-    }
-    return index;
 }
 
 } // namespace vdrive

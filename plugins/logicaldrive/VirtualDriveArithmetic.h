@@ -61,12 +61,5 @@ HUBREX_EXPORT PertainingDrives pertainingDrives(const support::ConfigDataView& c
 HUBREX_EXPORT bool findLogicalDriveRecord(const support::ConfigDataView& config, std::uint32_t targetId,
                                           std::size_t& index);
 
-// The drive-group index of `drive`, numbered as the array scan numbers the
-// drive groups: by ascending first span reference of the logical-drive
-// records the scan does not leave out. The number of groups when no group
-// holds the drive's first span.
-HUBREX_EXPORT std::uint16_t driveGroupIndex(const support::ConfigDataView& config,
-                                            const support::LogicalDriveRecordView& drive);
-
 } // namespace vdrive
 } // namespace plugins

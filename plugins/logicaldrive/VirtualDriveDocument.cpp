@@ -173,8 +173,11 @@ void writeLinks(json::Object& links, const DriveRecords& drive, const DocumentPl
                              std::to_string(reads.controllerId());
     links[JC::CONTROLLERS] = json::String(place.selfUri + "/controllers");
     links[JC::PHYSICAL_DEVICES] = json::String(place.selfUri + "/physicalDevices");
-    links[JC::DRIVE_GROUP] =
-        json::String(base + "/driveGroups/" + std::to_string(driveGroupIndex(drive.config, drive.record)));
+    const drivegroup::DriveGroupNumbering::Group* group =
+        place.driveGroups.holding(drive.record.span(0).arrayRef);
+    links[JC::DRIVE_GROUP] = json::String(base + "/driveGroups/" +
+                                          (group != nullptr ? group->displayValue
+                                                            : std::to_string(place.driveGroups.size())));
     if (associated) {
         links[JC::ASSOCIATED_VDS] = json::String(place.selfUri + "/virtualDrives");
     }

@@ -9,9 +9,12 @@
 //
 //     vdrive::VirtualDriveReads reads(table, controllerId, serverId, sessionId);
 //     vdrive::DriveRecords drive{ldInfo, record, config, false, targetId};
-//     vdrive::DocumentPlace place{selfUri, uriPrefix, controllerText, generation};
+//     const drivegroup::DriveGroupNumbering groups(
+//         drivegroup::readArrayHelper(plugin, serverId, controllerText, false));
+//     vdrive::DocumentPlace place{selfUri, uriPrefix, generation, groups};
 //     vdrive::fillVirtualDriveInfo(properties, uris, reads, drive, place, health);
 
+#include "plugins/drivegroup/DriveGroupNumbering.h"
 #include "plugins/logicaldrive/VirtualDriveReads.h"
 #include "plugins/support/ConfigDataView.h"
 
@@ -40,6 +43,10 @@ struct DocumentPlace {
     std::string selfUri;    // the drive's own URI, without a query
     std::string uriPrefix;  // the configured URI prefix
     std::string generation; // "BK", "GX2", "GX3", "ZQ", "YGV" or ""
+    // The controller's drive groups as the array-helper document numbers
+    // them: "driveGroup" links the group with a span on the drive's first
+    // array, or, when none has, the number of groups.
+    const drivegroup::DriveGroupNumbering& driveGroups;
 };
 
 // Runs the health resource's POST with `request` and gives its whole answer.

@@ -4,6 +4,7 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
+#include "plugins/drivegroup/DriveGroupReads.h"
 #include "plugins/logicaldrive/ForeignConfiguration.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/logicaldrive/VirtualDriveArithmetic.h"
@@ -68,8 +69,11 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
             return steps::commandFailure(reply, target, status);
         }
         const support::ConfigDataView view = config.configuration();
+        const drivegroup::DriveGroupNumbering groups(
+            drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
         const vdrive::DocumentPlace base{steps::withoutQuery(target.uri),
-                                         launcher::Preferences::get_instance()->get_uri_prefix(), generation};
+                                         launcher::Preferences::get_instance()->get_uri_prefix(), generation,
+                                         groups};
 
         // 8.
         const drovex::ConstRecord drives(list.data(), list.size());
@@ -105,7 +109,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
             json::Object properties;
             json::Object uris;
             const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
-            fillVirtualDriveInfo(properties, uris, reads, drive, {elementUri, base.uriPrefix, generation});
+            fillVirtualDriveInfo(properties, uris, reads, drive,
+                                 {elementUri, base.uriPrefix, generation, groups});
             element[JC::PROPERTIES] = properties;
             element[JC::URIS] = uris;
             static_cast<json::Array&>(response[JC::VALUE_S]).Insert(element);

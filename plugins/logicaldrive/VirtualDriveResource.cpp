@@ -4,6 +4,7 @@
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
+#include "plugins/drivegroup/DriveGroupReads.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "plugins/logicaldrive/ForeignConfiguration.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
@@ -114,6 +115,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Paramet
         }
 
         // 15. The links and the health request are built on the URI without its query.
+        const drivegroup::DriveGroupNumbering groups(
+            drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
         json::Object value;
         json::Object self;
         self[JC::URI] = json::String(target.uri);
@@ -123,7 +126,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Paramet
         json::Object uris;
         const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
         fillVirtualDriveInfo(properties, uris, reads, drive,
-                             {steps::withoutQuery(target.uri), uriPrefix, generation});
+                             {steps::withoutQuery(target.uri), uriPrefix, generation, groups});
         value[JC::PROPERTIES] = properties;
         value[JC::URIS] = uris;
 

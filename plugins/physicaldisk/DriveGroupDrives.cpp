@@ -1,6 +1,7 @@
 // The drives of one drive group of a controller, each as its full drive
 // document, in span order. The group and its drives come from the
 // controller's array scan (native or, for an identifier "f<n>", foreign).
+#include "plugins/drivegroup/DriveGroupNumbering.h"
 #include "plugins/physicaldisk/DocumentMembers.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
@@ -25,21 +26,8 @@ namespace {
 
 const char* const DRIVE_GROUP_ID = "{drivegroup_id}";
 constexpr double kEmptySlot = 65535;
-// Positions of groups, spans and drives are 8 bits wide.
+// Positions of spans and drives are 8 bits wide.
 constexpr std::size_t kMaxPositions = 256;
-
-// The position of the group whose "displayValue" is `id`; false when none.
-bool findGroup(const json::Array& groups, const std::string& id, std::size_t& position)
-{
-    for (std::size_t i = 0; i < groups.Size() && i < kMaxPositions; ++i) {
-        const json::Object& group = objectAt(groups, i);
-        if (group.Find("displayValue") != group.end() && textIn(group, "displayValue") == id) {
-            position = static_cast<std::size_t>(numberIn(group, "name"));
-            return true;
-        }
-    }
-    return false;
-}
 
 } // namespace
 
@@ -81,12 +69,13 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
         const std::string session = support::sessionIdText(*getHTTPCommand());
         // 10, 11.
         const json::Array& groups = arrayIn(document, "driveGroup");
-        std::size_t position = 0;
-        if (!findGroup(groups, groupId, position)) {
+        const drivegroup::DriveGroupNumbering numbering(groups);
+        const drivegroup::DriveGroupNumbering::Group* named = numbering.named(groupId);
+        if (named == nullptr) {
             throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
         }
         // 12. The drives, span by span; empty slots are left out.
-        const json::Array& spans = arrayIn(objectAt(groups, position), "span");
+        const json::Array& spans = arrayIn(objectAt(groups, named->position), "span");
         for (std::size_t s = 0; s < spans.Size() && s < kMaxPositions; ++s) {
             const json::Array& drives = arrayIn(objectAt(spans, s), "participatingDrives");
             for (std::size_t k = 0; k < drives.Size() && k < kMaxPositions; ++k) {

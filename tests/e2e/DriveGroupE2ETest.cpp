@@ -236,6 +236,85 @@ TEST_F(DriveGroupE2E, OneDriveGroup)
     }
 }
 
+// The Brimlok controller's foreign configuration imports onto the free array
+// reference 1, so the array scan numbers its groups 0, f1, 2, 3: the health
+// of a drive group and the drive-group link of each virtual drive name the
+// groups by the same numbers as the drive-group resources.
+TEST_F(DriveGroupE2E, EveryResourceNumbersTheGroupsAsTheArrayScan)
+{
+    const json::Object scan = document("/servers/0/controller/0/arrayhelper");
+    Names scanned;
+    for (const json::UnknownElement& group : arrayOf(scan["driveGroup"])) {
+        scanned.push_back(textOf(group["displayValue"]));
+    }
+    ASSERT_EQ((Names{"0", "f1", "2", "3"}), scanned);
+
+    // Group 3 holds the degraded RAID 10, the others are optimal.
+    auto stateOf = [](const json::Object& health) {
+        return health.Find("state") == health.end() ? std::string("(none)") : textOf(health["state"]);
+    };
+    struct Group {
+        std::string id;
+        std::string state;
+        std::string affected; // an element that the details name, if any
+    };
+    const json::Object listed = document(controllerPath(0) + "/drivegroups");
+    const json::Array& entries = arrayOf(listed["values"]);
+    ASSERT_EQ(3u, entries.Size());
+    std::size_t entry = 0;
+    for (const Group& g : {Group{"0", "OPTIMAL", ""}, Group{"2", "OPTIMAL", ""},
+                           Group{"3", "CRITICAL", "/virtualDrives/4"}}) {
+        const json::Object& inList = entries[entry++]["properties"];
+        EXPECT_EQ(g.id, textOf(inList["displayId"]));
+        EXPECT_EQ(g.state, stateOf(inList["health"])) << "list " << g.id;
+        const std::string request = "{\"type\": \"DRIVE-GROUP\", \"details\": true, \"uri\": \"" +
+                                    uriOf(controllerPath(0) + "/driveGroups/" + g.id) +
+                                    "\", \"displayId\": " + g.id + "}";
+        const HttpResponse asked = full("POST", controllerPath(0) + "/health", request);
+        EXPECT_EQ(200, asked.status) << g.id << " " << asked.body;
+        json::Object health = parse(asked);
+        EXPECT_EQ(g.state, stateOf(health)) << g.id;
+        if (!g.affected.empty()) {
+            EXPECT_NE(std::string::npos, asked.body.find(controllerPath(0) + g.affected)) << asked.body;
+        }
+        const json::Object group = document(controllerPath(0) + "/drivegroups/" + g.id);
+        EXPECT_EQ(g.state, stateOf(group["value"]["properties"]["health"])) << g.id;
+    }
+    // Number 1 is the foreign group's: the health resource knows no native group 1.
+    const HttpResponse foreign =
+        full("POST", controllerPath(0) + "/health",
+             "{\"type\": \"DRIVE-GROUP\", \"details\": false, \"uri\": \"" +
+                 uriOf(controllerPath(0) + "/driveGroups/1") + "\", \"displayId\": 1}");
+    EXPECT_EQ(404, foreign.status) << foreign.body;
+    EXPECT_EQ(69634, numberOf(parse(foreign)["status"][0]["code"])) << foreign.body;
+
+    // Target id -> the drive group the scan lists it in.
+    const std::vector<std::pair<int, std::string>> drives = {{0, "0"}, {2, "0"}, {1, "2"}, {4, "3"}};
+    auto link = [](const json::UnknownElement& drive) { return textOf(drive["uris"]["driveGroup"]); };
+    auto linked = [](const std::string& group) { return uriOf(controllerPath(0) + "/driveGroups/" + group); };
+    auto byTarget = [](const json::UnknownElement& list, int target) -> json::Object {
+        for (const json::UnknownElement& drive : arrayOf(list)) {
+            if (numberOf(drive["properties"]["targetId"]) == target) {
+                return drive.CastTo<json::Object>();
+            }
+        }
+        ADD_FAILURE() << "no virtual drive " << target;
+        return json::Object();
+    };
+    const json::Object list = document(controllerPath(0) + "/virtualdrives");
+    const json::Object wide = document(controllerPath(0) + "/virtualdrives2");
+    for (const auto& d : drives) {
+        const std::string target = std::to_string(d.first);
+        EXPECT_EQ(linked(d.second), link(byTarget(list["values"], d.first))) << "list " << target;
+        EXPECT_EQ(linked(d.second), link(byTarget(wide["virtualDrives"], d.first))) << "full list " << target;
+        const json::Object one = document(controllerPath(0) + "/virtualdrives/" + target);
+        EXPECT_EQ(linked(d.second), link(one["value"])) << "one drive " << target;
+        const json::Object ofGroup =
+            document(controllerPath(0) + "/drivegroups/" + d.second + "/virtualdrives");
+        EXPECT_EQ(linked(d.second), link(byTarget(ofGroup["values"], d.first))) << "group list " << target;
+    }
+}
+
 TEST_F(DriveGroupE2E, ConfigurationServicePerFamily)
 {
     struct Case {

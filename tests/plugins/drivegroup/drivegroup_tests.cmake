@@ -11,6 +11,7 @@ orvik_test(DriveGroupPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/ConfigDataViewTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ControllerConfigLockTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreationTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DriveGroupNumberingTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPropertiesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupResourcesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSettingsTest.cpp

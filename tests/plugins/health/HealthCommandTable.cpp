@@ -134,6 +134,16 @@ int configAfterImport(std::uint32_t, std::uint8_t, void** block, const char*, co
     return g_state.foreignStatus;
 }
 
+// Every read moves the counters, so the array scan never answers from its
+// cache a configuration of an earlier test.
+int updateCounter(std::uint16_t, std::uint32_t, std::uint16_t, std::uint32_t* counter, const char*,
+                  const char*)
+{
+    static std::uint32_t moves = 0;
+    *counter = ++moves;
+    return 0;
+}
+
 const char* errorDesc(std::uint32_t status)
 {
     return status == 12 ? "0x11002" : "0x11005";
@@ -160,6 +170,7 @@ _COMMAND_HELPER_INFO makeTable()
     table.readConfigAfterImport = configAfterImport;
     table.freeConfigAfterImport = freeBlock;
     table.getErrorDesc = errorDesc;
+    table.getOpCodeUpdateCounter = updateCounter;
     return table;
 }
 

@@ -7,6 +7,7 @@
 #include "support/TempHome.h"
 
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/PhysicalDrive.h"
 
 #include <boost/filesystem.hpp>
 
@@ -121,6 +122,46 @@ TEST_F(HealthResource, DriveGroupNumbersGroupsWithoutLeftOutLogicalDrives)
     health = post(driveGroup(1), status);
     EXPECT_EQ(404, status);
     EXPECT_EQ("69634", textOf(health["status"][0]["code"]));
+}
+
+TEST_F(HealthResource, DriveGroupNumbersCountTheForeignGroupsBetween)
+{
+    // Native groups on arrays 0 and 2; the foreign mirror of drives 30 and 31
+    // imports onto array 1, so the array scan names the groups 0, f1 and 2.
+    auto native = []() {
+        ConfigBuilder config(false);
+        config.array(0, 1000, {8}).array(2, 1000, {9});
+        config.logicalDrive(LdSpec::of(0, 0, 1).span(0, 0, 100));
+        config.logicalDrive(LdSpec::of(1, 0, 1).span(2, 0, 100));
+        return config;
+    };
+    g_state.config = native().bytes();
+    g_state.foreignConfig =
+        native().array(1, 1000, {30, 31}).logicalDrive(LdSpec::of(2, 1, 2).span(1, 0, 100)).bytes();
+    g_state.drives = {{8, pdInfo(8, 24)}, {9, pdInfo(9, 17)}, {30, pdInfo(30, 0)}, {31, pdInfo(31, 0)}};
+    for (std::uint16_t foreign : {30, 31}) {
+        healthtest::Bytes& record = g_state.drives[foreign];
+        drovex::MutableRecord(record.data(), record.size()).setFlag(drovex::pdinfo::kIsForeign, true);
+    }
+    g_state.lds = {{0, ldInfo(0, 3)}, {1, ldInfo(1, 3)}};
+    struct Case {
+        unsigned displayId;
+        int status;
+        std::string answer;
+    };
+    for (const Case& c : {Case{0, 200, "{\"state\":\"OPTIMAL\"}"}, Case{2, 200, "pd 9 of 0 failed"},
+                          Case{1, 404, "69634"}, Case{3, 404, "69634"}}) {
+        int status = 0;
+        json::Object health = post(driveGroup(c.displayId), status);
+        EXPECT_EQ(c.status, status) << c.displayId << " " << toText(health);
+        if (c.status != 200) {
+            EXPECT_EQ(c.answer, textOf(health["status"][0]["code"])) << c.displayId;
+        } else if (c.answer[0] == '{') {
+            EXPECT_EQ(c.answer, toText(health)) << c.displayId;
+        } else {
+            EXPECT_EQ(c.answer, descriptions(health["details"]["critical"])) << c.displayId;
+        }
+    }
 }
 
 TEST_F(HealthResource, DriveIssueNamesItsConnectorAndFetchesItsOperationsFromThePath)

@@ -4,13 +4,11 @@
 // lists but the configuration lacks, which answers 69634 and never 0.
 #include "plugins/logicaldrive/DriveGroupRecords.h"
 
+#include "ArrayScanStandIn.h"
 #include "VirtualDriveCommandTable.h"
 #include "VirtualDriveFixture.h"
 #include "VirtualDriveRecords.h"
 
-#include "launcher/Hubrex.h"
-#include "plugins/framework/BasePlugin.h"
-#include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -21,52 +19,8 @@ using http::RestApi;
 using vdtest::Bytes;
 using vdtest::Drive;
 using vdtest::names;
+using vdtest::scanDocument;
 using vdtest::tableState;
-
-json::Object& scanDocument()
-{
-    static json::Object document;
-    return document;
-}
-
-// The array scan answers the document a test sets.
-class ArrayScanStandIn : public plugins::BasePlugin {
-public:
-    ArrayScanStandIn(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
-        : BasePlugin(command, proxy)
-    {
-        bindRoutes(this, routes());
-    }
-    static const plugins::RouteTable<ArrayScanStandIn>& routes()
-    {
-        static const plugins::RouteTable<ArrayScanStandIn> table = {
-            {RestApi::GET, "/servers/{server_id}/controller/{controller_id}/arrayhelper", true,
-             &ArrayScanStandIn::answer}};
-        return table;
-    }
-
-private:
-    http::HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap&, const json::Object&,
-                                          json::Object& response)
-    {
-        response = scanDocument();
-        return http::HTTPCommand::HTTP_SUCCESS_OK;
-    }
-};
-
-class ArrayScanEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
-        testsupport::StandInProxy<ArrayScanStandIn> proxy(hubrex);
-        for (const RestApi& api : proxy.getSupportedRestApis()) {
-            hubrex->registerPluginProxys(api, new testsupport::StandInProxy<ArrayScanStandIn>(hubrex));
-        }
-    }
-};
-
-::testing::Environment* const arrayScan = ::testing::AddGlobalTestEnvironment(new ArrayScanEnvironment);
 
 // A scan group: its position, display value and (target id, array) pairs.
 json::Object group(int position, const std::string& display, std::vector<std::pair<int, int>> drives)

@@ -1,7 +1,7 @@
 // The record arithmetic of the virtual-drive document over hand-built
 // configurations: the RAID level text (spans, the SSD-cache "1-EC" and the
 // "GX3" 10/1E rule), the size rule, the span counts in both array-record
-// forms, and the drive-group numbering of the array scan.
+// forms.
 #include "plugins/logicaldrive/VirtualDriveArithmetic.h"
 
 #include "VirtualDriveRecords.h"
@@ -101,20 +101,6 @@ TEST(VirtualDriveArithmetic, SpanCountsUseTheArrayFoundByReferenceInBothForms)
         EXPECT_EQ(0u, missing.total);
         EXPECT_EQ(512u, missing.userDataBlockSize);
         EXPECT_FALSE(missing.foreign);
-    }
-}
-
-TEST(VirtualDriveArithmetic, DriveGroupsNumberedAsTheArrayScanLeavesOutSkippedDrives)
-{
-    Drive skipped{2, 0, 0, 1, {{10, 1}}};
-    skipped.skippedInScan = true;
-    const std::vector<Drive> drives = {
-        {0, 1, 0, 2, {{10, 4}, {10, 5}}}, skipped, {5, 0, 0, 1, {{10, 7}}}, {6, 0, 0, 1, {{10, 4}}}};
-    const Bytes config = configuration(false, {{4, 2, 0}, {5, 2, 1}, {1, 1, 2}, {7, 1, 3}}, drives);
-    const ConfigDataView view(config.data(), config.size());
-    const std::vector<std::pair<std::size_t, std::uint16_t>> expected = {{0, 0}, {2, 1}, {3, 0}, {1, 2}};
-    for (const auto& e : expected) {
-        EXPECT_EQ(e.second, vdrive::driveGroupIndex(view, view.logicalDrive(e.first))) << e.first;
     }
 }
 

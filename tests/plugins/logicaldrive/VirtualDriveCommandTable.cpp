@@ -1,5 +1,7 @@
 #include "VirtualDriveCommandTable.h"
 
+#include "ArrayScanStandIn.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -225,6 +227,7 @@ TableState& tableState()
 void resetTableState()
 {
     state() = TableState();
+    scanDocument() = json::Object();
 }
 
 const char* errorDescription(std::uint32_t status)

@@ -47,7 +47,8 @@ struct TableState {
     int calledTimes(const std::string& name) const;
 };
 
-// The one state of the process; reset() before each test.
+// The one state of the process, with the stand-in array scan's document;
+// reset() before each test.
 TableState& tableState();
 void resetTableState();
 const _COMMAND_HELPER_INFO* virtualDriveCommandTable();

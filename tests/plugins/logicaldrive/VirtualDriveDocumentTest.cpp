@@ -6,6 +6,8 @@
 // {"properties": ..., "uris": ..., "health requests": [...], "commands": [...]}.
 #include "plugins/logicaldrive/VirtualDriveDocument.h"
 
+
+#include "ArrayScanStandIn.h"
 #include "VirtualDriveCommandTable.h"
 #include "VirtualDriveRecords.h"
 
@@ -51,10 +53,11 @@ protected:
 
     // The document of `drive` (further LDInfo bytes in `infoBytes`) in the
     // configuration `config`, its health requests answered with
-    // {"state": "CRITICAL"}.
+    // {"state": "CRITICAL"}; its drive groups as `scan` numbers them, by
+    // default as the array scan numbers those of `config`.
     static Built build(const Drive& drive, const Bytes& config,
                        const std::map<std::size_t, std::uint8_t>& infoBytes, bool foreign = false,
-                       const std::string& generation = "BK")
+                       const std::string& generation = "BK", const json::Object* scan = nullptr)
     {
         Bytes info = vdtest::logicalDriveRecord(drive);
         info.resize(384, 0);
@@ -69,7 +72,9 @@ protected:
         const vdrive::VirtualDriveReads reads(*vdtest::virtualDriveCommandTable(), 0, "0", "session");
         const vdrive::DriveRecords records{
             {info.data(), info.size()}, view.logicalDrive(index), view, foreign, drive.targetId};
-        const vdrive::DocumentPlace place{SELF + std::to_string(drive.targetId), "/api", generation};
+        const plugins::drivegroup::DriveGroupNumbering groups(scan != nullptr ? *scan
+                                                                              : vdtest::scanOf(config));
+        const vdrive::DocumentPlace place{SELF + std::to_string(drive.targetId), "/api", generation, groups};
         json::Array requests;
         const vdrive::HealthRequest health = [&](const std::string& path, const json::Object& request,
                                                  json::Object& answer) {
@@ -303,6 +308,54 @@ TEST_F(VirtualDriveDocument, SparseArrayReferences)
     d.bytes = {{38, 3}};
     const Bytes config = vdtest::configuration(false, {{9, 4, 40}, {2, 3, 20}}, {first, d});
     EXPECT_EQ(expected("sparse"), text(build(d, config, {}, false, "GX2").whole));
+}
+
+// The link names the drive group as the array scan does, whatever the
+// configuration the document is built from: a foreign group that the scan
+// numbers between the native ones moves the drive's group from 1 to 2, a
+// drive whose array no group spans links the number of groups.
+TEST_F(VirtualDriveDocument, DriveGroupLinkNamesTheScansGroup)
+{
+    controller(false);
+    tableState().pdInfo[8] = pd(512);
+    tableState().pdInfo[9] = pd(512);
+    Drive first{0, 1, 0, 2, {{100, 0}}};
+    Drive d{1, 1, 0, 2, {{100, 3}}};
+    const Bytes config = vdtest::configuration(false, {{0, 2, 8}, {3, 2, 9}}, {first, d});
+    auto groupOf = [](unsigned position, const char* name, std::uint16_t array) {
+        json::Object span;
+        span["arrayRef"] = json::Number(array);
+        json::Array spans;
+        spans.Insert(span);
+        json::Object group;
+        group["name"] = json::Number(position);
+        group["displayValue"] = json::String(name);
+        group["span"] = spans;
+        return group;
+    };
+    struct Case {
+        std::vector<json::Object> groups;
+        std::string link;
+    };
+    const std::vector<Case> cases = {
+        {{groupOf(0, "0", 0), groupOf(1, "1", 3)}, "1"},
+        {{groupOf(0, "0", 0), groupOf(1, "f1", 1), groupOf(2, "2", 3)}, "2"},
+        {{groupOf(0, "0", 0), groupOf(1, "f1", 1)}, "2"},
+        {{}, "0"},
+    };
+    for (const Case& c : cases) {
+        json::Object scan;
+        json::Array groups;
+        for (const json::Object& group : c.groups) {
+            groups.Insert(group);
+        }
+        scan["driveGroup"] = groups;
+        const Built built = build(d, config, {}, false, "BK", &scan);
+        const json::Object& uris = built.whole["uris"];
+        EXPECT_EQ("/api/servers/0/controllers/0/driveGroups/" + c.link,
+                  static_cast<const json::String&>(uris["driveGroup"]).Value())
+            << c.groups.size();
+    }
 }
 
 TEST_F(VirtualDriveDocument, FailedControllerInformationLeavesWithItsStatus)

@@ -12,6 +12,7 @@ orvik_test(LogicalDrivePluginTests
     ${CMAKE_CURRENT_LIST_DIR}/VocabularyTest.cpp
   LIBS Hubrex)
 target_sources(LogicalDrivePluginTests PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/ArrayScanStandIn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveChangeCommands.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveCommandTable.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveUpdateTest.cpp
