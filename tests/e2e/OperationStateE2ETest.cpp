@@ -45,6 +45,26 @@ std::string virtualDriveOperation(int id, const std::string& name)
     return virtualDrive(id) + "/operations/" + name;
 }
 
+std::string driveGroup(int id)
+{
+    return C + "/drivegroups/" + std::to_string(id);
+}
+
+std::string groupOperation(int id, const std::string& name)
+{
+    return driveGroup(id) + "/operations/" + name;
+}
+
+std::string spare(const std::string& action)
+{
+    return "{\"action\": \"" + action + "\", \"parameters\": {\"spareType\": \"GLOBAL-HOT-SPARE\"}}";
+}
+
+std::string driveState(const std::string& state)
+{
+    return "{\"action\": \"START\", \"parameters\": {\"state\": \"" + state + "\"}}";
+}
+
 std::string action(const std::string& name)
 {
     return "{\"action\": \"" + name + "\"}";
@@ -125,6 +145,8 @@ const std::vector<std::string> WRITE_POLICY = {"value", "properties", "setting",
 const std::vector<std::string> READ_POLICY = {"value", "properties", "setting", "readPolicy"};
 const std::vector<std::string> ENABLE_BGI = {"value", "properties", "enableBGI"};
 const std::vector<std::string> NAME = {"value", "properties", "name"};
+const std::vector<std::string> READY_FOR_REMOVAL = {"value", "properties", "isReadyForRemoval"};
+const std::vector<std::string> TRANSPORT_READY = {"value", "properties", "isTransportReady"};
 
 class OperationStateE2E : public e2e::SimulatedSessionsTest {
 protected:
@@ -182,6 +204,8 @@ TEST_F(OperationStateE2E, EveryOperationIsShownByTheNextRead)
                                       std::string(e2e::E2EServer::URI_PREFIX) + drive(15) + "\"}}}";
     const std::string startClear = R"({"action": "START", "parameters": {"isDestructive": true}})";
     const std::string startErase = R"({"action": "START", "parameters": {"eraseType": "NORMAL"}})";
+    const std::string transportReady =
+        R"({"action": "SET", "parameters": {"dedicatedHotSpareTransportMode": "EXCLUSIVE-ONLY"}})";
     const std::string startVdErase = R"({"action": "START", "parameters": {"eraseType": "SIMPLE"}})";
     // Four ticks run an operation from start to end (opTicks).
     const std::vector<Row> rows = {
@@ -245,6 +269,31 @@ TEST_F(OperationStateE2E, EveryOperationIsShownByTheNextRead)
          0,
          {{patrol, STATE, "NOT-RUNNING"}, {drivePatrol, STATE, "NOT-RUNNING"}}},
 
+        {"global spare made",
+         post(driveOperation(21, "SPARE"), spare("CREATE")),
+         0,
+         {{drive(21), STATE, "GLOBAL-HOT-SPARE"}}},
+        {"global spare removed",
+         post(driveOperation(21, "SPARE"), spare("REMOVE")),
+         0,
+         {{drive(21), STATE, "UNCONFIGURED-GOOD"}}},
+        {"prepared for removal",
+         post(driveOperation(22, "REMOVAL"), action("PREPARE")),
+         0,
+         {{drive(22), READY_FOR_REMOVAL, "true"}}},
+        {"removal undone",
+         post(driveOperation(22, "REMOVAL"), action("UNDO")),
+         0,
+         {{drive(22), READY_FOR_REMOVAL, "false"}}},
+        {"member set offline",
+         post(driveOperation(9, "STATE-CHANGE"), driveState("OFFLINE")),
+         0,
+         {{drive(9), STATE, "OFFLINE"}, {virtualDrive(0), STATE, "DEGRADED"}}},
+        {"member set online",
+         post(driveOperation(9, "STATE-CHANGE"), driveState("ONLINE")),
+         0,
+         {{drive(9), STATE, "ONLINE"}, {virtualDrive(0), STATE, "OPTIMAL"}}},
+
         // Virtual-drive operations.
         {"consistency check started", post(check, action("START")), 1, {{check, STATE, "ONGOING"}}},
         {"consistency check paused", post(check, action("PAUSE")), 0, {{check, STATE, "PAUSED"}}},
@@ -262,6 +311,23 @@ TEST_F(OperationStateE2E, EveryOperationIsShownByTheNextRead)
         {"virtual drive erase ended", simulator("tick 3"), 0, {{vdErase, STATE, "NOT-RUNNING"}}},
         {"hidden", post(hide, action("ENABLE")), 0, {{virtualDrive(4), ACCESS_POLICY, "HIDDEN"}}},
         {"shown again", post(hide, action("DISABLE")), 0, {{virtualDrive(4), ACCESS_POLICY, "READ-WRITE"}}},
+        // Drive group 4 holds virtual drive 4 alone.
+        {"drive group ready for transport",
+         post(groupOperation(4, "TRANSPORT-READY"), transportReady),
+         0,
+         {{driveGroup(4), TRANSPORT_READY, "true"}, {virtualDrive(4), TRANSPORT_READY, "true"}}},
+        {"drive group transport ready cleared",
+         post(groupOperation(4, "TRANSPORT-READY"), action("CLEAR")),
+         0,
+         {{driveGroup(4), TRANSPORT_READY, "false"}, {virtualDrive(4), TRANSPORT_READY, "false"}}},
+        {"drive group hidden",
+         post(groupOperation(4, "HIDE"), action("ENABLE")),
+         0,
+         {{virtualDrive(4), ACCESS_POLICY, "HIDDEN"}}},
+        {"drive group shown again",
+         post(groupOperation(4, "HIDE"), action("DISABLE")),
+         0,
+         {{virtualDrive(4), ACCESS_POLICY, "READ-WRITE"}}},
         {"access policy changed",
          put(virtualDrive(5), R"({"setting": {"accessPolicy": "READ-ONLY"}})"),
          0,
