@@ -70,9 +70,25 @@ std::string action(const std::string& name)
     return "{\"action\": \"" + name + "\"}";
 }
 
-// The member found along `members` from the answer's top as text: a string
-// as it is, true or false, a whole number, the texts of an array joined by
-// ","; "<none>" when a member on the way is missing or no object.
+// An element as text: a string as it is, true or false, a whole number, the
+// elements of an array joined by ",".
+std::string render(const json::UnknownElement& element)
+{
+    if (element.Is<json::Boolean>()) {
+        return element.CastTo<json::Boolean>().Value() ? "true" : "false";
+    }
+    if (element.Is<json::Array>()) {
+        std::string joined;
+        for (const json::UnknownElement& item : element.CastTo<json::Array>()) {
+            joined += (joined.empty() ? "" : ",") + render(item);
+        }
+        return joined;
+    }
+    return textOf(element);
+}
+
+// The member found along `members` from the answer's top as text; "<none>"
+// when a member on the way is missing or no object.
 std::string textAt(const json::Object& top, const std::vector<std::string>& members)
 {
     const json::Object* object = &top;
@@ -84,21 +100,7 @@ std::string textAt(const json::Object& top, const std::vector<std::string>& memb
         object = &found->element.CastTo<json::Object>();
     }
     const json::Object::const_iterator found = object->Find(members.back());
-    if (found == object->end()) {
-        return "<none>";
-    }
-    const json::UnknownElement& element = found->element;
-    if (element.Is<json::Boolean>()) {
-        return element.CastTo<json::Boolean>().Value() ? "true" : "false";
-    }
-    if (element.Is<json::Array>()) {
-        std::string joined;
-        for (const json::UnknownElement& item : element.CastTo<json::Array>()) {
-            joined += (joined.empty() ? "" : ",") + textOf(item);
-        }
-        return joined;
-    }
-    return textOf(element);
+    return found == object->end() ? "<none>" : render(found->element);
 }
 
 // One step of a row: an HTTP request of the full-access session, or with
@@ -147,6 +149,8 @@ const std::vector<std::string> ENABLE_BGI = {"value", "properties", "enableBGI"}
 const std::vector<std::string> NAME = {"value", "properties", "name"};
 const std::vector<std::string> READY_FOR_REMOVAL = {"value", "properties", "isReadyForRemoval"};
 const std::vector<std::string> TRANSPORT_READY = {"value", "properties", "isTransportReady"};
+const std::vector<std::string> ALLOWED = {"value", "properties", "isAllowed"};
+const std::vector<std::string> SSD_CACHING = {"value", "properties", "torvane", "isAssigned"};
 
 class OperationStateE2E : public e2e::SimulatedSessionsTest {
 protected:
@@ -231,7 +235,10 @@ TEST_F(OperationStateE2E, EveryOperationIsShownByTheNextRead)
         {"clear stopped", post(clear, action("STOP")), 0, {{clear, STATE, "NOT-RUNNING"}}},
         {"clear started again", post(clear, startClear), 1, {{clear, STATE, "ONGOING"}}},
         {"clear ended", simulator("tick 3"), 0, {{clear, STATE, "NOT-RUNNING"}}},
-        {"erase started", post(erase, startErase), 1, {{erase, STATE, "ONGOING"}}},
+        {"erase started",
+         post(erase, startErase),
+         1,
+         {{erase, STATE, "ONGOING"}, {erase, ALLOWED, "false,true"}}},
         {"erase stopped", post(erase, action("STOP")), 0, {{erase, STATE, "NOT-RUNNING"}}},
         {"erase started again", post(erase, startErase), 1, {{erase, STATE, "ONGOING"}}},
         {"erase ended", simulator("tick 3"), 0, {{erase, STATE, "NOT-RUNNING"}}},
@@ -309,8 +316,14 @@ TEST_F(OperationStateE2E, EveryOperationIsShownByTheNextRead)
         {"virtual drive erase stopped", post(vdErase, action("STOP")), 0, {{vdErase, STATE, "NOT-RUNNING"}}},
         {"virtual drive erase started again", post(vdErase, startVdErase), 1, {{vdErase, STATE, "ONGOING"}}},
         {"virtual drive erase ended", simulator("tick 3"), 0, {{vdErase, STATE, "NOT-RUNNING"}}},
-        {"hidden", post(hide, action("ENABLE")), 0, {{virtualDrive(4), ACCESS_POLICY, "HIDDEN"}}},
-        {"shown again", post(hide, action("DISABLE")), 0, {{virtualDrive(4), ACCESS_POLICY, "READ-WRITE"}}},
+        {"hidden",
+         post(hide, action("ENABLE")),
+         0,
+         {{virtualDrive(4), ACCESS_POLICY, "HIDDEN"}, {hide, ALLOWED, "false,true"}}},
+        {"shown again",
+         post(hide, action("DISABLE")),
+         0,
+         {{virtualDrive(4), ACCESS_POLICY, "READ-WRITE"}, {hide, ALLOWED, "true,false"}}},
         // Drive group 4 holds virtual drive 4 alone.
         {"drive group ready for transport",
          post(groupOperation(4, "TRANSPORT-READY"), transportReady),
@@ -328,6 +341,16 @@ TEST_F(OperationStateE2E, EveryOperationIsShownByTheNextRead)
          post(groupOperation(4, "HIDE"), action("DISABLE")),
          0,
          {{virtualDrive(4), ACCESS_POLICY, "READ-WRITE"}}},
+        {"ssd caching assigned",
+         post(virtualDriveOperation(1, "TORVANE"), action("ASSIGN")),
+         0,
+         {{virtualDrive(1), SSD_CACHING, "true"},
+          {virtualDriveOperation(1, "TORVANE"), ALLOWED, "false,true"}}},
+        {"ssd caching unassigned",
+         post(virtualDriveOperation(1, "TORVANE"), action("UNASSIGN")),
+         0,
+         {{virtualDrive(1), SSD_CACHING, "false"},
+          {virtualDriveOperation(1, "TORVANE"), ALLOWED, "true,false"}}},
         {"access policy changed",
          put(virtualDrive(5), R"({"setting": {"accessPolicy": "READ-ONLY"}})"),
          0,
