@@ -204,12 +204,15 @@ TEST_F(OperationStateE2E, EveryOperationIsShownByTheNextRead)
     const std::string init = virtualDriveOperation(3, "INITIALIZATION");
     const std::string vdErase = virtualDriveOperation(6, "ERASE");
     const std::string hide = virtualDriveOperation(4, "HIDE");
+    const std::string expansion = virtualDriveOperation(6, "EXPANSION");
     const std::string startCopyback = R"({"action": "START", "parameters": {"element": {"uri": ")" +
                                       std::string(e2e::E2EServer::URI_PREFIX) + drive(15) + "\"}}}";
     const std::string startClear = R"({"action": "START", "parameters": {"isDestructive": true}})";
     const std::string startErase = R"({"action": "START", "parameters": {"eraseType": "NORMAL"}})";
     const std::string transportReady =
         R"({"action": "SET", "parameters": {"dedicatedHotSpareTransportMode": "EXCLUSIVE-ONLY"}})";
+    const std::string grow =
+        R"({"action": "START", "parameters": {"newSize": {"storage": {"value": 10, "unit": "GB"}}}})";
     const std::string startVdErase = R"({"action": "START", "parameters": {"eraseType": "SIMPLE"}})";
     // Four ticks run an operation from start to end (opTicks).
     const std::vector<Row> rows = {
@@ -316,6 +319,8 @@ TEST_F(OperationStateE2E, EveryOperationIsShownByTheNextRead)
         {"virtual drive erase stopped", post(vdErase, action("STOP")), 0, {{vdErase, STATE, "NOT-RUNNING"}}},
         {"virtual drive erase started again", post(vdErase, startVdErase), 1, {{vdErase, STATE, "ONGOING"}}},
         {"virtual drive erase ended", simulator("tick 3"), 0, {{vdErase, STATE, "NOT-RUNNING"}}},
+        {"expansion started", post(expansion, grow), 1, {{expansion, STATE, "ONGOING"}}},
+        {"expansion ended", simulator("tick 3"), 0, {{expansion, STATE, "NOT-RUNNING"}}},
         {"hidden",
          post(hide, action("ENABLE")),
          0,
