@@ -25,24 +25,24 @@ using e2e::textOf;
 
 const std::string C = "/servers/0/controllers/0";
 
-std::string drive(int id)
+std::string drive(int id, const std::string& controller = C)
 {
-    return C + "/physicalDevices/" + std::to_string(id);
+    return controller + "/physicalDevices/" + std::to_string(id);
 }
 
-std::string driveOperation(int id, const std::string& name)
+std::string driveOperation(int id, const std::string& name, const std::string& controller = C)
 {
-    return drive(id) + "/operations/" + name;
+    return drive(id, controller) + "/operations/" + name;
 }
 
-std::string virtualDrive(int id)
+std::string virtualDrive(int id, const std::string& controller = C)
 {
-    return C + "/virtualdrives/" + std::to_string(id);
+    return controller + "/virtualdrives/" + std::to_string(id);
 }
 
-std::string virtualDriveOperation(int id, const std::string& name)
+std::string virtualDriveOperation(int id, const std::string& name, const std::string& controller = C)
 {
-    return virtualDrive(id) + "/operations/" + name;
+    return virtualDrive(id, controller) + "/operations/" + name;
 }
 
 std::string driveGroup(int id)
@@ -215,6 +215,21 @@ TEST_F(OperationStateE2E, EveryOperationIsShownByTheNextRead)
         R"({"action": "START", "parameters": {"newSize": {"storage": {"value": 10, "unit": "GB"}}}})";
     const std::string startVdErase = R"({"action": "START", "parameters": {"eraseType": "SIMPLE"}})";
     // Four ticks run an operation from start to end (opTicks).
+    // The fixture's two controllers (a file the simulator cannot read gives its own hardware).
+    const std::vector<e2e::ListedController> controllers =
+        e2e::listedControllers(full("GET", "/servers/0/sasAddresses"));
+    ASSERT_EQ(2u, controllers.size());
+    std::string Z;
+    for (const e2e::ListedController& controller : controllers) {
+        if (controller.type == "ZQ") {
+            Z = "/servers/0/controllers/" + std::to_string(controller.id);
+        }
+    }
+    ASSERT_FALSE(Z.empty());
+    const std::string zqRebuild = driveOperation(1, "REBUILD", Z);
+    const std::string zqClear = driveOperation(2, "CLEAR", Z);
+    const std::string zqErase = driveOperation(5, "ERASE", Z);
+    const std::string zqCheck = virtualDriveOperation(1, "CONSISTENCY-CHECK", Z);
     const std::vector<Row> rows = {
         // Drive operations.
         {"rebuild started",
@@ -373,6 +388,34 @@ TEST_F(OperationStateE2E, EveryOperationIsShownByTheNextRead)
          0,
          {{virtualDrive(5), ENABLE_BGI, "false"}}},
         {"renamed", put(virtualDrive(5), R"({"name": "renamed"})"), 0, {{virtualDrive(5), NAME, "renamed"}}},
+
+        // A controller that reports no drive events (ZQ): its events mark
+        // every drive's record in place of the one they name.
+        {"ZQ rebuild started",
+         post(zqRebuild, action("START")),
+         1,
+         {{zqRebuild, STATE, "ONGOING"}, {drive(1, Z), STATE, "REBUILD"}}},
+        {"ZQ rebuild ended",
+         simulator("tick 3"),
+         0,
+         {{zqRebuild, STATE, "NOT-RUNNING"},
+          {drive(1, Z), STATE, "ONLINE"},
+          {virtualDrive(0, Z), STATE, "OPTIMAL"}}},
+        {"ZQ clear started", post(zqClear, startClear), 1, {{zqClear, STATE, "ONGOING"}}},
+        {"ZQ clear stopped", post(zqClear, action("STOP")), 0, {{zqClear, STATE, "NOT-RUNNING"}}},
+        {"ZQ erase started", post(zqErase, startErase), 1, {{zqErase, STATE, "ONGOING"}}},
+        {"ZQ erase ended", simulator("tick 3"), 0, {{zqErase, STATE, "NOT-RUNNING"}}},
+        {"ZQ consistency check started", post(zqCheck, action("START")), 1, {{zqCheck, STATE, "ONGOING"}}},
+        {"ZQ consistency check paused", post(zqCheck, action("PAUSE")), 0, {{zqCheck, STATE, "PAUSED"}}},
+        {"ZQ consistency check stopped", post(zqCheck, action("STOP")), 0, {{zqCheck, STATE, "NOT-RUNNING"}}},
+        {"ZQ member set offline",
+         post(driveOperation(4, "STATE-CHANGE", Z), driveState("OFFLINE")),
+         0,
+         {{drive(4, Z), STATE, "OFFLINE"}, {virtualDrive(1, Z), STATE, "DEGRADED"}}},
+        {"ZQ renamed",
+         put(virtualDrive(1, Z), R"({"name": "zq-renamed"})"),
+         0,
+         {{virtualDrive(1, Z), NAME, "zq-renamed"}}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
