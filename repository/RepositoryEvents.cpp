@@ -248,8 +248,12 @@ private:
         }
         record.setU32(layout.activeOffset, active);
         record.setU32(layout.secondOffset, second);
-        // A placeholder (length 0) stays dirty: it has never been read.
-        node.dirty = action.leaveDirty || node.length == 0;
+        // A placeholder (length 0) stays dirty: it has never been read. So
+        // does an entry an earlier event left dirty: the patch brings its
+        // progress up to date, but not the rest of the record (an
+        // operation's start changes the allowed operations, for one), so the
+        // next read must still reach the controller.
+        node.dirty = action.leaveDirty || node.length == 0 || node.dirty;
     }
 
     ControllerCache& m_cache;

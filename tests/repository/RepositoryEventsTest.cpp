@@ -127,6 +127,40 @@ TEST_F(RepositoryEvents, ProgressPatchedByAnEventIsReadWithoutACommand)
     EXPECT_EQ(read(kLdInfo, 1), 1u);
 }
 
+// An operation's start marks the drive's record stale (its allowed operations
+// change with it); the first progress event that patches the record must not
+// make the stale rest of it count as read.
+TEST_F(RepositoryEvents, ProgressPatchKeepsAStaleRecordStale)
+{
+    struct Case {
+        const char* start;
+        const char* progress;
+        uint32_t opcode;
+        uint16_t id;
+        std::size_t activeOffset;
+        uint32_t bit;
+    };
+    const Case cases[] = {
+        {"0 423 kind=10 id=5", "0 422 kind=14 id=5 prog=9", kPdInfo, 5, 260, 16},  // drive erase
+        {"0 85 kind=10 id=5", "0 84 kind=14 id=5 prog=9", kPdInfo, 5, 260, 4},     // drive clear
+        {"0 71 kind=2 id=1", "0 69 kind=7 id=1 prog=9", kLdInfo, 1, 264, 4},       // initialization
+        {"0 428 kind=2 id=1", "0 427 kind=7 id=1 prog=9", kLdInfo, 1, 264, 16},    // virtual-drive erase
+        {"0 53 kind=2 id=0", "0 52 kind=7 id=0 prog=9", kLdInfo, 0, 264, 2},       // background init
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        read(c.opcode, c.id);
+        ASSERT_EQ(read(c.opcode, c.id), 0u);
+        event(c.start);
+        event(c.progress);
+        EXPECT_EQ(read(c.opcode, c.id), 1u) << "the stale record is read again";
+        // Once read, later progress is patched into the clean record in place.
+        event(c.progress);
+        EXPECT_EQ(read(c.opcode, c.id), 0u);
+        EXPECT_EQ(lastU32(c.activeOffset) & c.bit, c.bit);
+    }
+}
+
 TEST_F(RepositoryEvents, ProgressOfADriveWithoutAnEntry)
 {
     // No progress entry at all: only a stale placeholder, so the read runs.
