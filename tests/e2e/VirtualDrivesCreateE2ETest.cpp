@@ -55,6 +55,10 @@ std::string creation(int controller, const std::string& level, int spans, int pe
 
 class VirtualDrivesCreateE2E : public vdcreatee2e::VirtualDrivesCreateE2EBase {};
 
+// Every level the Brimlok controllers take, spanned ones over two or three
+// spans, in the 288-byte form (controller 0) and the 544-byte form
+// (controller 1): the records sent, and the group and its drives in the
+// array scan, the drive-group list and the virtual-drive lists afterwards.
 TEST_F(VirtualDrivesCreateE2E, NewDriveGroupsInBothArrayFormsAppearInTheLists)
 {
     struct Case {
@@ -63,8 +67,12 @@ TEST_F(VirtualDrivesCreateE2E, NewDriveGroupsInBothArrayFormsAppearInTheLists)
         int spans;
         int perSpan;
         int vds;
+        unsigned recordedLevel;
     } cases[] = {
-        {0, "0", 1, 2, 2}, {0, "5", 1, 3, 1}, {0, "10", 2, 2, 2}, {1, "6", 1, 4, 2}, {1, "50", 2, 3, 1},
+        {0, "0", 1, 2, 2, 0},  {1, "0", 1, 1, 1, 0},  {0, "1", 1, 2, 1, 1},  {1, "1", 1, 2, 2, 1},
+        {0, "5", 1, 3, 1, 5},  {1, "5", 1, 4, 2, 5},  {0, "6", 1, 4, 2, 6},  {1, "6", 1, 5, 1, 6},
+        {0, "10", 2, 2, 2, 1}, {1, "10", 3, 2, 1, 1}, {0, "50", 2, 3, 1, 5}, {1, "50", 3, 3, 2, 5},
+        {0, "60", 2, 4, 2, 6}, {1, "60", 2, 4, 1, 6},
     };
     for (const Case& c : cases) {
         const std::string what =
@@ -78,17 +86,37 @@ TEST_F(VirtualDrivesCreateE2E, NewDriveGroupsInBothArrayFormsAppearInTheLists)
         EXPECT_EQ("success", textOf(answer["status"][0]["description"])) << what;
 
         const std::vector<std::uint8_t> sent = lastConfiguration(c.controller);
-        ASSERT_GE(sent.size(), 32u) << what;
+        const std::size_t form = c.controller == 0 ? 288 : 544;
+        ASSERT_EQ(32 + c.spans * form + c.vds * 256, sent.size()) << what;
         EXPECT_EQ(unsigned(c.spans), u16(sent, 4)) << what;
-        EXPECT_EQ(c.controller == 0 ? 288u : 544u, u16(sent, 6)) << what;
+        EXPECT_EQ(form, u16(sent, 6)) << what;
         EXPECT_EQ(unsigned(c.vds), u16(sent, 8)) << what;
+        for (int v = 0; v < c.vds; ++v) {
+            const std::size_t ld = 32 + c.spans * form + 256 * v;
+            EXPECT_EQ(c.recordedLevel, sent.at(ld + 0x20)) << what;
+            EXPECT_EQ(unsigned(c.perSpan), sent.at(ld + 0x24)) << what << ": drives per span";
+            EXPECT_EQ(unsigned(c.spans), sent.at(ld + 0x25)) << what << ": span depth";
+            for (int s = 0; s < c.spans; ++s) {
+                EXPECT_EQ(unsigned(s), u16(sent, ld + 0x40 + 24 * s + 16)) << what << ": span " << s;
+            }
+        }
 
         control("sync");
-        json::Object groups = getDocument(controllerPath(c.controller) + "/drivegroups");
-        ASSERT_EQ(1.0, numberOf(groups["count"])) << what;
-        EXPECT_EQ(c.level, textOf(groups["values"][0]["properties"]["raidLevel"])) << what;
-        json::Object drives = getDocument(controllerPath(c.controller) + "/virtualdrives");
-        EXPECT_EQ(double(c.vds), numberOf(drives["count"])) << what;
+        const std::vector<vdcreatee2e::ScannedGroup> groups =
+            vdcreatee2e::scannedConfiguration(getDocument, c.controller);
+        ASSERT_EQ(1u, groups.size()) << what;
+        EXPECT_EQ(c.level, groups[0].raidLevel) << what;
+        std::vector<unsigned> refs;
+        std::vector<unsigned> members;
+        for (int s = 0; s < c.spans; ++s) {
+            refs.push_back(unsigned(s));
+        }
+        for (int d = 0; d < c.spans * c.perSpan; ++d) {
+            members.push_back(8u + unsigned(d));
+        }
+        EXPECT_EQ(refs, groups[0].arrayRefs) << what;
+        EXPECT_EQ(members, groups[0].drives) << what;
+        EXPECT_EQ(std::size_t(c.vds), groups[0].targetIds.size()) << what;
     }
 }
 
