@@ -6,6 +6,7 @@
 // read-only session. The request is expanded from the controller's own
 // configuration service, so each test first reads that service for the
 // disk group and RAID id to name.
+#include "e2e/VirtualDrivesCreateE2EFixture.h"
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
@@ -259,6 +260,7 @@ TEST_F(VirtualDrivesSimpleE2E, AFailedSimpleRequestDoesNotSaySuccessAndAddsNothi
 TEST_F(VirtualDrivesSimpleE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
 {
     const int bk = s_ids["BK"];
+    clear(bk);
     const ServiceChoice choice = choose(bk, "1", 8);
     ask("trace clear");
     const HttpResponse refused =
@@ -278,6 +280,7 @@ TEST_F(VirtualDrivesSimpleE2E, OneVirtualDriveOnEachGXFamily)
     } cases[] = {{"GX3", "1", 2}, {"GX2", "10", 4}};
     for (const Case& c : cases) {
         const int controller = s_ids[c.family];
+        clear(controller);
         const ServiceChoice choice = choose(controller, c.level, -1, c.drives);
         const HttpResponse created = full("POST", controllerPath(controller) + "/virtualdrives",
                                           simpleRequest(choice, 1, c.drives, false));
@@ -289,6 +292,99 @@ TEST_F(VirtualDrivesSimpleE2E, OneVirtualDriveOnEachGXFamily)
         EXPECT_EQ(1.0, numberOf(getDocument(controllerPath(controller) + "/drivegroups")["count"]))
             << c.family;
     }
+}
+
+// Two virtual drives from one request: the spare (drive 10, the largest)
+// taken out first, then a new RAID 1 group of the next two drives for each,
+// named after the first two free target ids; one spare record serving both
+// arrays.
+TEST_F(VirtualDrivesSimpleE2E, TwoVirtualDrivesBuildTwoGroupsThatShareTheSpare)
+{
+    const int bk = s_ids["BK"];
+    clear(bk);
+    const ServiceChoice choice = choose(bk, "1", 8);
+    ASSERT_EQ(6u, choice.groupDrives.size());
+    ask("trace clear");
+    const HttpResponse created =
+        full("POST", controllerPath(bk) + "/virtualdrives", simpleRequest(choice, 2, 2, true));
+    ASSERT_EQ(201, created.status) << created.body;
+    json::Object answer = parse(created);
+    EXPECT_EQ(0.0, numberOf(answer["status"][0]["code"]));
+    EXPECT_EQ("success", textOf(answer["status"][0]["description"]));
+    EXPECT_EQ("1\n", ask("trace count 0x04020000")) << "both groups in one configuration";
+
+    std::vector<unsigned> members;
+    for (int d : choice.groupDrives) {
+        if (d != 10 && members.size() < 4) {
+            members.push_back(unsigned(d));
+        }
+    }
+    ASSERT_EQ(4u, members.size());
+    const std::vector<std::uint8_t> sent = lastConfiguration(0);
+    const std::size_t lds = 32 + 2 * 288;
+    ASSERT_EQ(lds + 2 * 256 + 40, sent.size());
+    EXPECT_EQ(2u, e2e::u16At(sent, 4));
+    EXPECT_EQ(2u, e2e::u16At(sent, 8));
+    EXPECT_EQ(1u, e2e::u16At(sent, 12));
+    for (std::size_t g = 0; g < 2; ++g) {
+        EXPECT_EQ(g, e2e::u16At(sent, 32 + 288 * g + 10)) << "array " << g;
+        for (std::size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(members[2 * g + k], e2e::u16At(sent, 32 + 288 * g + 32 + 8 * k)) << "array " << g;
+        }
+        const std::size_t ld = lds + 256 * g;
+        EXPECT_EQ("VD_NAME" + std::to_string(int(choice.firstTargetId) + int(g)),
+                  std::string(reinterpret_cast<const char*>(&sent.at(ld + 4))));
+        EXPECT_EQ(1u, sent.at(ld + 0x20)) << "drive " << g;
+        EXPECT_EQ(g, e2e::u16At(sent, ld + 0x50)) << "drive " << g << " on its own array";
+    }
+    const std::size_t spare = lds + 2 * 256;
+    EXPECT_EQ(10u, e2e::u16At(sent, spare));
+    EXPECT_EQ(2u, sent.at(spare + 7)) << "the spare serves both arrays";
+
+    ask("sync");
+    const std::vector<vdcreatee2e::ScannedGroup> groups = vdcreatee2e::scannedConfiguration(getDocument, bk);
+    ASSERT_EQ(2u, groups.size());
+    for (std::size_t g = 0; g < 2; ++g) {
+        EXPECT_EQ("1", groups[g].raidLevel) << g;
+        EXPECT_EQ(std::vector<unsigned>(members.begin() + 2 * g, members.begin() + 2 * g + 2), groups[g].drives)
+            << g;
+        EXPECT_EQ(std::vector<unsigned>{10}, groups[g].spares) << g;
+        EXPECT_EQ(1u, groups[g].targetIds.size()) << g;
+    }
+}
+
+// RAID 1E, which a GX3 controller offers, over its three drives as an
+// advanced request: one array of three in the 544-byte form, the drive
+// recorded with level 17, and a 1E group in the lists afterwards.
+TEST_F(VirtualDrivesSimpleE2E, AnAdvancedRaid1ERequestOnAGX3Controller)
+{
+    const int gx3 = s_ids["GX3"];
+    clear(gx3);
+    ask("trace clear");
+    const std::string body = "{\"parameters\": [" + vdcreatee2e::newGroupElement(gx3, "1E", {0, 1, 2}, 2) + "]}";
+    const HttpResponse created = full("POST", controllerPath(gx3) + "/virtualdrives", body);
+    ASSERT_EQ(201, created.status) << created.body;
+    EXPECT_EQ(0.0, numberOf(parse(created)["status"][0]["code"]));
+    EXPECT_EQ("1\n", ask("trace count 4/1")) << "the add in its legacy form";
+
+    const std::vector<std::uint8_t> sent = lastConfiguration(1);
+    const std::size_t lds = 32 + 544;
+    ASSERT_EQ(lds + 2 * 256, sent.size());
+    EXPECT_EQ(544u, e2e::u16At(sent, 6));
+    EXPECT_EQ(3u, e2e::u16At(sent, 32 + 8));
+    EXPECT_EQ(0u, e2e::u16At(sent, 12)) << "no spare";
+    for (std::size_t v = 0; v < 2; ++v) {
+        EXPECT_EQ(17u, sent.at(lds + 256 * v + 0x20)) << v;
+        EXPECT_EQ(3u, sent.at(lds + 256 * v + 0x24)) << v;
+        EXPECT_EQ(7u, sent.at(lds + 256 * v + 0x23)) << v << ": 64 KB stripes";
+    }
+
+    ask("sync");
+    const std::vector<vdcreatee2e::ScannedGroup> groups = vdcreatee2e::scannedConfiguration(getDocument, gx3);
+    ASSERT_EQ(1u, groups.size());
+    EXPECT_EQ("1E", groups[0].raidLevel);
+    EXPECT_EQ((std::vector<unsigned>{0, 1, 2}), groups[0].drives);
+    EXPECT_EQ(2u, groups[0].targetIds.size());
 }
 
 // A ZQ controller has no configuration service of its own (an empty
