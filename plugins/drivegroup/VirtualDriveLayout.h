@@ -22,7 +22,7 @@ namespace plugins {
 namespace drivegroup {
 
 // One element of the request's virtual-drive list, as read (absent
-// members read empty).
+// members read empty; a size value that is no number reads as NaN).
 struct VirtualDriveSpec {
     std::string name;
     double sizeValue = 0;

@@ -53,6 +53,14 @@ std::string creation(int controller, const std::string& level, int spans, int pe
            "], \"spares\": [" + spareList + "]}]}";
 }
 
+// One RAID 1 group of drives 8 and 9 with a drive of the given size.
+std::string sized(const std::string& value, const std::string& unit)
+{
+    return "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": [" + driveUri(0, 8) +
+           "," + driveUri(0, 9) + "], \"spanDrives\": [2]}, \"virtualDrives\": [{\"name\": \"a\", \"size\":"
+           " {\"storage\": {\"value\": " + value + ", \"unit\": \"" + unit + "\"}}}]}]}";
+}
+
 class VirtualDrivesCreateE2E : public vdcreatee2e::VirtualDrivesCreateE2EBase {};
 
 // Every level the Brimlok controllers take, spanned ones over two or three
@@ -200,6 +208,46 @@ TEST_F(VirtualDrivesCreateE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
     EXPECT_EQ("", control("trace dump"));
 }
 
+// Every kind of request, well formed or not, is refused to a read-only
+// session before anything reaches the controller.
+TEST_F(VirtualDrivesCreateE2E, ReadOnlySessionIsRefusedOnEveryPath)
+{
+    const std::string freeSpace = std::string(e2e::E2EServer::URI_PREFIX) + controllerPath(0) +
+                                  "/drivegroups/0/freespaces/0";
+    const struct {
+        const char* what;
+        std::string path;
+        std::string body;
+    } cases[] = {
+        {"one new group", controllerPath(0) + "/virtualdrives", creation(0, "1", 1, 2, 1, {12})},
+        {"several new groups", controllerPath(0) + "/virtualdrives",
+         "{\"parameters\": [" + vdcreatee2e::newGroupElement(0, "1", {8, 9}, 1) + "," +
+             vdcreatee2e::newGroupElement(0, "0", {10}, 1) + "]}"},
+        {"free space", controllerPath(0) + "/virtualdrives",
+         "{\"parameters\": [{\"uponFreeSpace\": \"" + freeSpace + "\", \"virtualDrives\": [{\"name\": \"a\"}]}]}"},
+        {"SSD cache", controllerPath(0) + "/virtualdrives", creation(0, "1", 1, 2, 1, {}, "TORVANE2")},
+        {"simple", controllerPath(0) + "/virtualdrives",
+         "{\"type\": \"SIMPLE\", \"parameters\": [{\"groupId\": 0, \"raidId\": 1, "
+         "\"physicalDevicePerDriveGroup\": 2, \"virtualDriveCount\": 1}]}"},
+        {"nothing named", controllerPath(0) + "/virtualdrives", "{\"parameters\": [{}]}"},
+        {"no parameters", controllerPath(0) + "/virtualdrives", "{\"type\": \"ADVANCED\"}"},
+        {"no body", controllerPath(0) + "/virtualdrives", ""},
+        {"controller id no number", "/servers/0/controllers/abc/virtualdrives", creation(0, "1", 1, 2, 1)},
+        {"unknown controller", "/servers/0/controllers/9/virtualdrives", creation(0, "1", 1, 2, 1)},
+    };
+    for (const auto& c : cases) {
+        control("trace clear");
+        const HttpResponse refused = readOnly("POST", c.path, c.body);
+        ASSERT_EQ(403, refused.status) << c.what << ": " << refused.body;
+        json::Object answer = parse(refused);
+        EXPECT_EQ(5062.0, numberOf(answer["status"][0]["code"])) << c.what;
+        EXPECT_EQ("User does not posses sufficient permission to perform this Operation.",
+                  textOf(answer["status"][0]["description"]))
+            << c.what;
+        EXPECT_EQ("", control("trace dump")) << c.what << ": nothing reaches the controller";
+    }
+}
+
 TEST_F(VirtualDrivesCreateE2E, RefusalsSendNoConfiguration)
 {
     struct Case {
@@ -233,6 +281,18 @@ TEST_F(VirtualDrivesCreateE2E, RefusalsSendNoConfiguration)
              "," + driveUri(0, 9) +
              "], \"spanDrives\": [2]}, \"virtualDrives\": [{\"name\": \"a-name-of-16-char\"}]}]}",
          400, 2},
+        {"size unit XB", controllerPath(0) + "/virtualdrives", sized("1", "XB"), 400, 2},
+        {"negative size", controllerPath(0) + "/virtualdrives", sized("-1", "GB"), 400, 2},
+        {"size no number", controllerPath(0) + "/virtualdrives", sized("\"ten\"", "GB"), 400, 2},
+        {"RAID 1 over 3 in a span", controllerPath(0) + "/virtualdrives", creation(0, "1", 1, 3, 1), 400, 2},
+        {"nine spans", controllerPath(0) + "/virtualdrives", creation(0, "0", 9, 1, 1), 400, 2},
+        {"33 drives in a span", controllerPath(0) + "/virtualdrives", creation(0, "0", 1, 33, 1), 400, 2},
+        // The controller's limits (N4), then what each span needs.
+        {"RAID 6 over 2", controllerPath(0) + "/virtualdrives", creation(0, "6", 1, 2, 1), 408, 2},
+        {"RAID 60 over three spans of 2", controllerPath(0) + "/virtualdrives", creation(0, "60", 3, 2, 1), 408,
+         2},
+        {"a drive the controller does not have", controllerPath(0) + "/virtualdrives",
+         "{\"parameters\": [" + vdcreatee2e::newGroupElement(0, "1", {8, 99}, 1) + "]}", 408, 1},
     };
     for (const Case& c : cases) {
         clear(0);

@@ -253,6 +253,12 @@ TEST_F(VirtualDriveCreation, EachElementIsCheckedAndNothingIsSentOnARefusal)
         {"negative size",
          body({group("1", {8, 9}, {2}, "{\"size\": {\"storage\": {\"value\": -1, \"unit\": \"GB\"}}}")}), 400, 2,
          "Invalid Input", none},
+        {"size no number",
+         body({group("1", {8, 9}, {2}, "{\"size\": {\"storage\": {\"value\": \"1\", \"unit\": \"GB\"}}}")}), 400,
+         2, "Invalid Input", none},
+        {"size null",
+         body({group("1", {8, 9}, {2}, "{\"size\": {\"storage\": {\"value\": null, \"unit\": \"GB\"}}}")}), 400,
+         2, "Invalid Input", none},
         // 2 KB of 4096-byte blocks: a stripe of no whole block.
         {"stripe rounding unit 0",
          body({group("0", {DRIVE_4K}, {1}, vd("\"stripeSize\": {\"value\": 1, \"unit\": \"KB\"}"))}), 400, 2,
