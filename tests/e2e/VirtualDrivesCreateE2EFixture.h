@@ -31,6 +31,16 @@ inline std::string controllerPath(int controller)
     return "/servers/0/controllers/" + std::to_string(controller);
 }
 
+// `text` with its first `from` replaced by `to`.
+inline std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const std::size_t at = text.find(from);
+    if (at != std::string::npos) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
 // A drive's URI as a JSON text.
 inline std::string driveUri(int controller, int device)
 {

@@ -387,6 +387,26 @@ TEST_F(VirtualDrivesSimpleE2E, AnAdvancedRaid1ERequestOnAGX3Controller)
     EXPECT_EQ(2u, groups[0].targetIds.size());
 }
 
+// An SSD-cache drive is a Brimlok controller's only: every other family
+// answers "not supported" and is sent nothing.
+TEST_F(VirtualDrivesSimpleE2E, AnSsdCacheOnAnotherFamilyIsNotSupported)
+{
+    for (const char* family : {"GX3", "GX2", "ZQ"}) {
+        const int controller = s_ids[family];
+        ask("trace clear");
+        const std::string body = "{\"parameters\": [" +
+                                 vdcreatee2e::newGroupElement(controller, "1", {0, 1}, 1, {}, "TORVANE2") + "]}";
+        const HttpResponse refused = full("POST", controllerPath(controller) + "/virtualdrives", body);
+        EXPECT_EQ(400, refused.status) << family << ": " << refused.body;
+        json::Object answer = parse(refused);
+        EXPECT_EQ(69637.0, numberOf(answer["status"][0]["code"])) << family;
+        EXPECT_EQ("Operation is either not allowed or not supported", textOf(answer["status"][0]["description"]))
+            << family;
+        EXPECT_EQ("0\n", ask("trace count 4/1")) << family;
+        EXPECT_EQ("0\n", ask("trace count 0x04020000")) << family;
+    }
+}
+
 // A ZQ controller has no configuration service of its own (an empty
 // answer), so there is nothing to expand the request from.
 TEST_F(VirtualDrivesSimpleE2E, AZQControllerHasNoServiceToExpandFromAndSaysFailure)
