@@ -185,6 +185,54 @@ TEST_F(VirtualDrivesFreeSpaceE2E, TheNewDrivesTakeTheLevelOfTheGroupsFirstDrive)
     }
 }
 
+// After a deletion the array references are sparse: the group left holds
+// reference 1 in the first array record. Drives on its free space take the
+// drives per span from the record of that reference, and the group's
+// array goes out again in the controller's form.
+TEST_F(VirtualDrivesFreeSpaceE2E, AfterADeletionTheGroupsOwnArrayRecordIsRead)
+{
+    for (int controller : {0, 1}) {
+        const std::string what = "controller " + std::to_string(controller);
+        clear(controller);
+        const HttpResponse two = full("POST", controllerPath(controller) + "/virtualdrives",
+                                      "{\"parameters\": [" +
+                                          vdcreatee2e::newGroupElement(controller, "5", {8, 9, 10}, 1) + "," +
+                                          vdcreatee2e::newGroupElement(controller, "1", {11, 12}, 1) + "]}");
+        ASSERT_EQ(201, two.status) << what << ": " << two.body;
+        control("sync");
+        const HttpResponse deleted = full("DELETE", "/controller/" + std::to_string(controller) + "/logicaldrive/0");
+        ASSERT_EQ(200, deleted.status) << what << ": " << deleted.body;
+        control("sync");
+        std::vector<vdcreatee2e::ScannedGroup> groups = vdcreatee2e::scannedConfiguration(getDocument, controller);
+        ASSERT_EQ(1u, groups.size()) << what;
+        ASSERT_EQ(std::vector<unsigned>{1}, groups[0].arrayRefs) << what;
+
+        json::Object spaces =
+            getDocument(controllerPath(controller) + "/drivegroups/" + groups[0].id + "/freespaces");
+        const json::Array& holes = spaces["values"];
+        ASSERT_EQ(1u, holes.Size()) << what;
+        const HttpResponse created = full("POST", controllerPath(controller) + "/virtualdrives",
+                                          onFreeSpace(textOf(holes[0]["self"]["uri"])));
+        ASSERT_EQ(201, created.status) << what << ": " << created.body;
+
+        const std::vector<std::uint8_t> sent = lastConfiguration(controller);
+        const std::size_t arraySize = controller == 0 ? 288 : 544;
+        ASSERT_EQ(32 + arraySize + 2 * 256, sent.size()) << what;
+        EXPECT_EQ(2u, field(sent, 32 + 8, controller == 0 ? 1 : 2)) << what << ": the group's two drives";
+        EXPECT_EQ(1u, field(sent, 32 + (controller == 0 ? 10 : 12), 2)) << what << ": its reference";
+        for (unsigned v = 0; v < 2; ++v) {
+            const std::size_t at = 32 + arraySize + 256 * v;
+            EXPECT_EQ(1u, field(sent, at + 0x20, 1)) << what << ": RAID 1";
+            EXPECT_EQ(2u, field(sent, at + 0x24, 1)) << what << ": drives per span";
+            EXPECT_EQ(1u, field(sent, at + 0x50, 2)) << what << ": on the group's array";
+        }
+        control("sync");
+        groups = vdcreatee2e::scannedConfiguration(getDocument, controller);
+        ASSERT_EQ(1u, groups.size()) << what;
+        EXPECT_EQ(3u, groups[0].targetIds.size()) << what;
+    }
+}
+
 // Free spaces the request cannot take: none of this controller's, none
 // there, a request the hole cannot hold. Each answers before anything is sent.
 TEST_F(VirtualDrivesFreeSpaceE2E, RefusalsSendNothing)

@@ -272,12 +272,14 @@ TEST_F(VirtualDrivesSimpleE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
 
 TEST_F(VirtualDrivesSimpleE2E, OneVirtualDriveOnEachGXFamily)
 {
-    // A GX2 controller offers RAID 10 alone, over four drives.
+    // A GX2 controller offers RAID 10 alone, over four drives: one span,
+    // which the scan of a family other than GX3 names "1".
     struct Case {
         const char* family;
         const char* level;
         int drives;
-    } cases[] = {{"GX3", "1", 2}, {"GX2", "10", 4}};
+        const char* listedLevel;
+    } cases[] = {{"GX3", "1", 2, "1"}, {"GX2", "10", 4, "1"}};
     for (const Case& c : cases) {
         const int controller = s_ids[c.family];
         clear(controller);
@@ -291,6 +293,11 @@ TEST_F(VirtualDrivesSimpleE2E, OneVirtualDriveOnEachGXFamily)
         EXPECT_EQ(1.0, numberOf(drives["count"])) << c.family;
         EXPECT_EQ(1.0, numberOf(getDocument(controllerPath(controller) + "/drivegroups")["count"]))
             << c.family;
+        const std::vector<vdcreatee2e::ScannedGroup> groups =
+            vdcreatee2e::scannedConfiguration(getDocument, controller);
+        ASSERT_EQ(1u, groups.size()) << c.family;
+        EXPECT_EQ(c.listedLevel, groups[0].raidLevel) << c.family;
+        EXPECT_EQ(std::size_t(c.drives), groups[0].drives.size()) << c.family;
     }
 }
 
