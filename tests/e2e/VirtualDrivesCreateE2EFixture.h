@@ -60,8 +60,8 @@ inline std::string newGroupElement(int controller, const std::string& level, con
     }
     std::string virtualDrives;
     for (int v = 0; v < vds; ++v) {
-        virtualDrives += std::string(v ? "," : "") + "{\"name\": \"" + level + "-" + std::to_string(v) + "\"," +
-                         (type.empty() ? "" : " \"type\": \"" + type + "\",") +
+        virtualDrives += std::string(v ? "," : "") + "{\"name\": \"" + level + "-" + std::to_string(v) +
+                         "\"," + (type.empty() ? "" : " \"type\": \"" + type + "\",") +
                          " \"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}";
     }
     std::string spareList;
@@ -78,10 +78,10 @@ inline std::string newGroupElement(int controller, const std::string& level, con
 struct ScannedGroup {
     std::string id; // the group's number ("displayValue")
     std::string raidLevel;
-    std::vector<unsigned> arrayRefs;     // span by span
-    std::vector<unsigned> drives;        // the members' device ids, span by span
-    std::vector<unsigned> spares;        // the dedicated spares of its first span
-    std::vector<unsigned> targetIds;     // its virtual drives
+    std::vector<unsigned> arrayRefs; // span by span
+    std::vector<unsigned> drives;    // the members' device ids, span by span
+    std::vector<unsigned> spares;    // the dedicated spares of its first span
+    std::vector<unsigned> targetIds; // its virtual drives
 };
 
 // The controller's configuration as the array scan shows it once the
@@ -90,8 +90,8 @@ struct ScannedGroup {
 // same levels, the controller's virtual-drive lists and each group's own
 // list hold the same virtual drives, and no array reference or target id is
 // held twice. `get` answers the document of a path read with a full session.
-inline std::vector<ScannedGroup> scannedConfiguration(const std::function<json::Object(const std::string&)>& get,
-                                                      int controller)
+inline std::vector<ScannedGroup>
+scannedConfiguration(const std::function<json::Object(const std::string&)>& get, int controller)
 {
     const std::string path = controllerPath(controller);
     std::vector<ScannedGroup> groups;
@@ -133,18 +133,20 @@ inline std::vector<ScannedGroup> scannedConfiguration(const std::function<json::
     }
 
     json::Object list = get(path + "/drivegroups");
-    EXPECT_EQ(double(groups.size()), e2e::numberOf(list["count"])) << "drive groups of controller " << controller;
+    EXPECT_EQ(double(groups.size()), e2e::numberOf(list["count"]))
+        << "drive groups of controller " << controller;
     const json::Array& listed = list["values"];
     for (std::size_t g = 0; g < groups.size() && g < listed.Size(); ++g) {
         EXPECT_EQ(groups[g].id, e2e::textOf(listed[g]["properties"]["displayId"])) << "group " << g;
         EXPECT_EQ(groups[g].raidLevel, e2e::textOf(listed[g]["properties"]["raidLevel"])) << "group " << g;
         json::Object own = get(path + "/drivegroups/" + groups[g].id + "/virtualdrives1");
-        EXPECT_EQ(double(groups[g].targetIds.size()), e2e::numberOf(own["count"])) << "group " << groups[g].id;
+        EXPECT_EQ(double(groups[g].targetIds.size()), e2e::numberOf(own["count"]))
+            << "group " << groups[g].id;
     }
 
     json::Object drives = get(path + "/virtualdrives");
-    EXPECT_EQ(double(targets.size()), e2e::numberOf(drives["count"])) << "virtual drives of controller "
-                                                                       << controller;
+    EXPECT_EQ(double(targets.size()), e2e::numberOf(drives["count"]))
+        << "virtual drives of controller " << controller;
     std::set<unsigned> listedTargets;
     const json::Array& values = drives["values"];
     for (const json::UnknownElement& drive : values) {
@@ -153,8 +155,8 @@ inline std::vector<ScannedGroup> scannedConfiguration(const std::function<json::
     }
     EXPECT_EQ(targets, listedTargets) << "virtual drives of controller " << controller;
     json::Object others = get(path + "/virtualdrives1");
-    EXPECT_EQ(double(targets.size()), e2e::numberOf(others["count"])) << "virtual drives of controller "
-                                                                        << controller;
+    EXPECT_EQ(double(targets.size()), e2e::numberOf(others["count"]))
+        << "virtual drives of controller " << controller;
     return groups;
 }
 

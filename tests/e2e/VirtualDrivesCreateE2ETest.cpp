@@ -56,9 +56,11 @@ std::string creation(int controller, const std::string& level, int spans, int pe
 // One RAID 1 group of drives 8 and 9 with a drive of the given size.
 std::string sized(const std::string& value, const std::string& unit)
 {
-    return "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": [" + driveUri(0, 8) +
-           "," + driveUri(0, 9) + "], \"spanDrives\": [2]}, \"virtualDrives\": [{\"name\": \"a\", \"size\":"
-           " {\"storage\": {\"value\": " + value + ", \"unit\": \"" + unit + "\"}}}]}]}";
+    return "{\"parameters\": [{\"driveGroup\": {\"raidLevel\": \"1\", \"physicalDevices\": [" +
+           driveUri(0, 8) + "," + driveUri(0, 9) +
+           "], \"spanDrives\": [2]}, \"virtualDrives\": [{\"name\": \"a\", \"size\":"
+           " {\"storage\": {\"value\": " +
+           value + ", \"unit\": \"" + unit + "\"}}}]}]}";
 }
 
 class VirtualDrivesCreateE2E : public vdcreatee2e::VirtualDrivesCreateE2EBase {};
@@ -212,8 +214,8 @@ TEST_F(VirtualDrivesCreateE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
 // session before anything reaches the controller.
 TEST_F(VirtualDrivesCreateE2E, ReadOnlySessionIsRefusedOnEveryPath)
 {
-    const std::string freeSpace = std::string(e2e::E2EServer::URI_PREFIX) + controllerPath(0) +
-                                  "/drivegroups/0/freespaces/0";
+    const std::string freeSpace =
+        std::string(e2e::E2EServer::URI_PREFIX) + controllerPath(0) + "/drivegroups/0/freespaces/0";
     const struct {
         const char* what;
         std::string path;
@@ -224,7 +226,8 @@ TEST_F(VirtualDrivesCreateE2E, ReadOnlySessionIsRefusedOnEveryPath)
          "{\"parameters\": [" + vdcreatee2e::newGroupElement(0, "1", {8, 9}, 1) + "," +
              vdcreatee2e::newGroupElement(0, "0", {10}, 1) + "]}"},
         {"free space", controllerPath(0) + "/virtualdrives",
-         "{\"parameters\": [{\"uponFreeSpace\": \"" + freeSpace + "\", \"virtualDrives\": [{\"name\": \"a\"}]}]}"},
+         "{\"parameters\": [{\"uponFreeSpace\": \"" + freeSpace +
+             "\", \"virtualDrives\": [{\"name\": \"a\"}]}]}"},
         {"SSD cache", controllerPath(0) + "/virtualdrives", creation(0, "1", 1, 2, 1, {}, "TORVANE2")},
         {"simple", controllerPath(0) + "/virtualdrives",
          "{\"type\": \"SIMPLE\", \"parameters\": [{\"groupId\": 0, \"raidId\": 1, "
@@ -289,8 +292,8 @@ TEST_F(VirtualDrivesCreateE2E, RefusalsSendNoConfiguration)
         {"33 drives in a span", controllerPath(0) + "/virtualdrives", creation(0, "0", 1, 33, 1), 400, 2},
         // The controller's limits (N4), then what each span needs.
         {"RAID 6 over 2", controllerPath(0) + "/virtualdrives", creation(0, "6", 1, 2, 1), 408, 2},
-        {"RAID 60 over three spans of 2", controllerPath(0) + "/virtualdrives", creation(0, "60", 3, 2, 1), 408,
-         2},
+        {"RAID 60 over three spans of 2", controllerPath(0) + "/virtualdrives", creation(0, "60", 3, 2, 1),
+         408, 2},
         {"a drive the controller does not have", controllerPath(0) + "/virtualdrives",
          "{\"parameters\": [" + vdcreatee2e::newGroupElement(0, "1", {8, 99}, 1) + "]}", 408, 1},
     };

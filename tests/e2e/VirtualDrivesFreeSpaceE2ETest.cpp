@@ -52,7 +52,10 @@ class VirtualDrivesFreeSpaceE2E : public vdcreatee2e::VirtualDrivesCreateE2EBase
 protected:
     // A cleared controller with one RAID 5 group carrying one virtual
     // drive; the URI of the group's free space as its list names it.
-    static std::string groupWithFreeSpace(int controller) { return groupWithFreeSpace(controller, raid5Group(controller)); }
+    static std::string groupWithFreeSpace(int controller)
+    {
+        return groupWithFreeSpace(controller, raid5Group(controller));
+    }
 
     // The same for the group the creation `body` makes.
     static std::string groupWithFreeSpace(int controller, const std::string& body)
@@ -143,7 +146,8 @@ TEST_F(VirtualDrivesFreeSpaceE2E, TheNewDrivesTakeTheLevelOfTheGroupsFirstDrive)
         {1, "50", {8, 9, 10, 11, 12, 13}, 2, "50", 5},
     };
     for (const auto& c : cases) {
-        const std::string what = std::string("RAID ") + c.level + " on controller " + std::to_string(c.controller);
+        const std::string what =
+            std::string("RAID ") + c.level + " on controller " + std::to_string(c.controller);
         std::string members;
         for (std::size_t d = 0; d < c.drives.size(); ++d) {
             members += (d ? "," : "") + driveUri(c.controller, c.drives[d]);
@@ -172,7 +176,8 @@ TEST_F(VirtualDrivesFreeSpaceE2E, TheNewDrivesTakeTheLevelOfTheGroupsFirstDrive)
         for (unsigned v = 0; v < 2; ++v) {
             const std::size_t at = first + 256 * v;
             for (std::size_t field : {0x20, 0x21, 0x24, 0x25}) {
-                EXPECT_EQ(group.at(first + field), sent.at(at + field)) << what << ", drive " << v << ", byte " << field;
+                EXPECT_EQ(group.at(first + field), sent.at(at + field))
+                    << what << ", drive " << v << ", byte " << field;
             }
         }
 
@@ -194,16 +199,18 @@ TEST_F(VirtualDrivesFreeSpaceE2E, AfterADeletionTheGroupsOwnArrayRecordIsRead)
     for (int controller : {0, 1}) {
         const std::string what = "controller " + std::to_string(controller);
         clear(controller);
-        const HttpResponse two = full("POST", controllerPath(controller) + "/virtualdrives",
-                                      "{\"parameters\": [" +
-                                          vdcreatee2e::newGroupElement(controller, "5", {8, 9, 10}, 1) + "," +
-                                          vdcreatee2e::newGroupElement(controller, "1", {11, 12}, 1) + "]}");
+        const HttpResponse two =
+            full("POST", controllerPath(controller) + "/virtualdrives",
+                 "{\"parameters\": [" + vdcreatee2e::newGroupElement(controller, "5", {8, 9, 10}, 1) + "," +
+                     vdcreatee2e::newGroupElement(controller, "1", {11, 12}, 1) + "]}");
         ASSERT_EQ(201, two.status) << what << ": " << two.body;
         control("sync");
-        const HttpResponse deleted = full("DELETE", "/controller/" + std::to_string(controller) + "/logicaldrive/0");
+        const HttpResponse deleted =
+            full("DELETE", "/controller/" + std::to_string(controller) + "/logicaldrive/0");
         ASSERT_EQ(200, deleted.status) << what << ": " << deleted.body;
         control("sync");
-        std::vector<vdcreatee2e::ScannedGroup> groups = vdcreatee2e::scannedConfiguration(getDocument, controller);
+        std::vector<vdcreatee2e::ScannedGroup> groups =
+            vdcreatee2e::scannedConfiguration(getDocument, controller);
         ASSERT_EQ(1u, groups.size()) << what;
         ASSERT_EQ(std::vector<unsigned>{1}, groups[0].arrayRefs) << what;
 
@@ -240,13 +247,15 @@ TEST_F(VirtualDrivesFreeSpaceE2E, RefusalsSendNothing)
     const std::string space = groupWithFreeSpace(0);
     ASSERT_FALSE(space.empty());
     const std::string group = space.substr(0, space.find("/freespaces"));
-    const std::string tooLarge = "Error. volume size specified is more than max Ld size allowed for this config";
+    const std::string tooLarge =
+        "Error. volume size specified is more than max Ld size allowed for this config";
     auto sized = [](const std::string& value, const std::string& unit) {
         return "{\"name\": \"a\", \"size\": {\"storage\": {\"value\": " + value + ", \"unit\": \"" + unit +
                "\"}}}";
     };
     auto on = [](const std::string& uri, const std::string& drives) {
-        return "{\"parameters\": [{\"uponFreeSpace\": \"" + uri + "\", \"virtualDrives\": [" + drives + "]}]}";
+        return "{\"parameters\": [{\"uponFreeSpace\": \"" + uri + "\", \"virtualDrives\": [" + drives +
+               "]}]}";
     };
     const struct {
         const char* what;
@@ -255,20 +264,20 @@ TEST_F(VirtualDrivesFreeSpaceE2E, RefusalsSendNothing)
         double code;
         std::string description;
     } cases[] = {
-        {"a path out of the free spaces", on(group + "/freespaces/../../../configuration", sized("1", "GB")), 400,
-         2, "Invalid Input"},
+        {"a path out of the free spaces", on(group + "/freespaces/../../../configuration", sized("1", "GB")),
+         400, 2, "Invalid Input"},
         {"the group itself", on(group, sized("1", "GB")), 400, 2, "Invalid Input"},
-        {"another server", on(vdcreatee2e::replaced(space, "/servers/0/", "/servers/7/"), sized("1", "GB")), 400, 2,
-         "Invalid Input"},
-        {"a group that is not there", on(vdcreatee2e::replaced(space, "/drivegroups/0/", "/drivegroups/9/"),
-                                           sized("1", "GB")),
-         400, 69634, "Requested element not found in the stack. Element Details : Logical Drive"},
+        {"another server", on(vdcreatee2e::replaced(space, "/servers/0/", "/servers/7/"), sized("1", "GB")),
+         400, 2, "Invalid Input"},
+        {"a group that is not there",
+         on(vdcreatee2e::replaced(space, "/drivegroups/0/", "/drivegroups/9/"), sized("1", "GB")), 400, 69634,
+         "Requested element not found in the stack. Element Details : Logical Drive"},
         {"no virtual drive", on(space, ""), 400, 2, "Invalid Input"},
         {"a size no number", on(space, sized("\"1\"", "GB")), 400, 2, "Invalid Input"},
         {"a size unit XB", on(space, sized("1", "XB")), 400, 2, "Invalid Input"},
         {"more than the hole holds", on(space, sized("3", "TB")), 400, 32, tooLarge},
-        {"two that fit one by one but not together", on(space, sized("1", "TB") + "," + sized("1", "TB")), 400, 32,
-         tooLarge},
+        {"two that fit one by one but not together", on(space, sized("1", "TB") + "," + sized("1", "TB")),
+         400, 32, tooLarge},
     };
     for (const auto& c : cases) {
         control("trace clear");

@@ -39,8 +39,9 @@ TEST_F(VirtualDrivesSeveralGroupsE2E, TwoGroupsInOneRequestInBothArrayForms)
     for (int controller : {0, 1}) {
         const std::string what = "controller " + std::to_string(controller);
         clear(controller);
-        const HttpResponse created = create(controller, newGroupElement(controller, "1", {8, 9}, 1, {12}) + "," +
-                                                            newGroupElement(controller, "5", {13, 14, 15}, 2));
+        const HttpResponse created =
+            create(controller, newGroupElement(controller, "1", {8, 9}, 1, {12}) + "," +
+                                   newGroupElement(controller, "5", {13, 14, 15}, 2));
         ASSERT_EQ(201, created.status) << what << ": " << created.body;
         json::Object answer = parse(created);
         EXPECT_EQ(0.0, numberOf(answer["status"][0]["code"])) << what;
@@ -176,7 +177,8 @@ TEST_F(VirtualDrivesSeveralGroupsE2E, ParallelCreationsOnOneControllerTakeDistin
             drives += group.targetIds.size();
         }
         EXPECT_EQ(12u, drives) << what;
-        EXPECT_EQ(3u, groups[0].targetIds.size()) << what << ": the first group with the two on its free space";
+        EXPECT_EQ(3u, groups[0].targetIds.size())
+            << what << ": the first group with the two on its free space";
     }
 }
 
@@ -184,9 +186,9 @@ TEST_F(VirtualDrivesSeveralGroupsE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
 {
     clear(0);
     control("trace clear");
-    const HttpResponse refused =
-        readOnly("POST", controllerPath(0) + "/virtualdrives",
-                 "{\"parameters\": [" + newGroupElement(0, "1", {8, 9}, 1) + "," + newGroupElement(0, "0", {10}, 1) + "]}");
+    const HttpResponse refused = readOnly("POST", controllerPath(0) + "/virtualdrives",
+                                          "{\"parameters\": [" + newGroupElement(0, "1", {8, 9}, 1) + "," +
+                                              newGroupElement(0, "0", {10}, 1) + "]}");
     ASSERT_EQ(403, refused.status) << refused.body;
     EXPECT_EQ(5062.0, numberOf(parse(refused)["status"][0]["code"]));
     EXPECT_EQ("", control("trace dump"));

@@ -353,7 +353,8 @@ TEST_F(VirtualDrivesSimpleE2E, TwoVirtualDrivesBuildTwoGroupsThatShareTheSpare)
     ASSERT_EQ(2u, groups.size());
     for (std::size_t g = 0; g < 2; ++g) {
         EXPECT_EQ("1", groups[g].raidLevel) << g;
-        EXPECT_EQ(std::vector<unsigned>(members.begin() + 2 * g, members.begin() + 2 * g + 2), groups[g].drives)
+        EXPECT_EQ(std::vector<unsigned>(members.begin() + 2 * g, members.begin() + 2 * g + 2),
+                  groups[g].drives)
             << g;
         EXPECT_EQ(std::vector<unsigned>{10}, groups[g].spares) << g;
         EXPECT_EQ(1u, groups[g].targetIds.size()) << g;
@@ -368,7 +369,8 @@ TEST_F(VirtualDrivesSimpleE2E, AnAdvancedRaid1ERequestOnAGX3Controller)
     const int gx3 = s_ids["GX3"];
     clear(gx3);
     ask("trace clear");
-    const std::string body = "{\"parameters\": [" + vdcreatee2e::newGroupElement(gx3, "1E", {0, 1, 2}, 2) + "]}";
+    const std::string body =
+        "{\"parameters\": [" + vdcreatee2e::newGroupElement(gx3, "1E", {0, 1, 2}, 2) + "]}";
     const HttpResponse created = full("POST", controllerPath(gx3) + "/virtualdrives", body);
     ASSERT_EQ(201, created.status) << created.body;
     EXPECT_EQ(0.0, numberOf(parse(created)["status"][0]["code"]));
@@ -402,12 +404,14 @@ TEST_F(VirtualDrivesSimpleE2E, AnSsdCacheOnAnotherFamilyIsNotSupported)
         const int controller = s_ids[family];
         ask("trace clear");
         const std::string body = "{\"parameters\": [" +
-                                 vdcreatee2e::newGroupElement(controller, "1", {0, 1}, 1, {}, "TORVANE2") + "]}";
+                                 vdcreatee2e::newGroupElement(controller, "1", {0, 1}, 1, {}, "TORVANE2") +
+                                 "]}";
         const HttpResponse refused = full("POST", controllerPath(controller) + "/virtualdrives", body);
         EXPECT_EQ(400, refused.status) << family << ": " << refused.body;
         json::Object answer = parse(refused);
         EXPECT_EQ(69637.0, numberOf(answer["status"][0]["code"])) << family;
-        EXPECT_EQ("Operation is either not allowed or not supported", textOf(answer["status"][0]["description"]))
+        EXPECT_EQ("Operation is either not allowed or not supported",
+                  textOf(answer["status"][0]["description"]))
             << family;
         EXPECT_EQ("0\n", ask("trace count 4/1")) << family;
         EXPECT_EQ("0\n", ask("trace count 0x04020000")) << family;
