@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -359,6 +360,43 @@ TEST_F(VirtualDrivesSimpleE2E, TwoVirtualDrivesBuildTwoGroupsThatShareTheSpare)
         EXPECT_EQ(std::vector<unsigned>{10}, groups[g].spares) << g;
         EXPECT_EQ(1u, groups[g].targetIds.size()) << g;
     }
+}
+
+// A simple request and an advanced one posted at once on one controller:
+// the simple request holds no controller lock while its nested creation
+// takes it, so neither waits on the other, and the two creations take
+// target ids and array references of their own.
+TEST_F(VirtualDrivesSimpleE2E, ASimpleAndAnAdvancedRequestAtOnce)
+{
+    const int bk = s_ids["BK"];
+    clear(bk);
+    const ServiceChoice choice = choose(bk, "1", 8);
+    ASSERT_EQ(6u, choice.groupDrives.size());
+    // The simple request takes the group's first two drives, the advanced one its last two.
+    const std::vector<int> last(choice.groupDrives.end() - 2, choice.groupDrives.end());
+    HttpResponse simple;
+    std::thread other(
+        [&] { simple = full("POST", controllerPath(bk) + "/virtualdrives", simpleRequest(choice, 1, 2, false)); });
+    const HttpResponse advanced =
+        full("POST", controllerPath(bk) + "/virtualdrives",
+             "{\"parameters\": [" + vdcreatee2e::newGroupElement(bk, "1", last, 1) + "]}");
+    other.join();
+    EXPECT_EQ(201, simple.status) << simple.body;
+    EXPECT_EQ(201, advanced.status) << advanced.body;
+
+    ask("sync");
+    const std::vector<vdcreatee2e::ScannedGroup> groups = vdcreatee2e::scannedConfiguration(getDocument, bk);
+    ASSERT_EQ(2u, groups.size());
+    std::vector<unsigned> members;
+    for (const vdcreatee2e::ScannedGroup& group : groups) {
+        EXPECT_EQ(1u, group.targetIds.size());
+        members.insert(members.end(), group.drives.begin(), group.drives.end());
+    }
+    std::sort(members.begin(), members.end());
+    std::vector<unsigned> expected = {unsigned(choice.groupDrives[0]), unsigned(choice.groupDrives[1]),
+                                      unsigned(last[0]), unsigned(last[1])};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, members);
 }
 
 // RAID 1E, which a GX3 controller offers, over its three drives as an
