@@ -375,8 +375,9 @@ TEST_F(VirtualDrivesSimpleE2E, ASimpleAndAnAdvancedRequestAtOnce)
     // The simple request takes the group's first two drives, the advanced one its last two.
     const std::vector<int> last(choice.groupDrives.end() - 2, choice.groupDrives.end());
     HttpResponse simple;
-    std::thread other(
-        [&] { simple = full("POST", controllerPath(bk) + "/virtualdrives", simpleRequest(choice, 1, 2, false)); });
+    std::thread other([&] {
+        simple = full("POST", controllerPath(bk) + "/virtualdrives", simpleRequest(choice, 1, 2, false));
+    });
     const HttpResponse advanced =
         full("POST", controllerPath(bk) + "/virtualdrives",
              "{\"parameters\": [" + vdcreatee2e::newGroupElement(bk, "1", last, 1) + "]}");
