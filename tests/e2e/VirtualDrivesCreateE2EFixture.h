@@ -80,7 +80,7 @@ struct ScannedGroup {
     std::string raidLevel;
     std::vector<unsigned> arrayRefs; // span by span
     std::vector<unsigned> drives;    // the members' device ids, span by span
-    std::vector<unsigned> spares;    // the dedicated spares of its first span
+    std::vector<std::vector<unsigned>> spares; // span by span, its dedicated spares
     std::vector<unsigned> targetIds; // its virtual drives
 };
 
@@ -112,14 +112,13 @@ scannedConfiguration(const std::function<json::Object(const std::string&)>& get,
             for (const json::UnknownElement& member : members) {
                 group.drives.push_back(unsigned(e2e::numberOf(member["deviceId"])));
             }
-        }
-        if (spans.Size() > 0) {
-            const json::Object& first = spans[0];
-            const auto spares = first.Find("spares"); // none without a spare
-            if (spares != first.end()) {
+            group.spares.emplace_back();
+            const json::Object& spanObject = span;
+            const auto spares = spanObject.Find("spares"); // none without a spare
+            if (spares != spanObject.end()) {
                 const json::Array& list = spares->element;
                 for (const json::UnknownElement& spare : list) {
-                    group.spares.push_back(unsigned(e2e::numberOf(spare["deviceId"])));
+                    group.spares.back().push_back(unsigned(e2e::numberOf(spare["deviceId"])));
                 }
             }
         }

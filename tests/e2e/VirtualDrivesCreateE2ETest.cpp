@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -172,21 +173,64 @@ TEST_F(VirtualDrivesCreateE2E, TheRecordsSentForOneGroupWithTwoDrives)
     }
 }
 
+// Dedicated spares of one new group, in both array forms: one spare record
+// per drive named, serving every array of the group, and each span of the
+// group shows them in the array scan.
 TEST_F(VirtualDrivesCreateE2E, DedicatedSparesServeTheNewArrays)
 {
-    clear(0);
-    const HttpResponse created =
-        full("POST", controllerPath(0) + "/virtualdrives", creation(0, "1", 1, 2, 2, {12}));
-    ASSERT_EQ(201, created.status) << created.body;
-    control("sync");
-    json::Object scan = getDocument("/servers/0/controller/0/arrayhelper");
-    const json::Array& groups = scan["driveGroup"];
-    ASSERT_EQ(1u, groups.Size());
-    const json::Array& spares = groups[0]["span"][0]["spares"];
-    ASSERT_EQ(1u, spares.Size());
-    EXPECT_EQ(12.0, numberOf(spares[0]["deviceId"]));
-    json::Object member = getDocument(controllerPath(0) + "/physicaldevices/8");
-    EXPECT_EQ("ONLINE", textOf(member["value"]["properties"]["state"]));
+    const struct {
+        int controller;
+        const char* level;
+        int spans;
+        int perSpan;
+        std::vector<int> spares;
+    } cases[] = {
+        {0, "1", 1, 2, {12}},
+        {1, "1", 1, 2, {12}},
+        {0, "10", 2, 2, {12, 13}},
+        {1, "50", 2, 3, {16}},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string("RAID ") + c.level + " on controller " + std::to_string(c.controller);
+        clear(c.controller);
+        const HttpResponse created = full("POST", controllerPath(c.controller) + "/virtualdrives",
+                                          creation(c.controller, c.level, c.spans, c.perSpan, 2, c.spares));
+        ASSERT_EQ(201, created.status) << what << ": " << created.body;
+
+        const std::vector<std::uint8_t> sent = lastConfiguration(c.controller);
+        const std::size_t form = c.controller == 0 ? 288 : 544;
+        const std::size_t first = 32 + c.spans * form + 2 * 256;
+        ASSERT_EQ(first + 40 * c.spares.size(), sent.size()) << what;
+        EXPECT_EQ(c.spares.size(), u16(sent, 12)) << what;
+        std::vector<unsigned> listed;
+        for (std::size_t k = 0; k < c.spares.size(); ++k) {
+            const std::size_t at = first + 40 * k;
+            listed.push_back(u16(sent, at));
+            EXPECT_EQ(1u, sent.at(at + 4) & 1u) << what << ": dedicated";
+            ASSERT_EQ(unsigned(c.spans), sent.at(at + 7)) << what << ": serves every array";
+            std::set<unsigned> refs;
+            for (int s = 0; s < c.spans; ++s) {
+                refs.insert(u16(sent, at + 8 + 2 * s));
+            }
+            EXPECT_EQ(std::size_t(c.spans), refs.size()) << what;
+            EXPECT_EQ(unsigned(c.spans - 1), *refs.rbegin()) << what;
+        }
+        EXPECT_EQ(std::vector<unsigned>(c.spares.begin(), c.spares.end()), listed) << what;
+
+        control("sync");
+        const std::vector<vdcreatee2e::ScannedGroup> groups =
+            vdcreatee2e::scannedConfiguration(getDocument, c.controller);
+        ASSERT_EQ(1u, groups.size()) << what;
+        EXPECT_EQ(std::vector<std::vector<unsigned>>(std::size_t(c.spans),
+                                                     std::vector<unsigned>(c.spares.begin(), c.spares.end())),
+                  groups[0].spares)
+            << what;
+        json::Object member = getDocument(controllerPath(c.controller) + "/physicaldevices/8");
+        EXPECT_EQ("ONLINE", textOf(member["value"]["properties"]["state"])) << what;
+        json::Object spare =
+            getDocument(controllerPath(c.controller) + "/physicaldevices/" + std::to_string(c.spares[0]));
+        EXPECT_EQ("DEDICATED-HOT-SPARE", textOf(spare["value"]["properties"]["state"])) << what;
+    }
 }
 
 TEST_F(VirtualDrivesCreateE2E, ARequestWithoutParametersAnswers408WithoutStatus)
@@ -208,6 +252,49 @@ TEST_F(VirtualDrivesCreateE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
     ASSERT_EQ(403, refused.status) << refused.body;
     EXPECT_EQ(5062.0, numberOf(parse(refused)["status"][0]["code"]));
     EXPECT_EQ("", control("trace dump"));
+}
+
+// The controller refusing the configuration (slot 153 failing with 3) is a
+// command failure on every path that adds one: 500 with the code of the
+// status text and its description; the controller keeps what it had.
+TEST_F(VirtualDrivesCreateE2E, TheControllerRefusingTheAddIsACommandFailureOnEveryPath)
+{
+    clear(0);
+    ASSERT_EQ(201, full("POST", controllerPath(0) + "/virtualdrives", creation(0, "5", 1, 3, 1)).status);
+    control("sync");
+    json::Object spaces = getDocument(controllerPath(0) + "/drivegroups/0/freespaces");
+    const json::Array& holes = spaces["values"];
+    ASSERT_EQ(1u, holes.Size());
+    const std::string hole = textOf(holes[0]["self"]["uri"]);
+    const struct {
+        const char* what;
+        std::string body;
+    } cases[] = {
+        {"one new group", "{\"parameters\": [" + vdcreatee2e::newGroupElement(0, "1", {11, 12}, 1, {13}) + "]}"},
+        {"several new groups", "{\"parameters\": [" + vdcreatee2e::newGroupElement(0, "1", {11, 12}, 1) + "," +
+                                   vdcreatee2e::newGroupElement(0, "0", {13}, 1) + "]}"},
+        {"SSD cache",
+         "{\"parameters\": [" + vdcreatee2e::newGroupElement(0, "1", {11, 12}, 1, {}, "TORVANE2") + "]}"},
+        {"free space", "{\"parameters\": [{\"uponFreeSpace\": \"" + hole +
+                           "\", \"virtualDrives\": [{\"name\": \"b\", \"size\": {\"storage\":"
+                           " {\"value\": 1, \"unit\": \"GB\"}}}]}]}"},
+        {"nothing named", "{\"parameters\": [{}]}"},
+    };
+    for (const auto& c : cases) {
+        control("fail 0 0x04020000 3");
+        const HttpResponse refused = full("POST", controllerPath(0) + "/virtualdrives", c.body);
+        control("clearfaults");
+        EXPECT_EQ(500, refused.status) << c.what << ": " << refused.body;
+        json::Object answer = parse(refused);
+        EXPECT_EQ(69639.0, numberOf(answer["status"][0]["code"])) << c.what;
+        EXPECT_EQ(0u, textOf(answer["status"][0]["description"])
+                          .find("Element does not contain the expected parameters"))
+            << c.what << ": " << refused.body;
+    }
+    control("sync");
+    const std::vector<vdcreatee2e::ScannedGroup> groups = vdcreatee2e::scannedConfiguration(getDocument, 0);
+    ASSERT_EQ(1u, groups.size());
+    EXPECT_EQ(1u, groups[0].targetIds.size());
 }
 
 // Every kind of request, well formed or not, is refused to a read-only

@@ -357,7 +357,7 @@ TEST_F(VirtualDrivesSimpleE2E, TwoVirtualDrivesBuildTwoGroupsThatShareTheSpare)
         EXPECT_EQ(std::vector<unsigned>(members.begin() + 2 * g, members.begin() + 2 * g + 2),
                   groups[g].drives)
             << g;
-        EXPECT_EQ(std::vector<unsigned>{10}, groups[g].spares) << g;
+        EXPECT_EQ(std::vector<std::vector<unsigned>>{{10}}, groups[g].spares) << g;
         EXPECT_EQ(1u, groups[g].targetIds.size()) << g;
     }
 }
