@@ -78,10 +78,10 @@ inline std::string newGroupElement(int controller, const std::string& level, con
 struct ScannedGroup {
     std::string id; // the group's number ("displayValue")
     std::string raidLevel;
-    std::vector<unsigned> arrayRefs; // span by span
-    std::vector<unsigned> drives;    // the members' device ids, span by span
+    std::vector<unsigned> arrayRefs;           // span by span
+    std::vector<unsigned> drives;              // the members' device ids, span by span
     std::vector<std::vector<unsigned>> spares; // span by span, its dedicated spares
-    std::vector<unsigned> targetIds; // its virtual drives
+    std::vector<unsigned> targetIds;           // its virtual drives
 };
 
 // The controller's configuration as the array scan shows it once the

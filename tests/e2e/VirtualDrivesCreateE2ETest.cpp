@@ -191,7 +191,8 @@ TEST_F(VirtualDrivesCreateE2E, DedicatedSparesServeTheNewArrays)
         {1, "50", 2, 3, {16}},
     };
     for (const auto& c : cases) {
-        const std::string what = std::string("RAID ") + c.level + " on controller " + std::to_string(c.controller);
+        const std::string what =
+            std::string("RAID ") + c.level + " on controller " + std::to_string(c.controller);
         clear(c.controller);
         const HttpResponse created = full("POST", controllerPath(c.controller) + "/virtualdrives",
                                           creation(c.controller, c.level, c.spans, c.perSpan, 2, c.spares));
@@ -270,9 +271,10 @@ TEST_F(VirtualDrivesCreateE2E, TheControllerRefusingTheAddIsACommandFailureOnEve
         const char* what;
         std::string body;
     } cases[] = {
-        {"one new group", "{\"parameters\": [" + vdcreatee2e::newGroupElement(0, "1", {11, 12}, 1, {13}) + "]}"},
-        {"several new groups", "{\"parameters\": [" + vdcreatee2e::newGroupElement(0, "1", {11, 12}, 1) + "," +
-                                   vdcreatee2e::newGroupElement(0, "0", {13}, 1) + "]}"},
+        {"one new group",
+         "{\"parameters\": [" + vdcreatee2e::newGroupElement(0, "1", {11, 12}, 1, {13}) + "]}"},
+        {"several new groups", "{\"parameters\": [" + vdcreatee2e::newGroupElement(0, "1", {11, 12}, 1) +
+                                   "," + vdcreatee2e::newGroupElement(0, "0", {13}, 1) + "]}"},
         {"SSD cache",
          "{\"parameters\": [" + vdcreatee2e::newGroupElement(0, "1", {11, 12}, 1, {}, "TORVANE2") + "]}"},
         {"free space", "{\"parameters\": [{\"uponFreeSpace\": \"" + hole +
