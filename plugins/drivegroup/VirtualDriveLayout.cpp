@@ -242,7 +242,7 @@ std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, cons
             return "Error. Invalid stripe size";
         }
         if (pickFreeTargetId(targetIds, TARGET_ID_LIMIT, usedIds) == TARGET_ID_LIMIT) {
-            return "Error. Maximum volume already configured";
+            return NO_FREE_TARGET_ID;
         }
     }
     return std::string();
