@@ -5,7 +5,10 @@
 // controller of three or four unconfigured drives), a full-access and a
 // read-only session. The request is expanded from the controller's own
 // configuration service, so each test first reads that service for the
-// disk group and RAID id to name.
+// disk group and RAID id to name. The same controllers serve the advanced
+// requests that depend on the family: RAID 1E on the GX3 controller, SSD
+// caches refused outside the Brimlok family. Each test clears the
+// controllers it creates on.
 #include "e2e/VirtualDrivesCreateE2EFixture.h"
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
