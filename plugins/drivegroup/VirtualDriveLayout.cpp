@@ -142,7 +142,11 @@ VirtualDriveSpec readVirtualDriveSpec(const json::UnknownElement& element, const
 {
     VirtualDriveSpec drive;
     drive.name = server::textAt(element, {"name"});
-    drive.sizeValue = server::numberAt(element, {"size", "storage", "value"});
+    // A size value that is there but is no number is no size: NaN, which the conversion refuses.
+    const json::UnknownElement* size = server::memberAt(element, {"size", "storage", "value"});
+    const bool numeric = size == nullptr || size->Is<json::Number>() || size->Is<json::UInt64>();
+    drive.sizeValue = numeric ? server::numberAt(element, {"size", "storage", "value"})
+                              : std::numeric_limits<double>::quiet_NaN();
     drive.sizeUnit = server::textAt(element, {"size", "storage", "unit"});
     const double stripe = server::numberAt(element, {"stripeSize", "value"});
     drive.stripeValue = stripe >= 0 && stripe < 65536 ? static_cast<std::uint16_t>(stripe) : 0;
@@ -238,7 +242,7 @@ std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, cons
             return "Error. Invalid stripe size";
         }
         if (pickFreeTargetId(targetIds, TARGET_ID_LIMIT, usedIds) == TARGET_ID_LIMIT) {
-            return "Error. Maximum volume already configured";
+            return NO_FREE_TARGET_ID;
         }
     }
     return std::string();

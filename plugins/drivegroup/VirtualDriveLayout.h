@@ -22,7 +22,7 @@ namespace plugins {
 namespace drivegroup {
 
 // One element of the request's virtual-drive list, as read (absent
-// members read empty).
+// members read empty; a size value that is no number reads as NaN).
 struct VirtualDriveSpec {
     std::string name;
     double sizeValue = 0;
@@ -93,12 +93,15 @@ HUBREX_EXPORT std::uint64_t processSizeForRaidLevel(std::uint64_t blocks, std::u
 // becomes 17.
 HUBREX_EXPORT std::uint8_t recordedLevel(std::uint8_t level);
 
+// The refusal of checkVirtualDrives for more drives than free target ids.
+inline constexpr const char* NO_FREE_TARGET_ID = "Error. Maximum volume already configured";
+
 // "" when the drives can be laid out, else why not (each refusal before a
 // record is written): a name over 15 characters, a size the conversion
 // refuses (unit, value, block size), a stripe of 0 KB, drive counts that
 // the size arithmetic cannot take, RAID 1 over an odd count above 2, more
-// spans than a record holds, more drives than free target ids, a stripe of
-// no whole block.
+// spans than a record holds, more drives than free target ids
+// (NO_FREE_TARGET_ID), a stripe of no whole block.
 HUBREX_EXPORT std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives,
                                              const LayoutParameters& parameters, TargetIdTable targetIds,
                                              const std::vector<std::uint8_t>& usedIds);

@@ -36,7 +36,6 @@ using namespace drivegroup;
 // The source the exceptions' texts name.
 const char* const SOURCE = "VirtualDrivesCreatePlugin.cpp";
 const char* const BK_FAMILY = "BK";
-const char* const NO_TARGET_ID = "Error. Maximum volume already configured";
 
 [[noreturn]] void refuse(unsigned int code, const std::string& message)
 {
@@ -105,6 +104,17 @@ bool invalidInput(support::Reply& reply, const std::string& why)
     return false;
 }
 
+// No free target id left for a virtual drive (N2): the creation's exception
+// for one element, Invalid Input for several.
+bool noTargetIdLeft(const Groups& groups, support::Reply& reply)
+{
+    if (groups.several) {
+        return invalidInput(reply, NO_FREE_TARGET_ID);
+    }
+    utils::formatted_log_t(utils::ERROR, NO_FREE_TARGET_ID);
+    refuse(1, NO_FREE_TARGET_ID);
+}
+
 // The virtual drives' cluster access, from each entry's "clusterAccess"
 // (a BK controller only; no text leaves it shared). Throws the vocabulary's
 // exception for a name it does not hold.
@@ -171,11 +181,7 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfigurat
 
     // N2.
     if (!anyFree(groups.targetIds)) {
-        if (groups.several) {
-            return invalidInput(reply, NO_TARGET_ID);
-        }
-        utils::formatted_log_t(utils::ERROR, NO_TARGET_ID);
-        refuse(1, NO_TARGET_ID);
+        return noTargetIdLeft(groups, reply);
     }
     // N3.
     if (groups.ctrlInfo.empty()) {
@@ -221,6 +227,10 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfigurat
     layout.piType = protectionType(element);
     const std::string drivesRefused =
         checkVirtualDrives(creation.virtualDrives, layout, groups.targetIds, groups.usedIds);
+    if (drivesRefused == NO_FREE_TARGET_ID) {
+        // More virtual drives than free target ids: refused as N2 refuses none.
+        return noTargetIdLeft(groups, reply);
+    }
     if (!drivesRefused.empty()) {
         return invalidInput(reply, drivesRefused);
     }

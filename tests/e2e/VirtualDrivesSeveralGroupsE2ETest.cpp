@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -20,30 +21,7 @@ using e2e::parse;
 using e2e::textOf;
 using vdcreatee2e::controllerPath;
 using vdcreatee2e::driveUri;
-
-// One element of "parameters": a new group of `level` over `drives` in one
-// span, `vds` virtual drives of 1 GB, the given dedicated spares.
-std::string group(int controller, const std::string& level, const std::vector<int>& drives, int vds,
-                  const std::vector<int>& spares = {})
-{
-    std::string members;
-    for (std::size_t i = 0; i < drives.size(); ++i) {
-        members += (i ? "," : "") + driveUri(controller, drives[i]);
-    }
-    std::string virtualDrives;
-    for (int v = 0; v < vds; ++v) {
-        virtualDrives += std::string(v ? "," : "") + "{\"name\": \"" + level + "-" + std::to_string(v) +
-                         "\", \"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}}";
-    }
-    std::string spareList;
-    for (std::size_t k = 0; k < spares.size(); ++k) {
-        spareList +=
-            std::string(k ? "," : "") + "{\"physicalDevice\": " + driveUri(controller, spares[k]) + "}";
-    }
-    return "{\"driveGroup\": {\"raidLevel\": \"" + level + "\", \"physicalDevices\": [" + members +
-           "], \"spanDrives\": [" + std::to_string(drives.size()) + "]}, \"virtualDrives\": [" +
-           virtualDrives + "], \"spares\": [" + spareList + "]}";
-}
+using vdcreatee2e::newGroupElement;
 
 class VirtualDrivesSeveralGroupsE2E : public vdcreatee2e::VirtualDrivesCreateE2EBase {
 protected:
@@ -61,8 +39,9 @@ TEST_F(VirtualDrivesSeveralGroupsE2E, TwoGroupsInOneRequestInBothArrayForms)
     for (int controller : {0, 1}) {
         const std::string what = "controller " + std::to_string(controller);
         clear(controller);
-        const HttpResponse created = create(controller, group(controller, "1", {8, 9}, 1, {12}) + "," +
-                                                            group(controller, "5", {13, 14, 15}, 2));
+        const HttpResponse created =
+            create(controller, newGroupElement(controller, "1", {8, 9}, 1, {12}) + "," +
+                                   newGroupElement(controller, "5", {13, 14, 15}, 2));
         ASSERT_EQ(201, created.status) << what << ": " << created.body;
         json::Object answer = parse(created);
         EXPECT_EQ(0.0, numberOf(answer["status"][0]["code"])) << what;
@@ -112,7 +91,7 @@ TEST_F(VirtualDrivesSeveralGroupsE2E, ASpareOfBothGroupsIsOneRecord)
 {
     clear(0);
     const HttpResponse created =
-        create(0, group(0, "1", {8, 9}, 1, {16}) + "," + group(0, "0", {10}, 1, {16}));
+        create(0, newGroupElement(0, "1", {8, 9}, 1, {16}) + "," + newGroupElement(0, "0", {10}, 1, {16}));
     ASSERT_EQ(201, created.status) << created.body;
     const std::vector<std::uint8_t> sent = lastConfiguration(0);
     const std::size_t spare = 32 + 2 * 288 + 2 * 256;
@@ -149,13 +128,67 @@ TEST_F(VirtualDrivesSeveralGroupsE2E, ARequestNamingNothingChangesNothing)
     }
 }
 
+// Creations of every kind posted at once on one controller: new groups,
+// several groups in one request, an SSD cache, drives on an existing
+// group's free space. Each reads the configuration and chooses its target
+// ids and array references under the controller's lock, so the controller
+// accepts every one and the configuration holds each id once.
+TEST_F(VirtualDrivesSeveralGroupsE2E, ParallelCreationsOnOneControllerTakeDistinctIdsAndReferences)
+{
+    for (int controller : {0, 1}) {
+        const std::string what = "controller " + std::to_string(controller);
+        clear(controller);
+        ASSERT_EQ(201, create(controller, newGroupElement(controller, "5", {8, 9, 10}, 1)).status) << what;
+        control("sync");
+        json::Object spaces = getDocument(controllerPath(controller) + "/drivegroups/0/freespaces");
+        const json::Array& holes = spaces["values"];
+        ASSERT_EQ(1u, holes.Size()) << what;
+        const std::string hole = textOf(holes[0]["self"]["uri"]);
+
+        const std::vector<std::string> bodies = {
+            newGroupElement(controller, "1", {11, 12}, 2),
+            newGroupElement(controller, "1", {13, 14}, 2),
+            newGroupElement(controller, "0", {15}, 1) + "," + newGroupElement(controller, "0", {16}, 1),
+            newGroupElement(controller, "1", {17, 18}, 1, {}, "TORVANE2"),
+            "{\"uponFreeSpace\": \"" + hole +
+                "\", \"virtualDrives\": [{\"name\": \"more0\", \"size\": {\"storage\": {\"value\": 1,"
+                " \"unit\": \"GB\"}}}, {\"name\": \"more1\", \"size\": {\"storage\": {\"value\": 1,"
+                " \"unit\": \"GB\"}}}]}",
+            newGroupElement(controller, "5", {19, 20, 21}, 2, {22}),
+        };
+        std::vector<HttpResponse> answers(bodies.size());
+        std::vector<std::thread> posts;
+        for (std::size_t k = 0; k < bodies.size(); ++k) {
+            posts.emplace_back([&, k] { answers[k] = create(controller, bodies[k]); });
+        }
+        for (std::thread& post : posts) {
+            post.join();
+        }
+        for (std::size_t k = 0; k < bodies.size(); ++k) {
+            EXPECT_EQ(201, answers[k].status) << what << ", creation " << k << ": " << answers[k].body;
+        }
+
+        control("sync");
+        const std::vector<vdcreatee2e::ScannedGroup> groups =
+            vdcreatee2e::scannedConfiguration(getDocument, controller);
+        ASSERT_EQ(7u, groups.size()) << what;
+        std::size_t drives = 0;
+        for (const vdcreatee2e::ScannedGroup& group : groups) {
+            drives += group.targetIds.size();
+        }
+        EXPECT_EQ(12u, drives) << what;
+        EXPECT_EQ(3u, groups[0].targetIds.size())
+            << what << ": the first group with the two on its free space";
+    }
+}
+
 TEST_F(VirtualDrivesSeveralGroupsE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
 {
     clear(0);
     control("trace clear");
-    const HttpResponse refused =
-        readOnly("POST", controllerPath(0) + "/virtualdrives",
-                 "{\"parameters\": [" + group(0, "1", {8, 9}, 1) + "," + group(0, "0", {10}, 1) + "]}");
+    const HttpResponse refused = readOnly("POST", controllerPath(0) + "/virtualdrives",
+                                          "{\"parameters\": [" + newGroupElement(0, "1", {8, 9}, 1) + "," +
+                                              newGroupElement(0, "0", {10}, 1) + "]}");
     ASSERT_EQ(403, refused.status) << refused.body;
     EXPECT_EQ(5062.0, numberOf(parse(refused)["status"][0]["code"]));
     EXPECT_EQ("", control("trace dump"));

@@ -5,7 +5,11 @@
 // controller of three or four unconfigured drives), a full-access and a
 // read-only session. The request is expanded from the controller's own
 // configuration service, so each test first reads that service for the
-// disk group and RAID id to name.
+// disk group and RAID id to name. The same controllers serve the advanced
+// requests that depend on the family: RAID 1E on the GX3 controller, SSD
+// caches refused outside the Brimlok family. Each test clears the
+// controllers it creates on.
+#include "e2e/VirtualDrivesCreateE2EFixture.h"
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
@@ -18,6 +22,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -259,6 +264,7 @@ TEST_F(VirtualDrivesSimpleE2E, AFailedSimpleRequestDoesNotSaySuccessAndAddsNothi
 TEST_F(VirtualDrivesSimpleE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
 {
     const int bk = s_ids["BK"];
+    clear(bk);
     const ServiceChoice choice = choose(bk, "1", 8);
     ask("trace clear");
     const HttpResponse refused =
@@ -270,14 +276,17 @@ TEST_F(VirtualDrivesSimpleE2E, ReadOnlySessionIsRefusedAndNothingIsSent)
 
 TEST_F(VirtualDrivesSimpleE2E, OneVirtualDriveOnEachGXFamily)
 {
-    // A GX2 controller offers RAID 10 alone, over four drives.
+    // A GX2 controller offers RAID 10 alone, over four drives: one span,
+    // which the scan of a family other than GX3 names "1".
     struct Case {
         const char* family;
         const char* level;
         int drives;
-    } cases[] = {{"GX3", "1", 2}, {"GX2", "10", 4}};
+        const char* listedLevel;
+    } cases[] = {{"GX3", "1", 2, "1"}, {"GX2", "10", 4, "1"}};
     for (const Case& c : cases) {
         const int controller = s_ids[c.family];
+        clear(controller);
         const ServiceChoice choice = choose(controller, c.level, -1, c.drives);
         const HttpResponse created = full("POST", controllerPath(controller) + "/virtualdrives",
                                           simpleRequest(choice, 1, c.drives, false));
@@ -288,6 +297,166 @@ TEST_F(VirtualDrivesSimpleE2E, OneVirtualDriveOnEachGXFamily)
         EXPECT_EQ(1.0, numberOf(drives["count"])) << c.family;
         EXPECT_EQ(1.0, numberOf(getDocument(controllerPath(controller) + "/drivegroups")["count"]))
             << c.family;
+        const std::vector<vdcreatee2e::ScannedGroup> groups =
+            vdcreatee2e::scannedConfiguration(getDocument, controller);
+        ASSERT_EQ(1u, groups.size()) << c.family;
+        EXPECT_EQ(c.listedLevel, groups[0].raidLevel) << c.family;
+        EXPECT_EQ(std::size_t(c.drives), groups[0].drives.size()) << c.family;
+    }
+}
+
+// Two virtual drives from one request: the spare (drive 10, the largest)
+// taken out first, then a new RAID 1 group of the next two drives for each,
+// named after the first two free target ids; one spare record serving both
+// arrays.
+TEST_F(VirtualDrivesSimpleE2E, TwoVirtualDrivesBuildTwoGroupsThatShareTheSpare)
+{
+    const int bk = s_ids["BK"];
+    clear(bk);
+    const ServiceChoice choice = choose(bk, "1", 8);
+    ASSERT_EQ(6u, choice.groupDrives.size());
+    ask("trace clear");
+    const HttpResponse created =
+        full("POST", controllerPath(bk) + "/virtualdrives", simpleRequest(choice, 2, 2, true));
+    ASSERT_EQ(201, created.status) << created.body;
+    json::Object answer = parse(created);
+    EXPECT_EQ(0.0, numberOf(answer["status"][0]["code"]));
+    EXPECT_EQ("success", textOf(answer["status"][0]["description"]));
+    EXPECT_EQ("1\n", ask("trace count 0x04020000")) << "both groups in one configuration";
+
+    std::vector<unsigned> members;
+    for (int d : choice.groupDrives) {
+        if (d != 10 && members.size() < 4) {
+            members.push_back(unsigned(d));
+        }
+    }
+    ASSERT_EQ(4u, members.size());
+    const std::vector<std::uint8_t> sent = lastConfiguration(0);
+    const std::size_t lds = 32 + 2 * 288;
+    ASSERT_EQ(lds + 2 * 256 + 40, sent.size());
+    EXPECT_EQ(2u, e2e::u16At(sent, 4));
+    EXPECT_EQ(2u, e2e::u16At(sent, 8));
+    EXPECT_EQ(1u, e2e::u16At(sent, 12));
+    for (std::size_t g = 0; g < 2; ++g) {
+        EXPECT_EQ(g, e2e::u16At(sent, 32 + 288 * g + 10)) << "array " << g;
+        for (std::size_t k = 0; k < 2; ++k) {
+            EXPECT_EQ(members[2 * g + k], e2e::u16At(sent, 32 + 288 * g + 32 + 8 * k)) << "array " << g;
+        }
+        const std::size_t ld = lds + 256 * g;
+        EXPECT_EQ("VD_NAME" + std::to_string(int(choice.firstTargetId) + int(g)),
+                  std::string(reinterpret_cast<const char*>(&sent.at(ld + 4))));
+        EXPECT_EQ(1u, sent.at(ld + 0x20)) << "drive " << g;
+        EXPECT_EQ(g, e2e::u16At(sent, ld + 0x50)) << "drive " << g << " on its own array";
+    }
+    const std::size_t spare = lds + 2 * 256;
+    EXPECT_EQ(10u, e2e::u16At(sent, spare));
+    EXPECT_EQ(2u, sent.at(spare + 7)) << "the spare serves both arrays";
+
+    ask("sync");
+    const std::vector<vdcreatee2e::ScannedGroup> groups = vdcreatee2e::scannedConfiguration(getDocument, bk);
+    ASSERT_EQ(2u, groups.size());
+    for (std::size_t g = 0; g < 2; ++g) {
+        EXPECT_EQ("1", groups[g].raidLevel) << g;
+        EXPECT_EQ(std::vector<unsigned>(members.begin() + 2 * g, members.begin() + 2 * g + 2),
+                  groups[g].drives)
+            << g;
+        EXPECT_EQ(std::vector<std::vector<unsigned>>{{10}}, groups[g].spares) << g;
+        EXPECT_EQ(1u, groups[g].targetIds.size()) << g;
+    }
+}
+
+// A simple request and an advanced one posted at once on one controller:
+// the simple request holds no controller lock while its nested creation
+// takes it, so neither waits on the other, and the two creations take
+// target ids and array references of their own.
+TEST_F(VirtualDrivesSimpleE2E, ASimpleAndAnAdvancedRequestAtOnce)
+{
+    const int bk = s_ids["BK"];
+    clear(bk);
+    const ServiceChoice choice = choose(bk, "1", 8);
+    ASSERT_EQ(6u, choice.groupDrives.size());
+    // The simple request takes the group's first two drives, the advanced one its last two.
+    const std::vector<int> last(choice.groupDrives.end() - 2, choice.groupDrives.end());
+    HttpResponse simple;
+    std::thread other([&] {
+        simple = full("POST", controllerPath(bk) + "/virtualdrives", simpleRequest(choice, 1, 2, false));
+    });
+    const HttpResponse advanced =
+        full("POST", controllerPath(bk) + "/virtualdrives",
+             "{\"parameters\": [" + vdcreatee2e::newGroupElement(bk, "1", last, 1) + "]}");
+    other.join();
+    EXPECT_EQ(201, simple.status) << simple.body;
+    EXPECT_EQ(201, advanced.status) << advanced.body;
+
+    ask("sync");
+    const std::vector<vdcreatee2e::ScannedGroup> groups = vdcreatee2e::scannedConfiguration(getDocument, bk);
+    ASSERT_EQ(2u, groups.size());
+    std::vector<unsigned> members;
+    for (const vdcreatee2e::ScannedGroup& group : groups) {
+        EXPECT_EQ(1u, group.targetIds.size());
+        members.insert(members.end(), group.drives.begin(), group.drives.end());
+    }
+    std::sort(members.begin(), members.end());
+    std::vector<unsigned> expected = {unsigned(choice.groupDrives[0]), unsigned(choice.groupDrives[1]),
+                                      unsigned(last[0]), unsigned(last[1])};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, members);
+}
+
+// RAID 1E, which a GX3 controller offers, over its three drives as an
+// advanced request: one array of three in the 544-byte form, the drive
+// recorded with level 17, and a 1E group in the lists afterwards.
+TEST_F(VirtualDrivesSimpleE2E, AnAdvancedRaid1ERequestOnAGX3Controller)
+{
+    const int gx3 = s_ids["GX3"];
+    clear(gx3);
+    ask("trace clear");
+    const std::string body =
+        "{\"parameters\": [" + vdcreatee2e::newGroupElement(gx3, "1E", {0, 1, 2}, 2) + "]}";
+    const HttpResponse created = full("POST", controllerPath(gx3) + "/virtualdrives", body);
+    ASSERT_EQ(201, created.status) << created.body;
+    EXPECT_EQ(0.0, numberOf(parse(created)["status"][0]["code"]));
+    EXPECT_EQ("1\n", ask("trace count 4/1")) << "the add in its legacy form";
+
+    const std::vector<std::uint8_t> sent = lastConfiguration(1);
+    const std::size_t lds = 32 + 544;
+    ASSERT_EQ(lds + 2 * 256, sent.size());
+    EXPECT_EQ(544u, e2e::u16At(sent, 6));
+    EXPECT_EQ(3u, e2e::u16At(sent, 32 + 8));
+    EXPECT_EQ(0u, e2e::u16At(sent, 12)) << "no spare";
+    for (std::size_t v = 0; v < 2; ++v) {
+        EXPECT_EQ(17u, sent.at(lds + 256 * v + 0x20)) << v;
+        EXPECT_EQ(3u, sent.at(lds + 256 * v + 0x24)) << v;
+        EXPECT_EQ(7u, sent.at(lds + 256 * v + 0x23)) << v << ": 64 KB stripes";
+    }
+
+    ask("sync");
+    const std::vector<vdcreatee2e::ScannedGroup> groups = vdcreatee2e::scannedConfiguration(getDocument, gx3);
+    ASSERT_EQ(1u, groups.size());
+    EXPECT_EQ("1E", groups[0].raidLevel);
+    EXPECT_EQ((std::vector<unsigned>{0, 1, 2}), groups[0].drives);
+    EXPECT_EQ(2u, groups[0].targetIds.size());
+}
+
+// An SSD-cache drive is a Brimlok controller's only: every other family
+// answers "not supported" and is sent nothing.
+TEST_F(VirtualDrivesSimpleE2E, AnSsdCacheOnAnotherFamilyIsNotSupported)
+{
+    for (const char* family : {"GX3", "GX2", "ZQ"}) {
+        const int controller = s_ids[family];
+        ask("trace clear");
+        const std::string body = "{\"parameters\": [" +
+                                 vdcreatee2e::newGroupElement(controller, "1", {0, 1}, 1, {}, "TORVANE2") +
+                                 "]}";
+        const HttpResponse refused = full("POST", controllerPath(controller) + "/virtualdrives", body);
+        EXPECT_EQ(400, refused.status) << family << ": " << refused.body;
+        json::Object answer = parse(refused);
+        EXPECT_EQ(69637.0, numberOf(answer["status"][0]["code"])) << family;
+        EXPECT_EQ("Operation is either not allowed or not supported",
+                  textOf(answer["status"][0]["description"]))
+            << family;
+        EXPECT_EQ("0\n", ask("trace count 4/1")) << family;
+        EXPECT_EQ("0\n", ask("trace count 0x04020000")) << family;
     }
 }
 

@@ -97,6 +97,11 @@ TEST_F(VirtualDrivesSsdCacheE2E, TheNewDriveIsListedAsAnSsdCacheInBothArrayForms
         json::Object& properties = drives["values"][0]["properties"];
         EXPECT_EQ("TORVANE", textOf(properties["type"])) << what;
         EXPECT_EQ("cache1", textOf(properties["name"])) << what;
+        const std::vector<vdcreatee2e::ScannedGroup> groups =
+            vdcreatee2e::scannedConfiguration(getDocument, controller);
+        ASSERT_EQ(1u, groups.size()) << what;
+        EXPECT_EQ((std::vector<unsigned>{8, 9}), groups[0].drives) << what;
+        EXPECT_EQ(1u, groups[0].targetIds.size()) << what;
 
         // The controller counts the cache in use in whole gigabytes of 10^9 bytes.
         const double gigabytes = std::ceil(double(spanBlocks) * 512 / 1e9);

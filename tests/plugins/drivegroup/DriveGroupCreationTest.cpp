@@ -469,6 +469,10 @@ TEST_F(DriveGroupCreation, RefusalsAnswerWithoutSendingAConfiguration)
          body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
               ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"XB\"}}}]"),
          408, 2, "Error. Invalid virtual drive size"},
+        {"size no number",
+         body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
+              ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": \"1\", \"unit\": \"GB\"}}}]"),
+         408, 2, "Error. Invalid virtual drive size"},
         {"stripe of 0 KB",
          body("{\"raidLevel\": \"5\", \"physicalDevices\": " + three + ", \"spanDrives\": [1]}",
               ", \"newVirtualDrives\": [{\"size\": {\"storage\": {\"value\": 1, \"unit\": \"GB\"}}, "

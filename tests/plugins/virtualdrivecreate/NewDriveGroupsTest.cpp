@@ -253,11 +253,28 @@ TEST_F(VirtualDriveCreation, EachElementIsCheckedAndNothingIsSentOnARefusal)
         {"negative size",
          body({group("1", {8, 9}, {2}, "{\"size\": {\"storage\": {\"value\": -1, \"unit\": \"GB\"}}}")}), 400, 2,
          "Invalid Input", none},
+        {"size no number",
+         body({group("1", {8, 9}, {2}, "{\"size\": {\"storage\": {\"value\": \"1\", \"unit\": \"GB\"}}}")}), 400,
+         2, "Invalid Input", none},
+        {"size of more blocks than 64 bits hold",
+         body({group("1", {8, 9}, {2}, "{\"size\": {\"storage\": {\"value\": 1e10, \"unit\": \"PB\"}}}")}),
+         400, 2, "Invalid Input", none},
+        {"size null",
+         body({group("1", {8, 9}, {2}, "{\"size\": {\"storage\": {\"value\": null, \"unit\": \"GB\"}}}")}), 400,
+         2, "Invalid Input", none},
         // 2 KB of 4096-byte blocks: a stripe of no whole block.
         {"stripe rounding unit 0",
          body({group("0", {DRIVE_4K}, {1}, vd("\"stripeSize\": {\"value\": 1, \"unit\": \"KB\"}"))}), 400, 2,
          "Invalid Input", none},
         {"RAID 1 over 3 per span", body({group("1", {8, 9, 10}, {3})}), 400, 2, "Invalid Input", none},
+        // More virtual drives than free target ids: as N2, an exception for
+        // one element and Invalid Input for several.
+        {"more virtual drives than target ids, one element",
+         body({group("1", {8, 9}, {2}, oneGb + ", " + oneGb)}), 408, 1, "Error. Maximum volume already configured",
+         [&](ScanState& s) {
+             s.configuration = twoIdsFree.bytes();
+             s.usedTargetIds.clear();
+         }},
         {"more virtual drives than target ids",
          body({group("1", {8, 9}, {2}), group("1", {10, 11}, {2}, oneGb + ", " + oneGb)}), 400, 2,
          "Invalid Input", [&](ScanState& s) {
