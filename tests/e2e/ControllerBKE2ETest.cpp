@@ -167,6 +167,34 @@ TEST_F(ControllerBKE2E, PublicResourceAnswersTheFamilyDocument)
     EXPECT_TRUE(a == b) << direct.body << "\n" << forwarded.body;
 }
 
+// The drive-group counts are those of the drive-group list: its elements by
+// the state of their health.
+TEST_F(ControllerBKE2E, DriveGroupCountsAreThoseOfTheDriveGroupList)
+{
+    ASSERT_FALSE(s_bk.empty());
+    const HttpResponse list = s_server->get("/servers/0/controllers/" + s_bk + "/drivegroups");
+    ASSERT_EQ(200, list.status) << list.body;
+    json::Object groups = parse(list);
+    const json::Array& values = groups["values"];
+    double optimal = 0, degraded = 0, offline = 0;
+    for (json::UnknownElement group : values) {
+        const std::string state = textOf(group["properties"]["health"]["state"]);
+        optimal += state == "OPTIMAL" ? 1 : 0;
+        degraded += state == "NEED-ATTENTION" ? 1 : 0;
+        offline += state == "CRITICAL" ? 1 : 0;
+    }
+    ASSERT_GT(values.Size(), 0u) << list.body;
+
+    const HttpResponse answer = s_server->get("/servers/0/bk/controllers/" + s_bk);
+    ASSERT_EQ(200, answer.status) << answer.body;
+    json::Object document = parse(answer);
+    json::Object& counts = document["value"]["properties"]["driveGroupsCount"];
+    EXPECT_EQ(static_cast<double>(values.Size()), numberOf(counts["total"])) << list.body;
+    EXPECT_EQ(optimal, numberOf(counts["optimal"]));
+    EXPECT_EQ(degraded, numberOf(counts["degraded"]));
+    EXPECT_EQ(offline, numberOf(counts["offline"]));
+}
+
 TEST_F(ControllerBKE2E, BadPathsAndUnknownControllers)
 {
     for (const char* id : {"1a", "65536", "99999999999999999999"}) {
