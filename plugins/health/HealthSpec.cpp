@@ -5,6 +5,8 @@
 #include "json/Reader.h"
 
 #include <fstream>
+#include <iterator>
+#include <sstream>
 
 namespace plugins {
 namespace health {
@@ -20,14 +22,21 @@ const json::Object& condition(const json::Object& spec, const std::string& key)
 
 } // namespace
 
-bool readHealthSpec(const std::string& path, json::Object& spec)
+bool readHealthSpecText(const std::string& path, std::string& text)
 {
     utils::formatted_log_t(utils::DEBUG, "health spec file name:  %1%") % path;
-    std::ifstream in(path);
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         return false;
     }
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+bool parseHealthSpec(const std::string& path, const std::string& text, json::Object& spec)
+{
     try {
+        std::istringstream in(text);
         json::Reader::Read(spec, in);
         return true;
     } catch (const std::exception& error) {
@@ -35,6 +44,12 @@ bool readHealthSpec(const std::string& path, json::Object& spec)
         spec = json::Object();
         return false;
     }
+}
+
+bool readHealthSpec(const std::string& path, json::Object& spec)
+{
+    std::string text;
+    return readHealthSpecText(path, text) && parseHealthSpec(path, text, spec);
 }
 
 std::size_t placeholderCount(const json::Object& spec, const std::string& key)
