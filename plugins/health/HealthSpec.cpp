@@ -5,7 +5,6 @@
 #include "json/Reader.h"
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 namespace plugins {
@@ -29,8 +28,13 @@ bool readHealthSpecText(const std::string& path, std::string& text)
     if (!in) {
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    std::ostringstream whole;
+    whole << in.rdbuf();
+    if (in.bad()) {
+        return false;
+    }
+    text = whole.str();
+    return true;
 }
 
 bool parseHealthSpec(const std::string& path, const std::string& text, json::Object& spec)
