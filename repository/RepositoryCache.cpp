@@ -187,17 +187,28 @@ int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t ke
         return STATUS_FAILED;
     }
     const uint16_t index = static_cast<uint16_t>(param->ctrlId & 0xFFFF);
-    return withControllerCache(
-        index, serverKey, token, __func__, STATUS_NO_SERVER_NODE, [&](ControllerCache& cache) {
-            if (param->pData == nullptr || param->dataSize < drovex::kScsiFrameHeaderSize) {
+    const bool framed = param->pData != nullptr && param->dataSize >= drovex::kScsiFrameHeaderSize;
+    auto* frame = static_cast<uint8_t*>(param->pData);
+    const uint32_t dataLength =
+        framed ? std::min(param->dataSize - static_cast<uint32_t>(drovex::kScsiFrameHeaderSize),
+                          drovex::ConstRecord(frame, drovex::kScsiFrameHeaderSize)
+                              .u32(offsetof(drovex::ScsiPassthruFrame, dataLength)))
+               : 0;
+    const uint16_t id = mailboxId(key);
+    // A clean entry answers under the shared lock.
+    auto hit = [&](const ControllerCache& cache) {
+        const CacheNode* node = framed ? cache.find(keyCode, id) : nullptr;
+        if (node == nullptr || node->dirty) {
+            return false;
+        }
+        std::memcpy(out, node->data.data(), std::min(node->length, dataLength));
+        return true;
+    };
+    return readControllerCache(
+        index, serverKey, token, __func__, STATUS_NO_SERVER_NODE, hit, [&](ControllerCache& cache) {
+            if (!framed) {
                 return static_cast<int>(STATUS_FAILED);
             }
-            auto* frame = static_cast<uint8_t*>(param->pData);
-            const uint32_t room = param->dataSize - static_cast<uint32_t>(drovex::kScsiFrameHeaderSize);
-            const uint32_t dataLength =
-                std::min(room, drovex::ConstRecord(frame, drovex::kScsiFrameHeaderSize)
-                                   .u32(offsetof(drovex::ScsiPassthruFrame, dataLength)));
-            const uint16_t id = mailboxId(key);
             utils::formatted_log_t(utils::DEBUG, " [%1%] Mbox=%2% APP_DCMD=%3$x ") % "getQDScsiPassthruCmd" %
                 id % keyCode;
             const RequestBuffer returned{dataLength, frame + drovex::kScsiFrameHeaderSize};
