@@ -4,8 +4,11 @@
 #include "utils/Logger.h"
 #include "json/Reader.h"
 
-#include <fstream>
+#include <cerrno>
 #include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace plugins {
 namespace health {
@@ -24,17 +27,24 @@ const json::Object& condition(const json::Object& spec, const std::string& key)
 bool readHealthSpecText(const std::string& path, std::string& text)
 {
     utils::formatted_log_t(utils::DEBUG, "health spec file name:  %1%") % path;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    if (in.bad()) {
-        return false;
+    text.clear();
+    char buffer[8192];
+    bool read = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            read = got == 0;
+            break;
+        }
     }
-    text = whole.str();
-    return true;
+    ::close(fd);
+    return read;
 }
 
 bool parseHealthSpec(const std::string& path, const std::string& text, json::Object& spec)
