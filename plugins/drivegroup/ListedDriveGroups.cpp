@@ -103,9 +103,9 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
         if (groups == scan->end() || !groups->element.Is<json::Array>()) {
             return states;
         }
-        const std::string base = launcher::Preferences::get_instance()->get_uri_prefix() +
-                                 support::childPath({"servers", serverId, "controllers", controllerText,
-                                                     "drivegroups"});
+        const std::string base =
+            launcher::Preferences::get_instance()->get_uri_prefix() +
+            support::childPath({"servers", serverId, "controllers", controllerText, "drivegroups"});
         const std::string healthPath =
             support::childPath({"servers", serverId, "controllers", controllerText, "health"});
         const ControllerReads reads(*table, controllerId, serverId, sessionId);
@@ -128,7 +128,8 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
                 states.emplace_back(OPTIMAL);
                 continue;
             }
-            const json::Object health = askHealth(plugin, displayValue, base + "/" + displayValue, healthPath);
+            const json::Object health =
+                askHealth(plugin, displayValue, base + "/" + displayValue, healthPath);
             const json::Object::const_iterator state = health.Find("state");
             states.push_back(state != health.end() && state->element.Is<json::String>()
                                  ? state->element.CastTo<json::String>().Value()

@@ -34,7 +34,8 @@ HUBREX_EXPORT json::Object listedHealth(const BasePlugin& plugin, const json::Un
 // `plugin`'s session (sessionId), in list order; "" where a health has no
 // state text. No element where the list answers none; where the list stops
 // at a failing read, the elements before it.
-HUBREX_EXPORT std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std::string& serverId,
+HUBREX_EXPORT std::vector<std::string> listedHealthStates(const BasePlugin& plugin,
+                                                          const std::string& serverId,
                                                           const std::string& controllerText,
                                                           const std::string& sessionId);
 

@@ -19,8 +19,8 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -51,7 +51,8 @@ protected:
     void SetUp() override
     {
         ArrayScanFixture::SetUp();
-        m_session = launcher::SessionManager::get_instance()->createSession("counts", utils::System::FULLACCESS);
+        m_session =
+            launcher::SessionManager::get_instance()->createSession("counts", utils::System::FULLACCESS);
         // The health resource's issue texts, as installed.
         std::ifstream in(std::string(ORVIK_HEALTH_TEXTS) + "/healthspec.json");
         std::ostringstream texts;
@@ -180,8 +181,7 @@ TEST_F(ListedHealthStates, AgreeWithTheDriveGroupList)
          {"OPTIMAL", "CRITICAL"}},
         {"an unreadable controller record",
          [](ScanState& s) {
-             s.configuration =
-                 ConfigBuilder().array(0, 50000, {8, 9}).logicalDrive(ld(0, 0, 3)).bytes();
+             s.configuration = ConfigBuilder().array(0, 50000, {8, 9}).logicalDrive(ld(0, 0, 3)).bytes();
              s.failures["getControllerInfo"] = 4;
          },
          {}},
