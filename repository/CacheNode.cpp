@@ -41,6 +41,12 @@ CacheNodeList* ControllerCache::list(uint32_t opcode)
     return found != m_map.end() ? &found->second : nullptr;
 }
 
+const CacheNodeList* ControllerCache::list(uint32_t opcode) const
+{
+    auto found = m_map.find(opcode);
+    return found != m_map.end() ? &found->second : nullptr;
+}
+
 CacheNodeList& ControllerCache::listOrCreate(uint32_t opcode)
 {
     return m_map[opcode];

@@ -40,6 +40,7 @@ public:
     static ControllerCache preloaded();
 
     CacheNodeList* list(uint32_t opcode);
+    const CacheNodeList* list(uint32_t opcode) const;
     CacheNodeList& listOrCreate(uint32_t opcode);
     CacheNode* find(uint32_t opcode, uint16_t id);
     const CacheNode* find(uint32_t opcode, uint16_t id) const;

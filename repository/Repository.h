@@ -112,6 +112,11 @@ private:
     template <class Body>
     int withControllerCache(uint16_t index, int serverKey, const char* token, const char* operation,
                             int noCache, Body&& body);
+    // The same for an operation that only reads: `look(cache)` answers under
+    // the lock held shared.
+    template <class Look>
+    int lookInControllerCache(uint16_t index, int serverKey, const char* token, const char* operation,
+                              int noCache, Look&& look);
     // The same for a read that may be answered under the lock held shared:
     // `read(cache)` answers true when it answered from the cache without
     // changing it; otherwise the lock is taken alone and `body(cache)` runs.

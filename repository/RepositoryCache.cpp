@@ -97,23 +97,33 @@ int Repository::withControllerCache(uint16_t index, int serverKey, const char* t
     return cache != nullptr ? body(*cache) : noCache;
 }
 
+template <class Look>
+int Repository::lookInControllerCache(uint16_t index, int serverKey, const char* token, const char* operation,
+                                      int noCache, Look&& look)
+{
+    RepositoryReadLock guard(m_lock, operation);
+    const int valid = validate(index, serverKey, token);
+    if (valid != STATUS_SUCCESS) {
+        return valid;
+    }
+    const ControllerCache* cache = controllerCache(serverKey, index);
+    return cache != nullptr ? look(*cache) : noCache;
+}
+
 template <class Read, class Body>
 int Repository::readControllerCache(uint16_t index, int serverKey, const char* token, const char* operation,
                                     int noCache, Read&& read, Body&& body)
 {
-    {
-        RepositoryReadLock guard(m_lock, operation);
-        const int valid = validate(index, serverKey, token);
-        if (valid != STATUS_SUCCESS) {
-            return valid;
-        }
-        ControllerCache* cache = controllerCache(serverKey, index);
-        if (cache == nullptr) {
-            return noCache;
-        }
-        if (read(static_cast<const ControllerCache&>(*cache))) {
-            return STATUS_SUCCESS;
-        }
+    bool looked = false;
+    bool answered = false;
+    const int status =
+        lookInControllerCache(index, serverKey, token, operation, noCache, [&](const ControllerCache& cache) {
+            looked = true;
+            answered = read(cache);
+            return static_cast<int>(STATUS_SUCCESS);
+        });
+    if (!looked || answered) {
+        return status;
     }
     // Between the two holds the cache may have changed: the body looks again.
     return withControllerCache(index, serverKey, token, operation, noCache, std::forward<Body>(body));
@@ -177,17 +187,28 @@ int Repository::getQDScsiPassthruCmd(drovex::LibCommandParam* param, uint32_t ke
         return STATUS_FAILED;
     }
     const uint16_t index = static_cast<uint16_t>(param->ctrlId & 0xFFFF);
-    return withControllerCache(
-        index, serverKey, token, __func__, STATUS_NO_SERVER_NODE, [&](ControllerCache& cache) {
-            if (param->pData == nullptr || param->dataSize < drovex::kScsiFrameHeaderSize) {
+    const bool framed = param->pData != nullptr && param->dataSize >= drovex::kScsiFrameHeaderSize;
+    auto* frame = static_cast<uint8_t*>(param->pData);
+    const uint32_t dataLength =
+        framed ? std::min(param->dataSize - static_cast<uint32_t>(drovex::kScsiFrameHeaderSize),
+                          drovex::ConstRecord(frame, drovex::kScsiFrameHeaderSize)
+                              .u32(offsetof(drovex::ScsiPassthruFrame, dataLength)))
+               : 0;
+    const uint16_t id = mailboxId(key);
+    // A clean entry answers under the shared lock.
+    auto hit = [&](const ControllerCache& cache) {
+        const CacheNode* node = framed ? cache.find(keyCode, id) : nullptr;
+        if (node == nullptr || node->dirty) {
+            return false;
+        }
+        std::memcpy(out, node->data.data(), std::min(node->length, dataLength));
+        return true;
+    };
+    return readControllerCache(
+        index, serverKey, token, __func__, STATUS_NO_SERVER_NODE, hit, [&](ControllerCache& cache) {
+            if (!framed) {
                 return static_cast<int>(STATUS_FAILED);
             }
-            auto* frame = static_cast<uint8_t*>(param->pData);
-            const uint32_t room = param->dataSize - static_cast<uint32_t>(drovex::kScsiFrameHeaderSize);
-            const uint32_t dataLength =
-                std::min(room, drovex::ConstRecord(frame, drovex::kScsiFrameHeaderSize)
-                                   .u32(offsetof(drovex::ScsiPassthruFrame, dataLength)));
-            const uint16_t id = mailboxId(key);
             utils::formatted_log_t(utils::DEBUG, " [%1%] Mbox=%2% APP_DCMD=%3$x ") % "getQDScsiPassthruCmd" %
                 id % keyCode;
             const RequestBuffer returned{dataLength, frame + drovex::kScsiFrameHeaderSize};
@@ -225,8 +246,8 @@ int Repository::getDataSizeFromCache(uint16_t index, uint32_t opcode, const uint
                                      const char* token)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "getDataSizeFromCache");
-    return withControllerCache(
-        index, serverKey, token, __func__, STATUS_NO_CLEAN_ENTRY, [&](ControllerCache& cache) {
+    return lookInControllerCache(
+        index, serverKey, token, __func__, STATUS_NO_CLEAN_ENTRY, [&](const ControllerCache& cache) {
             const CacheNode* node = key != nullptr ? cache.find(opcode, mailboxId(key)) : nullptr;
             return node != nullptr && !node->dirty ? static_cast<int>(node->length)
                                                    : static_cast<int>(STATUS_NO_CLEAN_ENTRY);
@@ -240,9 +261,10 @@ int Repository::getCounterFromRepository(uint16_t index, uint32_t opcode, const 
     if (key == nullptr || counter == nullptr) {
         return STATUS_FAILED;
     }
-    return withControllerCache(
-        index, serverKey, token, __func__, STATUS_SUCCESS, [&](ControllerCache& cache) {
-            CacheNodeList* nodes = cache.list(opcode);
+    // Counters change only under the lock held alone: reading one holds it shared.
+    return lookInControllerCache(
+        index, serverKey, token, __func__, STATUS_SUCCESS, [&](const ControllerCache& cache) {
+            const CacheNodeList* nodes = cache.list(opcode);
             if (nodes == nullptr || nodes->empty()) {
                 *counter = 0;
                 return static_cast<int>(STATUS_NO_OPCODE_ENTRIES);

@@ -5,7 +5,8 @@
 // it was built under. A document and its counters are stored together and
 // only for a scan that completed, so a failed or unfinished scan never
 // makes a later request take an old or empty document for a current one.
-// Keys: lower-cased server id + "_ctrl_" + controller index.
+// Keys: lower-cased server id + "_ctrl_" + controller index. A stored
+// document is shared, never changed: readers hold it without copying it.
 
 #include "json/Object.h"
 
@@ -13,8 +14,11 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+
+struct _COMMAND_HELPER_INFO;
 
 namespace plugins {
 
@@ -27,22 +31,36 @@ struct UpdateCounters {
     }
 };
 
+// The repository's counters of the configuration and of the foreign
+// configuration (on the "BK" generation under the key of all foreign
+// configurations) of a controller.
+HUBREX_EXPORT UpdateCounters readUpdateCounters(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+                                                const std::string& generation, const std::string& serverId,
+                                                const std::string& sessionId);
+
 class HUBREX_EXPORT ArrayHelperCache {
 public:
+    using Document = std::shared_ptr<const json::Object>;
+
     static ArrayHelperCache& instance();
 
     static std::string key(const std::string& serverId, std::uint16_t controllerId);
 
-    // The stored document when it was built under `counters`.
-    bool find(const std::string& key, const UpdateCounters& counters, json::Object& document) const;
-    void store(const std::string& key, const UpdateCounters& counters, const json::Object& document);
+    // The stored document when it was built under `counters`; nullptr otherwise.
+    Document find(const std::string& key, const UpdateCounters& counters) const;
+    // The stored document of the controller while the repository's counters
+    // are still those it was built under; nullptr otherwise.
+    Document findCurrent(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+                         const std::string& serverId, const std::string& sessionId) const;
+    // Stores the document and gives the stored one.
+    Document store(const std::string& key, const UpdateCounters& counters, json::Object document);
     std::size_t size() const;
     void clear();
 
 private:
     struct Entry {
         UpdateCounters counters;
-        json::Object document;
+        Document document;
     };
     mutable std::mutex m_mutex;
     std::map<std::string, Entry> m_entries;

@@ -20,7 +20,6 @@
 #include "plugins/support/RequestContext.h"
 
 #include "controllerlib/CommandHelperInfo.h"
-#include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/records/PhysicalDrive.h"
 #include "controllerlib/records/WholeRecords.h"
@@ -31,6 +30,7 @@
 
 #include <cstring>
 #include <ctime>
+#include <utility>
 #include <vector>
 
 namespace plugins {
@@ -41,7 +41,6 @@ namespace {
 
 const char* const BK_GENERATION = "BK";
 constexpr std::uint32_t MAX_CONTROLLER_ID = 0xFFFF;
-constexpr std::uint16_t BK_FOREIGN_COUNTER_KEY = 0xFF;
 constexpr std::uint8_t ALL_FOREIGN_CONFIGURATIONS = 0xFF;
 // Foreign-configuration indexes are 8 bits; 0xFF names all of them.
 constexpr std::uint32_t MAX_FOREIGN_CONFIGURATIONS = 0xFF;
@@ -75,23 +74,6 @@ const RouteTable<DriveGroupHelper>& DriveGroupHelper::routes()
          &P::scanAllArrays},
     };
     return table;
-}
-
-UpdateCounters DriveGroupHelper::readCounters(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
-                                              const std::string& generation, const std::string& serverId,
-                                              const std::string& sessionId)
-{
-    std::uint32_t configuration = 0;
-    std::uint32_t foreign = 0;
-    table.getOpCodeUpdateCounter(controllerId, drovex::dcmd::kCfgRead, 0, &configuration, serverId.c_str(),
-                                 sessionId.c_str());
-    table.getOpCodeUpdateCounter(controllerId, drovex::dcmd::kCfgForeignPreview,
-                                 generation == BK_GENERATION ? BK_FOREIGN_COUNTER_KEY : 0, &foreign,
-                                 serverId.c_str(), sessionId.c_str());
-    UpdateCounters counters;
-    counters.configuration = configuration;
-    counters.foreign = foreign;
-    return counters;
 }
 
 bool DriveGroupHelper::hasForeignDrive(const ArrayHelperContext& context)
@@ -207,11 +189,10 @@ Status DriveGroupHelper::scanAllArrays(const ParameterMap& params, const json::O
 
     const std::string generation = support::generationName(*table, controllerId, serverId, sessionId);
     utils::formatted_log_t(utils::DEBUG, "DriveGroupHelper: generation %1%") % generation;
-    const UpdateCounters counters = readCounters(*table, controllerId, generation, serverId, sessionId);
+    const UpdateCounters counters = readUpdateCounters(*table, controllerId, generation, serverId, sessionId);
     const std::string cacheKey = ArrayHelperCache::key(serverId, controllerId);
-    json::Object cached;
-    if (ArrayHelperCache::instance().find(cacheKey, counters, cached)) {
-        response = cached;
+    if (const ArrayHelperCache::Document cached = ArrayHelperCache::instance().find(cacheKey, counters)) {
+        response = *cached;
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
@@ -231,8 +212,7 @@ Status DriveGroupHelper::scanAllArrays(const ParameterMap& params, const json::O
                                  document);
         logElapsed("document built", start);
         config.reset();
-        response = document;
-        ArrayHelperCache::instance().store(cacheKey, counters, document);
+        response = *ArrayHelperCache::instance().store(cacheKey, counters, std::move(document));
     } catch (const utils::PluginException& error) {
         return reply.failure(http::HTTPCommand::HTTP_SUCCESS_OK, error);
     }

@@ -21,7 +21,6 @@ struct _COMMAND_HELPER_INFO;
 namespace plugins {
 
 struct ArrayHelperContext;
-struct UpdateCounters;
 
 namespace support {
 class RepositoryBlock;
@@ -39,10 +38,6 @@ private:
     http::HTTPCommand::HTTPStatus_ scanAllArrays(const ParameterMap& params, const json::Object& request,
                                                  json::Object& response);
 
-    // The counters of the configuration and of the foreign configuration.
-    static UpdateCounters readCounters(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
-                                       const std::string& generation, const std::string& serverId,
-                                       const std::string& sessionId);
     // True when a drive of the controller is foreign.
     static bool hasForeignDrive(const ArrayHelperContext& context);
     // Reads the configuration into `config`; false once it answered a failure.

@@ -5,6 +5,7 @@
 #include "plugins/drivegroup/ControllerReads.h"
 #include "plugins/drivegroup/DriveGroupProperties.h"
 #include "plugins/drivegroup/DriveGroupReads.h"
+#include "plugins/drivegroup/ListedDriveGroups.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/server/DocumentPaths.h"
 #include "plugins/support/ChildRequest.h"
@@ -22,8 +23,6 @@ namespace {
 
 using HTTP = http::HTTPCommand;
 
-constexpr std::uint8_t OPTIMAL_STATE = 3;
-
 // The foreign listing: a query whose "foreign" value reads (as a C
 // conversion, on its low 8 bits) as 1.
 bool foreignListing(const http::HTTPCommand& command)
@@ -34,22 +33,6 @@ bool foreignListing(const http::HTTPCommand& command)
     const std::string value = command.getQueryValue("foreign");
     const long number = std::strtol(value.c_str(), nullptr, 10);
     return static_cast<std::uint8_t>(static_cast<unsigned long>(number)) == 1;
-}
-
-json::Object optimal()
-{
-    json::Object health;
-    health["state"] = json::String("OPTIMAL");
-    return health;
-}
-
-// The state of the drive group's first logical drive (low 8 bits); 0 without one.
-std::uint8_t firstDriveState(const json::UnknownElement& entry)
-{
-    const json::Array drives = server::arrayAt(entry, {"logicalDriveInfo"});
-    return drives.Empty()
-               ? 0
-               : static_cast<std::uint8_t>(drivegroup::codeOf(server::numberAt(drives[0], {"state"})));
 }
 
 } // namespace
@@ -90,11 +73,10 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const ParameterMa
 
             // 10. Each drive group of the listing asked for.
             for (const json::UnknownElement& entry : groups) {
-                const std::string displayValue = server::textAt(entry, {"displayValue"});
-                const bool foreignGroup = !displayValue.empty() && displayValue[0] == 'f';
-                if (foreignGroup != foreign) {
+                if (!drivegroup::listedIn(entry, foreign)) {
                     continue;
                 }
+                const std::string displayValue = server::textAt(entry, {"displayValue"});
                 std::vector<std::uint8_t> ctrlInfo;
                 const int status = reads.controllerInfo(ctrlInfo);
                 if (status != 0) {
@@ -112,18 +94,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const ParameterMa
                 facts.encryption =
                     drivegroup::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
                 facts.isTransportReady = !foreign && drivegroup::booleanOf(entry, "isTransportReady");
-                if (foreignGroup || firstDriveState(entry) == OPTIMAL_STATE) {
-                    facts.health = optimal();
-                } else {
-                    json::Object question;
-                    question["uri"] = json::String(uri);
-                    question["type"] = json::String("DRIVE-GROUP");
-                    question["details"] = json::Boolean(true);
-                    question["displayId"] = json::Number(std::atoi(displayValue.c_str()));
-                    json::Object health;
-                    support::forwardChild(*this, http::RestApi::POST, healthPath, question, health);
-                    facts.health = health;
-                }
+                facts.health = drivegroup::listedHealth(*this, entry, uri, healthPath);
                 drivegroup::DriveGroupStyle style;
                 style.transportReadyFirst = true;
                 style.virtualDriveCountAsUInt64 = true;

@@ -1,7 +1,10 @@
 #include "plugins/drivegroup/DriveGroupReads.h"
 
+#include "plugins/drivegroup/ArrayHelperCache.h"
 #include "plugins/server/DocumentPaths.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
 
 #include <cctype>
 #include <cmath>
@@ -22,6 +25,24 @@ json::Object readArrayHelper(const BasePlugin& plugin, const std::string& server
     json::Object scan;
     plugin.executePlugin(&child, scan);
     return scan;
+}
+
+std::shared_ptr<const json::Object> currentArrayHelper(const BasePlugin& plugin, const std::string& serverId,
+                                                       const std::string& controllerText,
+                                                       const std::string& sessionId)
+{
+    // Where the scan would answer from its store, the store answers; every
+    // other case (a path value the scan refuses, no repository, a changed
+    // configuration) is the scan's own to answer.
+    std::uint32_t controllerId = 0;
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (!serverId.empty() && support::parseDecimalId(controllerText, 0xFFFF, controllerId) && table != nullptr) {
+        if (ArrayHelperCache::Document stored = ArrayHelperCache::instance().findCurrent(
+                *table, static_cast<std::uint16_t>(controllerId), serverId, sessionId)) {
+            return stored;
+        }
+    }
+    return std::make_shared<const json::Object>(readArrayHelper(plugin, serverId, controllerText, false));
 }
 
 json::Array driveGroupsOf(const json::Object& scan)

@@ -12,6 +12,7 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace plugins {
@@ -22,6 +23,14 @@ namespace drivegroup {
 // document without drive groups.
 HUBREX_EXPORT json::Object readArrayHelper(const BasePlugin& plugin, const std::string& serverId,
                                            const std::string& controllerText, bool foreign);
+
+// The array-helper document as readArrayHelper answers it without
+// "?foreign=1": the stored document while the repository's counters say it
+// is current (no child request, no copy), else the child's answer.
+HUBREX_EXPORT std::shared_ptr<const json::Object> currentArrayHelper(const BasePlugin& plugin,
+                                                                     const std::string& serverId,
+                                                                     const std::string& controllerText,
+                                                                     const std::string& sessionId);
 
 // The scan's "driveGroup" array; empty when missing.
 HUBREX_EXPORT json::Array driveGroupsOf(const json::Object& scan);

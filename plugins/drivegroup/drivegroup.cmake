@@ -27,6 +27,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceResource.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListedDriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemberDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NewConfiguration.cpp

@@ -4,7 +4,11 @@
 #include "utils/Logger.h"
 #include "json/Reader.h"
 
-#include <fstream>
+#include <cerrno>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace plugins {
 namespace health {
@@ -20,14 +24,33 @@ const json::Object& condition(const json::Object& spec, const std::string& key)
 
 } // namespace
 
-bool readHealthSpec(const std::string& path, json::Object& spec)
+bool readHealthSpecText(const std::string& path, std::string& text)
 {
     utils::formatted_log_t(utils::DEBUG, "health spec file name:  %1%") % path;
-    std::ifstream in(path);
-    if (!in) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         return false;
     }
+    text.clear();
+    char buffer[8192];
+    bool read = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            read = got == 0;
+            break;
+        }
+    }
+    ::close(fd);
+    return read;
+}
+
+bool parseHealthSpec(const std::string& path, const std::string& text, json::Object& spec)
+{
     try {
+        std::istringstream in(text);
         json::Reader::Read(spec, in);
         return true;
     } catch (const std::exception& error) {
@@ -35,6 +58,12 @@ bool readHealthSpec(const std::string& path, json::Object& spec)
         spec = json::Object();
         return false;
     }
+}
+
+bool readHealthSpec(const std::string& path, json::Object& spec)
+{
+    std::string text;
+    return readHealthSpecText(path, text) && parseHealthSpec(path, text, spec);
 }
 
 std::size_t placeholderCount(const json::Object& spec, const std::string& key)

@@ -2,6 +2,7 @@
 // dispatch to the serving function of the element type.
 #include "plugins/health/HealthStatusPluginNew.h"
 
+#include "plugins/health/HealthSpecCache.h"
 #include "plugins/health/HealthUri.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -16,6 +17,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace plugins {
 
@@ -124,13 +126,13 @@ HealthStatusPluginNew::getHealth(const ParameterMap& params, const json::Object&
         return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     r.controllerId = static_cast<std::uint16_t>(std::strtoull(r.controllerText.c_str(), nullptr, 10));
-    // 5. The health-spec file, read on every request.
-    json::Object spec;
-    if (!health::readHealthSpec(launcher::Preferences::get_instance()->getHealthSpecFile(HEALTH_LOCALE),
-                                spec)) {
+    // 5. The health-spec file, read on every request (parsed again when it changed).
+    const std::shared_ptr<const json::Object> spec =
+        health::currentHealthSpec(launcher::Preferences::get_instance()->getHealthSpecFile(HEALTH_LOCALE));
+    if (spec == nullptr) {
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
-    r.spec = &spec;
+    r.spec = spec.get();
     r.requestUri = getHTTPCommand()->getRequestURI();
     r.session = support::sessionIdText(*getHTTPCommand());
     r.table = support::commandTable();

@@ -167,6 +167,43 @@ TEST_F(ControllerBKE2E, PublicResourceAnswersTheFamilyDocument)
     EXPECT_TRUE(a == b) << direct.body << "\n" << forwarded.body;
 }
 
+// The drive-group counts of every family's controller document are those
+// of the controller's drive-group list: its elements by the state of their
+// health.
+TEST_F(ControllerBKE2E, DriveGroupCountsAreThoseOfTheDriveGroupList)
+{
+    const std::vector<e2e::ListedController> controllers =
+        e2e::listedControllers(s_server->get("/servers/0/sasAddresses"));
+    ASSERT_FALSE(controllers.empty());
+    bool anyGroup = false;
+    for (const e2e::ListedController& controller : controllers) {
+        const std::string path = "/servers/0/controllers/" + std::to_string(controller.id);
+        SCOPED_TRACE(controller.type + " " + path);
+        const HttpResponse list = s_server->get(path + "/drivegroups");
+        ASSERT_EQ(200, list.status) << list.body;
+        json::Object groups = parse(list);
+        const json::Array& values = groups["values"];
+        double optimal = 0, degraded = 0, offline = 0;
+        for (json::UnknownElement group : values) {
+            const std::string state = textOf(group["properties"]["health"]["state"]);
+            optimal += state == "OPTIMAL" ? 1 : 0;
+            degraded += state == "NEED-ATTENTION" ? 1 : 0;
+            offline += state == "CRITICAL" ? 1 : 0;
+        }
+        anyGroup = anyGroup || !values.Empty();
+
+        const HttpResponse answer = s_server->get(path);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object document = parse(answer);
+        json::Object& counts = document["value"]["properties"]["driveGroupsCount"];
+        EXPECT_EQ(static_cast<double>(values.Size()), numberOf(counts["total"])) << list.body;
+        EXPECT_EQ(optimal, numberOf(counts["optimal"]));
+        EXPECT_EQ(degraded, numberOf(counts["degraded"]));
+        EXPECT_EQ(offline, numberOf(counts["offline"]));
+    }
+    EXPECT_TRUE(anyGroup);
+}
+
 TEST_F(ControllerBKE2E, BadPathsAndUnknownControllers)
 {
     for (const char* id : {"1a", "65536", "99999999999999999999"}) {

@@ -57,6 +57,12 @@ public:
     // The command table's text of a repository status (slot 169).
     virtual std::string errorText(int status) = 0;
 
+    // The health state text of every drive group that the controller's
+    // drive-group list (GET /servers/<serverId>/controllers/<controllerText>/drivegroups)
+    // shows, in its order; "" for a group whose health has no state text.
+    virtual std::vector<std::string> driveGroupHealthStates(const std::string& serverId,
+                                                            const std::string& controllerText) = 0;
+
     // An in-process child request without authentication; `response` is
     // replaced by the child's document.
     virtual http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,

@@ -1,5 +1,6 @@
 #include "plugins/family/bk/CommandTableAccess.h"
 
+#include "plugins/drivegroup/ListedDriveGroups.h"
 #include "plugins/support/ChildRequest.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -215,6 +216,13 @@ std::string CommandTableAccess::errorText(int status)
 {
     const char* text = m_table.getErrorDesc(static_cast<std::uint32_t>(status));
     return text != nullptr ? text : "";
+}
+
+// Counted from the array scan without building the list's documents.
+std::vector<std::string> CommandTableAccess::driveGroupHealthStates(const std::string& serverId,
+                                                                    const std::string& controllerText)
+{
+    return drivegroup::listedHealthStates(m_plugin, serverId, controllerText, m_sessionId);
 }
 
 http::HTTPCommand::HTTPStatus_ CommandTableAccess::runChild(http::RestApi::RestVerb_ verb,

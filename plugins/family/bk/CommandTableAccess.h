@@ -49,6 +49,8 @@ public:
     int getDriverVersion(Bytes& record) override;
     int getLaneConnections(Bytes& record) override;
     std::string errorText(int status) override;
+    std::vector<std::string> driveGroupHealthStates(const std::string& serverId,
+                                                    const std::string& controllerText) override;
     http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
                                             const json::Object& request, json::Object& response) override;
 

@@ -14,6 +14,8 @@
 #include "json/Elements.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 namespace plugins {
 namespace bk {
@@ -221,23 +223,16 @@ bool writeVirtualDriveCounts(BKDocumentContext& context, json::Object& propertie
 
 void writeDriveGroupCounts(BKDocumentContext& context, json::Object& properties)
 {
-    json::Object answer;
-    context.access.runChild(http::RestApi::GET,
-                            "/servers/" + context.serverId + "/controllers/" + context.controllerIdText +
-                                "/drivegroups",
-                            json::Object(), answer);
-    const json::Array& values = answer[JC::VALUE_S];
+    const std::vector<std::string> states =
+        context.access.driveGroupHealthStates(context.serverId, context.controllerIdText);
     std::int32_t optimal = 0, degraded = 0, offline = 0;
-    for (std::size_t i = 0; i < values.Size(); ++i) {
-        json::UnknownElement element = values[i];
-        std::string state =
-            static_cast<json::String&>(element[JC::PROPERTIES][JC::HEALTH][JC::STATE]).Value();
+    for (const std::string& state : states) {
         optimal += state == JC::HEALTH_OPTIMAL ? 1 : 0;
         degraded += state == JC::HEALTH_NEED_ATTENTION ? 1 : 0;
         offline += state == JC::HEALTH_CRITICAL ? 1 : 0;
     }
     json::Object& groups = properties[JC::DRIVE_GROUPS_COUNT];
-    groups[JC::TOTAL] = json::Number(static_cast<double>(values.Size()));
+    groups[JC::TOTAL] = json::Number(static_cast<double>(states.size()));
     groups[JC::OPTIMAL] = json::Number(optimal);
     groups[JC::DEGRADED] = json::Number(degraded);
     groups[JC::OFFLINE] = json::Number(offline);

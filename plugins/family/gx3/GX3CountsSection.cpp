@@ -11,6 +11,8 @@
 #include "json/Elements.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace plugins {
 namespace gx3 {
@@ -112,38 +114,23 @@ json::Object fourCounts(double total, double optimal, double degraded, double of
     return counts;
 }
 
+// The drive-group list's elements by the state of their health, counted
+// without building the list.
 json::Object driveGroupCounts(DocumentContext& context)
 {
-    json::Object groups;
-    context.access.runChild(http::RestApi::GET,
-                            "/servers/" + context.serverId + "/controllers/" + context.controllerIdText +
-                                "/drivegroups",
-                            json::Object(), groups);
-    double total = 0, optimal = 0, degraded = 0, offline = 0;
-    json::UnknownElement values = support::memberOrNull(groups, JC::VALUE_S);
-    if (values.Is<json::Array>()) {
-        for (const json::UnknownElement& group : values.CastTo<json::Array>()) {
-            ++total;
-            std::string state;
-            if (group.Is<json::Object>()) {
-                json::UnknownElement p = support::memberOrNull(group.CastTo<json::Object>(), JC::PROPERTIES);
-                json::UnknownElement health =
-                    p.Is<json::Object>() ? support::memberOrNull(p.CastTo<json::Object>(), JC::HEALTH)
-                                         : json::UnknownElement();
-                if (health.Is<json::Object>()) {
-                    state = support::textMember(health.CastTo<json::Object>(), "state");
-                }
-            }
-            if (state == "OPTIMAL") {
-                ++optimal;
-            } else if (state == "NEED-ATTENTION") {
-                ++degraded;
-            } else if (state == "CRITICAL") {
-                ++offline;
-            }
+    const std::vector<std::string> states =
+        context.access.driveGroupHealthStates(context.serverId, context.controllerIdText);
+    double optimal = 0, degraded = 0, offline = 0;
+    for (const std::string& state : states) {
+        if (state == "OPTIMAL") {
+            ++optimal;
+        } else if (state == "NEED-ATTENTION") {
+            ++degraded;
+        } else if (state == "CRITICAL") {
+            ++offline;
         }
     }
-    return fourCounts(total, optimal, degraded, offline);
+    return fourCounts(static_cast<double>(states.size()), optimal, degraded, offline);
 }
 
 // The GX2 document lists neither power saving nor the protection types.

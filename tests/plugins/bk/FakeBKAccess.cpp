@@ -209,6 +209,25 @@ http::HTTPCommand::HTTPStatus_ FakeBKAccess::runChild(http::RestApi::RestVerb_ /
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
+std::vector<std::string> FakeBKAccess::driveGroupHealthStates(const std::string& serverId,
+                                                              const std::string& controllerText)
+{
+    std::vector<std::string> states;
+    auto list = children.find("/servers/" + serverId + "/controllers/" + controllerText + "/drivegroups");
+    if (list == children.end()) {
+        return states;
+    }
+    json::UnknownElement values = list->second[std::string("values")];
+    if (!values.Is<json::Array>()) {
+        return states;
+    }
+    for (json::UnknownElement element : values.CastTo<json::Array>()) {
+        const json::UnknownElement state = element["properties"]["health"]["state"];
+        states.push_back(state.Is<json::String>() ? state.CastTo<json::String>().Value() : std::string());
+    }
+    return states;
+}
+
 bool FakeBKAccess::called(const std::string& entry) const
 {
     return std::find(calls.begin(), calls.end(), entry) != calls.end();

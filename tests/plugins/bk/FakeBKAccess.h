@@ -61,6 +61,10 @@ public:
     int getDriverVersion(Bytes& r) override { return fixed("getDriverVersion", r); }
     int getLaneConnections(Bytes& r) override { return fixed("getLaneConnections", r); }
     std::string errorText(int status) override;
+    // The states of the canned drive-group list among `children`, as the
+    // list shows them.
+    std::vector<std::string> driveGroupHealthStates(const std::string& serverId,
+                                                    const std::string& controllerText) override;
     http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
                                             const json::Object& request, json::Object& response) override;
 

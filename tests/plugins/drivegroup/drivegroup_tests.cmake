@@ -16,9 +16,11 @@ orvik_test(DriveGroupPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupResourcesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSettingsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FreeHolesTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ListedHealthStatesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MemberDocumentsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ScanCommandTable.cpp
   LIBS Hubrex)
 target_include_directories(DriveGroupPluginTests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
-orvik_test_paths(DriveGroupPluginTests ORVIK_ARRAYHELPER_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/arrayhelper)
+orvik_test_paths(DriveGroupPluginTests ORVIK_ARRAYHELPER_FIXTURES ${CMAKE_CURRENT_LIST_DIR}/../fixtures/arrayhelper
+  ORVIK_HEALTH_TEXTS ${CMAKE_SOURCE_DIR}/packaging/conf/languages/en-US)

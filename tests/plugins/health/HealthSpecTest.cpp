@@ -1,7 +1,9 @@
 // Issue texts from the health-spec file: placeholders filled once each,
 // missing and numeric parameters, the shared builder's one operation and
-// its placeholder count, and a health-spec file that cannot be read.
+// its placeholder count, a health-spec file that cannot be read, and the
+// parse kept while the file's text stays the same.
 #include "plugins/health/HealthSpec.h"
+#include "plugins/health/HealthSpecCache.h"
 #include "plugins/health/HealthSpecHelper.h"
 
 #include "energypack/EnergyPackTestSupport.h"
@@ -9,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 namespace {
@@ -97,6 +101,45 @@ TEST(HealthSpecFile, MissingOrBrokenFilesAreNotRead)
     std::ofstream(broken) << SPEC;
     EXPECT_TRUE(plugins::health::readHealthSpec(broken, spec));
     EXPECT_TRUE(spec.Find("two") != spec.end());
+}
+
+// Every request reads the file: an edit shows at once, even one that keeps
+// the file's length; the parse is kept only while the text is the same.
+TEST(HealthSpecFile, TheParseFollowsTheFilesText)
+{
+    using plugins::health::currentHealthSpec;
+    const std::string path = ::testing::TempDir() + "/current-healthspec.json";
+    const std::string other = ::testing::TempDir() + "/other-healthspec.json";
+    std::ofstream(path) << R"({"a": {"recommendation": "one"}})";
+    std::ofstream(other) << R"({"b": {"recommendation": "two"}})";
+
+    const std::shared_ptr<const json::Object> first = currentHealthSpec(path);
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ("one", plugins::health::recommendationText(*first, "a"));
+    EXPECT_EQ(first, currentHealthSpec(path));
+
+    // The same length, another text.
+    std::ofstream(path) << R"({"a": {"recommendation": "uno"}})";
+    const std::shared_ptr<const json::Object> edited = currentHealthSpec(path);
+    ASSERT_NE(nullptr, edited);
+    EXPECT_EQ("uno", plugins::health::recommendationText(*edited, "a"));
+    EXPECT_EQ("one", plugins::health::recommendationText(*first, "a"));
+
+    // Another file is its own.
+    const std::shared_ptr<const json::Object> second = currentHealthSpec(other);
+    ASSERT_NE(nullptr, second);
+    EXPECT_EQ("two", plugins::health::recommendationText(*second, "b"));
+    EXPECT_EQ("uno", plugins::health::recommendationText(*currentHealthSpec(path), "a"));
+
+    // Broken or gone: none, as the plain read answers.
+    std::ofstream(path) << "{\"a\": ";
+    EXPECT_EQ(nullptr, currentHealthSpec(path));
+    std::remove(path.c_str());
+    EXPECT_EQ(nullptr, currentHealthSpec(path));
+    std::ofstream(path) << R"({"a": {"recommendation": "one"}})";
+    const std::shared_ptr<const json::Object> restored = currentHealthSpec(path);
+    ASSERT_NE(nullptr, restored);
+    EXPECT_EQ("one", plugins::health::recommendationText(*restored, "a"));
 }
 
 } // namespace
