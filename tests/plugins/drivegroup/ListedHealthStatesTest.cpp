@@ -165,9 +165,9 @@ TEST_F(ListedHealthStates, AgreeWithTheDriveGroupList)
                                        .bytes();
          },
          // The native group after the foreign one is numbered 2 in the scan
-         // after import; the health resource knows no group 2 and answers
-         // no state.
-         {"OPTIMAL", ""}},
+         // after import, and the health resource reads group 2 as the scan
+         // numbers it: the degraded one.
+         {"OPTIMAL", "CRITICAL"}},
         {"a group whose virtual drives the scan does not show",
          [](ScanState& s) {
              s.maxLds = 1;
