@@ -15,8 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -73,6 +75,7 @@ TEST_F(DiscoveryPassTest, WhatAPassKeepsOfWhatThePeerAnnounces)
     RemotePelorin pelorin(heartBeat);
     ASSERT_EQ(pelorin.registerSLPService(discoverytest::description("local", "192.0.2.1"), true, OUR_URL), 0);
     EXPECT_FALSE(pelorin.discoveryThreadRunning()) << "a re-registration starts no discovery thread";
+    EXPECT_EQ(pelorin.scanMap().count("192.0.2.1"), 1u) << "the local server enters the scan map";
 
     const std::string big(2000, 'b');
     struct Case {
@@ -134,7 +137,15 @@ TEST_F(DiscoveryPassTest, RegistrationDrivesTheHeartbeatAndTheDiscoveryThread)
     EXPECT_EQ(heartBeat.calls,
               (std::vector<std::string>{"start", "send -1 " + OUR_URL + " 65535 " + attributes,
                                         "send 0 " + OUR_URL + " 65535 " + attributes}));
-    EXPECT_EQ(pelorin->scanMap().count("192.0.2.1"), 1u) << "the local server enters the scan map";
+    // The discovery thread's first pass starts from an empty scan map, finds
+    // the local registration and publishes the map (for a minute at most: a
+    // loaded machine may start the thread late); the next pass is an hour away.
+    for (int wait = 0; wait < 6000 && DiscoveryMap::getDiscoveredHost().count("192.0.2.1") == 0; ++wait) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_EQ(DiscoveryMap::getDiscoveredHost().count("192.0.2.1"), 1u)
+        << "the first pass finds the local server";
+    EXPECT_EQ(pelorin->scanMap().count("192.0.2.1"), 1u);
     heartBeat.calls.clear();
 
     pelorin->stop();

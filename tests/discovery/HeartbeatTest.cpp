@@ -171,10 +171,11 @@ TEST_F(HeartbeatProcessing, EachKindFromTheAddressItSpeaksFor)
     EXPECT_EQ(discoverytest::write(DiscoveryMap::getDiscoveredHost().at("192.0.2.3")), "{}");
 }
 
-// Waits until the map holds (or lacks) the key; false when it never does.
+// Waits until the map holds (or lacks) the key, for a minute at most (the
+// receiving thread may run late on a loaded machine); false when it never does.
 bool waitForKey(const std::string& key, bool present)
 {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 6000; ++i) {
         if ((DiscoveryMap::getDiscoveredHost().count(key) > 0) == present) {
             return true;
         }

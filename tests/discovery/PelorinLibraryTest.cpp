@@ -73,8 +73,8 @@ TEST(PelorinLibrary, LoadStartStopUnload)
     auto getID = reinterpret_cast<std::uint32_t (*)()>(::dlsym(library, "getID"));
     ASSERT_NE(getID, nullptr);
     EXPECT_EQ(getID(), 300u);
-    // The monitor names itself once it runs.
-    for (int wait = 0; wait < 200 && threadNames().find("IPChangeMonitor") == std::string::npos; ++wait) {
+    // The monitor names itself once it runs (within a minute on a loaded machine).
+    for (int wait = 0; wait < 6000 && threadNames().find("IPChangeMonitor") == std::string::npos; ++wait) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_NE(threadNames().find("IPChangeMonitor"), std::string::npos) << threadNames();

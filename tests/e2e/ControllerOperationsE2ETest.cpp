@@ -16,11 +16,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <sstream>
-#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -298,22 +296,19 @@ TEST_F(ControllerOperationsE2E, PatrolReadRunsPausesResumesStopsAndEnds)
 
 TEST_F(ControllerOperationsE2E, ClearAndPurgeEmptyTheConfiguration)
 {
-    const auto virtualDrives = [](int controller) {
-        json::Object document = get("/servers/0/controllers/" + std::to_string(controller));
-        return numberOf(document["value"]["properties"]["virtualDrivesCount"]["total"]);
+    const auto total = [](json::Object& controller) {
+        return numberOf(controller["value"]["properties"]["virtualDrivesCount"]["total"]);
     };
     for (const auto& c : {std::make_pair(3, "CLEAR"), std::make_pair(4, "PURGE")}) {
-        ASSERT_EQ(2, virtualDrives(c.first));
+        const std::string controller = "/servers/0/controllers/" + std::to_string(c.first);
+        json::Object before = get(controller);
+        ASSERT_EQ(2, total(before));
         const HttpResponse answer = full("POST", operation(c.first, "CONFIGURATION"),
                                          std::string(R"({"action": ")") + c.second + "\"}");
         ASSERT_EQ(200, answer.status) << c.second << " " << answer.body;
         EXPECT_EQ(0, code(answer));
-        double count = -1;
-        for (int attempt = 0; attempt < 50 && count != 0; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            count = virtualDrives(c.first);
-        }
-        EXPECT_EQ(0, count) << c.second;
+        json::Object after = poll(controller, [&](json::Object& d) { return total(d) == 0; });
+        EXPECT_EQ(0, total(after)) << c.second;
     }
     EXPECT_EQ(2u, sentWith(CONFIG_CLEAR).size());
 }

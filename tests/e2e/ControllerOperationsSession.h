@@ -4,8 +4,9 @@
 // program behind nginx over the controller simulator with a hardware file
 // of tests/e2e/fixtures, logged-in full and read-only sessions, the
 // simulator's trace (the commands each test sent) and its control socket.
-// A change shows in a later GET once the simulator's event has reached the
-// repository, so tests poll a bounded number of times.
+// A change shows in a later GET once the simulator's events have reached the
+// repository: `settle` waits for the simulator to deliver every event it has
+// queued, and `poll` settles before it reads.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
@@ -84,6 +85,13 @@ protected:
     {
         return simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line);
     }
+    // Returns once the simulator has delivered the events it queued so far
+    // (the controller's answer to a request or a control line comes before
+    // its events reach the repository's cache).
+    static void settle()
+    {
+        EXPECT_EQ(0, control("sync 30000")) << "the simulator's events were not delivered";
+    }
 
     static json::Object get(const std::string& path)
     {
@@ -93,9 +101,11 @@ protected:
     }
     static double code(const HttpResponse& answer) { return numberOf(parse(answer)["status"][0]["code"]); }
 
-    // The document of `path` once `done` holds for it (at most 50 tries).
+    // The document of `path` once `done` holds for it (at most 50 tries),
+    // read after the events queued so far were delivered.
     static json::Object poll(const std::string& path, const std::function<bool(json::Object&)>& done)
     {
+        settle();
         json::Object document = get(path);
         for (int attempt = 0; attempt < 50 && !done(document); ++attempt) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));

@@ -4,7 +4,9 @@
 // a RAID 5 of drives that can encrypt (drive group 2) and a degraded,
 // spanned RAID 10 with a dedicated spare (drive group 3); a software-RAID
 // controller; a GX3 and a GX2 controller), with a full-access and a
-// read-only session.
+// read-only session. A request or a control line changes the controller at
+// once but reaches the repository's cache through the simulator's events:
+// tests settle (wait for their delivery) before they read a change.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
@@ -76,6 +78,7 @@ protected:
     {
         control("clearfaults");
         control("overrides 0 clear");
+        settle();
     }
 
     // One control line through drovexsim-ctl; its answer.
@@ -86,6 +89,8 @@ protected:
         EXPECT_EQ(0, status) << line << ": " << out;
         return out;
     }
+    // Returns once the simulator has delivered every event it queued so far.
+    static void settle() { control("sync 30000"); }
 
     // The answer of a GET that must answer `status`.
     static json::Object get(bool fullAccess, const std::string& path, int status = 200)
@@ -101,6 +106,7 @@ protected:
     {
         control("fail 0 ldInfo 3 device=1");
         control("override 0 record=ldInfo device=1 offset=383 width=1 value=0");
+        settle();
     }
 
     // How many times the controller received the command since "trace clear".
@@ -157,9 +163,11 @@ TEST_F(DriveGroupOperationsE2E, SecurityDescriptor)
 
     // A controller without drive security.
     control("override 0 record=ctrlInfo offset=0x5E0 bit=26 value=0");
+    settle();
     EXPECT_EQ(std::vector<bool>{false},
               flagsOf(get(true, operations(0, "2") + "/SECURITY")["value"]["properties"]["isAllowed"]));
     control("override 0 record=ctrlInfo offset=0x5E0 bit=26 value=1");
+    settle();
 }
 
 TEST_F(DriveGroupOperationsE2E, SecurityDescriptorRefusals)
@@ -328,6 +336,7 @@ TEST_F(DriveGroupOperationsE2E, MigrationStartAddsAndRemovesADrive)
     const HttpResponse started = full("POST", migration, migrationBody("5", {10, 11, 12, 22}));
     ASSERT_EQ(200, started.status) << started.body;
     expectStatus(parse(started), 0, "success");
+    settle();
     // The record: target 1, its sequence 1, kind 1 (added), level 5, one
     // entry: drive 22 with its sequence 1; the flag byte follows the record's head.
     const std::string trace = control("trace dump");
@@ -339,6 +348,7 @@ TEST_F(DriveGroupOperationsE2E, MigrationStartAddsAndRemovesADrive)
     EXPECT_EQ("ONGOING", textOf(running["value"]["properties"]["state"]));
     EXPECT_EQ(std::vector<bool>{false}, flagsOf(running["value"]["properties"]["isAllowed"]));
     control("tick 3");
+    settle();
     running = get(true, migration);
     EXPECT_EQ("ONGOING", textOf(running["value"]["properties"]["state"]));
     const json::Object& progress = running["value"]["properties"]["progress"];
@@ -350,12 +360,14 @@ TEST_F(DriveGroupOperationsE2E, MigrationStartAddsAndRemovesADrive)
                  "Operation is either not allowed or not supported. Operation Details :  MIGRATION");
 
     control("tick 40");
+    settle();
     EXPECT_EQ("NOT-RUNNING", textOf(get(true, migration)["value"]["properties"]["state"]));
     EXPECT_EQ((Names{"10", "11", "12", "22"}), groupDrives(get(true, group)));
 
     // And out again: one drive fewer removes it.
     ASSERT_EQ(200, full("POST", migration, migrationBody("5", {10, 11, 12})).status);
     control("tick 40");
+    settle();
     EXPECT_EQ((Names{"10", "11", "12"}), groupDrives(get(true, group)));
     EXPECT_EQ(Names{uriOf("/servers/0/controllers/0/physicaldevices/22")},
               textsOf(get(true, migration)["value"]["parameters"]["physicalDevices"]));
@@ -434,6 +446,7 @@ TEST_F(DriveGroupOperationsE2E, ProtectionDescriptorAndDisable)
     EXPECT_EQ(200, answer.status) << answer.body;
     expectStatus(parse(answer), 0, "success");
     EXPECT_EQ(1, sent("0x03140100"));
+    settle();
     // The scan reads the change: protection is off, nothing more to disable.
     EXPECT_EQ(std::vector<bool>{false}, flagsOf(get(true, protection)["value"]["properties"]["isAllowed"]));
     EXPECT_EQ(
@@ -471,6 +484,7 @@ TEST_F(DriveGroupOperationsE2E, ConfigurationDescriptor)
     // A member drive that cannot be read.
     control("fail 0 pdInfo 3 device=10");
     control("override 0 record=pdInfo device=10 offset=511 width=1 value=0");
+    settle();
     expectStatus(get(true, operations(0, "2") + "/CONFIGURATION", 500), 5055,
                  "Error while processing Physical Devices Plugin");
 }
@@ -531,6 +545,7 @@ TEST_F(DriveGroupOperationsE2E, TransportReadySetAndClear)
     ASSERT_EQ(200, answer.status) << answer.body;
     expectStatus(parse(answer), 0, "success");
     EXPECT_NE(std::string::npos, control("trace dump").find("dcmd=0x03040070 dir=0 len=0 mbox=0100010002"));
+    settle();
     EXPECT_EQ((std::vector<bool>{false, true}),
               flagsOf(get(true, transport)["value"]["properties"]["isAllowed"]));
     EXPECT_TRUE(get(true, "/servers/0/controllers/0/drivegroups/2")["value"]["properties"]["isTransportReady"]
@@ -546,6 +561,7 @@ TEST_F(DriveGroupOperationsE2E, TransportReadySetAndClear)
     answer = full("POST", transport, R"({"action": "CLEAR"})");
     ASSERT_EQ(200, answer.status) << answer.body;
     EXPECT_EQ(1, sent("0x03040080"));
+    settle();
     EXPECT_EQ((std::vector<bool>{true, false}),
               flagsOf(get(true, transport)["value"]["properties"]["isAllowed"]));
     expectStatus(parse(full("POST", operations(0, "9") + "/TRANSPORT-READY", set)), 69637,
@@ -577,11 +593,13 @@ TEST_F(DriveGroupOperationsE2E, HideAndShow)
     ASSERT_EQ(200, answer.status) << answer.body;
     // The reference of virtual drive 1 and the flag 1: the whole drive group.
     EXPECT_NE(std::string::npos, control("trace dump").find("dcmd=0x03040020 dir=0 len=0 mbox=0100010001"));
+    settle();
     EXPECT_EQ((std::vector<bool>{false, true}), flagsOf(get(true, hide)["value"]["properties"]["isAllowed"]));
     // Hidden twice: the controller refuses.
     EXPECT_EQ(500, full("POST", hide, R"({"action": "ENABLE"})").status);
 
     ASSERT_EQ(200, full("POST", hide, R"({"action": "DISABLE"})").status);
+    settle();
     EXPECT_EQ((std::vector<bool>{true, false}), flagsOf(get(true, hide)["value"]["properties"]["isAllowed"]));
 }
 
@@ -622,6 +640,7 @@ TEST_F(DriveGroupOperationsE2E, SecurityEnable)
     ASSERT_EQ(200, answer.status) << answer.body;
     expectStatus(parse(answer), 0, "success");
     EXPECT_EQ(1, sent("0x030C0000"));
+    settle();
     // The scan reads the change: the drive group is encrypted now.
     EXPECT_EQ(std::vector<bool>{false}, flagsOf(get(true, security)["value"]["properties"]["isAllowed"]));
     EXPECT_EQ(

@@ -18,7 +18,6 @@
 #include <cctype>
 #include <chrono>
 #include <fstream>
-#include <future>
 #include <iterator>
 #include <map>
 #include <regex>
@@ -40,6 +39,35 @@ std::string fileText(const std::string& path)
 {
     std::ifstream in(path);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Lines of the server's log at log level 16. The producer registers with the
+// repository for events on a thread of its own, then publishes its boot
+// catch-up, then starts its refresh and clock threads, which wait for their
+// first pass.
+const char* const REGISTERED_FOR_EVENTS = "Client AENRegistration successful";
+const char* const REFRESH_WAITS = "Volatile data update Wait Time";
+const char* const CLOCK_CHECK_WAITS = "| Debug: Wait Time = ";
+
+// Whether the server's log came to hold `text`; read again until it does,
+// for a minute at most (a loaded machine may run the server's threads late).
+bool logShows(const e2e::E2EServer& server, const std::string& text)
+{
+    const std::string log = server.home() + "/Logs/orvik.txt";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (fileText(log).find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The last step of a poll URI or of a "Location": the event number.
+std::string eventNumberOf(const std::string& uri)
+{
+    return uri.substr(uri.rfind('/') + 1);
 }
 
 // A stand-alone server with the Monitor library, the probe library and the
@@ -67,8 +95,8 @@ protected:
         ASSERT_NE(::mkdtemp(dir), nullptr);
         s_dir = dir;
         s_socket = s_dir + "/sim.sock";
-        e2e::ServerOptions options =
-            sessionOptions({{"event_grouping_time_gap", "1"}, {"max_event_response_time", "3"}});
+        e2e::ServerOptions options = sessionOptions(
+            {{"event_grouping_time_gap", "1"}, {"max_event_response_time", "3"}, {"log_level", "16"}});
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
         options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
         options.environment["DROVEX_SIM_CONTROL"] = s_socket;
@@ -155,40 +183,33 @@ TEST_F(EventProducerE2E, LoadingAnIndirectAgentNeedsFullAccessAndAnAddress)
 
 TEST_F(EventProducerE2E, SimulatorEventReachesTheLongPollAndRefreshesTheRepository)
 {
+    // Raised once the producer takes events live: a state change of drive 21
+    // (slot 1 of enclosure 253) from unconfigured good to unconfigured bad,
+    // as a warning. The polls follow "Location" until it comes.
+    ASSERT_TRUE(logShows(*s_server, REFRESH_WAITS)) << "the producer did not start";
     const Client client = loginWithEvents();
     ASSERT_NE("", client.poll);
-
-    // A state change of drive 21 (slot 1 of enclosure 253) from unconfigured
-    // good to unconfigured bad, as a warning. The producer registers with the
-    // repository on a thread of its own (an event raised before that reaches
-    // the poll only through the boot catch-up): the event is raised again
-    // until a poll sees it delivered live.
+    control("trace clear");
+    const std::string sequence = control("event 0 114 class=1 locale=2 kind=15 arg=1500fd010000000001000000");
     json::Object event;
-    std::string sequence;
-    for (int attempt = 0; attempt < 10 && sequence.empty(); ++attempt) {
-        std::future<HttpResponse> poll = std::async(std::launch::async, [&client] {
-            return s_server->request("GET", client.poll, "", {client.cookie});
-        });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        control("trace clear");
-        const std::string raised =
-            control("event 0 114 class=1 locale=2 kind=15 arg=1500fd010000000001000000");
-        const HttpResponse got = poll.get();
+    bool delivered = false;
+    std::string poll = client.poll;
+    for (int attempt = 0; attempt < 10 && !delivered; ++attempt) {
+        const HttpResponse got = s_server->request("GET", poll, "", {client.cookie});
         ASSERT_EQ(200, got.status) << got.body;
         const json::Object body = parse(got);
         const json::Array& values = body["values"];
         for (const json::UnknownElement& value : values) {
-            const bool live =
-                static_cast<const json::Boolean&>(value["properties"]["isUseForUpdate"]).Value();
-            if (live && numberOf(value["properties"]["typeId"]) == 114 &&
+            if (numberOf(value["properties"]["typeId"]) == 114 &&
                 std::to_string(static_cast<long>(numberOf(value["properties"]["sequenceNumber"]))) ==
-                    raised) {
+                    sequence) {
                 event = value;
-                sequence = raised;
+                delivered = true;
             }
         }
+        poll = poll.substr(0, poll.rfind('/') + 1) + eventNumberOf(got.header("Location"));
     }
-    ASSERT_NE("", sequence) << "no published event reached the poll";
+    ASSERT_TRUE(delivered) << "no published event reached the poll";
 
     const json::Object& properties = event["properties"];
     EXPECT_EQ("WARNING", textOf(properties["severity"]));
@@ -204,15 +225,10 @@ TEST_F(EventProducerE2E, SimulatorEventReachesTheLongPollAndRefreshesTheReposito
     EXPECT_NE(std::string::npos, drive.find("/controllers/0/physicalDevices/21")) << drive;
 
     // The refresh of a drive leaving unconfigured good reads the foreign
-    // configurations again.
-    std::string scans = "0";
-    for (int attempt = 0; attempt < 50 && scans == "0"; ++attempt) {
-        scans = control("trace count 0x04060100");
-        if (scans == "0") {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
-    EXPECT_NE("0", scans);
+    // configurations again; it runs in the event's delivery, after the
+    // publication.
+    EXPECT_EQ("ok", control("sync 30000"));
+    EXPECT_NE("0", control("trace count 0x04060100"));
 }
 
 // At stop the producer records each controller's newest sequence number in
@@ -263,8 +279,11 @@ TEST(EventProducerStopE2E, StopRecordsTheNewestEventAndKeepsTheHistory)
 
 // The boot catch-up as a table: each row starts the server over a controller
 // whose event log holds events 1 to "newest", with or without an events
-// file and with a configured range; the monitor's session, registered for
+// file and with a configured range; the probe's session, registered for
 // events before the producer starts, receives what the catch-up published.
+// Once the producer's refresh thread waits, the catch-up has published
+// everything: a poll (with no grouping gap) answers it all at once, or
+// nothing after the one second a poll waits for events.
 TEST(EventProducerCatchUpE2E, ResumesFromTheRecordOrTheConfiguredRange)
 {
     struct Case {
@@ -301,8 +320,9 @@ TEST(EventProducerCatchUpE2E, ResumesFromTheRecordOrTheConfiguredRange)
         }
         e2e::ServerOptions options = producerHome({{"retrieve_range_of_events_since", c.since},
                                                    {"max_events_retrieve_count", c.maximum},
-                                                   {"event_grouping_time_gap", "1"},
-                                                   {"max_event_response_time", "3"}});
+                                                   {"log_level", "16"},
+                                                   {"event_grouping_time_gap", "0"},
+                                                   {"max_event_response_time", "1"}});
         options.files["conf/drovexsim.json"] = hardware;
         if (c.lastRecord != nullptr) {
             std::ofstream out(eventsFile);
@@ -311,23 +331,17 @@ TEST(EventProducerCatchUpE2E, ResumesFromTheRecordOrTheConfiguredRange)
         }
         e2e::E2EServer server(options);
         server.start();
-        // The catch-up runs on the producer's own thread: the polls follow
-        // "Location" until the row's events came (a poll ends after 3 s).
+        ASSERT_TRUE(logShows(server, REFRESH_WAITS)) << "the catch-up did not end";
         std::vector<std::uint32_t> sequences;
-        std::string next = "0";
-        for (int poll = 0; poll < 10 && (poll == 0 || sequences.size() < c.count); ++poll) {
-            const HttpResponse got = server.get("/eventprobe/events/" + next);
-            ASSERT_EQ(200, got.status) << got.body;
-            const json::Object body = parse(got);
-            const json::Array& values = body["values"];
-            for (const json::UnknownElement& value : values) {
-                const json::Object& properties = value["properties"];
-                sequences.push_back(static_cast<std::uint32_t>(numberOf(properties["sequenceNumber"])));
-                EXPECT_TRUE(static_cast<const json::Boolean&>(properties["isDuringBoot"]).Value());
-                EXPECT_FALSE(static_cast<const json::Boolean&>(properties["isUseForUpdate"]).Value());
-            }
-            const std::string location = textOf(body["location"]);
-            next = location.substr(location.rfind('/') + 1);
+        const HttpResponse got = server.get("/eventprobe/events/0");
+        ASSERT_EQ(200, got.status) << got.body;
+        const json::Object body = parse(got);
+        const json::Array& values = body["values"];
+        for (const json::UnknownElement& value : values) {
+            const json::Object& properties = value["properties"];
+            sequences.push_back(static_cast<std::uint32_t>(numberOf(properties["sequenceNumber"])));
+            EXPECT_TRUE(static_cast<const json::Boolean&>(properties["isDuringBoot"]).Value());
+            EXPECT_FALSE(static_cast<const json::Boolean&>(properties["isUseForUpdate"]).Value());
         }
         std::vector<std::uint32_t> expected;
         for (std::uint32_t n = 0; n < c.count; ++n) {
@@ -360,15 +374,8 @@ TEST(EventProducerClockE2E, StopPassSetsADriftedClockReadAgainFirst)
         e2e::E2EServer server(options);
         server.start();
         // Both threads wait for their first pass.
-        const std::string log = server.home() + "/Logs/orvik.txt";
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            const std::string text = fileText(log);
-            if (text.find("Volatile data update Wait Time") != std::string::npos &&
-                text.find("| Debug: Wait Time = ") != std::string::npos) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        ASSERT_TRUE(logShows(server, REFRESH_WAITS));
+        ASSERT_TRUE(logShows(server, CLOCK_CHECK_WAITS));
         // The clock is read (and cached) in step, then moved.
         const HttpResponse cached = server.get("/eventprobe/clock/0");
         ASSERT_EQ(200, numberOf(parse(cached)["childStatus"])) << cached.body;
@@ -409,36 +416,43 @@ TEST(EventProducerCatchUpE2E, LiveEventIsPublishedAfterTheCaughtUpEvents)
     }
     e2e::ServerOptions options = producerHome({{"log_level", "16"},
                                                {"max_events_retrieve_count", "100"},
-                                               {"event_grouping_time_gap", "1"},
-                                               {"max_event_response_time", "3"}});
+                                               {"event_grouping_time_gap", "0"},
+                                               {"max_event_response_time", "1"}});
     options.files["conf/drovexsim.json"] = hardware;
     options.environment["DROVEX_SIM_CONTROL"] = socket;
     e2e::E2EServer server(options);
     server.start();
-    const std::string log = server.home() + "/Logs/orvik.txt";
-    for (int attempt = 0;
-         attempt < 100 && fileText(log).find("Client AENRegistration successful") == std::string::npos;
-         ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    ASSERT_TRUE(logShows(server, REGISTERED_FOR_EVENTS));
     ASSERT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, socket, "event 0 999"));
+    ASSERT_TRUE(logShows(server, REFRESH_WAITS)) << "the catch-up did not end";
 
-    std::vector<bool> live; // in publication order
+    // The controller's events in publication order (a large answer ends in a
+    // helper event of the server's own, type 20001, left out): whether each
+    // was read during boot, and the codes of the live ones.
+    std::vector<bool> duringBoot;
+    std::vector<int> liveCodes;
     std::string next = "0";
-    for (int poll = 0; poll < 10 && std::find(live.begin(), live.end(), true) == live.end(); ++poll) {
+    for (int poll = 0; poll < 10 && liveCodes.empty(); ++poll) {
         const HttpResponse got = server.get("/eventprobe/events/" + next);
         ASSERT_EQ(200, got.status) << got.body;
         const json::Object body = parse(got);
         const json::Array& values = body["values"];
         for (const json::UnknownElement& value : values) {
-            live.push_back(static_cast<const json::Boolean&>(value["properties"]["isUseForUpdate"]).Value());
+            const json::Object& properties = value["properties"];
+            if (numberOf(properties["typeId"]) == 20001) {
+                continue;
+            }
+            duringBoot.push_back(static_cast<const json::Boolean&>(properties["isDuringBoot"]).Value());
+            if (!duringBoot.back()) {
+                liveCodes.push_back(static_cast<int>(numberOf(properties["typeId"])));
+            }
         }
-        const std::string location = textOf(body["location"]);
-        next = location.substr(location.rfind('/') + 1);
+        next = eventNumberOf(textOf(body["location"]));
     }
-    ASSERT_GE(live.size(), 101u);
-    EXPECT_TRUE(live.back()) << "the live event comes last";
-    EXPECT_EQ(1, std::count(live.begin(), live.end(), true));
+    ASSERT_GE(duringBoot.size(), 101u);
+    EXPECT_FALSE(duringBoot.back()) << "the live event comes last";
+    EXPECT_EQ(std::vector<int>{999}, liveCodes);
+    EXPECT_EQ(100, std::count(duringBoot.begin(), duringBoot.end(), true));
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
     ::unlink(hardware.c_str());
     ::unlink(socket.c_str());

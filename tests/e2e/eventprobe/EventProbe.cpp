@@ -1,24 +1,32 @@
 // A plugin library for the event producer's end-to-end tests: at start-up,
-// before the Monitor library starts, it registers the monitor's special
-// session for events, so that the events the producer publishes while it
-// starts (its boot catch-up) stay queued for that session.
+// before the Monitor library starts, it registers a session of its own for
+// events, so that the events the producer publishes while it starts (its
+// boot catch-up) stay queued for that session. (The monitor's event
+// consumer polls in the monitor's session: a second reader of that session
+// would move its mark of processed events, and the queue would drop events
+// the probe has not read yet.)
 //
 //   GET /eventprobe/events/{event_id}
-//       long-polls "/servers/0/eventMonitoring/{event_id}" in the monitor's
+//       long-polls "/servers/0/eventMonitoring/{event_id}" in the probe's
 //       session and answers the poll's document with its "Location" header
 //       as "location"
 //   GET /eventprobe/clock/{controller_id}
-//       reads the controller's clock in process (GET .../getTime, a cached
-//       read) and answers the child's status and document
+//       reads the controller's clock in process in the monitor's session
+//       (GET .../getTime, a cached read) and answers the child's status and
+//       document
 
+#include "http/FCGIHTTPCommand.h"
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
+#include "http/SessionCookie.h"
+#include "http/SessionID.h"
 #include "launcher/Hubrex.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/PluginHost.h"
 #include "plugins/framework/PluginLibraryExports.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <memory>
@@ -31,12 +39,31 @@ using HTTP = http::HTTPCommand;
 // Started before the Monitor library (400).
 const std::uint32_t kProbeLibrary = 350;
 
-// A child request in the monitor's special session.
-std::unique_ptr<HTTP> runAsMonitor(http::RestApi::RestVerb_ verb, const std::string& path,
-                                   const json::Object& body)
+// The probe's own session for events, made once.
+const http::SessionID& probeSession()
 {
-    std::unique_ptr<HTTP> monitor(launcher::Hubrex::get_instance()->getDummyHTTPCommand());
-    std::unique_ptr<HTTP> child(monitor->clone(http::RestApi(verb, path, false), body));
+    static const http::SessionID session;
+    return session;
+}
+
+// A command of the probe's session and one of the monitor's special session.
+HTTP* probeCommand()
+{
+    return http::FCGIHTTPCommand::create(
+        http::SessionCookie::create(probeSession(), http::Cookie::getCookieDefaultPath()),
+        launcher::Preferences::get_instance()->get_uri_prefix());
+}
+HTTP* monitorCommand()
+{
+    return launcher::Hubrex::get_instance()->getDummyHTTPCommand();
+}
+
+// A child request of the command's session.
+std::unique_ptr<HTTP> runIn(HTTP* made, http::RestApi::RestVerb_ verb, const std::string& path,
+                            const json::Object& body)
+{
+    const std::unique_ptr<HTTP> parent(made);
+    std::unique_ptr<HTTP> child(parent->clone(http::RestApi(verb, path, false), body));
     plugins::host::execute(child.get());
     return child;
 }
@@ -64,8 +91,8 @@ private:
     {
         const auto found = params.find("{event_id}");
         const std::string eventId = found == params.end() ? "0" : found->second;
-        const std::unique_ptr<HTTP> child =
-            runAsMonitor(http::RestApi::GET, "/servers/0/eventMonitoring/" + eventId, json::Object());
+        const std::unique_ptr<HTTP> child = runIn(probeCommand(), http::RestApi::GET,
+                                                  "/servers/0/eventMonitoring/" + eventId, json::Object());
         response = child->getResponseBody();
         response["location"] = json::String(child->getResponseHeader("Location"));
         return static_cast<HTTP::HTTPStatus_>(child->getResponseStatus());
@@ -75,8 +102,9 @@ private:
     {
         const auto found = params.find("{controller_id}");
         const std::string controller = found == params.end() ? "0" : found->second;
-        const std::unique_ptr<HTTP> child = runAsMonitor(
-            http::RestApi::GET, "/servers/0/controllers/" + controller + "/getTime", json::Object());
+        const std::unique_ptr<HTTP> child =
+            runIn(monitorCommand(), http::RestApi::GET, "/servers/0/controllers/" + controller + "/getTime",
+                  json::Object());
         response["childStatus"] = json::Number(child->getResponseStatus());
         response["child"] = child->getResponseBody();
         return HTTP::HTTP_SUCCESS_OK;
@@ -92,8 +120,8 @@ public:
     {
         RoutedPluginProxy::startup(preferences, hubrex);
         json::Object body;
-        body["sessionid"] = json::String(hubrex->getSpecialSessionID());
-        runAsMonitor(http::RestApi::POST, "/user_", body);
+        body["sessionid"] = json::String(probeSession().to_string());
+        runIn(probeCommand(), http::RestApi::POST, "/user_", body);
     }
 };
 

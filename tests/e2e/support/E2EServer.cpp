@@ -59,6 +59,16 @@ void waitForQuietTrace(const std::string& trace)
     }
 }
 const std::chrono::seconds STOP_LIMIT(60);
+// How many times a start is made on new ports when a chosen port was taken.
+const int START_ATTEMPTS = 3;
+
+// A start that failed because a port that was free when it was chosen had
+// been taken by another program (a test program running beside this one)
+// by the time the server or nginx listened on it.
+class PortTaken : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 void writeFile(const std::string& path, const std::string& text)
 {
@@ -224,6 +234,10 @@ void E2EServer::writeNginxConfiguration()
 void E2EServer::startNginx()
 {
     writeNginxConfiguration();
+    // A new start leaves no word of an earlier one.
+    for (const char* file : {"/nginx-error.log", "/nginx.pid"}) {
+        ::unlink((m_runDir + file).c_str());
+    }
     m_nginx.start(
         {NGINX, "-p", m_runDir, "-e", m_runDir + "/nginx-error.log", "-c", m_runDir + "/nginx.conf"}, {},
         m_runDir + "/nginx-output.log");
@@ -231,15 +245,54 @@ void E2EServer::startNginx()
 
 void E2EServer::start()
 {
+    // The ports were free when they were chosen; another program may have
+    // taken one since. Such a start is made again on other ports.
+    for (int attempt = 1;; ++attempt) {
+        try {
+            startOnce();
+            return;
+        } catch (const PortTaken& taken) {
+            if (attempt == START_ATTEMPTS) {
+                throw std::runtime_error(taken.what());
+            }
+            stopNginx();
+            m_server.stop(SIGKILL, STOP_LIMIT);
+            m_httpPort = freeLoopbackPort();
+            m_fcgiPort = freeLoopbackPort();
+        }
+    }
+}
+
+void E2EServer::startOnce()
+{
+    // nginx first (unless it runs from an earlier start): the server is
+    // started once nginx listens on its port, which it shows by writing its
+    // pid file.
+    const auto deadline = std::chrono::steady_clock::now() + READY_LIMIT;
+    if (!m_nginx.running()) {
+        startNginx();
+    }
+    while (fileSize(m_runDir + "/nginx.pid") <= 0) {
+        const std::string nginxErrors = readFile(m_runDir + "/nginx-error.log");
+        if (nginxErrors.find("Address already in use") != std::string::npos) {
+            throw PortTaken("the HTTP port was taken:\n" + nginxErrors);
+        }
+        if (!m_nginx.running() || std::chrono::steady_clock::now() >= deadline) {
+            throw std::runtime_error("nginx did not start:\n" + nginxErrors);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+
     writeConfiguration();
     std::map<std::string, std::string> environment = m_options.environment;
     environment["ORVIKHOME"] = m_home;
     m_server.start({ORVIK_E2E_PROGRAM}, environment, m_root + "/server-output.log");
-    startNginx();
-
-    const auto deadline = std::chrono::steady_clock::now() + READY_LIMIT;
     while (std::chrono::steady_clock::now() < deadline) {
         if (!m_server.running()) {
+            // The FastCGI socket is the first thing the server opens.
+            if (logText().find("cannot listen at port :" + std::to_string(m_fcgiPort)) != std::string::npos) {
+                throw PortTaken("the FastCGI port was taken:\n" + serverOutput());
+            }
             throw std::runtime_error("the server ended while starting:\n" + serverOutput());
         }
         HttpRequest probe;

@@ -81,6 +81,8 @@ private:
     void writeConfiguration();
     void writeNginxConfiguration();
     void startNginx();
+    // One start on the chosen ports; throws PortTaken when one was taken.
+    void startOnce();
 
     ServerOptions m_options;
     std::string m_root;
