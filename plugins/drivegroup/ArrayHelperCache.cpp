@@ -45,7 +45,8 @@ std::string ArrayHelperCache::key(const std::string& serverId, std::uint16_t con
     return lower + "_ctrl_" + std::to_string(controllerId);
 }
 
-ArrayHelperCache::Document ArrayHelperCache::find(const std::string& key, const UpdateCounters& counters) const
+ArrayHelperCache::Document ArrayHelperCache::find(const std::string& key,
+                                                  const UpdateCounters& counters) const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto it = m_entries.find(key);
@@ -56,7 +57,8 @@ ArrayHelperCache::Document ArrayHelperCache::find(const std::string& key, const 
 }
 
 ArrayHelperCache::Document ArrayHelperCache::findCurrent(const _COMMAND_HELPER_INFO& table,
-                                                         std::uint16_t controllerId, const std::string& serverId,
+                                                         std::uint16_t controllerId,
+                                                         const std::string& serverId,
                                                          const std::string& sessionId) const
 {
     const std::string generation = support::generationName(table, controllerId, serverId, sessionId);

@@ -1,8 +1,8 @@
 // The members of one drive group, each with its full document:
 // GET G/physicaldevices1, G/virtualdrives1 and G/spares, with
 // G = /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}.
-#include "plugins/drivegroup/DriveGroupPlugin.h"
 #include "plugins/drivegroup/DriveGroupNumbering.h"
+#include "plugins/drivegroup/DriveGroupPlugin.h"
 #include "plugins/drivegroup/DriveGroupReads.h"
 #include "plugins/drivegroup/MemberDocuments.h"
 #include "plugins/logicaldrive/HandlerSteps.h"

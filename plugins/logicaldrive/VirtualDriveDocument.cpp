@@ -175,9 +175,9 @@ void writeLinks(json::Object& links, const DriveRecords& drive, const DocumentPl
     links[JC::PHYSICAL_DEVICES] = json::String(place.selfUri + "/physicalDevices");
     const drivegroup::DriveGroupNumbering::Group* group =
         place.driveGroups.holding(drive.record.span(0).arrayRef);
-    links[JC::DRIVE_GROUP] = json::String(base + "/driveGroups/" +
-                                          (group != nullptr ? group->displayValue
-                                                            : std::to_string(place.driveGroups.size())));
+    links[JC::DRIVE_GROUP] =
+        json::String(base + "/driveGroups/" +
+                     (group != nullptr ? group->displayValue : std::to_string(place.driveGroups.size())));
     if (associated) {
         links[JC::ASSOCIATED_VDS] = json::String(place.selfUri + "/virtualDrives");
     }

@@ -262,8 +262,8 @@ TEST_F(DriveGroupE2E, EveryResourceNumbersTheGroupsAsTheArrayScan)
     const json::Array& entries = arrayOf(listed["values"]);
     ASSERT_EQ(3u, entries.Size());
     std::size_t entry = 0;
-    for (const Group& g : {Group{"0", "OPTIMAL", ""}, Group{"2", "OPTIMAL", ""},
-                           Group{"3", "CRITICAL", "/virtualDrives/4"}}) {
+    for (const Group& g :
+         {Group{"0", "OPTIMAL", ""}, Group{"2", "OPTIMAL", ""}, Group{"3", "CRITICAL", "/virtualDrives/4"}}) {
         const json::Object& inList = entries[entry++]["properties"];
         EXPECT_EQ(g.id, textOf(inList["displayId"]));
         EXPECT_EQ(g.state, stateOf(inList["health"])) << "list " << g.id;

@@ -141,11 +141,11 @@ TEST_F(RepositoryEvents, ProgressPatchKeepsAStaleRecordStale)
         uint32_t bit;
     };
     const Case cases[] = {
-        {"0 423 kind=10 id=5", "0 422 kind=14 id=5 prog=9", kPdInfo, 5, 260, 16},  // drive erase
-        {"0 85 kind=10 id=5", "0 84 kind=14 id=5 prog=9", kPdInfo, 5, 260, 4},     // drive clear
-        {"0 71 kind=2 id=1", "0 69 kind=7 id=1 prog=9", kLdInfo, 1, 264, 4},       // initialization
-        {"0 428 kind=2 id=1", "0 427 kind=7 id=1 prog=9", kLdInfo, 1, 264, 16},    // virtual-drive erase
-        {"0 53 kind=2 id=0", "0 52 kind=7 id=0 prog=9", kLdInfo, 0, 264, 2},       // background init
+        {"0 423 kind=10 id=5", "0 422 kind=14 id=5 prog=9", kPdInfo, 5, 260, 16}, // drive erase
+        {"0 85 kind=10 id=5", "0 84 kind=14 id=5 prog=9", kPdInfo, 5, 260, 4},    // drive clear
+        {"0 71 kind=2 id=1", "0 69 kind=7 id=1 prog=9", kLdInfo, 1, 264, 4},      // initialization
+        {"0 428 kind=2 id=1", "0 427 kind=7 id=1 prog=9", kLdInfo, 1, 264, 16},   // virtual-drive erase
+        {"0 53 kind=2 id=0", "0 52 kind=7 id=0 prog=9", kLdInfo, 0, 264, 2},      // background init
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.start);

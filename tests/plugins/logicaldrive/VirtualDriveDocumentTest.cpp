@@ -6,7 +6,6 @@
 // {"properties": ..., "uris": ..., "health requests": [...], "commands": [...]}.
 #include "plugins/logicaldrive/VirtualDriveDocument.h"
 
-
 #include "ArrayScanStandIn.h"
 #include "VirtualDriveCommandTable.h"
 #include "VirtualDriveRecords.h"
