@@ -128,8 +128,9 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
                 states.emplace_back(OPTIMAL);
                 continue;
             }
-            const json::Object health =
-                askHealth(plugin, displayValue, base + "/" + displayValue, healthPath);
+            std::string groupUri = base;
+            groupUri.append("/").append(displayValue);
+            const json::Object health = askHealth(plugin, displayValue, groupUri, healthPath);
             const json::Object::const_iterator state = health.Find("state");
             states.push_back(state != health.end() && state->element.Is<json::String>()
                                  ? state->element.CastTo<json::String>().Value()
