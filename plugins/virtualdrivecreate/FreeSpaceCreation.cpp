@@ -100,6 +100,10 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     if (drives.empty()) {
         return reply.invalidInput();
     }
+    // From the first read of the free space to the answer of the add, one
+    // request per controller: a creation running beside this one cannot
+    // change the drive groups between the reads.
+    support::ControllerConfigLock lock(target.serverId, controllerId);
     // F1-F3.
     std::uint32_t displayId = 0;
     if (!freeholes::driveGroupDisplayId(plugin, target.serverId, controllerId, space, displayId)) {
@@ -108,8 +112,6 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     const _COMMAND_HELPER_INFO& table = *target.table;
     const ControllerReads reads(table, controllerId, target.serverId, target.session);
 
-    // From the configuration read to the answer of the add, one request per controller.
-    support::ControllerConfigLock lock(target.serverId, controllerId);
     // F5.
     std::vector<std::uint8_t> ctrlInfo;
     int status = reads.controllerInfo(ctrlInfo);
