@@ -47,33 +47,40 @@ int readList(const ListSpec& spec, const Target& target, void** list, const Argu
         spec.logSizes(target.index, head);
         return spec.fits(head) ? 0 : drovex::kStatusInvalidParameter;
     }
-    const uint64_t size = spec.sizeOf(head);
-    if (size < spec.headerSize || size > kMaxListBytes) {
-        utils::formatted_log_t(utils::ERROR, " [%1%] refusing a list size of %2% bytes ") % spec.entry.name %
-            size;
-        return drovex::kStatusInvalidParameter;
+    uint64_t size = spec.sizeOf(head);
+    for (unsigned read = 1;; ++read) {
+        if (size < spec.headerSize || size > kMaxListBytes) {
+            utils::formatted_log_t(utils::ERROR, " [%1%] refusing a list size of %2% bytes ") %
+                spec.entry.name % size;
+            return drovex::kStatusInvalidParameter;
+        }
+        const auto length = static_cast<uint32_t>(size);
+        void* grown = std::realloc(*list, length);
+        if (grown == nullptr) {
+            utils::formatted_log_t(utils::ERROR, " [%1%] memory allocation failed \n") % spec.entry.name;
+            return STATUS_OUT_OF_MEMORY;
+        }
+        *list = grown;
+        std::memset(grown, 0, length);
+        status = readOnce(spec, target, grown, length, args, libraryForm);
+        const drovex::ConstRecord answer(grown, length);
+        spec.logSizes(target.index, answer);
+        if (status != STATUS_SUCCESS) {
+            return status;
+        }
+        if (spec.fits(answer)) {
+            return STATUS_SUCCESS;
+        }
+        // A list that grew since its size was read (another request added to
+        // it in between) is read again at the size it has now; any other
+        // answer that does not fit is inconsistent.
+        size = spec.sizeOf(answer);
+        if (size <= length || read >= kListReads) {
+            utils::formatted_log_t(utils::ERROR, " [%1%] the answer does not fit its %2% bytes ") %
+                spec.entry.name % length;
+            return drovex::kStatusInvalidParameter;
+        }
     }
-    const auto length = static_cast<uint32_t>(size);
-    void* grown = std::realloc(block, length);
-    if (grown == nullptr) {
-        utils::formatted_log_t(utils::ERROR, " [%1%] memory allocation failed \n") % spec.entry.name;
-        return STATUS_OUT_OF_MEMORY;
-    }
-    *list = grown;
-    std::memset(grown, 0, length);
-    status = readOnce(spec, target, grown, length, args, libraryForm);
-    const drovex::ConstRecord answer(grown, length);
-    spec.logSizes(target.index, answer);
-    if (status != STATUS_SUCCESS) {
-        return status;
-    }
-    if (!spec.fits(answer)) {
-        // The list grew between the two reads, or the answer is inconsistent.
-        utils::formatted_log_t(utils::ERROR, " [%1%] the answer does not fit its %2% bytes ") %
-            spec.entry.name % length;
-        return drovex::kStatusInvalidParameter;
-    }
-    return STATUS_SUCCESS;
 }
 
 int readList(const ListSpec& spec, uint32_t index, void** list, const Arguments& args, const char* serverId,

@@ -2,6 +2,10 @@
 
 // The two-step read of a list whose size only the controller knows: a
 // short first read gives the size, the block is grown to it and read again.
+// A list that grew between the reads (another request added to it) answers
+// a larger size than the block holds: it is read again at that size, up to
+// kListReads reads of the whole list, so a read running beside a change
+// gives the list before or after it, not a failure.
 // Sizes come from the controller (and, for remote servers, from another
 // host), so they are checked: the size must cover the list's header, stay
 // below a sane bound, and the entries the answer counts must lie inside the
@@ -18,6 +22,8 @@ namespace repository::commands {
 
 // Lists larger than this are refused (status 3).
 constexpr uint64_t kMaxListBytes = uint64_t{16} * 1024 * 1024;
+// Reads of the whole list at most, each at the size the one before answered.
+constexpr unsigned kListReads = 4;
 
 struct ListSpec {
     EntrySpec entry;            // opcode, direction, library form (CachedRead in both forms)

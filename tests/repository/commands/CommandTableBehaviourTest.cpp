@@ -7,11 +7,17 @@
 #include "simulator/core/Simulator.h"
 
 #include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/ConfigData.h"
 #include "controllerlib/RemoteServerRecord.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace repository::test {
@@ -189,6 +195,69 @@ TEST_F(CommandTableBehaviour, WritesMarkTheReadsTheyChangeStale)
         clearTrace();
         ASSERT_EQ(c.read(table()), 0);
         EXPECT_GE(traceCount(c.opcode), 1u) << "the write made the copy stale";
+    }
+}
+
+// The configuration read beside another request that clears the
+// configuration and adds it again, over and over: each read answers the
+// configuration before or after a change (none or all of its logical
+// drives), never a failure, on both editions' forms of the read.
+TEST_F(CommandTableBehaviour, AConfigurationReadBesideChangesOfItAnswersBeforeOrAfter)
+{
+    for (uint32_t index : {kPassthrough, kLegacy}) {
+        SCOPED_TRACE("controller " + std::to_string(index));
+        settle();
+        std::vector<uint8_t> saved;
+        {
+            void* list = nullptr;
+            ASSERT_EQ(table().getConfigurationData(index, &list, "0", "unknown"), 0);
+            const drovex::ConstRecord record(list, drovex::configdata::kHeaderSize);
+            const uint32_t size = record.u32(drovex::configdata::kSize.offset);
+            ASSERT_EQ(record.get(drovex::configdata::kLogDrvCount), 1u);
+            saved.assign(static_cast<const uint8_t*>(list), static_cast<const uint8_t*>(list) + size);
+            table().freeConfigurationData(list);
+        }
+        std::atomic<bool> changing{true};
+        std::atomic<int> changeFailures{0};
+        std::thread changes([&] {
+            for (int round = 0; round < 200; ++round) {
+                if (table().clearConfiguration(index, 1, "0", "unknown") != 0 ||
+                    table().addConfigurationData(index, saved.data(), "0", "unknown") != 0) {
+                    ++changeFailures;
+                }
+            }
+            changing = false;
+        });
+        std::mutex mutex;
+        std::map<std::string, int> failures; // what failed -> how often
+        std::vector<std::thread> readers;
+        for (int r = 0; r < 3; ++r) {
+            readers.emplace_back([&] {
+                while (changing) {
+                    void* list = nullptr;
+                    const int status = table().getConfigurationData(index, &list, "0", "unknown");
+                    const uint64_t drives =
+                        status == 0 && list != nullptr
+                            ? drovex::ConstRecord(list, drovex::configdata::kHeaderSize)
+                                  .get(drovex::configdata::kLogDrvCount)
+                            : 0;
+                    if (list != nullptr) {
+                        table().freeConfigurationData(list);
+                    }
+                    if (status != 0 || drives > 1) {
+                        std::lock_guard<std::mutex> lock(mutex);
+                        ++failures["status " + std::to_string(status) + ", " + std::to_string(drives) +
+                                   " logical drives"];
+                    }
+                }
+            });
+        }
+        changes.join();
+        for (std::thread& reader : readers) {
+            reader.join();
+        }
+        EXPECT_EQ(changeFailures, 0);
+        EXPECT_EQ(failures, (std::map<std::string, int>{}));
     }
 }
 
