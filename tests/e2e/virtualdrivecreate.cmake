@@ -4,6 +4,7 @@ orvik_e2e_test(VirtualDrivesCreateE2ETests
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesCreateE2ETest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesFreeSpaceE2ETest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesSimpleE2ETest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesReadsDuringChangesE2ETest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesSeveralGroupsE2ETest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivesSsdCacheE2ETest.cpp
   LOCAL_ACCOUNTS SIMULATOR)
