@@ -7,8 +7,8 @@
 #include "simulator/core/Simulator.h"
 
 #include "controllerlib/RecordAccess.h"
-#include "controllerlib/records/ConfigData.h"
 #include "controllerlib/RemoteServerRecord.h"
+#include "controllerlib/records/ConfigData.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -236,11 +236,10 @@ TEST_F(CommandTableBehaviour, AConfigurationReadBesideChangesOfItAnswersBeforeOr
                 while (changing) {
                     void* list = nullptr;
                     const int status = table().getConfigurationData(index, &list, "0", "unknown");
-                    const uint64_t drives =
-                        status == 0 && list != nullptr
-                            ? drovex::ConstRecord(list, drovex::configdata::kHeaderSize)
-                                  .get(drovex::configdata::kLogDrvCount)
-                            : 0;
+                    const uint64_t drives = status == 0 && list != nullptr
+                                                ? drovex::ConstRecord(list, drovex::configdata::kHeaderSize)
+                                                      .get(drovex::configdata::kLogDrvCount)
+                                                : 0;
                     if (list != nullptr) {
                         table().freeConfigurationData(list);
                     }
