@@ -482,4 +482,29 @@ TEST_F(HealthResource, WithoutItsSpecificationTheResourceFails)
     EXPECT_EQ("[{\"code\":1,\"description\":\"failure\"}]", textOf(answer["status"]));
 }
 
+// A specification that lacks the pack's condition fails the pack's own health,
+// so its document carries no state and the controller shows its other findings
+// alone.
+TEST_F(HealthResource, ASpecificationWithoutThePackConditionLeavesThePackOut)
+{
+    testsupport::processHome().write(
+        "conf/languages/en-US/healthspec.json",
+        R"({"4": {"description": "pd {1} of {0} failed", "params": [1, 2], "recommendation": "replace",)"
+        R"( "actions": []}})");
+    drovex::MutableRecord(g_state.ctrlInfo.data(), g_state.ctrlInfo.size()).set(1456, 4, 1);
+    drovex::MutableRecord pack(g_state.bbuStatus.data(), g_state.bbuStatus.size());
+    pack.set(0, 1, 6);
+    pack.set(8, 4, 1u << 1);
+    g_state.drives = {{9, pdInfo(9, 17)}};
+    int packStatus = 0;
+    post(body("ENERGYPACK", true, CONTROLLER + "/energypack"), packStatus);
+    int status = 0;
+    json::Object health = post(body("CONTROLLER", true, CONTROLLER), status);
+    testsupport::processHome().write("conf/languages/en-US/healthspec.json", healthtest::TEST_SPEC);
+    EXPECT_EQ(500, packStatus);
+    ASSERT_EQ(200, status) << toText(health);
+    EXPECT_EQ("\"CRITICAL\"", textOf(health["state"]));
+    EXPECT_EQ("pd 9 of 0 failed", descriptions(health["details"]["critical"]));
+}
+
 } // namespace
