@@ -3,8 +3,10 @@
 // and its energy pack.
 #include "plugins/health/HealthStatusPluginNew.h"
 
+#include "plugins/energypack/EnergyPackReads.h"
 #include "plugins/health/HealthFindings.h"
-#include "plugins/support/ChildRequest.h"
+#include "plugins/support/DocumentValues.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
 #include "common/JsonConstants.h"
@@ -30,18 +32,12 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-const char* const ENERGY_PACK_RESOURCE = "energypack";
-
-// A member of a document or Null.
-const json::UnknownElement& memberOf(const json::UnknownElement& element, const char* name)
+// The finding of an energy pack's status record (BBUStatus).
+Finding packFinding(const Bytes& status)
 {
-    static const json::UnknownElement none;
-    if (!element.Is<json::Object>()) {
-        return none;
-    }
-    const json::Object& object = element.CastTo<json::Object>();
-    const auto found = object.Find(name);
-    return found == object.end() ? none : found->element;
+    const drovex::ConstRecord record(status.data(), status.size());
+    return health::energyPackFinding(static_cast<std::uint8_t>(record.get(drovex::bbustatus::kType)),
+                                     static_cast<std::uint32_t>(record.get(drovex::bbustatus::kStatusFlags)));
 }
 
 } // namespace
@@ -69,10 +65,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getEnergyPackHealthStatus(c
     if ((status = r.table->getBBUStatus(r.controllerId, pack.data(), server, session)) != 0) {
         return commandFailure(reply, r, status);
     }
-    const drovex::ConstRecord record(pack.data(), pack.size());
-    const Finding finding =
-        health::energyPackFinding(static_cast<std::uint8_t>(record.get(drovex::bbustatus::kType)),
-                                  static_cast<std::uint32_t>(record.get(drovex::bbustatus::kStatusFlags)));
+    const Finding finding = packFinding(pack);
     // 4-7. The state, and the issue on request.
     if (finding.level == Level::None) {
         return reply.status();
@@ -160,33 +153,49 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getControllerHealthStatus(c
                 }
             }
         }
-        // 5. The energy pack's own health, through its document.
+        // 5. The energy pack's own health, as its document states it.
         const bool packPresent = ctrlInfo.flag(drovex::ctrlinfo::kHwEnergyPack);
         utils::formatted_log_t(utils::DEBUG, "bkCtrlInfo.hwPresent.bbu:%1%") % packPresent;
         utils::formatted_log_t(utils::DEBUG, "requesting the energy pack for the controller id:%1%") %
             r.controllerId;
         if (packPresent) {
-            json::Object pack;
-            const std::string path = support::childPath(
-                {"servers", r.serverId, "controllers", r.controllerText, ENERGY_PACK_RESOURCE});
-            if (support::getChild(*this, path, json::Object(), pack) == HTTP::HTTP_SUCCESS_OK) {
-                const json::UnknownElement whole(pack);
-                const json::UnknownElement& health =
-                    memberOf(memberOf(memberOf(whole, JC::VALUE), JC::PROPERTIES), JC::HEALTH);
-                const json::UnknownElement& state = memberOf(health, JC::STATE);
-                const std::string text = state.Is<json::String>() ? state.CastTo<json::String>().Value() : "";
-                if (text == JC::HEALTH_CRITICAL) {
-                    findings.addAll(Level::Critical, memberOf(memberOf(health, JC::DETAILS), JC::CRITICAL));
-                } else if (text == JC::HEALTH_NEED_ATTENTION) {
-                    findings.addAll(Level::NeedAttention,
-                                    memberOf(memberOf(health, JC::DETAILS), JC::NEED_ATTENTION));
-                }
-            }
+            addEnergyPackFinding(r, findings);
         }
         // 6. The result.
         findings.write(response, r.details);
         return reply.status();
     });
+}
+
+void HealthStatusPluginNew::addEnergyPackFinding(const Request& r, health::HealthFindings& findings) const
+{
+    // The document answers only for a controller id it can read and when
+    // every record it reads can be read; its health then comes from the
+    // pack's status record, with the issue on request (the document always
+    // asks for it) about the document's own URI.
+    std::uint32_t controllerId = 0;
+    if (!support::parseDecimalId(r.controllerText, 0xFFFF, controllerId)) {
+        return;
+    }
+    energypack::EnergyPackRecords records;
+    if (energypack::readEnergyPackRecords(*r.table, r.controllerId, r.serverId.c_str(), r.session.c_str(),
+                                          records) != 0) {
+        return;
+    }
+    const Finding finding = packFinding(records.status);
+    if ((finding.level != Level::Critical && finding.level != Level::NeedAttention) ||
+        finding.key == nullptr) {
+        return;
+    }
+    const std::string uri = support::controllerUri(r.serverId, r.controllerText) + "/" + JC::ENERGYPACK;
+    try {
+        findings.add(finding.level, formIssue(r, finding.key, {{uri, JC::TYPE_ENERGYPACK}},
+                                              parametersOf({std::to_string(r.controllerId)})));
+    } catch (const json::Exception& error) {
+        // The pack's own health request fails on it and the document carries
+        // no state: the pack adds nothing.
+        utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();
+    }
 }
 
 } // namespace plugins

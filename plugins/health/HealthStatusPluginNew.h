@@ -105,6 +105,11 @@ private:
                         health::HealthFindings& findings) const;
     int addVirtualDriveFinding(const Request& r, std::uint8_t target, const std::string& controllerUri,
                                health::HealthFindings& findings) const;
+    // Adds the finding of r's energy pack as the pack's document states it,
+    // without building that document: nothing when the document could not be
+    // read (a refused controller id, a failed record read) or its health
+    // finds nothing to report (ControllerHealth.cpp).
+    void addEnergyPackFinding(const Request& r, health::HealthFindings& findings) const;
 
     // A failed controller command: 500 with the code and description of its status.
     static Status commandFailure(support::Reply& reply, const Request& r, int status);

@@ -178,7 +178,13 @@ TEST_F(HealthE2E, AnEnergyPackStatusWordChangeReachesTheControllerHealth)
     // The controller carries the pack's issue after its unconfigured-bad drive.
     json::Object controller = healthOf(1, body("CONTROLLER", true, controllerUri(1)));
     EXPECT_EQ("NEED-ATTENTION", textOf(controller["state"]));
-    EXPECT_EQ(2u, controller["details"]["needAttention"].CastTo<json::Array>().Size());
+    const json::Array& controllerIssues = controller["details"]["needAttention"].CastTo<json::Array>();
+    EXPECT_EQ(2u, controllerIssues.Size());
+    // The pack's issue as the pack's own health states it, recommendation included.
+    if (controllerIssues.Size() == 2u) {
+        const json::Array& packIssues = packHealth["details"]["needAttention"].CastTo<json::Array>();
+        EXPECT_TRUE(packIssues[0].CastTo<json::Object>() == controllerIssues[1].CastTo<json::Object>());
+    }
     ASSERT_EQ(0, control("overrides 1 clear", out)) << out;
 }
 

@@ -113,6 +113,52 @@ int bbuStatus(std::uint32_t, void* out, const char*, const char*)
     return 0;
 }
 
+// The energy-pack records beside the status: zero records, each read
+// failing on demand.
+int packRead(int slot, void* out, std::size_t size)
+{
+    g_state.calls.push_back(slot);
+    std::memset(out, 0, size);
+    return g_state.failingPackReads.count(slot) != 0 ? 3 : 0;
+}
+
+int mfcMfg2(std::uint32_t, void* out, const char*, const char*)
+{
+    return packRead(17, out, 32);
+}
+
+int bbuCapacity(std::uint32_t, void* out, const char*, const char*)
+{
+    return packRead(141, out, 48);
+}
+
+int bbuDesign(std::uint32_t, void* out, const char*, const char*)
+{
+    return packRead(142, out, 64);
+}
+
+int bbuProperties(std::uint32_t, void* out, const char*, const char*)
+{
+    return packRead(144, out, 32);
+}
+
+int bbuModes(std::uint32_t, void** list, const char*, const char*)
+{
+    g_state.calls.push_back(147);
+    *list = copyBlock(Bytes(12, 0));
+    return g_state.failingPackReads.count(147) != 0 ? 3 : 0;
+}
+
+int bbuVpd(std::uint32_t, void* out, std::uint8_t, std::uint8_t, const char*, const char*)
+{
+    return packRead(149, out, 64);
+}
+
+int bbuTty(std::uint32_t, void* out, const char*, const char*)
+{
+    return packRead(150, out, 1);
+}
+
 int configuration(std::uint32_t, void** block, const char*, const char*)
 {
     g_state.calls.push_back(151);
@@ -164,6 +210,14 @@ _COMMAND_HELPER_INFO makeTable()
     table.getLogicalDriveList = ldList;
     table.getLogicalDriveInfo = ldInfoRead;
     table.getBBUStatus = bbuStatus;
+    table.getMfcMfg2 = mfcMfg2;
+    table.getBBUCapacity = bbuCapacity;
+    table.getBBUDesignInfo = bbuDesign;
+    table.getBBUProperties = bbuProperties;
+    table.getBBUModes = bbuModes;
+    table.freeBBUModes = freeBlock;
+    table.getBBUVpdInfo = bbuVpd;
+    table.getBBUTtyState = bbuTty;
     table.getConfigurationData = configuration;
     table.freeConfigurationData = freeBlock;
     table.scanForeignConfig = scanForeign;

@@ -28,6 +28,7 @@ struct TableState {
     int foreignStatus = 0;                 // status of slot 158
     std::uint32_t foreignCount = 1;        // count of the scan record (slot 156) with a foreign configuration
     Bytes bbuStatus = Bytes(64, 0);
+    std::set<int> failingPackReads;        // energy-pack slots (17, 141-150) that answer 3
     std::set<std::uint16_t> failingDrives; // getPhysicalDeviceInfo answers 12
     int blocksAllocated = 0;
     int blocksFreed = 0;

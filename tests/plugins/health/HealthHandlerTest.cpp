@@ -12,6 +12,8 @@
 #include <boost/filesystem.hpp>
 
 #include <algorithm>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -352,6 +354,87 @@ TEST_F(HealthResource, EnergyPackIssueOnRequest)
     EXPECT_EQ(200, status);
 }
 
+// The controller carries its energy pack's finding as the pack's own document
+// states it: the pack's issue names the pack, follows the controller's other
+// issues of its level, and a pack whose document cannot be read (a failing
+// record read, a controller id the document refuses) adds nothing.
+TEST_F(HealthResource, ControllerCarriesTheFindingOfItsEnergyPackDocument)
+{
+    const std::string packIssue = R"({"affectedElements":[{"uri":"/api/servers/0/controllers/0/energypack",)"
+                                  R"("type":"ENERGYPACK"}],"description":"pack of 0 %s",)"
+                                  R"("recommendation":{"message":"%s","operations":[]}})";
+    const auto issue = [&](const std::string& word, const std::string& message) {
+        std::string text = packIssue;
+        text.replace(text.find("%s"), 2, word);
+        text.replace(text.find("%s"), 2, message);
+        return text;
+    };
+    const std::string critical =
+        R"({"state":"CRITICAL","details":{"critical":[)" + issue("failed", "replace pack") + "]}}";
+    const std::string weakAfterBadDrive =
+        R"({"state":"NEED-ATTENTION","details":{"needAttention":[)"
+        R"({"affectedElements":[{"uri":"/api/servers/0/controllers/0/physicalDevices/8",)"
+        R"("type":"PHYSICAL-DEVICE"}],"description":"pd 8 of 0 bad",)"
+        R"("recommendation":{"message":"mark good","operations":[]}},)" +
+        issue("weak", "learn") + "]}}";
+    struct Case {
+        const char* name;
+        bool packPresent;
+        std::uint8_t packType;
+        std::uint32_t statusWord;
+        std::set<int> failingReads;
+        bool badDrive;
+        std::string controllerText;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"no pack", false, 6, 1u << 1, {}, false, "0", R"({"state":"OPTIMAL"})"},
+        {"optimal battery", true, 2, 0, {}, false, "0", R"({"state":"OPTIMAL"})"},
+        {"masked bits without a rule", true, 2, 1u << 1, {}, false, "0", R"({"state":"OPTIMAL"})"},
+        {"critical capacitor module", true, 6, (1u << 0) | (1u << 9), {}, false, "0", critical},
+        {"critical battery", true, 5, 1u << 1, {}, false, "0", critical},
+        {"pack needing attention after a bad drive", true, 6, 1u << 16, {}, true, "0", weakAfterBadDrive},
+        {"FRU read fails", true, 5, 1u << 1, {17}, false, "0", R"({"state":"OPTIMAL"})"},
+        {"design read fails", true, 5, 1u << 1, {142}, false, "0", R"({"state":"OPTIMAL"})"},
+        {"mode list read fails", true, 5, 1u << 1, {147}, false, "0", R"({"state":"OPTIMAL"})"},
+        {"VPD read fails", true, 6, 1u << 1, {149}, false, "0", R"({"state":"OPTIMAL"})"},
+        {"TTY state read fails", true, 6, 1u << 1, {150}, false, "0", R"({"state":"OPTIMAL"})"},
+        {"capacity read fails", true, 5, 1u << 1, {141}, false, "0", R"({"state":"OPTIMAL"})"},
+        {"learn settings read fail", true, 6, 1u << 1, {144}, false, "0", R"({"state":"OPTIMAL"})"},
+        {"controller id the pack document refuses",
+         true,
+         6,
+         1u << 1,
+         {},
+         false,
+         "65536",
+         R"({"state":"OPTIMAL"})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_state = healthtest::TableState();
+        drovex::MutableRecord(g_state.ctrlInfo.data(), g_state.ctrlInfo.size())
+            .set(1456, 4, c.packPresent ? 1 : 0);
+        drovex::MutableRecord pack(g_state.bbuStatus.data(), g_state.bbuStatus.size());
+        pack.set(0, 1, c.packType);
+        pack.set(8, 4, c.statusWord);
+        g_state.failingPackReads = c.failingReads;
+        if (c.badDrive) {
+            g_state.drives = {{8, pdInfo(8, 1)}};
+        }
+        const std::string controller = "/api/servers/0/controllers/" + c.controllerText;
+        int status = 0;
+        const json::Object health = post(body("CONTROLLER", true, controller), status,
+                                         "/servers/0/controllers/" + c.controllerText + "/health");
+        ASSERT_EQ(200, status) << toText(health);
+        EXPECT_EQ(c.expected, toText(health));
+        // Without details the state alone.
+        const json::Object state = post(body("CONTROLLER", false, controller), status,
+                                        "/servers/0/controllers/" + c.controllerText + "/health");
+        EXPECT_EQ(R"({"state":)" + textOf(health["state"]) + "}", toText(state));
+    }
+}
+
 TEST_F(HealthResource, RequestChecks)
 {
     struct Case {
@@ -397,6 +480,31 @@ TEST_F(HealthResource, WithoutItsSpecificationTheResourceFails)
     testsupport::processHome().write("conf/languages/en-US/healthspec.json", healthtest::TEST_SPEC);
     EXPECT_EQ(500, status);
     EXPECT_EQ("[{\"code\":1,\"description\":\"failure\"}]", textOf(answer["status"]));
+}
+
+// A specification that lacks the pack's condition fails the pack's own health,
+// so its document carries no state and the controller shows its other findings
+// alone.
+TEST_F(HealthResource, ASpecificationWithoutThePackConditionLeavesThePackOut)
+{
+    testsupport::processHome().write(
+        "conf/languages/en-US/healthspec.json",
+        R"({"4": {"description": "pd {1} of {0} failed", "params": [1, 2], "recommendation": "replace",)"
+        R"( "actions": []}})");
+    drovex::MutableRecord(g_state.ctrlInfo.data(), g_state.ctrlInfo.size()).set(1456, 4, 1);
+    drovex::MutableRecord pack(g_state.bbuStatus.data(), g_state.bbuStatus.size());
+    pack.set(0, 1, 6);
+    pack.set(8, 4, 1u << 1);
+    g_state.drives = {{9, pdInfo(9, 17)}};
+    int packStatus = 0;
+    post(body("ENERGYPACK", true, CONTROLLER + "/energypack"), packStatus);
+    int status = 0;
+    json::Object health = post(body("CONTROLLER", true, CONTROLLER), status);
+    testsupport::processHome().write("conf/languages/en-US/healthspec.json", healthtest::TEST_SPEC);
+    EXPECT_EQ(500, packStatus);
+    ASSERT_EQ(200, status) << toText(health);
+    EXPECT_EQ("\"CRITICAL\"", textOf(health["state"]));
+    EXPECT_EQ("pd 9 of 0 failed", descriptions(health["details"]["critical"]));
 }
 
 } // namespace
