@@ -1,8 +1,7 @@
 // The enclosures list (GET .../enclosures).
 #include "plugins/enclosure/EnclosuresPlugin.h"
 
-#include "plugins/enclosure/EnclosureListEntries.h"
-#include "plugins/enclosure/ExtendedEnclosureList.h"
+#include "plugins/enclosure/ListedEnclosures.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -76,72 +75,34 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const ParameterMap&
             return support::answerCommandFailure(reply, *table, status, uri,
                                                  HTTP::HTTP_SERVER_ERROR_INTERNAL);
         };
-        // 7. the drive list, read and released unused
-        const PhysicalDeviceList drives(*table, controller, server, session);
-        if (drives.status() != 0) {
-            return failed(drives.status());
+        // 7-11. the drive list, controller information, the list in its form, multipath pass
+        const enclosure::ListedEnclosures listed = enclosure::listedEnclosures(*table, controller, server, session);
+        // 9. "values" first in every answer after the controller record
+        if (listed.controllerRecordRead) {
+            response[JC::VALUE_S] = json::Array();
         }
-        // 8. controller information
-        std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-        int status = table->getControllerInfo(controller, ctrlInfo.data(), server.c_str(), session.c_str());
-        if (status != 0) {
-            return failed(status);
+        if (listed.status != 0) {
+            return failed(listed.status);
         }
-        const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
-        // 9. "values" first in every later answer
-        response[JC::VALUE_S] = json::Array();
-        // 10. the list in its form
-        std::vector<enclosure::ListEntry> entries;
-        if (info.flag(drovex::ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount)) {
-            const enclosure::ExtendedEnclosureList list(*table, controller, server, session);
-            if (list.status() != 0) {
-                return failed(list.status());
-            }
-            entries = enclosure::extendedListEntries(list.bytes());
-        } else {
-            std::vector<std::uint8_t> list(drovex::encllist::kSize, 0);
-            status = table->getEnclosureList(controller, list.data(), server.c_str(), session.c_str());
-            if (status != 0) {
-                return failed(status);
-            }
-            entries = enclosure::standardListEntries(list);
-        }
-        // 11. multipath pass
-        const auto partnerOf = [&](std::uint16_t device, std::uint16_t& partner) {
-            std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
-            if (table->getPhysicalDeviceInfo(controller, device, pdInfo.data(), server.c_str(),
-                                             session.c_str()) != 0) {
-                return false;
-            }
-            partner = static_cast<std::uint16_t>(
-                drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(drovex::pdinfo::kEnclPartnerDeviceId));
-            return true;
-        };
-        if (!enclosure::dropMultipathPartners(
-                entries, info.flag(drovex::ctrlinfo::kAdapterOperationsSupportMultipath), partnerOf)) {
+        if (listed.partnerUnread) {
             return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }
         // 12. the document of every remaining enclosure
         json::Array& values = response[JC::VALUE_S];
-        unsigned count = 0;
-        for (const enclosure::ListEntry& entry : entries) {
-            if (entry.deviceId == enclosure::kNoDevice) {
-                continue;
-            }
+        for (const std::uint16_t deviceId : listed.deviceIds) {
             json::Object answer;
             support::getChild(*this,
                               support::childPath({"servers", server, "controllers", controllerText,
-                                                  "enclosures", std::to_string(entry.deviceId)}),
+                                                  "enclosures", std::to_string(deviceId)}),
                               json::Object(), answer);
             const auto value = answer.Find(JC::VALUE);
             if (value != answer.end()) {
                 values.Insert(value->element);
             }
-            ++count;
         }
         // 13.
         reply.success();
-        response[JC::COUNT] = json::Number(count);
+        response[JC::COUNT] = json::Number(static_cast<double>(listed.deviceIds.size()));
         return reply.status();
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "plugins::EnclosuresPlugin::getEnclosuresList failed: %1%") %

@@ -9,4 +9,5 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnclosuresPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosuresPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureSensors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListedEnclosures.cpp
 )

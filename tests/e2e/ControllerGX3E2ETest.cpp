@@ -250,6 +250,37 @@ TEST_F(ControllerGX3E2E, AnotherMaximumOfVirtualDrivesReadsAsZQ)
     EXPECT_EQ("ZQ", textOf(parse(diag)["subType"]));
 }
 
+// The enclosure count is that of the enclosures list: on the second
+// controller enclosures 41 and 42 are one enclosure seen over two paths, and
+// the list shows it once.
+TEST_F(ControllerGX3E2E, EnclosureCountIsThatOfTheEnclosuresList)
+{
+    ASSERT_FALSE(s_other.empty());
+    const struct {
+        std::string controller;
+        std::vector<double> listed;
+    } cases[] = {{s_gx3, {62}}, {s_other, {40, 41}}};
+    for (const auto& c : cases) {
+        const HttpResponse list =
+            get("/servers/0/controllers/" + c.controller + "/enclosures", s_readerCookie);
+        ASSERT_EQ(200, list.status) << list.body;
+        json::Object enclosures = parse(list);
+        std::vector<double> ids;
+        for (const json::UnknownElement& value : static_cast<const json::Array&>(enclosures["values"])) {
+            ids.push_back(numberOf(value["properties"]["deviceId"]));
+        }
+        EXPECT_EQ(c.listed, ids) << list.body;
+        EXPECT_EQ(static_cast<double>(ids.size()), numberOf(enclosures["count"])) << list.body;
+
+        const HttpResponse answer = get("/servers/0/gx3/controllers/" + c.controller, s_readerCookie);
+        ASSERT_EQ(200, answer.status) << answer.body;
+        json::Object document = parse(answer);
+        EXPECT_EQ(static_cast<double>(ids.size()),
+                  numberOf(document["value"]["properties"]["physicalDevicesCount"]["enclosure"]))
+            << c.controller << " " << answer.body;
+    }
+}
+
 TEST_F(ControllerGX3E2E, ConfigurationServiceForEachSession)
 {
     for (const std::string& cookie : {s_adminCookie, s_readerCookie}) {

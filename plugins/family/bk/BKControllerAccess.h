@@ -63,6 +63,11 @@ public:
     virtual std::vector<std::string> driveGroupHealthStates(const std::string& serverId,
                                                             const std::string& controllerText) = 0;
 
+    // The number of enclosures that the controller's enclosures list
+    // (GET /servers/<serverId>/controllers/<controllerText>/enclosures)
+    // counts; 0 when the list answers no count.
+    virtual std::uint32_t listedEnclosureCount(const std::string& serverId, const std::string& controllerText) = 0;
+
     // An in-process child request without authentication; `response` is
     // replaced by the child's document.
     virtual http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,

@@ -1,6 +1,7 @@
 #include "plugins/family/bk/CommandTableAccess.h"
 
 #include "plugins/drivegroup/ListedDriveGroups.h"
+#include "plugins/enclosure/ListedEnclosures.h"
 #include "plugins/support/ChildRequest.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -223,6 +224,18 @@ std::vector<std::string> CommandTableAccess::driveGroupHealthStates(const std::s
                                                                     const std::string& controllerText)
 {
     return drivegroup::listedHealthStates(m_plugin, serverId, controllerText, m_sessionId);
+}
+
+// Counted from the enclosure list's records without building the enclosures' documents.
+std::uint32_t CommandTableAccess::listedEnclosureCount(const std::string& serverId,
+                                                       const std::string& /*controllerText*/)
+{
+    if (serverId.empty()) {
+        return 0;
+    }
+    const enclosure::ListedEnclosures listed =
+        enclosure::listedEnclosures(m_table, m_controller, serverId, m_sessionId);
+    return listed.listed() ? static_cast<std::uint32_t>(listed.deviceIds.size()) : 0;
 }
 
 http::HTTPCommand::HTTPStatus_ CommandTableAccess::runChild(http::RestApi::RestVerb_ verb,

@@ -51,6 +51,7 @@ public:
     std::string errorText(int status) override;
     std::vector<std::string> driveGroupHealthStates(const std::string& serverId,
                                                     const std::string& controllerText) override;
+    std::uint32_t listedEnclosureCount(const std::string& serverId, const std::string& controllerText) override;
     http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
                                             const json::Object& request, json::Object& response) override;
 

@@ -100,11 +100,7 @@ http::HTTPCommand::HTTPStatus_ getDeviceCounts(bk::BKControllerAccess& access, j
         return status;
     }
     out["physicalDiskCount"] = support::memberOrNull(summary, "physicalDiskCount");
-    json::Object enclosures;
-    access.runChild(http::RestApi::GET,
-                    "/servers/" + serverId + "/controllers/" + controllerIdText + "/enclosures",
-                    json::Object(), enclosures);
-    out["enclosureCount"] = support::memberOrNull(enclosures, JC::COUNT);
+    out["enclosureCount"] = json::Number(access.listedEnclosureCount(serverId, controllerIdText));
     out["backPlaneCount"] = support::memberOrNull(summary, "backPlaneCount");
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }

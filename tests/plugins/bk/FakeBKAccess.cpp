@@ -209,6 +209,16 @@ http::HTTPCommand::HTTPStatus_ FakeBKAccess::runChild(http::RestApi::RestVerb_ /
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
+std::uint32_t FakeBKAccess::listedEnclosureCount(const std::string& serverId, const std::string& controllerText)
+{
+    auto list = children.find("/servers/" + serverId + "/controllers/" + controllerText + "/enclosures");
+    if (list == children.end()) {
+        return 0;
+    }
+    const json::UnknownElement count = list->second[std::string("count")];
+    return count.Is<json::Number>() ? static_cast<std::uint32_t>(count.CastTo<json::Number>().Value()) : 0;
+}
+
 std::vector<std::string> FakeBKAccess::driveGroupHealthStates(const std::string& serverId,
                                                               const std::string& controllerText)
 {

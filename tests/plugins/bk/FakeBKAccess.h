@@ -65,6 +65,8 @@ public:
     // list shows them.
     std::vector<std::string> driveGroupHealthStates(const std::string& serverId,
                                                     const std::string& controllerText) override;
+    // The "count" of the canned enclosures list among `children`.
+    std::uint32_t listedEnclosureCount(const std::string& serverId, const std::string& controllerText) override;
     http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
                                             const json::Object& request, json::Object& response) override;
 

@@ -1,0 +1,38 @@
+#pragma once
+
+// The enclosures that a controller's enclosures list shows, read from the
+// controller's records: the list answers the document of each, the controller
+// documents count them without building those documents.
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+namespace enclosure {
+
+struct ListedEnclosures {
+    // 0, or the status of the read that failed (nothing is listed then).
+    int status = 0;
+    // The controller record was read (a later read may still have failed).
+    bool controllerRecordRead = false;
+    // A multipath partner's drive record could not be read (nothing is listed then).
+    bool partnerUnread = false;
+    // The device id of every listed enclosure, in the list's order.
+    std::vector<std::uint16_t> deviceIds;
+
+    bool listed() const { return status == 0 && !partnerUnread; }
+};
+
+// Reads the drive list (released unused), the controller record, the
+// enclosure list in the controller's form and the drive records that the
+// multipath pass needs.
+HUBREX_EXPORT ListedEnclosures listedEnclosures(const _COMMAND_HELPER_INFO& table, std::uint32_t controller,
+                                                const std::string& server, const std::string& session);
+
+} // namespace enclosure
+} // namespace plugins
