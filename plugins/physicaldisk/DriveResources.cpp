@@ -1,6 +1,7 @@
 // The drive document answered as a resource: one drive of a controller, and
 // every disk of a controller.
 #include "plugins/physicaldisk/DriveDocument.h"
+#include "plugins/physicaldisk/ListedDisks.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
@@ -140,12 +141,9 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const P
         }
         // 9. The document of every disk, in list order.
         json::Array& values = response["values"];
-        for (const PhysicalDeviceList::Entry& entry : list.entries()) {
-            if (entry.scsiDevType != drovex::pdlist::kScsiTypeDisk) {
-                continue;
-            }
-            values.Insert(driveResource(uri + "/" + std::to_string(entry.deviceId), serverId, controllerId,
-                                        entry.deviceId, session));
+        for (const std::uint16_t deviceId : physicaldisk::listedDiskIds(list)) {
+            values.Insert(
+                driveResource(uri + "/" + std::to_string(deviceId), serverId, controllerId, deviceId, session));
         }
         // 10, 11.
         const std::size_t count = values.Size();

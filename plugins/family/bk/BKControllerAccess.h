@@ -68,6 +68,13 @@ public:
     // counts; 0 when the list answers no count.
     virtual std::uint32_t listedEnclosureCount(const std::string& serverId, const std::string& controllerText) = 0;
 
+    // The device id of every disk that the controller's drive list
+    // (GET /servers/<serverId>/controllers/<controllerId>/physicalDevices)
+    // shows, in its order, read from the list's records; false when only the
+    // list's own answer can tell (`deviceIds` unchanged).
+    virtual bool listedDiskIds(const std::string& serverId, std::uint16_t controllerId,
+                               std::vector<std::uint16_t>& deviceIds) = 0;
+
     // An in-process child request without authentication; `response` is
     // replaced by the child's document.
     virtual http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,

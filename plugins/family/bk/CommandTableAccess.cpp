@@ -2,6 +2,7 @@
 
 #include "plugins/drivegroup/ListedDriveGroups.h"
 #include "plugins/enclosure/ListedEnclosures.h"
+#include "plugins/physicaldisk/ListedDisks.h"
 #include "plugins/support/ChildRequest.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -236,6 +237,21 @@ std::uint32_t CommandTableAccess::listedEnclosureCount(const std::string& server
     const enclosure::ListedEnclosures listed =
         enclosure::listedEnclosures(m_table, m_controller, serverId, m_sessionId);
     return listed.listed() ? static_cast<std::uint32_t>(listed.deviceIds.size()) : 0;
+}
+
+// A list that cannot be read is left to the list's own answer.
+bool CommandTableAccess::listedDiskIds(const std::string& serverId, std::uint16_t controllerId,
+                                       std::vector<std::uint16_t>& deviceIds)
+{
+    if (serverId.empty() || serverId.find('/') != std::string::npos) {
+        return false;
+    }
+    const PhysicalDeviceList list(m_table, controllerId, serverId, m_sessionId);
+    if (list.status() != 0) {
+        return false;
+    }
+    deviceIds = physicaldisk::listedDiskIds(list);
+    return true;
 }
 
 http::HTTPCommand::HTTPStatus_ CommandTableAccess::runChild(http::RestApi::RestVerb_ verb,

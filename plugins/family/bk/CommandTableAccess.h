@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct _COMMAND_HELPER_INFO;
 
@@ -52,6 +53,8 @@ public:
     std::vector<std::string> driveGroupHealthStates(const std::string& serverId,
                                                     const std::string& controllerText) override;
     std::uint32_t listedEnclosureCount(const std::string& serverId, const std::string& controllerText) override;
+    bool listedDiskIds(const std::string& serverId, std::uint16_t controllerId,
+                       std::vector<std::uint16_t>& deviceIds) override;
     http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
                                             const json::Object& request, json::Object& response) override;
 

@@ -10,6 +10,7 @@
 #include "json/Elements.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace plugins {
 namespace gx3 {
@@ -46,6 +47,33 @@ std::uint16_t deviceIdOf(const json::UnknownElement& element)
     }
     json::UnknownElement id = support::memberOrNull(properties.CastTo<json::Object>(), JC::DEVICE_ID);
     return id.Is<json::Number>() ? static_cast<std::uint16_t>(id.CastTo<json::Number>().Value()) : NO_DEVICE;
+}
+
+// The device ids of the drive list's answer: the "properties" "deviceId" of
+// its elements, never past the array, whatever "count" says.
+http::HTTPCommand::HTTPStatus_ listedDiskIdsOf(bk::BKControllerAccess& access, const std::string& serverId,
+                                               std::uint16_t controllerId, std::vector<std::uint16_t>& deviceIds)
+{
+    json::Object drives;
+    http::HTTPCommand::HTTPStatus_ status = access.runChild(
+        http::RestApi::GET,
+        "/servers/" + serverId + "/controllers/" + std::to_string(controllerId) + "/physicalDevices",
+        json::Object(), drives);
+    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return status;
+    }
+    json::UnknownElement countMember = support::memberOrNull(drives, JC::COUNT);
+    auto count = static_cast<std::uint16_t>(
+        countMember.Is<json::Number>() ? countMember.CastTo<json::Number>().Value() : 0);
+    json::UnknownElement valuesMember = support::memberOrNull(drives, JC::VALUE_S);
+    const json::Array noValues;
+    const json::Array& values =
+        valuesMember.Is<json::Array>() ? valuesMember.CastTo<json::Array>() : noValues;
+    const std::size_t walk = std::min<std::size_t>(count, values.Size());
+    for (std::size_t i = 0; i < walk; ++i) {
+        deviceIds.push_back(deviceIdOf(values[i]));
+    }
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
 } // namespace
@@ -109,28 +137,18 @@ int getStorageCounts(bk::BKControllerAccess& access, json::Object& out, const st
                      std::uint16_t controllerId, const std::string& serverId)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getStorageCounts");
-    json::Object drives;
-    http::HTTPCommand::HTTPStatus_ status = access.runChild(
-        http::RestApi::GET,
-        "/servers/" + serverId + "/controllers/" + std::to_string(controllerId) + "/physicalDevices",
-        json::Object(), drives);
-    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        return status;
+    std::vector<std::uint16_t> deviceIds;
+    if (!access.listedDiskIds(serverId, controllerId, deviceIds)) {
+        const http::HTTPCommand::HTTPStatus_ status =
+            listedDiskIdsOf(access, serverId, controllerId, deviceIds);
+        if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+            return status;
+        }
     }
-    json::UnknownElement countMember = support::memberOrNull(drives, JC::COUNT);
-    auto count = static_cast<std::uint16_t>(
-        countMember.Is<json::Number>() ? countMember.CastTo<json::Number>().Value() : 0);
-    json::UnknownElement valuesMember = support::memberOrNull(drives, JC::VALUE_S);
-    const json::Array noValues;
-    const json::Array& values =
-        valuesMember.Is<json::Array>() ? valuesMember.CastTo<json::Array>() : noValues;
-    // The walk never runs past the array, whatever "count" says.
-    const std::size_t walk = std::min<std::size_t>(count, values.Size());
-
     StorageSums sums;
-    for (std::size_t i = 0; i < walk; ++i) {
+    for (const std::uint16_t deviceId : deviceIds) {
         bk::Bytes info(pdinfo::kSize, 0);
-        int result = access.getPhysicalDeviceInfo(deviceIdOf(values[i]), info);
+        int result = access.getPhysicalDeviceInfo(deviceId, info);
         if (result != 0) {
             support::Reply reply(out);
             reply.commandFailure(result, access.errorText(result), uri,

@@ -67,6 +67,8 @@ public:
                                                     const std::string& controllerText) override;
     // The "count" of the canned enclosures list among `children`.
     std::uint32_t listedEnclosureCount(const std::string& serverId, const std::string& controllerText) override;
+    // Always false: the drive list is read from its canned answer among `children`.
+    bool listedDiskIds(const std::string&, std::uint16_t, std::vector<std::uint16_t>&) override { return false; }
     http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
                                             const json::Object& request, json::Object& response) override;
 
