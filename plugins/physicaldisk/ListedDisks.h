@@ -9,13 +9,22 @@
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace plugins {
 namespace physicaldisk {
 
-// The device id of every entry of the disk type, in the list's order.
-HUBREX_EXPORT std::vector<std::uint16_t> listedDiskIds(const PhysicalDeviceList& list);
+// The device id of every entry of the disk type (in the enclosure
+// `enclosureId` when given), in the list's order.
+HUBREX_EXPORT std::vector<std::uint16_t> listedDiskIds(const PhysicalDeviceList& list,
+                                                       const std::uint32_t* enclosureId = nullptr);
+
+// Whether the drive list of one enclosure (GET /controller/<id>/physicaldisks/enclosure/<enclosureId>)
+// shows a disk: false for enclosure 0, which names none there, and when the list cannot be read.
+HUBREX_EXPORT bool enclosureHoldsDisks(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+                                       const std::string& serverId, const std::string& sessionId,
+                                       std::uint32_t enclosureId);
 
 } // namespace physicaldisk
 } // namespace plugins

@@ -1,5 +1,6 @@
 #include "plugins/physicaldisk/PhysicalDisksPlugin.h"
 
+#include "plugins/physicaldisk/ListedDisks.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
@@ -45,12 +46,8 @@ bool readDisks(support::Reply& reply, const std::string& uri, std::uint32_t cont
         support::answerCommandFailure(reply, *table, list.status(), uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
         return false;
     }
-    for (const PhysicalDeviceList::Entry& entry : list.entries()) {
-        if (entry.scsiDevType == drovex::pdlist::kScsiTypeDisk &&
-            (enclosureId == nullptr || entry.enclDeviceId == *enclosureId)) {
-            disks.push_back(entry.deviceId);
-        }
-    }
+    const std::vector<std::uint16_t> listed = physicaldisk::listedDiskIds(list, enclosureId);
+    disks.insert(disks.end(), listed.begin(), listed.end());
     return true;
 }
 

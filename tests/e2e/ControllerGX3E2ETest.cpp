@@ -250,9 +250,9 @@ TEST_F(ControllerGX3E2E, AnotherMaximumOfVirtualDrivesReadsAsZQ)
     EXPECT_EQ("ZQ", textOf(parse(diag)["subType"]));
 }
 
-// The enclosure count is that of the enclosures list: on the second
+// The enclosure count is that of the enclosures list (on the second
 // controller enclosures 41 and 42 are one enclosure seen over two paths, and
-// the list shows it once.
+// the list shows it once), the backplane count that of the device summary.
 TEST_F(ControllerGX3E2E, EnclosureCountIsThatOfTheEnclosuresList)
 {
     ASSERT_FALSE(s_other.empty());
@@ -275,9 +275,14 @@ TEST_F(ControllerGX3E2E, EnclosureCountIsThatOfTheEnclosuresList)
         const HttpResponse answer = get("/servers/0/gx3/controllers/" + c.controller, s_readerCookie);
         ASSERT_EQ(200, answer.status) << answer.body;
         json::Object document = parse(answer);
-        EXPECT_EQ(static_cast<double>(ids.size()),
-                  numberOf(document["value"]["properties"]["physicalDevicesCount"]["enclosure"]))
+        json::Object& counts = document["value"]["properties"]["physicalDevicesCount"];
+        EXPECT_EQ(static_cast<double>(ids.size()), numberOf(counts["enclosure"]))
             << c.controller << " " << answer.body;
+
+        const HttpResponse summary = get("/controller/" + c.controller + "/physicaldevices", s_readerCookie);
+        ASSERT_EQ(200, summary.status) << summary.body;
+        json::Object devices = parse(summary);
+        EXPECT_EQ(numberOf(devices["backPlaneCount"]), numberOf(counts["backPlane"])) << c.controller;
     }
 }
 

@@ -75,6 +75,12 @@ public:
     virtual bool listedDiskIds(const std::string& serverId, std::uint16_t controllerId,
                                std::vector<std::uint16_t>& deviceIds) = 0;
 
+    // The disks and the backplanes that the controller's device summary
+    // (GET /controller/<controllerText>/physicaldevices) counts; false when
+    // the summary answers no counts.
+    virtual bool deviceSummaryCounts(const std::string& controllerText, std::uint32_t& disks,
+                                     std::uint32_t& backplanes) = 0;
+
     // An in-process child request without authentication; `response` is
     // replaced by the child's document.
     virtual http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,

@@ -3,6 +3,7 @@
 #include "plugins/drivegroup/ListedDriveGroups.h"
 #include "plugins/enclosure/ListedEnclosures.h"
 #include "plugins/physicaldisk/ListedDisks.h"
+#include "plugins/phy/DeviceSummary.h"
 #include "plugins/support/ChildRequest.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -251,6 +252,27 @@ bool CommandTableAccess::listedDiskIds(const std::string& serverId, std::uint16_
         return false;
     }
     deviceIds = physicaldisk::listedDiskIds(list);
+    return true;
+}
+
+// The summary of the local server, as its legacy path names no server; a
+// backplane counts when its own drive list shows a disk.
+bool CommandTableAccess::deviceSummaryCounts(const std::string& /*controllerText*/, std::uint32_t& disks,
+                                             std::uint32_t& backplanes)
+{
+    const std::string localServer = "0";
+    phy::DeviceSummary summary;
+    const int status = phy::summariseDevices(
+        m_table, m_controller, localServer, m_sessionId,
+        [&](std::uint16_t deviceId) {
+            return physicaldisk::enclosureHoldsDisks(m_table, m_controller, localServer, m_sessionId, deviceId);
+        },
+        summary);
+    if (status != 0) {
+        return false;
+    }
+    disks = static_cast<std::uint32_t>(summary.disks.size());
+    backplanes = static_cast<std::uint32_t>(summary.backplanes.size());
     return true;
 }
 

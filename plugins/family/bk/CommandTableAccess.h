@@ -55,6 +55,8 @@ public:
     std::uint32_t listedEnclosureCount(const std::string& serverId, const std::string& controllerText) override;
     bool listedDiskIds(const std::string& serverId, std::uint16_t controllerId,
                        std::vector<std::uint16_t>& deviceIds) override;
+    bool deviceSummaryCounts(const std::string& controllerText, std::uint32_t& disks,
+                             std::uint32_t& backplanes) override;
     http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
                                             const json::Object& request, json::Object& response) override;
 

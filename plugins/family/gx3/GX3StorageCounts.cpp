@@ -121,15 +121,14 @@ http::HTTPCommand::HTTPStatus_ getDeviceCounts(bk::BKControllerAccess& access, j
                                                const std::string& serverId)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::getDeviceCounts");
-    json::Object summary;
-    http::HTTPCommand::HTTPStatus_ status = access.runChild(
-        http::RestApi::GET, "/controller/" + controllerIdText + "/physicaldevices", json::Object(), summary);
-    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        return status;
+    std::uint32_t disks = 0;
+    std::uint32_t backplanes = 0;
+    if (!access.deviceSummaryCounts(controllerIdText, disks, backplanes)) {
+        return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
     }
-    out["physicalDiskCount"] = support::memberOrNull(summary, "physicalDiskCount");
+    out["physicalDiskCount"] = json::Number(disks);
     out["enclosureCount"] = json::Number(access.listedEnclosureCount(serverId, controllerIdText));
-    out["backPlaneCount"] = support::memberOrNull(summary, "backPlaneCount");
+    out["backPlaneCount"] = json::Number(backplanes);
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 

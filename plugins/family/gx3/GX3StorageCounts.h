@@ -18,7 +18,7 @@ namespace plugins {
 namespace gx3 {
 
 // "physicalDiskCount", "enclosureCount" and "backPlaneCount" into `out`;
-// the summary's status when it is not 200 (`out` unchanged), else 200.
+// 500 when the device summary answers no counts (`out` unchanged), else 200.
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ getDeviceCounts(bk::BKControllerAccess& access,
                                                              json::Object& out,
                                                              const std::string& controllerIdText,

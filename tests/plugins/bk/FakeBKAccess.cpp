@@ -209,6 +209,22 @@ http::HTTPCommand::HTTPStatus_ FakeBKAccess::runChild(http::RestApi::RestVerb_ /
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
+bool FakeBKAccess::deviceSummaryCounts(const std::string& controllerText, std::uint32_t& disks,
+                                       std::uint32_t& backplanes)
+{
+    auto summary = children.find("/controller/" + controllerText + "/physicaldevices");
+    if (summary == children.end()) {
+        return false;
+    }
+    const auto count = [&](const char* name) -> std::uint32_t {
+        const json::UnknownElement member = summary->second[std::string(name)];
+        return member.Is<json::Number>() ? static_cast<std::uint32_t>(member.CastTo<json::Number>().Value()) : 0;
+    };
+    disks = count("physicalDiskCount");
+    backplanes = count("backPlaneCount");
+    return true;
+}
+
 std::uint32_t FakeBKAccess::listedEnclosureCount(const std::string& serverId, const std::string& controllerText)
 {
     auto list = children.find("/servers/" + serverId + "/controllers/" + controllerText + "/enclosures");
