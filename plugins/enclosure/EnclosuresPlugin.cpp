@@ -76,7 +76,8 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const ParameterMap&
                                                  HTTP::HTTP_SERVER_ERROR_INTERNAL);
         };
         // 7-11. the drive list, controller information, the list in its form, multipath pass
-        const enclosure::ListedEnclosures listed = enclosure::listedEnclosures(*table, controller, server, session);
+        const enclosure::ListedEnclosures listed =
+            enclosure::listedEnclosures(*table, controller, server, session);
         // 9. "values" first in every answer after the controller record
         if (listed.controllerRecordRead) {
             response[JC::VALUE_S] = json::Array();

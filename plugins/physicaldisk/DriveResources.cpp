@@ -142,8 +142,8 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const P
         // 9. The document of every disk, in list order.
         json::Array& values = response["values"];
         for (const std::uint16_t deviceId : physicaldisk::listedDiskIds(list)) {
-            values.Insert(
-                driveResource(uri + "/" + std::to_string(deviceId), serverId, controllerId, deviceId, session));
+            values.Insert(driveResource(uri + "/" + std::to_string(deviceId), serverId, controllerId,
+                                        deviceId, session));
         }
         // 10, 11.
         const std::size_t count = values.Size();

@@ -66,7 +66,8 @@ public:
     // The number of enclosures that the controller's enclosures list
     // (GET /servers/<serverId>/controllers/<controllerText>/enclosures)
     // counts; 0 when the list answers no count.
-    virtual std::uint32_t listedEnclosureCount(const std::string& serverId, const std::string& controllerText) = 0;
+    virtual std::uint32_t listedEnclosureCount(const std::string& serverId,
+                                               const std::string& controllerText) = 0;
 
     // The device id of every disk that the controller's drive list
     // (GET /servers/<serverId>/controllers/<controllerId>/physicalDevices)

@@ -2,8 +2,8 @@
 
 #include "plugins/drivegroup/ListedDriveGroups.h"
 #include "plugins/enclosure/ListedEnclosures.h"
-#include "plugins/physicaldisk/ListedDisks.h"
 #include "plugins/phy/DeviceSummary.h"
+#include "plugins/physicaldisk/ListedDisks.h"
 #include "plugins/support/ChildRequest.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -265,7 +265,8 @@ bool CommandTableAccess::deviceSummaryCounts(const std::string& /*controllerText
     const int status = phy::summariseDevices(
         m_table, m_controller, localServer, m_sessionId,
         [&](std::uint16_t deviceId) {
-            return physicaldisk::enclosureHoldsDisks(m_table, m_controller, localServer, m_sessionId, deviceId);
+            return physicaldisk::enclosureHoldsDisks(m_table, m_controller, localServer, m_sessionId,
+                                                     deviceId);
         },
         summary);
     if (status != 0) {

@@ -52,7 +52,8 @@ public:
     std::string errorText(int status) override;
     std::vector<std::string> driveGroupHealthStates(const std::string& serverId,
                                                     const std::string& controllerText) override;
-    std::uint32_t listedEnclosureCount(const std::string& serverId, const std::string& controllerText) override;
+    std::uint32_t listedEnclosureCount(const std::string& serverId,
+                                       const std::string& controllerText) override;
     bool listedDiskIds(const std::string& serverId, std::uint16_t controllerId,
                        std::vector<std::uint16_t>& deviceIds) override;
     bool deviceSummaryCounts(const std::string& controllerText, std::uint32_t& disks,

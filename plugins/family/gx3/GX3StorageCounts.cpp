@@ -52,7 +52,8 @@ std::uint16_t deviceIdOf(const json::UnknownElement& element)
 // The device ids of the drive list's answer: the "properties" "deviceId" of
 // its elements, never past the array, whatever "count" says.
 http::HTTPCommand::HTTPStatus_ listedDiskIdsOf(bk::BKControllerAccess& access, const std::string& serverId,
-                                               std::uint16_t controllerId, std::vector<std::uint16_t>& deviceIds)
+                                               std::uint16_t controllerId,
+                                               std::vector<std::uint16_t>& deviceIds)
 {
     json::Object drives;
     http::HTTPCommand::HTTPStatus_ status = access.runChild(

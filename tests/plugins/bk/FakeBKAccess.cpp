@@ -218,14 +218,16 @@ bool FakeBKAccess::deviceSummaryCounts(const std::string& controllerText, std::u
     }
     const auto count = [&](const char* name) -> std::uint32_t {
         const json::UnknownElement member = summary->second[std::string(name)];
-        return member.Is<json::Number>() ? static_cast<std::uint32_t>(member.CastTo<json::Number>().Value()) : 0;
+        return member.Is<json::Number>() ? static_cast<std::uint32_t>(member.CastTo<json::Number>().Value())
+                                         : 0;
     };
     disks = count("physicalDiskCount");
     backplanes = count("backPlaneCount");
     return true;
 }
 
-std::uint32_t FakeBKAccess::listedEnclosureCount(const std::string& serverId, const std::string& controllerText)
+std::uint32_t FakeBKAccess::listedEnclosureCount(const std::string& serverId,
+                                                 const std::string& controllerText)
 {
     auto list = children.find("/servers/" + serverId + "/controllers/" + controllerText + "/enclosures");
     if (list == children.end()) {

@@ -66,9 +66,13 @@ public:
     std::vector<std::string> driveGroupHealthStates(const std::string& serverId,
                                                     const std::string& controllerText) override;
     // The "count" of the canned enclosures list among `children`.
-    std::uint32_t listedEnclosureCount(const std::string& serverId, const std::string& controllerText) override;
+    std::uint32_t listedEnclosureCount(const std::string& serverId,
+                                       const std::string& controllerText) override;
     // Always false: the drive list is read from its canned answer among `children`.
-    bool listedDiskIds(const std::string&, std::uint16_t, std::vector<std::uint16_t>&) override { return false; }
+    bool listedDiskIds(const std::string&, std::uint16_t, std::vector<std::uint16_t>&) override
+    {
+        return false;
+    }
     // The counts of the canned device summary among `children`.
     bool deviceSummaryCounts(const std::string& controllerText, std::uint32_t& disks,
                              std::uint32_t& backplanes) override;
