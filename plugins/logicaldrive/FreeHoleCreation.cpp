@@ -32,19 +32,6 @@ using namespace drivegroup;
 
 const char* const NAME_TOO_LONG = "Character length exceeds allowed limit of 15";
 
-// The first element of "parameters" with a non-empty "freeSpace" text
-// (throws the document model's exception for a missing or non-array member).
-const json::UnknownElement* creationElement(const json::Object& request)
-{
-    const json::Array& parameters = request["parameters"];
-    for (const json::UnknownElement& element : parameters) {
-        if (!server::textAt(element, {"freeSpace"}).empty()) {
-            return &element;
-        }
-    }
-    return nullptr;
-}
-
 // Step 5 with the free space parsed, never run as given: the drive-group
 // number behind it; false when the free space is not one of this controller's.
 bool driveGroupNumberOf(const BasePlugin& plugin, const std::string& freeSpaceUri, std::uint32_t controllerId,
@@ -71,7 +58,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Parame
     }
     return reply.guard([&]() -> Status {
         // 2-5.
-        const json::UnknownElement* element = creationElement(request);
+        const json::UnknownElement* element = freeholes::firstElementNaming(request, "freeSpace");
         if (element == nullptr) {
             return reply.invalidInput();
         }

@@ -94,6 +94,17 @@ bool driveGroupDisplayId(const BasePlugin& plugin, const std::string& serverId, 
     return true;
 }
 
+const json::UnknownElement* firstElementNaming(const json::Object& request, const char* key)
+{
+    const json::Array& parameters = request["parameters"];
+    for (const json::UnknownElement& element : parameters) {
+        if (!server::textAt(element, {key}).empty()) {
+            return &element;
+        }
+    }
+    return nullptr;
+}
+
 std::uint32_t leadingDecimal(const std::string& text)
 {
     return static_cast<std::uint32_t>(drivegroup::leadingNumber(text));

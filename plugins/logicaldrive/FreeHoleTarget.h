@@ -46,6 +46,11 @@ HUBREX_EXPORT bool driveGroupDisplayId(const BasePlugin& plugin, const std::stri
                                        std::uint32_t controllerId, FreeSpaceReference space,
                                        std::uint32_t& displayId);
 
+// The first element of the request's "parameters" whose member `key` is a
+// non-empty text; nullptr when none is. Throws the document model's
+// exception when "parameters" is missing or no array.
+HUBREX_EXPORT const json::UnknownElement* firstElementNaming(const json::Object& request, const char* key);
+
 // A path value as a C decimal conversion reads it: its leading digits, 0 without any.
 HUBREX_EXPORT std::uint32_t leadingDecimal(const std::string& text);
 

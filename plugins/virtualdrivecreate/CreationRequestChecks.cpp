@@ -28,6 +28,15 @@ bool namesNewDriveGroup(const json::UnknownElement& element)
     return group != nullptr && group->Is<json::Object>() && !group->CastTo<json::Object>().Empty();
 }
 
+drivegroup::CreationKeys creationKeys()
+{
+    drivegroup::CreationKeys keys;
+    keys.group = "driveGroup";
+    keys.virtualDrives = "virtualDrives";
+    keys.spares = "spares";
+    return keys;
+}
+
 CreationKind classifyCreation(const json::Object& request)
 {
     const json::UnknownElement root(request);

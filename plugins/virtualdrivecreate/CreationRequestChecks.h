@@ -4,6 +4,8 @@
 // the controller is asked anything: which creation the request asks for,
 // and whether its new drive group can be recorded at all.
 
+#include "plugins/drivegroup/DriveGroupCreationRequest.h"
+
 #include "json/Elements.h"
 
 #include "hubrex_export.h"
@@ -27,6 +29,10 @@ HUBREX_EXPORT bool namesNewDriveGroup(const json::UnknownElement& element);
 
 // Throws the document model's exception when "parameters" is missing or no
 // array (not for a simple request).
+// The member names of a creation element of this resource: "driveGroup",
+// "virtualDrives" and "spares".
+HUBREX_EXPORT drivegroup::CreationKeys creationKeys();
+
 HUBREX_EXPORT CreationKind classifyCreation(const json::Object& request);
 
 // "" when the first new drive group of the request can be recorded, else

@@ -34,18 +34,6 @@ using drivegroup::VirtualDriveSpec;
 const char* const SOURCE = "VirtualDrivesCreatePlugin.cpp";
 const char* const NOT_FOUND_ELEMENT = "Logical Drive";
 
-// The first element of "parameters" with a non-empty "uponFreeSpace" text.
-const json::UnknownElement* freeSpaceElement(const json::Object& request)
-{
-    const json::Array& parameters = request["parameters"];
-    for (const json::UnknownElement& element : parameters) {
-        if (!server::textAt(element, {"uponFreeSpace"}).empty()) {
-            return &element;
-        }
-    }
-    return nullptr;
-}
-
 std::string lowered(std::string text)
 {
     utils::StringHelper::to_lower(text);
@@ -89,7 +77,7 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
                                                  std::uint16_t controllerId, const json::Object& request,
                                                  support::Reply& reply)
 {
-    const json::UnknownElement* element = freeSpaceElement(request);
+    const json::UnknownElement* element = freeholes::firstElementNaming(request, "uponFreeSpace");
     freeholes::FreeSpaceReference space;
     if (element == nullptr ||
         !parseOwnFreeSpace(server::textAt(*element, {"uponFreeSpace"}), target, controllerId, space)) {

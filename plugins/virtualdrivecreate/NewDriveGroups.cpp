@@ -42,15 +42,6 @@ const char* const BK_FAMILY = "BK";
     throw utils::PluginException(SOURCE, __LINE__, message, code);
 }
 
-CreationKeys creationKeys()
-{
-    CreationKeys keys;
-    keys.group = "driveGroup";
-    keys.virtualDrives = "virtualDrives";
-    keys.spares = "spares";
-    return keys;
-}
-
 // The fewest drives a span of `level` needs for the size arithmetic.
 std::uint16_t fewestDrivesPerSpan(std::uint8_t level)
 {

@@ -9,6 +9,7 @@
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ControllerConfigLock.h"
 #include "plugins/support/RepositoryBlock.h"
+#include "plugins/virtualdrivecreate/CreationRequestChecks.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Exceptions.h"
@@ -38,15 +39,6 @@ constexpr std::uint8_t CACHE_POLICY_MASK = 0x13;
 // The ids slot 107 hands out stop below 255; the configuration's go to 255.
 constexpr std::uint16_t LISTED_ID_LIMIT = 255;
 constexpr std::uint16_t CONFIGURED_ID_LIMIT = 256;
-
-CreationKeys ssdCacheKeys()
-{
-    CreationKeys keys;
-    keys.group = "driveGroup";
-    keys.virtualDrives = "virtualDrives";
-    keys.spares = "spares";
-    return keys;
-}
 
 // A "spanDrives" number as the records take it: 8 bits, truncated toward zero.
 std::uint8_t spanDriveCount(const json::UnknownElement& span)
@@ -160,7 +152,7 @@ Status createTorvaneVirtualDrive(const steps::HandlerTarget& target, std::uint16
 
     // 4-5, and what the records cannot hold, before anything is built.
     DriveGroupCreationRequest creation;
-    if (!readCreationRequest(request, creation, ssdCacheKeys())) {
+    if (!readCreationRequest(request, creation, creationKeys())) {
         return reply.ssdCacheInvalidInput();
     }
     const std::string refused = checkSsdCacheRequest(creation);

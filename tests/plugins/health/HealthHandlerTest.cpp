@@ -482,7 +482,7 @@ TEST_F(HealthResource, WithoutItsSpecificationTheResourceFails)
     EXPECT_EQ("[{\"code\":1,\"description\":\"failure\"}]", textOf(answer["status"]));
 }
 
-// A specification that lacks the pack's condition fails the pack's own health,
+// A health-spec file that lacks the pack's condition fails the pack's own health,
 // so its document carries no state and the controller shows its other findings
 // alone.
 TEST_F(HealthResource, ASpecificationWithoutThePackConditionLeavesThePackOut)
