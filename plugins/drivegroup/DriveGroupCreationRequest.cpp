@@ -38,42 +38,25 @@ bool isCreationElement(const json::UnknownElement& element, const char* key)
 // false for a level without one.
 bool limitWord(std::uint8_t level, BitField& minimum, BitField& maximum)
 {
-    switch (level) {
-    case 0:
-        minimum = ctrlinfo::kRaid0Min;
-        maximum = ctrlinfo::kRaid0Max;
-        return true;
-    case 1:
-        minimum = ctrlinfo::kRaid1Min;
-        maximum = ctrlinfo::kRaid1Max;
-        return true;
-    case 5:
-        minimum = ctrlinfo::kRaid5Min;
-        maximum = ctrlinfo::kRaid5Max;
-        return true;
-    case 17:
-        minimum = ctrlinfo::kRaid1EMin;
-        maximum = ctrlinfo::kRaid1EMax;
-        return true;
-    case 6:
-        minimum = ctrlinfo::kRaid6Min;
-        maximum = ctrlinfo::kRaid6Max;
-        return true;
-    case 10:
-        minimum = ctrlinfo::kRaid10Min;
-        maximum = ctrlinfo::kRaid10Max;
-        return true;
-    case 50:
-        minimum = ctrlinfo::kRaid50Min;
-        maximum = ctrlinfo::kRaid50Max;
-        return true;
-    case 60:
-        minimum = ctrlinfo::kRaid60Min;
-        maximum = ctrlinfo::kRaid60Max;
-        return true;
-    default:
-        return false;
+    struct LimitWord {
+        std::uint8_t level;
+        BitField minimum;
+        BitField maximum;
+    };
+    static const LimitWord words[] = {
+        {0, ctrlinfo::kRaid0Min, ctrlinfo::kRaid0Max},    {1, ctrlinfo::kRaid1Min, ctrlinfo::kRaid1Max},
+        {5, ctrlinfo::kRaid5Min, ctrlinfo::kRaid5Max},    {17, ctrlinfo::kRaid1EMin, ctrlinfo::kRaid1EMax},
+        {6, ctrlinfo::kRaid6Min, ctrlinfo::kRaid6Max},    {10, ctrlinfo::kRaid10Min, ctrlinfo::kRaid10Max},
+        {50, ctrlinfo::kRaid50Min, ctrlinfo::kRaid50Max}, {60, ctrlinfo::kRaid60Min, ctrlinfo::kRaid60Max},
+    };
+    for (const LimitWord& word : words) {
+        if (word.level == level) {
+            minimum = word.minimum;
+            maximum = word.maximum;
+            return true;
+        }
     }
+    return false;
 }
 
 } // namespace
