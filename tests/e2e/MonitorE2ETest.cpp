@@ -42,7 +42,11 @@ protected:
         if (!createAccounts()) {
             return;
         }
-        e2e::ServerOptions options = sessionOptions({{"monitor_log_level", "255"}, {"log_level", "16"}});
+        // The events files are the tests' own: the producer reads no controller's
+        // log back at start (3: from the newest event on), which would write its
+        // events into them while a test seeds or removes them.
+        e2e::ServerOptions options = sessionOptions(
+            {{"monitor_log_level", "255"}, {"log_level", "16"}, {"retrieve_range_of_events_since", "3"}});
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
         options.plugins["libMonitorProbe.so"] = ORVIK_E2E_MONITOR_PROBE;
         options.files["conf/monitor/config-default.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
