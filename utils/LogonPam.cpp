@@ -1,8 +1,9 @@
 #include "utils/LogonPam.h"
 
 #include "utils/Logger.h"
+#include "utils/LogonCheckProcess.h"
 
-#include <security/pam_appl.h>
+#include <security/_pam_types.h>
 
 #include <grp.h>
 #include <pwd.h>
@@ -11,7 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdlib>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -21,130 +22,83 @@ namespace utils {
 
 namespace {
 
-// PAM modules are not promised to be thread-safe (some call getpwnam and the
-// like): one transaction at a time in the process.
-std::mutex& transactionMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
+// Transactions running at once: enough that a burst of wrong passwords leaves
+// room for others, few enough that a flood cannot take every processor.
+constexpr int TRANSACTIONS_AT_ONCE = 4;
+// How long one transaction may take: PAM modules may ask a directory server.
+constexpr std::chrono::seconds TRANSACTION_LIMIT(120);
 
-// What the conversation and the failure delay of one transaction share.
-struct TransactionData {
-    const std::string* password;
-    // The failure delay PAM asked for, slept once the transaction is over.
-    unsigned int failDelayMicroseconds = 0;
+// Lets at most TRANSACTIONS_AT_ONCE transactions run at a time.
+class TransactionSlots {
+public:
+    void take()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_freed.wait(lock, [this] { return m_running < TRANSACTIONS_AT_ONCE; });
+        ++m_running;
+    }
+    void give()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            --m_running;
+        }
+        m_freed.notify_one();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_freed;
+    int m_running = 0;
 };
 
-// Takes PAM's failure delay over: PAM would sleep it inside pam_authenticate,
-// holding up every other logon behind the transaction lock.
-void takeFailDelay(int status, unsigned int microseconds, void* data)
+TransactionSlots& transactionSlots()
 {
-    if (status != PAM_SUCCESS && data != nullptr) {
-        static_cast<TransactionData*>(data)->failDelayMicroseconds = microseconds;
-    }
+    static TransactionSlots slots;
+    return slots;
 }
 
-// Wipes and frees the first `count` answers and the array.
-void freeAnswers(pam_response* answers, int count)
-{
-    for (int j = 0; j < count; ++j) {
-        if (answers[j].resp != nullptr) {
-            ::explicit_bzero(answers[j].resp, std::strlen(answers[j].resp));
-            std::free(answers[j].resp);
-        }
-    }
-    std::free(answers);
-}
-
-// Answers hidden prompts with the password; passes information and error
-// texts by; refuses visible prompts. PAM frees the answers, so they are
-// allocated with malloc.
-int conversation(int count, const pam_message** messages, pam_response** responses, void* data)
-{
-    if (count <= 0 || messages == nullptr || responses == nullptr) {
-        return PAM_CONV_ERR;
-    }
-    const std::string* password = static_cast<const TransactionData*>(data)->password;
-    auto* answers =
-        static_cast<pam_response*>(std::calloc(static_cast<std::size_t>(count), sizeof(pam_response)));
-    if (answers == nullptr) {
-        return PAM_BUF_ERR;
-    }
-    for (int i = 0; i < count; ++i) {
-        switch (messages[i]->msg_style) {
-        case PAM_PROMPT_ECHO_OFF:
-            answers[i].resp = ::strdup(password->c_str());
-            if (answers[i].resp == nullptr) {
-                freeAnswers(answers, i);
-                return PAM_BUF_ERR;
-            }
-            break;
-        case PAM_TEXT_INFO:
-        case PAM_ERROR_MSG:
-            formatted_log_t(DEBUG, "PAM says: %1%") % (messages[i]->msg ? messages[i]->msg : "");
-            break;
-        default:
-            freeAnswers(answers, i);
-            return PAM_CONV_ERR;
-        }
-    }
-    *responses = answers;
-    return PAM_SUCCESS;
-}
-
-// pam_start to pam_end for one logon; the caller holds the transaction lock.
-PamResult transaction(const std::string& service, const std::string& configFolder, const std::string& user,
-                      TransactionData& data)
-{
-    PamResult result;
-    pam_conv conv{conversation, &data};
-    pam_handle_t* handle = nullptr;
-    int status = ::pam_start_confdir(service.c_str(), user.c_str(), &conv,
-                                     configFolder.empty() ? nullptr : configFolder.c_str(), &handle);
-    if (status != PAM_SUCCESS) {
-        result.code = status;
-        result.text = ::pam_strerror(handle, status);
-        if (handle != nullptr) {
-            ::pam_end(handle, status);
-        }
-        return result;
-    }
-    status = ::pam_set_item(handle, PAM_FAIL_DELAY, reinterpret_cast<const void*>(&takeFailDelay));
-    if (status == PAM_SUCCESS) {
-        status = ::pam_authenticate(handle, PAM_DISALLOW_NULL_AUTHTOK);
-    }
-    if (status == PAM_SUCCESS) {
-        status = ::pam_acct_mgmt(handle, PAM_DISALLOW_NULL_AUTHTOK);
-    }
-    result.accepted = status == PAM_SUCCESS;
-    if (!result.accepted) {
-        result.code = status;
-        result.text = ::pam_strerror(handle, status);
-    }
-    ::pam_end(handle, status);
-    return result;
-}
+class SlotHeld {
+public:
+    SlotHeld() { transactionSlots().take(); }
+    ~SlotHeld() { transactionSlots().give(); }
+    SlotHeld(const SlotHeld&) = delete;
+    SlotHeld& operator=(const SlotHeld&) = delete;
+};
 
 } // namespace
 
-PamLogon::PamLogon(std::string service, std::string configFolder)
-    : m_service(std::move(service)), m_configFolder(std::move(configFolder))
+PamLogon::PamLogon(std::string service, std::string configFolder, std::string program)
+    : m_service(std::move(service)), m_configFolder(std::move(configFolder)),
+      m_program(program.empty() ? defaultLogonCheckProgram() : std::move(program))
 {
 }
 
 PamResult PamLogon::check(const std::string& user, const std::string& password) const
 {
     formatted_log_t(FUNCTION_ENTRY, "utils::PamLogon::check");
-    TransactionData data{&password};
-    PamResult result;
+    logoncheck::Request request{m_service, m_configFolder, user, password};
+    logoncheck::Reply reply;
+    std::string error;
+    bool answered = false;
     {
-        std::lock_guard<std::mutex> lock(transactionMutex());
-        result = transaction(m_service, m_configFolder, user, data);
+        SlotHeld slot;
+        answered = runLogonCheck(m_program, request, TRANSACTION_LIMIT, reply, error);
     }
-    if (!result.accepted && data.failDelayMicroseconds > 0) {
-        std::this_thread::sleep_for(std::chrono::microseconds(data.failDelayMicroseconds));
+    ::explicit_bzero(&request.password[0], request.password.size());
+    PamResult result;
+    if (!answered) {
+        formatted_log_t(ERROR, "logon of '%1%' not checked: %2%") % user % error;
+        result.code = PAM_SYSTEM_ERR;
+        result.text = "System error";
+        return result;
     }
+    if (!reply.accepted && reply.failDelayMicroseconds > 0) {
+        std::this_thread::sleep_for(std::chrono::microseconds(reply.failDelayMicroseconds));
+    }
+    result.accepted = reply.accepted;
+    result.code = reply.code;
+    result.text = reply.text;
     return result;
 }
 

@@ -2,9 +2,11 @@
 
 // Checks a password with PAM: authentication and account management of one
 // PAM service ("orvik" for host accounts, "orvik-domain" for domain
-// accounts). The password reaches PAM only through the conversation, as the
-// answer to a hidden prompt. One transaction runs at a time in the process;
-// PAM's failure delay is slept after it, outside that lock.
+// accounts). Each check is one transaction in a process of its own, the logon
+// check program (logoncheck/), which hands the password to PAM only through
+// the conversation, as the answer to a hidden prompt. A few transactions run
+// side by side; PAM's failure delay is slept after the transaction, so a
+// wrong password holds up no other logon.
 
 #include "utility_export.h"
 
@@ -21,14 +23,17 @@ struct UTILITY_EXPORT PamResult {
 class UTILITY_EXPORT PamLogon {
 public:
     // configFolder: where the service files are; empty for the system's
-    // (/etc/pam.d).
-    explicit PamLogon(std::string service, std::string configFolder = std::string());
+    // (/etc/pam.d). program: the logon check program; empty for the one
+    // beside the running program.
+    explicit PamLogon(std::string service, std::string configFolder = std::string(),
+                      std::string program = std::string());
 
     PamResult check(const std::string& user, const std::string& password) const;
 
 private:
     std::string m_service;
     std::string m_configFolder;
+    std::string m_program;
 };
 
 // True when the account is root or a member of the group (by its name;

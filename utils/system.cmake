@@ -8,6 +8,7 @@ target_sources(Utility PRIVATE
   LdapLogon.cpp
   LdapServer.cpp
   LibraryHandler.cpp
+  LogonCheckProcess.cpp
   LogonPam.cpp
   ServerIdentity.cpp
   Socket.cpp
@@ -22,10 +23,4 @@ target_sources(Utility PRIVATE
   SystemServiceRunner.cpp
   SystemServiceUnit.cpp
 )
-target_link_libraries(Utility PRIVATE pam ldap lber)
-if(ORVIK_SANITIZE)
-  # PAM modules call crypt() from libcrypt, which PAM loads with them. The
-  # sanitizer's crypt interceptor finds the real function only at start-up,
-  # so libcrypt must already be loaded with the program.
-  target_link_libraries(Utility PRIVATE -Wl,--push-state,--no-as-needed crypt -Wl,--pop-state)
-endif()
+target_link_libraries(Utility PRIVATE ldap lber)

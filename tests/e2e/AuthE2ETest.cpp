@@ -249,20 +249,32 @@ TEST_F(HostAccounts, BatchRunsSeveralRequestsWithTheCallersSession)
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 
+// Forty wrong passwords in flight, then the right one: every wrong one is
+// refused and the right one logs in, each within a generous limit. That the
+// PAM transactions run side by side, a few at a time, with the failure delays
+// slept outside them, is counted in the system layer's tests (PamTransactions).
 TEST_F(HostAccounts, WrongPasswordsDoNotHoldUpARightOne)
 {
     E2EServer server(withProbe(settings()));
     server.start();
     constexpr int WRONG = 40;
+    constexpr long LIMIT_SECONDS = 75;
+    const auto loginRequest = [&server](const std::string& password) {
+        e2e::HttpRequest request;
+        request.method = "POST";
+        request.url = server.url("/servers/0/login");
+        request.body = hostLogin(s_reader->name(), password);
+        request.headers = {"Content-Type: application/json"};
+        request.timeoutSeconds = LIMIT_SECONDS;
+        return e2e::send(request);
+    };
     std::atomic<int> started{0};
     std::atomic<int> refused{0};
     std::vector<std::thread> wrong;
     for (int i = 0; i < WRONG; ++i) {
-        wrong.emplace_back([&server, &started, &refused] {
+        wrong.emplace_back([&loginRequest, &started, &refused] {
             ++started;
-            const HttpResponse answer = server.request(
-                "POST", "/servers/0/login", hostLogin(s_reader->name(), s_reader->password() + "-wrong"));
-            if (answer.status == 401) {
+            if (loginRequest(s_reader->password() + "-wrong").status == 401) {
                 ++refused;
             }
         });
@@ -270,17 +282,12 @@ TEST_F(HostAccounts, WrongPasswordsDoNotHoldUpARightOne)
     while (started.load() < WRONG) {
         std::this_thread::yield();
     }
-    const auto before = std::chrono::steady_clock::now();
-    const HttpResponse right = login(server, *s_reader);
-    const auto waited = std::chrono::steady_clock::now() - before;
+    const HttpResponse right = loginRequest(s_reader->password());
     for (std::thread& thread : wrong) {
         thread.join();
     }
     EXPECT_EQ(200, right.status) << right.body;
     EXPECT_EQ(WRONG, refused.load());
-    // Each refusal carries PAM's failure delay (some 2 seconds): behind 40 of
-    // them in turn the right password would wait over a minute.
-    EXPECT_LT(waited, std::chrono::seconds(20));
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 

@@ -3,7 +3,7 @@
 # line under the given source root. Prints each breach and fails when there
 # is one.
 #
-#   utils/ json/ http/ common/ controllerlib/ simulator/
+#   utils/ json/ http/ common/ controllerlib/ simulator/ logoncheck/
 #                        nothing of launcher/, plugins/, repository/, service/
 #   plugins/framework/, plugins/support/ (framework, answer catalogue, request helpers)
 #                        nothing of launcher/ (PluginHost.h is their seam), no
@@ -16,14 +16,14 @@ root=${1:?usage: check-layers.sh <source root>}
 cd "$root" || exit 2
 
 breaches=$(
-    find utils json http common controllerlib simulator launcher plugins repository \
+    find utils json http common controllerlib simulator logoncheck launcher plugins repository \
         -type f \( -name '*.h' -o -name '*.cpp' -o -name '*.inc' \) 2>/dev/null |
     sort |
     while IFS= read -r file; do
         sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file" |
         while IFS= read -r included; do
             case "$file" in
-            utils/* | json/* | http/* | common/* | controllerlib/* | simulator/*)
+            utils/* | json/* | http/* | common/* | controllerlib/* | simulator/* | logoncheck/*)
                 case "$included" in
                 launcher/* | plugins/* | repository/* | service/*) echo "$file: $included" ;;
                 esac

@@ -20,7 +20,8 @@ orvik_test(UtilitySystemTests
     ${CMAKE_CURRENT_LIST_DIR}/system/SystemServiceTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/system/TestCommands.cpp
   LIBS Utility)
-add_dependencies(UtilitySystemTests SystemHelperTableLibrary SystemThrowingHelperLibrary SystemPlainLibrary)
+add_dependencies(UtilitySystemTests SystemHelperTableLibrary SystemThrowingHelperLibrary SystemPlainLibrary
+  OrvikLogonCheck)
 orvik_test_paths(UtilitySystemTests
   ORVIK_TEST_HELPER_LIBRARY $<TARGET_FILE:SystemHelperTableLibrary>
   ORVIK_TEST_THROWING_LIBRARY $<TARGET_FILE:SystemThrowingHelperLibrary>

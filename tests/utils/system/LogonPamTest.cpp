@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -175,21 +176,38 @@ TEST_F(PamAccount, DomainLogonGivesPamTheQualifiedName)
     EXPECT_NE(0, code);
 }
 
-// Transactions of a stack that needs no account: one at a time in the
-// process, and a wrong password's failure delay holds up no other logon.
-TEST(PamTransactions, RunOneAtATime)
+// Transactions of a stack that needs no account run side by side, never more
+// than four at once.
+TEST(PamTransactions, RunSideBySideUpToTheirBound)
 {
+    constexpr int BOUND = 4;
     systemtest::TempFolder folder;
-    // The module runs the script inside the transaction: it fails when
-    // another transaction is inside it at the same moment.
-    folder.write("inside.sh", "#!/bin/sh\nmkdir '" + folder.file("busy") +
-                                  "' 2>/dev/null || exit 1\nsleep 0.1\nrmdir '" + folder.file("busy") +
-                                  "'\n");
+    folder.write("inside/.keep", "");
+    folder.write("entered/.keep", "");
+    // The module runs the script inside the transaction. It notes how many
+    // transactions are inside with it, then waits (a minute at most) until
+    // BOUND transactions have entered: one at a time, the first would wait in
+    // vain.
+    folder.write("inside.sh", "#!/bin/sh\n"
+                              "me=$(mktemp '" +
+                                  folder.file("inside/t.XXXXXX") +
+                                  "')\n"
+                                  "mktemp '" +
+                                  folder.file("entered/t.XXXXXX") +
+                                  "' >/dev/null\n"
+                                  "ls '" +
+                                  folder.file("inside") + "' | wc -l >> '" + folder.file("seen") +
+                                  "'\n"
+                                  "i=0\n"
+                                  "while [ $(ls '" +
+                                  folder.file("entered") + "' | wc -l) -lt " + std::to_string(BOUND) +
+                                  " ] && [ $i -lt 1200 ]; do sleep 0.05; i=$((i+1)); done\n"
+                                  "rm -f \"$me\"\n");
     ASSERT_EQ(0, ::chmod(folder.file("inside.sh").c_str(), 0755));
     folder.write("pam/orvik", "auth required pam_exec.so quiet " + folder.file("inside.sh") +
                                   "\naccount required pam_permit.so\n");
     const utils::PamLogon logon("orvik", folder.file("pam"));
-    constexpr int LOGONS = 8;
+    constexpr int LOGONS = 2 * BOUND;
     std::atomic<int> accepted{0};
     std::vector<std::thread> threads;
     for (int i = 0; i < LOGONS; ++i) {
@@ -203,6 +221,25 @@ TEST(PamTransactions, RunOneAtATime)
         thread.join();
     }
     EXPECT_EQ(LOGONS, accepted.load());
+    std::istringstream seen(copyOf(folder.file("seen")));
+    int most = 0;
+    int entries = 0;
+    for (int inside = 0; seen >> inside; ++entries) {
+        most = std::max(most, inside);
+    }
+    EXPECT_EQ(LOGONS, entries);
+    EXPECT_EQ(BOUND, most);
+}
+
+// A logon whose check program cannot run is refused as a system error.
+TEST(PamTransactions, MissingCheckProgramRefuses)
+{
+    systemtest::TempFolder folder;
+    folder.write("orvik", "auth required pam_permit.so\naccount required pam_permit.so\n");
+    const utils::PamResult result =
+        utils::PamLogon("orvik", folder.path(), folder.file("no-such-program")).check("anyone", "pw");
+    EXPECT_FALSE(result.accepted);
+    EXPECT_EQ(PAM_SYSTEM_ERR, result.code);
 }
 
 TEST(PamTransactions, WrongPasswordsDoNotHoldUpOtherLogons)
