@@ -2,6 +2,7 @@
 
 #include "discovery/DiscoveryHost.h"
 
+#include "utils/Contained.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"
@@ -185,7 +186,7 @@ void LocalRegistration::runMonitor()
     ::pthread_setname_np(::pthread_self(), "IPChangeMonitor");
     const unsigned int interval = launcher::Preferences::get_instance()->getIPChangePollingInterval();
     for (;;) {
-        pollOnce();
+        utils::runContained([this] { pollOnce(); }, "IP change monitor: a poll failed");
         std::unique_lock<std::mutex> lock(m_stopMutex);
         if (m_stopCondition.wait_for(lock, std::chrono::seconds(interval), [this] { return m_stopping; })) {
             return;

@@ -4,6 +4,7 @@
 #include "discovery/DiscoveryMap.h"
 #include "discovery/HeartbeatRecord.h"
 
+#include "utils/Contained.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
@@ -238,13 +239,17 @@ void MulticastHeartBeat::receive()
             continue;
         }
         std::printf("nBytesToBeRead:%zd\n", size);
-        if (m_active && static_cast<std::size_t>(size) <= buffer.size()) {
-            processRecord(buffer.data(), static_cast<std::size_t>(size),
-                          slp::net::addressText(sender.sin_addr));
-        } else if (m_active) {
-            utils::formatted_log_t(utils::ERROR, "Heartbeat datagram of %1% bytes from %2% refused") % size %
-                slp::net::addressText(sender.sin_addr);
-        }
+        utils::runContained(
+            [&] {
+                if (m_active && static_cast<std::size_t>(size) <= buffer.size()) {
+                    processRecord(buffer.data(), static_cast<std::size_t>(size),
+                                  slp::net::addressText(sender.sin_addr));
+                } else if (m_active) {
+                    utils::formatted_log_t(utils::ERROR, "Heartbeat datagram of %1% bytes from %2% refused") %
+                        size % slp::net::addressText(sender.sin_addr);
+                }
+            },
+            "Heartbeat receiver: a datagram failed");
     }
 }
 

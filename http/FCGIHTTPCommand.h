@@ -74,6 +74,7 @@ public:
     void setResponseStatus(HTTPStatus_ status) override;
     void setRequestURI(const std::string& uri) override;
     void sendResponse() override;
+    void sendFailureAnswer() noexcept override;
     operator std::string() const override { return to_string(); }
     std::string to_string() const override;
     HTTPCommand* clone(const RestApi& key, const json::Object& request,

@@ -5,6 +5,7 @@
 #include "http/RequestParsing.h"
 #include "http/SessionCookie.h"
 #include "utils/Logger.h"
+#include "json/Elements.h"
 #include "json/Writer.h"
 
 #include <fcgiapp.h>
@@ -32,6 +33,27 @@ const char LINK_LINE[] = "Link:";
 const char LINK_HEADER[] = "Link";
 const char LINE_END[] = "\r\n";
 const char HEADER_END[] = "\r\n\r\n";
+
+// The answer of a request whose own answer could not be built, made while
+// the library loads so that sending it needs no memory.
+std::string failureAnswer()
+{
+    json::Object body;
+    json::Object status;
+    status["code"] = json::UInt64(1);
+    status["description"] = json::String("failure");
+    json::Array statuses;
+    statuses.Insert(status);
+    body["status"] = statuses;
+    std::string answer = std::string(STATUS) + "500" + LINE_END + CONTENT_TYPE_JSON + LINE_END +
+                         CACHE_CONTROL + CACHE_CONTROL_VALUE + LINE_END + EXPIRES + EXPIRES_VALUE + LINE_END +
+                         PRAGMA + PRAGMA_VALUE + LINE_END + LOCATION_LINE + LINE_END + LINK_LINE + LINE_END +
+                         HEADER_END;
+    json::Writer::Write(body, answer);
+    return answer;
+}
+
+const std::string FAILURE_ANSWER = failureAnswer();
 
 } // namespace
 
@@ -128,6 +150,16 @@ void FCGIHTTPCommand::sendResponse()
         utils::formatted_log_t(utils::DEBUG, "HTTP Response:%1%") % maskForLog(answer);
     }
     FCGX_PutStr(answer.data(), static_cast<int>(answer.size()), m_request->out);
+    FCGX_Finish_r(m_request);
+    m_responseSent = true;
+}
+
+void FCGIHTTPCommand::sendFailureAnswer() noexcept
+{
+    if (m_responseSent || m_request == nullptr) {
+        return;
+    }
+    FCGX_PutStr(FAILURE_ANSWER.data(), static_cast<int>(FAILURE_ANSWER.size()), m_request->out);
     FCGX_Finish_r(m_request);
     m_responseSent = true;
 }

@@ -87,6 +87,9 @@ public:
     virtual void setRequestURI(const std::string& uri) = 0;
     // Writes the answer once; later calls do nothing.
     virtual void sendResponse() = 0;
+    // Writes a ready-made 500 {1, "failure"} answer, unless an answer was
+    // sent; allocates nothing, for when building the real answer failed.
+    virtual void sendFailureAnswer() noexcept = 0;
     // A dump for the log (session identifiers shortened).
     virtual operator std::string() const = 0;
     virtual std::string to_string() const = 0;

@@ -42,8 +42,8 @@ FCGIWebServerJob::FCGIWebServerJob(http::HTTPCommandHandler* handler, FCGX_Reque
 
 FCGIWebServerJob::~FCGIWebServerJob()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::~FCGIWebServerJob");
-    utils::formatted_log_t(utils::DEBUG, "deleting the job");
+    utils::logQuietly(utils::FUNCTION_ENTRY, "launcher::FCGIWebServerJob::~FCGIWebServerJob");
+    utils::logQuietly(utils::DEBUG, "deleting the job");
     // Finishes the FastCGI request (without an answer if none was sent) and frees it.
     FCGX_Request* finished = m_ownCommand != nullptr ? m_ownCommand->releaseRequest() : nullptr;
     delete m_command;
@@ -82,8 +82,19 @@ void FCGIWebServerJob::execute()
             return;
         }
     }
-    m_handler->process(m_command);
-    m_command->sendResponse();
+    // The handler's own failures are answered by the request core; what still
+    // escapes (memory exhausted while answering) gets the ready-made answer.
+    bool answered = false;
+    try {
+        m_handler->process(m_command);
+        m_command->sendResponse();
+        answered = true;
+    } catch (...) {
+    }
+    if (!answered) {
+        m_command->sendFailureAnswer();
+        utils::logQuietly(utils::ERROR, "a request was answered 500: its answer could not be built");
+    }
 }
 
 } // namespace launcher

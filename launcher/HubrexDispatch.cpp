@@ -3,6 +3,7 @@
 
 #include "http/FCGIHTTPCommand.h"
 #include "http/SessionCookie.h"
+#include "launcher/EscapedException.h"
 #include "launcher/SessionManager.h"
 #include "launcher/SessionUpdate.h"
 #include "launcher/TemplateValues.h"
@@ -76,8 +77,9 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
     plugins::RestApiStatistics* record = found->second;
     {
         const SessionUpdate busy(command);
-        std::unique_ptr<plugins::BasePlugin> plugin(record->proxy->createPlugin(command));
+        std::exception_ptr escaped;
         try {
+            std::unique_ptr<plugins::BasePlugin> plugin(record->proxy->createPlugin(command));
             switch (key->get_verb()) {
             case http::RestApi::GET:
                 plugin->doGET();
@@ -94,11 +96,12 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
             default:
                 break;
             }
-        } catch (const std::exception& error) {
-            utils::formatted_log_t(utils::ERROR, "error while processing REST command='%1%' error:%2%") %
-                key->to_string() % error.what();
+        } catch (...) {
+            escaped = std::current_exception();
         }
-        plugin.reset();
+        if (escaped) {
+            answerEscapedException(*command, escaped, key->to_string());
+        }
 
         if (m_statisticsOn) {
             {

@@ -130,6 +130,25 @@ void KeptConnections::readNext(FCGX_Request* request)
 void KeptConnections::run()
 {
     std::vector<FCGX_Request*> waiting;
+    bool escaped = false;
+    try {
+        watch(waiting);
+    } catch (...) {
+        escaped = true;
+    }
+    if (escaped) {
+        // The connections close; the next one given back starts the thread again.
+        utils::logQuietly(utils::ERROR, "kept FastCGI connections: the watching thread failed");
+        std::lock_guard<std::mutex> guard(m_mutex);
+        m_threadEnded = true;
+    }
+    for (FCGX_Request* request : waiting) {
+        free(request);
+    }
+}
+
+void KeptConnections::watch(std::vector<FCGX_Request*>& waiting)
+{
     std::vector<pollfd> descriptors;
     for (;;) {
         {
@@ -182,9 +201,6 @@ void KeptConnections::run()
         for (FCGX_Request* request : ready) {
             readNext(request);
         }
-    }
-    for (FCGX_Request* request : waiting) {
-        free(request);
     }
 }
 

@@ -47,7 +47,11 @@ public:
     static void free(FCGX_Request* request);
 
 private:
+    // The thread's body: watch, and what it leaves when it ends.
     void run();
+    // Watches the waiting connections until the object stops or the thread
+    // idles out.
+    void watch(std::vector<FCGX_Request*>& waiting);
     // Reads the next request of a connection that has something to read.
     void readNext(FCGX_Request* request);
     void wake();

@@ -333,4 +333,14 @@ void formatted_log_t::uninitializeLogger()
     ProcessLog::instance().flush();
 }
 
+void logQuietly(log_level_t level, const char* text) noexcept
+{
+    try {
+        if (formatted_log_t::writes(level)) {
+            formatted_log_t(level, "%1%") % text;
+        }
+    } catch (...) {
+    }
+}
+
 } // namespace utils

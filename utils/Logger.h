@@ -37,6 +37,11 @@ UTILITY_EXPORT unsigned char getLogLevel();
 
 namespace utils {
 
+// Writes a fixed text at the level and never throws: for what follows a
+// catch, for destructors and thread bodies, where a failure to log (memory
+// exhausted) must not become a second failure. The line is dropped then.
+UTILITY_EXPORT void logQuietly(log_level_t level, const char* text) noexcept;
+
 class UTILITY_EXPORT formatted_log_t {
 public:
     formatted_log_t(log_level_t level, const char* text);

@@ -75,7 +75,8 @@ inline bool decode(const std::string& bytes, Reply& reply)
     }
     std::istringstream line(bytes.substr(0, lineEnd));
     int accepted = -1;
-    if (!(line >> accepted >> reply.code >> reply.failDelayMicroseconds) || (accepted != 0 && accepted != 1)) {
+    if (!(line >> accepted >> reply.code >> reply.failDelayMicroseconds) ||
+        (accepted != 0 && accepted != 1)) {
         return false;
     }
     reply.accepted = accepted == 1;

@@ -1,5 +1,6 @@
 #include "utils/Thread.h"
 
+#include "utils/Contained.h"
 #include "utils/LogText.h"
 #include "utils/Logger.h"
 
@@ -25,8 +26,11 @@ Thread::Thread(const std::string& name, void (*function)()) : m_thread(nullptr),
 
 void Thread::start(std::function<void()> function)
 {
-    // boost::thread raises boost::thread_resource_error when no thread can be made.
-    m_thread = new boost::thread(std::move(function));
+    // boost::thread raises boost::thread_resource_error when no thread can be
+    // made. An exception that leaves the body ends the thread, never the
+    // process; owners that must see it catch it themselves.
+    m_thread = new boost::thread(
+        [body = std::move(function)] { runContained(body, "a thread ended with an exception"); });
     m_identity = static_cast<unsigned long>(m_thread->native_handle());
     ++m_thread_count;
 }

@@ -16,10 +16,14 @@ thread_local std::string t_jobName;
 // Runs and deletes a job; an exception of the job ends here.
 void runJob(ThreadPoolJob* job)
 {
+    bool escaped = false;
     try {
         job->execute();
     } catch (...) {
-        formatted_log_t(ERROR, "job on thread %1% ended with an exception") % Thread::get_id();
+        escaped = true;
+    }
+    if (escaped) {
+        logQuietly(ERROR, "a job of the thread pool ended with an exception");
     }
     delete job;
 }

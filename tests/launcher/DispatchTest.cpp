@@ -8,15 +8,79 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RestApiStatistics.h"
 #include "plugins/framework/RoutedPluginProxy.h"
+#include "support/CompactJson.h"
 #include "support/PluginTestSetUp.h"
+#include "utils/Exceptions.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <thread>
+
+namespace {
+
+// When positive on a thread, the allocation that brings it to zero fails
+// there: a handler that meets an exhausted memory at any point.
+thread_local long t_allocationsBeforeFailure = 0;
+
+} // namespace
+
+// Every form of plain new and delete is replaced, so that each pair meets.
+void* operator new(std::size_t size)
+{
+    if (t_allocationsBeforeFailure > 0 && --t_allocationsBeforeFailure == 0) {
+        throw std::bad_alloc();
+    }
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (...) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    return operator new(size, std::nothrow);
+}
+void operator delete(void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept
+{
+    std::free(memory);
+}
+void operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
+void operator delete[](void* memory, const std::nothrow_t&) noexcept
+{
+    std::free(memory);
+}
 
 namespace {
 
@@ -41,6 +105,7 @@ public:
             {RestApi::GET, "/probe/{probe_id}/unbound", true, nullptr},
             {RestApi::GET, "/probe/{probe_id}/chain", true, &ProbePlugin::chain},
             {RestApi::GET, "/probe/{probe_id}/append", true, &ProbePlugin::append},
+            {RestApi::GET, "/probe/{probe_id}/build", true, &ProbePlugin::build},
         };
         return table;
     }
@@ -52,10 +117,52 @@ private:
         response["id"] = json::String(parameters.at("{probe_id}"));
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
-    HTTPCommand::HTTPStatus_ fail(const plugins::ParameterMap&, const json::Object&, json::Object&)
+    // Throws what its id names, after writing part of a document.
+    HTTPCommand::HTTPStatus_ fail(const plugins::ParameterMap& parameters, const json::Object&,
+                                  json::Object& response)
     {
+        response["partial"] = json::String("half a document");
+        const std::string& kind = parameters.at("{probe_id}");
+        if (kind == "plugin") {
+            throw utils::PluginException(__FILE__, __LINE__, "controller gone", 69634);
+        }
+        if (kind == "input") {
+            throw utils::InputException(__FILE__, __LINE__, "Invalid controller id");
+        }
+        if (kind == "memory") {
+            throw std::bad_alloc();
+        }
+        if (kind == "other") {
+            throw 42;
+        }
+        if (kind == "query") {
+            throw utils::AppException(__FILE__, __LINE__, "no query value");
+        }
+        if (kind == "json") {
+            static_cast<void>(static_cast<const json::Object&>(response)["missing"]);
+        }
         throw std::runtime_error("probe failure");
     }
+    // Builds a document while the allocation s_failAt from its start fails.
+    HTTPCommand::HTTPStatus_ build(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    {
+        t_allocationsBeforeFailure = s_failAt;
+        json::Array drives;
+        for (int i = 0; i < 8; ++i) {
+            json::Object drive;
+            drive["id"] = json::Number(i);
+            drive["name"] = json::String("drive " + std::to_string(i));
+            drives.Insert(drive);
+        }
+        response["drives"] = drives;
+        t_allocationsBeforeFailure = 0;
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+
+public:
+    static long s_failAt;
+
+private:
     // Reports whether the caller's session counts as active during the call.
     HTTPCommand::HTTPStatus_ busy(const plugins::ParameterMap&, const json::Object&, json::Object& response)
     {
@@ -99,6 +206,8 @@ private:
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };
+
+long ProbePlugin::s_failAt = 0;
 
 class ProbePluginProxy : public plugins::RoutedPluginProxy<ProbePlugin> {
 public:
@@ -168,13 +277,58 @@ TEST_F(Dispatch, VerbIsPartOfTheKey)
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED, run(RestApi::GET, "/probe").first);
 }
 
-TEST_F(Dispatch, HandlerExceptionLeavesTheInitialStatusAndIsCounted)
+std::string bodyOf(HTTPCommand& command)
 {
-    const std::uint32_t before = countOf(RestApi(RestApi::POST, "/probe/x/fail", true));
-    auto outcome = run(RestApi::POST, "/probe/1/fail");
-    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.first);
-    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, outcome.second->getResponseStatus());
-    EXPECT_EQ(before + 1, countOf(RestApi(RestApi::POST, "/probe/x/fail", true)));
+    return testsupport::compactJson(command.getResponseBody());
+}
+
+// Whatever leaves a handler is its request's answer, and the call is counted.
+TEST_F(Dispatch, EscapedExceptionsAnswerThroughTheCatalogue)
+{
+    const struct {
+        const char* kind;
+        HTTPCommand::HTTPStatus_ status;
+        const char* body;
+    } cases[] = {
+        {"plugin", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
+         R"({"partial":"half a document","status":[{"code":69634,"description":"controller gone"}]})"},
+        {"input", HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+         R"({"partial":"half a document","status":[{"code":2,"description":"Invalid controller id"}]})"},
+        {"runtime", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
+         R"({"status":[{"code":1,"description":"failure"}]})"},
+        {"memory", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
+         R"({"status":[{"code":1,"description":"failure"}]})"},
+        {"other", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
+         R"({"status":[{"code":1,"description":"failure"}]})"},
+    };
+    for (const auto& c : cases) {
+        const std::uint32_t before = countOf(RestApi(RestApi::POST, "/probe/x/fail", true));
+        auto outcome = run(RestApi::POST, std::string("/probe/") + c.kind + "/fail");
+        EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, outcome.first) << c.kind;
+        EXPECT_EQ(c.status, outcome.second->getResponseStatus()) << c.kind;
+        EXPECT_EQ(c.body, bodyOf(*outcome.second)) << c.kind;
+        EXPECT_EQ(before + 1, countOf(RestApi(RestApi::POST, "/probe/x/fail", true))) << c.kind;
+    }
+}
+
+// Memory that runs out at any allocation of a handler: the request answers
+// 500 {1, "failure"}, and the next one is served as usual.
+TEST_F(Dispatch, AllocationFailingAnywhereInAHandlerAnswers500)
+{
+    bool completed = false;
+    for (long n = 1; n < 10000 && !completed; ++n) {
+        ProbePlugin::s_failAt = n;
+        auto failing = run(RestApi::GET, "/probe/1/build");
+        ProbePlugin::s_failAt = 0;
+        completed = failing.second->getResponseStatus() == HTTPCommand::HTTP_SUCCESS_OK;
+        if (!completed) {
+            EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, failing.second->getResponseStatus()) << n;
+            EXPECT_EQ(R"({"status":[{"code":1,"description":"failure"}]})", bodyOf(*failing.second)) << n;
+        }
+        auto next = run(RestApi::GET, "/probe/7");
+        ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, next.second->getResponseStatus()) << n;
+    }
+    EXPECT_TRUE(completed);
 }
 
 TEST_F(Dispatch, ApiWithoutHandlerAnswers404)

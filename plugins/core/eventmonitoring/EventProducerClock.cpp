@@ -11,6 +11,7 @@
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 
+#include "utils/Contained.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -22,7 +23,6 @@
 #include <chrono>
 #include <ctime>
 #include <exception>
-#include <iostream>
 
 namespace plugins {
 
@@ -123,17 +123,17 @@ void EventProducer::startTimeSync()
             return;
         }
         m_clockCondition.wait_for(lock, std::chrono::minutes(minutes), [this] { return m_clockStop; });
-        // The controllers' clocks are cached reads: have them read again first.
-        if (const _COMMAND_HELPER_INFO* table = support::commandTable()) {
-            table->updateVolatileData();
-        }
-        try {
-            for (const std::string& uri : uris) {
-                checkClock(uri);
-            }
-        } catch (const std::exception& error) {
-            std::cerr << error.what() << std::endl;
-        }
+        utils::runContained(
+            [this, &uris] {
+                // The controllers' clocks are cached reads: have them read again first.
+                if (const _COMMAND_HELPER_INFO* table = support::commandTable()) {
+                    table->updateVolatileData();
+                }
+                for (const std::string& uri : uris) {
+                    checkClock(uri);
+                }
+            },
+            "Time sync thread: a clock check failed");
     }
 }
 
@@ -200,9 +200,13 @@ void EventProducer::startVolatileDataUpdate()
             return;
         }
         m_refreshCondition.wait_for(lock, std::chrono::seconds(interval), [this] { return m_refreshStop; });
-        if (const _COMMAND_HELPER_INFO* table = support::commandTable()) {
-            table->updateVolatileData();
-        }
+        utils::runContained(
+            [] {
+                if (const _COMMAND_HELPER_INFO* table = support::commandTable()) {
+                    table->updateVolatileData();
+                }
+            },
+            "Volatile data update thread: a refresh failed");
     }
 }
 

@@ -33,8 +33,7 @@ struct FrameRow {
     const char* body;
     Status emptyServer;
     Status badController;
-    const char* failingEntry;          // the command whose failure the handler answers; null: none runs
-    bool pluginExceptionCaught = true; // false: it leaves the handler for the request core
+    const char* failingEntry; // the command whose failure the handler answers; null: none runs
     int commandFailureHttp = 500;
 };
 
@@ -55,8 +54,7 @@ const FrameRow FRAME[] = {
     {RestApi::POST, "CONSISTENCY-CHECK", R"({"action": "SCHEDULE", "parameters": {"mode": "AUTO"}})",
      SCHEMA_400, SCHEMA_404, "getControllerInfo"},
     {RestApi::GET, "PINNED-CACHE", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
-    {RestApi::POST, "PINNED-CACHE", R"({"action": "DISCARD"})", SCHEMA_400, SCHEMA_404, "discardPinnedCache",
-     false},
+    {RestApi::POST, "PINNED-CACHE", R"({"action": "DISCARD"})", SCHEMA_400, SCHEMA_404, "discardPinnedCache"},
     {RestApi::GET, "TORVANE", "{}", SCHEMA_400, SCHEMA_404, "getControllerGenName"},
     {RestApi::POST, "TORVANE", R"({"virtualDrives": [], "action": "ASSIGN"})", SCHEMA_400, SCHEMA_404,
      "setSSCDLDs"},
@@ -66,16 +64,16 @@ const FrameRow FRAME[] = {
     {RestApi::GET, "/ttylog/operations/REPORT", "{}", SCHEMA_400, SCHEMA_404, "getControllerInfo"},
     // No server check.
     {RestApi::DELETE, "/ttylog", "{}", SUCCESS, SCHEMA_404, "clearTTYLogInfo"},
-    // No server check, a bad controller id answered 400, only input exceptions caught.
-    {RestApi::GET, "PERSONALITY", "{}", SUCCESS, SCHEMA_400, "getControllerInfo", false},
+    // No server check, a bad controller id answered 400.
+    {RestApi::GET, "PERSONALITY", "{}", SUCCESS, SCHEMA_400, "getControllerInfo"},
     {RestApi::POST, "PERSONALITY", R"({"action": "CHANGE", "parameters": {"mode": "HBA"}})", SUCCESS,
-     SCHEMA_400, "setControllerPersonalityInfo", false},
-    {RestApi::GET, "BEHAVIOR", "{}", SUCCESS, FAILURE_400, "getControllerInfo", false, 400},
+     SCHEMA_400, "setControllerPersonalityInfo"},
+    {RestApi::GET, "BEHAVIOR", "{}", SUCCESS, FAILURE_400, "getControllerInfo", 400},
     {RestApi::POST, "BEHAVIOR", R"({"action": "CHANGE", "parameters": {"mode": ""}})", SUCCESS, FAILURE_400,
-     "setControllerBehaviorMode", false, 400},
-    {RestApi::GET, "PROFILE", "{}", SUCCESS, FAILURE_400, "getControllerInfo", false},
+     "setControllerBehaviorMode", 400},
+    {RestApi::GET, "PROFILE", "{}", SUCCESS, FAILURE_400, "getControllerInfo"},
     {RestApi::POST, "PROFILE", R"({"action": "CHANGE", "parameters": {"id": 2}})", SUCCESS, FAILURE_400,
-     "setControllerProfileInfo", false},
+     "setControllerProfileInfo"},
     // No server check; a bad controller id is a failure.
     {RestApi::GET, "LANE-SPEED", "{}", SUCCESS, FAILURE_400, "getControllerInfo"},
 };
@@ -120,13 +118,8 @@ TEST_F(OperationHandlersTest, FrameOfEveryHandler)
                Status{row.commandFailureHttp, 69634});
         opsState().failures.clear();
         opsState().throwsPlugin = {{row.failingEntry, true}};
-        const Answer thrown = call(row.verb, path("0", "0", row.operation), row.body);
-        if (row.pluginExceptionCaught) {
-            expect(thrown, Status{500, 7});
-        } else {
-            EXPECT_NE(200, thrown.status);
-            EXPECT_FALSE(hasMember(thrown.body, "status"));
-        }
+        // Caught by the handler or by the request core, the same answer.
+        expect(call(row.verb, path("0", "0", row.operation), row.body), Status{500, 7});
         opsState().throwsPlugin = {{row.failingEntry, false}};
         expect(call(row.verb, path("0", "0", row.operation), row.body), Status{400, 2});
         opsState().throwsPlugin.clear();

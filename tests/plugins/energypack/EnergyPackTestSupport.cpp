@@ -1,10 +1,9 @@
 #include "EnergyPackTestSupport.h"
 
-#include "json/Writer.h"
+#include "support/CompactJson.h"
 
 #include <cstdlib>
 #include <ctime>
-#include <sstream>
 
 namespace packtest {
 
@@ -19,21 +18,7 @@ std::string memberNames(const json::Object& object)
 
 std::string toText(const json::Object& object)
 {
-    std::ostringstream out;
-    json::Writer::Write(object, out);
-    std::string text = out.str();
-    std::string compact;
-    bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '"' && (i == 0 || text[i - 1] != '\\')) {
-            quoted = !quoted;
-        }
-        if (quoted || (c != ' ' && c != '\n' && c != '\t')) {
-            compact += c;
-        }
-    }
-    return compact;
+    return testsupport::compactJson(object);
 }
 
 std::string toText(const json::UnknownElement& element)
