@@ -111,15 +111,13 @@ std::uint16_t RemotePelorin::registerSLPService(const std::string& description, 
             }
         }
         configureSlp();
-        closeRegistrationHandle();
-        result = SLPOpen("en", SLP_FALSE, &m_handle);
+        result = m_handle.open();
         utils::formatted_log_t(utils::DEBUG, "SLPOpen return code = %1%") % result;
         if (result != SLP_OK) {
             utils::formatted_log_t(utils::DEBUG, "SLPOpen failed with return code = %1%") % result;
-            m_handle = nullptr;
         } else {
             utils::formatted_log_t(utils::DEBUG, "SLPOpen is successful ");
-            result = SLPReg(m_handle, url.c_str(), REGISTRATION_LIFETIME, "service", attributes.c_str(),
+            result = SLPReg(m_handle.get(), url.c_str(), REGISTRATION_LIFETIME, "service", attributes.c_str(),
                             SLP_TRUE, &RemotePelorin::slpRegistrationReport, nullptr);
             if (result == SLP_OK) {
                 utils::formatted_log_t(utils::DEBUG, "SLPRegistration is successful ");
@@ -145,27 +143,21 @@ std::uint16_t RemotePelorin::registerSLPService(const std::string& description, 
     return low16(result);
 }
 
-void RemotePelorin::closeRegistrationHandle()
-{
-    if (m_handle != nullptr) {
-        SLPClose(m_handle);
-        m_handle = nullptr;
-    }
-}
-
 std::uint16_t RemotePelorin::deRegisterSLPService(const std::string& url)
 {
     utils::formatted_log_t(utils::DEBUG, "SLPDereg deRegisterSLPService");
     std::lock_guard<std::recursive_mutex> lock(m_registrationLock);
-    if (m_handle == nullptr) {
+    if (m_handle.empty()) {
         return NO_HANDLE;
     }
-    const SLPError result = SLPDereg(m_handle, url.c_str(), &RemotePelorin::slpRegistrationReport, nullptr);
+    const SLPError result =
+        SLPDereg(m_handle.get(), url.c_str(), &RemotePelorin::slpRegistrationReport, nullptr);
     if (result != SLP_OK) {
         utils::formatted_log_t(utils::DEBUG, "SLPDereg failed with error code: %1%") % result;
-    } else {
-        closeRegistrationHandle();
     }
+    // Closed whatever the deregistration answered: a registration that failed
+    // (another agent on the SLP port) fails its deregistration too.
+    m_handle.reset();
     m_heartBeat.performMulticast(url, HEARTBEAT_DEREGISTER, 0, "");
     m_heartBeat.stopNotificationThread();
     return low16(result);
@@ -209,15 +201,15 @@ int RemotePelorin::discoverSLPServers()
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_registrationLock);
-        if (m_handle == nullptr) {
+        if (m_handle.empty()) {
             utils::formatted_log_t(utils::DEBUG, "SLPOpen return code = %1%") % -1;
             utils::formatted_log_t(utils::DEBUG, "SLPOpen failed with return code = %1%") % -1;
             return -1;
         }
     }
     configureSlp();
-    SLPHandle handle = nullptr;
-    SLPError result = SLPOpen("en", SLP_FALSE, &handle);
+    SlpHandle handle;
+    SLPError result = handle.open();
     utils::formatted_log_t(utils::DEBUG, "SLPOpen return code = %1%") % result;
     if (result != SLP_OK) {
         utils::formatted_log_t(utils::DEBUG, "SLPOpen failed with return code = %1%") % result;
@@ -225,12 +217,12 @@ int RemotePelorin::discoverSLPServers()
     }
     utils::formatted_log_t(utils::DEBUG, "SLPOpen is successful ");
     for (const char* serviceType : {SERVICE_TYPE, CIM_SERVICE_TYPE}) {
-        result = SLPFindSrvs(handle, serviceType, nullptr, nullptr, &RemotePelorin::slpUrlCallback, this);
+        result =
+            SLPFindSrvs(handle.get(), serviceType, nullptr, nullptr, &RemotePelorin::slpUrlCallback, this);
         if (result != SLP_OK && result != SLP_LAST_CALL) {
             utils::formatted_log_t(utils::DEBUG, "SLPFindSrvs failed : error code %1%") % result;
         }
     }
-    SLPClose(handle);
     return result;
 }
 
@@ -257,18 +249,17 @@ SLPBoolean RemotePelorin::slpUrlCallback(SLPHandle /*handle*/, const char* url, 
     }
     self->setDiscoveredHost(parsed->s_pcHost, parsed->s_pcSrvType);
     SLPFree(parsed);
-    SLPHandle attributesHandle = nullptr;
-    const SLPError openResult = SLPOpen("en", SLP_FALSE, &attributesHandle);
+    SlpHandle attributesHandle;
+    const SLPError openResult = attributesHandle.open();
     if (openResult != SLP_OK) {
         utils::formatted_log_t(utils::DEBUG, "slpUrlCallback : SLPOpen failed : error code %1%") % openResult;
         return SLP_TRUE;
     }
     const SLPError result =
-        SLPFindAttrs(attributesHandle, url, "", "", &RemotePelorin::slpAttributeCallback, cookie);
+        SLPFindAttrs(attributesHandle.get(), url, "", "", &RemotePelorin::slpAttributeCallback, cookie);
     if (result != SLP_OK) {
         utils::formatted_log_t(utils::DEBUG, "slpUrlCallback :SLPFindSrvs failed : error code %1%") % result;
     }
-    SLPClose(attributesHandle);
     return SLP_TRUE;
 }
 

@@ -15,6 +15,7 @@
 #include "discovery/HeartBeat.h"
 #include "discovery/Pelorin.h"
 #include "discovery/ServerDescriptions.h"
+#include "discovery/SlpHandle.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -62,12 +63,13 @@ private:
     void addDiscoveredHost(const std::string& description, const std::string& ip, bool cimHost);
     void setDiscoveredHost(const std::string& host, const std::string& serviceType);
     void startRemoteServerThread();
-    void closeRegistrationHandle();
 
     heartbeat::HeartBeat& m_heartBeat;
     std::recursive_mutex m_registrationLock;
     mutable std::recursive_mutex m_findLock;
-    SLPHandle m_handle = nullptr;
+    // The registration's handle, open from a registration to the next
+    // deregistration (or the end).
+    SlpHandle m_handle;
     std::string m_lastUrl;
     std::string m_hostIp;
     int m_hostPort = 0;

@@ -1,16 +1,14 @@
 #include "gateway/ManagedServerList.h"
 
+#include "utils/AtomicFile.h"
 #include "utils/FileSearch.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
 #include <openssl/evp.h>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -153,27 +151,20 @@ int ManagedServerList::encrypt(const std::string& text, const std::string& path)
         return -1;
     }
     const int total = length + finalLength;
-    const int fd =
-        ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, S_IRUSR | S_IWUSR);
-    if (fd < 0) {
-        utils::formatted_log_t(utils::ERROR, "File was not created : %1%") % path;
+    // A link in the list's place is refused, as it always was.
+    struct stat existing {};
+    if (::lstat(path.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode)) {
+        utils::formatted_log_t(utils::ERROR, "File was not created : %1% (a symbolic link)") % path;
         return -1;
     }
-    ::fchmod(fd, S_IRUSR | S_IWUSR);
-    std::size_t written = 0;
-    while (written < static_cast<std::size_t>(total)) {
-        const ssize_t count = ::write(fd, cipher.data() + written, static_cast<std::size_t>(total) - written);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            ::close(fd);
-            utils::formatted_log_t(utils::ERROR, "File was not created : %1%") % path;
-            return -1;
-        }
-        written += static_cast<std::size_t>(count);
+    // Replaced whole, never cut short by a crash or a full disk, and readable
+    // by the service account only.
+    const std::string bytes(reinterpret_cast<const char*>(cipher.data()), static_cast<std::size_t>(total));
+    std::string error;
+    if (!utils::replaceFileContents(path, bytes, S_IRUSR | S_IWUSR, error)) {
+        utils::formatted_log_t(utils::ERROR, "File was not created : %1% (%2%)") % path % error;
+        return -1;
     }
-    ::close(fd);
     return total;
 }
 

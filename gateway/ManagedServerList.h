@@ -8,7 +8,9 @@
 //
 // A user name that is not one plain file-name component (empty, ".", "..",
 // or holding "/", "\" or NUL) has no list, and writes for it fail: no path
-// is ever formed from it. Files are created readable by their owner only.
+// is ever formed from it. Files are readable by their owner only (0600) and
+// are replaced whole (utils/AtomicFile): a failed write, or a crash in the
+// middle of one, leaves the previous list as it was.
 
 #include <cstddef>
 #include <mutex>

@@ -37,13 +37,14 @@ bool writeAll(int fd, const std::string& contents)
     return true;
 }
 
-// A new file beside `path`, created with O_EXCL; -1 when none can be made.
-int createTemporary(const std::string& path, std::string& temporary)
+// A new file beside `path`, created with O_EXCL and `mode` (less the umask);
+// -1 when none can be made.
+int createTemporary(const std::string& path, mode_t mode, std::string& temporary)
 {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 16; ++attempt) {
         temporary = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST) {
             return fd;
         }
@@ -56,27 +57,36 @@ std::string describe(const char* step)
     return std::string(step) + ": " + std::strerror(errno);
 }
 
-} // namespace
-
-bool replaceFileContents(const std::string& path, const std::string& contents, std::string& error)
+// `fixedMode`: the permission bits the file gets; null: the old file's (a
+// new file: 0666 less the umask).
+bool replace(const std::string& path, const std::string& contents, const mode_t* fixedMode,
+             std::string& error)
 {
     std::string temporary;
-    int fd = createTemporary(path, temporary);
+    int fd = createTemporary(path, fixedMode != nullptr ? *fixedMode : 0666, temporary);
     if (fd < 0) {
         error = describe("create");
         return false;
     }
+    bool ok = true;
     struct stat old {};
     if (::stat(path.c_str(), &old) == 0) {
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
             // Only the owner's root can hand a file over; the bits still follow.
         }
-        ::fchmod(fd, old.st_mode & 07777);
+        if (fixedMode == nullptr) {
+            ::fchmod(fd, old.st_mode & 07777);
+        }
     }
-    bool ok = writeAll(fd, contents);
-    if (!ok) {
+    if (fixedMode != nullptr && ::fchmod(fd, *fixedMode & 07777) != 0) {
+        error = describe("chmod");
+        ok = false;
+    }
+    if (ok && !writeAll(fd, contents)) {
         error = describe("write");
-    } else if (::fsync(fd) != 0) {
+        ok = false;
+    }
+    if (ok && ::fsync(fd) != 0) {
         error = describe("fsync");
         ok = false;
     }
@@ -98,6 +108,19 @@ bool replaceFileContents(const std::string& path, const std::string& contents, s
         ::close(folder);
     }
     return true;
+}
+
+} // namespace
+
+bool replaceFileContents(const std::string& path, const std::string& contents, std::string& error)
+{
+    return replace(path, contents, nullptr, error);
+}
+
+bool replaceFileContents(const std::string& path, const std::string& contents, mode_t mode,
+                         std::string& error)
+{
+    return replace(path, contents, &mode, error);
 }
 
 } // namespace utils

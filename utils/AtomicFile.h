@@ -7,12 +7,19 @@
 
 #include "utility_export.h"
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace utils {
 
 // False (and the old file as it was) when any step fails; `error` then says why.
 UTILITY_EXPORT bool replaceFileContents(const std::string& path, const std::string& contents,
+                                        std::string& error);
+// The same, but the file gets exactly the permission bits `mode` (the old
+// file's bits and the umask aside), and has them from the moment it is
+// created: a private file is never readable by others, not even while written.
+UTILITY_EXPORT bool replaceFileContents(const std::string& path, const std::string& contents, mode_t mode,
                                         std::string& error);
 
 } // namespace utils

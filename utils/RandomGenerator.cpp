@@ -1,6 +1,7 @@
 #include "utils/RandomGenerator.h"
 
 #include "utils/Exceptions.h"
+#include "utils/Logger.h"
 
 #include <boost/uuid/nil_generator.hpp>
 #include <boost/uuid/string_generator.hpp>
@@ -11,7 +12,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <iostream>
 
 namespace utils {
 
@@ -55,8 +55,9 @@ std::string RandomGenerator::generate(const std::string& text)
     try {
         return boost::uuids::to_string(boost::uuids::string_generator()(text));
     } catch (...) {
-        std::cout
-            << "Exception generated during the Unique id generation in RandomGenerator::generate()1111\n ";
+        // The text is often a session cookie: a secret, so only its length is logged.
+        formatted_log_t(DEBUG, "RandomGenerator::generate: a text of %1% characters is not a UUID") %
+            text.size();
         return boost::uuids::to_string(boost::uuids::nil_uuid());
     }
 }

@@ -19,7 +19,8 @@ public:
     // when the operating system cannot give random bytes.
     static std::string generate();
     // The canonical text of a UUID given with or without "-" and braces, in
-    // either case; the nil UUID text when it does not parse.
+    // either case; the nil UUID text when it does not parse (a debug line in
+    // the log, never the text itself, which may be a session identifier).
     static std::string generate(const std::string& text);
 };
 

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+
 #include <chrono>
 #include <memory>
 #include <string>
@@ -157,6 +159,29 @@ TEST_F(DiscoveryPassTest, RegistrationDrivesTheHeartbeatAndTheDiscoveryThread)
     EXPECT_TRUE(heartBeat.calls.empty());
     pelorin.reset();
     EXPECT_EQ(heartBeat.calls, std::vector<std::string>{"stop"}) << "nothing left to deregister at the end";
+}
+
+TEST_F(DiscoveryPassTest, AStopClosesTheHandleOfAFailedRegistration)
+{
+    // Another SLP agent holds UDP port 427 on the SLP interface: our
+    // registration fails, and so does its deregistration at the stop.
+    slp::net::Descriptor other = slp::net::udpSocket();
+    in_addr address{};
+    ASSERT_TRUE(slp::net::parseAddress(slptest::HOST_IP, address));
+    ASSERT_TRUE(slp::net::bindTo(other.get(), address, 427, false));
+    RemotePelorin pelorin(heartBeat);
+    EXPECT_NE(pelorin.registerSLPService(discoverytest::description("local", "192.0.2.1"), true, OUR_URL), 0)
+        << "the port is taken";
+    EXPECT_FALSE(slp::ServiceAgent::instance().listening());
+    heartBeat.calls.clear();
+
+    pelorin.stop();
+    EXPECT_EQ(heartBeat.calls, (std::vector<std::string>{"send 1 " + OUR_URL + " 0 ", "stop"}));
+    heartBeat.calls.clear();
+    // The failed deregistration closed the handle all the same (else it would
+    // leak, and LeakSanitizer would end the program with 1).
+    EXPECT_EQ(pelorin.deRegisterSLPService(OUR_URL), 65535) << "no handle is left open";
+    EXPECT_TRUE(heartBeat.calls.empty());
 }
 
 TEST_F(DiscoveryPassTest, APassWithoutRegistrationFindsNothing)

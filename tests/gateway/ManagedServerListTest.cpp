@@ -10,11 +10,14 @@
 #include "json/Elements.h"
 
 #include <openssl/evp.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -51,6 +54,39 @@ std::string readFile(const std::string& path)
     return std::string((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
 }
 
+// While it lives, no file of this process grows past `bytes`: a write beyond
+// fails with EFBIG, like a disk that fills up in the middle of a write.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_previous);
+        rlimit limit = m_previous;
+        limit.rlim_cur = bytes;
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_handler);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_previous{};
+    void (*m_handler)(int) = nullptr;
+    bool m_set = false;
+};
+
+unsigned modeOf(const std::string& path)
+{
+    struct stat status {};
+    return ::stat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0u;
+}
+
 class ManagedServerListTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -62,6 +98,15 @@ protected:
     void write(const std::string& name, const std::string& bytes)
     {
         std::ofstream(folder + name, std::ios::binary) << bytes;
+    }
+
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> found;
+        for (fs::directory_iterator it(folder), end; it != end; ++it) {
+            found.push_back(it->path().filename().string());
+        }
+        return found;
     }
 
     std::string folder;
@@ -84,6 +129,50 @@ TEST_F(ManagedServerListTest, WritesTheCiphertextOfTheTextRoundedToWholeBlocks)
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u) << "readable by the service account only";
+}
+
+TEST_F(ManagedServerListTest, AFailedWriteLeavesThePreviousListWhole)
+{
+    std::string path;
+    ASSERT_TRUE(ManagedServerList::pathOf("alice", path));
+    const std::string before = R"({"values":[{"value":{"self":{"uri":"/q/managedServers/first"}}}]})";
+    ASSERT_GT(ManagedServerList::encrypt(before, path), 0);
+    const std::string bytes = readFile(path);
+    {
+        // The disk fills up 16 bytes into the next list.
+        FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.set());
+        EXPECT_EQ(ManagedServerList::encrypt(std::string(200, 'x'), path), -1);
+    }
+    EXPECT_EQ(readFile(path), bytes) << "the previous list, byte for byte";
+    std::string back;
+    EXPECT_EQ(ManagedServerList::decrypt(path, back), static_cast<int>(before.size()));
+    EXPECT_EQ(back, before);
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(names(), std::vector<std::string>{"alice_ServerList"}) << "no partial file is left beside it";
+}
+
+TEST_F(ManagedServerListTest, AWriteKeepsTheListPrivateAndRefusesALinkInItsPlace)
+{
+    std::string path;
+    ASSERT_TRUE(ManagedServerList::pathOf("alice", path));
+    write("alice_ServerList", encipher("{}", KEY_TEXT));
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    const mode_t previousMask = ::umask(0);
+    const int written = ManagedServerList::encrypt(R"({"values":[]})", path);
+    ::umask(previousMask);
+    EXPECT_EQ(written, 16);
+    EXPECT_EQ(readFile(path), encipher(R"({"values":[]})", KEY_TEXT));
+    EXPECT_EQ(modeOf(path), 0600u) << "readable by the service account only, whatever it was";
+    EXPECT_EQ(names(), std::vector<std::string>{"alice_ServerList"});
+
+    // A symbolic link in the list's place is neither followed nor replaced.
+    write("elsewhere", "untouched");
+    ASSERT_TRUE(ManagedServerList::pathOf("bob", path));
+    fs::create_symlink(folder + "elsewhere", path);
+    EXPECT_EQ(ManagedServerList::encrypt("{}", path), -1);
+    EXPECT_TRUE(fs::is_symlink(path));
+    EXPECT_EQ(readFile(folder + "elsewhere"), "untouched");
 }
 
 TEST_F(ManagedServerListTest, ReadsWhatItCanAndRefusesTheRest)

@@ -37,6 +37,28 @@ TEST(AtomicFile, ReplacesContentsAndKeepsPermissionBits)
     EXPECT_EQ("fresh", home.read("atomic/fresh.txt"));
 }
 
+TEST(AtomicFile, AFixedModeIsTheFilesWhateverTheOldFileOrTheUmask)
+{
+    testsupport::TempHome& home = testsupport::processHome();
+    home.write("atomic3/old.txt", "old");
+    const std::string old = home.file("atomic3/old.txt");
+    ASSERT_EQ(0, ::chmod(old.c_str(), 0644));
+    const std::string fresh = home.file("atomic3/fresh.txt");
+    const mode_t previousMask = ::umask(0);
+    std::string error;
+    const bool replaced = utils::replaceFileContents(old, "new", 0600, error);
+    const bool created = utils::replaceFileContents(fresh, "fresh", 0600, error);
+    ::umask(previousMask);
+    ASSERT_TRUE(replaced && created) << error;
+    struct stat info {};
+    for (const std::string& path : {old, fresh}) {
+        ASSERT_EQ(0, ::stat(path.c_str(), &info));
+        EXPECT_EQ(0600u, info.st_mode & 07777) << path;
+    }
+    EXPECT_EQ("new", home.read("atomic3/old.txt"));
+    EXPECT_EQ("fresh", home.read("atomic3/fresh.txt"));
+}
+
 TEST(AtomicFile, FailureLeavesTheOldFile)
 {
     testsupport::TempHome& home = testsupport::processHome();

@@ -155,14 +155,16 @@ TEST(RandomGeneratorTest, ParsesAcceptedFormsToCanonicalText)
     }
 }
 
-TEST(RandomGeneratorTest, UnparsableTextGivesTheNilUuidAndAMessage)
+TEST(RandomGeneratorTest, UnparsableTextGivesTheNilUuidAndWritesNothingToStandardOutput)
 {
-    for (const char* text : {"", "not-a-uuid", "0123abcd-4567-89ef-0123-456789abcdeg", "0123abcd-4567"}) {
+    // A malformed session cookie: nothing on standard output (a fuzzer sent
+    // thousands), and the value never in the log.
+    const std::string secret = "0123abcd-4567-89ef-0123-456789abcdeg";
+    for (const std::string& text :
+         {std::string(), std::string("not-a-uuid"), secret, std::string("0123abcd-4567")}) {
         testing::internal::CaptureStdout();
-        EXPECT_EQ("00000000-0000-0000-0000-000000000000", utils::RandomGenerator::generate(std::string(text)))
-            << text;
-        EXPECT_EQ("Exception generated during the Unique id generation in RandomGenerator::generate()1111\n ",
-                  testing::internal::GetCapturedStdout());
+        EXPECT_EQ("00000000-0000-0000-0000-000000000000", utils::RandomGenerator::generate(text)) << text;
+        EXPECT_EQ("", testing::internal::GetCapturedStdout()) << text;
     }
 }
 

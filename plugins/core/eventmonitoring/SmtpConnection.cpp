@@ -28,10 +28,11 @@ bool isDigit(char c)
     return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
 
-// A line "ddd-text" announces more lines of the same reply.
-bool continuationLine(const std::string& line)
+// A line "ddd-text" (`length` bytes at `line`, without its line end)
+// announces more lines of the same reply.
+bool continuationLine(const char* line, std::size_t length)
 {
-    return line.size() >= 4 && isDigit(line[0]) && isDigit(line[1]) && isDigit(line[2]) && line[3] == '-';
+    return length >= 4 && isDigit(line[0]) && isDigit(line[1]) && isDigit(line[2]) && line[3] == '-';
 }
 
 int remainingMilliseconds(std::chrono::steady_clock::time_point deadline)
@@ -43,28 +44,41 @@ int remainingMilliseconds(std::chrono::steady_clock::time_point deadline)
 
 } // namespace
 
+SmtpReplyScan::State SmtpReplyScan::scan(const std::string& bytes)
+{
+    while (m_state == State::Incomplete && m_scanned < bytes.size()) {
+        const std::size_t newline = bytes.find('\n', m_scanned);
+        if (newline == std::string::npos) {
+            m_scanned = bytes.size();
+            break;
+        }
+        const std::size_t lineEnd = newline + 1;
+        m_scanned = lineEnd;
+        if (lineEnd - m_lineStart > MAX_LINE || lineEnd > MAX_REPLY) {
+            m_state = State::TooLong;
+            break;
+        }
+        std::size_t textEnd = lineEnd - 1;
+        if (textEnd > m_lineStart && bytes[textEnd - 1] == '\r') {
+            --textEnd;
+        }
+        if (!continuationLine(bytes.data() + m_lineStart, textEnd - m_lineStart)) {
+            m_end = lineEnd;
+            m_state = State::Complete;
+            break;
+        }
+        m_lineStart = lineEnd;
+    }
+    // The line being received already leaves no room for its LF.
+    if (m_state == State::Incomplete && (m_scanned - m_lineStart >= MAX_LINE || m_scanned >= MAX_REPLY)) {
+        m_state = State::TooLong;
+    }
+    return m_state;
+}
+
 SmtpConnection::~SmtpConnection()
 {
     close();
-}
-
-bool SmtpConnection::completeReply(const std::string& reply)
-{
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = reply.find('\n', start);
-        if (end == std::string::npos) {
-            return false;
-        }
-        std::string line = reply.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        if (!continuationLine(line)) {
-            return true;
-        }
-        start = end + 1;
-    }
 }
 
 bool SmtpConnection::connect(const std::string& host, int port, int timeoutSeconds)
@@ -162,8 +176,10 @@ std::string SmtpConnection::readReply(int timeoutSeconds)
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
     std::string reply;
     reply.swap(m_pending);
+    SmtpReplyScan scan;
     char buffer[1024];
-    while (!completeReply(reply)) {
+    SmtpReplyScan::State state;
+    while ((state = scan.scan(reply)) == SmtpReplyScan::State::Incomplete) {
         const long received = readSome(buffer, sizeof buffer, remainingMilliseconds(deadline));
         if (received <= 0) {
             utils::formatted_log_t(utils::CRITICAL, received == 0
@@ -173,21 +189,18 @@ std::string SmtpConnection::readReply(int timeoutSeconds)
         }
         reply.append(buffer, static_cast<std::size_t>(received));
     }
-    // Keep what came after the reply's last line for the next reply.
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t end = reply.find('\n', start);
-        std::string line = reply.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
-        }
-        start = end + 1;
-        if (!continuationLine(line)) {
-            break;
-        }
+    if (state == SmtpReplyScan::State::TooLong) {
+        utils::formatted_log_t(utils::CRITICAL,
+                               "SMTP protocol error: a reply line longer than %1% bytes or a reply longer "
+                               "than %2% bytes; the connection is closed") %
+            SmtpReplyScan::MAX_LINE % SmtpReplyScan::MAX_REPLY;
+        // What follows can no longer be read as replies.
+        close();
+        return std::string();
     }
-    m_pending = reply.substr(start);
-    reply.resize(start);
+    // Keep what came after the reply's last line for the next reply.
+    m_pending = reply.substr(scan.end());
+    reply.resize(scan.end());
     utils::formatted_log_t(utils::DEBUG, "Received buffer %1%") % reply;
     return reply;
 }

@@ -2,11 +2,13 @@
 // delivery, refused recipients and authentication after STARTTLS, and a
 // scripted fake server for the edge replies.
 #include "plugins/core/eventmonitoring/SendMail.h"
+#include "plugins/core/eventmonitoring/SmtpConnection.h"
 #include "plugins/eventmonitoring/EventLogText.h"
 #include "plugins/eventmonitoring/smtp/SmtpTestServer.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -268,6 +270,10 @@ const EdgeCase kEdgeCases[] = {
      R"([{"say": "220 ready\r\n"}, {"line": true}, {"split": ["25", "0 hello\r\n"]}, )" AFTER_HELO
      R"(, {"say": "250 queued\r\n"}, {"line": true}, {"say": "221 bye\r\n"}])",
      false, 0, "", "\r\n.\r\nQuit\r\n"},
+    {"multiLineReplyTrickledByteByByte",
+     R"([{"say": "220 ready\r\n"}, {"line": true}, {"trickle": "250-first\r\n250-second\r\n250 last\r\n"}, )" AFTER_HELO
+     R"(, {"say": "250 queued\r\n"}, {"line": true}, {"say": "221 bye\r\n"}])",
+     false, 0, "", "helo you\r\nMail from: <monitor@example.com>\r\nRcpt to: <ops@example.com>\r\nData\r\n"},
     {"lateReplyToFinalDot",
      R"([{"say": "220 ready\r\n"}, {"line": true}, {"say": "250 hello\r\n"}, )" AFTER_HELO
      R"(, {"pause": 3}, {"say": "250 queued\r\n"}, {"line": true}, {"say": "221 bye\r\n"}])",
@@ -280,6 +286,85 @@ const EdgeCase kEdgeCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SmtpEdgeReplyTest, ::testing::ValuesIn(kEdgeCases),
                          [](const ::testing::TestParamInfo<EdgeCase>& info) { return info.param.name; });
+
+TEST(SmtpReplyLimits, AnEndlessReplyFailsTheDeliveryAsAProtocolError)
+{
+    struct Case {
+        const char* name;
+        const char* script;
+        const char* received; // all the server receives: nothing after the endless reply
+    };
+    const Case cases[] = {
+        {"one endless line", R"([{"say": "220 ready\r\n"}, {"line": true}, {"endless": "250 xxxxxxxx"}])",
+         "helo you\r\n"},
+        {"endless continuation lines",
+         R"([{"say": "220 ready\r\n"}, {"line": true}, {"endless": "250-more of the same\r\n"}])",
+         "helo you\r\n"},
+        {"an endless greeting", R"([{"endless": "220-"}])", ""},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        SmtpTestServer server = SmtpTestServer::scripted(row.script);
+        // The server sends for 5 seconds: a client without the limits would
+        // read (and keep) all of it, whatever its reply time-out.
+        eventdoctest::LogSince log;
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(1, deliver(testSettings(), server.port(), Mail()));
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count(), 4000)
+            << "milliseconds: the reply was read to its end";
+        EXPECT_TRUE(
+            log.contains("SMTP protocol error: a reply line longer than 512 bytes or a reply longer than "
+                         "65536 bytes; the connection is closed"))
+            << log.text();
+        EXPECT_EQ(row.received, server.received());
+    }
+}
+
+TEST(SmtpReplyScan, FindsTheEndOfAReplyAsItsBytesArrive)
+{
+    const std::string reply = "250-first\r\n250-second\n250 last\r\n";
+    const std::string next = "354 go on\r\n";
+    plugins::SmtpReplyScan scan;
+    std::string received;
+    for (const char c : reply + next) {
+        received += c;
+        const auto state = scan.scan(received);
+        if (received.size() < reply.size()) {
+            ASSERT_EQ(plugins::SmtpReplyScan::State::Incomplete, state) << received;
+        } else {
+            ASSERT_EQ(plugins::SmtpReplyScan::State::Complete, state) << received;
+            EXPECT_EQ(reply.size(), scan.end()) << "the next reply is not part of it";
+        }
+    }
+    plugins::SmtpReplyScan whole;
+    EXPECT_EQ(plugins::SmtpReplyScan::State::Complete, whole.scan(reply + next));
+    EXPECT_EQ(reply.size(), whole.end());
+}
+
+TEST(SmtpReplyScan, HoldsEachLineAndTheWholeReplyToTheirLimits)
+{
+    using State = plugins::SmtpReplyScan::State;
+    const auto stateOf = [](const std::string& bytes) { return plugins::SmtpReplyScan().scan(bytes); };
+    const std::string longestText(plugins::SmtpReplyScan::MAX_LINE - 2 - 4, 'x');
+    EXPECT_EQ(State::Complete, stateOf("250 " + longestText + "\r\n")) << "512 bytes with CR LF";
+    EXPECT_EQ(State::TooLong, stateOf("250 " + longestText + "x\r\n"));
+    EXPECT_EQ(State::Incomplete, stateOf("250 " + longestText + "\r")) << "the LF still fits";
+    EXPECT_EQ(State::TooLong, stateOf("250 " + longestText + "xx")) << "known before the line ends";
+    EXPECT_EQ(State::TooLong, stateOf("250-first\r\n250-" + longestText + "xx")) << "a later line too";
+
+    // 128 lines of 512 bytes make 64 KiB.
+    const std::string line = "250-" + longestText + "\r\n";
+    std::string lines;
+    for (int i = 0; i < 127; ++i) {
+        lines += line;
+    }
+    const std::string last = "250 " + longestText + "\r\n";
+    ASSERT_EQ(plugins::SmtpReplyScan::MAX_REPLY, lines.size() + last.size());
+    EXPECT_EQ(State::Complete, stateOf(lines + last)) << "64 KiB in all";
+    EXPECT_EQ(State::TooLong, stateOf(lines + line + "250 y\r\n"));
+    EXPECT_EQ(State::TooLong, stateOf(lines + line)) << "known before the reply ends";
+}
 
 TEST(SmtpReplyCode, IsTheLeadingDigitsOfTheFirstWord)
 {

@@ -14,8 +14,11 @@
       A scripted server (socketserver) for one connection. FILE is a JSON
       list of steps: {"say": text}, {"line": true} (read one line),
       {"data": true} (read up to CR LF . CR LF), {"split": [a, b]} (two
-      sends apart), {"pause": seconds}. After the script it reads until the
-      client closes. Everything received goes to DIR/received.txt.
+      sends apart), {"trickle": text} (one send per byte, a few milliseconds
+      apart), {"endless": text} (text again and again until the client
+      closes, for 5 seconds at most), {"pause": seconds}. After the script
+      it reads until the client closes. Everything received goes to
+      DIR/received.txt.
 
 The port is written to DIR/port once the server listens.
 """
@@ -127,6 +130,19 @@ def run_scripted(args):
                 for step in steps:
                     if "say" in step:
                         connection.sendall(step["say"].encode())
+                    elif "trickle" in step:
+                        connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
+                        for byte in step["trickle"].encode():
+                            connection.sendall(bytes([byte]))
+                            time.sleep(0.005)
+                    elif "endless" in step:
+                        chunk = step["endless"].encode() * max(1, 65536 // len(step["endless"]))
+                        until = time.monotonic() + 5
+                        try:
+                            while time.monotonic() < until:
+                                connection.sendall(chunk)
+                        except OSError:
+                            pass
                     elif "split" in step:
                         connection.sendall(step["split"][0].encode())
                         time.sleep(0.3)
