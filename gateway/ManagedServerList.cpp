@@ -4,12 +4,12 @@
 #include "utils/FileSearch.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/RegularFile.h"
 
 #include <openssl/evp.h>
 
 #include <sys/stat.h>
 
-#include <fstream>
 #include <memory>
 #include <set>
 #include <vector>
@@ -21,6 +21,8 @@ namespace {
 const std::size_t KEY_BYTES = 32;
 const std::size_t IV_BYTES = 16;
 const int BLOCK = 16;
+// The largest list file that is read: thousands of entries of a few hundred bytes.
+const std::uint64_t MAX_LIST_BYTES = std::uint64_t{4} * 1024 * 1024;
 
 struct ContextFree {
     void operator()(EVP_CIPHER_CTX* context) const { EVP_CIPHER_CTX_free(context); }
@@ -99,12 +101,13 @@ bool ManagedServerList::exists(const std::string& user, std::string& path)
 
 int ManagedServerList::decrypt(const std::string& path, std::string& text)
 {
-    std::ifstream input(path, std::ios::binary);
-    if (!input) {
+    std::string cipher;
+    std::string error;
+    if (utils::readRegularFile(path, MAX_LIST_BYTES, cipher, error) != utils::RegularFileStatus::Ok) {
+        utils::formatted_log_t(utils::DEBUG, "%1%") % error;
         utils::formatted_log_t(utils::ERROR, "Reading of file failed in performDecrypt:%1%") % path;
         return -1;
     }
-    const std::string cipher((std::istreambuf_iterator<char>(input)), std::istreambuf_iterator<char>());
     if (cipher.empty()) {
         return 0;
     }

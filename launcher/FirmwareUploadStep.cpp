@@ -6,6 +6,7 @@
 #include "plugins/support/RequestContext.h"
 #include "plugins/support/UploadForm.h"
 #include "utils/Logger.h"
+#include "utils/RegularFile.h"
 #include "utils/System.h"
 
 #include <sys/stat.h>
@@ -13,8 +14,6 @@
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace launcher {
@@ -78,17 +77,16 @@ public:
 
     bool usable() const { return !m_path.empty(); }
 
-    // The whole body; false when it is larger than the step reads.
+    // The whole body; false when it is larger than the step reads or is no
+    // longer a regular file.
     bool read(std::string& body) const
     {
-        std::ifstream in(m_path, std::ios::binary);
-        in.seekg(0, std::ios::end);
-        const std::streamoff size = in.tellg();
-        if (!in || size < 0 || static_cast<std::size_t>(size) > FirmwareUploadStep::MAX_BODY_SIZE) {
+        std::string error;
+        if (utils::readRegularFile(m_path, FirmwareUploadStep::MAX_BODY_SIZE, body, error) !=
+            utils::RegularFileStatus::Ok) {
+            utils::formatted_log_t(utils::DEBUG, "upload body: %1%") % error;
             return false;
         }
-        in.seekg(0);
-        body.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         return true;
     }
 

@@ -16,4 +16,5 @@ target_sources(Utility PRIVATE
   # files and folders
   FileSearch.cpp
   FileHelper.cpp
+  RegularFile.cpp
 )

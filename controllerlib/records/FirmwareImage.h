@@ -12,6 +12,8 @@
 namespace drovex {
 namespace fwimage {
 
+// The largest image a controller takes.
+constexpr std::uint32_t kMaxImageSize = 64u * 1024 * 1024;
 constexpr std::size_t kBlockSize = 0x20000;
 // Block offsets of the 32-bit words that may hold a signature word.
 constexpr std::size_t kSignatureOffsets[] = {0x0, 0x20, 0xFF80, 0x1FF80};

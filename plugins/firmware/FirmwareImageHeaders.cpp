@@ -6,10 +6,10 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/FirmwareImage.h"
 #include "utils/Logger.h"
+#include "utils/RegularFile.h"
 #include "utils/StringHelper.h"
 
 #include <cstdint>
-#include <fstream>
 #include <vector>
 
 namespace plugins {
@@ -20,18 +20,18 @@ namespace {
 using JC = constants::JsonConstants;
 
 // Reads `length` bytes at `position`; false when the file holds fewer.
-bool readAt(std::ifstream& file, std::uint64_t position, std::size_t length, std::vector<char>& bytes)
+bool readAt(const utils::RegularFile& file, std::uint64_t position, std::size_t length,
+            std::vector<char>& bytes)
 {
     bytes.assign(length, '\0');
-    file.clear();
-    file.seekg(static_cast<std::streamoff>(position));
-    file.read(bytes.data(), static_cast<std::streamsize>(length));
-    return static_cast<std::size_t>(file.gcount()) == length;
+    const std::size_t read = file.readAt(position, bytes.data(), length);
+    bytes.resize(read);
+    return read == length;
 }
 
 // The text at `position`: up to its first zero byte, at most 49 characters,
 // never past `fileLength`; empty when `position` lies outside the file.
-std::string textAt(std::ifstream& file, std::uint64_t position, std::uint64_t fileLength)
+std::string textAt(const utils::RegularFile& file, std::uint64_t position, std::uint64_t fileLength)
 {
     if (position >= fileLength) {
         return std::string();
@@ -41,7 +41,7 @@ std::string textAt(std::ifstream& file, std::uint64_t position, std::uint64_t fi
         room < drovex::fwimage::kMaxVersionLength ? room : drovex::fwimage::kMaxVersionLength);
     std::vector<char> bytes;
     readAt(file, position, length, bytes);
-    const drovex::ConstRecord record(bytes.data(), static_cast<std::size_t>(file.gcount()));
+    const drovex::ConstRecord record(bytes.data(), bytes.size());
     std::string text = record.text(drovex::TextField{0, record.size()});
     utils::StringHelper::trim(text);
     return text;
@@ -53,18 +53,14 @@ void readFWheaders(const std::string& path, json::Array& components)
 {
     namespace fw = drovex::fwimage;
     try {
-        std::ifstream file(path, std::ios::binary);
-        if (!file) {
+        utils::RegularFile file;
+        std::string error;
+        if (file.open(path, support::MAX_FIRMWARE_IMAGE_BYTES, error) != utils::RegularFileStatus::Ok) {
             utils::formatted_log_t(utils::ERROR, "reading failed %1%") % path;
+            utils::formatted_log_t(utils::DEBUG, "%1%") % error;
             return;
         }
-        file.seekg(0, std::ios::end);
-        const std::streamoff end = file.tellg();
-        if (end < 0) {
-            utils::formatted_log_t(utils::ERROR, "reading failed %1%") % path;
-            return;
-        }
-        const std::uint64_t fileLength = static_cast<std::uint64_t>(end);
+        const std::uint64_t fileLength = file.size();
         std::uint64_t position = 0;
         std::vector<char> header;
         while (position < fileLength) {

@@ -9,6 +9,8 @@
 // home (never below the working folder); an upload with the all-digit id N
 // is stored at <folder>/<last digit of N>/N.
 
+#include "controllerlib/records/FirmwareImage.h"
+
 #include "hubrex_export.h"
 
 #include <cstddef>
@@ -17,6 +19,10 @@
 
 namespace plugins {
 namespace support {
+
+// The largest firmware image a controller takes; a larger upload is never
+// read into memory.
+constexpr std::uint64_t MAX_FIRMWARE_IMAGE_BYTES = drovex::fwimage::kMaxImageSize;
 
 // The folder of uploaded firmware images.
 HUBREX_EXPORT std::string firmwareFolder();

@@ -7,17 +7,23 @@
 
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "utils/RegularFile.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 
 namespace drovexsim {
 
 namespace {
+
+// The largest hardware description that is read: a few hundred drives take
+// well under a megabyte.
+constexpr std::uint64_t kMaxHardwareFileBytes = std::uint64_t{16} * 1024 * 1024;
 
 const json::UnknownElement* member(const json::Object& obj, const char* name)
 {
@@ -744,13 +750,12 @@ Hardware loadHardware(const std::string& jsonText)
 
 Hardware loadHardwareFile(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        throw HardwareError("cannot read " + path);
+    std::string text;
+    std::string error;
+    if (utils::readRegularFile(path, kMaxHardwareFileBytes, text, error) != utils::RegularFileStatus::Ok) {
+        throw HardwareError("cannot read " + error);
     }
-    std::ostringstream textStream;
-    textStream << in.rdbuf();
-    return loadHardware(textStream.str());
+    return loadHardware(text);
 }
 
 Hardware loadConfiguredHardware(std::string& source)
@@ -761,7 +766,8 @@ Hardware loadConfiguredHardware(std::string& source)
     }
     if (const char* home = std::getenv("ORVIKHOME"); home && *home) {
         std::string path = std::string(home) + "/conf/drovexsim.json";
-        if (std::ifstream(path).good()) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) {
             source = path;
             return loadHardwareFile(path);
         }

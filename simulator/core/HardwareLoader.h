@@ -20,7 +20,8 @@ public:
 // Parses the JSON text; throws HardwareError with the reason on any fault.
 DROVEXSIM_EXPORT Hardware loadHardware(const std::string& jsonText);
 
-// Reads the file and parses it; throws HardwareError.
+// Reads the file (a regular file, never through a link in its last
+// component; see utils/RegularFile.h) and parses it; throws HardwareError.
 DROVEXSIM_EXPORT Hardware loadHardwareFile(const std::string& path);
 
 // The hardware of this run: the file named by DROVEX_SIM_CONFIG, else

@@ -404,4 +404,42 @@ TEST_F(ControllerGX3E2E, FirmwareFlashFailuresKeepTheUploadAndSendNothing)
     std::remove(empty.c_str());
 }
 
+TEST_F(ControllerGX3E2E, AnUploadThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const std::string image = upload("0000000320", packageImage("25.00.03-0320"));
+    const std::string sub = s_server->home() + "/firmware/1/";
+    ::mkdir(sub.c_str(), 0700);
+    const struct {
+        const char* name;
+        std::string id;
+        bool made;
+    } cases[] = {
+        {"a FIFO without a writer", "0000000331", ::mkfifo((sub + "0000000331").c_str(), 0600) == 0},
+        {"a folder", "0000000321", ::mkdir((sub + "0000000321").c_str(), 0700) == 0},
+        {"a link to an image", "0000000341", ::symlink(image.c_str(), (sub + "0000000341").c_str()) == 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.made);
+        e2e::HttpRequest request;
+        request.method = "POST";
+        request.url = s_server->url("/servers/0/gx3/controllers/" + s_gx3 + "/operations/fw-flash");
+        request.body = flashBody(c.id);
+        request.headers = {s_adminCookie};
+        request.timeoutSeconds = 120; // a blocked open would hold the answer far longer
+        const HttpResponse answer = e2e::send(request);
+        ASSERT_EQ(500, answer.status) << answer.body;
+        json::Object document = parse(answer);
+        EXPECT_EQ((std::vector<std::string>{"status"}), memberNames(document));
+        EXPECT_EQ(1, numberOf(document["status"][0]["code"]));
+        EXPECT_EQ("Reading flash file failed", textOf(document["status"][0]["description"]));
+        EXPECT_TRUE(exists(sub + c.id));
+        // The server goes on answering.
+        EXPECT_EQ(200, get("/servers/0/gx3/controllers/" + s_gx3, s_adminCookie).status);
+    }
+    EXPECT_TRUE(sentWith("cmd=1/3").empty());
+    EXPECT_TRUE(exists(image));
+    std::remove(image.c_str());
+}
+
 } // namespace

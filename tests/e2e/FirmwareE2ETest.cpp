@@ -323,4 +323,52 @@ TEST_F(FirmwareE2E, TheControllerOperationsCarryTheFlashDescriptor)
     }
 }
 
+TEST_F(FirmwareE2E, AnUploadThatIsNoRegularFileIsRefusedAtOnce)
+{
+    const std::string sub = firmwareFolder() + "/7";
+    ::mkdir(firmwareFolder().c_str(), 0700);
+    ::mkdir(sub.c_str(), 0700);
+    const std::string folder = sub + "/0000000707";
+    const std::string fifo = sub + "/0000000717";
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700));
+    ASSERT_EQ(0, ::mkfifo(fifo.c_str(), 0600));
+    const auto send = [](const std::string& method, const std::string& path, const std::string& body) {
+        e2e::HttpRequest request;
+        request.method = method;
+        request.url = s_server->url(path);
+        request.body = body;
+        request.headers = {s_adminCookie};
+        request.timeoutSeconds = 120; // a blocked open would hold the answer far longer
+        return e2e::send(request);
+    };
+    // The flash of a Brimlok controller answers its failure for a file it cannot read.
+    for (const std::string& id : {std::string("0000000707"), std::string("0000000717")}) {
+        SCOPED_TRACE(id);
+        const HttpResponse answer = send("POST", "/servers/0/controllers/0/operations/fw-flash",
+                                         R"({"parameters": {"id": ")" + id + R"("}})");
+        ASSERT_EQ(500, answer.status) << answer.body;
+        json::Object body = parse(answer);
+        EXPECT_EQ(1, numberOf(body["status"][0]["code"]));
+        EXPECT_EQ("failure", textOf(body["status"][0]["description"]));
+    }
+    EXPECT_TRUE(sentWith("cmd=1/3").empty());
+    // The descriptor lists the FIFO without components; the folder is no file.
+    const HttpResponse descriptor = send("GET", "/servers/0/controllers/0/operations/fw-flash", "");
+    ASSERT_EQ(200, descriptor.status) << descriptor.body;
+    json::Object document = parse(descriptor);
+    bool listed = false;
+    for (json::UnknownElement& file :
+         static_cast<json::Array&>(document["value"]["parameters"]["availableFiles"])) {
+        json::Object& entry = file;
+        EXPECT_NE("0000000707", textOf(entry["id"]));
+        if (textOf(entry["id"]) == "0000000717") {
+            listed = true;
+            EXPECT_TRUE(entry.Find("imageComponents") == entry.end()) << descriptor.body;
+        }
+    }
+    EXPECT_TRUE(listed);
+    ::rmdir(folder.c_str());
+    ::unlink(fifo.c_str());
+}
+
 } // namespace

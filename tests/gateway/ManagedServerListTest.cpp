@@ -206,6 +206,14 @@ TEST_F(ManagedServerListTest, ReadsWhatItCanAndRefusesTheRest)
     }
     std::string unused;
     EXPECT_EQ(ManagedServerList::decrypt(folder + "nobody_ServerList", unused), -1);
+    // Only a regular file is read: a folder, a FIFO (at once) or a link is refused.
+    write("bob_ServerList", encipher(text, KEY_TEXT));
+    fs::create_directory(folder + "dave_ServerList");
+    ASSERT_EQ(::mkfifo((folder + "erin_ServerList").c_str(), 0600), 0);
+    fs::create_symlink(folder + "bob_ServerList", folder + "frank_ServerList");
+    for (const char* name : {"dave_ServerList", "erin_ServerList", "frank_ServerList"}) {
+        EXPECT_EQ(ManagedServerList::decrypt(folder + name, unused), -1) << name;
+    }
 
     write("carol_ServerList", encipher("not JSON", KEY_TEXT));
     std::string notJson;

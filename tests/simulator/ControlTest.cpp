@@ -11,7 +11,9 @@
 
 #include <fstream>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace simtest {
 namespace {
@@ -276,6 +278,21 @@ TEST(HardwareLoader, FaultyDescriptionsAreRefusedWithTheReason)
         } catch (const drovexsim::HardwareError& e) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << c.json << ": " << e.what();
         }
+    }
+}
+
+TEST(HardwareLoader, OnlyARegularFileIsRead)
+{
+    testsupport::TempHome& home = testsupport::processHome();
+    home.write("conf/sim-regular/hardware.json", R"({"controllers": []})");
+    const std::string folder = home.file("conf/sim-regular");
+    ASSERT_EQ(::mkdir((folder + "/folder.json").c_str(), 0700), 0);
+    ASSERT_EQ(::mkfifo((folder + "/fifo.json").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink((folder + "/hardware.json").c_str(), (folder + "/link.json").c_str()), 0);
+    EXPECT_NO_THROW(drovexsim::loadHardwareFile(folder + "/hardware.json"));
+    // A FIFO without a writer is refused at once.
+    for (const char* name : {"/folder.json", "/fifo.json", "/link.json", "/missing.json"}) {
+        EXPECT_THROW(drovexsim::loadHardwareFile(folder + name), drovexsim::HardwareError) << name;
     }
 }
 

@@ -7,6 +7,7 @@ orvik_test(UtilityFoundationTests
     ${CMAKE_CURRENT_LIST_DIR}/InstallHomeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileHelperTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AtomicFileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RegularFileTest.cpp
   LIBS Utility)
 
 orvik_test(UtilityPreferencesTests

@@ -5,6 +5,7 @@
 #include "plugins/core/eventmonitoring/EventProducer.h"
 
 #include "plugins/core/eventmonitoring/EventProducerPlugin.h"
+#include "plugins/core/eventmonitoring/EventsFile.h"
 #include "plugins/core/eventmonitoring/MonitorJson.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/RepositoryBlock.h"
@@ -12,6 +13,7 @@
 #include "common/JsonConstants.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/RegularFile.h"
 #include "utils/StringHelper.h"
 #include "utils/System.h"
 #include "json/Reader.h"
@@ -25,7 +27,7 @@
 #include <array>
 #include <cstring>
 #include <exception>
-#include <fstream>
+#include <sstream>
 
 namespace plugins {
 
@@ -43,14 +45,18 @@ enum RetrieveSince : unsigned { kSinceShutdown = 0, kSinceClear = 1, kSinceBoot 
 // The sequence number recorded at the last stop; -1 when nothing is.
 std::int64_t lastProcessed(const std::string& path, const std::string& sasAddress)
 {
-    std::ifstream in(path);
-    if (!in) {
+    std::string text;
+    std::string error;
+    if (utils::readRegularFile(path, EventsFile::MAX_FILE_BYTES, text, error) !=
+        utils::RegularFileStatus::Ok) {
+        utils::formatted_log_t(utils::DEBUG, "%1%") % error;
         utils::formatted_log_t(utils::DEBUG, "Last Peocessed event log file not generated for %1%") %
             sasAddress;
         return -1;
     }
     try {
         json::Object stored;
+        std::istringstream in(text);
         json::Reader::Read(stored, in);
         if (stored.Size() == 0) {
             return -1;

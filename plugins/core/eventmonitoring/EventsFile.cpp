@@ -6,6 +6,7 @@
 #include "utils/AtomicFile.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/RegularFile.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 #include "json/Writer.h"
@@ -14,7 +15,6 @@
 #include <atomic>
 #include <cctype>
 #include <climits>
-#include <fstream>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -51,21 +51,30 @@ std::string upperCased(std::string text)
     return text;
 }
 
+// An events file is there: a regular file (see readFile).
 bool fileReadable(const std::string& path)
 {
-    std::ifstream in(path);
-    return static_cast<bool>(in);
+    utils::RegularFile file;
+    std::string error;
+    const utils::RegularFileStatus status = file.open(path, EventsFile::MAX_FILE_BYTES, error);
+    return status == utils::RegularFileStatus::Ok || status == utils::RegularFileStatus::TooLarge;
 }
 
 enum class FileState { Read, Missing, Unparsable };
 
-// Parses the file into `document`.
+// Parses the file into `document`. Anything but a regular file is missing;
+// one beyond the bound cannot be parsed.
 FileState readFile(const std::string& path, json::Object& document)
 {
-    std::ifstream in(path);
-    if (!in) {
-        return FileState::Missing;
+    std::string text;
+    std::string error;
+    const utils::RegularFileStatus read =
+        utils::readRegularFile(path, EventsFile::MAX_FILE_BYTES, text, error);
+    if (read != utils::RegularFileStatus::Ok) {
+        utils::formatted_log_t(utils::DEBUG, "%1%") % error;
+        return read == utils::RegularFileStatus::TooLarge ? FileState::Unparsable : FileState::Missing;
     }
+    std::istringstream in(text);
     try {
         json::Reader::Read(document, in);
         return FileState::Read;

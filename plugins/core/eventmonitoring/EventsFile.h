@@ -34,6 +34,11 @@ namespace plugins {
 
 class EventsFile {
 public:
+    // The largest events file that is read (a file keeps
+    // `max_events_download_count` events of about a kilobyte each); a larger
+    // one reads as unparsable, and anything but a regular file as missing.
+    static constexpr std::uint64_t MAX_FILE_BYTES = std::uint64_t{64} * 1024 * 1024;
+
     // Where the files live and the two limits, read at every use.
     struct Settings {
         std::string folder;

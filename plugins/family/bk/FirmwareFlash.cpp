@@ -16,6 +16,7 @@
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
+#include "utils/RegularFile.h"
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
 #include "json/Exception.h"
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 namespace plugins {
@@ -125,24 +125,18 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& para
         const std::string folder = support::firmwareFolder();
         utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE DIR  = %1%") % folder;
         const std::string path = support::firmwareFilePath(folder, id);
-        std::ifstream file(path, std::ios::binary | std::ios::ate);
-        if (!file) {
-            utils::formatted_log_t(utils::DEBUG, "reading failed %1%") % path;
-            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        const std::streamoff size = file.tellg();
-        if (size < 0) {
-            utils::formatted_log_t(utils::DEBUG, "reading failed %1%") % path;
-            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        if (static_cast<std::uint64_t>(size) > MAX_IMAGE_SIZE) {
+        std::vector<std::uint8_t> image;
+        std::string error;
+        const utils::RegularFileStatus read = utils::readRegularFile(path, MAX_IMAGE_SIZE, image, error);
+        if (read == utils::RegularFileStatus::TooLarge) {
             return reply.fileTooLarge();
         }
-        std::vector<std::uint8_t> image(static_cast<std::size_t>(size));
-        file.seekg(0);
-        file.read(reinterpret_cast<char*>(image.data()), size);
-        const std::streamsize read = file.gcount();
-        file.close();
+        if (read != utils::RegularFileStatus::Ok) {
+            utils::formatted_log_t(utils::DEBUG, "%1%") % error;
+            utils::formatted_log_t(utils::DEBUG, "reading failed %1%") % path;
+            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        const std::size_t size = image.size();
         // 10. Command table.
         const _COMMAND_HELPER_INFO* table = support::commandTable();
         if (table == nullptr) {
@@ -162,7 +156,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& para
         std::string imageVersion;
         bk::applicationVersionOf(image.data(), image.size(), variantFlag, imageVersion);
         utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file image size = %1%") % size;
-        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file fstream read = %1%") % read;
+        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file fstream read = %1%") % size;
         // 13. A firmware image of this family.
         if (!bk::imageHasSignature(image.data(), image.size())) {
             removeUpload(path);

@@ -11,12 +11,11 @@
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Logger.h"
+#include "utils/RegularFile.h"
 #include "json/Elements.h"
 #include "json/Exception.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 
 namespace plugins {
@@ -70,19 +69,13 @@ private:
 
 bool FlashAccess::readImage(const std::string& path, Bytes& image, std::uint64_t& length)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file) {
+    std::string error;
+    if (utils::readRegularFile(path, support::MAX_FIRMWARE_IMAGE_BYTES, image, error) !=
+        utils::RegularFileStatus::Ok) {
+        utils::formatted_log_t(utils::DEBUG, "%1%") % error;
         return false;
     }
-    const std::streamoff end = file.tellg();
-    if (end < 0) {
-        return false;
-    }
-    length = static_cast<std::uint64_t>(end);
-    image.assign(static_cast<std::size_t>(length), 0);
-    file.seekg(0);
-    file.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(length));
-    image.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+    length = image.size();
     return true;
 }
 

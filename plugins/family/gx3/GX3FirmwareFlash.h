@@ -24,8 +24,10 @@ using Bytes = std::vector<std::uint8_t>;
 class HUBREX_EXPORT FlashAccess {
 public:
     virtual ~FlashAccess() = default;
-    // Opens the upload and reads it: false when it cannot be opened;
-    // `length` is the file's length, `image` what the read delivered.
+    // Reads the upload whole: false when it is no regular file (see
+    // utils/RegularFile.h), is larger than support::MAX_FIRMWARE_IMAGE_BYTES
+    // or cannot be read; `length` is the file's length, `image` what the
+    // read delivered.
     virtual bool readImage(const std::string& path, Bytes& image, std::uint64_t& length);
     // The repository's command table is there.
     virtual bool repositoryReady() = 0;

@@ -15,7 +15,7 @@ using namespace drovex;
 namespace {
 
 constexpr std::uint32_t kFlashChunk = 32768;
-constexpr std::uint32_t kMaxImage = 64u * 1024 * 1024;
+constexpr std::uint32_t kMaxImage = fwimage::kMaxImageSize;
 
 // An image that starts with this tag names its package version in the 32
 // bytes after it; any other image keeps the version.

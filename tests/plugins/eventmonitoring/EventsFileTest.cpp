@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/filesystem.hpp>
+
 #include <atomic>
 #include <fstream>
 #include <iterator>
@@ -21,6 +23,7 @@
 
 namespace {
 
+namespace fs = boost::filesystem;
 using plugins::EventsFile;
 
 json::Object event(int sequence, bool persistent = true)
@@ -182,6 +185,18 @@ TEST_F(EventsFileTest, ReadOfAnAbsentOrBrokenFile)
     events.setLogFileName("broken_log.json");
     EXPECT_TRUE(page(0, 0, &total).empty());
     EXPECT_EQ(0u, total);
+
+    // Only a regular file is read: a folder or a FIFO (at once) is absent, and so is a
+    // link, even to a file that could be read.
+    fs::create_directories(folder + "/FOLDER_LOG.JSON");
+    ASSERT_EQ(0, ::mkfifo((folder + "/FIFO_LOG.JSON").c_str(), 0600));
+    home.write("conf/monitor/logs/TARGET.JSON", R"({"eventhistory": {"events": []}})");
+    fs::create_symlink(folder + "/TARGET.JSON", folder + "/LINK_LOG.JSON");
+    for (const char* name : {"folder_log.json", "fifo_log.json", "link_log.json"}) {
+        EXPECT_EQ(-1, events.setLogFileName(name)) << name;
+        EXPECT_TRUE(page(0, -1).empty()) << name;
+        EXPECT_EQ(-1, events.lastProcessedEvent()) << name;
+    }
 }
 
 TEST_F(EventsFileTest, ClearKeepsLastProcessedEventAndDropsTheCache)

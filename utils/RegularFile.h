@@ -1,0 +1,69 @@
+#pragma once
+
+// Reading files whose path or contents others can influence (uploads,
+// firmware images, events files, per-user lists): a file is read only when
+// it is a regular file no larger than the caller's bound, and never through
+// a symbolic link in its last component. Links in the folders above it are
+// followed: those folders are the installation's.
+//
+// Nothing here waits on the file: a folder, FIFO, socket or device is
+// refused after lstat, before it is opened; the open itself uses O_NONBLOCK
+// (cleared again for the regular file), so a FIFO put in place between the
+// check and the open cannot block it either, and fstat on the open file
+// confirms that it is the regular file that was checked.
+//
+//     std::string bytes, error;
+//     if (utils::readRegularFile(path, MAX_LIST_BYTES, bytes, error) != utils::RegularFileStatus::Ok) {
+//         log(error); // nothing was allocated for a file that is too large
+//     }
+
+#include "utility_export.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace utils {
+
+enum class RegularFileStatus {
+    Ok,
+    Missing,    // the file, or a folder on its path, does not exist
+    NotRegular, // a folder, FIFO, socket, device or symbolic link
+    TooLarge,   // larger than the bound
+    Failed,     // refused (permissions) or a read error; the file shrank while read
+};
+
+// An open regular file, for reading pieces at offsets.
+class UTILITY_EXPORT RegularFile {
+public:
+    RegularFile() = default;
+    ~RegularFile();
+    RegularFile(const RegularFile&) = delete;
+    RegularFile& operator=(const RegularFile&) = delete;
+
+    // Opens `path` for reading as described above; anything but Ok leaves
+    // it closed, with the reason in `error`.
+    RegularFileStatus open(const std::string& path, std::uint64_t maxBytes, std::string& error);
+    void close();
+
+    bool isOpen() const { return m_fd >= 0; }
+    // The size when it was opened.
+    std::uint64_t size() const { return m_size; }
+    // Reads up to `length` bytes at `offset`; the number read, fewer at the
+    // end of the file or on a read error.
+    std::size_t readAt(std::uint64_t offset, void* buffer, std::size_t length) const;
+
+private:
+    int m_fd = -1;
+    std::uint64_t m_size = 0;
+};
+
+// The whole file into `bytes` (emptied first). The buffer is made only
+// after the size is known to be within `maxBytes`.
+UTILITY_EXPORT RegularFileStatus readRegularFile(const std::string& path, std::uint64_t maxBytes,
+                                                 std::string& bytes, std::string& error);
+UTILITY_EXPORT RegularFileStatus readRegularFile(const std::string& path, std::uint64_t maxBytes,
+                                                 std::vector<std::uint8_t>& bytes, std::string& error);
+
+} // namespace utils
