@@ -11,7 +11,8 @@ namespace {
 
 void logEscaped(const std::string& restApi, const char* text)
 {
-    utils::formatted_log_t(utils::ERROR, "error while processing REST command='%1%' error:%2%") % restApi % text;
+    utils::formatted_log_t(utils::ERROR, "error while processing REST command='%1%' error:%2%") % restApi %
+        text;
 }
 
 } // namespace

@@ -67,7 +67,10 @@ protected:
         ::close(fd);
     }
 
-    std::string path(const std::string& name) const { return name.front() == '/' ? name : m_folder + "/" + name; }
+    std::string path(const std::string& name) const
+    {
+        return name.front() == '/' ? name : m_folder + "/" + name;
+    }
 
     std::string m_folder;
 };
@@ -105,7 +108,8 @@ TEST_F(RegularFileTest, ReadsOnlyRegularFilesWithinTheBound)
         EXPECT_EQ(c.status == RegularFileStatus::Ok, error.empty()) << error;
 
         std::vector<std::uint8_t> bytes{1, 2, 3};
-        EXPECT_STREQ(nameOf(c.status), nameOf(utils::readRegularFile(path(c.name), c.maxBytes, bytes, error)));
+        EXPECT_STREQ(nameOf(c.status),
+                     nameOf(utils::readRegularFile(path(c.name), c.maxBytes, bytes, error)));
         EXPECT_EQ(c.bytes, std::string(bytes.begin(), bytes.end()));
     }
 }
