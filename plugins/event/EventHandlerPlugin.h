@@ -65,7 +65,8 @@ public:
     // The mark of a registered session; false when it is not registered.
     static bool processedMark(const http::SessionID& session, std::uint32_t& mark);
 
-    // Set for good by the proxy's shut-down, under the queue's mutex.
+    // Set for good, under the queue's mutex, when the web front's stop
+    // begins (the proxy's wakeWaitingRequests) and again by its shut-down.
     static void markShutdown();
 
     // The long-poll URI of `serverId` naming `eventId`: prefix + template.
