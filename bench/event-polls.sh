@@ -3,16 +3,21 @@
 # as many request threads as polls, one session registered for events (the
 # server bypasses logins; the test plugin registers its session), N polls
 # through nginx, one event queued while they wait. Reports the answers that
-# were not 200, the polls that did not receive the event, and the server's
-# memory (resident size idle, at its peak and afterwards). Not a timed test.
+# were not 200, the polls that did not receive the event, the time from the
+# event to the last answer, the server's memory (resident size idle, at its
+# peak and afterwards) and how long the stop (SIGTERM) took afterwards. With
+# the mode "stop" no event is queued: the server is stopped while the polls
+# wait, and the script reports how long that stop took and what the polls
+# were answered. Not a timed test.
 #
-#   bench/event-polls.sh [build-dir] [polls] [max-response-seconds]
+#   bench/event-polls.sh [build-dir] [polls] [max-response-seconds] [event|stop]
 # The build must hold the test plugins (a build with ORVIK_BUILD_TESTS=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(cd "${1:-build/test}" && pwd)
 polls=${2:-1000}
 wait_seconds=${3:-10}
+mode=${4:-event}
 uri_prefix=/veltrax/storage/bk/api/1.0
 
 plugin=$build/tests/plugins/libEventInjectorPlugin.so
@@ -62,15 +67,39 @@ idle_rss=$(memory VmRSS)
 # Every poll starts from the newest number (none yet: 0) and should receive
 # the one event queued below.
 for i in $(seq 1 "$polls"); do
-  curl -s -o "$work/answers/$i.json" -w '%{http_code}\n' --max-time "$((wait_seconds + 60))" \
-    "$base/servers/0/eventMonitoring/0" >"$work/answers/$i.code" &
+  {
+    curl -s -o "$work/answers/$i.json" -w '%{http_code}\n' --max-time "$((wait_seconds + 60))" \
+      "$base/servers/0/eventMonitoring/0" >"$work/answers/$i.code"
+    date +%s.%N >"$work/answers/$i.end"
+  } &
 done
 sleep "$((wait_seconds / 2))"
 peak_threads=$(awk '/^Threads:/ {print $2}' "/proc/$server_pid/status")
+seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f s", b - a}'; }
+stop_server() {
+  local stop_at status=0
+  stop_at=$(date +%s.%N)
+  kill -TERM "$server_pid"
+  wait "$server_pid" || status=$?
+  echo "stop: $(seconds_since "$stop_at"), exit status $status"
+  server_pid=
+}
+wait_for_polls() { wait $(jobs -p | grep -v -e "^$server_pid\$" -e "^$nginx_pid\$") 2>/dev/null || true; }
+
+if [ "$mode" = stop ]; then
+  echo "polls: $polls waiting, server threads: $peak_threads"
+  stop_server
+  wait_for_polls
+  echo "answers: $(cat "$work"/answers/*.code | sort | uniq -c | awk '{printf "%s%s x %s", sep, $2, $1; sep=", "}')"
+  exit 0
+fi
+
+queued_at=$(date +%s.%N)
 curl -s -o /dev/null -X POST "$base/servers/0/testevents" -d '{"events": [{"self": {"uri": "/e/8", "type": "EVENT"},
   "properties": {"systemId": "0", "typeId": 8, "controllerId": 0, "argType": 8, "parameters": [1, 3, 2],
   "message": "", "isUseForUpdate": false, "isDuringBoot": false}, "uris": {"controller": "/c/0"}}]}'
-wait $(jobs -p | grep -v -e "^$server_pid\$" -e "^$nginx_pid\$") 2>/dev/null || true
+wait_for_polls
+answered=$(seconds_since "$queued_at")
 
 failed=$(cat "$work"/answers/*.code | grep -cv '^200$' || true)
 missed=0
@@ -79,9 +108,9 @@ for answer in "$work"/answers/*.json; do
 done
 [ "$missed" = 0 ] || { echo "an answer without the event:"; head -c 600 "$(ls "$work"/answers/*.json | head -1)"; echo; }
 echo "polls: $polls, answers other than 200: $failed, polls without the event: $missed"
+echo "from the event to the last answer: $answered (the event is a grouping gap old first)"
+echo "first to last answer: $(sort -n "$work"/answers/*.end | awk 'NR == 1 {first = $1} {last = $1} END {printf "%.2f s", last - first}')"
 echo "server threads while the polls waited: $peak_threads"
 echo "server memory: idle $idle_rss, peak $(memory VmHWM), after $(memory VmRSS)"
-kill -TERM "$server_pid"
-wait "$server_pid" || echo "the server did not stop in order" >&2
-server_pid=
+stop_server
 [ "$failed" = 0 ] && [ "$missed" = 0 ]

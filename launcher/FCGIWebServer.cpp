@@ -9,7 +9,6 @@
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
-#include "utils/Thread.h"
 #include "utils/ThreadPool.h"
 
 #include <fcgiapp.h>
@@ -47,13 +46,16 @@ const std::chrono::milliseconds ACCEPT_RETRY_PAUSE(200);
 
 std::atomic<FCGIWebServer::AcceptFunction> g_accept(&FCGX_Accept_r);
 
+// How often the stop looks again whether the jobs have finished.
+const std::chrono::milliseconds JOB_CHECK_PAUSE(20);
+
 void waitForJobs(utils::ThreadPool& pool, int exitType)
 {
     if (exitType == FCGIWebServer::STOP) {
         for (int pending = pool.getPendingJobCount(); pending != 0; pending = pool.getPendingJobCount()) {
             utils::formatted_log_t(utils::DEBUG, "waiting for pending job to finish. pending job count %1%") %
                 pending;
-            utils::Thread::sleep(1);
+            std::this_thread::sleep_for(JOB_CHECK_PAUSE);
         }
     } else {
         utils::formatted_log_t(utils::WARNING, "exiting main webserver with pending job count %1%") %
@@ -61,7 +63,7 @@ void waitForJobs(utils::ThreadPool& pool, int exitType)
     }
     // No job may be inside a plugin when the plugins are stopped and unloaded.
     while (pool.getRunningJobCount() != 0) {
-        utils::Thread::sleep(1);
+        std::this_thread::sleep_for(JOB_CHECK_PAUSE);
     }
 }
 
@@ -171,6 +173,9 @@ void FCGIWebServer::start()
     kept.stop();
 
     utils::formatted_log_t(utils::DEBUG, "exiting fcgi web server with exit type %1%") % m_ExitType.load();
+    // Requests that wait (long polls, up to a minute) end first: the wait
+    // below is then for work, not for their time-outs.
+    m_handler->wakeWaitingRequests();
     waitForJobs(*pool, m_ExitType.load());
     SessionManager::get_instance()->shutdown();
     utils::formatted_log_t(utils::DEBUG, "deleting command handler");

@@ -57,6 +57,10 @@ public:
     void startup();
     // pluginShutdown, displayPluginMatrix, unloadPlugins.
     void shutdown();
+    // The first step of a stop, while requests may still run: every proxy's
+    // `wakeWaitingRequests` (long polls end), so that the web front's wait for
+    // the running requests does not last until their time-outs.
+    void wakeWaitingRequests() const;
 
     // Registers one proxy for one REST API; the manager owns the proxy from
     // this call on, kept or not. Among equal versions the first one stays.

@@ -46,6 +46,14 @@ void Hubrex::shutdown()
     unloadPlugins();
 }
 
+void Hubrex::wakeWaitingRequests() const
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::wakeWaitingRequests");
+    for (const auto& entry : m_proxies) {
+        entry.second->wakeWaitingRequests();
+    }
+}
+
 void Hubrex::getPluginList(std::string& folder, std::set<std::string>& names) const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::Hubrex::getPluginList");

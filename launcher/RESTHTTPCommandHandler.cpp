@@ -43,6 +43,12 @@ RESTHTTPCommandHandler::~RESTHTTPCommandHandler()
     shutdown();
 }
 
+void RESTHTTPCommandHandler::wakeWaitingRequests()
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::wakeWaitingRequests");
+    Hubrex::get_instance()->wakeWaitingRequests();
+}
+
 void RESTHTTPCommandHandler::shutdown()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::RESTHTTPCommandHandler::shutdown");

@@ -20,6 +20,8 @@ public:
     RESTHTTPCommandHandler& operator=(const RESTHTTPCommandHandler&) = delete;
 
     void process(http::HTTPCommand* command) override;
+    // The plugin manager's `wakeWaitingRequests`.
+    void wakeWaitingRequests() override;
 
 private:
     void shutdown();

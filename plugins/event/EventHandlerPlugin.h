@@ -19,7 +19,9 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace utils {
 class Lock;
@@ -63,7 +65,8 @@ public:
     // The mark of a registered session; false when it is not registered.
     static bool processedMark(const http::SessionID& session, std::uint32_t& mark);
 
-    // Set for good by the proxy's shut-down, under the queue's mutex.
+    // Set for good, under the queue's mutex, when the web front's stop
+    // begins (the proxy's wakeWaitingRequests) and again by its shut-down.
     static void markShutdown();
 
     // The long-poll URI of `serverId` naming `eventId`: prefix + template.
@@ -80,14 +83,30 @@ private:
     Status addUser(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status deleteUser(const ParameterMap& params, const json::Object& request, json::Object& response);
 
-    // The grouping wait: answers once the newest record is a grouping gap
-    // old, or empty when that would take more than `timeInHand` seconds.
-    Status getEventsFromQ(utils::Lock& lock, const VORNEvent* newest, int index, int timeInHand,
-                          json::Object& response, const std::string& serverId);
-    // The answer for the range first..last; `location` is the event number
-    // the "Location" header names.
-    Status sendEvents(std::uint32_t first, std::uint32_t last, const std::string& location,
-                      json::Object& response, const std::string& serverId);
+    // A poll's answer as decided under the queue lock, built after the lock
+    // is released: the records of its range, oldest first (shared, never
+    // changed), the event number its "Location" names, and whether it is the
+    // lost-event answer (404 with the body of the answer).
+    struct Answer {
+        std::vector<std::shared_ptr<const VORNEvent>> records;
+        std::string location;
+        bool lost = false;
+    };
+
+    // Steps 4 to 10 of the poll, under the queue lock (released on return
+    // and inside the waits); false for the 410 of a shut-down handler.
+    bool waitForAnswer(int index, Answer& answer);
+    // The grouping wait: decides the answer once the newest record is a
+    // grouping gap old, or the empty answer when that would take more than
+    // `timeInHand` seconds.
+    void getEventsFromQ(utils::Lock& lock, const VORNEvent* newest, int index, int timeInHand,
+                        Answer& answer);
+    // Under the queue lock: the answer for the range first..last; `location`
+    // is the event number the "Location" header names.
+    static void takeRange(std::uint32_t first, std::uint32_t last, const std::string& location,
+                          Answer& answer);
+    // Builds the answer without the queue lock: body and "Location".
+    Status sendEvents(const Answer& answer, json::Object& response, const std::string& serverId);
 
     static utils::Mutex m_clientMutex;
     static std::map<http::SessionID, std::uint32_t> m_clientProcessedEvents;

@@ -16,4 +16,9 @@ void EventHandlerPluginProxy::shutdown()
     EventHandlerPlugin::markShutdown();
 }
 
+void EventHandlerPluginProxy::wakeWaitingRequests()
+{
+    EventHandlerPlugin::markShutdown();
+}
+
 } // namespace plugins

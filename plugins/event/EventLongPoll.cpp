@@ -2,6 +2,9 @@
 // the queued events newer than {event_id} once the newest of them is a
 // grouping gap old, or an empty answer when nothing comes within the maximum
 // response time. Every answer names the next poll in its "Location" header.
+// The poll decides its answer under the event queue's lock, taking the
+// records of the answer's range (shared, immutable), and builds the answer
+// (copies of the documents, alert texts, JSON) after releasing it.
 #include "plugins/event/AlertLocalization.h"
 #include "plugins/event/EventAnswer.h"
 #include "plugins/event/EventHandlerPlugin.h"
@@ -76,7 +79,6 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEvent");
     support::Reply reply(response);
-    launcher::Preferences* preferences = launcher::Preferences::get_instance();
     // 1.
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
     if (cookie == nullptr) {
@@ -97,7 +99,21 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
     // 3. The index acknowledges everything up to it.
     utils::formatted_log_t(utils::DEBUG, "event-subscription with event index '%1%'") % index;
     updateClientProcessedEvents(session, index);
-    // 4. Held until the answer is complete; only the waits release it.
+    // 4.-10. Decided under the queue lock.
+    Answer answer;
+    if (!waitForAnswer(index, answer)) {
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE);
+    }
+    // Built without it, so that polls answered at once build side by side and
+    // an addition does not wait for them.
+    const Status status = sendEvents(answer, response, serverId);
+    return answer.lost ? support::Reply(response).lostEvent() : status;
+}
+
+bool EventHandlerPlugin::waitForAnswer(int index, Answer& answer)
+{
+    launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    // 4. Held until the answer is decided; only the waits release it.
     EventQ* queue = EventQ::get_instance();
     utils::Lock lock(&queue->mutex(), false);
     // 5.
@@ -114,13 +130,14 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
         static_cast<int>(std::min<unsigned int>(preferences->get_event_max_response_time(), INT_MAX));
     // 6.
     if (newest != nullptr && newest->getEventSequenceNumber() > static_cast<std::uint32_t>(index)) {
-        return getEventsFromQ(lock, newest, index, maxResponse, response, serverId);
+        getEventsFromQ(lock, newest, index, maxResponse, answer);
+        return true;
     }
     // 7.
     if (m_shutdown) {
         utils::formatted_log_t(utils::DEBUG,
                                "Event Subcription is not alive hence returning back with an error");
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE);
+        return false;
     }
     // 8.
     const auto start = std::chrono::steady_clock::now();
@@ -132,14 +149,16 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
         woken % queue->terminating();
     // 9.
     if (!woken || queue->terminating()) {
-        return sendEvents(0, 0, indexLocation(index), response, serverId);
+        takeRange(0, 0, indexLocation(index), answer);
+        return true;
     }
     // 10.
     newest = queue->newest();
     if (newest == nullptr) {
         utils::formatted_log_t(utils::CRITICAL, "internal error (1) - lost event from event-queue");
-        sendEvents(0, 0, indexLocation(index), response, serverId);
-        return reply.lostEvent();
+        takeRange(0, 0, indexLocation(index), answer);
+        answer.lost = true;
+        return true;
     }
     const long long elapsed =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start).count();
@@ -148,12 +167,12 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
                            "event-queue latest event sequence number '%1%' with timestamp '%2%'. time pased "
                            "%3% sec, time in hand %4% sec") %
         newest->getEventSequenceNumber() % newest->getEventTimeStamp().to_string() % elapsed % timeInHand;
-    return getEventsFromQ(lock, newest, index, timeInHand, response, serverId);
+    getEventsFromQ(lock, newest, index, timeInHand, answer);
+    return true;
 }
 
-HTTP::HTTPStatus_ EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VORNEvent* newest, int index,
-                                                     int timeInHand, json::Object& response,
-                                                     const std::string& serverId)
+void EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VORNEvent* newest, int index, int timeInHand,
+                                        Answer& answer)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEventsFromQ");
     EventQ* queue = EventQ::get_instance();
@@ -176,14 +195,16 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VO
             nap % slept % static_cast<const void*>(&queue->sleepCondition());
         // 4. The pending events stay queued for the next poll.
         if (slept >= timeInHand) {
-            return sendEvents(0, 0, indexLocation(index), response, serverId);
+            takeRange(0, 0, indexLocation(index), answer);
+            return;
         }
         // 5. Only a shut-down of the queue signals this condition.
         const bool signalled = queue->sleepCondition().timed_wait(&lock, static_cast<int>(nap));
         // 6.
         if (queue->terminating()) {
             utils::formatted_log_t(utils::DEBUG, "event-queue is terminating...just return");
-            return sendEvents(0, 0, indexLocation(index), response, serverId);
+            takeRange(0, 0, indexLocation(index), answer);
+            return;
         }
         // 7.
         utils::formatted_log_t(utils::DEBUG,
@@ -194,8 +215,9 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VO
         newest = queue->newest();
         if (newest == nullptr) {
             utils::formatted_log_t(utils::CRITICAL, "internal error (2) - lost event from event-queue");
-            sendEvents(0, 0, indexLocation(index), response, serverId);
-            return support::Reply(response).lostEvent();
+            takeRange(0, 0, indexLocation(index), answer);
+            answer.lost = true;
+            return;
         }
         utils::formatted_log_t(utils::DEBUG,
                                "event-queue latest event sequence number '%1%' with timestamp '%2%'") %
@@ -208,20 +230,15 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VO
     const std::uint32_t lastInRange = newest->getEventSequenceNumber();
     utils::formatted_log_t(utils::DEBUG, "found event grouping time - sending event from %1% to %2%") %
         first % lastInRange;
-    return sendEvents(first, lastInRange, std::to_string(lastInRange), response, serverId);
+    takeRange(first, lastInRange, std::to_string(lastInRange), answer);
 }
 
-HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(std::uint32_t first, std::uint32_t last,
-                                                 const std::string& location, json::Object& response,
-                                                 const std::string& serverId)
+void EventHandlerPlugin::takeRange(std::uint32_t first, std::uint32_t last, const std::string& location,
+                                   Answer& answer)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::sendEvents");
-    launcher::Preferences* preferences = launcher::Preferences::get_instance();
-    // 1.
-    const Status status = support::Reply(response).success();
-    // 2. The batch, oldest first, copies of the queued documents.
-    events::Batch batch;
-    for (const auto& record : EventQ::get_instance()->records()) {
+    // The records of the range, oldest first: shared, not copied, so that
+    // the lock is held only for this walk.
+    for (const EventQ::Record& record : EventQ::get_instance()->records()) {
         const std::uint32_t number = record->getEventSequenceNumber();
         utils::formatted_log_t(utils::DEBUG, "processing event %1%...") % number;
         if (number < first) {
@@ -231,6 +248,23 @@ HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(std::uint32_t first, std::uint3
             break;
         }
         utils::formatted_log_t(utils::DEBUG, "adding event %1% to client response...") % number;
+        answer.records.push_back(record);
+    }
+    answer.location = location;
+}
+
+HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(const Answer& answer, json::Object& response,
+                                                 const std::string& serverId)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::sendEvents");
+    launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    // 1.
+    const Status status = support::Reply(response).success();
+    // 2. The batch, oldest first, copies of the queued documents (taken
+    // under the queue lock, copied here).
+    events::Batch batch;
+    batch.reserve(answer.records.size());
+    for (const std::shared_ptr<const VORNEvent>& record : answer.records) {
         batch.push_back(static_cast<json::Object>(*record));
     }
     // 3.
@@ -245,7 +279,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(std::uint32_t first, std::uint3
         static_cast<int>(std::min<unsigned int>(preferences->get_max_events_client_handle(), INT_MAX));
     events::writeBatch(batch, largeBatch, preferences->get_uri_prefix(), serverId, response);
     // 10.
-    getHTTPCommand()->setResponseHeader("Location", pollUri(serverId, location));
+    getHTTPCommand()->setResponseHeader("Location", pollUri(serverId, answer.location));
     return status;
 }
 

@@ -43,7 +43,7 @@ int EventQ::addEvent(const json::Object& event)
     }
     // 4. The record takes its number under the queue lock, so numbers grow
     // along the queue.
-    std::unique_ptr<VORNEvent> record(new VORNEvent(event));
+    Record record = std::make_shared<const VORNEvent>(event);
     // 5.
     utils::formatted_log_t(utils::DEBUG, "adding event %1% to event-queue...") %
         record->getEventSequenceNumber();

@@ -9,8 +9,12 @@
 //
 // Lock order: the queue's recursive mutex, then the registry's mutex; the
 // sequence-number mutex only inside the queue lock. The long poll holds the
-// queue lock while it builds an answer and waits on the conditions with it,
-// taken exactly once, so that a wait releases it.
+// queue lock while it decides its answer and waits on the conditions with it,
+// taken exactly once, so that a wait releases it; it takes the records of its
+// answer's range under the lock and builds the answer (copies of the
+// documents, alert texts) after releasing it. A record never changes once
+// queued: the records are shared, so one that a clean-up removes stays alive
+// for an answer being built from it.
 
 #include "plugins/event/VORNEvent.h"
 #include "utils/Condition.h"
@@ -26,7 +30,8 @@ namespace plugins {
 
 class HUBREX_EXPORT EventQ {
 public:
-    using Records = std::deque<std::unique_ptr<VORNEvent>>;
+    using Record = std::shared_ptr<const VORNEvent>;
+    using Records = std::deque<Record>;
 
     static EventQ* get_instance();
     virtual ~EventQ();

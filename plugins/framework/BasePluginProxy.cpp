@@ -69,4 +69,6 @@ void BasePluginProxy::shutdown()
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePluginProxy::shutdown");
 }
 
+void BasePluginProxy::wakeWaitingRequests() {}
+
 } // namespace plugins

@@ -49,6 +49,12 @@ public:
     // Called once at shut-down, before the library is unloaded: a proxy that
     // started threads joins them here.
     virtual void shutdown();
+    // Called when the web front stops, before it waits for the requests still
+    // running (and so before `shutdown`): a proxy whose requests wait for
+    // something that may take long (the event handler's long polls) ends
+    // those waits here, each request answering as at its plugin's shut-down.
+    // The base does nothing.
+    virtual void wakeWaitingRequests();
 
     const std::vector<http::RestApi>& getSupportedRestApis() const { return m_supportedRestApis; }
     // Whether the supported REST API at `index` has a handler; one whose

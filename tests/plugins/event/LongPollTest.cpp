@@ -3,6 +3,7 @@
 #include "EventFixture.h"
 
 #include "json/Elements.h"
+#include "json/Writer.h"
 
 #include <chrono>
 #include <future>
@@ -139,6 +140,36 @@ TEST_F(LongPoll, TwoSessionsReceiveTheSameEventsOnceEach)
     // Each follows its "Location" and receives nothing again.
     EXPECT_EQ(0u, eventtest::poll(a, std::to_string(before + 2)).count());
     EXPECT_EQ(0u, eventtest::poll(b, std::to_string(before + 2)).count());
+}
+
+TEST_F(LongPoll, PollsWokenByOneBurstEachBuildTheSameAnswer)
+{
+    // Each answer is built from the records its poll took under the queue
+    // lock, after releasing it: side by side, byte for byte the same.
+    const std::uint32_t before = queueEvents(0);
+    std::vector<std::future<eventtest::Outcome>> answers;
+    for (const char* name : {"1", "2", "3", "4", "5", "6", "7", "8"}) {
+        const http::SessionID id = session(name);
+        answers.push_back(std::async(std::launch::async,
+                                     [id, before] { return eventtest::poll(id, std::to_string(before)); }));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    for (int type : {8, 15, 21}) {
+        eventtest::putEvent(eventtest::eventDocument(type));
+    }
+    std::string first;
+    for (std::future<eventtest::Outcome>& answer : answers) {
+        const eventtest::Outcome got = answer.get();
+        EXPECT_EQ(HTTP::HTTP_SUCCESS_OK, got.status());
+        EXPECT_EQ((std::vector<int>{8, 15, 21}), got.typeIds());
+        EXPECT_EQ(pollUri("0", before + 3), got.location());
+        std::string text;
+        json::Writer::Write(got.body(), text);
+        if (first.empty()) {
+            first = text;
+        }
+        EXPECT_EQ(first, text);
+    }
 }
 
 TEST_F(LongPoll, APollNeedsASessionCookieAndAServer)
