@@ -13,8 +13,10 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace drovexsim {
@@ -54,13 +56,29 @@ double number(const json::Object& obj, const char* name, double fallback)
     throw HardwareError(std::string("\"") + name + "\" must be a number");
 }
 
+// A number of the description as an integer of type T, truncated toward
+// zero; refused when it does not fit T (converting such a double is
+// undefined, and no such value means anything here).
+template <class T> T fitted(double value, const char* name)
+{
+    const double whole = std::trunc(value);
+    if (!(whole >= static_cast<double>(std::numeric_limits<T>::min()) &&
+          whole < static_cast<double>(std::numeric_limits<T>::max()) + 1.0)) {
+        throw HardwareError(std::string("\"") + name + "\" is out of range");
+    }
+    return static_cast<T>(whole);
+}
+
 std::uint64_t integer(const json::Object& obj, const char* name, std::uint64_t fallback)
 {
-    double v = number(obj, name, static_cast<double>(fallback));
+    if (!member(obj, name)) {
+        return fallback;
+    }
+    double v = number(obj, name, 0);
     if (v < 0) {
         throw HardwareError(std::string("\"") + name + "\" must not be negative");
     }
-    return static_cast<std::uint64_t>(v);
+    return fitted<std::uint64_t>(v, name);
 }
 
 std::uint64_t hexInteger(const json::Object& obj, const char* name, std::uint64_t fallback)
@@ -130,7 +148,7 @@ std::vector<std::uint16_t> idList(const json::Object& obj, const char* name)
             if (!e.Is<json::Number>()) {
                 throw HardwareError(std::string("\"") + name + "\" must list numbers");
             }
-            ids.push_back(static_cast<std::uint16_t>(e.CastTo<json::Number>().Value()));
+            ids.push_back(fitted<std::uint16_t>(e.CastTo<json::Number>().Value(), name));
         }
     }
     return ids;
@@ -163,7 +181,7 @@ std::uint16_t driveState(const json::Object& obj)
         return drovex::kPdUnconfiguredGood;
     }
     if (e->Is<json::Number>()) {
-        return static_cast<std::uint16_t>(e->CastTo<json::Number>().Value());
+        return fitted<std::uint16_t>(e->CastTo<json::Number>().Value(), "state");
     }
     static const std::map<std::string, std::uint16_t> names = {
         {"ugood", drovex::kPdUnconfiguredGood},
@@ -332,7 +350,10 @@ void loadDrive(Controller& c, const json::Object& o)
     d.slot = static_cast<std::uint8_t>(integer(o, "slot", 0));
     d.fwState = driveState(o);
     d.blockSize = static_cast<std::uint16_t>(integer(o, "blockSize", 512));
-    std::uint64_t bytes = static_cast<std::uint64_t>(number(o, "sizeGB", 600) * 1e9);
+    if (d.blockSize == 0) {
+        throw HardwareError("drive " + std::to_string(d.deviceId) + " has a block size of 0");
+    }
+    std::uint64_t bytes = fitted<std::uint64_t>(number(o, "sizeGB", 600) * 1e9, "sizeGB");
     d.coercedBlocks = bytes / d.blockSize;
     d.ssd = text(o, "media", "HDD") == "SSD";
     d.sata = text(o, "interface", "SAS") == "SATA";
@@ -443,7 +464,8 @@ void loadSettings(Controller& c, const json::Object& o)
             if (!le.Is<json::Number>()) {
                 throw HardwareError("\"pcieLaneSpeeds\" must list numbers");
             }
-            s.pcieLaneSpeeds.push_back(static_cast<std::uint8_t>(le.CastTo<json::Number>().Value()));
+            s.pcieLaneSpeeds.push_back(
+                fitted<std::uint8_t>(le.CastTo<json::Number>().Value(), "pcieLaneSpeeds"));
         }
     }
     s.sesAssociationByPort = flag(so, "sesAssociationByPort", s.sesAssociationByPort);
@@ -483,9 +505,9 @@ void loadController(Hardware& hw, const json::Object& o)
         if (pci->Size() != 3) {
             throw HardwareError("\"pci\" must be [bus, device, function]");
         }
-        c->pciBus = static_cast<std::uint32_t>((*pci)[0].CastTo<json::Number>().Value());
-        c->pciDevice = static_cast<std::uint8_t>((*pci)[1].CastTo<json::Number>().Value());
-        c->pciFunction = static_cast<std::uint8_t>((*pci)[2].CastTo<json::Number>().Value());
+        c->pciBus = fitted<std::uint32_t>((*pci)[0].CastTo<json::Number>().Value(), "pci");
+        c->pciDevice = fitted<std::uint8_t>((*pci)[1].CastTo<json::Number>().Value(), "pci");
+        c->pciFunction = fitted<std::uint8_t>((*pci)[2].CastTo<json::Number>().Value(), "pci");
     }
     c->pciVendorId = static_cast<std::uint16_t>(hexInteger(o, "pciVendorId", 0x1000));
     c->pciDeviceId = static_cast<std::uint16_t>(hexInteger(o, "pciDeviceId", 0x0016));
@@ -590,10 +612,10 @@ void loadController(Hardware& hw, const json::Object& o)
                 capacity += raidCapacity(v.raidLevel, g->members.size(), g->blocksPerDrive);
             }
             v.blocks = member(vo, "sizeGB")
-                           ? static_cast<std::uint64_t>(number(vo, "sizeGB", 0) * kBlocksPerGB)
+                           ? fitted<std::uint64_t>(number(vo, "sizeGB", 0) * kBlocksPerGB, "sizeGB")
                            : capacity;
             if (member(vo, "startGB")) {
-                v.startBlock = static_cast<std::uint64_t>(number(vo, "startGB", 0) * kBlocksPerGB);
+                v.startBlock = fitted<std::uint64_t>(number(vo, "startGB", 0) * kBlocksPerGB, "startGB");
             }
             v.secured = flag(vo, "secured", false);
             v.stripeCode = static_cast<std::uint8_t>(integer(vo, "stripeCode", 7));
@@ -657,7 +679,7 @@ void loadController(Hardware& hw, const json::Object& o)
                 const json::Object& lo = objectOf(e, "event log");
                 EventSpec spec;
                 spec.code = static_cast<std::uint32_t>(integer(lo, "code", 0));
-                spec.eventClass = static_cast<std::int8_t>(number(lo, "class", 0));
+                spec.eventClass = fitted<std::int8_t>(number(lo, "class", 0), "class");
                 spec.locale = static_cast<std::uint16_t>(integer(lo, "locale", drovex::kLocaleController));
                 spec.argKind = static_cast<std::uint8_t>(integer(lo, "kind", 0));
                 spec.id = static_cast<std::uint16_t>(integer(lo, "id", 0));
@@ -740,6 +762,10 @@ Hardware loadHardware(const std::string& jsonText)
             loadFaults(hw, *list);
         }
     } catch (const json::Exception& e) {
+        throw HardwareError(std::string("hardware description: ") + e.what());
+    } catch (const OptionError& e) {
+        // A text of the description read as options or bytes (energy-pack
+        // properties, for one) outside the places that name their member.
         throw HardwareError(std::string("hardware description: ") + e.what());
     }
     if (hw.controllers.size() > drovex::kMaxControllers) {

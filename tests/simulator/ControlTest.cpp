@@ -270,6 +270,18 @@ TEST(HardwareLoader, FaultyDescriptionsAreRefusedWithTheReason)
         {R"({"controllers": [{"id": 1}, {"id": 1}]})", "used twice"},
         {R"({"tickMs": "soon"})", "must be a number"},
         {R"({"controllers": [{"blobs": {"0x01": "abc"}}]})", "odd number"},
+        // Found by SimulatorHardwareFuzz: the option error escaped the loader.
+        {R"({"controllers": [{"energyPack": {"properties": "abc"}}]})", "odd number"},
+        // Found by SimulatorHardwareFuzz: numbers that do not fit their field
+        // were converted anyway (undefined), a block size of 0 divided by 0.
+        {R"({"controllers": [{"arrays": [{"ref": 0, "drives": [1e66]}]}]})", "out of range"},
+        {R"({"controllers": [{"drives": [{"deviceId": 1, "state": -1}]}]})", "out of range"},
+        {R"({"controllers": [{"drives": [{"deviceId": 1, "sizeGB": 1e300}]}]})", "out of range"},
+        {R"({"controllers": [{"drives": [{"deviceId": 1, "blockSize": 65536}]}]})", "block size of 0"},
+        {R"({"controllers": [{"pci": [1, 256, 0]}]})", "out of range"},
+        {R"({"controllers": [{"events": {"log": [{"class": 200}]}}]})", "out of range"},
+        {R"({"controllers": [{"settings": {"pcieLaneSpeeds": [300]}}]})", "out of range"},
+        {R"({"tickMs": 1e20})", "out of range"},
     };
     for (const auto& c : cases) {
         try {
