@@ -4,11 +4,11 @@
 // SmtpConnection::connect, the server sends the bytes and ends its side,
 // and the client reads replies until readReply gives none.
 //
-// Only connect, readReply, send and close are used (the reading itself may
-// change inside). Every reply read is one whole reply (its lines but the
-// last announce more, RFC 5321 4.2.1), and the replies in order are a
-// prefix of what the server sent: nothing is lost between replies, nothing
-// is read twice, nothing is made up.
+// Only connect, readReply, send and close are used. Every reply read is one
+// whole reply (its lines but the last announce more, RFC 5321 4.2.1) within
+// the reply size limit, and the replies in order are a prefix of what the
+// server sent: nothing is lost between replies, nothing is read twice,
+// nothing is made up.
 
 #include "FuzzSupport.h"
 
@@ -90,10 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             break;
         }
         check(wholeReply(reply));
+        check(reply.size() <= plugins::SmtpReplyScan::MAX_REPLY);
         received += reply;
         check(received.size() <= sent.size() && sent.compare(0, received.size(), received) == 0);
     }
-    check(client.send("QUIT\r\n"));
+    // A reply beyond the limits closed the connection: the send may fail.
+    static_cast<void>(client.send("QUIT\r\n"));
     client.close();
     check(client.readReply(5).empty());
     peer.abort();
