@@ -14,8 +14,9 @@
       A scripted server (socketserver) for one connection. FILE is a JSON
       list of steps: {"say": text}, {"line": true} (read one line),
       {"data": true} (read up to CR LF . CR LF), {"split": [a, b]} (two
-      sends apart), {"pause": seconds}. After the script it reads until the
-      client closes. Everything received goes to DIR/received.txt.
+      sends apart), {"pause": seconds}, {"close": true} (hang up at once).
+      After the script it reads until the client closes. Everything received
+      goes to DIR/received.txt.
 
 The port is written to DIR/port once the server listens.
 """
@@ -123,6 +124,7 @@ def run_scripted(args):
                 return True
 
             self.mark = 0
+            closing = False
             try:
                 for step in steps:
                     if "say" in step:
@@ -139,8 +141,12 @@ def run_scripted(args):
                     elif "data" in step:
                         if not read_until(b"\r\n.\r\n"):
                             break
+                    elif "close" in step:
+                        # Hang up without waiting for the client to.
+                        closing = True
+                        break
                     save()
-                while True:
+                while not closing:
                     chunk = connection.recv(4096)
                     if not chunk:
                         break
