@@ -15,8 +15,9 @@
 # ORVIK_STRESS_HOGS of them. One per processor slows the suite too little to
 # show what a machine shared with builds shows (a load of two to four times
 # its processors made one test program six times slower than on an idle one).
-# The hogs end with the script, and by themselves when it is gone. Each
-# round's ctest output is kept in <build>/stress-test/.
+# The hogs end with the script (the busy loops also by themselves once it is
+# gone; stress-ng after four hours at most). Each round's ctest output is
+# kept in <build>/stress-test/.
 set -euo pipefail
 # Job control: each background job (ctest, a hog) gets a process group of its own.
 set -m
