@@ -2,6 +2,8 @@
 
 #include "TestCommands.h"
 
+#include "support/WaitFor.h"
+
 #include <unistd.h>
 
 #include <random>
@@ -10,16 +12,15 @@ namespace authtest {
 
 namespace {
 
-// The account tools fail while another process holds the account files' lock.
+// The account tools fail while another process holds the account files' lock
+// (the test programs beside this one make and remove accounts too, and hold
+// it longer on a loaded machine): tried again until they succeed, for a
+// minute at most.
 int runAccountTool(const std::vector<std::string>& argv, const std::string& input = std::string())
 {
     int status = -1;
-    for (int attempt = 0; attempt < 10 && status != 0; ++attempt) {
-        if (attempt > 0) {
-            ::usleep(200000);
-        }
-        status = systemtest::runWithInput(argv, input);
-    }
+    testsupport::waitFor([&] { return (status = systemtest::runWithInput(argv, input)) == 0; },
+                         testsupport::WAIT_LIMIT, std::chrono::milliseconds(200));
     return status;
 }
 

@@ -10,6 +10,7 @@
 #include "controllerlib/RecordAccess.h"
 #include "repository/CimInterface.h"
 #include "support/TempHome.h"
+#include "support/WaitFor.h"
 #include "utils/System.h"
 
 #include <boost/filesystem.hpp>
@@ -92,7 +93,7 @@ protected:
     static std::vector<Alert> alerts(std::size_t count)
     {
         std::unique_lock<std::mutex> lock(g_mutex);
-        g_arrived.wait_for(lock, std::chrono::seconds(30), [count] { return g_alerts.size() >= count; });
+        g_arrived.wait_for(lock, testsupport::WAIT_LIMIT, [count] { return g_alerts.size() >= count; });
         return g_alerts;
     }
 

@@ -12,6 +12,7 @@
 #include "repository/CimInterface.h"
 #include "repository/RepositoryStatus.h"
 #include "support/TempHome.h"
+#include "support/WaitFor.h"
 #include "json/Elements.h"
 
 #include <boost/filesystem.hpp>
@@ -144,7 +145,7 @@ TEST_F(OstrelBroker, AnAlertOfTheHostReachesTheRepositorysClients)
     ASSERT_EQ(0, load(vmwareHost("writer-pw")));
     EXPECT_EQ(std::vector<int>{200}, g_host->sendIndications("{\"sequence\": 5}"));
     std::unique_lock<std::mutex> lock(g_mutex);
-    EXPECT_TRUE(g_arrived.wait_for(lock, std::chrono::seconds(30), [] { return g_alerts > 0; }));
+    EXPECT_TRUE(g_arrived.wait_for(lock, testsupport::WAIT_LIMIT, [] { return g_alerts > 0; }));
     lock.unlock();
     EXPECT_EQ(0, repo().unRegisterForEventCallBack(static_cast<uint16_t>(id)));
 }

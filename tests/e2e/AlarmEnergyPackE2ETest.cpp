@@ -17,6 +17,8 @@
 
 #include "json/Elements.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -86,15 +88,20 @@ protected:
     static std::string trace() { return e2e::readFile(s_trace); }
     static std::string traceSince(const std::string& before) { return e2e::readFileSince(s_trace, before); }
 
-    // The document of `path` once `done` holds for it (at most 50 tries).
+    // The document of `path` once `done` holds for it (read again for a minute at most).
     static json::Object pollDocument(const std::string& path,
                                      const std::function<bool(const json::Object&)>& done)
     {
         json::Object document = parse(get(path));
-        for (int attempt = 0; attempt < 50 && !done(document); ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            document = parse(get(path));
-        }
+        testsupport::waitFor(
+            [&] {
+                if (done(document)) {
+                    return true;
+                }
+                document = parse(get(path));
+                return false;
+            },
+            testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
         return document;
     }
 

@@ -11,6 +11,8 @@
 
 #include "json/Elements.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -215,14 +217,20 @@ TEST_F(ArrayHelperE2E, AChangeIsScannedAgainOnce)
     ASSERT_EQ(200, arrayHelper(3).status);
     const HttpResponse cleared = full("DELETE", "/servers/0/controllers/3/configuration");
     ASSERT_EQ(200, cleared.status) << cleared.body;
+    HttpResponse answer;
     std::size_t groups = 1;
-    for (int attempt = 0; attempt < 50 && groups != 0; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        const HttpResponse answer = arrayHelper(3);
-        ASSERT_EQ(200, answer.status) << answer.body;
-        json::Object document = parse(answer);
-        groups = static_cast<json::Array&>(document["driveGroup"]).Size();
-    }
+    testsupport::waitFor(
+        [&] {
+            answer = arrayHelper(3);
+            if (answer.status != 200) {
+                return true;
+            }
+            json::Object document = parse(answer);
+            groups = static_cast<json::Array&>(document["driveGroup"]).Size();
+            return groups == 0;
+        },
+        testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
+    ASSERT_EQ(200, answer.status) << answer.body;
     EXPECT_EQ(0u, groups);
     const std::string before = fileText(s_trace);
     const HttpResponse again = arrayHelper(3);

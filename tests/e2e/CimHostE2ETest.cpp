@@ -15,6 +15,8 @@
 #include "json/Elements.h"
 #include "json/Writer.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,12 +63,10 @@ protected:
         options.files["bin/server.cert"] = s_certificates->clientCert;
         options.files["bin/server.key"] = s_certificates->clientKey;
         startServer(options);
-        for (int wait = 0; wait < 300; ++wait) {
-            if (s_server->get("/servers").body.find(VMWARE_HOST) != std::string::npos) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        // Until a discovery pass has found the host.
+        testsupport::waitFor(
+            [] { return s_server->get("/servers").body.find(VMWARE_HOST) != std::string::npos; },
+            testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
     }
 
     static void TearDownTestSuite()

@@ -14,6 +14,8 @@
 
 #include "json/Elements.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -90,7 +92,7 @@ protected:
     // its events reach the repository's cache).
     static void settle()
     {
-        EXPECT_EQ(0, control("sync 30000")) << "the simulator's events were not delivered";
+        EXPECT_EQ(0, control("sync 60000")) << "the simulator's events were not delivered";
     }
 
     static json::Object get(const std::string& path)
@@ -101,16 +103,21 @@ protected:
     }
     static double code(const HttpResponse& answer) { return numberOf(parse(answer)["status"][0]["code"]); }
 
-    // The document of `path` once `done` holds for it (at most 50 tries),
-    // read after the events queued so far were delivered.
+    // The document of `path` once `done` holds for it (read again for a
+    // minute at most), read after the events queued so far were delivered.
     static json::Object poll(const std::string& path, const std::function<bool(json::Object&)>& done)
     {
         settle();
         json::Object document = get(path);
-        for (int attempt = 0; attempt < 50 && !done(document); ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            document = get(path);
-        }
+        testsupport::waitFor(
+            [&] {
+                if (done(document)) {
+                    return true;
+                }
+                document = get(path);
+                return false;
+            },
+            testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
         return document;
     }
 

@@ -12,6 +12,8 @@
 
 #include "json/Elements.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -44,10 +46,8 @@ TEST(ControllerStorageE2E, ClearedConfigurationShowsEmptyAfterTheEvent)
 
     // The cache drops the configuration when the simulator's event arrives.
     double count = -1;
-    for (int attempt = 0; attempt < 50 && count != 0; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        count = virtualDriveCount(server);
-    }
+    testsupport::waitFor([&] { return (count = virtualDriveCount(server)) == 0; }, testsupport::WAIT_LIMIT,
+                         std::chrono::milliseconds(100));
     EXPECT_EQ(0, count);
 }
 

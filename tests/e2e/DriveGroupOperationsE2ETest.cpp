@@ -90,7 +90,7 @@ protected:
         return out;
     }
     // Returns once the simulator has delivered every event it queued so far.
-    static void settle() { control("sync 30000"); }
+    static void settle() { control("sync 60000"); }
 
     // The answer of a GET that must answer `status`.
     static json::Object get(bool fullAccess, const std::string& path, int status = 200)

@@ -8,6 +8,8 @@
 #include "e2e/support/E2ESimulatorControl.h"
 #include "plugins/eventmonitoring/smtp/SmtpTestServer.h"
 
+#include "support/WaitFor.h"
+
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
@@ -41,13 +43,7 @@ std::string alertConfiguration(int smtpPort)
 
 template <class Check> bool eventually(Check check)
 {
-    for (int attempt = 0; attempt < 150; ++attempt) {
-        if (check()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return testsupport::waitFor(check, testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
 }
 
 class EventConsumerE2E : public e2e::SimulatedSessionsTest {
@@ -125,17 +121,18 @@ TEST_F(EventConsumerE2E, TheConsumerResourceAnswersLoggedInSessionsOnly)
 TEST_F(EventConsumerE2E, AWarningIsMailedStoredAndWrittenToTheSystemLog)
 {
     // A state change of drive 21 as a warning. The producer registers with
-    // the repository on a thread of its own: the event is raised again until
-    // the mail of one of them arrives.
+    // the repository on a thread of its own: the event is raised again every
+    // 3 seconds until the mail of one of them arrives (for a minute at most).
     std::string sequence;
     std::string mail;
-    for (int attempt = 0; attempt < 10 && mail.empty(); ++attempt) {
-        sequence = control("event 0 114 class=1 locale=2 kind=15 arg=1500fd010000000001000000");
-        for (int wait = 0; wait < 30 && mail.empty(); ++wait) {
-            mail = s_smtp->messageWith("WARNING | Event occured on: ");
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-    }
+    testsupport::waitFor(
+        [&] {
+            sequence = control("event 0 114 class=1 locale=2 kind=15 arg=1500fd010000000001000000");
+            return testsupport::waitFor(
+                [&] { return !(mail = s_smtp->messageWith("WARNING | Event occured on: ")).empty(); },
+                std::chrono::seconds(3), std::chrono::milliseconds(100));
+        },
+        testsupport::WAIT_LIMIT, std::chrono::milliseconds(0));
     ASSERT_NE("", mail) << "no alert e-mail arrived";
     EXPECT_EQ(0u, mail.find("To: ops@example.com;\r\nFrom: monitor@example.com\r\nSubject: WARNING | "))
         << mail;

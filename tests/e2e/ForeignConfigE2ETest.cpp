@@ -11,6 +11,8 @@
 
 #include "json/Elements.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -83,16 +85,10 @@ protected:
     }
 
     // The controller's events reach the repository after the command; the
-    // other resources show the change once they have (at most 50 looks).
+    // other resources show the change once they have (looked at for a minute at most).
     static bool eventually(const std::function<bool()>& done)
     {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (done()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return done();
+        return testsupport::waitFor(done, testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
     }
 };
 

@@ -14,6 +14,8 @@
 #include "json/Elements.h"
 #include "json/Reader.h"
 
+#include "support/WaitFor.h"
+
 #include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
@@ -52,12 +54,15 @@ protected:
         s_remote->start({"/usr/bin/python3", ORVIK_E2E_REMOTE_INSTANCE, "--address", slptest::PEER_IP,
                          "--log", requestLog()},
                         {}, s_folder + "/output.txt");
-        for (int wait = 0; wait < 500 && s_port == 0; ++wait) {
-            std::istringstream output(e2e::readFile(s_folder + "/output.txt"));
-            std::string word;
-            output >> word >> s_port;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        // The remote instance writes its port once it listens.
+        testsupport::waitFor(
+            [] {
+                std::istringstream output(e2e::readFile(s_folder + "/output.txt"));
+                std::string word;
+                output >> word >> s_port;
+                return s_port != 0 || !s_remote->running();
+            },
+            testsupport::START_LIMIT);
         const std::string port = std::to_string(s_port);
         const std::string description = R"({"properties":{"displayId":"remote1","os":{"network":{"nics":[)"
                                         R"({"ipv4":"192.0.2.2"}]}},"agents":[{"id":1,"listen":[{"port":)" +
@@ -83,14 +88,13 @@ protected:
         }
         fs::create_directories(s_server->home() + "/bin/managedservers");
         // Until a discovery pass has found both.
-        for (int wait = 0; wait < 300; ++wait) {
-            const std::string servers = s_server->get("/servers").body;
-            if (servers.find("remote1") != std::string::npos &&
-                servers.find("192.0.2.3") != std::string::npos) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
+        testsupport::waitFor(
+            [] {
+                const std::string servers = s_server->get("/servers").body;
+                return servers.find("remote1") != std::string::npos &&
+                       servers.find("192.0.2.3") != std::string::npos;
+            },
+            testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
     }
 
     static void TearDownTestSuite()

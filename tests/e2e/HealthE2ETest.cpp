@@ -16,6 +16,8 @@
 
 #include "json/Elements.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -93,14 +95,19 @@ protected:
         EXPECT_EQ(200, answer.status) << request << " " << answer.body;
         return parse(answer);
     }
-    // The health once its state is `state` (at most 50 tries).
+    // The health once its state is `state` (asked again for a minute at most).
     static json::Object pollState(int controller, const std::string& request, const std::string& state)
     {
         json::Object document = healthOf(controller, request);
-        for (int attempt = 0; attempt < 50 && stateOf(document) != state; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            document = healthOf(controller, request);
-        }
+        testsupport::waitFor(
+            [&] {
+                if (stateOf(document) == state) {
+                    return true;
+                }
+                document = healthOf(controller, request);
+                return false;
+            },
+            testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
         return document;
     }
 };

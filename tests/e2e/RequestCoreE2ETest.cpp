@@ -1,6 +1,7 @@
 // The server end to end: the real program behind nginx, real HTTP requests.
 #include "e2e/support/E2EServer.h"
 #include "support/TempHome.h"
+#include "support/WaitFor.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -184,7 +185,10 @@ TEST(RequestCoreE2E, KeptConnectionsAnswerEveryRequestAndAWaitingOneHoldsUpNoOth
 
 // A peer outside FCGI_WEB_SERVER_ADDRS (127.0.0.1 by default) is disconnected
 // at once; the front web server's connection is kept open for its request.
-bool fastcgiPeerKept(int port, const char* from)
+// Whether the connection from `from` is still open after `waitSeconds`: a
+// disconnection ends the wait as soon as the server gets to it, so a long
+// wait costs time only when the connection is kept.
+bool fastcgiPeerKept(int port, const char* from, long waitSeconds)
 {
     const int client = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in local{};
@@ -199,7 +203,7 @@ bool fastcgiPeerKept(int port, const char* from)
     server.sin_family = AF_INET;
     server.sin_port = htons(static_cast<uint16_t>(port));
     ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
-    timeval wait{2, 0};
+    timeval wait{waitSeconds, 0};
     ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof(wait));
     bool kept = false;
     if (::connect(client, reinterpret_cast<sockaddr*>(&server), sizeof(server)) == 0) {
@@ -214,8 +218,10 @@ TEST(RequestCoreE2E, FastcgiSocketTakesOnlyTheFrontWebServer)
 {
     E2EServer server;
     server.start();
-    EXPECT_FALSE(fastcgiPeerKept(server.fastcgiPort(), "127.0.0.2"));
-    EXPECT_TRUE(fastcgiPeerKept(server.fastcgiPort(), "127.0.0.1"));
+    // The refused peer: however late the server gets to it on a loaded machine.
+    EXPECT_FALSE(fastcgiPeerKept(server.fastcgiPort(), "127.0.0.2", testsupport::WAIT_LIMIT.count()));
+    // The front: still open after two seconds (a server running late keeps it open all the more).
+    EXPECT_TRUE(fastcgiPeerKept(server.fastcgiPort(), "127.0.0.1", 2));
     EXPECT_EQ(0, server.stopServer());
 }
 

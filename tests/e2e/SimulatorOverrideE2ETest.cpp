@@ -10,6 +10,8 @@
 
 #include "json/Elements.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,11 +56,13 @@ TEST_F(SimulatorOverrideE2E, OverridesSetThroughTheControlSocketChangeTheControl
     ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0x5B0 bit=6 value=1", out)) << out;
 
     // The cache refreshes when the simulator's event arrives.
-    json::Object after = properties();
-    for (int attempt = 0; attempt < 50 && numberOf(after["memorySize"]["value"]) != 8192; ++attempt) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        after = properties();
-    }
+    json::Object after;
+    testsupport::waitFor(
+        [&] {
+            after = properties();
+            return numberOf(after["memorySize"]["value"]) == 8192;
+        },
+        testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
     EXPECT_EQ(8192, numberOf(after["memorySize"]["value"]));
     EXPECT_EQ(presentBefore + 1, static_cast<const json::Array&>(after["hwPresent"]).Size());
     EXPECT_EQ(numberOf(before["nvramSize"]["value"]), numberOf(after["nvramSize"]["value"]));

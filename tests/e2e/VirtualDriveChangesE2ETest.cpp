@@ -14,6 +14,8 @@
 
 #include "json/Elements.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -90,16 +92,10 @@ protected:
         return found;
     }
 
-    // Reads until `seen` holds for the answer, at most 50 times.
+    // Reads until `seen` holds for the answer, for a minute at most.
     static bool eventually(const std::function<bool()>& seen)
     {
-        for (int attempt = 0; attempt < 50; ++attempt) {
-            if (seen()) {
-                return true;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return false;
+        return testsupport::waitFor(seen, testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
     }
 
     static json::Object properties(int targetId)

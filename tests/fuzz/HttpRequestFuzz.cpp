@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -247,6 +248,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     testhttp::FastCGIReply reply = pending.get();
     if (!reply.ended || reply.malformed) {
+        std::fprintf(stderr, "the FastCGI reply is %s\n",
+                     reply.malformed  ? "malformed"
+                     : reply.timedOut ? "unfinished: no bytes within the client's receive limit"
+                                      : "unfinished: the connection closed before END_REQUEST");
         std::abort();
     }
     if (answered && reply.out.compare(0, 7, "Status:") != 0) {

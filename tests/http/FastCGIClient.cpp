@@ -175,18 +175,22 @@ FastCGIReply FastCGIClient::exchangeRaw(const std::string& socketPath, const std
     }
     std::string received;
     char buffer[16384];
+    bool timedOut = false;
     for (;;) {
         ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
         if (n < 0 && errno == EINTR) {
             continue;
         }
         if (n <= 0) {
+            timedOut = n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
             break;
         }
         received.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return decodeReply(received);
+    FastCGIReply reply = decodeReply(received);
+    reply.timedOut = timedOut;
+    return reply;
 }
 
 } // namespace testhttp

@@ -21,7 +21,13 @@ struct FastCGIReply {
     std::uint32_t appStatus = 0;
     std::uint8_t protocolStatus = 0;
     bool malformed = false; // a record that does not decode
+    bool timedOut = false;  // the receive limit passed before the server closed the connection
 };
+
+// How long the client waits for the server's next bytes (and to send its
+// own): long, since the server under test may run late on a loaded machine;
+// only a server that hangs makes a test wait that long.
+constexpr int FASTCGI_CLIENT_TIMEOUT_SECONDS = 120;
 
 class FastCGIClient {
 public:
@@ -34,10 +40,11 @@ public:
     // Connects to the socket, sends the request and reads until the server
     // closes the connection or `timeoutSeconds` pass without data.
     static FastCGIReply exchange(const std::string& socketPath, const CgiParameters& parameters,
-                                 const std::string& body, int timeoutSeconds = 10);
+                                 const std::string& body,
+                                 int timeoutSeconds = FASTCGI_CLIENT_TIMEOUT_SECONDS);
     // The same with request bytes given as they are.
     static FastCGIReply exchangeRaw(const std::string& socketPath, const std::string& requestBytes,
-                                    int timeoutSeconds = 10);
+                                    int timeoutSeconds = FASTCGI_CLIENT_TIMEOUT_SECONDS);
 };
 
 } // namespace testhttp

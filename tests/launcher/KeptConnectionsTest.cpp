@@ -2,6 +2,8 @@
 // the test's end of a socket pair, speaking FastCGI records by hand.
 #include "launcher/KeptConnections.h"
 
+#include "support/WaitFor.h"
+
 #include <fcgiapp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -95,7 +97,7 @@ protected:
     FCGX_Request* waitForDispatch(std::size_t count)
     {
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_changed.wait_for(lock, 10s, [&] { return m_requests.size() >= count; })) {
+        if (!m_changed.wait_for(lock, testsupport::WAIT_LIMIT, [&] { return m_requests.size() >= count; })) {
             return nullptr;
         }
         return m_requests[count - 1];
@@ -145,12 +147,7 @@ TEST_F(KeptConnectionsTest, WithoutConnectionsTheThreadEndsAndTheNextConnectionS
     EXPECT_EQ(before + 1, threads());
     // The front web server closes its only connection.
     ::close(m_ends[0]);
-    bool ended = false;
-    for (int i = 0; i < 300 && !ended; ++i) {
-        std::this_thread::sleep_for(50ms);
-        ended = threads() == before;
-    }
-    EXPECT_TRUE(ended);
+    EXPECT_TRUE(testsupport::waitFor([&] { return threads() == before; }, testsupport::WAIT_LIMIT, 50ms));
 
     ASSERT_EQ(0, ::socketpair(AF_UNIX, SOCK_STREAM, 0, m_ends));
     kept.giveBack(openRecord());

@@ -8,6 +8,7 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RoutedPluginProxy.h"
 #include "support/TempHome.h"
+#include "support/WaitFor.h"
 #include "utils/Logger.h"
 
 #include <gtest/gtest.h>
@@ -84,10 +85,8 @@ TEST(SessionManager, IdleSessionsExpireAndAreCleanedUp)
     std::this_thread::sleep_for(std::chrono::milliseconds(1100));
     EXPECT_EQ(GONE, sessions->verifySession(id, ""));
     // The clean-up thread runs every second and removes it.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (sessions->getUserId(id) == "monitor" && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    testsupport::waitFor([&] { return sessions->getUserId(id) != "monitor"; }, testsupport::WAIT_LIMIT,
+                         std::chrono::milliseconds(100));
     EXPECT_EQ("", sessions->getUserId(id));
 }
 
@@ -190,10 +189,8 @@ http::SessionID expireOneSession(const std::string& userId)
     std::string auth = "HOST";
     const http::SessionID id =
         sessions->createExternalSession(userId, "expiring", utils::System::READACCESS, auth, "0");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
-    while (sessions->getUserId(id) == userId && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    testsupport::waitFor([&] { return sessions->getUserId(id) != userId; }, testsupport::WAIT_LIMIT,
+                         std::chrono::milliseconds(100));
     EXPECT_EQ("", sessions->getUserId(id));
     return id;
 }

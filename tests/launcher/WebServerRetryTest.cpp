@@ -4,6 +4,8 @@
 
 #include "WebServerTestPort.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -28,7 +30,7 @@ TEST(WebServerRetry, TransientAcceptFailuresAreRetriedAndStopStillEndsTheLoop)
 {
     launcher::FCGIWebServer::setAcceptFunction(&outOfDescriptors);
     std::future<std::string> outcome = startWebServer();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::WAIT_LIMIT;
     while (g_calls.load() < 3 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -36,7 +38,7 @@ TEST(WebServerRetry, TransientAcceptFailuresAreRetriedAndStopStillEndsTheLoop)
     EXPECT_EQ(std::future_status::timeout, outcome.wait_for(std::chrono::milliseconds(0)));
 
     launcher::FCGIWebServer::get_instance()->stop();
-    ASSERT_EQ(std::future_status::ready, outcome.wait_for(std::chrono::seconds(10)));
+    ASSERT_EQ(std::future_status::ready, outcome.wait_for(testsupport::WAIT_LIMIT));
     EXPECT_EQ("returned", outcome.get());
     launcher::FCGIWebServer::setAcceptFunction(nullptr);
 }

@@ -3,6 +3,8 @@
 #include "WebServerTestPort.h"
 #include "launcher/FCGIWebServer.h"
 
+#include "support/WaitFor.h"
+
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <fcntl.h>
@@ -45,7 +47,7 @@ int listeningDescriptor()
 TEST(WebServer, PersistentAcceptFailureStopsTheServerAndReportsIt)
 {
     std::future<std::string> outcome = startWebServer();
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::WAIT_LIMIT;
     while (!connectToWebServer() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
@@ -58,7 +60,7 @@ TEST(WebServer, PersistentAcceptFailureStopsTheServerAndReportsIt)
     ::close(nothing);
     connectToWebServer(); // wakes the accept that still waits on the old socket
 
-    ASSERT_EQ(std::future_status::ready, outcome.wait_for(std::chrono::seconds(30)));
+    ASSERT_EQ(std::future_status::ready, outcome.wait_for(testsupport::WAIT_LIMIT));
     EXPECT_NE(std::string::npos, outcome.get().find("FCGX_Accept_r failed"));
 }
 

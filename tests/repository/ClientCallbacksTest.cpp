@@ -2,6 +2,8 @@
 
 #include "repository/RepositoryStatus.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -101,7 +103,7 @@ TEST(ClientCallbacks, AClientMayUnregisterItselfFromItsOwnCall)
     g_selfId = static_cast<uint16_t>(clients.registerCallback(selfRemovingClient, 0));
     auto done = std::async(std::launch::async,
                            [&] { ClientCallbacks::callAll(clients.snapshot(), nullptr, "0", 0); });
-    ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready) << "deadlock";
+    ASSERT_EQ(done.wait_for(testsupport::WAIT_LIMIT), std::future_status::ready) << "deadlock";
     EXPECT_TRUE(clients.empty());
 }
 

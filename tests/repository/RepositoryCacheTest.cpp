@@ -8,6 +8,8 @@
 #include "controllerlib/RecordAccess.h"
 #include "simulator/core/Simulator.h"
 
+#include "support/WaitFor.h"
+
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -149,7 +151,7 @@ TEST_F(RepositoryCache, ScsiReadsAreCachedPerDriveUntilAnEventMarksThem)
     EXPECT_EQ(traceCountLegacy(6, 0), 2u);
 
     control("event 0 247 kind=10 id=5");
-    ASSERT_TRUE(drovexsim::Simulator::instance().waitEventsDelivered());
+    ASSERT_TRUE(drovexsim::Simulator::instance().waitEventsDelivered(testsupport::WAIT_LIMIT_MS));
     ASSERT_EQ(readSerial(repo(), 5, second), 0);
     ASSERT_EQ(readSerial(repo(), 5, second), 0);
     EXPECT_EQ(second, first);

@@ -2,6 +2,7 @@
 
 #include "simulator/core/Simulator.h"
 #include "support/TempHome.h"
+#include "support/WaitFor.h"
 #include "utils/Logger.h"
 
 #include "controllerlib/RecordAccess.h"
@@ -122,7 +123,7 @@ std::string SimulatedRepository::control(const std::string& line)
 void SimulatedRepository::event(const std::string& arguments)
 {
     control("event " + arguments);
-    EXPECT_TRUE(drovexsim::Simulator::instance().waitEventsDelivered());
+    EXPECT_TRUE(drovexsim::Simulator::instance().waitEventsDelivered(testsupport::WAIT_LIMIT_MS));
 }
 
 std::size_t SimulatedRepository::traceCount(uint32_t opcode)

@@ -1,6 +1,8 @@
 #include "utils/ThreadPool.h"
 #include "utils/Thread.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -36,7 +38,7 @@ struct Gate {
     void waitForEntered(int count)
     {
         std::unique_lock<std::mutex> lock(mutex);
-        ASSERT_TRUE(changed.wait_for(lock, 5s, [&] { return entered >= count; }));
+        ASSERT_TRUE(changed.wait_for(lock, testsupport::WAIT_LIMIT, [&] { return entered >= count; }));
     }
     void release()
     {
@@ -106,16 +108,10 @@ int processThreadCount()
     return count;
 }
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms)
+bool eventually(const std::function<bool()>& condition,
+                std::chrono::steady_clock::duration limit = testsupport::WAIT_LIMIT)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(100us);
-    }
-    return true;
+    return testsupport::waitFor(condition, limit, 100us);
 }
 
 TEST(ThreadPoolTest, NullJobCreatesNoThreadAndChangesNoCounter)
@@ -230,7 +226,7 @@ TEST(ThreadPoolTest, BlockedJobsDoNotDelayAnotherJob)
         &name));
     {
         std::unique_lock<std::mutex> lock(mutex);
-        EXPECT_TRUE(ran.wait_for(lock, 10s, [&] { return finished; }));
+        EXPECT_TRUE(ran.wait_for(lock, testsupport::WAIT_LIMIT, [&] { return finished; }));
     }
     EXPECT_EQ("200 of ThreadPool", name);
     EXPECT_EQ(0, pool.getPendingJobCount());
@@ -278,8 +274,9 @@ TEST(ThreadPoolTest, IdleThreadsEndAfterAWhile)
     // The idle threads go by themselves, without the pool being destroyed.
     // Threads that other tests of this process leave behind only end, so the
     // process returns at least to the count it had before.
-    EXPECT_TRUE(eventually([&] { return pool.getThreadCount() == 0 && processThreadCount() <= before; },
-                           std::chrono::seconds(utils::ThreadPool::IDLE_THREAD_SECONDS + 10)));
+    EXPECT_TRUE(
+        eventually([&] { return pool.getThreadCount() == 0 && processThreadCount() <= before; },
+                   std::chrono::seconds(+utils::ThreadPool::IDLE_THREAD_SECONDS) + testsupport::WAIT_LIMIT));
 }
 
 } // namespace

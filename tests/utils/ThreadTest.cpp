@@ -3,6 +3,8 @@
 #include "utils/Mutex.h"
 #include "utils/SharedMutex.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -150,10 +152,7 @@ TEST(ThreadTest, ConstructedThreadsStayCountedUntilJoined)
         EXPECT_EQ(before + 2, utils::Thread::get_active_thread_count());
         EXPECT_TRUE(ran);
         // The other two end unjoined and stay counted.
-        const auto deadline = Clock::now() + std::chrono::seconds(5);
-        while (calls.load() == 0 && Clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        testsupport::waitFor([&calls] { return calls.load() != 0; });
         EXPECT_EQ(1, calls.load());
     }
     EXPECT_EQ(before + 2, utils::Thread::get_active_thread_count());

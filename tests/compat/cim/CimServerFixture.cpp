@@ -3,6 +3,8 @@
 #include "json/Elements.h"
 #include "json/Reader.h"
 
+#include "support/WaitFor.h"
+
 #include <curl/curl.h>
 #include <dlfcn.h>
 #include <fcntl.h>
@@ -168,17 +170,15 @@ CimServer::CimServer(const Certificates& certificates, const ServerOptions& opti
                     options.simulatorLibrary.empty() ? std::map<std::string, std::string>()
                                                      : environmentForLibraries(),
                     output);
-    for (int wait = 0; wait < 1000 && m_port == 0; ++wait) {
-        std::istringstream text(readAll(output));
-        std::string word;
-        text >> word >> m_port;
-        if (m_port == 0) {
-            if (!m_process.running()) {
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-    }
+    // The server writes its port once it listens; it ends when it cannot.
+    testsupport::waitFor(
+        [&] {
+            std::istringstream text(readAll(output));
+            std::string word;
+            text >> word >> m_port;
+            return m_port != 0 || !m_process.running();
+        },
+        testsupport::START_LIMIT);
     if (m_port == 0) {
         throw std::runtime_error("the CIM server did not start: " + readAll(output));
     }

@@ -177,7 +177,7 @@ class Store:
             body = export_indication(request, filter_name).encode("utf-8")
             url = urllib.parse.urlparse(destination)
             try:
-                connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=10,
+                connection = http.client.HTTPConnection(url.hostname, url.port or 80, timeout=60,
                                                         source_address=(source, 0))
                 connection.request("POST", url.path or "/", body, {
                     "Content-Type": "application/xml; charset=utf-8", "CIMExport": "MethodRequest",

@@ -112,7 +112,10 @@ protected:
         SKIP_WITHOUT_PRIVATE_NETWORK();
         slp::Settings settings;
         settings.interfaceName = slptest::HOST_IP;
-        settings.roundWaitMs = 250;
+        // A search collects replies for a fixed time per round (nothing says
+        // that the last one is in): a second leaves the other process room
+        // to answer late on a loaded machine, and a search costs two rounds.
+        settings.roundWaitMs = 1000;
         slp::configure(settings);
         ASSERT_EQ(SLPOpen("en", SLP_FALSE, &handle), SLP_OK);
     }

@@ -4,6 +4,8 @@
 #include "json/Reader.h"
 #include "json/Writer.h"
 
+#include "support/WaitFor.h"
+
 #include <boost/filesystem.hpp>
 
 #include <chrono>
@@ -63,16 +65,14 @@ SlpPeer::SlpPeer(const std::string& address, const std::vector<PeerService>& ser
     m_process.start({"/usr/bin/python3", peerScript(), "--address", address, "--config",
                      m_folder + "/services.json", "--counts", m_folder + "/counts.json"},
                     {}, output);
-    for (int wait = 0; wait < 500; ++wait) {
-        if (readAll(output).find("ready") != std::string::npos) {
-            return;
-        }
-        if (!m_process.running()) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The peer writes "ready" once it listens; it ends when it cannot.
+    bool ready = false;
+    testsupport::waitFor(
+        [&] { return (ready = readAll(output).find("ready") != std::string::npos) || !m_process.running(); },
+        testsupport::START_LIMIT);
+    if (!ready) {
+        throw std::runtime_error("the SLP peer did not start: " + readAll(output));
     }
-    throw std::runtime_error("the SLP peer did not start: " + readAll(output));
 }
 
 SlpPeer::~SlpPeer()
@@ -95,9 +95,9 @@ json::Object SlpPeer::find(const std::string& address, const std::string& servic
     e2e::ChildProcess process;
     process.start({"/usr/bin/python3", peerScript(), "--address", address, "--find", serviceType}, {},
                   folder + "/output.txt");
-    for (int wait = 0; wait < 1000 && process.running(); ++wait) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // The search ends by itself once its replies are in (it waits a minute at
+    // most for the first one).
+    testsupport::waitFor([&] { return !process.running(); }, testsupport::START_LIMIT);
     process.stop(SIGTERM, std::chrono::seconds(5));
     const std::string output = readAll(folder + "/output.txt");
     boost::system::error_code ignored;

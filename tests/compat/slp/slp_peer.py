@@ -26,6 +26,9 @@ import sys
 
 GROUP = "239.255.255.253"
 MAX_DATAGRAM = 1400
+# How long a reply or a request on a stream is waited for: only a peer that
+# never answers takes that long (the other side may run late on a loaded machine).
+PATIENCE = 60
 OVERFLOW, REQUEST_MULTICAST = 0x8000, 0x2000
 
 
@@ -159,7 +162,7 @@ class Agent:
             for sock in readable:
                 if sock is self.stream:
                     connection, _ = sock.accept()
-                    connection.settimeout(3)
+                    connection.settimeout(PATIENCE)
                     try:
                         data = connection.recv(5)
                         length = int.from_bytes(data[2:5], "big")
@@ -191,7 +194,7 @@ class Agent:
 
 
 def exchange_stream(address, port, request):
-    with socket.create_connection((address, port), timeout=3) as connection:
+    with socket.create_connection((address, port), timeout=PATIENCE) as connection:
         connection.sendall(request)
         data = connection.recv(5)
         length = int.from_bytes(data[2:5], "big")
@@ -204,7 +207,9 @@ def find(address, port, service_type):
     sock = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     sock.bind((address, 0))
     sock.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF, socket.inet_aton(address))
-    sock.settimeout(1.0)
+    # The first reply may come late on a loaded machine; once one is in, the
+    # others have a second more.
+    sock.settimeout(PATIENCE)
     body = text("") + text(service_type) + text("DEFAULT") + text("") + text("")
     sock.sendto(message(1, 0x1234, body, flags=REQUEST_MULTICAST), (GROUP, port))
     urls, attributes = [], {}
@@ -220,8 +225,10 @@ def find(address, port, service_type):
                 cursor.u16()
                 urls.append(cursor.text())
                 cursor.u8()
+            sock.settimeout(1.0)
     except socket.timeout:
         pass
+    sock.settimeout(PATIENCE)
     for number, url in enumerate(urls):
         host = url.split("://", 1)[1].split(":")[0]
         request = message(6, 0x2000 + number, text("") + text(url) + text("DEFAULT") + text("") + text(""))

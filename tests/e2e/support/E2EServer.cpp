@@ -25,7 +25,9 @@ namespace e2e {
 namespace {
 
 const char* const NGINX = "/usr/sbin/nginx";
-const std::chrono::seconds READY_LIMIT(60);
+// How long a start may take: the sanitized program loads its plugins and reads
+// the simulated controllers, slowly on a loaded machine.
+const std::chrono::seconds READY_LIMIT(120);
 // How long the simulator's trace must stay unchanged before the server counts
 // as settled, and how long to wait for that at most.
 const std::chrono::milliseconds QUIET_SPELL(500);
@@ -207,6 +209,10 @@ void E2EServer::writeConfiguration()
         {"FW_DIR", "/server/upload_files"},
         // Discovery, when its library is loaded, stays on the loopback interface.
         {"slp_interface", "lo"},
+        // A session made once for a whole suite (E2ESessions.h) lives as long
+        // as the test program, however slowly a loaded machine runs it;
+        // tests of the expiry set a short time-out of their own.
+        {"session_timeout", "86400"},
     };
     for (const auto& setting : m_options.settings) {
         settings[setting.first] = setting.second;

@@ -25,7 +25,7 @@ namespace e2e {
 struct ServerOptions {
     // Configuration settings written over the harness defaults
     // (installation_type 1, the FastCGI port, log_level 8, FW_DIR
-    // "/server/upload_files").
+    // "/server/upload_files", slp_interface "lo", session_timeout a day).
     std::map<std::string, std::string> settings;
     // Plugin libraries copied into <home>/plugins, under the names given
     // (file name -> source path); they load in name order.

@@ -17,7 +17,9 @@
 //     };
 //
 // Tests skip when the accounts cannot be made (not root) and fail at once
-// when a login did not succeed.
+// when a login did not succeed. The two sessions last as long as the test
+// program, however long a loaded machine takes: the harness configures a
+// session time-out of a day (E2EServer.h).
 
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESharedServer.h"

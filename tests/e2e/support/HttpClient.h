@@ -25,7 +25,10 @@ struct HttpRequest {
     std::string url;
     std::string body;
     std::vector<std::string> headers; // "Name: value"
-    long timeoutSeconds = 30;
+    // How long the whole exchange may take: longer than nginx waits for the
+    // application (fastcgi_read_timeout 90s), so that a slow answer on a
+    // loaded machine reaches the test as nginx's 504, not as a lost request.
+    long timeoutSeconds = 120;
 };
 
 HttpResponse send(const HttpRequest& request);

@@ -10,6 +10,7 @@
 #include "support/InProcessRequest.h"
 #include "support/PluginTestSetUp.h"
 #include "support/TempHome.h"
+#include "support/WaitFor.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -336,7 +337,7 @@ TEST_F(FirmwareFlashTest, TwoFlashesOfOneControllerAtOnce)
     std::thread flashing([&] { firstAnswer = flashOn("0", "4001"); });
     {
         std::unique_lock<std::mutex> lock(s.mutex);
-        ASSERT_TRUE(s.changed.wait_for(lock, std::chrono::seconds(30), [&s] { return s.inFlash; }));
+        ASSERT_TRUE(s.changed.wait_for(lock, testsupport::WAIT_LIMIT, [&s] { return s.inFlash; }));
     }
     const Answer refused = flashOn("0", "4002");
     {

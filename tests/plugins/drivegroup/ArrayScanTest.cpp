@@ -7,6 +7,8 @@
 #include "plugins/drivegroup/ArrayHelperCache.h"
 #include "json/Elements.h"
 
+#include "support/WaitFor.h"
+
 #include <condition_variable>
 #include <thread>
 
@@ -214,15 +216,16 @@ TEST_F(ArrayScan, ConcurrentScansAfterAChangeBothAnswerTheNewDocument)
         std::unique_lock<std::mutex> lock(mutex);
         ++started;
         changed.notify_all();
-        // The first scan waits (bounded) until the second has begun.
-        changed.wait_for(lock, std::chrono::seconds(5), [&]() { return started >= 2; });
+        // The first scan waits (bounded) until the second has begun, however
+        // late the second thread runs on a loaded machine.
+        changed.wait_for(lock, testsupport::WAIT_LIMIT, [&]() { return started >= 2; });
     };
     Answer first;
     Answer second;
     std::thread one([&]() { first = scan(); });
     {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait_for(lock, std::chrono::seconds(5), [&]() { return started >= 1; });
+        changed.wait_for(lock, testsupport::WAIT_LIMIT, [&]() { return started >= 1; });
     }
     std::thread two([&]() { second = scan(); });
     two.join();

@@ -181,8 +181,9 @@ private:
     {
         std::unique_lock<std::mutex> lock(holder().mutex);
         const int generation = holder().generation;
+        // Until the test releases it (a minute at most: the test may run late on a loaded machine).
         const bool released = holder().released.wait_for(
-            lock, std::chrono::seconds(20), [generation] { return holder().generation != generation; });
+            lock, std::chrono::seconds(60), [generation] { return holder().generation != generation; });
         response["released"] = json::Boolean(released);
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }

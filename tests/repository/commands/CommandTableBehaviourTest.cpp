@@ -6,6 +6,8 @@
 #include "repository/commands/CommandTable.h"
 #include "simulator/core/Simulator.h"
 
+#include "support/WaitFor.h"
+
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/RemoteServerRecord.h"
 #include "controllerlib/records/ConfigData.h"
@@ -35,7 +37,10 @@ uint32_t readField(const std::function<int(void*)>& read, std::size_t size, std:
 
 class CommandTableBehaviour : public CommandTableTest {
 protected:
-    static void settle() { ASSERT_TRUE(drovexsim::Simulator::instance().waitEventsDelivered()); }
+    static void settle()
+    {
+        ASSERT_TRUE(drovexsim::Simulator::instance().waitEventsDelivered(testsupport::WAIT_LIMIT_MS));
+    }
 };
 
 // A write, then the read of what it changed: the read reaches the

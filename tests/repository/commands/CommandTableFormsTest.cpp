@@ -6,6 +6,8 @@
 
 #include "simulator/core/Simulator.h"
 
+#include "support/WaitFor.h"
+
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -588,7 +590,7 @@ class CommandTableForms : public CommandTableTest {
 protected:
     void check(const Row& row, uint32_t index, const Sent& expected, int expectedStatus)
     {
-        ASSERT_TRUE(drovexsim::Simulator::instance().waitEventsDelivered());
+        ASSERT_TRUE(drovexsim::Simulator::instance().waitEventsDelivered(testsupport::WAIT_LIMIT_MS));
         const ControllerIds c = ids(index);
         if (row.staleEvent != 0) {
             event(std::to_string(index) + " " + std::to_string(row.staleEvent) +

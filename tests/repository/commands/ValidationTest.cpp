@@ -6,6 +6,8 @@
 
 #include "simulator/core/Simulator.h"
 
+#include "support/WaitFor.h"
+
 #include "controllerlib/DcmdOpcodes.h"
 
 #include <vector>
@@ -15,7 +17,10 @@ namespace {
 
 class Validation : public CommandTableTest {
 protected:
-    static void settle() { ASSERT_TRUE(drovexsim::Simulator::instance().waitEventsDelivered()); }
+    static void settle()
+    {
+        ASSERT_TRUE(drovexsim::Simulator::instance().waitEventsDelivered(testsupport::WAIT_LIMIT_MS));
+    }
 
     int driveInfo(uint32_t index, uint16_t deviceId)
     {

@@ -1,5 +1,7 @@
 #include "SlapdServer.h"
 
+#include "support/WaitFor.h"
+
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -148,17 +150,24 @@ bool SlapdServer::start()
         return false;
     }
     m_pid = child;
-    for (int i = 0; i < 100; ++i) {
-        if (portAccepts(m_port) && portAccepts(m_tlsPort)) {
-            return true;
-        }
-        int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid) {
-            m_pid = -1;
-            m_error = "slapd ended at start (see " + log + ")";
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    bool ended = false;
+    const bool accepts = testsupport::waitFor(
+        [&] {
+            if (portAccepts(m_port) && portAccepts(m_tlsPort)) {
+                return true;
+            }
+            int status = 0;
+            ended = ::waitpid(m_pid, &status, WNOHANG) == m_pid;
+            return ended;
+        },
+        testsupport::START_LIMIT, std::chrono::milliseconds(100));
+    if (accepts && !ended) {
+        return true;
+    }
+    if (ended) {
+        m_pid = -1;
+        m_error = "slapd ended at start (see " + log + ")";
+        return false;
     }
     m_error = "slapd does not accept connections (see " + log + ")";
     return false;

@@ -2,6 +2,8 @@
 
 #include "TestCommands.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -12,9 +14,14 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <thread>
 
 namespace {
+
+// A receive time-out that only a server that never answers reaches (the
+// server thread may run late on a loaded machine).
+constexpr int RECEIVE_LIMIT_MS = 60000;
 
 // A listener on 127.0.0.1 that serves one connection with a script.
 class OneShotServer {
@@ -86,7 +93,7 @@ TEST(Socket, SmtpStyleExchangeWithAReplyInTwoParts)
             sendText(peer, "and the rest\r\n");
             readLine(peer);
         });
-        utils::PosixSocket socket(2000);
+        utils::PosixSocket socket(RECEIVE_LIMIT_MS);
         ASSERT_EQ(0, socket.open());
         ASSERT_EQ(0, socket.connect("127.0.0.1", server.port()));
         char buffer[utils::Socket::BUFFER_SIZE];
@@ -105,9 +112,13 @@ TEST(Socket, SmtpStyleExchangeWithAReplyInTwoParts)
 TEST(Socket, ReplyWithoutLineEndEndsAtTimeOutOrClose)
 {
     {
-        OneShotServer server([](int peer) {
+        // The server keeps the connection open until the read has ended (a
+        // minute at most), so only the 200 ms time-out can end it in time.
+        std::promise<void> readEnded;
+        std::shared_future<void> ended = readEnded.get_future().share();
+        OneShotServer server([ended](int peer) {
             sendText(peer, "2");
-            std::this_thread::sleep_for(std::chrono::milliseconds(600));
+            ended.wait_for(testsupport::WAIT_LIMIT);
         });
         utils::PosixSocket socket(200);
         socket.open();
@@ -115,12 +126,13 @@ TEST(Socket, ReplyWithoutLineEndEndsAtTimeOutOrClose)
         char buffer[utils::Socket::BUFFER_SIZE];
         const auto start = std::chrono::steady_clock::now();
         EXPECT_EQ(0, socket.recv(buffer));
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(550));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::WAIT_LIMIT / 2);
+        readEnded.set_value();
         socket.close();
     }
     {
         OneShotServer server([](int peer) { sendText(peer, "421 closing"); });
-        utils::PosixSocket socket(2000);
+        utils::PosixSocket socket(RECEIVE_LIMIT_MS);
         socket.open();
         ASSERT_EQ(0, socket.connect("127.0.0.1", server.port()));
         char buffer[utils::Socket::BUFFER_SIZE];

@@ -5,6 +5,8 @@
 
 #include "TestCommands.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -163,7 +165,8 @@ public:
         address.sun_family = AF_UNIX;
         std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
         ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        timeval timeout{10, 0};
+        // The child may start late on a loaded machine.
+        timeval timeout{testsupport::WAIT_LIMIT.count(), 0};
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
     }
     ~NotifySocket() { ::close(m_fd); }

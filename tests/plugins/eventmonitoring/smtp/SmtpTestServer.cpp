@@ -1,5 +1,7 @@
 #include "SmtpTestServer.h"
 
+#include "support/WaitFor.h"
+
 #include <boost/filesystem.hpp>
 
 #include <chrono>
@@ -70,16 +72,14 @@ void SmtpTestServer::start(const std::vector<std::string>& arguments)
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const std::string output = m_folder + "/output.txt";
     m_process->start(argv, {}, output);
-    for (int wait = 0; wait < 1000; ++wait) {
-        const std::string port = fileText(m_folder + "/port");
-        if (!port.empty()) {
-            m_port = std::stoi(port);
-            return;
-        }
-        if (!m_process->running()) {
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The server writes its port once it listens; it ends when it cannot.
+    std::string port;
+    testsupport::waitFor(
+        [&] { return !(port = fileText(m_folder + "/port")).empty() || !m_process->running(); },
+        testsupport::START_LIMIT);
+    if (!port.empty()) {
+        m_port = std::stoi(port);
+        return;
     }
     throw std::runtime_error("the SMTP test server did not start: " + fileText(output));
 }

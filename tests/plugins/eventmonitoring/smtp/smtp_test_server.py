@@ -16,9 +16,9 @@
       {"data": true} (read up to CR LF . CR LF), {"split": [a, b]} (two
       sends apart), {"trickle": text} (one send per byte, a few milliseconds
       apart), {"endless": text} (text again and again until the client
-      closes, for 5 seconds at most), {"pause": seconds}. After the script
-      it reads until the client closes. Everything received goes to
-      DIR/received.txt.
+      closes, for 5 seconds at most), {"pause": seconds}, {"close": true}
+      (hang up at once). After the script it reads until the client closes.
+      Everything received goes to DIR/received.txt.
 
 The port is written to DIR/port once the server listens.
 """
@@ -126,6 +126,7 @@ def run_scripted(args):
                 return True
 
             self.mark = 0
+            closing = False
             try:
                 for step in steps:
                     if "say" in step:
@@ -155,8 +156,12 @@ def run_scripted(args):
                     elif "data" in step:
                         if not read_until(b"\r\n.\r\n"):
                             break
+                    elif "close" in step:
+                        # Hang up without waiting for the client to.
+                        closing = True
+                        break
                     save()
-                while True:
+                while not closing:
                     chunk = connection.recv(4096)
                     if not chunk:
                         break
