@@ -27,7 +27,6 @@ namespace {
 using HTTP = http::HTTPCommand;
 namespace ci = drovex::ctrlinfo;
 
-constexpr int ELEMENT_NOT_FOUND_STATUS = 12;
 constexpr std::size_t ALLOWED_OPTIONS_SIZE = 4;
 constexpr double DRIVES_PER_ENCLOSURE = 64;
 constexpr double ENCLOSURES = 32;
@@ -97,7 +96,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Param
         // 2-3. The ids as the path gives them; the drive group compared on its low 8 bits.
         const std::string controllerText = steps::templateValue(params, "{controller_id}");
         const std::string driveGroupText = steps::templateValue(params, "{drivegroup_id}");
-        if (!steps::checkIdentifiers({controllerText, driveGroupText}, reply)) {
+        if (!steps::checkIdentifiers(controllerText, {driveGroupText}, reply)) {
             return reply.status();
         }
         const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
@@ -149,7 +148,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Param
         if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(
                                         *this, target.serverId, controllerText, false)),
                                     driveGroupId, 8, entry)) {
-            return steps::commandFailure(reply, target, ELEMENT_NOT_FOUND_STATUS,
+            return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
                                          HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
         }
         const json::UnknownElement group(entry);

@@ -14,10 +14,10 @@
 #include "plugins/server/DocumentPaths.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
-#include "utils/Conversion.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
@@ -200,10 +200,12 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const ParameterMap
         if (!steps::checkServerId(target.serverId, reply)) {
             return reply.status();
         }
-        if (controllerText.empty() || utils::Conversion::is_numeric(controllerText.c_str()) == 0) {
+        // Decimal digits of a controller index, never cut down to another one.
+        std::uint32_t controllerValue = 0;
+        if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue)) {
             return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
-        const auto controllerId = static_cast<std::uint16_t>(std::atoi(controllerText.c_str()));
+        const auto controllerId = static_cast<std::uint16_t>(controllerValue);
         // 6.
         target.table = steps::commandTable(reply);
         if (target.table == nullptr) {

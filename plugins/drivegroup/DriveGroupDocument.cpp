@@ -22,7 +22,6 @@ namespace {
 using HTTP = http::HTTPCommand;
 
 // The library status of an element the controller does not hold.
-constexpr int ELEMENT_NOT_FOUND_STATUS = 12;
 
 } // namespace
 
@@ -45,7 +44,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const ParameterMap&
         if (driveGroupText.empty()) {
             return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
-        if (!steps::checkIdentifiers({controllerText}, reply)) {
+        if (!steps::checkIdentifiers(controllerText, {}, reply)) {
             return reply.status();
         }
         // 5-6.
@@ -63,7 +62,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const ParameterMap&
         const drivegroup::DriveGroupNumbering numbering(groups);
         const drivegroup::DriveGroupNumbering::Group* named = numbering.named(driveGroupText);
         if (named == nullptr) {
-            return steps::commandFailure(reply, target, ELEMENT_NOT_FOUND_STATUS,
+            return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
                                          HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
         }
         const std::size_t position = named->position;

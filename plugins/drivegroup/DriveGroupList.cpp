@@ -51,7 +51,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const ParameterMa
             const std::string controllerText = steps::templateValue(params, "{controller_id}");
             target.serverId = steps::templateValue(params, "{server_id}");
             if (!steps::checkServerId(target.serverId, reply) ||
-                !steps::checkIdentifiers({controllerText}, reply)) {
+                !steps::checkIdentifiers(controllerText, {}, reply)) {
                 return reply.status();
             }
             const bool foreign = foreignListing(*getHTTPCommand());

@@ -74,8 +74,8 @@ bool findTarget(const BasePlugin& plugin, const HTTP& command, const ParameterMa
         return false;
     }
     const bool checked = numericGroup
-                             ? steps::checkIdentifiers({found.controllerText, found.groupText}, reply)
-                             : steps::checkIdentifiers({found.controllerText}, reply);
+                             ? steps::checkIdentifiers(found.controllerText, {found.groupText}, reply)
+                             : steps::checkIdentifiers(found.controllerText, {}, reply);
     if (!checked) {
         return false;
     }

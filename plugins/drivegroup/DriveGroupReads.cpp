@@ -54,12 +54,15 @@ json::Array driveGroupsOf(const json::Object& scan)
 bool findByName(const json::Array& groups, std::uint64_t name, unsigned bits, json::Object& entry)
 {
     const std::uint64_t mask = bits >= 64 ? std::numeric_limits<std::uint64_t>::max() : (1ull << bits) - 1;
+    if (name > mask) {
+        return false;
+    }
     for (const json::UnknownElement& group : groups) {
         const double number = server::numberAt(group, {"name"});
         if (!std::isfinite(number) || number < 0 || number >= 18446744073709551616.0) {
             continue;
         }
-        if ((static_cast<std::uint64_t>(number) & mask) == (name & mask) && group.Is<json::Object>()) {
+        if (static_cast<std::uint64_t>(number) == name && group.Is<json::Object>()) {
             entry = group.CastTo<json::Object>();
             return true;
         }

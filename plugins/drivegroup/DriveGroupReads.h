@@ -35,8 +35,9 @@ HUBREX_EXPORT std::shared_ptr<const json::Object> currentArrayHelper(const BaseP
 // The scan's "driveGroup" array; empty when missing.
 HUBREX_EXPORT json::Array driveGroupsOf(const json::Object& scan);
 
-// The entry whose "name", truncated toward zero, equals `name` (compared on
-// `bits` low bits); false when none does.
+// The entry whose "name", truncated toward zero, equals `name`; false when
+// none does. A name wider than `bits` bits names no entry: it is never cut
+// down to another drive group's.
 HUBREX_EXPORT bool findByName(const json::Array& groups, std::uint64_t name, unsigned bits,
                               json::Object& entry);
 

@@ -6,8 +6,6 @@
 
 #include "utils/Conversion.h"
 
-#include <cstdlib>
-
 namespace plugins {
 namespace freespace {
 
@@ -88,12 +86,6 @@ json::Object freeSpaceUris(const std::string& serverId, const std::string& contr
     uris["driveGroup"] = json::String(controller + "/driveGroups/" + driveGroupText);
     uris["controller"] = json::String(controller);
     return uris;
-}
-
-std::uint64_t readFreeSpaceId(const std::string& text)
-{
-    const unsigned long long value = std::strtoull(text.c_str(), nullptr, 10);
-    return static_cast<std::uint64_t>(value);
 }
 
 } // namespace freespace

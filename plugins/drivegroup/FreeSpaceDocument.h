@@ -53,10 +53,5 @@ HUBREX_EXPORT void copyDriveGroupSettings(json::Object& properties, const json::
 HUBREX_EXPORT json::Object freeSpaceUris(const std::string& serverId, const std::string& controllerText,
                                          const std::string& driveGroupText);
 
-// A free-space identifier as the path gives it: leading blanks and a sign
-// accepted, read up to the first character that is no digit (0 without
-// digits).
-HUBREX_EXPORT std::uint64_t readFreeSpaceId(const std::string& text);
-
 } // namespace freespace
 } // namespace plugins

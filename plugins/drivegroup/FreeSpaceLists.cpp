@@ -24,8 +24,6 @@ namespace {
 
 using HTTP = http::HTTPCommand;
 
-constexpr int ELEMENT_NOT_FOUND_STATUS = 12;
-
 // Answers "status", "count" and "values" in this order.
 support::Reply::Status answerList(support::Reply& reply, json::Object& response, const json::Array& values)
 {
@@ -58,7 +56,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Paramet
             const std::string controllerText = steps::templateValue(params, "{controller_id}");
             const std::string driveGroupText = steps::templateValue(params, "{drivegroup_id}");
             if (!steps::checkServerId(target.serverId, reply) ||
-                !steps::checkIdentifiers({controllerText, driveGroupText}, reply)) {
+                !steps::checkIdentifiers(controllerText, {driveGroupText}, reply)) {
                 return reply.status();
             }
             const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
@@ -73,7 +71,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Paramet
             if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(
                                             *this, target.serverId, controllerText, false)),
                                         driveGroupId, 64, found)) {
-                return steps::commandFailure(reply, target, ELEMENT_NOT_FOUND_STATUS,
+                return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
                                              HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
             }
             const json::UnknownElement entry(found);
@@ -145,7 +143,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Paramet
                 return reply.status();
             }
             std::uint32_t controllerValue = 0;
-            if (!support::parseDecimalId(controllerText, UINT32_MAX, controllerValue)) {
+            if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue)) {
                 return reply.schemaValidationError(HTTP::HTTP_SUCCESS_OK);
             }
             const auto controllerId = static_cast<std::uint16_t>(controllerValue);

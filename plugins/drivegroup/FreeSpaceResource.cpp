@@ -1,4 +1,5 @@
-// One free space, named by its identifier (drive-group id x 1024 + hole index):
+// One free space, named by its identifier (decimal digits: drive-group id x
+// 1024 + hole index):
 // GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/freespaces/{freespace_id}
 // (the drive group from the path, the hole from the identifier) and
 // GET /servers/{server_id}/controllers/{controller_id}/freespaces/{freespace_id}
@@ -26,8 +27,6 @@ namespace {
 using HTTP = http::HTTPCommand;
 using Status = http::HTTPCommand::HTTPStatus_;
 
-constexpr int ELEMENT_NOT_FOUND_STATUS = 12;
-
 // Where the two forms differ: the controller form answers a bad controller
 // id, a missing repository and a failed configuration read with HTTP 200
 // (the status object carries the failure) and takes the drive group from
@@ -44,16 +43,13 @@ const Form DRIVE_GROUP_FORM = {"plugins::DriveGroupPlugin::getDriveGroupFreeSpac
 const Form CONTROLLER_FORM = {"plugins::DriveGroupPlugin::getControllerFreeSpaceData", true,
                               HTTP::HTTP_SUCCESS_OK, HTTP::HTTP_SUCCESS_OK};
 
-// True when every identifier is a decimal number of at most 32 bits.
-bool decimalIds(std::initializer_list<std::string> texts)
+// True when the controller id is a decimal controller index and the
+// drive-group id, when the form has one, a decimal number of at most 32 bits.
+bool decimalIds(const std::string& controllerText, const std::string* driveGroupText)
 {
     std::uint32_t value = 0;
-    for (const std::string& text : texts) {
-        if (!support::parseDecimalId(text, UINT32_MAX, value)) {
-            return false;
-        }
-    }
-    return true;
+    return support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, value) &&
+           (driveGroupText == nullptr || support::parseDecimalId(*driveGroupText, UINT32_MAX, value));
 }
 
 } // namespace
@@ -79,9 +75,11 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
             return reply.status();
         }
         // 4-5.
-        const bool idsValid =
-            form.controllerForm ? decimalIds({controllerText}) : decimalIds({controllerText, pathGroupText});
-        if (!idsValid) {
+        // The free-space identifier too: decimal digits of at most 32 bits,
+        // never read by its leading digits.
+        std::uint32_t freeSpaceId = 0;
+        if (!decimalIds(controllerText, form.controllerForm ? nullptr : &pathGroupText) ||
+            !support::parseDecimalId(freeSpaceText, UINT32_MAX, freeSpaceId)) {
             return reply.schemaValidationError(form.whenBadIdOrNoRepository);
         }
         target.table = support::commandTable();
@@ -92,7 +90,7 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
         // 6. The hole from the identifier; the drive group from the path or from the identifier.
         const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
         std::uint16_t identifierGroup = 0;
-        const std::uint16_t hole = RaidUtility::holeIndexOf(readFreeSpaceId(freeSpaceText), identifierGroup);
+        const std::uint16_t hole = RaidUtility::holeIndexOf(freeSpaceId, identifierGroup);
         const std::uint64_t driveGroupId =
             form.controllerForm ? identifierGroup : steps::identifierValue(pathGroupText);
         const std::string driveGroupText =
@@ -106,7 +104,7 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
         }
         json::Object found;
         if (!drivegroup::findByName(groups, driveGroupId, 64, found)) {
-            return steps::commandFailure(reply, target, ELEMENT_NOT_FOUND_STATUS,
+            return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
                                          HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
         }
         const json::UnknownElement entry(found);

@@ -88,7 +88,7 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
     // The list's own checks; what it refuses lists nothing.
     json::Object refusal;
     support::Reply reply(refusal);
-    if (!steps::checkServerId(serverId, reply) || !steps::checkIdentifiers({controllerText}, reply)) {
+    if (!steps::checkServerId(serverId, reply) || !steps::checkIdentifiers(controllerText, {}, reply)) {
         return states;
     }
     const _COMMAND_HELPER_INFO* table = support::commandTable();

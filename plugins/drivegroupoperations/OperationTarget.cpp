@@ -7,12 +7,14 @@
 #include "plugins/server/DocumentPaths.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
 #include <cctype>
+#include <limits>
 
 namespace plugins {
 namespace dgops {
@@ -25,8 +27,13 @@ OperationTarget readTarget(const http::HTTPCommand& command, const ParameterMap&
     target.serverId = steps::templateValue(params, "{server_id}");
     target.controllerText = steps::templateValue(params, "{controller_id}");
     target.driveGroupText = steps::templateValue(params, "{drivegroup_id}");
-    target.controllerId = leadingDecimal(target.controllerText);
-    target.driveGroupId = leadingDecimal(target.driveGroupText);
+    std::uint32_t value = 0;
+    if (support::parseDecimalId(target.controllerText, support::MAX_CONTROLLER_INDEX, value)) {
+        target.controllerId = static_cast<int>(value);
+    }
+    if (support::parseDecimalId(target.driveGroupText, std::numeric_limits<std::int32_t>::max(), value)) {
+        target.driveGroupId = static_cast<int>(value);
+    }
     target.session = support::sessionIdText(command);
     target.requestUri = command.getRequestURI();
     target.fullAccess = support::hasFullAccess(command);
@@ -129,11 +136,15 @@ std::string cutAt(const std::string& uri, const std::string& tail)
 
 bool controllerListed(const OperationTarget& target)
 {
+    // The list is looked up by the text's leading digits, as C's atoi reads
+    // them; nothing is sent for them: a text that is not all digits is
+    // refused by the check that follows.
+    const int listed = leadingDecimal(target.controllerText);
     std::uint16_t indexes[64] = {};
     std::uint8_t count = 0;
     target.table->getControllersList(indexes, &count, target.serverId.c_str(), target.session.c_str());
     for (std::size_t i = 0; i < count && i < 64; ++i) {
-        if (indexes[i] == target.controllerId) {
+        if (indexes[i] == listed) {
             return true;
         }
     }

@@ -29,8 +29,11 @@ struct OperationTarget {
     std::string serverId;       // "{server_id}" as it came
     std::string controllerText; // "{controller_id}" as it came
     std::string driveGroupText; // "{drivegroup_id}" as it came
-    int controllerId = 0;       // the leading decimal value of the text (0 when it has none)
-    int driveGroupId = 0;       // likewise
+    // The values of the texts when they are decimal digits that fit a
+    // controller index and a drive-group number; -1 (no controller, no drive
+    // group) otherwise, so that no text is cut down to another element's.
+    int controllerId = -1;
+    int driveGroupId = -1;
     std::string session;
     std::string requestUri; // the path as received, the URI prefix included
     bool fullAccess = false;
@@ -73,7 +76,8 @@ HUBREX_EXPORT std::string cutAt(const std::string& uri, const std::string& tail)
 // The first scan entry whose "displayValue" equals `text` exactly.
 HUBREX_EXPORT bool findByDisplayValue(const json::Object& scan, const std::string& text, json::Object& entry);
 
-// Slot 0: whether the server lists the controller (the status is not examined).
+// Slot 0: whether the server lists the controller the text's leading digits
+// name (the status is not examined).
 HUBREX_EXPORT bool controllerListed(const OperationTarget& target);
 
 // <uri prefix>/servers/<server>/controllers/<controller>/driveGroups/<drive group>, texts as they came.

@@ -13,8 +13,6 @@
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -121,11 +119,12 @@ HealthStatusPluginNew::getHealth(const ParameterMap& params, const json::Object&
     if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, r.serverId)) {
         return reply.status();
     }
-    if (r.controllerText.empty() || !std::all_of(r.controllerText.begin(), r.controllerText.end(),
-                                                 [](unsigned char c) { return std::isdigit(c) != 0; })) {
+    // Decimal digits of a controller index, never cut down to another one.
+    std::uint32_t controllerValue = 0;
+    if (!support::parseDecimalId(r.controllerText, support::MAX_CONTROLLER_INDEX, controllerValue)) {
         return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
-    r.controllerId = static_cast<std::uint16_t>(std::strtoull(r.controllerText.c_str(), nullptr, 10));
+    r.controllerId = static_cast<std::uint16_t>(controllerValue);
     // 5. The health-spec file, read on every request (parsed again when it changed).
     const std::shared_ptr<const json::Object> spec =
         health::currentHealthSpec(launcher::Preferences::get_instance()->getHealthSpecFile(HEALTH_LOCALE));

@@ -52,14 +52,20 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
         const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
         const std::string controllerText = steps::templateValue(params, "{controller_id}");
         target.serverId = steps::templateValue(params, "{server_id}");
-        if (!steps::checkIdentifiers({controllerText, driveText}, reply)) {
+        if (!steps::checkIdentifiers(controllerText, {driveText}, reply)) {
             return reply.status();
         }
         const std::uint32_t controllerId = steps::identifierValue(controllerText);
-        const auto targetId = static_cast<std::uint8_t>(steps::identifierValue(driveText));
+        std::uint8_t targetId = 0;
+        const bool namesTarget = steps::targetIdOf(steps::identifierValue(driveText), targetId);
         target.table = steps::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();
+        }
+        // An id above 255 names no virtual drive: like any drive that is no
+        // SSD-cache drive and not cached, an empty object.
+        if (!namesTarget) {
+            return HTTP::HTTP_SUCCESS_OK;
         }
         const _COMMAND_HELPER_INFO& table = *target.table;
         const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);

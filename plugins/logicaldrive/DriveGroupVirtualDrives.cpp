@@ -71,7 +71,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
         const std::string groupText = steps::templateValue(params, "{drivegroup_id}");
         target.serverId = steps::templateValue(params, "{server_id}");
         if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers({controllerText}, reply)) {
+            !steps::checkIdentifiers(controllerText, {}, reply)) {
             return reply.status();
         }
         const std::uint32_t controllerId = steps::identifierValue(controllerText);

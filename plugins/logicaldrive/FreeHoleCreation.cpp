@@ -14,6 +14,7 @@
 #include "plugins/server/DocumentPaths.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -62,10 +63,13 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Parame
         if (element == nullptr) {
             return reply.invalidInput();
         }
+        // The free space must be one of the controller's: a controller id that
+        // is not a decimal controller index has none.
         const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        const std::uint32_t controllerId = freeholes::leadingDecimal(controllerText);
+        std::uint32_t controllerId = 0;
         std::uint32_t driveGroupNumber = 0;
-        if (!driveGroupNumberOf(*this, server::textAt(*element, {"freeSpace"}), controllerId,
+        if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerId) ||
+            !driveGroupNumberOf(*this, server::textAt(*element, {"freeSpace"}), controllerId,
                                 driveGroupNumber)) {
             return reply.invalidInput();
         }

@@ -18,6 +18,13 @@ namespace {
 constexpr unsigned NAME_BITS = 8;
 constexpr std::uint64_t NAME_LIMIT = 256;
 
+// A document's display id as a C decimal conversion reads it: its leading
+// digits, 0 without any.
+std::uint32_t leadingDecimal(const std::string& text)
+{
+    return static_cast<std::uint32_t>(drivegroup::leadingNumber(text));
+}
+
 } // namespace
 
 bool findScannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
@@ -43,9 +50,14 @@ ScannedDriveGroup scannedDriveGroup(const BasePlugin& plugin, const std::string&
 {
     ScannedDriveGroup group;
     if (!findScannedDriveGroup(plugin, serverId, controllerText, number, group)) {
-        throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, "invalid Array id ");
+        refuseDriveGroup();
     }
     return group;
+}
+
+void refuseDriveGroup()
+{
+    throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, "invalid Array id ");
 }
 
 bool firstLogicalDriveOf(const support::ConfigDataView& config, const std::vector<std::uint16_t>& arrayRefs,
@@ -103,11 +115,6 @@ const json::UnknownElement* firstElementNaming(const json::Object& request, cons
         }
     }
     return nullptr;
-}
-
-std::uint32_t leadingDecimal(const std::string& text)
-{
-    return static_cast<std::uint32_t>(drivegroup::leadingNumber(text));
 }
 
 } // namespace freeholes

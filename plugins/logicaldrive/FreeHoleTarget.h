@@ -31,6 +31,8 @@ HUBREX_EXPORT bool findScannedDriveGroup(const BasePlugin& plugin, const std::st
 // The same, throwing an input exception "invalid Array id " when there is none.
 HUBREX_EXPORT ScannedDriveGroup scannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
                                                   const std::string& controllerText, std::uint64_t number);
+// The input exception "invalid Array id ": no such drive group.
+[[noreturn]] HUBREX_EXPORT void refuseDriveGroup();
 
 // The first logical-drive record with a span on one of `arrayRefs`;
 // false when the drive group carries none.
@@ -50,9 +52,6 @@ HUBREX_EXPORT bool driveGroupDisplayId(const BasePlugin& plugin, const std::stri
 // non-empty text; nullptr when none is. Throws the document model's
 // exception when "parameters" is missing or no array.
 HUBREX_EXPORT const json::UnknownElement* firstElementNaming(const json::Object& request, const char* key);
-
-// A path value as a C decimal conversion reads it: its leading digits, 0 without any.
-HUBREX_EXPORT std::uint32_t leadingDecimal(const std::string& text);
 
 } // namespace freeholes
 } // namespace plugins

@@ -7,6 +7,7 @@
 #include "plugins/drivegroup/RaidUtility.h"
 #include "plugins/logicaldrive/FreeHoleTarget.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -25,11 +26,18 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const ParameterMap
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     return reply.guard([&]() -> Status {
-        // 2. No checks: the values convert by their leading digits.
+        // 2. Decimal digits within a controller index and 32 bits; anything
+        // else names no drive group, answered before anything is read as one
+        // the scan does not have.
         const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        const auto controllerId = static_cast<std::uint16_t>(freeholes::leadingDecimal(controllerText));
-        const std::uint32_t driveGroupId =
-            freeholes::leadingDecimal(steps::templateValue(params, "{drivegroup_id}"));
+        std::uint32_t controllerValue = 0;
+        std::uint32_t driveGroupId = 0;
+        if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue) ||
+            !support::parseDecimalId(steps::templateValue(params, "{drivegroup_id}"), UINT32_MAX,
+                                     driveGroupId)) {
+            freeholes::refuseDriveGroup();
+        }
+        const auto controllerId = static_cast<std::uint16_t>(controllerValue);
         target.serverId = steps::localServerId();
         // 3.
         target.table = steps::commandTable(reply);

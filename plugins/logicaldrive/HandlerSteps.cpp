@@ -51,14 +51,16 @@ bool checkAccess(const http::HTTPCommand& command, support::Reply& reply)
     return support::requireFullAccess(command, reply);
 }
 
-bool checkIdentifiers(std::initializer_list<std::string> identifiers, support::Reply& reply)
+bool checkIdentifiers(const std::string& controllerText, std::initializer_list<std::string> others,
+                      support::Reply& reply)
 {
-    bool valid = true;
-    for (const std::string& identifier : identifiers) {
+    bool valid = !controllerText.empty();
+    for (const std::string& identifier : others) {
         valid = valid && !identifier.empty();
     }
     std::uint32_t value = 0;
-    for (const std::string& identifier : identifiers) {
+    valid = valid && support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, value);
+    for (const std::string& identifier : others) {
         valid =
             valid && support::parseDecimalId(identifier, std::numeric_limits<std::uint32_t>::max(), value);
     }
@@ -73,6 +75,15 @@ std::uint32_t identifierValue(const std::string& identifier)
     std::uint32_t value = 0;
     support::parseDecimalId(identifier, std::numeric_limits<std::uint32_t>::max(), value);
     return value;
+}
+
+bool targetIdOf(std::uint32_t driveId, std::uint8_t& targetId)
+{
+    if (driveId > support::MAX_TARGET_ID) {
+        return false;
+    }
+    targetId = static_cast<std::uint8_t>(driveId);
+    return true;
 }
 
 const _COMMAND_HELPER_INFO* commandTable(support::Reply& reply)

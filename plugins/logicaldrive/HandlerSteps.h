@@ -7,7 +7,7 @@
 //     HandlerTarget target = steps::start(*getHTTPCommand());           // request URI, session
 //     target.serverId = steps::templateValue(params, "{server_id}");
 //     if (!steps::checkServerId(target.serverId, reply) ||            // 400 {69633}
-//         !steps::checkIdentifiers({controllerText, driveText}, reply)) { // 404 {69633}
+//         !steps::checkIdentifiers(controllerText, {driveText}, reply)) { // 404 {69633}
 //         return reply.status();
 //     }
 //     target.table = steps::commandTable(reply);                      // 500 {5057}
@@ -61,13 +61,26 @@ HUBREX_EXPORT bool checkServerId(const std::string& serverId, support::Reply& re
 // Step 4: a session below full access answers 403 {5062}.
 HUBREX_EXPORT bool checkAccess(const http::HTTPCommand& command, support::Reply& reply);
 
-// Step 5: every identifier non-empty (all tested first), then each of
-// decimal digits only (leading zeros allowed) and within 32 bits; anything
-// else answers 404 {69633}.
-HUBREX_EXPORT bool checkIdentifiers(std::initializer_list<std::string> identifiers, support::Reply& reply);
+// Step 5: the controller id and every other identifier non-empty (all
+// tested first), then each of decimal digits only (leading zeros allowed),
+// the controller id an index of the command table (at most 65535) and the
+// others within 32 bits; anything else answers 404 {69633}. No controller
+// id is cut down to another controller's.
+HUBREX_EXPORT bool checkIdentifiers(const std::string& controllerText,
+                                    std::initializer_list<std::string> others, support::Reply& reply);
 
 // Step 6: the value of an identifier that step 5 passed.
 HUBREX_EXPORT std::uint32_t identifierValue(const std::string& identifier);
+
+// The target id of a virtual-drive identifier that step 5 passed; false
+// above 255, which names no virtual drive: the handler answers as for one
+// the controller does not have and sends nothing for the target the value
+// would be cut down to.
+HUBREX_EXPORT bool targetIdOf(std::uint32_t driveId, std::uint8_t& targetId);
+
+// The library status of an element the controller does not have, answered
+// through step 9 for one that is not there.
+constexpr int ELEMENT_NOT_FOUND_STATUS = 12;
 
 // Step 7: the repository's command table; missing answers 500 {5057} and
 // gives nullptr.

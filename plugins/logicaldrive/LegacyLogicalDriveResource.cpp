@@ -68,7 +68,7 @@ bool legacyTarget(const ParameterMap& params, steps::HandlerTarget& target, supp
     }
     json::Object unused;
     support::Reply check(unused);
-    if (!steps::checkIdentifiers({controllerText, driveText}, check)) {
+    if (!steps::checkIdentifiers(controllerText, {driveText}, check)) {
         // The identifier refusal with the handler's own HTTP status.
         reply.schemaValidationError(identifierStatus);
         return false;
@@ -92,14 +92,18 @@ bool legacyChangeTarget(const http::HTTPCommand& command, const ParameterMap& pa
     return target.table != nullptr;
 }
 
-// Slot 101 into a zero-filled record; a failure answers as step 9 does.
+// Slot 101 into a zero-filled record; a failure answers as step 9 does, and
+// so does an id above 255, which names no virtual drive.
 bool readDriveInfo(const steps::HandlerTarget& target, std::uint32_t controllerId, std::uint32_t driveId,
                    Bytes& ldInfo, support::Reply& reply)
 {
     ldInfo.assign(drovex::ldinfo::kSize, 0);
+    std::uint8_t targetId = 0;
     const int status =
-        target.table->getLogicalDriveInfo(controllerId, static_cast<std::uint8_t>(driveId), ldInfo.data(),
-                                          target.serverId.c_str(), target.session.c_str());
+        steps::targetIdOf(driveId, targetId)
+            ? target.table->getLogicalDriveInfo(controllerId, targetId, ldInfo.data(),
+                                                target.serverId.c_str(), target.session.c_str())
+            : steps::ELEMENT_NOT_FOUND_STATUS;
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         steps::commandFailure(reply, target, status);

@@ -30,7 +30,8 @@ const char* const CHILD_FAILURE = "Failure";
 bool listedDrives(const std::string& controllerText, steps::HandlerTarget& target, support::Reply& reply,
                   std::vector<std::uint8_t>& targets)
 {
-    if (!steps::checkServerId(target.serverId, reply) || !steps::checkIdentifiers({controllerText}, reply)) {
+    if (!steps::checkServerId(target.serverId, reply) ||
+        !steps::checkIdentifiers(controllerText, {}, reply)) {
         return false;
     }
     target.table = steps::commandTable(reply);

@@ -42,7 +42,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
         const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
         const std::string controllerText = steps::templateValue(params, "{controller_id}");
         vdrive::ElementId drive;
-        if (!steps::checkIdentifiers({controllerText}, reply)) {
+        if (!steps::checkIdentifiers(controllerText, {}, reply)) {
             return reply.status();
         }
         if (!vdrive::parseElementId(driveText, drive)) {

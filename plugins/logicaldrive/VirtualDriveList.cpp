@@ -40,7 +40,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
         const std::string controllerText = steps::templateValue(params, "{controller_id}");
         target.serverId = steps::templateValue(params, "{server_id}");
         if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers({controllerText}, reply)) {
+            !steps::checkIdentifiers(controllerText, {}, reply)) {
             return reply.status();
         }
         const std::uint32_t controllerId = steps::identifierValue(controllerText);

@@ -53,7 +53,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveOperations(const
         const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
         target.serverId = steps::templateValue(params, "{server_id}");
         if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers({controllerText}, reply)) {
+            !steps::checkIdentifiers(controllerText, {}, reply)) {
             return reply.status();
         }
         const std::uint32_t controllerId = steps::identifierValue(controllerText);

@@ -62,12 +62,13 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Paramet
         const std::string controllerText = steps::templateValue(params, "{controller_id}");
         target.serverId = steps::templateValue(params, "{server_id}");
         if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers({controllerText, driveText}, reply)) {
+            !steps::checkIdentifiers(controllerText, {driveText}, reply)) {
             return reply.status();
         }
         const std::uint32_t controllerId = steps::identifierValue(controllerText);
         const std::uint32_t driveId = steps::identifierValue(driveText);
-        const auto targetId = static_cast<std::uint8_t>(driveId);
+        std::uint8_t targetId = 0;
+        const bool namesTarget = steps::targetIdOf(driveId, targetId);
         target.table = steps::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();
@@ -75,10 +76,13 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Paramet
         const _COMMAND_HELPER_INFO& table = *target.table;
         const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
 
-        // 7-8. A failed read leaves the record zero and the drive is looked for all the same.
+        // 7-8. A failed read leaves the record zero and the drive is looked for
+        // all the same; an id above 255 names no virtual drive and reads nothing.
         std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
-        table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), target.serverId.c_str(),
-                                  target.session.c_str());
+        if (namesTarget) {
+            table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), target.serverId.c_str(),
+                                      target.session.c_str());
+        }
         const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
         if (info.flag(drovex::ldinfo::kIsEpd)) {
             return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LOGICAL_DRIVE);

@@ -27,7 +27,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Para
         const std::string controllerText = steps::templateValue(params, "{controller_id}");
         target.serverId = steps::templateValue(params, "{server_id}");
         if (!steps::checkServerId(target.serverId, reply) || !steps::checkAccess(*getHTTPCommand(), reply) ||
-            !steps::checkIdentifiers({controllerText, driveText}, reply)) {
+            !steps::checkIdentifiers(controllerText, {driveText}, reply)) {
             return reply.status();
         }
         // 6.
@@ -39,11 +39,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Para
         }
         const _COMMAND_HELPER_INFO& table = *target.table;
 
-        // 7.
+        // 7. An id above 255 names no virtual drive: answered as one the
+        // controller does not have, nothing sent.
         std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
-        int status =
-            table.getLogicalDriveInfo(controllerId, static_cast<std::uint8_t>(driveId), ldInfo.data(),
-                                      target.serverId.c_str(), target.session.c_str());
+        std::uint8_t targetId = 0;
+        int status = steps::targetIdOf(driveId, targetId)
+                         ? table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(),
+                                                     target.serverId.c_str(), target.session.c_str())
+                         : steps::ELEMENT_NOT_FOUND_STATUS;
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return steps::commandFailure(reply, target, status);
@@ -54,13 +57,12 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Para
         if (vdrive::applyPropertyChanges(request, info) == 0) {
             throw utils::InputException(__FILE__, __LINE__, "Invalid Input");
         }
-        info.set(drovex::ldinfo::kTargetId, driveId & 0xFFU);
+        info.set(drovex::ldinfo::kTargetId, targetId);
 
         // 15.
-        status =
-            table.modifyLogicalDriveSettings(controllerId, static_cast<std::uint16_t>(driveId),
-                                             static_cast<std::uint16_t>(info.get(drovex::ldinfo::kSequence)),
-                                             ldInfo.data(), target.serverId.c_str(), target.session.c_str());
+        status = table.modifyLogicalDriveSettings(
+            controllerId, targetId, static_cast<std::uint16_t>(info.get(drovex::ldinfo::kSequence)),
+            ldInfo.data(), target.serverId.c_str(), target.session.c_str());
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return steps::commandFailure(reply, target, status);

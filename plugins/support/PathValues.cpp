@@ -4,8 +4,6 @@
 #include "utils/StringHelper.h"
 #include "utils/System.h"
 
-#include <limits>
-
 namespace plugins {
 namespace support {
 
@@ -72,7 +70,7 @@ bool readDecimalId(const ParameterMap& params, const std::string& name, std::uin
 bool readControllerId(const ParameterMap& params, Reply& reply, std::uint16_t& controllerId)
 {
     std::uint32_t value = 0;
-    if (!readDecimalId(params, CONTROLLER_ID, std::numeric_limits<std::uint16_t>::max(), reply,
+    if (!readDecimalId(params, CONTROLLER_ID, MAX_CONTROLLER_INDEX, reply,
                        http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, value)) {
         return false;
     }

@@ -22,6 +22,13 @@
 namespace plugins {
 namespace support {
 
+// The largest values of the identifiers the command table takes: a path
+// value above its identifier's names no element and is refused, never cut
+// down to one that fits.
+constexpr std::uint32_t MAX_CONTROLLER_INDEX = 0xFFFF; // a controller index
+constexpr std::uint32_t MAX_DEVICE_ID = 0xFFFF;        // a drive's or an enclosure's device id
+constexpr std::uint32_t MAX_TARGET_ID = 0xFF;          // a virtual drive's target id
+
 extern HUBREX_EXPORT const char* const SERVER_ID;     // "{server_id}"
 extern HUBREX_EXPORT const char* const CONTROLLER_ID; // "{controller_id}"
 

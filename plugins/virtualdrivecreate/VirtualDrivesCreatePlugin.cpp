@@ -13,6 +13,7 @@
 
 #include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/server/DocumentPaths.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
 #include "plugins/virtualdrivecreate/FreeSpaceCreation.h"
@@ -20,11 +21,9 @@
 #include "plugins/virtualdrivecreate/SimpleCreationRequest.h"
 #include "plugins/virtualdrivecreate/SsdCacheCreation.h"
 
-#include "utils/Conversion.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
-#include <cstdlib>
 #include <exception>
 
 namespace plugins {
@@ -84,10 +83,12 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
         if (!steps::checkServerId(target.serverId, reply)) {
             return reply.status();
         }
-        if (controllerText.empty() || utils::Conversion::is_numeric(controllerText.c_str()) == 0) {
+        // Decimal digits of a controller index, never cut down to another one.
+        std::uint32_t controllerValue = 0;
+        if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue)) {
             return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
-        const auto controllerId = static_cast<std::uint16_t>(std::atoi(controllerText.c_str()));
+        const auto controllerId = static_cast<std::uint16_t>(controllerValue);
         // 6-8: one creation path per kind of request.
         using virtualdrivecreate::CreationKind;
         switch (virtualdrivecreate::classifyCreation(request)) {

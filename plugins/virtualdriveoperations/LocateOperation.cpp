@@ -96,6 +96,13 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveLocateOp(const ParameterMap&
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveLocateOp",
                                        FrameKind::GET};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
+        // A virtual drive the controller does not have is answered as the
+        // other operations answer it: its record does not read.
+        std::vector<std::uint8_t> ldInfo;
+        const int driveStatus = vdops::readLdInfo(r, ldInfo);
+        if (driveStatus != 0) {
+            return r.commandFailure(reply, driveStatus);
+        }
         const std::string generation = support::generationName(
             r.table(), static_cast<std::uint16_t>(r.controllerId), r.target.serverId, "0");
         json::Object descriptor = vdops::descriptorHead(r.target.uri, JC::TYPE_LOCATE);

@@ -130,6 +130,13 @@ Status VirtualDriveOperationsPlugin::postTorvaneCaching(const ParameterMap& para
         if (action.Value() != JC::ACTION_ASSIGN && action.Value() != JC::ACTION_UNASSIGN) {
             return reply.invalidUriParameter();
         }
+        // Only a virtual drive the controller has goes into the SSD-cache
+        // list: one it does not have is answered as the descriptor answers it.
+        std::vector<std::uint8_t> ldInfo;
+        const int driveStatus = vdops::readLdInfo(r, ldInfo);
+        if (driveStatus != 0) {
+            return r.commandFailure(reply, driveStatus);
+        }
         const int status = changeAssociation(r, action.Value() == JC::ACTION_ASSIGN);
         return status != 0 ? r.commandFailure(reply, status) : reply.success();
     });

@@ -47,8 +47,8 @@ Status checkedBody(const HTTP& command, const FramePolicy& policy, const Paramet
         return badIdentifier(policy, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     std::uint32_t driveId = 0;
-    if (!decimal(controllerText, UINT32_MAX, request.controllerId) ||
-        !decimal(driveText, UINT32_MAX, driveId) || driveId > MAX_TARGET_ID) {
+    if (!decimal(controllerText, support::MAX_CONTROLLER_INDEX, request.controllerId) ||
+        !decimal(driveText, support::MAX_TARGET_ID, driveId)) {
         return badIdentifier(policy, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     request.targetId = static_cast<std::uint8_t>(driveId);

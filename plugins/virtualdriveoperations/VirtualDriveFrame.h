@@ -7,9 +7,10 @@
 //   3. the request URI and the template values
 //   4. an empty "{server_id}" answers 400 {69633, "Schema validation error"}
 //   5. "{controller_id}" or "{virtualdrive_id}" empty or not decimal digits
-//      answers 404 {69633}; so does a virtual-drive id above 255, which the
-//      controller's 8-bit target id cannot name (the policy may answer 5002
-//      "Invalid URI Parameter" instead)
+//      answers 404 {69633}; so does a controller id above 65535 or a
+//      virtual-drive id above 255, which the command table's controller
+//      index and the controller's 8-bit target id cannot name (the policy may
+//      answer 5002 "Invalid URI Parameter" instead)
 //   6. no command table answers 500 {5057, "Repository Not Initialized"}
 //   7. the handler's own steps; a failed command answers through
 //      VirtualDriveRequest::commandFailure
@@ -64,9 +65,6 @@ using FrameBody = std::function<Status(const VirtualDriveRequest& request, suppo
 
 HUBREX_EXPORT Status runFrame(const http::HTTPCommand& command, const FramePolicy& policy,
                               const ParameterMap& params, json::Object& response, const FrameBody& body);
-
-// The largest target id a controller gives a virtual drive.
-constexpr std::uint32_t MAX_TARGET_ID = 255;
 
 } // namespace vdops
 } // namespace plugins

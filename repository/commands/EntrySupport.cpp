@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace repository::commands {
@@ -100,6 +101,11 @@ bool operationsReplaced()
 int resolve(Check check, uint32_t index, uint16_t checkId, const char* serverId, const char* token,
             Target& target)
 {
+    // Controllers are numbered in 16 bits: a wider index names none, and is
+    // never cut down to another controller's by the checks and the cache.
+    if (index > std::numeric_limits<uint16_t>::max()) {
+        return STATUS_INVALID_ID;
+    }
     int status = STATUS_SUCCESS;
     switch (check) {
     case Check::Controller:

@@ -139,8 +139,9 @@ void replaceOperationsForTest(const RepositoryOps* fake);
 // True while a test's operations are in place.
 bool operationsReplaced();
 
-// Steps 2 to 4 of every entry: validation, operation table (1025) and server
-// key (1043 for an unknown server id, at once). 0 or the status.
+// Steps 2 to 4 of every entry: validation (12 for a controller index above
+// 16 bits, at once), operation table (1025) and server key (1043 for an
+// unknown server id, at once). 0 or the status.
 int resolve(Check check, uint32_t index, uint16_t checkId, const char* serverId, const char* token,
             Target& target);
 // True when the controller's edition takes DCMD pass-through.

@@ -14,9 +14,9 @@
 // The APIs come from the route tables themselves (ListRoutes, a program that
 // loads the same plugin libraries the way the server does), so a new plugin
 // or a new row is walked without a change here.
-#include "e2e/support/ChildProcess.h"
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ELogin.h"
+#include "e2e/support/E2ERoutes.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESharedServer.h"
 #include "e2e/support/E2ESimulatorHome.h"
@@ -25,21 +25,15 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
-#include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <cstdlib>
 #include <map>
-#include <regex>
-#include <sstream>
-#include <thread>
+#include <string>
+#include <vector>
 
 namespace {
 
 using e2e::E2EServer;
 using e2e::HttpResponse;
+using e2e::Route;
 
 // State-changing APIs that any session may call, and why.
 const std::map<std::string, std::string> ANY_SESSION = {
@@ -66,56 +60,6 @@ const std::map<std::string, std::string> ANY_SESSION = {
                       "request from outside)"},
 };
 
-struct Route {
-    std::string verb;
-    std::string uriTemplate;
-    bool sessionNeeded = true;
-    bool handlerWritten = true;
-    std::string plugin;
-
-    std::string key() const { return verb + " " + uriTemplate; }
-    bool changesState() const { return verb == "POST" || verb == "PUT" || verb == "DELETE"; }
-    // The template with every value filled in: server 0, controller 0, else "0".
-    std::string path() const { return std::regex_replace(uriTemplate, std::regex("\\{[^}]*\\}"), "0"); }
-};
-
-// The registered APIs, as ListRoutes reports them for the server's plugin folder.
-std::vector<Route> registeredRoutes(const std::string& pluginFolder)
-{
-    const std::string listerHome = e2e::testHome() + "/route-lister";
-    ::mkdir(listerHome.c_str(), 0700);
-    const std::string output = listerHome + "/routes.txt";
-    e2e::ChildProcess lister;
-    lister.start({ORVIK_E2E_LIST_ROUTES, pluginFolder}, {{"ORVIKHOME", listerHome}}, output);
-    for (int i = 0; i < 600 && lister.running(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    EXPECT_EQ(0, lister.stop(SIGTERM, std::chrono::seconds(5))) << e2e::readFile(output);
-
-    std::vector<Route> routes;
-    std::istringstream lines(e2e::readFile(output));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream fields(line);
-        Route route;
-        std::string session;
-        std::string written;
-        if (std::getline(fields, route.verb, '\t') && std::getline(fields, route.uriTemplate, '\t') &&
-            std::getline(fields, session, '\t') && std::getline(fields, written, '\t') &&
-            std::getline(fields, route.plugin)) {
-            route.sessionNeeded = session == "1";
-            route.handlerWritten = written == "1";
-            // A template without a leading "/" is reached only under a URI
-            // prefix that ends with "/", never under the default one.
-            if (route.uriTemplate.empty() || route.uriTemplate[0] != '/') {
-                continue;
-            }
-            routes.push_back(route);
-        }
-    }
-    return routes;
-}
-
 class AuthorizationMatrix : public e2e::SharedServerTest {
 protected:
     static void SetUpTestSuite()
@@ -134,7 +78,8 @@ protected:
                                                      e2e::hostLogin(s_reader->name(), s_reader->password()));
         ASSERT_EQ(200, login.status) << login.body;
         s_cookie = "Cookie: " + login.cookie();
-        s_routes = new std::vector<Route>(registeredRoutes(s_server->home() + "/plugins"));
+        s_routes = new std::vector<Route>(
+            e2e::registeredRoutes(ORVIK_E2E_LIST_ROUTES, s_server->home() + "/plugins"));
     }
     static void TearDownTestSuite()
     {

@@ -469,14 +469,12 @@ TEST_F(DriveGroupOperationsE2E, ConfigurationDescriptor)
         EXPECT_EQ((Names{"ADD", "CLEAR", "PURGE"}), textsOf(p["action"]));
         EXPECT_EQ((std::vector<bool>{fullAccess, false, false}), flagsOf(p["isAllowed"]));
     }
-    // The drive-group identifier is not checked: "abc" reads as drive group 0,
-    // the mirror with a free gap between its virtual drives.
-    for (const char* driveGroup : {"0", "abc"}) {
-        EXPECT_EQ((std::vector<bool>{true, false, false}),
-                  flagsOf(get(true, operations(0, driveGroup) +
-                                        "/CONFIGURATION")["value"]["properties"]["isAllowed"]))
-            << driveGroup;
-    }
+    // Drive group 0, the mirror with a free gap between its virtual drives.
+    EXPECT_EQ((std::vector<bool>{true, false, false}),
+              flagsOf(get(true, operations(0, "0") + "/CONFIGURATION")["value"]["properties"]["isAllowed"]));
+    // "abc" names no drive group (never drive group 0): answered as one the scan does not have.
+    expectStatus(get(true, operations(0, "abc") + "/CONFIGURATION", 400), 69637,
+                 "Operation is either not allowed or not supported");
     expectStatus(get(true, "/servers/0/controllers/x/drivegroups/2/operations/CONFIGURATION", 404), 69633,
                  "Schema validation error");
     expectStatus(get(true, operations(2, "0") + "/CONFIGURATION", 500), 86017,
@@ -552,11 +550,11 @@ TEST_F(DriveGroupOperationsE2E, TransportReadySetAndClear)
                     .CastTo<json::Boolean>()
                     .Value());
 
-    // "258" finds drive group 2 in the scan on its low 8 bits, but the
-    // virtual-drive list of "258" is empty: no other group's drive is acted on.
+    // "258" names no drive group (never drive group 2 on its low 8 bits): no
+    // other group's drive is acted on.
     answer = full("POST", operations(0, "258") + "/TRANSPORT-READY", R"({"action": "CLEAR"})");
     EXPECT_EQ(400, answer.status) << answer.body;
-    EXPECT_EQ(69634, numberOf(parse(answer)["status"][0]["code"]));
+    EXPECT_EQ(69637, numberOf(parse(answer)["status"][0]["code"]));
     EXPECT_EQ(0, sent("0x03040080"));
     answer = full("POST", transport, R"({"action": "CLEAR"})");
     ASSERT_EQ(200, answer.status) << answer.body;

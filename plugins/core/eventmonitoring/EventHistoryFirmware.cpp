@@ -77,7 +77,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromFirmware(const ParameterMap&
     support::Reply reply(response);
     // 1. The controller and the server.
     const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-    const auto controllerId = static_cast<std::uint32_t>(std::atoi(controllerText.c_str()));
+    const auto controllerId = static_cast<std::uint32_t>(eventhistory::pathControllerNumber(controllerText));
     const std::string serverId = support::pathValue(params, support::SERVER_ID);
     if (serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);

@@ -62,6 +62,12 @@ bool pagingNumber(const std::string& text, std::int32_t& value)
     return true;
 }
 
+std::int32_t pathControllerNumber(const std::string& text)
+{
+    std::int32_t number = -1;
+    return pagingNumber(text, number) ? number : -1;
+}
+
 FirmwareWindow firmwareWindow(std::int64_t offset, std::int64_t limit, std::int64_t pageSize,
                               std::uint32_t newest, std::uint32_t clear, std::int64_t maxEvents)
 {

@@ -26,6 +26,10 @@ std::string monitorLogLinks(const std::string& requestUri, const std::string& ba
 // range; false for anything else.
 bool pagingNumber(const std::string& text, std::int32_t& value);
 
+// The "{controller_id}" of a path read the same way; -1, which names no
+// controller, for anything else (never the leading digits of "1a").
+std::int32_t pathControllerNumber(const std::string& text);
+
 // The window of controller sequence numbers that one read of a controller's
 // own event log covers: events [start, start + count), count <= 0 reads
 // nothing.

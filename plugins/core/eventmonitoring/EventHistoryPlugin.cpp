@@ -105,7 +105,8 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const ParameterMap& params
         return reply.invalidUriParameter();
     }
     // 2.-4. The controller's type from the controllers list.
-    const int controllerId = std::atoi(support::pathValue(params, support::CONTROLLER_ID).c_str());
+    const int controllerId =
+        eventhistory::pathControllerNumber(support::pathValue(params, support::CONTROLLER_ID));
     json::Object entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
         return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
@@ -131,7 +132,8 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
     }
     // 2. The request URI and the controller.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
-    const int controllerId = std::atoi(support::pathValue(params, support::CONTROLLER_ID).c_str());
+    const int controllerId =
+        eventhistory::pathControllerNumber(support::pathValue(params, support::CONTROLLER_ID));
     // 3.-4. The controller's SAS address.
     json::Object entry;
     if (!controllerEntry(serverId, controllerId, entry)) {

@@ -272,19 +272,13 @@ TEST_F(DriveGroupResources, ConfigurationServiceFailures)
     for (const Case& c : {Case{"/servers//controllers/0/driveGroups/0/configurationservice", 400, 5002},
                           Case{"/servers/0/controllers/1a/driveGroups/0/configurationservice", 404, 69633},
                           Case{C + "/driveGroups/x/configurationservice", 404, 69633},
-                          Case{C + "/driveGroups/9/configurationservice", 400, 69634}}) {
+                          Case{C + "/driveGroups/9/configurationservice", 400, 69634},
+                          // 256 is no drive group, never drive group 0 on its low 8 bits.
+                          Case{C + "/driveGroups/256/configurationservice", 400, 69634}}) {
         const Answer answer = request(c.path);
         EXPECT_EQ(c.status, answer.status) << c.path;
         EXPECT_EQ(c.code, codeOf(answer.body)) << c.path << text(answer.body);
     }
-    // 256 is drive group 0 on 8 bits, but the drive-group document of 256
-    // is not found: its status is answered with what was built so far.
-    const Answer wide = request(C + "/driveGroups/256/configurationservice");
-    EXPECT_EQ(400, wide.status);
-    EXPECT_EQ(wide.body.end(), wide.body.Find("status"));
-    EXPECT_EQ(0u, wide.body["value"]["properties"]["raidLevels"].CastTo<json::Array>().Size());
-    EXPECT_EQ(16, number(wide.body["value"]["properties"]["maxLimit"]["configurablePhysicalDevice"]));
-
     for (const char* entry :
          {"getMfcDefaults", "getControllerInfo", "getConfigurationAllowedOptions", "getConfigurationData"}) {
         state().failures = {{entry, 3}};
@@ -339,13 +333,11 @@ TEST_F(DriveGroupResources, FreeSpaceIdentifierForms)
              Case{g0 + "1025", 200, "/driveGroups/0", 500000, "GB"},
              Case{g0 + "66561", 200, "/driveGroups/0", 500000, "GB"},
              Case{g0 + "5", 200, "/driveGroups/0", 0, "KB"},
-             Case{g0 + "abc", 200, "/driveGroups/0", 199936, "MB"},
              Case{C + "/drivegroups/1/freespaces/0", 200, "/driveGroups/1", 3000000, "GB"},
              // Controller form: both from the identifier.
              Case{c + "1", 200, "/driveGroups/0", 500000, "GB"},
              Case{c + "1024", 200, "/driveGroups/1", 3000000, "GB"},
              Case{c + "1025", 200, "/driveGroups/1", 0, "KB"},
-             Case{c + "abc", 200, "/driveGroups/0", 199936, "MB"},
          }) {
         const Answer answer = request(k.path);
         ASSERT_EQ(k.status, answer.status) << k.path << text(answer.body);
@@ -368,6 +360,12 @@ TEST_F(DriveGroupResources, FreeSpaceFailuresByForm)
     const std::vector<Case> cases = {
         {C + "/drivegroups/x1/freespaces/0", 404, 69633},
         {"/servers/0/controllers/x1/freespaces/0", 200, 69633},
+        // A free-space identifier of no decimal digits is no hole 0.
+        {C + "/drivegroups/0/freespaces/abc", 404, 69633},
+        {C + "/drivegroups/0/freespaces/-1", 404, 69633},
+        {C + "/drivegroups/0/freespaces/4294967296", 404, 69633},
+        {C + "/freespaces/abc", 200, 69633},
+        {C + "/freespaces/", 200, 69633},
         {C + "/drivegroups/256/freespaces/0", 400, 69634},
         {C + "/freespaces/2048", 400, 69634},
         {"/servers//controllers/0/freespaces/0", 400, 69633},

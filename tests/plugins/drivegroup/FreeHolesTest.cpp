@@ -82,16 +82,16 @@ TEST_F(FreeHoles, HolesBetweenAndAfterTheVirtualDrivesAtTheGroupsLevel)
 
 TEST_F(FreeHoles, ADriveGroupTheScanDoesNotHaveAndAFailedRead)
 {
-    for (const char* group : {"1", "256", "x"}) {
-        const Answer answer = request(std::string("/controller/0/drivegroup/") + group + "/freeholes");
-        if (std::string(group) == "x") {
-            // Letters read as 0: drive group 0.
-            EXPECT_EQ(200, answer.status) << text(answer.body);
-            continue;
-        }
-        EXPECT_EQ(400, answer.status) << group;
-        EXPECT_EQ(2u, code(answer.body)) << group;
-        EXPECT_EQ("invalid Array id ", description(answer.body)) << group;
+    // Letters name no drive group (never drive group 0), nor does an empty
+    // or a signed identifier; a controller id is a decimal index.
+    for (const char* path :
+         {"/controller/0/drivegroup/1", "/controller/0/drivegroup/256", "/controller/0/drivegroup/x",
+          "/controller/0/drivegroup/", "/controller/0/drivegroup/-1", "/controller/x/drivegroup/0",
+          "/controller/65536/drivegroup/0"}) {
+        const Answer answer = request(std::string(path) + "/freeholes");
+        EXPECT_EQ(400, answer.status) << path;
+        EXPECT_EQ(2u, code(answer.body)) << path;
+        EXPECT_EQ("invalid Array id ", description(answer.body)) << path;
     }
     state().failures["getConfigurationData"] = 4;
     const Answer failed = request("/controller/0/drivegroup/0/freeholes");

@@ -384,31 +384,22 @@ TEST_F(HealthResource, ControllerCarriesTheFindingOfItsEnergyPackDocument)
         std::uint32_t statusWord;
         std::set<int> failingReads;
         bool badDrive;
-        std::string controllerText;
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"no pack", false, 6, 1u << 1, {}, false, "0", R"({"state":"OPTIMAL"})"},
-        {"optimal battery", true, 2, 0, {}, false, "0", R"({"state":"OPTIMAL"})"},
-        {"masked bits without a rule", true, 2, 1u << 1, {}, false, "0", R"({"state":"OPTIMAL"})"},
-        {"critical capacitor module", true, 6, (1u << 0) | (1u << 9), {}, false, "0", critical},
-        {"critical battery", true, 5, 1u << 1, {}, false, "0", critical},
-        {"pack needing attention after a bad drive", true, 6, 1u << 16, {}, true, "0", weakAfterBadDrive},
-        {"FRU read fails", true, 5, 1u << 1, {17}, false, "0", R"({"state":"OPTIMAL"})"},
-        {"design read fails", true, 5, 1u << 1, {142}, false, "0", R"({"state":"OPTIMAL"})"},
-        {"mode list read fails", true, 5, 1u << 1, {147}, false, "0", R"({"state":"OPTIMAL"})"},
-        {"VPD read fails", true, 6, 1u << 1, {149}, false, "0", R"({"state":"OPTIMAL"})"},
-        {"TTY state read fails", true, 6, 1u << 1, {150}, false, "0", R"({"state":"OPTIMAL"})"},
-        {"capacity read fails", true, 5, 1u << 1, {141}, false, "0", R"({"state":"OPTIMAL"})"},
-        {"learn settings read fail", true, 6, 1u << 1, {144}, false, "0", R"({"state":"OPTIMAL"})"},
-        {"controller id the pack document refuses",
-         true,
-         6,
-         1u << 1,
-         {},
-         false,
-         "65536",
-         R"({"state":"OPTIMAL"})"},
+        {"no pack", false, 6, 1u << 1, {}, false, R"({"state":"OPTIMAL"})"},
+        {"optimal battery", true, 2, 0, {}, false, R"({"state":"OPTIMAL"})"},
+        {"masked bits without a rule", true, 2, 1u << 1, {}, false, R"({"state":"OPTIMAL"})"},
+        {"critical capacitor module", true, 6, (1u << 0) | (1u << 9), {}, false, critical},
+        {"critical battery", true, 5, 1u << 1, {}, false, critical},
+        {"pack needing attention after a bad drive", true, 6, 1u << 16, {}, true, weakAfterBadDrive},
+        {"FRU read fails", true, 5, 1u << 1, {17}, false, R"({"state":"OPTIMAL"})"},
+        {"design read fails", true, 5, 1u << 1, {142}, false, R"({"state":"OPTIMAL"})"},
+        {"mode list read fails", true, 5, 1u << 1, {147}, false, R"({"state":"OPTIMAL"})"},
+        {"VPD read fails", true, 6, 1u << 1, {149}, false, R"({"state":"OPTIMAL"})"},
+        {"TTY state read fails", true, 6, 1u << 1, {150}, false, R"({"state":"OPTIMAL"})"},
+        {"capacity read fails", true, 5, 1u << 1, {141}, false, R"({"state":"OPTIMAL"})"},
+        {"learn settings read fail", true, 6, 1u << 1, {144}, false, R"({"state":"OPTIMAL"})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,15 +413,15 @@ TEST_F(HealthResource, ControllerCarriesTheFindingOfItsEnergyPackDocument)
         if (c.badDrive) {
             g_state.drives = {{8, pdInfo(8, 1)}};
         }
-        const std::string controller = "/api/servers/0/controllers/" + c.controllerText;
+        const std::string controller = "/api/servers/0/controllers/0";
         int status = 0;
-        const json::Object health = post(body("CONTROLLER", true, controller), status,
-                                         "/servers/0/controllers/" + c.controllerText + "/health");
+        const json::Object health =
+            post(body("CONTROLLER", true, controller), status, "/servers/0/controllers/0/health");
         ASSERT_EQ(200, status) << toText(health);
         EXPECT_EQ(c.expected, toText(health));
         // Without details the state alone.
-        const json::Object state = post(body("CONTROLLER", false, controller), status,
-                                        "/servers/0/controllers/" + c.controllerText + "/health");
+        const json::Object state =
+            post(body("CONTROLLER", false, controller), status, "/servers/0/controllers/0/health");
         EXPECT_EQ(R"({"state":)" + textOf(health["state"]) + "}", toText(state));
     }
 }
@@ -449,6 +440,9 @@ TEST_F(HealthResource, RequestChecks)
     stringDisplay["displayId"] = json::String("0");
     const Case cases[] = {
         {"/servers/0/controllers/1a/health", body("CONTROLLER", true, CONTROLLER), 404, "5002"},
+        // A controller index is 16 bits: 65536 is no controller 0.
+        {"/servers/0/controllers/65536/health", body("CONTROLLER", true, "/api/servers/0/controllers/65536"),
+         404, "5002"},
         {"/servers/0/controllers/0/health", body("CONTROLLER", true, "/api/servers/1/controllers/0"), 400,
          "69633"},
         {"/servers/0/controllers/0/health", body("CONTROLLER", true, "/api/servers/0/controllers/2"), 400,

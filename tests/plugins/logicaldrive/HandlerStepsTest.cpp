@@ -48,16 +48,20 @@ TEST(HandlerSteps, IdentifiersAreDecimalDigitsOrAnswer404)
         std::string drive;
         bool valid;
     };
+    // The controller is an index of the command table (16 bits), the other
+    // identifiers numbers of 32 bits.
     const std::vector<Case> cases = {
-        {"0", "1", true},    {"007", "0", true},          {"", "1", false},
-        {"0", "", false},    {"+1", "1", false},          {"0", "-1", false},
-        {"0x1", "1", false}, {"1a", "1", false},          {"0", " 1", false},
-        {"0", "1.0", false}, {"0", "99999999999", false},
+        {"0", "1", true},           {"007", "0", true},          {"", "1", false},
+        {"0", "", false},           {"+1", "1", false},          {"0", "-1", false},
+        {"0x1", "1", false},        {"1a", "1", false},          {"0", " 1", false},
+        {"0", "1.0", false},        {"0", "99999999999", false}, {"0", "4294967295", true},
+        {"0", "4294967296", false}, {"65535", "0", true},        {"65536", "0", false},
+        {"065536", "0", false},     {"4294967296", "0", false},
     };
     for (const Case& c : cases) {
         json::Object body;
         Reply reply(body);
-        EXPECT_EQ(c.valid, steps::checkIdentifiers({c.controller, c.drive}, reply))
+        EXPECT_EQ(c.valid, steps::checkIdentifiers(c.controller, {c.drive}, reply))
             << c.controller << "/" << c.drive;
         if (!c.valid) {
             EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, reply.status());
@@ -66,6 +70,19 @@ TEST(HandlerSteps, IdentifiersAreDecimalDigitsOrAnswer404)
     }
     EXPECT_EQ(7u, steps::identifierValue("007"));
     EXPECT_EQ(255u, steps::identifierValue("255"));
+}
+
+// A virtual-drive id above 255 names no target: it is never cut down to one.
+TEST(HandlerSteps, TargetIdsFitEightBits)
+{
+    std::uint8_t target = 7;
+    EXPECT_TRUE(steps::targetIdOf(255, target));
+    EXPECT_EQ(255u, target);
+    for (std::uint32_t wide : {256u, 300u, 65536u, 4294967295u}) {
+        target = 7;
+        EXPECT_FALSE(steps::targetIdOf(wide, target)) << wide;
+        EXPECT_EQ(7u, target) << wide;
+    }
 }
 
 TEST(HandlerSteps, MissingRepositoryAnswers5057)

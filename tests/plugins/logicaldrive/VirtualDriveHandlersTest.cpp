@@ -121,14 +121,14 @@ TEST_F(VirtualDriveHandlers, OneDriveRefusals)
 
 TEST_F(VirtualDriveHandlers, OneDriveNotInTheConfigurationAnswers200WithNotFound)
 {
-    // 300 asks the controller for target 44 and finds no record of 300.
+    // 300 names no target: the controller is not asked for target 44, what
+    // it would be cut down to, and no record of 300 is found.
     const testsupport::Answer answer = run(RestApi::GET, "/servers/0/controllers/0/virtualdrives/300");
     EXPECT_EQ(200, answer.status);
     EXPECT_EQ("status", names(answer.body));
     EXPECT_EQ(69634u, code(answer.body));
     EXPECT_EQ(DRIVE_NOT_FOUND, description(answer.body));
-    ASSERT_FALSE(tableState().infoTargets.empty());
-    EXPECT_EQ(44, tableState().infoTargets.front());
+    EXPECT_TRUE(tableState().infoTargets.empty());
 }
 
 TEST_F(VirtualDriveHandlers, ExposedDriveIsNotFoundAndLeftOutOfTheList)

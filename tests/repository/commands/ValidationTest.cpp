@@ -1,7 +1,8 @@
 // The identifier checks of the entries answer from the lists the repository
 // holds: they follow a drive inserted or removed by an event, a logical
 // drive deleted by a write, and a restarted repository with other hardware;
-// a list that did not change is not read from the controller again.
+// a list that did not change is not read from the controller again; a
+// controller index wider than 16 bits names no controller.
 #include "CommandTableFixture.h"
 
 #include "simulator/core/Simulator.h"
@@ -65,6 +66,24 @@ TEST_F(Validation, AStaleMarkAfterAWriteMakesTheNextCheckReadTheListAgain)
     clearTrace();
     EXPECT_EQ(hide(kPassthrough, c.targetId), 12);
     EXPECT_TRUE(sentDcmd(drovex::dcmd::kLdSetHidden).empty()) << "refused before anything is sent";
+}
+
+// Controllers are numbered in 16 bits: a wider index is refused by every
+// entry, the unchecked reads too, and never cut down to another controller's.
+TEST_F(Validation, AControllerIndexAbove16BitsNamesNoController)
+{
+    const ControllerIds c = ids(kPassthrough);
+    std::vector<uint8_t> record(512, 0);
+    for (uint32_t index : {kPassthrough + 0x10000u, kPassthrough + 0x20000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(index);
+        clearTrace();
+        EXPECT_EQ(table().getLogicalDriveInfo(index, c.targetId, record.data(), "0", "unknown"), 12);
+        EXPECT_EQ(driveInfo(index, c.memberDrive), 12);
+        EXPECT_EQ(hide(index, c.targetId), 12);
+        EXPECT_TRUE(sentDcmd(drovex::dcmd::kLdGetInfo).empty());
+        EXPECT_TRUE(sentDcmd(drovex::dcmd::kPdGetInfo).empty());
+        EXPECT_TRUE(sentDcmd(drovex::dcmd::kLdSetHidden).empty());
+    }
 }
 
 TEST_F(Validation, ARestartedRepositoryChecksAgainstItsNewControllers)

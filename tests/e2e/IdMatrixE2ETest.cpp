@@ -1,0 +1,568 @@
+// The id matrix end to end: every REST API that the plugin manager registers
+// (the built-in plugins and the Repository, Monitor and Gateway plugin
+// libraries over the controller simulator), walked through nginx with a
+// full-access session. Each numeric value of a path is sent, one at a time,
+// as a missing id (254) and as each boundary id (255, 256, 65535, 65536,
+// 4294967296, -1, "1a", empty) while the path's other values name real
+// elements; a write gets a body that would pass for a real element, so that
+// nothing is refused for its body alone.
+//
+// None of these ids names an element of the simulated hardware
+// (fixtures/id-matrix-hardware.json), so for every one of them:
+//
+//   - Nothing changes: every command the simulator receives while the
+//     request runs is a read (its trace, DROVEX_SIM_TRACE).
+//   - A read goes only to the controller the path names (none when the id
+//     stands for the server or the controller), and a read of a drive, a
+//     virtual drive or an enclosure carries the id the path named, never one
+//     it was cut down to (256 read as target 0, "1a" as 1, ...); a drive
+//     group the path does not name has no member to read.
+//   - A boundary id is refused (an HTTP error, a failure code in the
+//     "status" object, the empty document of the older resources) or
+//     answered exactly as the missing id is, never with another element's
+//     document; and where a read of the missing id succeeds, it does not
+//     answer what the element the path's fill names answers.
+//
+// The router trims white space around every path segment, so " 1" names
+// element 1: for a GET it answers as "1" does. (A write is not sent with it:
+// element 1 exists, and the walk changes nothing.)
+#include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ERoutes.h"
+#include "e2e/support/E2EServer.h"
+#include "e2e/support/E2ETraceCommands.h"
+#include "e2e/support/E2ETracedSessions.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using e2e::Addressee;
+using e2e::HttpResponse;
+using e2e::Route;
+using e2e::TracedCommand;
+
+// What a path value names, for the trace checks.
+enum class Kind { Server, Controller, VirtualDrive, Drive, Enclosure, DriveGroup, Other };
+
+struct PathValue {
+    Kind kind;
+    std::string fill; // the value that names a real element (controllers: see controllerFill)
+    bool element;     // names an element of the controller or of the server: refused when missing
+};
+
+// The numeric path values. The others ("{action_name}", the enclosure's
+// "{physicaldevices}", managed-server identifiers and user names) are text
+// and keep their fill.
+const std::map<std::string, PathValue> NUMERIC = {
+    // Every server id but "0" and this host's reaches the gateway, which
+    // answers for a server it does not manage; the resources describing this
+    // program take any server id.
+    {"{server_id}", {Kind::Server, "0", false}},
+    {"{controller_id}", {Kind::Controller, "0", true}},
+    {"{virtualdrive_id}", {Kind::VirtualDrive, "2", true}},
+    {"{logicaldrive_id}", {Kind::VirtualDrive, "2", true}},
+    {"{physical_device_id}", {Kind::Drive, "10", true}},
+    {"{spare_id}", {Kind::Drive, "19", true}},
+    {"{enclosure_id}", {Kind::Enclosure, "252", true}},
+    {"{drivegroup_id}", {Kind::DriveGroup, "2", true}},
+    // Drive group 2's first hole (drive group x 1024 + hole; the drive-group
+    // form takes the hole alone).
+    {"{freespace_id}", {Kind::Other, "2048", true}},
+    {"{lane_id}", {Kind::Other, "4", true}},
+    {"{phy_id}", {Kind::Other, "2", true}},
+    {"{connector_id}", {Kind::Other, "0", true}},
+    {"{event_id}", {Kind::Other, "3", true}},
+    // The cluster document is answered alike for every cluster id.
+    {"{cluster_id}", {Kind::Other, "0", false}},
+    // Alert settings exist for every event code and severity.
+    {"{event_code}", {Kind::Other, "15", false}},
+    {"{severity_code}", {Kind::Other, "1", false}},
+    // The firmware PUT answers 200 and changes nothing, whatever file it names.
+    {"{file_id}", {Kind::Other, "0000000001", false}},
+};
+
+const std::map<std::string, std::string> TEXT_FILL = {
+    {"{action_name}", "email"},
+    {"{physicaldevices}", "physicaldevices"},
+    {"{managedservers_id}", "peer-0"},
+    {"{user_id}", "admin"},
+};
+
+// Reads whose document carries nothing of the element the path names, so
+// that a missing one is answered like a real one, and why.
+const std::map<std::string, std::string> SAME_FOR_EVERY_ELEMENT = {
+    {"GET /servers/{server_id}/controllers/{controller_id}/event/operations/REPORT",
+     "the descriptor of the event report is built from the request URI alone"},
+    {"GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/operations/SECURITY",
+     "the descriptor does not look the drive group up: one without a virtual drive is described by a zeroed "
+     "record"},
+    {"GET /servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
+     "the descriptor lists the uploaded files; a controller whose record does not read is described as one "
+     "that needs no reboot"},
+};
+
+// A free-space identifier is drive group x 1024 + hole; the drive-group form
+// takes only the hole from it, so every decimal identifier of 32 bits names
+// a hole of the path's drive group (65536: hole 0).
+const std::string HOLE_OF_THE_PATH_GROUP =
+    "GET "
+    "/servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/freespaces/{freespace_id}";
+
+// Path values that are no element although their name says so, and why.
+const std::map<std::string, std::string> NOT_AN_ELEMENT = {
+    {"GET /servers/{server_id}/eventMonitoring/{event_id}",
+     "the long poll's event index: it acknowledges the events up to it, any number stands for one"},
+};
+
+// An id that fits every field and names no element: what a missing element
+// answers.
+const std::string MISSING = "254";
+
+// The boundary ids, as the path carries them.
+const std::vector<std::string> BOUNDARY = {"255", "256", "65535", "65536", "4294967296", "-1", "1a", ""};
+// " 1", which the router reads as "1".
+const std::string BLANK_ONE = "%201";
+
+// The controller of a family's own routes, and the controller id its
+// commands carry (the hardware file's ids with the family's type byte).
+struct Family {
+    const char* type;
+    const char* segment;
+    std::uint32_t libraryId;
+};
+const Family FAMILIES[] = {
+    {"BK", "/bk/", 0x00000000u},   {"BK", "/pzk/", 0x00000000u},  {"ZQ", "/zq/", 0x05000000u},
+    {"GX3", "/gx3/", 0x04000000u}, {"GX2", "/gx2/", 0x02000000u},
+};
+
+// The URI of one of the Brimlok controller's (controller 0's) unconfigured drives.
+std::string spareDriveUri(int device)
+{
+    return "\"" + std::string(e2e::E2EServer::URI_PREFIX) + "/servers/0/controllers/0/physicaldevices/" +
+           std::to_string(device) + "\"";
+}
+
+// A request body that would pass for a real element.
+std::string bodyFor(const Route& route)
+{
+    if (route.verb != "POST" && route.verb != "PUT") {
+        return "";
+    }
+    // New drive groups on the two unconfigured SSDs of controller 0, and its health.
+    const std::string drives = spareDriveUri(20) + ", " + spareDriveUri(21);
+    const std::map<std::string, std::string> creations = {
+        {"POST /controllers/{controller_id}/drivegroups",
+         R"({"parameters": [{"newDrivedriveGroup": {"raidLevel": "1", "physicalDevices": [)" + drives +
+             R"(], "spanDrives": [{}]}, "newVirtualDrives": [{"name": "x256", "size": {"storage": )"
+             R"({"value": 10, "unit": "GB"}}, "stripeSize": {"value": 64, "unit": "KB"}}], "newSpares": []}]})"},
+        {"POST /controllers/{controller_id}/virtualdrives",
+         R"({"parameters": [{"driveGroup": {"raidLevel": "1", "physicalDevices": [)" + drives +
+             R"(], "spanDrives": [2]}, "virtualDrives": [{"name": "x256", "size": {"storage": )"
+             R"({"value": 1, "unit": "GB"}}}], "spares": []}]})"},
+        {"POST /controllers/{controller_id}/health", R"({"type": "CONTROLLER", "details": true, "uri": ")" +
+                                                         std::string(e2e::E2EServer::URI_PREFIX) +
+                                                         R"(/servers/0/controllers/0"})"},
+    };
+    static const std::map<std::string, std::string> byTemplateEnd = {
+        {"PUT /virtualdrives/{virtualdrive_id}", R"({"name": "x256"})"},
+        {"PUT /physicaldevice/{physical_device_id}", R"({"hotSpare": true})"},
+        {"POST /logicaldrive/{logicaldrive_id}", R"({"name": "x256", "writePolicy": "0"})"},
+        {"POST /cacheableLogicalDrives", R"({"ldList": [0, 3]})"},
+        {"PUT /controllers/{controller_id}", R"({"operationRate": {"ccPercentage": 33}})"},
+        {"POST /pzk/controller/{controller_id}",
+         R"({"modifiableProperties": {"perfCollectionEnabled": true}})"},
+        {"POST /alarm/operations/STATE-CHANGE", R"({"action": "SILENCE"})"},
+        {"POST /energypack/operations/LEARN", R"({"action": "START"})"},
+        {"POST /energypack/Operations", R"({"action": "START"})"},
+        {"POST /lanes/{lane_id}/operations/LANE-SPEED",
+         R"({"action": "SET", "parameters": {"maxLaneSpeed": "2.5GT"}})"},
+        {"POST /phys/{phy_id}/operations/LINK-SPEED",
+         R"({"action": "SET", "parameters": {"maxLinkSpeed": "6G"}})"},
+        {"POST /operations/PINNED-CACHE", R"({"action": "DISCARD"})"},
+        {"POST /operations/PROFILE", R"({"action": "CHANGE", "parameters": {"id": 2}})"},
+        {"POST /operations/PATROL-READ", R"({"action": "START"})"},
+        {"POST /operations/CONSISTENCY-CHECK",
+         R"({"action": "SCHEDULE", "parameters": {"mode": "SEQUENTIAL"}})"},
+        {"POST /operations/TORVANE", R"({"virtualDrives": [], "action": "ASSIGN"})"},
+        {"POST /virtualdrives/{virtualdrive_id}/operations/LOCATE", R"({"action": "START"})"},
+        {"POST /virtualdrives/{virtualdrive_id}/operations/CONSISTENCY-CHECK", R"({"action": "START"})"},
+        {"POST /virtualdrives/{virtualdrive_id}/operations/BACKGROUND-CONSISTENCY-CHECK",
+         R"({"action": "DISABLE"})"},
+        {"POST /virtualdrives/{virtualdrive_id}/operations/DELETE",
+         R"({"action": "START", "parameters": {"purgeCache": true}})"},
+        {"POST /virtualdrives/{virtualdrive_id}/operations/ERASE",
+         R"({"action": "START", "parameters": {"eraseType": "THOROUGH"}})"},
+        {"POST /virtualdrives/{virtualdrive_id}/operations/EXPANSION",
+         R"({"action": "START", "parameters": {"newSize": {"storage": {"value": 10, "unit": "GB"}}}})"},
+        {"POST /virtualdrives/{virtualdrive_id}/operations/HIDE", R"({"action": "ENABLE"})"},
+        {"POST /virtualdrives/{virtualdrive_id}/operations/INITIALIZATION", R"({"action": "START"})"},
+        {"POST /virtualdrives/{virtualdrive_id}/operations/TORVANE", R"({"action": "ASSIGN"})"},
+        {"POST /physicalDevices/{physical_device_id}/operations/LOCATE", R"({"action": "START"})"},
+        {"POST /physicalDevices/{physical_device_id}/operations/SPARE",
+         R"({"action": "CREATE", "parameters": {"spareType": "GLOBAL-HOT-SPARE"}})"},
+        {"POST /physicalDevices/{physical_device_id}/operations/STATE-CHANGE",
+         R"({"action": "START", "parameters": {"state": "OFFLINE"}})"},
+        {"POST /physicalDevices/{physical_device_id}/operations/ERASE",
+         R"({"action": "START", "parameters": {"eraseType": "NORMAL"}})"},
+        {"POST /physicalDevices/{physical_device_id}/operations/INITIALIZATION",
+         R"({"action": "START", "parameters": {"isDestructive": true}})"},
+        {"POST /physicalDevices/{physical_device_id}/operations/CLEAR", R"({"action": "START"})"},
+        {"POST /physicalDevices/{physical_device_id}/operations/REBUILD", R"({"action": "START"})"},
+        {"POST /physicalDevices/{physical_device_id}/operations/REMOVAL", R"({"action": "START"})"},
+        {"POST /physicalDevices/{physical_device_id}/operations/SECURITY", R"({"action": "START"})"},
+        {"POST /drivegroups/{drivegroup_id}/operations/HIDE", R"({"action": "ENABLE"})"},
+        {"POST /drivegroups/{drivegroup_id}/operations/PROTECTION", R"({"action": "DISABLE"})"},
+        {"POST /drivegroups/{drivegroup_id}/operations/SECURITY", R"({"action": "ENABLE"})"},
+        {"POST /drivegroups/{drivegroup_id}/operations/TRANSPORT-READY", R"({"action": "CLEAR"})"},
+        {"POST /drivegroups/{drivegroup_id}/operations/MIGRATION",
+         R"({"action": "START", "parameters": {"raidLevel": "6", "physicalDevices": [18]}})"},
+    };
+    const std::string key = route.key();
+    std::map<std::string, std::string> bodies = byTemplateEnd;
+    bodies.insert(creations.begin(), creations.end());
+    for (const auto& entry : bodies) {
+        const std::string verb = entry.first.substr(0, entry.first.find(' ') + 1);
+        const std::string end = entry.first.substr(verb.size());
+        if (key.compare(0, verb.size(), verb) == 0 && key.size() >= end.size() &&
+            key.compare(key.size() - end.size(), end.size(), end) == 0) {
+            return entry.second;
+        }
+    }
+    return "{}";
+}
+
+// The number a path value names as the handler reads it (the router trims
+// it), when it fits `bits`.
+bool namedNumber(const std::string& inPath, unsigned bits, unsigned& number)
+{
+    const std::string text = inPath == BLANK_ONE ? "1" : inPath;
+    if (text.empty() || text.size() > 10 || text.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    const unsigned long long value = std::stoull(text);
+    if (value >= (1ull << bits)) {
+        return false;
+    }
+    number = static_cast<unsigned>(value);
+    return true;
+}
+
+// One numeric value of one route, walked through the ids.
+struct Probe {
+    const Route* route;
+    std::string placeholder;
+    PathValue value;
+    bool element;
+    // The controller the path names while this value is walked ("" when it
+    // names none, or the walked value is the server or the controller), and
+    // the controller id its commands carry.
+    std::string controller;
+    std::uint32_t libraryId;
+
+    std::string where(const std::string& inPath) const
+    {
+        return route->key() + " with " + placeholder + " = \"" + inPath + "\"";
+    }
+};
+
+// The faults of the commands one request with `inPath` sent.
+std::vector<std::string> traceFaults(const Probe& probe, const std::string& inPath, const std::string& sent)
+{
+    std::vector<std::string> faults;
+    for (const TracedCommand& c : e2e::tracedCommands(sent)) {
+        if (!c.reads()) {
+            faults.push_back("changes state: " + c.line);
+            continue;
+        }
+        if (probe.controller.empty()) {
+            faults.push_back("reaches a controller the path does not name: " + c.line);
+            continue;
+        }
+        if (c.controller != probe.libraryId) {
+            faults.push_back("reaches another controller than the path's: " + c.line);
+            continue;
+        }
+        const Addressee to = c.addressee();
+        const Kind kind = probe.value.kind;
+        unsigned named = 0;
+        if (kind == Kind::VirtualDrive && to == Addressee::VirtualDrive) {
+            if (!namedNumber(inPath, 8, named) || c.addresseeId() != named) {
+                faults.push_back("reads a virtual drive the path does not name: " + c.line);
+            }
+        } else if ((kind == Kind::Drive && (to == Addressee::Drive || to == Addressee::Device)) ||
+                   (kind == Kind::Enclosure && (to == Addressee::Enclosure || to == Addressee::Device))) {
+            if (!namedNumber(inPath, 16, named) || c.addresseeId() != named) {
+                faults.push_back("reads a device the path does not name: " + c.line);
+            }
+        } else if (kind == Kind::DriveGroup && inPath != BLANK_ONE &&
+                   (to == Addressee::VirtualDrive || to == Addressee::Drive)) {
+            faults.push_back("reads a member of a drive group the path does not name: " + c.line);
+        }
+    }
+    return faults;
+}
+
+// The code of the answer's first "status" entry; "" when it has none.
+std::string statusCode(const HttpResponse& answer)
+{
+    json::Object document = e2e::parse(answer);
+    try {
+        return std::to_string(static_cast<long long>(e2e::numberOf(document["status"][0]["code"])));
+    } catch (const std::exception&) {
+        return "";
+    }
+}
+
+// An answer that refuses the request: an HTTP error, a failure code in its
+// "status" object or the empty document of the older resources.
+bool refuses(const HttpResponse& answer)
+{
+    if (answer.status >= 400 || answer.body.find_first_not_of(" \t\r\n{}") == std::string::npos) {
+        return true;
+    }
+    const std::string code = statusCode(answer);
+    return !code.empty() && code != "0";
+}
+
+// A success that carries more than its status: a document.
+bool answersDocument(const HttpResponse& answer)
+{
+    if (refuses(answer)) {
+        return false;
+    }
+    const json::Object document = e2e::parse(answer);
+    for (const std::string& name : e2e::memberNames(document)) {
+        if (name != "status") {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Paths are matched without regard to case: so are the links of answers.
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+    return text;
+}
+
+void replaceAll(std::string& text, const std::string& what, const std::string& with)
+{
+    if (what.empty()) {
+        return;
+    }
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size())) {
+        text.replace(at, what.size(), with);
+    }
+}
+
+class IdMatrix : public e2e::TracedSessionsTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        if (!createAccounts()) {
+            return;
+        }
+        // The long poll answers after a second when no event comes.
+        e2e::ServerOptions options = sessionOptions({{"max_event_response_time", "1"}});
+        options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/id-matrix-hardware.json";
+        options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
+        options.plugins["libGateway.so"] = ORVIK_E2E_GATEWAY_LIBRARY;
+        ASSERT_TRUE(traceSimulator("idmatrix", options));
+        startServer(options);
+        for (const e2e::ListedController& controller :
+             e2e::listedControllers(full("GET", "/servers/0/sasAddresses"))) {
+            s_controllers[controller.type] = std::to_string(controller.id);
+            for (const Family& family : FAMILIES) {
+                if (controller.type == family.type) {
+                    s_libraryIds[std::to_string(controller.id)] = family.libraryId;
+                }
+            }
+        }
+        s_routes = e2e::registeredRoutes(ORVIK_E2E_LIST_ROUTES, s_server->home() + "/plugins");
+    }
+    static void TearDownTestSuite()
+    {
+        s_routes.clear();
+        s_controllers.clear();
+        s_libraryIds.clear();
+        TracedSessionsTest::TearDownTestSuite();
+    }
+
+    // The controller the route's own family names, and its commands' controller id.
+    static std::pair<std::string, std::uint32_t> controllerFill(const Route& route)
+    {
+        for (const Family& family : FAMILIES) {
+            if (route.uriTemplate.find(family.segment) != std::string::npos) {
+                return {s_controllers[family.type], family.libraryId};
+            }
+        }
+        return {s_controllers["BK"], 0x00000000u};
+    }
+
+    // The probes of one route: each of its numeric path values.
+    static std::vector<Probe> probesOf(const Route& route)
+    {
+        std::vector<std::string> names;
+        const std::regex variable("\\{[^}]*\\}");
+        for (auto it = std::sregex_iterator(route.uriTemplate.begin(), route.uriTemplate.end(), variable);
+             it != std::sregex_iterator(); ++it) {
+            names.push_back(it->str());
+        }
+        const bool namesController = std::find(names.begin(), names.end(), "{controller_id}") != names.end();
+        const auto controller = controllerFill(route);
+        std::vector<Probe> probes;
+        for (const std::string& name : names) {
+            const auto numeric = NUMERIC.find(name);
+            if (numeric == NUMERIC.end()) {
+                continue;
+            }
+            const Kind kind = numeric->second.kind;
+            const bool pathController = namesController && kind != Kind::Controller && kind != Kind::Server;
+            probes.push_back(Probe{&route, name, numeric->second,
+                                   numeric->second.element && NOT_AN_ELEMENT.count(route.key()) == 0,
+                                   pathController ? controller.first : "", controller.second});
+        }
+        return probes;
+    }
+
+    // The route's path with `inPath` for the probe's value and the fills
+    // elsewhere; `upToValue` ends it after that value.
+    static std::string pathOf(const Probe& probe, const std::string& inPath, bool upToValue = false)
+    {
+        const std::regex variable("\\{[^}]*\\}");
+        std::string path;
+        std::string rest = probe.route->uriTemplate;
+        std::smatch found;
+        while (std::regex_search(rest, found, variable)) {
+            path += found.prefix().str();
+            const std::string name = found.str();
+            rest = found.suffix().str();
+            if (name == probe.placeholder) {
+                path += inPath;
+                if (upToValue) {
+                    return path;
+                }
+            } else if (name == "{controller_id}") {
+                path += controllerFill(*probe.route).first;
+            } else if (NUMERIC.count(name) != 0) {
+                path += NUMERIC.at(name).fill;
+            } else {
+                path += TEXT_FILL.at(name);
+            }
+        }
+        return path + rest;
+    }
+
+    // The probe's request with `inPath`.
+    static HttpResponse send(const Probe& probe, const std::string& inPath)
+    {
+        return full(probe.route->verb, pathOf(probe, inPath), bodyFor(*probe.route));
+    }
+
+    // The answer's status and body with the probe's value written as "<id>",
+    // for comparing the answers of different values.
+    static std::string normalised(const Probe& probe, const std::string& inPath, const HttpResponse& answer)
+    {
+        std::string body = lowered(answer.body);
+        replaceAll(body, lowered(pathOf(probe, inPath, true)), pathOf(probe, "<id>", true));
+        if (!inPath.empty()) {
+            replaceAll(body, "\"" + inPath + "\"", "\"<id>\"");
+        }
+        return std::to_string(answer.status) + " " + body;
+    }
+
+    static std::vector<Route> s_routes;
+    // The controllers by family ("BK", ...), and their commands' controller ids by path value.
+    static std::map<std::string, std::string> s_controllers;
+    static std::map<std::string, std::uint32_t> s_libraryIds;
+};
+
+std::vector<Route> IdMatrix::s_routes;
+std::map<std::string, std::string> IdMatrix::s_controllers;
+std::map<std::string, std::uint32_t> IdMatrix::s_libraryIds;
+
+TEST_F(IdMatrix, WalksEveryRouteFamily)
+{
+    ASSERT_EQ(1u, s_controllers.count("BK"));
+    EXPECT_EQ(4u, s_controllers.size());
+    std::set<std::string> placeholders;
+    std::size_t probes = 0;
+    for (const Route& route : s_routes) {
+        for (const Probe& probe : probesOf(route)) {
+            placeholders.insert(probe.placeholder);
+            ++probes;
+        }
+    }
+    // Every numeric path value above is in some route, so none of them is stale.
+    EXPECT_EQ(NUMERIC.size(), placeholders.size());
+    EXPECT_GT(probes, 300u);
+}
+
+TEST_F(IdMatrix, NoIdReachesAnElementThePathDoesNotName)
+{
+    e2e::TraceCursor trace(s_trace);
+    for (const Route& route : s_routes) {
+        for (const Probe& probe : probesOf(route)) {
+            const bool read = route.verb == "GET";
+            // What a real element answers (reads only).
+            const HttpResponse real = read ? send(probe, probe.value.fill) : HttpResponse();
+            trace.next();
+            // What a missing element answers.
+            const HttpResponse missing = send(probe, MISSING);
+            ASSERT_NE(0, missing.status) << probe.where(MISSING) << ": " << missing.error;
+            for (const std::string& fault : traceFaults(probe, MISSING, trace.next())) {
+                ADD_FAILURE() << probe.where(MISSING) << " " << fault;
+            }
+            if (probe.element && read && answersDocument(real) &&
+                SAME_FOR_EVERY_ELEMENT.count(route.key()) == 0) {
+                EXPECT_NE(normalised(probe, probe.value.fill, real), normalised(probe, MISSING, missing))
+                    << probe.where(MISSING) << " answers the document of " << probe.value.fill;
+            }
+            for (const std::string& inPath : BOUNDARY) {
+                const HttpResponse answer = send(probe, inPath);
+                ASSERT_NE(0, answer.status) << probe.where(inPath) << ": " << answer.error;
+                for (const std::string& fault : traceFaults(probe, inPath, trace.next())) {
+                    ADD_FAILURE() << probe.where(inPath) << " " << fault << "\n(answer " << answer.status
+                                  << " " << answer.body.substr(0, 300) << ")";
+                }
+                unsigned hole = 0;
+                if (route.key() == HOLE_OF_THE_PATH_GROUP && namedNumber(inPath, 32, hole)) {
+                    continue;
+                }
+                if (probe.element && !refuses(answer)) {
+                    EXPECT_EQ(normalised(probe, MISSING, missing), normalised(probe, inPath, answer))
+                        << probe.where(inPath) << " answers unlike the missing " << MISSING;
+                }
+            }
+            if (read) {
+                const HttpResponse blank = send(probe, BLANK_ONE);
+                Probe one = probe;
+                if (probe.value.kind == Kind::Controller) {
+                    // " 1" names controller 1.
+                    one.controller = "1";
+                    one.libraryId = s_libraryIds["1"];
+                }
+                for (const std::string& fault : traceFaults(one, BLANK_ONE, trace.next())) {
+                    ADD_FAILURE() << probe.where(BLANK_ONE) << " " << fault;
+                }
+                const HttpResponse plain = send(probe, "1");
+                trace.next();
+                EXPECT_EQ(plain.status, blank.status) << probe.where(BLANK_ONE) << " answers unlike \"1\"";
+                EXPECT_EQ(statusCode(plain), statusCode(blank))
+                    << probe.where(BLANK_ONE) << " answers unlike \"1\"";
+            }
+        }
+    }
+}
+
+} // namespace

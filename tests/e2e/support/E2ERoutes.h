@@ -1,0 +1,31 @@
+#pragma once
+
+// The REST APIs the plugin manager registers, as the route lister
+// (tests/e2e/routes/ListRoutes.cpp) reports them for a plugin folder: the
+// built-in plugins and the plugin libraries in that folder, loaded the way
+// the server loads them.
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+struct Route {
+    std::string verb;
+    std::string uriTemplate;
+    bool sessionNeeded = true;
+    bool handlerWritten = true;
+    std::string plugin;
+
+    std::string key() const { return verb + " " + uriTemplate; }
+    bool changesState() const { return verb == "POST" || verb == "PUT" || verb == "DELETE"; }
+    // The template with every value filled in: server 0, controller 0, else "0".
+    std::string path() const;
+};
+
+// The APIs reached under the default URI prefix (a template without a
+// leading "/" is reached only under a prefix that ends with "/"), from the
+// lister program `lister` run over `pluginFolder`.
+std::vector<Route> registeredRoutes(const std::string& lister, const std::string& pluginFolder);
+
+} // namespace e2e
