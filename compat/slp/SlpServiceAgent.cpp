@@ -1,6 +1,6 @@
 #include "compat/slp/SlpServiceAgent.h"
 
-#include "compat/slp/SlpWire.h"
+#include "compat/slp/SlpStreamConnections.h"
 #include "compat/slp/slp.h"
 
 #include "utils/Logger.h"
@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace slp {
 
@@ -104,7 +106,8 @@ bool ServiceAgent::startListener()
     // Another agent listening here (or no privilege for the port) stops us here.
     m_stream = net::tcpSocket();
     if (!m_stream.valid() || !net::bindTo(m_stream.get(), interface.address, m_settings.port, true) ||
-        ::listen(m_stream.get(), 16) != 0) {
+        ::listen(m_stream.get(), 16) != 0 ||
+        ::fcntl(m_stream.get(), F_SETFL, ::fcntl(m_stream.get(), F_GETFL, 0) | O_NONBLOCK) != 0) {
         return fail("binding the TCP listener");
     }
     int pipeEnds[2] = {-1, -1};
@@ -139,13 +142,18 @@ void ServiceAgent::stopListener()
 void ServiceAgent::run()
 {
     ::pthread_setname_np(::pthread_self(), "slpagent");
+    StreamConnections connections(std::chrono::milliseconds(m_settings.agentStreamDeadlineMs));
+    std::vector<pollfd> entries;
     for (;;) {
-        pollfd entries[4] = {{m_wakeRead.get(), POLLIN, 0},
-                             {m_group.get(), POLLIN, 0},
-                             {m_stream.get(), POLLIN, 0},
-                             {m_unicast.get(), POLLIN, 0}};
-        const nfds_t count = m_unicast.valid() ? 4 : 3;
-        if (::poll(entries, count, -1) < 0) {
+        // A negative descriptor is skipped by poll: no unicast socket, or no
+        // place for another TCP client.
+        entries = {{m_wakeRead.get(), POLLIN, 0},
+                   {m_group.get(), POLLIN, 0},
+                   {m_unicast.get(), POLLIN, 0},
+                   {connections.full() ? -1 : m_stream.get(), POLLIN, 0}};
+        const std::size_t firstConnection = entries.size();
+        connections.addPollEntries(entries);
+        if (::poll(entries.data(), entries.size(), connections.pollTimeoutMs()) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -159,11 +167,12 @@ void ServiceAgent::run()
         if (entries[1].revents & POLLIN) {
             answerDatagram(m_group.get());
         }
-        if (count == 4 && (entries[3].revents & POLLIN)) {
+        if (entries[2].revents & POLLIN) {
             answerDatagram(m_unicast.get());
         }
-        if (entries[2].revents & POLLIN) {
-            answerStream();
+        connections.serve(entries, firstConnection, m_table);
+        if (entries[3].revents & POLLIN) {
+            connections.accept(m_stream.get());
         }
     }
 }
@@ -182,23 +191,6 @@ void ServiceAgent::answerDatagram(int fd)
     if (!reply.empty()) {
         ::sendto(m_replySocket, reply.data(), reply.size(), MSG_NOSIGNAL,
                  reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
-    }
-}
-
-void ServiceAgent::answerStream()
-{
-    net::Descriptor connection(::accept4(m_stream.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (!connection.valid()) {
-        return;
-    }
-    const int timeout = static_cast<int>(m_settings.streamTimeoutMs);
-    std::string request;
-    if (!net::receiveMessage(connection.get(), request, timeout)) {
-        return;
-    }
-    const std::string reply = m_table.answer(wire::bytes(request), request.size(), true);
-    if (!reply.empty()) {
-        net::sendAll(connection.get(), reply, timeout);
     }
 }
 

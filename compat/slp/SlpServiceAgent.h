@@ -6,6 +6,10 @@
 // joined to the SLP multicast group, and TCP on the same port for replies
 // that do not fit a datagram). The first registration starts the listener,
 // the last deregistration stops and joins it.
+//
+// The listener is one thread that never waits on a peer: datagrams are
+// answered as they come, and TCP clients are served side by side, each
+// within a short deadline (StreamConnections).
 
 #include "compat/slp/SlpNetwork.h"
 #include "compat/slp/SlpServiceTable.h"
@@ -45,7 +49,6 @@ private:
     void stopListener();
     void run();
     void answerDatagram(int fd);
-    void answerStream();
 
     ServiceTable m_table;
 
