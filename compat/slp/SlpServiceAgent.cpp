@@ -1,5 +1,6 @@
 #include "compat/slp/SlpServiceAgent.h"
 
+#include "compat/slp/SlpSenderCheck.h"
 #include "compat/slp/SlpStreamConnections.h"
 #include "compat/slp/slp.h"
 
@@ -89,7 +90,8 @@ bool ServiceAgent::startListener()
     net::parseAddress(MULTICAST_GROUP, group);
     m_group = net::udpSocket();
     if (!m_group.valid() ||
-        !net::bindTo(m_group.get(), interface.named ? group : interface.address, m_settings.port, true)) {
+        !net::bindTo(m_group.get(), interface.named ? group : interface.address, m_settings.port, true) ||
+        !reportArrivals(m_group.get())) {
         return fail("binding the multicast listener");
     }
     if (!net::joinGroup(m_group.get(), interface)) {
@@ -98,7 +100,8 @@ bool ServiceAgent::startListener()
     m_replySocket = m_group.get();
     if (interface.named) {
         m_unicast = net::udpSocket();
-        if (!m_unicast.valid() || !net::bindTo(m_unicast.get(), interface.address, m_settings.port, true)) {
+        if (!m_unicast.valid() || !net::bindTo(m_unicast.get(), interface.address, m_settings.port, true) ||
+            !reportArrivals(m_unicast.get())) {
             return fail("binding the unicast listener");
         }
         m_replySocket = m_unicast.get();
@@ -117,6 +120,7 @@ bool ServiceAgent::startListener()
     m_wakeRead.reset(pipeEnds[0]);
     m_wakeWrite.reset(pipeEnds[1]);
     m_table.setOwnAddress(interface.named ? net::addressText(interface.address) : std::string());
+    m_interface = interface;
     m_thread = std::thread(&ServiceAgent::run, this);
     return true;
 }
@@ -143,6 +147,7 @@ void ServiceAgent::run()
 {
     ::pthread_setname_np(::pthread_self(), "slpagent");
     StreamConnections connections(std::chrono::milliseconds(m_settings.agentStreamDeadlineMs));
+    SenderCheck senders(m_interface);
     std::vector<pollfd> entries;
     for (;;) {
         // A negative descriptor is skipped by poll: no unicast socket, or no
@@ -165,10 +170,10 @@ void ServiceAgent::run()
             return;
         }
         if (entries[1].revents & POLLIN) {
-            answerDatagram(m_group.get());
+            answerDatagram(m_group.get(), senders);
         }
         if (entries[2].revents & POLLIN) {
-            answerDatagram(m_unicast.get());
+            answerDatagram(m_unicast.get(), senders);
         }
         connections.serve(entries, firstConnection, m_table);
         if (entries[3].revents & POLLIN) {
@@ -177,20 +182,18 @@ void ServiceAgent::run()
     }
 }
 
-void ServiceAgent::answerDatagram(int fd)
+void ServiceAgent::answerDatagram(int fd, SenderCheck& senders)
 {
     std::uint8_t buffer[65536];
-    sockaddr_in peer{};
-    socklen_t peerLength = sizeof peer;
-    const ssize_t size =
-        ::recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&peer), &peerLength);
-    if (size <= 0) {
+    Arrival arrival;
+    const ssize_t size = receiveDatagram(fd, buffer, sizeof buffer, arrival);
+    if (size <= 0 || !senders.answers(arrival)) {
         return;
     }
     const std::string reply = m_table.answer(buffer, static_cast<std::size_t>(size), false);
     if (!reply.empty()) {
         ::sendto(m_replySocket, reply.data(), reply.size(), MSG_NOSIGNAL,
-                 reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
+                 reinterpret_cast<const sockaddr*>(&arrival.sender), sizeof arrival.sender);
     }
 }
 

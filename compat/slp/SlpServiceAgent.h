@@ -8,8 +8,9 @@
 // the last deregistration stops and joins it.
 //
 // The listener is one thread that never waits on a peer: datagrams are
-// answered as they come, and TCP clients are served side by side, each
-// within a short deadline (StreamConnections).
+// answered as they come, only to the senders SenderCheck allows, and TCP
+// clients are served side by side, each within a short deadline
+// (StreamConnections).
 
 #include "compat/slp/SlpNetwork.h"
 #include "compat/slp/SlpServiceTable.h"
@@ -21,6 +22,8 @@
 #include <thread>
 
 namespace slp {
+
+class SenderCheck;
 
 class ServiceAgent {
 public:
@@ -48,7 +51,7 @@ private:
     bool startListener();
     void stopListener();
     void run();
-    void answerDatagram(int fd);
+    void answerDatagram(int fd, SenderCheck& senders);
 
     ServiceTable m_table;
 
@@ -61,6 +64,7 @@ private:
     net::Descriptor m_wakeWrite;
     int m_replySocket = -1;
     Settings m_settings;
+    net::Interface m_interface;
 };
 
 } // namespace slp
