@@ -26,6 +26,8 @@ struct Settings {
     unsigned int roundWaitMs = 400;      // how long each waits for replies
     unsigned int unicastWaitMs = 1000;   // how long a unicast request waits for its reply
     unsigned int streamTimeoutMs = 3000; // connect, send and receive over TCP
+    // How long the service agent gives one TCP client, from accepting it to its reply's last byte.
+    unsigned int agentStreamDeadlineMs = 1000;
 };
 
 // Replaces the layer's settings; searches and listeners started afterwards use them.

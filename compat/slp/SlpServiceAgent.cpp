@@ -1,6 +1,7 @@
 #include "compat/slp/SlpServiceAgent.h"
 
-#include "compat/slp/SlpWire.h"
+#include "compat/slp/SlpSenderCheck.h"
+#include "compat/slp/SlpStreamConnections.h"
 #include "compat/slp/slp.h"
 
 #include "utils/Logger.h"
@@ -11,7 +12,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <vector>
 
 namespace slp {
 
@@ -87,7 +90,8 @@ bool ServiceAgent::startListener()
     net::parseAddress(MULTICAST_GROUP, group);
     m_group = net::udpSocket();
     if (!m_group.valid() ||
-        !net::bindTo(m_group.get(), interface.named ? group : interface.address, m_settings.port, true)) {
+        !net::bindTo(m_group.get(), interface.named ? group : interface.address, m_settings.port, true) ||
+        !reportArrivals(m_group.get())) {
         return fail("binding the multicast listener");
     }
     if (!net::joinGroup(m_group.get(), interface)) {
@@ -96,7 +100,8 @@ bool ServiceAgent::startListener()
     m_replySocket = m_group.get();
     if (interface.named) {
         m_unicast = net::udpSocket();
-        if (!m_unicast.valid() || !net::bindTo(m_unicast.get(), interface.address, m_settings.port, true)) {
+        if (!m_unicast.valid() || !net::bindTo(m_unicast.get(), interface.address, m_settings.port, true) ||
+            !reportArrivals(m_unicast.get())) {
             return fail("binding the unicast listener");
         }
         m_replySocket = m_unicast.get();
@@ -104,7 +109,8 @@ bool ServiceAgent::startListener()
     // Another agent listening here (or no privilege for the port) stops us here.
     m_stream = net::tcpSocket();
     if (!m_stream.valid() || !net::bindTo(m_stream.get(), interface.address, m_settings.port, true) ||
-        ::listen(m_stream.get(), 16) != 0) {
+        ::listen(m_stream.get(), 16) != 0 ||
+        ::fcntl(m_stream.get(), F_SETFL, ::fcntl(m_stream.get(), F_GETFL, 0) | O_NONBLOCK) != 0) {
         return fail("binding the TCP listener");
     }
     int pipeEnds[2] = {-1, -1};
@@ -114,6 +120,7 @@ bool ServiceAgent::startListener()
     m_wakeRead.reset(pipeEnds[0]);
     m_wakeWrite.reset(pipeEnds[1]);
     m_table.setOwnAddress(interface.named ? net::addressText(interface.address) : std::string());
+    m_interface = interface;
     m_thread = std::thread(&ServiceAgent::run, this);
     return true;
 }
@@ -139,13 +146,19 @@ void ServiceAgent::stopListener()
 void ServiceAgent::run()
 {
     ::pthread_setname_np(::pthread_self(), "slpagent");
+    StreamConnections connections(std::chrono::milliseconds(m_settings.agentStreamDeadlineMs));
+    SenderCheck senders(m_interface);
+    std::vector<pollfd> entries;
     for (;;) {
-        pollfd entries[4] = {{m_wakeRead.get(), POLLIN, 0},
-                             {m_group.get(), POLLIN, 0},
-                             {m_stream.get(), POLLIN, 0},
-                             {m_unicast.get(), POLLIN, 0}};
-        const nfds_t count = m_unicast.valid() ? 4 : 3;
-        if (::poll(entries, count, -1) < 0) {
+        // A negative descriptor is skipped by poll: no unicast socket, or no
+        // place for another TCP client.
+        entries = {{m_wakeRead.get(), POLLIN, 0},
+                   {m_group.get(), POLLIN, 0},
+                   {m_unicast.get(), POLLIN, 0},
+                   {connections.full() ? -1 : m_stream.get(), POLLIN, 0}};
+        const std::size_t firstConnection = entries.size();
+        connections.addPollEntries(entries);
+        if (::poll(entries.data(), entries.size(), connections.pollTimeoutMs()) < 0) {
             if (errno == EINTR) {
                 continue;
             }
@@ -157,48 +170,30 @@ void ServiceAgent::run()
             return;
         }
         if (entries[1].revents & POLLIN) {
-            answerDatagram(m_group.get());
-        }
-        if (count == 4 && (entries[3].revents & POLLIN)) {
-            answerDatagram(m_unicast.get());
+            answerDatagram(m_group.get(), senders);
         }
         if (entries[2].revents & POLLIN) {
-            answerStream();
+            answerDatagram(m_unicast.get(), senders);
+        }
+        connections.serve(entries, firstConnection, m_table);
+        if (entries[3].revents & POLLIN) {
+            connections.accept(m_stream.get());
         }
     }
 }
 
-void ServiceAgent::answerDatagram(int fd)
+void ServiceAgent::answerDatagram(int fd, SenderCheck& senders)
 {
     std::uint8_t buffer[65536];
-    sockaddr_in peer{};
-    socklen_t peerLength = sizeof peer;
-    const ssize_t size =
-        ::recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&peer), &peerLength);
-    if (size <= 0) {
+    Arrival arrival;
+    const ssize_t size = receiveDatagram(fd, buffer, sizeof buffer, arrival);
+    if (size <= 0 || !senders.answers(arrival)) {
         return;
     }
     const std::string reply = m_table.answer(buffer, static_cast<std::size_t>(size), false);
     if (!reply.empty()) {
         ::sendto(m_replySocket, reply.data(), reply.size(), MSG_NOSIGNAL,
-                 reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
-    }
-}
-
-void ServiceAgent::answerStream()
-{
-    net::Descriptor connection(::accept4(m_stream.get(), nullptr, nullptr, SOCK_CLOEXEC));
-    if (!connection.valid()) {
-        return;
-    }
-    const int timeout = static_cast<int>(m_settings.streamTimeoutMs);
-    std::string request;
-    if (!net::receiveMessage(connection.get(), request, timeout)) {
-        return;
-    }
-    const std::string reply = m_table.answer(wire::bytes(request), request.size(), true);
-    if (!reply.empty()) {
-        net::sendAll(connection.get(), reply, timeout);
+                 reinterpret_cast<const sockaddr*>(&arrival.sender), sizeof arrival.sender);
     }
 }
 

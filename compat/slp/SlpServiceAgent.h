@@ -6,6 +6,11 @@
 // joined to the SLP multicast group, and TCP on the same port for replies
 // that do not fit a datagram). The first registration starts the listener,
 // the last deregistration stops and joins it.
+//
+// The listener is one thread that never waits on a peer: datagrams are
+// answered as they come, only to the senders SenderCheck allows, and TCP
+// clients are served side by side, each within a short deadline
+// (StreamConnections).
 
 #include "compat/slp/SlpNetwork.h"
 #include "compat/slp/SlpServiceTable.h"
@@ -17,6 +22,8 @@
 #include <thread>
 
 namespace slp {
+
+class SenderCheck;
 
 class ServiceAgent {
 public:
@@ -44,8 +51,7 @@ private:
     bool startListener();
     void stopListener();
     void run();
-    void answerDatagram(int fd);
-    void answerStream();
+    void answerDatagram(int fd, SenderCheck& senders);
 
     ServiceTable m_table;
 
@@ -58,6 +64,7 @@ private:
     net::Descriptor m_wakeWrite;
     int m_replySocket = -1;
     Settings m_settings;
+    net::Interface m_interface;
 };
 
 } // namespace slp
