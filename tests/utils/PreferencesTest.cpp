@@ -120,6 +120,31 @@ TEST_F(PreferencesTest, ReadsValuesByKind)
     }
 }
 
+TEST_F(PreferencesTest, TheBuiltInListKeyIsKnownByTheBytesTheCipherTakes)
+{
+    const std::string builtIn = "QPT-Wexro@907DemoWrappingPhraseOfTendedNodeBoxes";
+    const std::string own = "an installation's own key text of 48 characters!";
+    const struct {
+        const char* what;
+        std::string file;
+        bool builtIn;
+    } cases[] = {
+        {"no setting", "", true},
+        {"the default written back", "managed_server_list_key = " + builtIn + "\n", true},
+        {"the default's 32 bytes, then others", "managed_server_list_key = " + builtIn.substr(0, 32) + "x\n",
+         true},
+        {"a key of its own", "managed_server_list_key = " + own + "\n", false},
+        {"differing in the 32nd byte",
+         "managed_server_list_key = " + builtIn.substr(0, 31) + "#" + builtIn.substr(32) + "\n", false},
+        {"a short key", "managed_server_list_key = QPT\n", false},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        auto preferences = read(c.file, std::to_string(index++));
+        EXPECT_EQ(c.builtIn, preferences->isBuiltInManagedServerListKey(32)) << c.what;
+    }
+}
+
 TEST_F(PreferencesTest, EveryKeyHasItsDefault)
 {
     const std::string h = home().path();
