@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Many long polls held at once on loopback: the real server behind nginx with
-# as many request threads as polls, one session registered for events (the
-# server bypasses logins; the test plugin registers its session), N polls
-# through nginx, one event queued while they wait. Reports the answers that
-# were not 200, the polls that did not receive the event, the time from the
-# event to the last answer, the server's memory (resident size idle, at its
-# peak and afterwards) and how long the stop (SIGTERM) took afterwards. With
-# the mode "stop" no event is queued: the server is stopped while the polls
-# wait, and the script reports how long that stop took and what the polls
-# were answered. Not a timed test.
+# Many long polls of one session at once on loopback: the real server behind
+# nginx, one session registered for events (the server bypasses logins; the
+# test plugin registers its session), N polls through nginx, one event queued
+# while they wait. A session holds at most four waiting polls: the others are
+# answered at once with the answer of a poll that no event reached. Reports
+# the answers that were not 200, how many polls received the event and how
+# many were answered at once, the time an ordinary request took while the
+# polls waited, the time from the event to the last answer, the server's
+# threads and memory (resident size idle, at its peak and afterwards) and how
+# long the stop (SIGTERM) took afterwards. With the mode "stop" no event is
+# queued: the server is stopped while the polls wait, and the script reports
+# how long that stop took and what the polls were answered. Not a timed test.
 #
 #   bench/event-polls.sh [build-dir] [polls] [max-response-seconds] [event|stop]
 # The build must hold the test plugins (a build with ORVIK_BUILD_TESTS=ON).
@@ -75,6 +77,7 @@ for i in $(seq 1 "$polls"); do
 done
 sleep "$((wait_seconds / 2))"
 peak_threads=$(awk '/^Threads:/ {print $2}' "/proc/$server_pid/status")
+ordinary=$(curl -s -o /dev/null -w '%{time_total}' "$base/servers/0/session")
 seconds_since() { awk -v a="$1" -v b="$(date +%s.%N)" 'BEGIN {printf "%.2f s", b - a}'; }
 stop_server() {
   local stop_at status=0
@@ -87,7 +90,7 @@ stop_server() {
 wait_for_polls() { wait $(jobs -p | grep -v -e "^$server_pid\$" -e "^$nginx_pid\$") 2>/dev/null || true; }
 
 if [ "$mode" = stop ]; then
-  echo "polls: $polls waiting, server threads: $peak_threads"
+  echo "polls: $polls sent, server threads: $peak_threads"
   stop_server
   wait_for_polls
   echo "answers: $(cat "$work"/answers/*.code | sort | uniq -c | awk '{printf "%s%s x %s", sep, $2, $1; sep=", "}')"
@@ -102,15 +105,21 @@ wait_for_polls
 answered=$(seconds_since "$queued_at")
 
 failed=$(cat "$work"/answers/*.code | grep -cv '^200$' || true)
-missed=0
+received=0
+empty=0
 for answer in "$work"/answers/*.json; do
-  grep -q '"typeId" *: *8[,}]' "$answer" || missed=$((missed + 1))
+  if grep -q '"typeId" *: *8[,}]' "$answer"; then
+    received=$((received + 1))
+  elif grep -q '"count" *: *0[,}]' "$answer"; then
+    empty=$((empty + 1))
+  fi
 done
-[ "$missed" = 0 ] || { echo "an answer without the event:"; head -c 600 "$(ls "$work"/answers/*.json | head -1)"; echo; }
-echo "polls: $polls, answers other than 200: $failed, polls without the event: $missed"
+waiting=$((polls < 4 ? polls : 4))
+echo "polls: $polls, answers other than 200: $failed, with the event: $received, answered at once: $empty"
+echo "an ordinary request while the polls waited: ${ordinary} s"
 echo "from the event to the last answer: $answered (the event is a grouping gap old first)"
 echo "first to last answer: $(sort -n "$work"/answers/*.end | awk 'NR == 1 {first = $1} {last = $1} END {printf "%.2f s", last - first}')"
 echo "server threads while the polls waited: $peak_threads"
 echo "server memory: idle $idle_rss, peak $(memory VmHWM), after $(memory VmRSS)"
 stop_server
-[ "$failed" = 0 ] && [ "$missed" = 0 ]
+[ "$failed" = 0 ] && [ "$received" = "$waiting" ] && [ "$empty" = "$((polls - waiting))" ]

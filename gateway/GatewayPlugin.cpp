@@ -1,6 +1,7 @@
 #include "gateway/GatewayPlugin.h"
 
 #include "gateway/GatewayManager.h"
+#include "gateway/ManagedServerList.h"
 #include "gateway/ManagedServerPluginProxy.h"
 
 #include "plugins/framework/PluginTypes.h"
@@ -56,6 +57,12 @@ void GatewayPluginProxy::startup(launcher::Preferences* preferences, const launc
     std::printf("In GatewayPlugin Startup\n");
     std::fflush(stdout);
     BasePluginProxy::startup(preferences, hubrex);
+    if (gateway::ManagedServerList::keyIsBuiltIn()) {
+        utils::formatted_log_t(
+            utils::ERROR, "managed_server_list_key is the built-in default, known to anyone with the "
+                          "sources: managed-server lists are not protected. Set managed_server_list_key and "
+                          "managed_server_list_iv in conf/Orvik.conf before the first list is written");
+    }
     g_manager.store(&launcher::GatewayManager::get_instance());
 }
 

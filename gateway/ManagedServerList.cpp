@@ -57,6 +57,11 @@ const unsigned char* bytesOf(const std::string& text)
 
 } // namespace
 
+bool ManagedServerList::keyIsBuiltIn()
+{
+    return launcher::Preferences::get_instance()->isBuiltInManagedServerListKey(KEY_BYTES);
+}
+
 std::mutex& ManagedServerList::lock()
 {
     static std::mutex listLock;

@@ -31,6 +31,9 @@ public:
     // Whether the folder holds a file named exactly as the user's list.
     static bool exists(const std::string& user, std::string& path);
 
+    // Whether the key the lists are enciphered with is the built-in one.
+    static bool keyIsBuiltIn();
+
     // -1 on failure (unreadable, wrong key or IV, damaged); 0 for an empty
     // file, the text unchanged; otherwise the plaintext length, with the text.
     static int decrypt(const std::string& path, std::string& text);

@@ -240,6 +240,11 @@ std::string Preferences::getLocalHostDomain() const { return text(Id::LocalHostD
 std::string Preferences::getSlpInterface() const { return text(Id::SlpInterface); }
 std::string Preferences::getManagedServerListKey() const { return text(Id::ManagedServerListKey); }
 std::string Preferences::getManagedServerListIv() const { return text(Id::ManagedServerListIv); }
+bool Preferences::isBuiltInManagedServerListKey(std::size_t keyBytes) const
+{
+    const std::string builtIn = preferenceSpec(Id::ManagedServerListKey).defaultValue;
+    return getManagedServerListKey().compare(0, keyBytes, builtIn, 0, keyBytes) == 0;
+}
 std::string Preferences::getCimTrustStore() const { return text(Id::CimTrustStore); }
 unsigned int Preferences::getIPChangePollingInterval() const { return number(Id::IpPollingInterval); }
 

@@ -14,6 +14,7 @@
 
 #include "utility_export.h"
 
+#include <cstddef>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -94,6 +95,10 @@ public:
     // Fixed defaults; an installation should set its own. Never logged.
     std::string getManagedServerListKey() const;
     std::string getManagedServerListIv() const;
+    // Whether the leading `keyBytes` bytes of managed_server_list_key (the
+    // ones a cipher with keys of that length takes) are those of its fixed
+    // default, which every copy of the sources holds.
+    bool isBuiltInManagedServerListKey(std::size_t keyBytes) const;
     // cim_trust_store, "": the PEM file of the CAs that VMware hosts' CIM
     // servers' certificates are verified against; empty: the system's store.
     std::string getCimTrustStore() const;

@@ -8,9 +8,7 @@
 #include "utils/Logger.h"
 #include "utils/PreferenceTable.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -248,14 +246,10 @@ void Preferences::generate_config_file(const std::string& relativePath) const
         }
     }
 
-    // The file holds the managed-server list key: a new one is readable by
-    // the service account only, and the rewrite keeps the bits it has.
-    const int created = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (created >= 0) {
-        ::close(created);
-    }
+    // The file holds the managed-server list key: every rewrite leaves it
+    // readable by the service account only, whatever bits it had.
     std::string error;
-    if (!utils::replaceFileContents(file, contents, error)) {
+    if (!utils::replaceFileContents(file, contents, S_IRUSR | S_IWUSR, error)) {
         utils::formatted_log_t(utils::ERROR, "Cannot write %1%: %2%") % file % error;
         throw utils::AppException(__FILE__, __LINE__, "Cann't create configuration file " + file);
     }

@@ -48,6 +48,14 @@ bool writeWhole(const std::string& path, const std::string& text, int& error)
         error = errno;
         return false;
     }
+    // A unit is readable by everyone, as systemd's own are, whatever the
+    // program's umask keeps from its own files.
+    if (::fchmod(fd, 0644) != 0) {
+        error = errno;
+        ::close(fd);
+        ::unlink(temporary.c_str());
+        return false;
+    }
     std::size_t done = 0;
     while (done < text.size()) {
         const ssize_t n = ::write(fd, text.data() + done, text.size() - done);

@@ -10,6 +10,7 @@
 // resources asks for an access level: none changes state for a client.
 
 #include "http/SessionID.h"
+#include "plugins/event/PollAdmission.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
 #include "utils/Mutex.h"
@@ -17,6 +18,7 @@
 
 #include "hubrex_export.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -71,6 +73,18 @@ public:
 
     // The long-poll URI of `serverId` naming `eventId`: prefix + template.
     static std::string pollUri(const std::string& serverId, const std::string& eventId);
+
+    // --- How many polls wait at once (EventLongPoll.cpp) ---
+    // A session's polls beyond this many are answered at once.
+    static constexpr std::size_t POLLS_PER_SESSION = 4;
+    // The bounds in effect: POLLS_PER_SESSION per session, and for the polls
+    // on request threads together POLLS_PER_SESSION for each of the
+    // `max_user_count` users. The web front plans five request threads per
+    // user: polls take at most four of them, so ordinary requests keep at
+    // least one per user (and every thread `request_max_thread_count` adds).
+    static PollLimits pollLimits();
+    // The process-wide admission of every poll.
+    static PollAdmission& pollAdmission();
 
 private:
     using Status = http::HTTPCommand::HTTPStatus_;

@@ -4,7 +4,8 @@
 // response time. Every answer names the next poll in its "Location" header.
 // The poll decides its answer under the event queue's lock, taking the
 // records of the answer's range (shared, immutable), and builds the answer
-// (copies of the documents, alert texts, JSON) after releasing it.
+// (copies of the documents, alert texts, JSON) after releasing it. A poll
+// beyond the bounds of PollAdmission gets the empty answer at once.
 #include "plugins/event/AlertLocalization.h"
 #include "plugins/event/EventAnswer.h"
 #include "plugins/event/EventHandlerPlugin.h"
@@ -15,8 +16,10 @@
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
+#include "utils/ThreadPool.h"
 #include "json/Elements.h"
 
+#include <algorithm>
 #include <chrono>
 #include <climits>
 #include <cstdint>
@@ -96,6 +99,18 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
     if (index >= 0 && static_cast<std::uint32_t>(index) > last) {
         index = static_cast<int>(std::min<std::uint32_t>(last, INT_MAX));
     }
+    // A poll beyond the bounds changes nothing and gets what a poll gets
+    // when no event arrives, at once.
+    const bool onRequestThread = !utils::ThreadPool::jobThreadName().empty();
+    const PollAdmission::Ticket admitted = pollAdmission().admit(session, onRequestThread, pollLimits());
+    if (!admitted) {
+        utils::formatted_log_t(utils::WARNING,
+                               "too many event polls wait; the poll of session '%1%' is answered at once") %
+            session.to_log_string();
+        Answer empty;
+        empty.location = indexLocation(index);
+        return sendEvents(empty, response, serverId);
+    }
     // 3. The index acknowledges everything up to it.
     utils::formatted_log_t(utils::DEBUG, "event-subscription with event index '%1%'") % index;
     updateClientProcessedEvents(session, index);
@@ -108,6 +123,18 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
     // an addition does not wait for them.
     const Status status = sendEvents(answer, response, serverId);
     return answer.lost ? support::Reply(response).lostEvent() : status;
+}
+
+PollLimits EventHandlerPlugin::pollLimits()
+{
+    const std::size_t users = launcher::Preferences::get_instance()->get_max_user_count();
+    return {POLLS_PER_SESSION, POLLS_PER_SESSION * std::max<std::size_t>(users, 1)};
+}
+
+PollAdmission& EventHandlerPlugin::pollAdmission()
+{
+    static PollAdmission admission;
+    return admission;
 }
 
 bool EventHandlerPlugin::waitForAnswer(int index, Answer& answer)

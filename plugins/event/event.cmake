@@ -9,6 +9,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EventHandlerPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EventLongPoll.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EventQ.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PollAdmission.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VORNEvent.cpp
 )
 # The alert texts of the en-US locale.

@@ -154,4 +154,30 @@ TEST_F(EventConsumerE2E, AWarningIsMailedStoredAndWrittenToTheSystemLog)
         << ": " << smtptest::fileText(file);
 }
 
+TEST_F(EventConsumerE2E, WhatTheMonitorWritesIsNotReadableByOtherUsers)
+{
+    // An inactive action with an SMTP login: the alert configuration, which
+    // the harness laid out readable by all, is rewritten for the owner alone.
+    const HttpResponse updated =
+        full("PUT", "/servers/0/alertConfiguration",
+             R"({"actions": [{"name": "modes", "type": "EMAIL", "isActive": false,)"
+             R"( "host": "127.0.0.1", "port": 25, "sender": "a@example.com", "to": [],)"
+             R"( "authentication": {"type": "LOGIN"}, "username": "u",)"
+             R"( "password": "Modes-Secret-1"}]})");
+    ASSERT_EQ(200, updated.status) << updated.body;
+    const std::string home = s_server->home();
+    EXPECT_EQ(0600u, e2e::fileMode(home + "/conf/monitor/config-current.json"));
+
+    // A stored event: the events file and its folder, both made by the consumer.
+    const std::string file = eventsFile();
+    for (int attempt = 0; attempt < 10 && !fs::exists(file); ++attempt) {
+        control("event 0 114 class=1 locale=2 kind=15 arg=1500fd010000000001000000");
+        eventually([&file] { return fs::exists(file); });
+    }
+    ASSERT_TRUE(fs::exists(file));
+    for (const std::string& path : {file, home + "/conf/monitor/logs", home + "/Logs/orvik.txt"}) {
+        EXPECT_EQ(0u, e2e::fileMode(path) & 0027) << path << ": " << std::oct << e2e::fileMode(path);
+    }
+}
+
 } // namespace

@@ -271,9 +271,16 @@ TEST(RequestCoreE2E, CommandLineWordsAndExitCodes)
     EXPECT_EQ(2, server.runProgram({"START"}));
     EXPECT_EQ(2, server.runProgram({"start", "now"}));
 
-    // start writes the unit, stop removes it.
+    // start writes the unit, readable by everyone as systemd's own are, stop removes it.
     EXPECT_EQ(0, server.runProgram({"start"})) << server.serverOutput();
     EXPECT_TRUE(boost::filesystem::exists(units + "/OrvikService.service"));
+    EXPECT_EQ(0644u, e2e::fileMode(units + "/OrvikService.service"));
+    // The program's own files are not: the configuration (the harness wrote
+    // it readable by all) holds the list key, and the log, begun by the first
+    // run (the configuration lacks most keys), is its group's at most.
+    EXPECT_EQ(0600u, e2e::fileMode(server.home() + "/conf/Orvik.conf"));
+    const mode_t log = e2e::fileMode(server.home() + "/Logs/orvik.txt");
+    EXPECT_EQ(0u, log & 0027) << std::oct << log;
     EXPECT_EQ(0, server.runProgram({"stop"})) << server.serverOutput();
     EXPECT_FALSE(boost::filesystem::exists(units + "/OrvikService.service"));
 }

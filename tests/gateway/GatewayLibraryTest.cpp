@@ -1,5 +1,6 @@
 // The Gateway plugin library as the plugin manager sees it: loaded from the
-// plugins folder, started (its gateway manager handed out), its REST APIs registered (GET "/foo" without a
+// plugins folder, started (its gateway manager handed out, an error line for
+// the built-in list key), its REST APIs registered (GET "/foo" without a
 // handler, the managed-server and users resources), stopped and unloaded.
 #include "support/TempHome.h"
 
@@ -7,6 +8,8 @@
 #include "http/RestApi.h"
 #include "launcher/Hubrex.h"
 #include "plugins/auth/RemoteAuthenticator.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
 
 #include <boost/filesystem.hpp>
 #include <dlfcn.h>
@@ -48,6 +51,12 @@ TEST(GatewayLibrary, LoadStartStopUnload)
     auto getInstance = reinterpret_cast<void* (*)()>(::dlsym(library, "getInstance"));
     ASSERT_NE(getInstance, nullptr);
     EXPECT_NE(getInstance(), nullptr) << "the gateway manager, recorded by the start-up";
+    // The configuration sets no list key: the start says so, without the key.
+    utils::formatted_log_t::uninitializeLogger();
+    const std::string log = testsupport::processHome().read("Logs/orvik.txt");
+    EXPECT_NE(log.find("Error: managed_server_list_key is the built-in default"), std::string::npos) << log;
+    EXPECT_EQ(log.find(launcher::Preferences::get_instance()->getManagedServerListKey().substr(0, 16)),
+              std::string::npos);
 
     EXPECT_EQ(inProcess(http::RestApi::GET, "/foo"), http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND)
         << "registered, no handler";

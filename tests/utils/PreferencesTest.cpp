@@ -120,6 +120,31 @@ TEST_F(PreferencesTest, ReadsValuesByKind)
     }
 }
 
+TEST_F(PreferencesTest, TheBuiltInListKeyIsKnownByTheBytesTheCipherTakes)
+{
+    const std::string builtIn = "QPT-Wexro@907DemoWrappingPhraseOfTendedNodeBoxes";
+    const std::string own = "an installation's own key text of 48 characters!";
+    const struct {
+        const char* what;
+        std::string file;
+        bool builtIn;
+    } cases[] = {
+        {"no setting", "", true},
+        {"the default written back", "managed_server_list_key = " + builtIn + "\n", true},
+        {"the default's 32 bytes, then others", "managed_server_list_key = " + builtIn.substr(0, 32) + "x\n",
+         true},
+        {"a key of its own", "managed_server_list_key = " + own + "\n", false},
+        {"differing in the 32nd byte",
+         "managed_server_list_key = " + builtIn.substr(0, 31) + "#" + builtIn.substr(32) + "\n", false},
+        {"a short key", "managed_server_list_key = QPT\n", false},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        auto preferences = read(c.file, std::to_string(index++));
+        EXPECT_EQ(c.builtIn, preferences->isBuiltInManagedServerListKey(32)) << c.what;
+    }
+}
+
 TEST_F(PreferencesTest, EveryKeyHasItsDefault)
 {
     const std::string h = home().path();
@@ -327,17 +352,22 @@ TEST_F(PreferencesTest, RewriteKeepsValuesAndUnknownKeys)
     EXPECT_EQ(written, home().read(relative.substr(1)));
 }
 
-TEST_F(PreferencesTest, RewriteKeepsPermissionBitsAndFailsWithoutHarm)
+TEST_F(PreferencesTest, EveryRewriteLeavesTheFileToItsOwnerAndAFailureHarmsNothing)
 {
+    // It holds the managed-server list key: whatever bits the file had
+    // (an older installation's, or an administrator's), the rewrite is 0600.
     auto preferences = read("session_timeout = 60\n");
     const std::string relative = "conf/" + m_name + ".out";
-    home().write(relative, "old\n");
-    ASSERT_EQ(0, ::chmod(home().file(relative).c_str(), 0600));
-    preferences->generate_config_file("/" + relative);
-    struct stat info {};
-    ASSERT_EQ(0, ::stat(home().file(relative).c_str(), &info));
-    EXPECT_EQ(0600u, info.st_mode & 07777);
-    EXPECT_NE(std::string::npos, home().read(relative).find("session_timeout = 60\n"));
+    for (const mode_t before : {0644, 0666, 0640, 0604, 0600, 0400}) {
+        home().write(relative, "old\n");
+        ASSERT_EQ(0, ::chmod(home().file(relative).c_str(), before));
+        preferences->generate_config_file("/" + relative);
+        struct stat info {};
+        ASSERT_EQ(0, ::stat(home().file(relative).c_str(), &info));
+        EXPECT_EQ(0600u, info.st_mode & 07777) << std::oct << before;
+        EXPECT_NE(std::string::npos, home().read(relative).find("session_timeout = 60\n"));
+        ::unlink(home().file(relative).c_str());
+    }
 
     // A folder in the file's place: nothing written, the exception names the path.
     fs::create_directories(home().file("conf/blocked.conf/inside"));

@@ -10,6 +10,8 @@
 #include "json/Reader.h"
 #include "json/Writer.h"
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -132,8 +134,10 @@ bool writeDocument(const std::string& path, const json::Object& document)
 {
     std::ostringstream text;
     json::Writer::Write(document, text);
+    // It holds the SMTP login: readable by the service account only,
+    // whatever bits the file had.
     std::string error;
-    if (!utils::replaceFileContents(path, text.str(), error)) {
+    if (!utils::replaceFileContents(path, text.str(), S_IRUSR | S_IWUSR, error)) {
         utils::formatted_log_t(utils::CRITICAL, "alert configuration %1% not written: %2%") % path % error;
         return false;
     }

@@ -39,8 +39,8 @@ utils::SharedMutex& lock();
 // Parses the file; false when it cannot be opened or is no JSON (the
 // document then holds what was parsed).
 bool readDocument(const std::string& path, json::Object& document);
-// Replaces the file through a file beside it; false (the old file kept)
-// when that fails.
+// Replaces the file through a file beside it, readable by its owner only
+// (0600); false (the old file kept) when that fails.
 bool writeDocument(const std::string& path, const json::Object& document);
 
 // Loads the current file under the lock into the document and the table:

@@ -101,6 +101,12 @@ std::string readFile(const std::string& path)
     return text.str();
 }
 
+mode_t fileMode(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 07777;
+}
+
 std::string readFileSince(const std::string& path, const std::string& before)
 {
     const std::string now = readFile(path);

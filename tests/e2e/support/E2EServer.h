@@ -16,6 +16,8 @@
 #include "e2e/support/ChildProcess.h"
 #include "e2e/support/HttpClient.h"
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -95,6 +97,8 @@ private:
 };
 
 std::string readFile(const std::string& path);
+// The permission bits of a file or folder; 07777 when it does not exist.
+mode_t fileMode(const std::string& path);
 // What the file holds beyond `before`, the text it held earlier ("" when
 // it holds no more): the lines a trace gained since.
 std::string readFileSince(const std::string& path, const std::string& before);

@@ -4,34 +4,9 @@
 #include "http/FCGIHTTPCommand.h"
 #include "http/RestApi.h"
 #include "launcher/Hubrex.h"
-#include "support/TempHome.h"
 #include "json/Elements.h"
 
-#include <gtest/gtest.h>
-
 namespace eventtest {
-
-namespace {
-
-class EventConfiguration : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        testsupport::processHome().write(
-            "conf/Orvik.conf", "event_queue_size_threshold = " + std::to_string(QUEUE_LIMIT) +
-                                   "\n"
-                                   "event_grouping_time_gap = 1\n"
-                                   "log_level = 8\n"
-                                   "max_event_response_time = 3\n"
-                                   "max_events_client_handle = " +
-                                   std::to_string(LARGE_BATCH) + "\nuri_prefix = " + URI_PREFIX + "\n");
-        launcher::Hubrex::get_instance();
-    }
-};
-
-::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new EventConfiguration);
-
-} // namespace
 
 std::size_t Outcome::count() const
 {

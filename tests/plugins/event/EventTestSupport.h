@@ -1,7 +1,8 @@
 #pragma once
 
 // In-process requests to the event handler and event documents for the
-// event delivery tests. The program runs with small settings (written before
+// event delivery tests, under the URI prefix URI_PREFIX. The programs that
+// link EventTestConfiguration.cpp run with small settings (written before
 // anything reads the configuration): a queue of at most QUEUE_LIMIT records,
 // a grouping gap of 1 s, a longest wait of 3 s (a burst, whose age is
 // counted in whole seconds, settles within two naps) and a large batch from

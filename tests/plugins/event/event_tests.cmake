@@ -5,6 +5,7 @@ orvik_test(EventDeliveryTests
     ${CMAKE_CURRENT_LIST_DIR}/AlertTextsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventAnswerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventQueueTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventTestConfiguration.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventTestSupport.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LongPollTest.cpp
   LIBS Hubrex)
@@ -12,6 +13,14 @@ target_include_directories(EventDeliveryTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 orvik_test(EventShutdownTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EventShutdownTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventTestConfiguration.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventTestSupport.cpp
   LIBS Hubrex)
 target_include_directories(EventShutdownTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+# The bounds on waiting polls, with a longest wait of ten minutes.
+orvik_test(EventPollAdmissionTests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/PollAdmissionTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventTestSupport.cpp
+  LIBS Hubrex)
+target_include_directories(EventPollAdmissionTests PRIVATE ${CMAKE_CURRENT_LIST_DIR})

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sstream>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -197,6 +198,37 @@ TEST_F(AlertConfigurationTest, ActionsUpdateMergesByNameAndProtectsThePassword)
         << "the later one is stored";
     EXPECT_FALSE(static_cast<const json::Boolean&>(actions[4]["isActive"]).Value())
         << "host 127.0.0.1 is off";
+}
+
+TEST_F(AlertConfigurationTest, EveryWriteLeavesTheFileToItsOwnerWhateverBitsItHad)
+{
+    // The file holds the SMTP login; an older installation left it readable.
+    home.write("conf/default.json", configuration("[]", GLOBAL, ACTIONS));
+    const std::string path = home.file("conf/monitor/config-current.json");
+    const std::string mail = std::string(R"({"actions": [{"name": "mail", "type": "EMAIL", "isActive": false,
+        "host": "smtp.example.test", "port": 25, "sender": "a@example.test", "to": [],
+        "authentication": {"type": "LOGIN"}, "username": "alerts", "password": ")") +
+                             TEST_PASSWORD + R"("}]})";
+    const struct {
+        const char* writer;
+        std::function<ac::Outcome()> write;
+    } writers[] = {
+        {"actions update", [&] { return ac::updateAlertConfiguration(parseText(mail), path); }},
+        {"rules update",
+         [&] {
+             return ac::updateAlertConfiguration(
+                 parseText(R"({"global": [{"severity": "INFO", "actions": []}]})"), path);
+         }},
+        {"rollback", [&] { return ac::rollbackAlertConfiguration(home.file("conf/default.json"), path); }},
+    };
+    for (const auto& w : writers) {
+        write(configuration("[]", GLOBAL, ACTIONS));
+        ASSERT_EQ(0, ::chmod(path.c_str(), 0644));
+        ASSERT_EQ(Kind::Success, w.write().kind) << w.writer;
+        struct stat info {};
+        ASSERT_EQ(0, ::stat(path.c_str(), &info));
+        EXPECT_EQ(0600u, info.st_mode & 07777) << w.writer;
+    }
 }
 
 TEST_F(AlertConfigurationTest, CombinedUpdateWritesRulesAndActionsTogether)
