@@ -45,7 +45,8 @@ PollAdmission::Ticket PollAdmission::admit(const http::SessionID& session, bool 
     const std::lock_guard<std::mutex> guard(m_mutex);
     auto held = m_sessions.find(session.to_string());
     const std::size_t sessionPolls = held == m_sessions.end() ? 0 : held->second;
-    if (sessionPolls >= limits.perSession || (holdsRequestThread && m_requestThreads >= limits.requestThreads)) {
+    if (sessionPolls >= limits.perSession ||
+        (holdsRequestThread && m_requestThreads >= limits.requestThreads)) {
         return Ticket();
     }
     if (held == m_sessions.end()) {

@@ -67,9 +67,8 @@ TEST(EventPollBounds, ASessionsPollsBeyondFourAreAnsweredAtOnceAndOthersAreServe
         options.files[std::string("conf/languages/en-US/") + file] =
             std::string(ORVIK_E2E_ALERT_TEXTS) + "/" + file;
     }
-    options.settings = {{"admin_group", admin.group()},
-                        {"event_grouping_time_gap", "1"},
-                        {"max_event_response_time", "600"}};
+    options.settings = {
+        {"admin_group", admin.group()}, {"event_grouping_time_gap", "1"}, {"max_event_response_time", "600"}};
     E2EServer server(options);
     server.start();
     const HttpResponse readerLogin = server.request(
@@ -80,8 +79,8 @@ TEST(EventPollBounds, ASessionsPollsBeyondFourAreAnsweredAtOnceAndOthersAreServe
         server.request("POST", "/servers/0/login", e2e::hostLogin(admin.name(), admin.password()));
     ASSERT_EQ(200, adminLogin.status) << adminLogin.body;
 
-    const std::string request = "GET " + poll + " HTTP/1.0\r\nHost: 127.0.0.1\r\nCookie: " +
-                                readerLogin.cookie() + "\r\n\r\n";
+    const std::string request =
+        "GET " + poll + " HTTP/1.0\r\nHost: 127.0.0.1\r\nCookie: " + readerLogin.cookie() + "\r\n\r\n";
     const int port = e2e::portOf(server.url("/"));
     std::vector<e2e::OpenRequest> polls(POLLS);
     for (e2e::OpenRequest& open : polls) {

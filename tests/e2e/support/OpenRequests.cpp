@@ -62,7 +62,8 @@ bool sendRequest(OpenRequest& open, int port, const std::string& request)
     }
     std::size_t sent = 0;
     while (sent < request.size()) {
-        const ssize_t written = ::send(open.socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        const ssize_t written =
+            ::send(open.socket, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (written <= 0) {
             return false;
         }
@@ -87,8 +88,8 @@ void readAnswers(std::vector<OpenRequest>& requests, std::chrono::steady_clock::
                 ++ended;
             }
         }
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
         if (watched.empty() || ended >= enough || left.count() <= 0) {
             return;
         }

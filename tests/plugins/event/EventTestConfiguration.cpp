@@ -20,7 +20,8 @@ public:
                                    "log_level = 8\n"
                                    "max_event_response_time = 3\n"
                                    "max_events_client_handle = " +
-                                   std::to_string(eventtest::LARGE_BATCH) + "\nuri_prefix = " + eventtest::URI_PREFIX + "\n");
+                                   std::to_string(eventtest::LARGE_BATCH) +
+                                   "\nuri_prefix = " + eventtest::URI_PREFIX + "\n");
         launcher::Hubrex::get_instance();
     }
 };

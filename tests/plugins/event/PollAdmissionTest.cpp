@@ -152,8 +152,8 @@ protected:
     {
         return std::async(std::launch::async, [session, index] { return eventtest::poll(session, index); });
     }
-    static std::future<eventtest::Outcome> pollOnRequestThread(utils::ThreadPool& pool, const http::SessionID& session,
-                                                               const std::string& index)
+    static std::future<eventtest::Outcome>
+    pollOnRequestThread(utils::ThreadPool& pool, const http::SessionID& session, const std::string& index)
     {
         std::promise<eventtest::Outcome> answer;
         std::future<eventtest::Outcome> future = answer.get_future();
@@ -171,11 +171,13 @@ protected:
         EXPECT_TRUE(static_cast<const json::Array&>(refused.body()["values"]).Empty());
         EXPECT_EQ(0u,
                   static_cast<const json::UInt64&>(refused.body()["status"][std::size_t{0}]["code"]).Value());
-        EXPECT_EQ(std::string(eventtest::URI_PREFIX) + "/servers/0/eventMonitoring/" + index, refused.location());
+        EXPECT_EQ(std::string(eventtest::URI_PREFIX) + "/servers/0/eventMonitoring/" + index,
+                  refused.location());
     }
 
     // Queues an event of the type; every waiting poll receives it.
-    static void expectEveryWaitingPollReceives(std::vector<std::future<eventtest::Outcome>>& waiting, int type)
+    static void expectEveryWaitingPollReceives(std::vector<std::future<eventtest::Outcome>>& waiting,
+                                               int type)
     {
         eventtest::putEvent(eventtest::eventDocument(type));
         for (std::future<eventtest::Outcome>& answer : waiting) {
