@@ -18,7 +18,8 @@ bool isOwnHostAddress(const std::string& address)
     }
     std::vector<std::string> ipv4;
     std::vector<std::string> ipv6;
-    return discoveryHost().serverIPSet(ipv4, ipv6) && std::find(ipv4.begin(), ipv4.end(), address) != ipv4.end();
+    return discoveryHost().serverIPSet(ipv4, ipv6) &&
+           std::find(ipv4.begin(), ipv4.end(), address) != ipv4.end();
 }
 
 } // namespace discovery
