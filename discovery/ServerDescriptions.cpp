@@ -62,15 +62,13 @@ void insertDescription(ServerMap& map, const std::string& ip, const std::string&
             description;
         return;
     }
-    // Readers keep the kind's low 8 bits: any number whose low byte is 31,
-    // and any that is no such whole number, is refused.
     const double agent = firstAgentId(object);
     if (!(agent >= 0 && agent < 4294967296.0) ||
         agent != static_cast<double>(static_cast<std::uint32_t>(agent)) ||
         (static_cast<std::uint32_t>(agent) & 0xFF) == CIM_AGENT_ID) {
         utils::formatted_log_t(utils::ERROR,
-                               "Description for IP=%1% refused: it names a CIM server's agent") %
-            ip;
+                               "Description for IP=%1% refused: agent kind %2% is no server's") %
+            ip % agent;
         return;
     }
     map.emplace(ip, object);

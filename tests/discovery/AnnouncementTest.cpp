@@ -103,8 +103,16 @@ TEST_F(DiscoveryMapTest, KeepsTheFirstDescriptionAndRefusesWhatIsNoObject)
     DiscoveryMap::addDiscoveredHost("192.0.2.4", R"({"cut":)", false);
     DiscoveryMap::addDiscoveredHost("192.0.2.5", "[1]", false);
     DiscoveryMap::addDiscoveredHost("192.0.2.6", "ignored", true);
+    // A server of this system never has a CIM server's agent kind, read as
+    // readers keep it (its low 8 bits), nor a kind that is no whole number.
+    for (const char* kind : {"31", "287", "31.5", "-1", "4294967327"}) {
+        DiscoveryMap::addDiscoveredHost(
+            "192.0.2.7", std::string(R"({"properties":{"agents":[{"id":)") + kind + "}]}}", false);
+    }
+    DiscoveryMap::addDiscoveredHost("192.0.2.8", R"({"properties":{"agents":[{"id":1}]}})", false);
     const discovery::ServerMap servers = DiscoveryMap::getDiscoveredHost();
-    ASSERT_EQ(servers.size(), 2u);
+    ASSERT_EQ(servers.size(), 3u);
+    EXPECT_EQ(servers.count("192.0.2.7"), 0u);
     EXPECT_EQ(discoverytest::write(servers.at("192.0.2.2")), R"({"first":1})");
     EXPECT_TRUE(servers.at("192.0.2.6").Empty()) << "a CIM host is an empty object";
 }
