@@ -3,6 +3,7 @@
 #include "discovery/Announcement.h"
 #include "discovery/DiscoveryMap.h"
 #include "discovery/HeartbeatRecord.h"
+#include "discovery/OwnHost.h"
 
 #include "utils/Contained.h"
 #include "utils/Logger.h"
@@ -261,6 +262,11 @@ bool MulticastHeartBeat::processRecord(const std::uint8_t* data, std::size_t siz
         utils::formatted_log_t(utils::ERROR,
                                "Heartbeat datagram of %1% bytes from %2% refused: not one record") %
             size % sourceIp;
+        return false;
+    }
+    if (record.kind != HEARTBEAT_JOIN && isOwnHostAddress(sourceIp)) {
+        utils::formatted_log_t(utils::ERROR, "Heartbeat record from %1% refused: this host's own address") %
+            sourceIp;
         return false;
     }
     switch (record.kind) {

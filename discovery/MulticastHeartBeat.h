@@ -9,7 +9,8 @@
 // Records are outside input: only a datagram of exactly one record whose
 // texts each end inside their field is read, and only when it comes from
 // the address it speaks for (the "ip=" of a registration, the ip field of a
-// deregistration); anything else is logged and dropped.
+// deregistration) and that address is not this host's own (OwnHost);
+// anything else is logged and dropped.
 
 #include "discovery/HeartBeat.h"
 

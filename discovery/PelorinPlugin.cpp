@@ -1,20 +1,15 @@
 #include "discovery/PelorinPlugin.h"
 
 #include "discovery/DiscoveryHost.h"
-#include "discovery/LocalRegistration.h"
-#include "discovery/LocalServerMatch.h"
+#include "discovery/ListedServers.h"
 #include "discovery/Pelorin.h"
 
 #include "plugins/support/Reply.h"
-#include "utils/Logger.h"
-#include "utils/Preferences.h"
 #include "utils/StringHelper.h"
 #include "json/Array.h"
 #include "json/Elements.h"
-#include "json/Exception.h"
-#include "json/Reader.h"
 
-#include <sstream>
+#include <vector>
 
 namespace plugins {
 
@@ -28,6 +23,7 @@ const RouteTable<PelorinPlugin>& PelorinPlugin::routes()
 {
     static const RouteTable<PelorinPlugin> table = {
         {http::RestApi::GET, "/servers", false, &PelorinPlugin::getDiscoveredServers},
+        {http::RestApi::GET, "/discoveredservers_", false, &PelorinPlugin::getServerAddresses},
     };
     return table;
 }
@@ -51,51 +47,47 @@ PelorinPlugin::Status PelorinPlugin::getDiscoveredServers(const ParameterMap& /*
                                                           json::Object& response)
 {
     support::Reply reply(response);
-    // 1. The discovered descriptions, in the order of their address keys.
-    json::Array servers = discovery::Pelorin::getInstance().getDiscoveredServerList();
-    bool isLocalServerFound = false;
-    // 2. None: an empty list.
-    if (servers.Empty()) {
-        response["count"] = json::Number(0);
-        response["values"] = json::Array();
-    } else {
+    // 1. to 5. The known servers, the local one marked.
+    std::vector<discovery::DiscoveredServer> servers;
+    bool discovered = false;
+    const bool listed = discovery::listServers(discovery::Pelorin::getInstance(), servers, discovered);
+    // With servers discovered the status comes first, else the list does.
+    if (discovered) {
         reply.success();
     }
-    // 3. Each entry marked whether it is the local server.
-    const discovery::HostAddresses host = discovery::readHostAddresses();
-    const std::string domain = launcher::Preferences::get_instance()->getLocalHostDomain();
-    for (std::size_t i = 0; i < servers.Size(); ++i) {
-        if (!servers[i].Is<json::Object>()) {
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        json::Object entry = servers[i];
-        const bool local = discovery::isLocalServer(entry, host, domain);
-        isLocalServerFound = isLocalServerFound || local;
-        servers[i]["properties"]["isPivot"] = json::Boolean(local);
+    if (!listed) {
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
-    if (!servers.Empty()) {
-        response["count"] = json::Number(static_cast<double>(servers.Size()));
-        response["values"] = servers;
+    json::Array values;
+    for (const discovery::DiscoveredServer& server : servers) {
+        values.Insert(server.description);
     }
-    // 4.
-    utils::formatted_log_t(utils::DEBUG, "isLocalServerFound during the getServers call:%1%") %
-        isLocalServerFound;
-    // 5. No local entry: the stored local description, marked.
-    if (!isLocalServerFound) {
-        json::Object local;
-        std::istringstream input(discovery::LocalRegistration::storedDescription());
-        try {
-            json::Reader::Read(local, input);
-        } catch (const json::Exception& e) {
-            utils::formatted_log_t(utils::ERROR, "The local description cannot be read: %1%") % e.what();
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        local["properties"]["isPivot"] = json::Boolean(true);
-        servers.Insert(local);
-        response["count"] = json::Number(static_cast<double>(servers.Size()));
-        response["values"] = servers;
-    }
+    response["count"] = json::Number(static_cast<double>(values.Size()));
+    response["values"] = values;
     // 6.
+    return reply.success();
+}
+
+PelorinPlugin::Status PelorinPlugin::getServerAddresses(const ParameterMap& /*params*/,
+                                                        const json::Object& /*request*/,
+                                                        json::Object& response)
+{
+    support::Reply reply(response);
+    if (!getHTTPCommand()->isCloned()) {
+        return reply.refusedWithoutBody(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    std::vector<discovery::DiscoveredServer> servers;
+    bool discovered = false;
+    if (!discovery::listServers(discovery::Pelorin::getInstance(), servers, discovered)) {
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    json::Array values;
+    for (discovery::DiscoveredServer& server : servers) {
+        server.description["address"] = json::String(server.address);
+        values.Insert(server.description);
+    }
+    reply.success();
+    response["values"] = values;
     return reply.success();
 }
 

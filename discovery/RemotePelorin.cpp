@@ -5,6 +5,7 @@
 #include "discovery/DiscoveryMap.h"
 #include "discovery/HeartbeatRecord.h"
 #include "discovery/MulticastHeartBeat.h"
+#include "discovery/OwnHost.h"
 
 #include "compat/slp/SlpNetwork.h"
 #include "compat/slp/SlpServiceUrl.h"
@@ -25,7 +26,6 @@ namespace {
 
 const unsigned short REGISTRATION_LIFETIME = 65535;
 const std::uint16_t NO_HANDLE = 65535;
-const int CIM_AGENT_ID = 31;
 
 bool isGateway()
 {
@@ -126,7 +126,7 @@ std::uint16_t RemotePelorin::registerSLPService(const std::string& description, 
                     result;
             }
         }
-        addDiscoveredHost(description, ip, false);
+        setOwnRegistration(ip, description);
         if (gateway && !isUpdate) {
             std::lock_guard<std::mutex> stopLock(m_stopMutex);
             if (!m_discoveryThread.joinable() && !m_stopping) {
@@ -158,6 +158,10 @@ std::uint16_t RemotePelorin::deRegisterSLPService(const std::string& url)
     // Closed whatever the deregistration answered: a registration that failed
     // (another agent on the SLP port) fails its deregistration too.
     m_handle.reset();
+    {
+        std::lock_guard<std::recursive_mutex> findLock(m_findLock);
+        m_registered = false;
+    }
     m_heartBeat.performMulticast(url, HEARTBEAT_DEREGISTER, 0, "");
     m_heartBeat.stopNotificationThread();
     return low16(result);
@@ -191,6 +195,9 @@ void RemotePelorin::runDiscoveryPass()
         std::lock_guard<std::recursive_mutex> lock(m_findLock);
         m_discoveryRunning = true;
         m_scanMap.clear();
+        if (m_registered) {
+            m_scanMap.emplace(m_ownAddress, m_ownDescription);
+        }
     }
     discoverSLPServers();
     m_discoveryRunning = false;
@@ -249,6 +256,11 @@ SLPBoolean RemotePelorin::slpUrlCallback(SLPHandle /*handle*/, const char* url, 
     }
     self->setDiscoveredHost(parsed->s_pcHost, parsed->s_pcSrvType);
     SLPFree(parsed);
+    // This host is the local server, listed from its own registration alone.
+    if (isOwnHostAddress(self->m_currentSlpHost)) {
+        utils::formatted_log_t(utils::DEBUG, "slpUrlCallback: %1% is this host's own") % url;
+        return SLP_TRUE;
+    }
     SlpHandle attributesHandle;
     const SLPError openResult = attributesHandle.open();
     if (openResult != SLP_OK) {
@@ -291,6 +303,17 @@ void RemotePelorin::setDiscoveredHost(const std::string& host, const std::string
 {
     m_currentSlpHost = host;
     m_currentServiceType = serviceType;
+}
+
+void RemotePelorin::setOwnRegistration(const std::string& ip, const std::string& description)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_findLock);
+    ServerMap own;
+    insertDescription(own, ip, description);
+    m_registered = !own.empty();
+    m_ownAddress = ip;
+    m_ownDescription = m_registered ? own.begin()->second : json::Object();
+    insertDescription(m_scanMap, ip, description);
 }
 
 void RemotePelorin::addDiscoveredHost(const std::string& description, const std::string& ip, bool cimHost)
@@ -341,15 +364,19 @@ ServerMap RemotePelorin::scanMap() const
     return m_scanMap;
 }
 
-json::Array RemotePelorin::getDiscoveredServerList()
+std::vector<DiscoveredServer> RemotePelorin::discoveredServers()
 {
     ServerMap servers = DiscoveryMap::getDiscoveredHost();
+    std::lock_guard<std::recursive_mutex> lock(m_findLock);
     if (servers.empty()) {
-        servers = scanMap();
+        servers = m_scanMap;
     }
-    json::Array list;
+    if (m_registered) {
+        servers[m_ownAddress] = m_ownDescription;
+    }
+    std::vector<DiscoveredServer> list;
     for (const auto& entry : servers) {
-        list.Insert(entry.second);
+        list.push_back({entry.first, entry.second, m_registered && entry.first == m_ownAddress});
     }
     return list;
 }

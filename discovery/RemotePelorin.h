@@ -1,12 +1,17 @@
 #pragma once
 
 // SLP registration and discovery. A registration hands the local server's
-// description to the SLP service agent as "(ip=" + address + "))(server=" +
-// description + ")" and, on a gateway installation, starts
+// description to the SLP service agent as "(ip=" + address + "),(server=" +
+// description + ")" (Announcement) and, on a gateway installation, starts
 // "remoteserverthread", which every slp_find_service_interval seconds looks
 // up the servers of this system and the VMware hosts' CIM servers and hands
 // what it found to the discovery map. Every registration and deregistration
 // also drives the multicast heartbeat.
+//
+// A pass keeps a server under the address that answered for it (the SLP
+// layer takes a reply only from the host its URL names), never under an
+// address its description gives, and nothing heard from this host's own
+// addresses: the local server is the registration made here.
 //
 // Locks, always in this order: the registration lock, the find lock (the
 // scan map), the discovery map's own.
@@ -37,14 +42,14 @@ public:
     std::uint16_t registerSLPService(const std::string& description, bool isUpdate,
                                      const std::string& url) override;
     std::uint16_t deRegisterSLPService(const std::string& url) override;
-    json::Array getDiscoveredServerList() override;
+    std::vector<DiscoveredServer> discoveredServers() override;
     bool isDiscoveryRunning() override { return m_discoveryRunning; }
     bool removeSpecificServer(const std::string& ip) override;
     void stop() override;
 
-    // One pass of "remoteserverthread": empty the scan map, look up both
-    // service types, hand the result to the discovery map (an empty map
-    // unless this is a gateway installation).
+    // One pass of "remoteserverthread": empty the scan map but for the local
+    // registration, look up both service types, hand the result to the
+    // discovery map (an empty map unless this is a gateway installation).
     void runDiscoveryPass();
     // The lookups of one pass; the SLP result of the last one.
     int discoverSLPServers();
@@ -61,6 +66,7 @@ private:
     static SLPBoolean slpAttributeCallback(SLPHandle handle, const char* attributes, SLPError error,
                                            void* cookie);
     void addDiscoveredHost(const std::string& description, const std::string& ip, bool cimHost);
+    void setOwnRegistration(const std::string& ip, const std::string& description);
     void setDiscoveredHost(const std::string& host, const std::string& serviceType);
     void startRemoteServerThread();
 
@@ -77,6 +83,11 @@ private:
     std::string m_currentSlpHost;
     std::string m_currentServiceType;
     ServerMap m_scanMap;
+    // The local server's registration (find lock): its address and its
+    // description; m_registered only while it is registered and readable.
+    bool m_registered = false;
+    std::string m_ownAddress;
+    json::Object m_ownDescription;
     std::atomic<bool> m_discoveryRunning{true};
 
     std::thread m_discoveryThread;

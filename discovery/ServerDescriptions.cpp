@@ -1,11 +1,41 @@
 #include "discovery/ServerDescriptions.h"
 
 #include "utils/Logger.h"
+#include "json/Array.h"
+#include "json/Elements.h"
 #include "json/Reader.h"
 
+#include <cstdint>
 #include <sstream>
 
 namespace discovery {
+
+namespace {
+
+// "properties" / "agents" [0] / "id" of the description, 0 when it has none.
+double firstAgentId(const json::Object& description)
+{
+    const json::Object::const_iterator properties = description.Find("properties");
+    if (properties == description.end() || !properties->element.Is<json::Object>()) {
+        return 0;
+    }
+    const json::Object& fields = properties->element.CastTo<json::Object>();
+    const json::Object::const_iterator agents = fields.Find("agents");
+    if (agents == fields.end() || !agents->element.Is<json::Array>() ||
+        agents->element.CastTo<json::Array>().Empty()) {
+        return 0;
+    }
+    const json::UnknownElement& agent = agents->element.CastTo<json::Array>()[0];
+    if (!agent.Is<json::Object>()) {
+        return 0;
+    }
+    const json::Object::const_iterator id = agent.CastTo<json::Object>().Find("id");
+    return id != agent.CastTo<json::Object>().end() && id->element.Is<json::Number>()
+               ? id->element.CastTo<json::Number>().Value()
+               : 0;
+}
+
+} // namespace
 
 void insertDescription(ServerMap& map, const std::string& ip, const std::string& description)
 {
@@ -30,6 +60,15 @@ void insertDescription(ServerMap& map, const std::string& ip, const std::string&
     } catch (const json::Exception& e) {
         utils::formatted_log_t(utils::DEBUG, "json %2%, caught json::Exception: %1%") % e.what() %
             description;
+        return;
+    }
+    const double agent = firstAgentId(object);
+    if (!(agent >= 0 && agent < 4294967296.0) ||
+        agent != static_cast<double>(static_cast<std::uint32_t>(agent)) ||
+        (static_cast<std::uint32_t>(agent) & 0xFF) == CIM_AGENT_ID) {
+        utils::formatted_log_t(utils::ERROR,
+                               "Description for IP=%1% refused: agent kind %2% is no server's") %
+            ip % agent;
         return;
     }
     map.emplace(ip, object);

@@ -1,12 +1,12 @@
 #pragma once
 
-// The file of an upload request that the front web server stored on the
-// gateway: its upload module hands the request on with form fields whose
-// names end in ".path", holding where the file lies.
+// The file of an upload forwarded to a managed server. The front web
+// server's upload step (launcher/FirmwareUploadStep) stores the file of an
+// upload request here and hands the request on with a body of its own
+// making that names the stored file (plugins/support/UploadForm). Only that
+// file is ever sent: a path the client wrote anywhere is never read.
 
 #include "gateway/HttpClient.h"
-
-#include "http/HTTPCommand.h"
 
 #include <string>
 
@@ -16,10 +16,10 @@ class GatewayHelper {
 public:
     static GatewayHelper& get_instance();
 
-    // 200 with the pair filled; 500 for a body without a ".path" value, or a
-    // path outside `webServerHome` (nothing is then uploaded).
-    http::HTTPCommand::HTTPStatus_
-    getUploadFilePath(const std::string& body, const std::string& webServerHome, UploadFile& upload) const;
+    // The stored file the upload step's body names, with the file's own
+    // name; false (nothing to send) when the body names none, or names a
+    // path that is not an upload of the firmware folder.
+    bool storedUploadFile(const std::string& body, UploadFile& upload) const;
 };
 
 } // namespace gateway

@@ -1,5 +1,6 @@
 #include "gateway/GatewayManager.h"
 
+#include "gateway/ListOwner.h"
 #include "gateway/RemoteForwarding.h"
 #include "gateway/StoredLogin.h"
 
@@ -9,11 +10,11 @@
 #include "launcher/SessionManager.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
-#include "utils/System.h"
 #include "json/Array.h"
 #include "json/Elements.h"
 
 #include <memory>
+#include <vector>
 
 namespace launcher {
 
@@ -109,7 +110,7 @@ Status GatewayManager::execute(http::HTTPCommand* command)
             return status;
         }
         if (destination == Destination::Remote) {
-            gateway::RemoteForwarding(*this, *command, server).processRemoteHost();
+            gateway::RemoteForwarding(*this, *command, server, *registeredApi(*command)).processRemoteHost();
             return command->getResponseStatus();
         }
         Status status = executeHubrex(command);
@@ -126,19 +127,25 @@ Status GatewayManager::execute(http::HTTPCommand* command)
     }
 }
 
+const http::RestApi* GatewayManager::registeredApi(const http::HTTPCommand& command) const
+{
+    const Hubrex::RestApiMap& apis = Hubrex::get_instance()->getApiList();
+    const auto found = apis.find(*command.getRestApi());
+    return found != apis.end() ? &found->first : nullptr;
+}
+
 GatewayManager::Destination GatewayManager::route(http::HTTPCommand& command, Server& server) const
 {
     const http::RestApi* restApi = command.getRestApi();
     utils::formatted_log_t(utils::DEBUG, "processing REST command='%1%'") % restApi->to_string();
-    const Hubrex::RestApiMap& apis = Hubrex::get_instance()->getApiList();
-    const auto found = apis.find(*restApi);
-    if (found == apis.end()) {
+    const http::RestApi* registered = registeredApi(command);
+    if (registered == nullptr) {
         utils::formatted_log_t(utils::DEBUG, "couldn't find any plugin which supports %1%") %
             restApi->to_string();
         return Destination::Local;
     }
     http::RestApi::ParameterMap values;
-    found->first.get_parameter_values(*restApi, values);
+    registered->get_parameter_values(*restApi, values);
     const auto id = values.find(SERVER_ID);
     if (id == values.end() || id->second.empty() || id->second == "0") {
         return Destination::Local;
@@ -152,7 +159,7 @@ GatewayManager::Destination GatewayManager::route(http::HTTPCommand& command, Se
 bool GatewayManager::serverInfo(http::HTTPCommand& command, const std::string& serverId, Server& server) const
 {
     std::unique_ptr<http::HTTPCommand> child(
-        command.clone(http::RestApi(http::RestApi::GET, "/servers", false)));
+        command.clone(http::RestApi(http::RestApi::GET, "/discoveredservers_", false)));
     const Status status = executeHubrex(child.get());
     utils::formatted_log_t(utils::DEBUG, "httpStatus in GatewayManager::execute 333333:%1%") % status;
     const json::Object& answer = child->getResponseBody();
@@ -161,22 +168,35 @@ bool GatewayManager::serverInfo(http::HTTPCommand& command, const std::string& s
         !values->element.Is<json::Array>()) {
         return false;
     }
-    bool found = false;
-    // A later server of the same "displayId" replaces an earlier one.
+    std::vector<Server> claims;
     for (const json::UnknownElement& entry : values->element.CastTo<json::Array>()) {
         if (textAt(entry, {"properties", "displayId"}) != serverId) {
             continue;
         }
-        server.id = serverId;
-        server.address = textAt(entry, {"properties", "os", "network", "nics", "#", "ipv4"});
-        server.pivot = flagAt(entry, {"properties", "isPivot"});
-        server.agentId =
-            static_cast<unsigned int>(numberAt(entry, {"properties", "agents", "#", "id"})) & 0xFF;
-        server.port =
-            static_cast<unsigned int>(numberAt(entry, {"properties", "agents", "#", "listen", "#", "port"}));
-        found = true;
+        Server claim;
+        claim.id = serverId;
+        claim.address = textAt(entry, {"address"});
+        claim.pivot = flagAt(entry, {"properties", "isPivot"});
+        const double agent = numberAt(entry, {"properties", "agents", "#", "id"});
+        claim.agentId = agent >= 0 && agent < 4294967296.0 ? static_cast<unsigned int>(agent) & 0xFF : 0;
+        const double port = numberAt(entry, {"properties", "agents", "#", "listen", "#", "port"});
+        claim.port = port >= 1 && port <= 65535 ? static_cast<unsigned int>(port) : 0;
+        // The local server's own "displayId" always means this server.
+        if (claim.pivot) {
+            server = claim;
+            return true;
+        }
+        claims.push_back(claim);
     }
-    return found;
+    if (claims.size() != 1) {
+        if (claims.size() > 1) {
+            utils::formatted_log_t(utils::ERROR, "Server %1% is claimed from %2% addresses: not forwarded") %
+                serverId % claims.size();
+        }
+        return false;
+    }
+    server = claims.front();
+    return server.agentId == CIM_AGENT_ID || server.port != 0;
 }
 
 Status GatewayManager::executeHubrex(http::HTTPCommand* command) const
@@ -201,8 +221,7 @@ Status GatewayManager::renewLocally(http::HTTPCommand* command, const Server& se
         return gone;
     }
     json::Object login;
-    const std::string user = SessionManager::get_instance()->getUserName(cookie->getSessionId());
-    if (!gateway::readStoredLogin(user, server.id, login)) {
+    if (!gateway::readStoredLogin(gateway::listOwnerOf(cookie->getSessionId()), server.id, login)) {
         return gone;
     }
     std::unique_ptr<http::HTTPCommand> loginCommand(
@@ -219,9 +238,7 @@ Status GatewayManager::renewLocally(http::HTTPCommand* command, const Server& se
 
 std::shared_ptr<gateway::HttpClient> GatewayManager::makeClient()
 {
-    std::string home;
-    utils::System::get_instance()->getOrvikHomePath(home);
-    auto client = std::make_shared<gateway::HttpClient>(false, home);
+    auto client = std::make_shared<gateway::HttpClient>(false);
     std::lock_guard<std::mutex> lock(m_clientsMutex);
     if (m_shutDown) {
         client->interrupt();

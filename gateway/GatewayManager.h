@@ -2,9 +2,11 @@
 
 // The gateway manager: in a gateway installation the request core hands it
 // every request. A request whose "{server_id}" names another server that
-// discovery lists goes over HTTP to the instance there (RemoteForwarding);
-// every other request runs here. A "{server_id}" that discovery does not
-// list answers 404 and goes nowhere.
+// discovery lists goes over HTTP to the instance there (RemoteForwarding),
+// at the address discovery heard that server at (never an address its
+// description gives); every other request runs here. A "{server_id}" that
+// discovery does not list, or lists at more than one address, answers 404
+// and goes nowhere; one that is the local server's runs here.
 //
 // Its shut-down interrupts every exchange in progress.
 
@@ -34,7 +36,7 @@ public:
     enum class Destination { Local, Remote, UnknownServer };
     struct Server {
         std::string id;
-        std::string address;
+        std::string address; // where discovery heard the server
         unsigned int port = 0;
         unsigned int agentId = 0;
         bool pivot = false;
@@ -48,7 +50,12 @@ public:
 private:
     GatewayManager() = default;
 
-    // The server of that "displayId" in GET "/servers"; false when none is listed.
+    // The template the command matched; null when no plugin serves it.
+    const http::RestApi* registeredApi(const http::HTTPCommand& command) const;
+    // The server of that "displayId" in discovery's list (the in-process
+    // GET "/discoveredservers_"); false when none is listed, when servers
+    // at several addresses claim it (unless one is the local server), or
+    // when its port is none.
     bool serverInfo(http::HTTPCommand& command, const std::string& serverId, Server& server) const;
     http::HTTPCommand::HTTPStatus_ executeHubrex(http::HTTPCommand* command) const;
     // A local 410 renewed with the stored login: only for a VMware host and

@@ -2,21 +2,23 @@
 
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
-#include "json/Reader.h"
 
 #include <curl/curl.h>
 
-#include <cstdio>
-#include <fstream>
+#include <algorithm>
+#include <cctype>
 #include <memory>
-#include <sstream>
 
 namespace gateway {
+
+const std::size_t HttpClient::MAX_ANSWER_BYTES = std::size_t{64} * 1024 * 1024;
 
 namespace {
 
 const long CONNECT_TIMEOUT_SECONDS = 50;
 const long TRANSFER_TIMEOUT_SECONDS = 60;
+const char* const SESSION_COOKIE = "SESSIONID";
+const std::size_t MAX_SESSION_ID = 128;
 
 // libcurl's global set-up, once per process before the first exchange.
 void initialiseOnce()
@@ -25,31 +27,51 @@ void initialiseOnce()
     (void)initialised;
 }
 
-struct Headers {
-    std::string cookie;
-    std::string location;
-    std::string link;
-    bool hasCookie = false;
-    bool hasLocation = false;
-    bool hasLink = false;
+std::string trimmed(std::string text)
+{
+    utils::StringHelper::trim(text);
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
+    return text;
+}
+
+// The pair when it is "SESSIONID=" and a plain token (letters, digits, "-"
+// and "_"), so that it can go back into a header as it is; else "".
+std::string sessionPair(const std::string& pair)
+{
+    const std::string name = std::string(SESSION_COOKIE) + "=";
+    if (pair.compare(0, name.size(), name) != 0) {
+        return std::string();
+    }
+    const std::string id = pair.substr(name.size());
+    const bool plain =
+        !id.empty() && id.size() <= MAX_SESSION_ID && std::all_of(id.begin(), id.end(), [](unsigned char c) {
+            return std::isalnum(c) != 0 || c == '-' || c == '_';
+        });
+    return plain ? pair : std::string();
+}
+
+struct Transfer {
+    RemoteAnswer answer;
+    bool tooLarge = false;
 };
 
 size_t readHeader(char* data, size_t size, size_t count, void* target)
 {
     const std::string line(data, size * count);
-    auto* headers = static_cast<Headers*>(target);
+    auto* transfer = static_cast<Transfer*>(target);
     const std::size_t colon = line.find(':');
     if (colon != std::string::npos) {
         const std::string value = line.substr(colon + 1);
         if (line.rfind("Set-Cookie", 0) == 0) {
-            headers->cookie = value;
-            headers->hasCookie = true;
+            const std::string pair = sessionPair(firstCookiePair(value));
+            if (!pair.empty()) {
+                transfer->answer.sessionCookie = pair;
+            }
         } else if (line.rfind("Location", 0) == 0) {
-            headers->location = value;
-            headers->hasLocation = true;
+            transfer->answer.location = trimmed(value);
         } else if (line.rfind("Link", 0) == 0) {
-            headers->link = value;
-            headers->hasLink = true;
+            transfer->answer.link = trimmed(value);
         }
     }
     return size * count;
@@ -57,20 +79,14 @@ size_t readHeader(char* data, size_t size, size_t count, void* target)
 
 size_t readPayload(char* data, size_t size, size_t count, void* target)
 {
-    if (data == nullptr || target == nullptr) {
-        utils::formatted_log_t(utils::ERROR,
-                               "HttpClient::read_response_payload: Incorrect input parameters.");
+    auto* transfer = static_cast<Transfer*>(target);
+    const std::size_t bytes = size * count;
+    if (transfer->answer.body.size() + bytes > HttpClient::MAX_ANSWER_BYTES) {
+        transfer->tooLarge = true;
         return 0;
     }
-    static_cast<std::string*>(target)->append(data, size * count);
-    return size * count;
-}
-
-size_t writeToFile(char* data, size_t size, size_t count, void* target)
-{
-    auto* file = static_cast<std::ofstream*>(target);
-    file->write(data, static_cast<std::streamsize>(size * count));
-    return file->good() ? size * count : 0;
+    transfer->answer.body.append(data, bytes);
+    return bytes;
 }
 
 int checkInterruption(void* client, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
@@ -91,9 +107,6 @@ struct ListFree {
 struct MimeFree {
     void operator()(curl_mime* mime) const { curl_mime_free(mime); }
 };
-struct MultiFree {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
 
 const char* methodOf(int verb)
 {
@@ -111,26 +124,49 @@ const char* methodOf(int verb)
     }
 }
 
-bool parseAnswer(const std::string& answer, json::Object& document)
+// The options every exchange shares: the URL and its one scheme, the
+// answer into the transfer, the time limits and the interruption check.
+void commonOptions(CURL* easy, const std::string& url, const char* scheme, Transfer& transfer,
+                   const HttpClient* client)
 {
-    if (answer.empty()) {
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    // Only the scheme the gateway speaks, also after a redirect (none is followed).
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, scheme);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, readPayload);
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, client);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, checkInterruption);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, TRANSFER_TIMEOUT_SECONDS);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+}
+
+// Runs the transfer; the answer is handed over only when one came whole.
+bool perform(CURL* easy, Transfer& transfer, RemoteAnswer& answer)
+{
+    const CURLcode result = curl_easy_perform(easy);
+    if (result != CURLE_OK) {
+        utils::formatted_log_t(utils::ERROR, "Not able to send Http request, error: %1%%2%") %
+            curl_easy_strerror(result) % (transfer.tooLarge ? " (answer too large)" : "");
         return false;
     }
-    std::istringstream input(answer);
-    try {
-        json::Reader::Read(document, input);
-        return true;
-    } catch (const json::Exception& e) {
-        utils::formatted_log_t(utils::ERROR, "json %2%, caught json::ParseException: %1%") % e.what() %
-            answer;
-        return false;
-    }
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &transfer.answer.status);
+    answer = transfer.answer;
+    utils::formatted_log_t(utils::DEBUG, "HttpClient::send_request: complete.");
+    return true;
 }
 
 } // namespace
 
-HttpClient::HttpClient(bool secure, std::string homeFolder)
-    : m_secure(secure), m_homeFolder(std::move(homeFolder))
+std::string firstCookiePair(const std::string& value)
+{
+    return trimmed(value.substr(0, value.find(';')));
+}
+
+HttpClient::HttpClient(bool secure) : m_secure(secure)
 {
     initialiseOnce();
 }
@@ -147,9 +183,8 @@ bool HttpClient::isInterrupted() const
     return m_interrupted;
 }
 
-bool HttpClient::sendRequest(int verb, const std::string& url, const std::string& body, std::string& cookie,
-                             std::string& location, std::string& link, const std::string& download,
-                             std::string& answer, long& status)
+bool HttpClient::send(int verb, const std::string& url, const std::string& body, const std::string& cookie,
+                      RemoteAnswer& answer)
 {
     if (url.empty()) {
         utils::formatted_log_t(utils::ERROR, "Empty url is not supported");
@@ -166,9 +201,8 @@ bool HttpClient::sendRequest(int verb, const std::string& url, const std::string
     }
     const std::string fullUrl = (m_secure ? "https://" : "http://") + url;
     utils::formatted_log_t(utils::DEBUG, "HttpClient URL : %1%") % fullUrl;
-    curl_easy_setopt(easy, CURLOPT_URL, fullUrl.c_str());
-    // Only the schemes the gateway speaks, also after a redirect (none is followed).
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, m_secure ? "https" : "http");
+    Transfer transfer;
+    commonOptions(easy, fullUrl, m_secure ? "https" : "http", transfer, this);
     curl_slist* rawHeaders = curl_slist_append(nullptr, "Content-Type:application/json");
     rawHeaders = curl_slist_append(rawHeaders, ("Cookie:" + cookie + ";").c_str());
     std::unique_ptr<curl_slist, ListFree> headerList(rawHeaders);
@@ -186,118 +220,43 @@ bool HttpClient::sendRequest(int verb, const std::string& url, const std::string
         curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
         curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "GET");
     }
-    std::string buffer;
-    std::ofstream file;
-    if (download.empty()) {
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &buffer);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, readPayload);
-    } else {
-        const std::string path = m_homeFolder + "/server/html" + download;
-        utils::formatted_log_t(utils::DEBUG, "httpClient : create file stream for =:'%1%':") % path;
-        file.open(path, std::ios::binary | std::ios::trunc);
-        if (!file) {
-            utils::formatted_log_t(utils::ERROR, "httpClient : failed creating file stream for =:'%1%':") %
-                path;
-            status = 500;
-            return true;
-        }
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &file);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, writeToFile);
-    }
-    Headers headers;
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, readHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &headers);
-    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, checkInterruption);
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, CONNECT_TIMEOUT_SECONDS);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT, TRANSFER_TIMEOUT_SECONDS);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     if (isInterrupted()) {
         return true;
     }
-    const CURLcode result = curl_easy_perform(easy);
-    if (result != CURLE_OK) {
-        utils::formatted_log_t(utils::ERROR, "Not able to send Http request, error: %1%") %
-            curl_easy_strerror(result);
-        return false;
-    }
-    long code = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
-    status = code;
-    answer = buffer;
-    if (headers.hasCookie) {
-        cookie = headers.cookie;
-    }
-    if (headers.hasLocation) {
-        location = headers.location;
-    }
-    if (headers.hasLink) {
-        link = headers.link;
-    }
-    utils::formatted_log_t(utils::DEBUG, "HttpClient::send_request: complete.");
-    return true;
+    return perform(easy, transfer, answer);
 }
 
-bool HttpClient::sendJsonRequest(int verb, const std::string& url, const std::string& body,
-                                 std::string& cookie, std::string& location, std::string& link,
-                                 json::Object& document, long& status)
-{
-    std::string answer;
-    if (!sendRequest(verb, url, body, cookie, location, link, std::string(), answer, status)) {
-        return false;
-    }
-    return parseAnswer(answer, document);
-}
-
-void HttpClient::uploadFile(const std::string& url, const UploadFile& upload, const std::string& cookie,
-                            json::Object& document, long& status)
+bool HttpClient::upload(const std::string& url, const UploadFile& upload, const std::string& cookie,
+                        RemoteAnswer& answer)
 {
     std::unique_ptr<CURL, EasyFree> handle(curl_easy_init());
-    std::unique_ptr<CURLM, MultiFree> multi(curl_multi_init());
-    if (!handle || !multi) {
+    if (!handle) {
         utils::formatted_log_t(utils::ERROR, "Failed to initialize curl");
-        return;
+        return false;
     }
     CURL* easy = handle.get();
     std::unique_ptr<curl_mime, MimeFree> form(curl_mime_init(easy));
-    curl_mimepart* part = curl_mime_addpart(form.get());
-    curl_mime_name(part, upload.partName.c_str());
     if (!upload.path.empty()) {
+        curl_mimepart* part = curl_mime_addpart(form.get());
+        curl_mime_name(part, "file");
         curl_mime_filedata(part, upload.path.c_str());
+        curl_mime_filename(part, upload.fileName.c_str());
     }
-    part = curl_mime_addpart(form.get());
-    curl_mime_name(part, upload.partName.c_str());
-    curl_mime_data(part, upload.path.c_str(), CURL_ZERO_TERMINATED);
-    part = curl_mime_addpart(form.get());
-    curl_mime_name(part, "submit");
-    curl_mime_data(part, "send", CURL_ZERO_TERMINATED);
-    curl_slist* rawHeaders = curl_slist_append(nullptr, ("Cookie:" + cookie).c_str());
-    std::unique_ptr<curl_slist, ListFree> headerList(rawHeaders);
-    std::string buffer;
-    const std::string fullUrl = "http://" + url;
-    curl_easy_setopt(easy, CURLOPT_URL, fullUrl.c_str());
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http");
+    curl_mimepart* submit = curl_mime_addpart(form.get());
+    curl_mime_name(submit, "submit");
+    curl_mime_data(submit, "send", CURL_ZERO_TERMINATED);
+    std::unique_ptr<curl_slist, ListFree> headerList(
+        curl_slist_append(nullptr, ("Cookie:" + cookie).c_str()));
+    Transfer transfer;
+    commonOptions(easy, "http://" + url, "http", transfer, this);
+    // An image of several MB may take longer than a request: only connecting is bounded.
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT, 0L);
     curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headerList.get());
     curl_easy_setopt(easy, CURLOPT_MIMEPOST, form.get());
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &buffer);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, readPayload);
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_multi_add_handle(multi.get(), easy);
-    int running = 1;
-    while (running > 0) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK) {
-            break;
-        }
-        if (running > 0 && curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr) != CURLM_OK) {
-            break;
-        }
+    if (isInterrupted()) {
+        return true;
     }
-    long code = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
-    status = code;
-    curl_multi_remove_handle(multi.get(), easy);
-    parseAnswer(buffer, document);
+    return perform(easy, transfer, answer);
 }
 
 } // namespace gateway

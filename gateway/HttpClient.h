@@ -1,58 +1,67 @@
 #pragma once
 
 // The gateway's HTTP exchanges with the instances on managed servers, on
-// libcurl: one JSON request (verb, body, session cookie) bringing back the
-// status, the answer text or a file, and the "Set-Cookie", "Location" and
-// "Link" values; and a multipart upload of one file. Connecting may take 50
-// seconds and a transfer 60 in all. Setting the interrupted flag (the
-// gateway's shut-down) aborts a transfer at its next progress call.
+// libcurl: one request (verb, JSON body, the managed server's own session
+// cookie) bringing back the status, the answer and the session cookie,
+// "Location" and "Link" it set; and a multipart upload of one file.
+// Connecting may take 50 seconds and a transfer 60 in all. Setting the
+// interrupted flag (the gateway's shut-down) aborts a transfer at its next
+// progress call. An answer larger than MAX_ANSWER_BYTES is no answer.
+//
+// Nothing an answer says is written to a file here: what the caller keeps
+// of it is its own choice.
 
-#include "json/Object.h"
-
+#include <cstddef>
 #include <mutex>
 #include <string>
 
 namespace gateway {
 
-// The file of an upload: the part's name and the file's path.
+// The file of an upload: its path here and the name it is sent under.
 struct UploadFile {
-    std::string partName;
     std::string path;
+    std::string fileName;
+};
+
+// What a managed server answered.
+struct RemoteAnswer {
+    long status = 0;  // 0: no answer
+    std::string body; // as received
+    // The "SESSIONID=<id>" pair of its "Set-Cookie" headers (the last one
+    // naming that cookie), "" without one or when the id is no plain token.
+    std::string sessionCookie;
+    std::string location; // header values, blanks and line ends trimmed
+    std::string link;
 };
 
 class HttpClient {
 public:
     enum Verb { GET = 1, POST = 2, PUT = 3, DELETE = 4 };
+    static const std::size_t MAX_ANSWER_BYTES;
 
-    HttpClient(bool secure, std::string homeFolder);
+    explicit HttpClient(bool secure);
 
-    // One exchange with "http://" (or "https://") + url. The cookie,
-    // location and link texts are replaced by the answer's header values
-    // when it carries them. A non-empty `download` writes the answer's body
-    // to home folder + "/server/html" + download instead of `answer`
-    // (status 500 and true when the file cannot be made). False when no
-    // answer was taken over (the status then stays as it was).
-    bool sendRequest(int verb, const std::string& url, const std::string& body, std::string& cookie,
-                     std::string& location, std::string& link, const std::string& download,
-                     std::string& answer, long& status);
-    // sendRequest with the answer parsed into `document`; false also for an
-    // empty answer or one that is not JSON.
-    bool sendJsonRequest(int verb, const std::string& url, const std::string& body, std::string& cookie,
-                         std::string& location, std::string& link, json::Object& document, long& status);
-    // POST of a multipart form holding the file (as the part named
-    // upload.partName), the path text under the same name and "submit" =
-    // "send"; the answer parsed into `document` when it is JSON.
-    void uploadFile(const std::string& url, const UploadFile& upload, const std::string& cookie,
-                    json::Object& document, long& status);
+    // One exchange with "http://" (or "https://") + url, with the header
+    // "Cookie:" + cookie + ";" and, for POST and PUT, the body. False when no
+    // answer was taken (the answer then stays as it was).
+    bool send(int verb, const std::string& url, const std::string& body, const std::string& cookie,
+              RemoteAnswer& answer);
+    // POST of a multipart form holding the file (when it has a path) as the
+    // part "file" under its file name, and "submit" = "send".
+    bool upload(const std::string& url, const UploadFile& upload, const std::string& cookie,
+                RemoteAnswer& answer);
 
     void interrupt();
     bool isInterrupted() const;
 
 private:
     bool m_secure;
-    std::string m_homeFolder;
     mutable std::mutex m_mutex;
     bool m_interrupted = false;
 };
+
+// The first "name=value" pair of a "Set-Cookie" value or a cookie header,
+// blanks and line ends trimmed.
+std::string firstCookiePair(const std::string& value);
 
 } // namespace gateway

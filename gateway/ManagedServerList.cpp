@@ -8,6 +8,8 @@
 
 #include <openssl/evp.h>
 
+#include <cctype>
+
 #include <sys/stat.h>
 
 #include <memory>
@@ -29,10 +31,10 @@ struct ContextFree {
 };
 using Context = std::unique_ptr<EVP_CIPHER_CTX, ContextFree>;
 
-bool plainFileName(const std::string& user)
+bool plainFileName(const std::string& owner)
 {
-    return !user.empty() && user != "." && user != ".." &&
-           user.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+    return !owner.empty() && owner != "." && owner != ".." &&
+           owner.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
 }
 
 // The key and IV bytes; false when a setting is too short.
@@ -68,28 +70,42 @@ std::mutex& ManagedServerList::lock()
     return listLock;
 }
 
-bool ManagedServerList::pathOf(const std::string& folder, const std::string& user, std::string& path)
+std::string ManagedServerList::ownerOf(const std::string& kind, const std::string& user)
 {
-    if (!plainFileName(user) || folder.empty()) {
+    std::string kindName;
+    for (const char c : kind) {
+        if (std::isalnum(static_cast<unsigned char>(c)) != 0) {
+            kindName += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    if (kindName == "HOST") {
+        return user.find(':') == std::string::npos ? user : std::string();
+    }
+    return kindName.empty() ? std::string() : kindName + ":" + user;
+}
+
+bool ManagedServerList::pathOf(const std::string& folder, const std::string& owner, std::string& path)
+{
+    if (!plainFileName(owner) || folder.empty()) {
         return false;
     }
-    path = folder + (folder.back() == '/' ? "" : "/") + user + "_ServerList";
+    path = folder + (folder.back() == '/' ? "" : "/") + owner + "_ServerList";
     return true;
 }
 
-bool ManagedServerList::pathOf(const std::string& user, std::string& path)
+bool ManagedServerList::pathOf(const std::string& owner, std::string& path)
 {
-    return pathOf(launcher::Preferences::get_instance()->getManagedServerPath(), user, path);
+    return pathOf(launcher::Preferences::get_instance()->getManagedServerPath(), owner, path);
 }
 
-bool ManagedServerList::exists(const std::string& user, std::string& path)
+bool ManagedServerList::exists(const std::string& owner, std::string& path)
 {
     const std::string folder = launcher::Preferences::get_instance()->getManagedServerPath();
     if (folder.empty()) {
         utils::formatted_log_t(utils::ERROR, "Managed Server File path is empty ");
         return false;
     }
-    if (!pathOf(folder, user, path)) {
+    if (!pathOf(folder, owner, path)) {
         return false;
     }
     std::set<std::string> names;
@@ -101,7 +117,7 @@ bool ManagedServerList::exists(const std::string& user, std::string& path)
     if (names.empty()) {
         utils::formatted_log_t(utils::WARNING, "Cannot find files at path '%1%") % folder;
     }
-    return names.count(user + "_ServerList") > 0;
+    return names.count(owner + "_ServerList") > 0;
 }
 
 int ManagedServerList::decrypt(const std::string& path, std::string& text)

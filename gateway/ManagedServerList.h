@@ -1,12 +1,13 @@
 #pragma once
 
 // The managed-server list of one user: one file per user in the
-// managed-server folder, named user name + "_ServerList", holding the JSON
+// managed-server folder, named after its owner (ownerOf: the user's name, or
+// the kind of login, ":" and the name) + "_ServerList", holding the JSON
 // text of {"values": [entries]} enciphered whole with AES-256-CBC (no header,
 // the cipher's padding). Key and IV are the leading 32 and 16 bytes of the
 // settings managed_server_list_key and managed_server_list_iv.
 //
-// A user name that is not one plain file-name component (empty, ".", "..",
+// An owner that is not one plain file-name component (empty, ".", "..",
 // or holding "/", "\" or NUL) has no list, and writes for it fail: no path
 // is ever formed from it. Files are readable by their owner only (0600) and
 // are replaced whole (utils/AtomicFile): a failed write, or a crash in the
@@ -24,12 +25,21 @@ public:
     // a read, or of a write or removal.
     static std::mutex& lock();
 
-    // The list's path under the folder of the settings; false for a user
-    // name that can name no file.
-    static bool pathOf(const std::string& user, std::string& path);
-    static bool pathOf(const std::string& folder, const std::string& user, std::string& path);
-    // Whether the folder holds a file named exactly as the user's list.
-    static bool exists(const std::string& user, std::string& path);
+    // The owner a user's list is kept under. A host account keeps its own
+    // name, as its list was named before kinds of login were told apart;
+    // any other kind (LDAP, a domain) is its kind in capitals, ":" and the
+    // name. The account database of the host separates its fields with ":",
+    // so no host account name holds one, and a user of one kind never
+    // reads the list of another kind's user of the same name. "" (no list)
+    // for a host name holding ":" or a kind without letters.
+    static std::string ownerOf(const std::string& kind, const std::string& user);
+
+    // The list's path under the folder of the settings; false for an owner
+    // that can name no file.
+    static bool pathOf(const std::string& owner, std::string& path);
+    static bool pathOf(const std::string& folder, const std::string& owner, std::string& path);
+    // Whether the folder holds a file named exactly as the owner's list.
+    static bool exists(const std::string& owner, std::string& path);
 
     // Whether the key the lists are enciphered with is the built-in one.
     static bool keyIsBuiltIn();

@@ -1,9 +1,9 @@
 #include "gateway/ManagedServerPlugin.h"
 
+#include "gateway/ListOwner.h"
 #include "gateway/ManagedServerEntries.h"
 #include "gateway/ManagedServerList.h"
 
-#include "launcher/SessionManager.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
@@ -86,11 +86,10 @@ const RouteTable<ManagedServerPlugin>& ManagedServerPlugin::routes()
     return table;
 }
 
-std::string ManagedServerPlugin::userName() const
+std::string ManagedServerPlugin::listOwner() const
 {
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    return session.empty() ? std::string()
-                           : launcher::SessionManager::get_instance()->getUserName(http::SessionID(session));
+    return session.empty() ? std::string() : gateway::listOwnerOf(http::SessionID(session));
 }
 
 ManagedServerPlugin::Status ManagedServerPlugin::getManagedServers(const ParameterMap& /*params*/,
@@ -98,7 +97,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServers(const Paramet
                                                                    json::Object& response)
 {
     support::Reply reply(response);
-    const std::string user = userName();
+    const std::string user = listOwner();
     utils::formatted_log_t(utils::DEBUG, "Get Managed Server list requested for user:%1%") % user;
     std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
     std::string path;
@@ -134,7 +133,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServer(const Paramete
                                                                   json::Object& response)
 {
     support::Reply reply(response);
-    const std::string user = userName();
+    const std::string user = listOwner();
     utils::formatted_log_t(utils::DEBUG, "Get Managed Server list requested for user:%1%") % user;
     std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
     std::string path;
@@ -179,7 +178,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Paramet
         return reply.status();
     }
     // 2.
-    const std::string user = userName();
+    const std::string user = listOwner();
     utils::formatted_log_t(utils::DEBUG, "Add Managed Server list requested for user:%1%") % user;
     try {
         // 4. 5. The id from the body; the server must be one discovery lists.
@@ -225,7 +224,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const Param
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
     }
-    const std::string user = userName();
+    const std::string user = listOwner();
     utils::formatted_log_t(utils::DEBUG, "Modify Managed Server requested for user:%1%") % user;
     std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
     std::string path;
@@ -265,7 +264,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::deleteManagedServer(const Param
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
     }
-    const std::string user = userName();
+    const std::string user = listOwner();
     utils::formatted_log_t(utils::DEBUG, "Delete Managed Server requested for user:%1%") % user;
     std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
     std::string path;

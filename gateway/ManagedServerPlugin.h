@@ -3,7 +3,9 @@
 // Each user's list of managed servers (the servers a gateway manages for
 // that user, each with the login the gateway opens sessions there with), and
 // the user's own document. The list lives in the user's list file
-// (ManagedServerList); a server can be added only when discovery lists it.
+// (ManagedServerList), kept apart for users of the same name who logged in
+// by different kinds of login; a server can be added only when discovery
+// lists it.
 //
 // "password" of an entry's login never leaves the server through these
 // resources, in-process requests included: a batch runs its sub-requests
@@ -41,8 +43,9 @@ private:
     Status getUserInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
     Status getUsersInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
 
-    // The session's user name ("" without a session).
-    std::string userName() const;
+    // The owner of the session's list ("" without a session): its user,
+    // told apart by the kind of login.
+    std::string listOwner() const;
     // Whether discovery lists a server whose "displayId" is `id`, ignoring case.
     bool isServerExists(const std::string& id) const;
 };

@@ -1,43 +1,31 @@
 #include "gateway/RemoteForwarding.h"
 
 #include "gateway/GatewayHelper.h"
+#include "gateway/ListOwner.h"
 #include "gateway/ReportLocation.h"
 #include "gateway/StoredLogin.h"
 
-#include "http/RestApi.h"
 #include "http/SessionCookie.h"
 #include "launcher/SessionManager.h"
+#include "launcher/SessionUpdate.h"
 #include "plugins/support/Reply.h"
+#include "plugins/support/ReportFiles.h"
+#include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
-#include "utils/StringHelper.h"
-#include "utils/System.h"
+#include "json/Exception.h"
+#include "json/Reader.h"
 #include "json/Writer.h"
 
-#include <boost/filesystem.hpp>
+#include <unistd.h>
 
-#include <algorithm>
-#include <cctype>
+#include <sstream>
 
 namespace gateway {
 
 namespace {
 
 using Status = http::HTTPCommand::HTTPStatus_;
-
-std::string upper(std::string text)
-{
-    utils::StringHelper::to_upper(text);
-    return text;
-}
-
-std::string trimmed(std::string text)
-{
-    utils::StringHelper::trim(text);
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-    return text;
-}
 
 std::string bodyText(const json::Object& body)
 {
@@ -46,17 +34,48 @@ std::string bodyText(const json::Object& body)
     return text;
 }
 
-} // namespace
-
-std::string firstCookiePair(const std::string& value)
+// The answer's JSON; an empty object for an answer that is not JSON.
+json::Object documentOf(const std::string& text)
 {
-    std::string pair = value.substr(0, value.find(';'));
-    return trimmed(pair);
+    json::Object document;
+    if (text.empty()) {
+        return document;
+    }
+    std::istringstream input(text);
+    try {
+        json::Reader::Read(document, input);
+    } catch (const json::Exception& e) {
+        utils::formatted_log_t(utils::ERROR, "json %2%, caught json::ParseException: %1%") % e.what() % text;
+        return json::Object();
+    }
+    return document;
 }
 
+// Removes a file when it goes: the upload step's copy of a forwarded upload
+// was for the managed server alone.
+class RemovedAfterwards {
+public:
+    explicit RemovedAfterwards(const std::string& path) : m_path(path) {}
+    ~RemovedAfterwards()
+    {
+        if (!m_path.empty() && ::unlink(m_path.c_str()) != 0) {
+            utils::formatted_log_t(utils::DEBUG, "forwarded upload %1% was already gone") % m_path;
+        }
+    }
+    RemovedAfterwards(const RemovedAfterwards&) = delete;
+    RemovedAfterwards& operator=(const RemovedAfterwards&) = delete;
+
+private:
+    std::string m_path;
+};
+
+} // namespace
+
 RemoteForwarding::RemoteForwarding(launcher::GatewayManager& manager, http::HTTPCommand& command,
-                                   const launcher::GatewayManager::Server& server)
-    : m_manager(manager), m_command(command), m_server(server), m_client(manager.makeClient())
+                                   const launcher::GatewayManager::Server& server,
+                                   const http::RestApi& registered)
+    : m_manager(manager), m_command(command), m_server(server),
+      m_route(classifyRoute(registered, *command.getRestApi())), m_client(manager.makeClient())
 {
 }
 
@@ -65,132 +84,162 @@ RemoteForwarding::~RemoteForwarding()
     m_manager.releaseClient(m_client);
 }
 
-std::string RemoteForwarding::host() const
+std::string RemoteForwarding::urlOf(const std::string& path) const
 {
-    return m_server.address + ":" + std::to_string(m_server.port);
+    return m_server.address + ":" + std::to_string(m_server.port) + path;
 }
 
-std::string RemoteForwarding::requestUri() const
+bool RemoteForwarding::localAccess()
 {
-    return m_command.getRequestHeader("REQUEST_URI");
-}
-
-void RemoteForwarding::sendOnce(std::string& cookie, std::string& location, std::string& link,
-                                json::Object& answer, long& status)
-{
-    const std::string url = host() + requestUri();
-    const int verb = static_cast<int>(m_command.getRestApi()->get_verb());
-    if (verb == HttpClient::POST && upper(url).find("UPLOAD-FILE") != std::string::npos) {
-        std::string webServerHome;
-        utils::System::get_instance()->getOrvikWebServerHomePath(webServerHome);
-        UploadFile upload;
-        GatewayHelper::get_instance().getUploadFilePath(m_command.getRequestBodyInString(), webServerHome,
-                                                        upload);
-        m_client->uploadFile(url, upload, cookie, answer, status);
-        return;
-    }
-    m_client->sendJsonRequest(verb, url, m_command.getRequestBodyInString(), cookie, location, link, answer,
-                              status);
-}
-
-std::string RemoteForwarding::remoteLogin()
-{
+    plugins::support::Reply reply(m_command.getResponseBody());
     const http::SessionCookie* session = m_command.getSessionCookie();
     if (session == nullptr) {
-        return std::string();
+        m_command.setResponseStatus(
+            reply.refusedWithoutBody(http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED));
+        return false;
     }
-    const std::string user = launcher::SessionManager::get_instance()->getUserName(session->getSessionId());
-    json::Object login;
-    if (!readStoredLogin(user, m_server.id, login)) {
-        return std::string();
+    const Status verdict =
+        launcher::SessionManager::get_instance()->verifySession(session->getSessionId(), std::string());
+    if (verdict != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        m_command.setResponseStatus(reply.refusedWithoutBody(verdict));
+        return false;
     }
-    const std::string url = host() + launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
-                            m_server.id + "/login";
-    std::string cookie;
-    std::string location;
-    std::string link;
-    json::Object answer;
-    long status = 0;
-    m_client->sendJsonRequest(HttpClient::POST, url, bodyText(login), cookie, location, link, answer, status);
-    return status == http::HTTPCommand::HTTP_SUCCESS_OK ? firstCookiePair(cookie) : std::string();
+    if (m_route.needsFullAccess && !plugins::support::requireFullAccess(m_command, reply)) {
+        m_command.setResponseStatus(reply.status());
+        return false;
+    }
+    m_key = RemoteSessionKey{session->getSessionId().to_string(), m_server.id, m_server.address};
+    m_owner = listOwnerOf(session->getSessionId());
+    return true;
 }
 
-void RemoteForwarding::fetchReport(const std::string& location, std::string& cookie, long& status)
+bool RemoteForwarding::exchange(const std::string& cookie, RemoteAnswer& answer)
 {
-    std::string home;
-    utils::System::get_instance()->getOrvikHomePath(home);
-    const std::string webRoot = home + "/server/html";
-    const std::string target = reportPath(webRoot, location);
-    if (target.empty()) {
+    const std::string url = urlOf(m_command.getRequestHeader("REQUEST_URI"));
+    if (m_route.upload) {
+        return m_client->upload(url, m_upload, cookie, answer);
+    }
+    const int verb = static_cast<int>(m_command.getRestApi()->get_verb());
+    return m_client->send(verb, url, m_command.getRequestBodyInString(), cookie, answer);
+}
+
+std::string RemoteForwarding::loginWithStoredLogin()
+{
+    json::Object login;
+    if (!readStoredLogin(m_owner, m_server.id, login)) {
+        return std::string();
+    }
+    const std::string path =
+        launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + m_server.id + "/login";
+    RemoteAnswer answer;
+    if (!m_client->send(HttpClient::POST, urlOf(path), bodyText(login), std::string(), answer) ||
+        answer.status != http::HTTPCommand::HTTP_SUCCESS_OK || answer.sessionCookie.empty()) {
+        return std::string();
+    }
+    RemoteSessions::instance().keep(m_key, m_owner, answer.sessionCookie);
+    return answer.sessionCookie;
+}
+
+void RemoteForwarding::forwardLogin()
+{
+    RemoteAnswer answer;
+    exchange(std::string(), answer);
+    if (answer.status == http::HTTPCommand::HTTP_SUCCESS_OK && !answer.sessionCookie.empty()) {
+        RemoteSessions::instance().keep(m_key, m_owner, answer.sessionCookie);
+    }
+    answerClient(answer);
+}
+
+void RemoteForwarding::fetchReport(const std::string& cookie, RemoteAnswer& answer)
+{
+    namespace support = plugins::support;
+    ReportLocation report;
+    if (!readReportLocation(answer.location, report)) {
         utils::formatted_log_t(utils::ERROR, "Report location '%1%' refused: no report is fetched") %
-            location;
+            answer.location;
         return;
     }
-    boost::system::error_code ignored;
-    boost::filesystem::create_directories(boost::filesystem::path(target).parent_path(), ignored);
     utils::formatted_log_t(utils::DEBUG,
                            "processRemoteHost: Hop call for downloading report for gateway server=:'%1%':") %
-        location;
-    std::string unusedLocation;
-    std::string link;
-    std::string answer;
-    long hopStatus = 0;
-    if (m_client->sendRequest(HttpClient::GET, host() + location, std::string(), cookie, unusedLocation, link,
-                              location, answer, hopStatus)) {
-        status = hopStatus;
+        answer.location;
+    RemoteAnswer file;
+    const bool fetched = m_client->send(HttpClient::GET, urlOf(answer.location), std::string(), cookie, file);
+    answer.location.clear();
+    if (!fetched || file.status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        answer.status = fetched ? file.status : 0;
+        return;
     }
+    const std::string folder =
+        report.folder == support::REPORT_WEB_PATH ? support::reportFolder() : support::downloadFolder();
+    support::WrittenReport written;
+    if (!support::writeTextReportIn(folder, file.body, support::fileNameStem(m_server.id, "remote"),
+                                    reportExtension(report.name), written)) {
+        answer.status = 0;
+        return;
+    }
+    answer.location = report.folder + written.fileName;
 }
 
-void RemoteForwarding::processRemoteHost()
+void RemoteForwarding::answerClient(const RemoteAnswer& answer)
 {
-    // 1. The client's session cookie goes on; other cookies of the request stay here.
-    const http::SessionCookie* session = m_command.getSessionCookie();
-    std::string cookie = session != nullptr ? http::SessionCookie::COOKIE_SESSION_ID_KEY + "=" +
-                                                  session->getSessionId().to_string()
-                                            : std::string();
-    std::string location;
-    std::string link;
-    json::Object answer;
-    long status = 0;
-    // 2. 3.
-    sendOnce(cookie, location, link, answer, status);
-    // 4. A remote 410: log in there with the stored login and send again.
-    if (status == http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE) {
-        const std::string renewed = remoteLogin();
-        if (!renewed.empty()) {
-            cookie = renewed;
-            std::string secondLocation;
-            std::string secondLink;
-            answer = json::Object();
-            sendOnce(cookie, secondLocation, secondLink, answer, status);
-        }
-    }
-    cookie = firstCookiePair(cookie);
-    // 5.
-    if (status == http::HTTPCommand::HTTP_SUCCESS_OK && !cookie.empty()) {
-        if (http::Cookie* session = http::SessionCookie::create(cookie)) {
-            m_command.addResponseCookie(session);
-        }
-    }
-    // 6.
-    location = trimmed(location);
-    utils::formatted_log_t(utils::DEBUG, "processRemoteHost: strLocation=:'%1%':") % location;
-    m_command.setResponseHeader("Location", location);
-    m_command.setResponseHeader("Link", trimmed(link));
-    // 7. The report's file, fetched into this server's web root.
-    const int verb = static_cast<int>(m_command.getRestApi()->get_verb());
-    if (verb == HttpClient::POST && upper(host() + requestUri()).find("REPORT") != std::string::npos &&
-        !location.empty()) {
-        fetchReport(location, cookie, status);
-    }
-    // 8. No HTTP answer at all: a failure of this server.
-    if (status == 0) {
+    utils::formatted_log_t(utils::DEBUG, "processRemoteHost: strLocation=:'%1%':") % answer.location;
+    m_command.setResponseHeader("Location", answer.location);
+    m_command.setResponseHeader("Link", answer.link);
+    // No HTTP answer at all: a failure of this server.
+    if (answer.status == 0) {
         m_command.setResponseStatus(plugins::support::Reply(m_command.getResponseBody())
                                         .failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL));
         return;
     }
-    m_command.setResponseBody(answer);
-    m_command.setResponseStatus(static_cast<Status>(status));
+    m_command.setResponseBody(documentOf(answer.body));
+    m_command.setResponseStatus(static_cast<Status>(answer.status));
+}
+
+void RemoteForwarding::processRemoteHost()
+{
+    // 1.
+    if (!localAccess()) {
+        return;
+    }
+    const launcher::SessionUpdate busy(&m_command);
+    if (m_route.upload &&
+        !GatewayHelper::get_instance().storedUploadFile(m_command.getRequestBodyInString(), m_upload)) {
+        m_upload = UploadFile();
+    }
+    const RemovedAfterwards storedCopy(m_upload.path);
+    // 2.
+    if (m_route.login) {
+        forwardLogin();
+        return;
+    }
+    // 3. (A logout without a session there opens none.)
+    RemoteSessions& sessions = RemoteSessions::instance();
+    std::string cookie = sessions.find(m_key, m_owner);
+    const bool opened = cookie.empty();
+    if (opened && !m_route.logout) {
+        cookie = loginWithStoredLogin();
+    }
+    RemoteAnswer answer;
+    exchange(cookie, answer);
+    // 4. (Not for a session just opened, nor to log out.)
+    if (answer.status == http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE) {
+        sessions.forget(m_key);
+        const std::string renewed = opened || m_route.logout ? std::string() : loginWithStoredLogin();
+        if (!renewed.empty()) {
+            cookie = renewed;
+            answer = RemoteAnswer();
+            exchange(cookie, answer);
+        }
+    }
+    if (m_route.logout) {
+        sessions.forget(m_key);
+    }
+    // 5.
+    if (m_route.report && answer.status == http::HTTPCommand::HTTP_SUCCESS_OK && !answer.location.empty()) {
+        fetchReport(cookie, answer);
+    }
+    // 6.
+    answerClient(answer);
 }
 
 } // namespace gateway

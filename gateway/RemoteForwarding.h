@@ -1,18 +1,33 @@
 #pragma once
 
-// One request forwarded to the instance on another server: the same verb,
-// URI, body and session cookie over HTTP, and its status, body, session
-// cookie and "Location" and "Link" headers handed back as this server's
-// answer. An upload goes on as a multipart form with the file the front web
-// server stored here; a report's file is fetched into this server's web root
-// when its "Location" is one of the report folders; a remote 410 is met with
-// a login there with the user's stored login and one more try.
+// One request forwarded to the instance on another server, as the steps of
+// processRemoteHost:
+//   1. Only for a live session of this server with the access the route
+//      needs (401 without a session cookie, 410 for a session that is gone,
+//      403 with 5062 for a change without full access); the session stays
+//      busy while the request is away. This server's session cookie never
+//      leaves it.
+//   2. A login there (POST /servers/{server_id}/login) goes with the body the
+//      user posted and no cookie; the session it opens is kept here
+//      (RemoteSessions), and the client gets the answer without it.
+//   3. Any other request goes with the session kept for this local session
+//      and that server, or else with one opened there with the user's stored
+//      login; the same verb, URI and body. An upload (recognised by its
+//      route) goes on as a multipart form with the file the upload step
+//      stored, and that copy is removed afterwards.
+//   4. A remote 410: a new session with the stored login and one more try.
+//   5. A report operation whose "Location" is one file of the report
+//      folders: the file is fetched and written as a report of this server,
+//      under a name of this server's making, and "Location" names that copy.
+//   6. The client gets the status, the JSON body and the "Location" and
+//      "Link" headers; never a cookie of the managed server.
 
+#include "gateway/ForwardedRoute.h"
 #include "gateway/GatewayManager.h"
 #include "gateway/HttpClient.h"
+#include "gateway/RemoteSessions.h"
 
 #include "http/HTTPCommand.h"
-#include "json/Object.h"
 
 #include <memory>
 #include <string>
@@ -21,8 +36,9 @@ namespace gateway {
 
 class RemoteForwarding {
 public:
+    // `registered` is the template the request matched.
     RemoteForwarding(launcher::GatewayManager& manager, http::HTTPCommand& command,
-                     const launcher::GatewayManager::Server& server);
+                     const launcher::GatewayManager::Server& server, const http::RestApi& registered);
     ~RemoteForwarding();
     RemoteForwarding(const RemoteForwarding&) = delete;
     RemoteForwarding& operator=(const RemoteForwarding&) = delete;
@@ -31,23 +47,28 @@ public:
     void processRemoteHost();
 
 private:
-    std::string host() const;
-    std::string requestUri() const;
-    // Logs in at the remote server with the stored login; the new cookie, or
-    // "" when the user stored none or the login failed.
-    std::string remoteLogin();
-    void sendOnce(std::string& cookie, std::string& location, std::string& link, json::Object& answer,
-                  long& status);
-    void fetchReport(const std::string& location, std::string& cookie, long& status);
+    // Step 1; false when it answered.
+    bool localAccess();
+    // address:port + path
+    std::string urlOf(const std::string& path) const;
+    // The client's request with the cookie; false without an answer.
+    bool exchange(const std::string& cookie, RemoteAnswer& answer);
+    // A session there opened with the stored login and kept; "" when the
+    // user stored none or the login failed.
+    std::string loginWithStoredLogin();
+    void forwardLogin();
+    void fetchReport(const std::string& cookie, RemoteAnswer& answer);
+    void answerClient(const RemoteAnswer& answer);
 
     launcher::GatewayManager& m_manager;
     http::HTTPCommand& m_command;
     launcher::GatewayManager::Server m_server;
+    ForwardedRoute m_route;
     std::shared_ptr<HttpClient> m_client;
+    RemoteSessionKey m_key;
+    std::string m_owner;
+    // The file of an upload: the upload step's stored copy, or none.
+    UploadFile m_upload;
 };
-
-// The session cookie of a "Set-Cookie" value or a request's cookie header:
-// its first "name=value" pair, blanks trimmed.
-std::string firstCookiePair(const std::string& value);
 
 } // namespace gateway

@@ -5,7 +5,7 @@
 
 namespace gateway {
 
-std::string reportPath(const std::string& webRoot, const std::string& location)
+bool readReportLocation(const std::string& location, ReportLocation& report)
 {
     for (const char* folder : {"/logs/", "/report/"}) {
         const std::string prefix = folder;
@@ -17,9 +17,26 @@ std::string reportPath(const std::string& webRoot, const std::string& location)
                            std::all_of(name.begin(), name.end(), [](unsigned char c) {
                                return std::isalnum(c) != 0 || c == '.' || c == '_' || c == '-';
                            });
-        return plain ? webRoot + location : std::string();
+        if (!plain) {
+            return false;
+        }
+        report.folder = prefix;
+        report.name = name;
+        return true;
     }
-    return std::string();
+    return false;
+}
+
+std::string reportExtension(const std::string& name)
+{
+    const std::size_t dot = name.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+    for (const char* kept : {"json", "log", "txt"}) {
+        if (extension == kept) {
+            return extension;
+        }
+    }
+    return "log";
 }
 
 } // namespace gateway

@@ -1,16 +1,24 @@
 #pragma once
 
-// Where a remote report may be fetched to: its "Location" must be "/logs/"
-// or "/report/" followed by one file name of letters, digits, ".", "_" and
-// "-" (not "." or ".."), so the file lands in that folder of the gateway's
-// web root and nowhere else.
+// Where a remote report's "Location" points: "/logs/" or "/report/" followed
+// by one file name of letters, digits, ".", "_" and "-" (not "." or "..").
+// Only such a report is fetched, and its copy here gets a name this server
+// makes (plugins/support/ReportFiles), never the remote's.
 
 #include <string>
 
 namespace gateway {
 
-// The path under `webRoot` ("<home>/server/html") for the location, or ""
-// when the location is not one a report is fetched to.
-std::string reportPath(const std::string& webRoot, const std::string& location);
+struct ReportLocation {
+    std::string folder; // "/report/" or "/logs/", the web path of the published folder
+    std::string name;   // the file's name on the managed server
+};
+
+// False when the location is not one a report is fetched from.
+bool readReportLocation(const std::string& location, ReportLocation& report);
+
+// The extension the copy keeps: the name's own when reports here are written
+// with it ("json", "log", "txt"), otherwise "log".
+std::string reportExtension(const std::string& name);
 
 } // namespace gateway

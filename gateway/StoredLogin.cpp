@@ -24,12 +24,12 @@ template <class T> bool copyMember(const json::Object& from, const char* name, j
 
 } // namespace
 
-bool readStoredLogin(const std::string& user, const std::string& serverId, json::Object& login)
+bool readStoredLogin(const std::string& owner, const std::string& serverId, json::Object& login)
 {
     std::lock_guard<std::mutex> lock(ManagedServerList::lock());
     std::string path;
     std::string text;
-    if (!ManagedServerList::exists(user, path) || ManagedServerList::decrypt(path, text) <= 0) {
+    if (!ManagedServerList::exists(owner, path) || ManagedServerList::decrypt(path, text) <= 0) {
         return false;
     }
     try {

@@ -9,9 +9,10 @@
 
 namespace gateway {
 
-// The login request for the server of `serverId` from the user's list
-// ("username", "password", "authentication", "isEventMonitoringEnabled";
-// the last matching entry counts); false when the user has no such entry.
-bool readStoredLogin(const std::string& user, const std::string& serverId, json::Object& login);
+// The login request for the server of `serverId` from the list of `owner`
+// (ManagedServerList::ownerOf; "username", "password", "authentication",
+// "isEventMonitoringEnabled"; the last matching entry counts); false when the
+// list holds no such entry.
+bool readStoredLogin(const std::string& owner, const std::string& serverId, json::Object& login);
 
 } // namespace gateway

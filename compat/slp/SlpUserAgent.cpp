@@ -53,11 +53,12 @@ bool requestSocket(const Settings& settings, net::Interface& interface, net::Des
 }
 
 // One datagram that answers `xid` with `function`, read within the time; its
-// bytes and sender. A reply with the overflow flag is asked for again over
-// TCP with `streamRequest`, and the stream's reply is handed back.
+// bytes and sender. With `from`, datagrams of any other sender are skipped.
+// A reply with the overflow flag is asked for again over TCP with
+// `streamRequest`, and the stream's reply is handed back.
 bool receiveReply(int fd, std::uint16_t xid, std::uint8_t function, Clock::time_point deadline,
-                  const Settings& settings, in_addr source, const std::string& streamRequest,
-                  std::string& reply, sockaddr_in& sender)
+                  const Settings& settings, in_addr source, const in_addr* from,
+                  const std::string& streamRequest, std::string& reply, sockaddr_in& sender)
 {
     while (net::waitReadable(fd, remainingMs(deadline))) {
         std::uint8_t buffer[65536];
@@ -66,7 +67,8 @@ bool receiveReply(int fd, std::uint16_t xid, std::uint8_t function, Clock::time_
                                         reinterpret_cast<sockaddr*>(&sender), &senderLength);
         wire::Header header;
         if (size <= 0 || !wire::peekHeader(buffer, static_cast<std::size_t>(size), header) ||
-            header.xid != xid || header.function != function) {
+            header.xid != xid || header.function != function ||
+            (from != nullptr && sender.sin_addr.s_addr != from->s_addr)) {
             continue;
         }
         if ((header.flags & wire::OVERFLOW) == 0) {
@@ -121,14 +123,18 @@ int findServices(const std::string& serviceType, const std::string& scopes, cons
         std::string bytes;
         sockaddr_in sender{};
         while (receiveReply(socket.get(), header.xid, wire::SRV_RPLY, deadline, settings, interface.address,
-                            streamRequest, bytes, sender)) {
+                            nullptr, streamRequest, bytes, sender)) {
             wire::Header replyHeader;
             wire::ServiceReply reply;
             if (!wire::decode(wire::bytes(bytes), bytes.size(), replyHeader, reply) || reply.error != 0) {
                 continue;
             }
-            newResponder = responders.insert(net::addressText(sender.sin_addr)).second || newResponder;
+            const std::string responder = net::addressText(sender.sin_addr);
+            newResponder = responders.insert(responder).second || newResponder;
             for (const wire::UrlEntry& entry : reply.urls) {
+                if (!urlNamesSender(entry.url, responder)) {
+                    continue; // an agent speaks only for its own host
+                }
                 const bool known = std::any_of(found.begin(), found.end(), [&entry](const wire::UrlEntry& f) {
                     return f.url == entry.url;
                 });
@@ -151,18 +157,20 @@ int findAttributes(const std::string& url, const std::string& scopes, std::strin
     if (!parseServiceUrl(url, parsed)) {
         return SLP_PARSE_ERROR;
     }
+    // Only the URL's own host answers for it: one that names no address
+    // cannot be asked.
+    in_addr host{};
+    if (!net::parseAddress(parsed.host, host)) {
+        return SLP_PARAMETER_BAD;
+    }
     net::Interface interface;
     net::Descriptor socket;
     if (!requestSocket(settings, interface, socket)) {
         return SLP_NETWORK_INIT_FAILED;
     }
-    in_addr host{};
-    const bool unicast = net::parseAddress(parsed.host, host);
-    const sockaddr_in target =
-        unicast ? net::endpoint(host, settings.port) : net::groupEndpoint(settings.port);
+    const sockaddr_in target = net::endpoint(host, settings.port);
     for (int attempt = 0; attempt < 2; ++attempt) {
         wire::Header header;
-        header.flags = unicast ? 0 : wire::REQUEST_MULTICAST;
         header.xid = nextXid();
         wire::AttributeRequest request;
         request.url = url;
@@ -175,14 +183,11 @@ int findAttributes(const std::string& url, const std::string& scopes, std::strin
                      reinterpret_cast<const sockaddr*>(&target), sizeof target) < 0) {
             return SLP_NETWORK_ERROR;
         }
-        wire::Header direct = header;
-        direct.flags = 0;
-        const std::string streamRequest = wire::encode(direct, request);
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(settings.unicastWaitMs);
         std::string bytes;
         sockaddr_in sender{};
         while (receiveReply(socket.get(), header.xid, wire::ATTR_RPLY, deadline, settings, interface.address,
-                            streamRequest, bytes, sender)) {
+                            &host, datagram, bytes, sender)) {
             wire::Header replyHeader;
             wire::AttributeReply reply;
             if (wire::decode(wire::bytes(bytes), bytes.size(), replyHeader, reply)) {
@@ -192,6 +197,14 @@ int findAttributes(const std::string& url, const std::string& scopes, std::strin
         }
     }
     return SLP_NETWORK_TIMED_OUT;
+}
+
+bool urlNamesSender(const std::string& url, const std::string& sender)
+{
+    ServiceUrl parsed;
+    in_addr host{};
+    return parseServiceUrl(url, parsed) && net::parseAddress(parsed.host, host) &&
+           net::addressText(host) == sender;
 }
 
 } // namespace slp

@@ -1,10 +1,11 @@
-// The attribute lists servers announce themselves with, the discovery map,
-// and which discovered description is the local server.
+// The attribute lists servers announce themselves with (the SLP attribute
+// escapes both ways, the lists of older servers), the discovery map, and
+// which addresses are this host's own.
 #include "DiscoveryEnvironment.h"
 
 #include "discovery/Announcement.h"
 #include "discovery/DiscoveryMap.h"
-#include "discovery/LocalServerMatch.h"
+#include "discovery/OwnHost.h"
 
 #include "json/Elements.h"
 
@@ -15,11 +16,32 @@ namespace {
 using discovery::Announcement;
 using discovery::readAnnouncement;
 
-TEST(Announcement, TwoAttributesJoinedByADoubledParenthesis)
+TEST(Announcement, TwoAttributesWithTheirValuesEscaped)
 {
     const std::string list = discovery::addSlpAttributes(discovery::addSlpAttributes("", "ip=", "192.0.2.1"),
-                                                         "server=", R"({"a":"b"})");
-    EXPECT_EQ(list, R"x((ip=192.0.2.1))(server={"a":"b"}))x");
+                                                         "server=", R"x({"a":"b","c":"(d)"})x");
+    EXPECT_EQ(list, R"x((ip=192.0.2.1),(server={"a":"b"\2C"c":"\28d\29"}))x");
+}
+
+TEST(Announcement, EveryDescriptionReadsBackWhole)
+{
+    const std::string host = "192.0.2.2";
+    const std::string descriptions[] = {
+        R"x({"properties":{"os":{"name":"DebianGNU/Linux12(bookworm)"}}})x",
+        R"(every reserved character: ( ) , \ ! < = > ~ and \2C as text)",
+        std::string("a line\nbreak, a tab\t, \x01\x1f\x7f, a NUL \0 and UTF-8 \xc3\xa9", 47),
+        "",
+    };
+    for (const std::string& description : descriptions) {
+        const std::string list =
+            discovery::addSlpAttributes(discovery::addSlpAttributes("", "ip=", host), "server=", description);
+        EXPECT_EQ(list.find_first_of(std::string("\n\t\0", 3)), std::string::npos) << description;
+        const Announcement read = readAnnouncement(list, &host);
+        EXPECT_EQ(read.ip, host) << description;
+        EXPECT_EQ(read.description, description);
+    }
+    EXPECT_EQ(discovery::unescapeSlpValue(R"(\2c\2C\5C\zz\4)"), R"(,,\\zz\4)")
+        << "either letter case; a backslash without two hexadecimal digits stays";
 }
 
 TEST(Announcement, ReadsThePartsAnSlpAgentAnnounces)
@@ -34,8 +56,12 @@ TEST(Announcement, ReadsThePartsAnSlpAgentAnnounces)
     };
     const Case cases[] = {
         {"a server of this system", R"x((ip=192.0.2.2))(server={"a":1}))x", "192.0.2.2", R"({"a":1})", false},
-        {"a description cut at its \")\"", R"x((ip=192.0.2.2))(server={"a":"(b)"}))x", "192.0.2.2",
-         "{\"a\":\"(b", false},
+        {"an older list: a doubled \")\", the description raw", R"x((ip=192.0.2.2))(server={"a":"b,c"}))x",
+         "192.0.2.2", R"({"a":"b,c"})", false},
+        {"an older list's description ends at its \")\"", R"x((ip=192.0.2.2))(server={"a":"(b)"}))x",
+         "192.0.2.2", "{\"a\":\"(b", false},
+        {"an escaped \")\" is kept", R"x((ip=192.0.2.2),(server={"a":"\28b\29"}))x", "192.0.2.2",
+         R"x({"a":"(b)"})x", false},
         {"a CIM host, namespace in capitals",
          "(template-url-syntax=https://192.0.2.2:5989),(Namespace=ROOT/VeltraxBK13)", "192.0.2.2", "", true},
         {"each namespace", "(Namespace=veltrax/veltraxbk12)", "192.0.2.2", "", true},
@@ -77,8 +103,16 @@ TEST_F(DiscoveryMapTest, KeepsTheFirstDescriptionAndRefusesWhatIsNoObject)
     DiscoveryMap::addDiscoveredHost("192.0.2.4", R"({"cut":)", false);
     DiscoveryMap::addDiscoveredHost("192.0.2.5", "[1]", false);
     DiscoveryMap::addDiscoveredHost("192.0.2.6", "ignored", true);
+    // A server of this system never has a CIM server's agent kind, read as
+    // readers keep it (its low 8 bits), nor a kind that is no whole number.
+    for (const char* kind : {"31", "287", "31.5", "-1", "4294967327"}) {
+        DiscoveryMap::addDiscoveredHost(
+            "192.0.2.7", std::string(R"({"properties":{"agents":[{"id":)") + kind + "}]}}", false);
+    }
+    DiscoveryMap::addDiscoveredHost("192.0.2.8", R"({"properties":{"agents":[{"id":1}]}})", false);
     const discovery::ServerMap servers = DiscoveryMap::getDiscoveredHost();
-    ASSERT_EQ(servers.size(), 2u);
+    ASSERT_EQ(servers.size(), 3u);
+    EXPECT_EQ(servers.count("192.0.2.7"), 0u);
     EXPECT_EQ(discoverytest::write(servers.at("192.0.2.2")), R"({"first":1})");
     EXPECT_TRUE(servers.at("192.0.2.6").Empty()) << "a CIM host is an empty object";
 }
@@ -94,47 +128,21 @@ TEST_F(DiscoveryMapTest, ACopyStaysAsItWasAndAnUpdateReplacesEverything)
     EXPECT_TRUE(DiscoveryMap::getDiscoveredHost().empty());
 }
 
-TEST(LocalServerMatch, AnEntryIsLocalByAnAddressOrByTheConfiguredDomain)
+TEST(OwnHost, LoopbackAndTheHostsOwnAddresses)
 {
-    discovery::HostAddresses host;
-    host.primary = "192.0.2.1";
-    host.setRead = true;
-    host.ipv4 = {"192.0.2.8", "192.0.2.1"};
-    host.ipv6 = {"2001:db8::1"};
-    discovery::HostAddresses unreadSet = host;
-    unreadSet.setRead = false;
-    discovery::HostAddresses noAddresses = host;
-    noAddresses.ipv4.clear();
-    noAddresses.ipv6.clear();
-    const std::string v6Only =
-        R"({"properties":{"os":{"network":{"nics":[{"ipv4":"198.51.100.1","ipv6":"2001:db8::1"}]}}}})";
-    struct Case {
-        const char* what;
-        std::string entry;
-        const discovery::HostAddresses& host;
-        std::string domain;
-        bool local;
-    };
-    const Case cases[] = {
-        {"its first NIC carries a host address", discoverytest::description("a", "192.0.2.1"), host, "",
-         true},
-        {"another address", discoverytest::description("a", "192.0.2.10"), host, "", false},
-        {"an IPv6 address", v6Only, host, "", true},
-        {"an empty domain matches nothing", discoverytest::description("a", "198.51.100.7"), host, "", false},
-        {"the domain text in the address", discoverytest::description("a", "node.example.test"), host,
-         "example.test", true},
-        {"a domain, but the host reports no address", discoverytest::description("a", "node.example.test"),
-         noAddresses, "example.test", false},
-        {"no address set: the primary address", discoverytest::description("a", "192.0.2.1"), unreadSet, "",
-         true},
-        {"no address set: another address", discoverytest::description("a", "192.0.2.8"), unreadSet, "",
-         false},
-        {"a CIM host has no NIC", R"({"properties":{"agents":[{"id":31}]}})", host, "", false},
-    };
-    for (const Case& c : cases) {
-        json::Object entry = discoverytest::parse(c.entry);
-        EXPECT_EQ(discovery::isLocalServer(entry, c.host, c.domain), c.local) << c.what;
+    discoverytest::FixedHost facts;
+    facts.primary = "192.0.2.1";
+    facts.ipv4 = {"192.0.2.8", "192.0.2.1"};
+    const discovery::ScopedDiscoveryHost scoped(facts);
+    for (const char* own : {"127.0.0.1", "127.0.0.5", "192.0.2.1", "192.0.2.8"}) {
+        EXPECT_TRUE(discovery::isOwnHostAddress(own)) << own;
     }
+    for (const char* other : {"192.0.2.2", "128.0.0.1", "", "192.0.2.10"}) {
+        EXPECT_FALSE(discovery::isOwnHostAddress(other)) << other;
+    }
+    facts.setRead = false;
+    facts.primary = "192.0.2.9";
+    EXPECT_TRUE(discovery::isOwnHostAddress("192.0.2.9")) << "without an address set: the primary address";
 }
 
 } // namespace

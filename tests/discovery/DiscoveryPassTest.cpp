@@ -7,6 +7,7 @@
 #include "compat/slp/SlpNetwork.h"
 #include "compat/slp/SlpPeer.h"
 #include "compat/slp/SlpServiceAgent.h"
+#include "discovery/Announcement.h"
 #include "discovery/DiscoveryMap.h"
 #include "discovery/HeartBeat.h"
 #include "discovery/RemotePelorin.h"
@@ -46,9 +47,22 @@ public:
     std::vector<std::string> calls;
 };
 
+// The attribute list of a server of this system, as it is written now.
+std::string attributes(const std::string& ip, const std::string& description)
+{
+    return discovery::addSlpAttributes(discovery::addSlpAttributes("", "ip=", ip), "server=", description);
+}
+
 std::string announced(const std::string& ip, const std::string& displayId)
 {
-    return "(ip=" + ip + "))(server=" + discoverytest::description(displayId, ip) + ")";
+    return attributes(ip, discoverytest::description(displayId, ip));
+}
+
+// The attribute list of an older server: attributes joined by a doubled
+// ")", the description raw.
+std::string olderList(const std::string& ip, const std::string& description)
+{
+    return "(ip=" + ip + "))(server=" + description + ")";
 }
 
 class DiscoveryPassTest : public ::testing::Test {
@@ -80,6 +94,10 @@ TEST_F(DiscoveryPassTest, WhatAPassKeepsOfWhatThePeerAnnounces)
     EXPECT_EQ(pelorin.scanMap().count("192.0.2.1"), 1u) << "the local server enters the scan map";
 
     const std::string big(2000, 'b');
+    const std::string bookworm =
+        R"x({"properties":{"displayId":"bookworm","os":{"name":"Debian12(bookworm)"}}})x";
+    const std::string cimAgent =
+        R"({"properties":{"displayId":"cim-agent","agents":[{"id":31,"listen":[{"port":2463}]}]}})";
     struct Case {
         const char* what;
         std::vector<slptest::PeerService> services;
@@ -94,14 +112,24 @@ TEST_F(DiscoveryPassTest, WhatAPassKeepsOfWhatThePeerAnnounces)
         {"by root/veltraxbk12", {{PEER_CIM, "(Namespace=root/veltraxbk12)"}}, "CIM"},
         {"by veltrax/veltraxbk12", {{PEER_CIM, "(Namespace=VELTRAX/VELTRAXBK12)"}}, "CIM"},
         {"a CIM server without the provider", {{PEER_CIM, "(Namespace=root/cimv2)"}}, ""},
-        {"a description holding \")\"",
-         {{PEER, "(ip=192.0.2.2))(server={\"properties\":{\"displayId\":\"a)b\"}})"}},
+        {"an older server's list",
+         {{PEER, olderList("192.0.2.2", discoverytest::description("older", "192.0.2.2"))}},
+         "older"},
+        {"an older server's description holding \")\"",
+         {{PEER, olderList("192.0.2.2", R"x({"properties":{"displayId":"a)b"}})x")}},
+         ""},
+        {"a description holding \"(\" and \")\"", {{PEER, attributes("192.0.2.2", bookworm)}}, "bookworm"},
+        {"a description naming the agent kind of a CIM server",
+         {{PEER, attributes("192.0.2.2", cimAgent)}},
          ""},
         {"two URLs of one host: the first wins",
          {{PEER, announced("192.0.2.2", "first")},
           {"service:x-mgmt.orlune:orvik://192.0.2.2:9001", announced("192.0.2.2", "second")}},
          "first"},
         {"a description speaking for another address", {{PEER, announced("192.0.2.3", "forged")}}, ""},
+        {"a description naming other NICs is kept under the address that announced it",
+         {{PEER, attributes("192.0.2.2", discoverytest::description("elsewhere", "127.0.0.5"))}},
+         "elsewhere"},
         {"an unparsable URL", {{"service:x-mgmt.orlune:orvik://:9000", announced("192.0.2.2", "x")}}, ""},
         {"a description larger than a datagram", {{PEER, announced("192.0.2.2", big)}}, big},
     };
@@ -129,11 +157,40 @@ TEST_F(DiscoveryPassTest, WhatAPassKeepsOfWhatThePeerAnnounces)
     }
 }
 
+TEST_F(DiscoveryPassTest, NoAgentSpeaksForAnotherHostOrForThisOne)
+{
+    RemotePelorin pelorin(heartBeat);
+    ASSERT_EQ(pelorin.registerSLPService(discoverytest::description("local", "192.0.2.1"), true, OUR_URL), 0);
+    {
+        // Listening at 192.0.2.3 and answering from 192.0.2.2: a URL, an "ip="
+        // and a description that agree, for a host that sent none of it.
+        const std::string url = "service:x-mgmt.orlune:orvik://192.0.2.3:9000";
+        slptest::SlpPeer impostor(slptest::OTHER_IP, {{url, announced("192.0.2.3", "impostor")}},
+                                  slptest::PEER_IP);
+        pelorin.runDiscoveryPass();
+        EXPECT_GE(impostor.count("SrvRqst"), 1);
+        EXPECT_EQ(DiscoveryMap::getDiscoveredHost().count("192.0.2.3"), 0u);
+    }
+    // Another address of this host: whatever answers there is this host,
+    // which is listed from its own registration alone.
+    hostFacts.ipv4 = {"192.0.2.1", "192.0.2.2"};
+    slptest::SlpPeer sameHost(slptest::PEER_IP, {{PEER, announced("192.0.2.2", "same-host")}});
+    pelorin.runDiscoveryPass();
+    const discovery::ServerMap servers = DiscoveryMap::getDiscoveredHost();
+    EXPECT_EQ(servers.count("192.0.2.2"), 0u);
+    ASSERT_EQ(servers.count("192.0.2.1"), 1u);
+    const std::vector<discovery::DiscoveredServer> listed = pelorin.discoveredServers();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_TRUE(listed[0].own);
+    EXPECT_EQ(listed[0].address, "192.0.2.1");
+    EXPECT_EQ(listed[0].description["properties"]["displayId"].CastTo<json::String>().Value(), "local");
+}
+
 TEST_F(DiscoveryPassTest, RegistrationDrivesTheHeartbeatAndTheDiscoveryThread)
 {
     auto pelorin = std::make_unique<RemotePelorin>(heartBeat);
     const std::string description = discoverytest::description("local", "192.0.2.1");
-    const std::string attributes = "(ip=192.0.2.1))(server=" + description + ")";
+    const std::string attributes = "(ip=192.0.2.1),(server=" + discovery::escapeSlpValue(description) + ")";
     ASSERT_EQ(pelorin->registerSLPService(description, false, OUR_URL), 0);
     EXPECT_TRUE(pelorin->discoveryThreadRunning());
     EXPECT_EQ(heartBeat.calls,

@@ -5,6 +5,7 @@
 
 #include "compat/slp/PrivateNetwork.h"
 #include "compat/slp/SlpNetwork.h"
+#include "discovery/Announcement.h"
 #include "discovery/DiscoveryMap.h"
 #include "discovery/HeartbeatRecord.h"
 #include "discovery/MulticastHeartBeat.h"
@@ -37,7 +38,8 @@ std::string recordBytes(std::int32_t kind, const std::string& ip, const std::str
 
 std::string registration(const std::string& ip, const std::string& displayId)
 {
-    return "(ip=" + ip + "))(server=" + discoverytest::description(displayId, ip) + ")";
+    return discovery::addSlpAttributes(discovery::addSlpAttributes("", "ip=", ip),
+                                       "server=", discoverytest::description(displayId, ip));
 }
 
 bool process(const std::string& bytes, const std::string& source)
@@ -109,6 +111,8 @@ protected:
 
 TEST_F(HeartbeatProcessing, EachKindFromTheAddressItSpeaksFor)
 {
+    discoverytest::FixedHost facts; // this host: 192.0.2.1
+    const discovery::ScopedDiscoveryHost scoped(facts);
     struct Case {
         const char* what;
         std::string bytes;
@@ -132,6 +136,11 @@ TEST_F(HeartbeatProcessing, EachKindFromTheAddressItSpeaksFor)
          recordBytes(HEARTBEAT_REGISTER, peer, registration(peer, "b")),
          peer,
          true,
+         {peer}},
+        {"a registration from this host's own address is refused",
+         recordBytes(HEARTBEAT_REGISTER, "192.0.2.1", registration("192.0.2.1", "d")),
+         "192.0.2.1",
+         false,
          {peer}},
         {"a registration from another host is refused",
          recordBytes(HEARTBEAT_REGISTER, "192.0.2.3", registration("192.0.2.3", "c")),

@@ -31,7 +31,7 @@ public:
         calls.push_back("deregister " + url);
         return 0;
     }
-    json::Array getDiscoveredServerList() override { return json::Array(); }
+    std::vector<discovery::DiscoveredServer> discoveredServers() override { return {}; }
     bool isDiscoveryRunning() override { return false; }
     bool removeSpecificServer(const std::string& ip) override
     {

@@ -1,5 +1,7 @@
 // GET "/servers" through the plugin manager: the known servers with the
-// local one marked, from a discovery map and host facts the test sets.
+// local one (its own registration, and nothing else) marked, from a
+// discovery map and host facts the test sets; and the same list with the
+// addresses each server was heard at, as the gateway reads it in process.
 #include "DiscoveryEnvironment.h"
 
 #include "discovery/DiscoveryMap.h"
@@ -9,6 +11,7 @@
 #include "http/FCGIHTTPCommand.h"
 #include "http/RestApi.h"
 #include "launcher/Hubrex.h"
+#include "json/Elements.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,7 @@ using discovery::DiscoveryMap;
 
 const std::string STATUS = R"("status":[{"code":0,"description":"success"}])";
 const std::string LOCAL = discoverytest::description("local", "192.0.2.1");
+const std::string OUR_URL = "service:x-mgmt.orlune:orvik://192.0.2.1:9000";
 
 // The description as GET "/servers" shows it: "isPivot" added to "properties".
 std::string marked(const std::string& description, bool pivot)
@@ -34,7 +38,7 @@ class NoPelorin : public discovery::Pelorin {
 public:
     std::uint16_t registerSLPService(const std::string&, bool, const std::string&) override { return 0; }
     std::uint16_t deRegisterSLPService(const std::string&) override { return 0; }
-    json::Array getDiscoveredServerList() override { return json::Array(); }
+    std::vector<discovery::DiscoveredServer> discoveredServers() override { return {}; }
     bool isDiscoveryRunning() override { return false; }
     bool removeSpecificServer(const std::string&) override { return false; }
     void stop() override {}
@@ -56,9 +60,12 @@ protected:
     }
     void TearDown() override { DiscoveryMap::updateServerList({}); }
 
+    // A server in the discovery map as a pass leaves it (a CIM host too).
     void discovered(const std::string& ip, const std::string& description)
     {
-        DiscoveryMap::addDiscoveredHost(ip, description, false);
+        discovery::ServerMap servers = DiscoveryMap::getDiscoveredHost();
+        servers.emplace(ip, discoverytest::parse(description));
+        DiscoveryMap::updateServerList(servers);
     }
 
     // The answer's status and its body as compact text.
@@ -82,8 +89,10 @@ TEST_F(ServersResourceTest, Documents)
     const std::string peer = discoverytest::description("peer", "192.0.2.2");
     const std::string cim = discoverytest::write(
         discovery::RemotePelorin::formDummyServerJson("192.0.2.3")["value"].CastTo<json::Object>());
-    const std::string secondLocal = R"({"properties":{"displayId":"second","os":{"network":{"nics":[)"
-                                    R"({"ipv4":"198.51.100.9"},{"ipv4":"192.0.2.8"}]}}}})";
+    // Descriptions heard from other addresses that name this host's addresses.
+    const std::string namesUs = discoverytest::description("names-us", "192.0.2.1");
+    const std::string secondNic = R"({"properties":{"displayId":"second","os":{"network":{"nics":[)"
+                                  R"({"ipv4":"198.51.100.9"},{"ipv4":"192.0.2.8"}]}}}})";
     struct Case {
         const char* what;
         std::vector<std::pair<std::string, std::string>> servers;
@@ -93,13 +102,10 @@ TEST_F(ServersResourceTest, Documents)
         {"nothing discovered: the local description appended",
          {},
          R"({"count":1,"values":[)" + marked(LOCAL, true) + "]," + STATUS + "}"},
-        {"the local server found by SLP",
-         {{"192.0.2.1", LOCAL}, {"192.0.2.2", peer}},
-         "{" + STATUS + R"(,"count":2,"values":[)" + marked(LOCAL, true) + "," + marked(peer, false) + "]}"},
-        {"two local entries",
-         {{"192.0.2.1", LOCAL}, {"192.0.2.8", secondLocal}},
-         "{" + STATUS + R"(,"count":2,"values":[)" + marked(LOCAL, true) + "," + marked(secondLocal, true) +
-             "]}"},
+        {"a description naming this host's addresses is not the local server",
+         {{"192.0.2.5", namesUs}, {"192.0.2.6", secondNic}},
+         "{" + STATUS + R"(,"count":3,"values":[)" + marked(namesUs, false) + "," + marked(secondNic, false) +
+             "," + marked(LOCAL, true) + "]}"},
         {"a CIM host is never local",
          {{"192.0.2.3", cim}},
          "{" + STATUS + R"(,"count":2,"values":[)" + marked(cim, false) + "," + marked(LOCAL, true) + "]}"},
@@ -123,12 +129,46 @@ TEST_F(ServersResourceTest, Documents)
     }
 }
 
-TEST_F(ServersResourceTest, WithoutAnAddressSetTheFirstNicIsComparedWithThePrimaryAddress)
+TEST_F(ServersResourceTest, TheLocalServerIsItsOwnRegistrationAlone)
 {
-    hostFacts.setRead = false;
-    discovered("192.0.2.1", LOCAL);
+    discovery::Pelorin& pelorin = discovery::Pelorin::getInstance();
+    pelorin.registerSLPService(LOCAL, true, OUR_URL);
+    const std::string peer = discoverytest::description("peer", "192.0.2.2");
+    const std::string impostor = discoverytest::description("impostor", "192.0.2.1");
     http::HTTPCommand::HTTPStatus_ status{};
-    EXPECT_EQ(get(status), "{" + STATUS + R"(,"count":1,"values":[)" + marked(LOCAL, true) + "]}");
+    EXPECT_EQ(get(status), "{" + STATUS + R"(,"count":1,"values":[)" + marked(LOCAL, true) + "]}")
+        << "before a pass: the registration";
+    // Whatever the map holds under the registration's address, the
+    // registration is listed there.
+    discovered("192.0.2.1", impostor);
+    discovered("192.0.2.2", peer);
+    EXPECT_EQ(get(status), "{" + STATUS + R"(,"count":2,"values":[)" + marked(LOCAL, true) + "," +
+                               marked(peer, false) + "]}");
+    pelorin.deRegisterSLPService(OUR_URL);
+    EXPECT_EQ(get(status), "{" + STATUS + R"(,"count":3,"values":[)" + marked(impostor, false) + "," +
+                               marked(peer, false) + "," + marked(LOCAL, true) + "]}")
+        << "deregistered: the stored description, appended";
+}
+
+TEST_F(ServersResourceTest, TheGatewayReadsWhereEachServerWasHeard)
+{
+    const std::string peer = discoverytest::description("peer", "198.51.100.7");
+    discovered("192.0.2.2", peer);
+    std::unique_ptr<http::HTTPCommand> parent(
+        http::FCGIHTTPCommand::create(static_cast<http::Cookie*>(nullptr), "/api"));
+    std::unique_ptr<http::HTTPCommand> child(
+        parent->clone(http::RestApi(http::RestApi::GET, "/discoveredservers_", false)));
+    launcher::Hubrex::get_instance()->execute(child.get());
+    EXPECT_EQ(child->getResponseStatus(), http::HTTPCommand::HTTP_SUCCESS_OK);
+    json::Object first = discoverytest::parse(peer);
+    first["properties"]["isPivot"] = json::Boolean(false);
+    first["address"] = json::String("192.0.2.2");
+    json::Object local = discoverytest::parse(LOCAL);
+    local["properties"]["isPivot"] = json::Boolean(true);
+    local["address"] = json::String("");
+    EXPECT_EQ(discoverytest::write(child->getResponseBody()), "{" + STATUS + R"(,"values":[)" +
+                                                                  discoverytest::write(first) + "," +
+                                                                  discoverytest::write(local) + "]}");
 }
 
 } // namespace

@@ -1,32 +1,16 @@
-// Request routing and forwarding of a gateway installation end to end: the
-// real program with the discovery and gateway libraries behind nginx, in
-// the test's private network. The SLP peer announces "remote1", whose
-// instance is a Python HTTP stand-in on 192.0.2.2 that logs every request,
-// and a VMware host (192.0.2.3). A request runs here unless its
-// "{server_id}" names another server that discovery lists.
-#include "compat/slp/PrivateNetwork.h"
-#include "compat/slp/SlpPeer.h"
-#include "e2e/support/ChildProcess.h"
-#include "e2e/support/E2EJson.h"
-#include "e2e/support/E2EServer.h"
-#include "e2e/support/E2ESessions.h"
+// Request routing of a gateway installation end to end (GatewayRemotes): a
+// request runs here unless its "{server_id}" names another server that
+// discovery lists, and then goes to the address discovery heard that server
+// at, only for a live session of this server with the access its route
+// needs, and never with this server's session cookie.
+#include "GatewayRemotes.h"
 
+#include "json/Array.h"
 #include "json/Elements.h"
-#include "json/Reader.h"
 
-#include "support/WaitFor.h"
-
-#include <boost/filesystem.hpp>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <fstream>
-#include <iostream>
-#include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -35,142 +19,13 @@ using e2e::HttpResponse;
 using e2e::numberOf;
 using e2e::parse;
 using e2e::textOf;
-namespace fs = boost::filesystem;
 
 const std::string PREFIX = e2e::E2EServer::URI_PREFIX;
-const std::string RENEWED = "SESSIONID=11111111-2222-3333-4444-555555555555";
 
-class GatewayRouting : public e2e::SimulatedSessionsTest {
-protected:
-    static void SetUpTestSuite()
-    {
-        s_network = slptest::addHostInterface("198.51.100.1");
-        if (!s_network || !createAccounts()) {
-            return;
-        }
-        s_folder = fs::unique_path(fs::temp_directory_path() / "gateway-remote-%%%%%%%%").string();
-        fs::create_directories(s_folder);
-        s_remote = new e2e::ChildProcess();
-        s_remote->start({"/usr/bin/python3", ORVIK_E2E_REMOTE_INSTANCE, "--address", slptest::PEER_IP,
-                         "--log", requestLog()},
-                        {}, s_folder + "/output.txt");
-        // The remote instance writes its port once it listens.
-        testsupport::waitFor(
-            [] {
-                std::istringstream output(e2e::readFile(s_folder + "/output.txt"));
-                std::string word;
-                output >> word >> s_port;
-                return s_port != 0 || !s_remote->running();
-            },
-            testsupport::START_LIMIT);
-        const std::string port = std::to_string(s_port);
-        const std::string description = R"({"properties":{"displayId":"remote1","os":{"network":{"nics":[)"
-                                        R"({"ipv4":"192.0.2.2"}]}},"agents":[{"id":1,"listen":[{"port":)" +
-                                        port + "}]}]}}";
-        s_peer = new slptest::SlpPeer(slptest::PEER_IP, {{"service:x-mgmt.orlune:orvik://192.0.2.2:" + port,
-                                                          "(ip=192.0.2.2))(server=" + description + ")"}});
-        s_vmware = new slptest::SlpPeer(
-            slptest::OTHER_IP, {{"service:wbem:https://192.0.2.3:5989", "(Namespace=root/veltraxbk13)"}});
-        e2e::ServerOptions options = sessionOptions({{"installation_type", "0"},
-                                                     {"slp_interface", slptest::HOST_IP},
-                                                     {"slp_find_service_interval", "1"}});
-        options.plugins["libPelorin.so"] = ORVIK_E2E_PELORIN_LIBRARY;
-        options.plugins["libGateway.so"] = ORVIK_E2E_GATEWAY_LIBRARY;
-        try {
-            startServer(options);
-        } catch (const std::exception&) {
-            {
-                const std::string text = s_server->logText();
-                std::cerr << "LOG:" << text.substr(text.size() > 30000 ? text.size() - 30000 : 0)
-                          << std::endl;
-            }
-            throw;
-        }
-        fs::create_directories(s_server->home() + "/bin/managedservers");
-        // Until a discovery pass has found both.
-        testsupport::waitFor(
-            [] {
-                const std::string servers = s_server->get("/servers").body;
-                return servers.find("remote1") != std::string::npos &&
-                       servers.find("192.0.2.3") != std::string::npos;
-            },
-            testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
-    }
+// One suite in both files: one server for them all.
+using e2e::GatewayRemotes;
 
-    static void TearDownTestSuite()
-    {
-        SimulatedSessionsTest::TearDownTestSuite();
-        delete s_peer;
-        delete s_vmware;
-        if (s_remote != nullptr) {
-            s_remote->stop(SIGTERM, std::chrono::seconds(5));
-            delete s_remote;
-        }
-        boost::system::error_code ignored;
-        if (!s_folder.empty()) {
-            fs::remove_all(s_folder, ignored);
-        }
-    }
-
-    void SetUp() override
-    {
-        if (!s_network) {
-            GTEST_SKIP() << "no private network with a host interface: " << slptest::privateNetworkProblem();
-        }
-        SimulatedSessionsTest::SetUp();
-        std::ofstream(requestLog(), std::ios::trunc);
-    }
-
-    static std::string requestLog() { return s_folder + "/requests.log"; }
-
-    // The requests the remote instance received since the test began.
-    static std::vector<json::Object> remoteRequests()
-    {
-        std::vector<json::Object> requests;
-        std::istringstream lines(e2e::readFile(requestLog()));
-        std::string line;
-        while (std::getline(lines, line)) {
-            std::istringstream input(line);
-            json::Object request;
-            json::Reader::Read(request, input);
-            requests.push_back(request);
-        }
-        return requests;
-    }
-
-    // "SESSIONID=..." of the full-access session.
-    static std::string sessionPair() { return s_adminCookie.substr(std::string("Cookie: ").size()); }
-
-    static double code(const HttpResponse& answer) { return numberOf(parse(answer)["status"][0]["code"]); }
-
-    static std::string pivotId()
-    {
-        json::Object servers = parse(s_server->get("/servers"));
-        const json::Array& values = servers["values"];
-        for (std::size_t i = 0; i < values.Size(); ++i) {
-            if (values[i]["properties"]["isPivot"].CastTo<json::Boolean>().Value()) {
-                return textOf(values[i]["properties"]["displayId"]);
-            }
-        }
-        return "";
-    }
-
-    static bool s_network;
-    static std::string s_folder;
-    static int s_port;
-    static e2e::ChildProcess* s_remote;
-    static slptest::SlpPeer* s_peer;
-    static slptest::SlpPeer* s_vmware;
-};
-
-bool GatewayRouting::s_network = false;
-std::string GatewayRouting::s_folder;
-int GatewayRouting::s_port = 0;
-e2e::ChildProcess* GatewayRouting::s_remote = nullptr;
-slptest::SlpPeer* GatewayRouting::s_peer = nullptr;
-slptest::SlpPeer* GatewayRouting::s_vmware = nullptr;
-
-TEST_F(GatewayRouting, EachRequestGoesWhereItsServerIs)
+TEST_F(GatewayRemotes, EachRequestGoesWhereItsServerIs)
 {
     const std::string pivot = pivotId();
     ASSERT_FALSE(pivot.empty());
@@ -178,73 +33,140 @@ TEST_F(GatewayRouting, EachRequestGoesWhereItsServerIs)
         const char* what;
         std::string path;
         long status;
-        bool forwarded;
+        std::size_t genuine; // requests the instance of remote1 received
+        std::size_t hostile; // requests the instance on 192.0.2.4 received
     };
     const Case cases[] = {
-        {"no server identifier", "/managedservers", 200, false},
-        {"server 0", "/systems_/0", 200, false},
-        {"the pivot server", "/systems_/" + pivot, 200, false},
-        {"a VMware host", "/systems_/192.0.2.3", 200, false},
-        {"a server discovery lists", "/systems_/remote1", 200, true},
-        {"a server discovery does not list", "/systems_/nowhere", 404, false},
-        {"a REST API nobody serves", "/servers/remote1/nothing/served/here", 405, false},
+        {"no server identifier", "/managedservers", 200, 0, 0},
+        {"server 0", "/systems_/0", 200, 0, 0},
+        {"the pivot server", "/systems_/" + pivot, 200, 0, 0},
+        {"a VMware host", "/systems_/192.0.2.3", 200, 0, 0},
+        {"a server discovery lists", "/systems_/remote1", 200, 1, 0},
+        {"a server whose description names another address: the address that announced it", "/systems_/fake1",
+         200, 0, 1},
+        {"a server discovery does not list", "/systems_/nowhere", 404, 0, 0},
+        {"a REST API nobody serves", "/servers/remote1/nothing/served/here", 405, 0, 0},
     };
     for (const Case& c : cases) {
-        std::ofstream(requestLog(), std::ios::trunc);
+        clearLogs();
         const HttpResponse answer = full("GET", c.path);
         EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body;
-        EXPECT_EQ(remoteRequests().size(), c.forwarded ? 1u : 0u) << c.what;
+        EXPECT_EQ(genuineRequests().size(), c.genuine) << c.what;
+        EXPECT_EQ(hostileRequests().size(), c.hostile) << c.what;
         if (c.status == 404) {
             EXPECT_EQ(code(answer), 69634) << c.what;
         }
     }
+    expectNoLocalSessionSent();
 }
 
-TEST_F(GatewayRouting, TheRemoteAnswerReachesTheClient)
+TEST_F(GatewayRemotes, ADescriptionWithParenthesesIsListedAndNamesNoTarget)
+{
+    json::Object servers = parse(s_server->get("/servers"));
+    const json::Array& values = servers["values"];
+    std::string osName;
+    for (std::size_t i = 0; i < values.Size(); ++i) {
+        if (textOf(values[i]["properties"]["displayId"]) == "fake1") {
+            osName = textOf(values[i]["properties"]["os"]["name"]);
+            EXPECT_FALSE(values[i]["properties"]["isPivot"].CastTo<json::Boolean>().Value());
+        }
+    }
+    EXPECT_EQ(osName, "Debian12(bookworm)");
+
+    // The request goes to 192.0.2.4, which announced it, not to the 192.0.2.2
+    // its description names; and without this server's session.
+    const HttpResponse answer =
+        s_server->request("GET", "/servers/fake1/users?page=2", "", {"Cookie: other=1; " + adminPair()});
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    EXPECT_TRUE(genuineRequests().empty());
+    const std::vector<json::Object> requests = hostileRequests();
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(textOf(requests[0]["path"]), PREFIX + "/servers/fake1/users?page=2");
+    EXPECT_EQ(textOf(requests[0]["cookie"]).find("other"), std::string::npos);
+    expectNoLocalSessionSent();
+}
+
+TEST_F(GatewayRemotes, TheRemoteAnswerReachesTheClientWithoutItsCookie)
 {
     const HttpResponse answer =
-        s_server->request("GET", "/servers/remote1/users?page=2", "", {"Cookie: other=1; " + sessionPair()});
+        s_server->request("GET", "/servers/remote1/users?page=2", "", {"Cookie: other=1; " + adminPair()});
     ASSERT_EQ(answer.status, 200) << answer.body;
     EXPECT_TRUE(parse(answer)["remote"].CastTo<json::Boolean>().Value());
     EXPECT_EQ(answer.header("Location"), "/api/servers/remote1/elsewhere");
     EXPECT_EQ(answer.header("Link"), "</api/next>; rel=next");
-    EXPECT_EQ(answer.cookie(), "SESSIONID=aaaaaaaa-bbbb-cccc-dddd-eeeeeeeeeeee");
-    const std::vector<json::Object> requests = remoteRequests();
+    EXPECT_EQ(answer.header("Set-Cookie"), "") << "the managed server's cookie stays on the gateway";
+    const std::vector<json::Object> requests = genuineRequests();
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(textOf(requests[0]["path"]), PREFIX + "/servers/remote1/users?page=2") << "the URI as received";
     EXPECT_EQ(textOf(requests[0]["method"]), "GET");
-    EXPECT_EQ(textOf(requests[0]["cookie"]), sessionPair() + ";")
-        << "the client's session goes on, nothing else";
+    EXPECT_EQ(textOf(requests[0]["cookie"]).find("other"), std::string::npos) << "no cookie of the client";
+    expectNoLocalSessionSent();
 }
 
-TEST_F(GatewayRouting, ARemote410LogsInWithTheStoredLoginAndSendsAgain)
+TEST_F(GatewayRemotes, OnlyALiveSessionWithTheAccessOfTheRouteIsForwarded)
 {
-    // The stored login for remote1.
-    const std::string entry = R"({"value":{"uris":{"system":")" + PREFIX +
-                              R"(/servers/remote1"},"properties":{"login":{"username":"remote-user",)"
-                              R"("password":"remote-pass","authentication":{"type":"HOST"},)"
-                              R"("isEventMonitoringEnabled":false}}}})";
-    ASSERT_EQ(full("POST", "/managedservers", entry).status, 200);
-
-    const HttpResponse answer = full("POST", "/servers/remote1/batch?behaviour=gone", R"({"x":1})");
-    ASSERT_EQ(answer.status, 200) << answer.body;
-    EXPECT_TRUE(parse(answer)["renewed"].CastTo<json::Boolean>().Value());
-    EXPECT_EQ(answer.cookie(), RENEWED) << "the new remote session reaches the client";
-    const std::vector<json::Object> requests = remoteRequests();
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(textOf(requests[1]["path"]), PREFIX + "/servers/remote1/login");
-    json::Object login = e2e::parse(HttpResponse{200, textOf(requests[1]["body"]), {}, ""});
-    EXPECT_EQ(textOf(login["username"]), "remote-user");
-    EXPECT_EQ(textOf(login["password"]), "remote-pass");
-    EXPECT_EQ(textOf(requests[2]["cookie"]), RENEWED + ";");
-    EXPECT_EQ(textOf(requests[2]["body"]), R"({"x":1})") << "the same body again";
-
-    // Without a stored login the 410 stays.
-    ASSERT_EQ(full("DELETE", "/managedservers/remote1").status, 200);
-    EXPECT_EQ(full("GET", "/servers/remote1/users?behaviour=gone").status, 410);
+    const std::string upload = R"({"a.path":" html/report/secret.json--"})";
+    struct Case {
+        const char* what;
+        std::string method;
+        std::string path;
+        std::string body;
+        std::vector<std::string> headers;
+        long status;
+        bool forwarded;
+    };
+    const Case cases[] = {
+        {"no session cookie: the upload attempt of a path in the body",
+         "POST",
+         "/servers/remote1/controllers/0/operations/REPORT?x=upload-file",
+         upload,
+         {},
+         401,
+         false},
+        {"no session cookie: a read", "GET", "/servers/remote1/users", "", {}, 401, false},
+        {"a session this server does not know",
+         "GET",
+         "/servers/remote1/users",
+         "",
+         {"Cookie: SESSIONID=99999999-8888-7777-6666-555555555555"},
+         410,
+         false},
+        {"a read-only session changing state",
+         "POST",
+         "/servers/remote1/controllers/0/operations/REPORT",
+         "{}",
+         {s_readerCookie},
+         403,
+         false},
+        {"a read-only session deleting",
+         "DELETE",
+         "/servers/remote1/controllers/0/configuration",
+         "",
+         {s_readerCookie},
+         403,
+         false},
+        {"a read-only session reading", "GET", "/servers/remote1/users", "", {s_readerCookie}, 200, true},
+        {"a read-only session logging in there",
+         "POST",
+         "/servers/remote1/login",
+         R"({"username":"u","password":"p","authentication":{"type":"HOST"}})",
+         {s_readerCookie},
+         200,
+         true},
+    };
+    for (const Case& c : cases) {
+        clearLogs();
+        const HttpResponse answer = s_server->request(c.method, c.path, c.body, c.headers);
+        EXPECT_EQ(answer.status, c.status) << c.what << ": " << answer.body;
+        EXPECT_EQ(genuineRequests().size(), c.forwarded ? 1u : 0u) << c.what;
+        if (c.status == 403) {
+            EXPECT_EQ(code(answer), 5062) << c.what;
+        }
+    }
+    expectNoLocalSessionSent();
 }
 
-TEST_F(GatewayRouting, ALocal410IsNotRevivedForAnUnknownSession)
+TEST_F(GatewayRemotes, ALocal410IsNotRevivedForAnUnknownSession)
 {
     e2e::HttpRequest request;
     request.url = s_server->url("/servers/0/users");
@@ -254,51 +176,34 @@ TEST_F(GatewayRouting, ALocal410IsNotRevivedForAnUnknownSession)
     EXPECT_EQ(e2e::send(request).status, 410) << "a VMware host too";
 }
 
-TEST_F(GatewayRouting, AnUploadGoesOnAsAFile)
+TEST_F(GatewayRemotes, AServerClaimedFromTwoAddressesIsNotForwarded)
 {
-    const std::string stored = s_server->home() + "/server/uploads/0000001";
-    fs::create_directories(fs::path(stored).parent_path());
-    std::ofstream(stored) << "FILE-CONTENT";
-    const std::string body =
-        "--b\r\nContent-Disposition: form-data; name=\"file.path\"\r\n\r\n" + stored + "\r\n--b--\r\n";
-    // The front's upload module hands such a form on; nginx here passes it as is.
-    const std::vector<std::string> form = {"Cookie: " + s_adminCookie,
-                                           "Content-Type: multipart/form-data; boundary=b"};
-    HttpResponse answer = s_server->request("POST", "/servers/remote1/batch?upload-file", body, form);
-    ASSERT_EQ(answer.status, 200) << answer.body;
-    json::Object document = parse(answer);
-    EXPECT_TRUE(document["file"].CastTo<json::Boolean>().Value()) << answer.body;
-    const std::vector<json::Object> requests = remoteRequests();
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(textOf(requests[0]["contentType"]).rfind("multipart/form-data", 0), 0u);
-
-    std::ofstream(requestLog(), std::ios::trunc);
-    const std::string outside =
-        "--b\r\nContent-Disposition: form-data; name=\"file.path\"\r\n\r\n/etc/passwd\r\n--b--";
-    answer = s_server->request("POST", "/servers/remote1/batch?upload-file", outside, form);
-    const std::vector<json::Object> refused = remoteRequests();
-    ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(textOf(refused[0]["body"]).find("root:"), std::string::npos) << "a file outside is not read";
+    // 192.0.2.4 now also claims to be remote1.
+    announceFromHostilePeer("remote1");
+    ASSERT_EQ(full("GET", "/servers/remote1/users").status, 404);
+    EXPECT_TRUE(genuineRequests().empty());
+    EXPECT_TRUE(hostileRequests().empty());
+    // And to be this server: its identifier still means this server.
+    const std::string pivot = pivotId();
+    announceFromHostilePeer(pivot);
+    clearLogs();
+    EXPECT_EQ(full("GET", "/systems_/" + pivot).status, 200);
+    EXPECT_TRUE(hostileRequests().empty());
+    announceFromHostilePeer("fake1");
+    ASSERT_TRUE(waitForServers({"\"remote1\""}));
+    clearLogs();
+    EXPECT_EQ(full("GET", "/servers/remote1/users").status, 200);
+    EXPECT_EQ(genuineRequests().size(), 1u);
 }
 
-TEST_F(GatewayRouting, AReportIsFetchedOnlyIntoTheReportFolders)
+TEST_F(GatewayRemotes, TheAddressesDiscoveryHeardAreForThisServerAlone)
 {
-    const std::string webRoot = s_server->home() + "/server/html";
-    HttpResponse answer = full("POST", "/servers/remote1/server/operations/REPORT", "{}");
-    ASSERT_EQ(answer.status, 200) << answer.body;
-    EXPECT_EQ(answer.header("Location"), "/report/r1.txt");
-    EXPECT_EQ(e2e::readFile(webRoot + "/report/r1.txt"), "REPORT-BODY");
-
-    for (const char* location : {"/report/../../escaped.txt", "/etc/escaped.txt", "/logs/sub/escaped.txt",
-                                 "/report/..", "/report/"}) {
-        std::ofstream(requestLog(), std::ios::trunc);
-        answer =
-            full("POST", std::string("/servers/remote1/server/operations/REPORT?location=") + location, "{}");
-        EXPECT_EQ(answer.status, 200) << location;
-        EXPECT_EQ(remoteRequests().size(), 1u) << location << ": nothing fetched";
-    }
-    EXPECT_FALSE(fs::exists(s_server->home() + "/escaped.txt"));
-    EXPECT_FALSE(fs::exists(webRoot + "/escaped.txt"));
+    EXPECT_EQ(full("GET", "/discoveredservers_").status, 400);
+    EXPECT_EQ(s_server->get("/discoveredservers_").status, 400);
+    const std::string batch = R"({"requests": [{"uri": ")" + PREFIX +
+                              R"(/discoveredservers_", "verb": "GET", "header": {}, "body": {}}]})";
+    const HttpResponse answer = full("POST", "/servers/0/batch", batch);
+    EXPECT_EQ(answer.body.find("192.0.2.2"), std::string::npos) << answer.body;
 }
 
 } // namespace

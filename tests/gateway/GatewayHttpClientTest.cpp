@@ -1,7 +1,6 @@
 // The gateway's HTTP client where no peer is needed: an interrupted client
-// sends nothing, and a download whose file cannot be made answers 500.
+// sends nothing, and no answer leaves the answer as it was.
 #include "gateway/HttpClient.h"
-#include "support/TempHome.h"
 
 #include <gtest/gtest.h>
 
@@ -11,34 +10,30 @@ namespace {
 
 TEST(GatewayHttpClient, AnInterruptedClientSendsNothing)
 {
-    gateway::HttpClient client(false, testsupport::processHome().path());
+    gateway::HttpClient client(false);
     client.interrupt();
     EXPECT_TRUE(client.isInterrupted());
-    std::string cookie, location, link, answer;
-    long status = 0;
-    EXPECT_TRUE(client.sendRequest(gateway::HttpClient::GET, "127.0.0.1:1/x", "", cookie, location, link, "",
-                                   answer, status));
-    EXPECT_EQ(status, 0);
+    gateway::RemoteAnswer answer;
+    EXPECT_TRUE(client.send(gateway::HttpClient::GET, "127.0.0.1:1/x", "", "", answer));
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_TRUE(client.upload("127.0.0.1:1/x", gateway::UploadFile(), "", answer));
+    EXPECT_EQ(answer.status, 0);
 }
 
-TEST(GatewayHttpClient, ADownloadWhoseFileCannotBeMadeAnswers500)
+TEST(GatewayHttpClient, NoAnswerLeavesTheAnswer)
 {
-    gateway::HttpClient client(false, testsupport::processHome().path() + "/no/such/folder");
-    std::string cookie, location, link, answer;
-    long status = 0;
-    EXPECT_TRUE(client.sendRequest(gateway::HttpClient::GET, "127.0.0.1:1/x", "", cookie, location, link,
-                                   "/report/r1.txt", answer, status));
-    EXPECT_EQ(status, 500);
+    gateway::HttpClient client(false);
+    gateway::RemoteAnswer answer;
+    answer.body = "unchanged";
+    EXPECT_FALSE(client.send(gateway::HttpClient::GET, "127.0.0.1:1/x", "", "", answer));
+    EXPECT_EQ(answer.status, 0);
+    EXPECT_EQ(answer.body, "unchanged");
 }
 
-TEST(GatewayHttpClient, NoAnswerLeavesTheStatus)
+TEST(GatewayHttpClient, TheFirstCookiePair)
 {
-    gateway::HttpClient client(false, testsupport::processHome().path());
-    std::string cookie, location, link, answer;
-    long status = 0;
-    EXPECT_FALSE(client.sendRequest(gateway::HttpClient::GET, "127.0.0.1:1/x", "", cookie, location, link, "",
-                                    answer, status));
-    EXPECT_EQ(status, 0);
+    EXPECT_EQ(gateway::firstCookiePair(" SESSIONID=abc; Path=/; HttpOnly\r\n"), "SESSIONID=abc");
+    EXPECT_EQ(gateway::firstCookiePair("other=1"), "other=1");
 }
 
 } // namespace

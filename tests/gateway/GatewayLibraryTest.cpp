@@ -2,6 +2,7 @@
 // plugins folder, started (its gateway manager handed out, an error line for
 // the built-in list key), its REST APIs registered (GET "/foo" without a
 // handler, the managed-server and users resources), stopped and unloaded.
+#include "GatewayLibraryHome.h"
 #include "support/TempHome.h"
 
 #include "http/FCGIHTTPCommand.h"
@@ -22,12 +23,8 @@ namespace {
 
 namespace fs = boost::filesystem;
 
-class LibraryConfiguration : public ::testing::Environment {
-public:
-    void SetUp() override { testsupport::processHome().write("conf/Orvik.conf", "installation_type = 1\n"); }
-};
-
-::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new LibraryConfiguration);
+::testing::Environment* const configuration =
+    ::testing::AddGlobalTestEnvironment(new gatewaytest::StandAloneConfiguration);
 
 http::HTTPCommand::HTTPStatus_ inProcess(http::RestApi::RestVerb_ verb, const std::string& uri)
 {

@@ -236,6 +236,41 @@ TEST_F(ManagedServerListTest, AUserHasAListOnlyUnderExactlyItsName)
     EXPECT_EQ(path, "/bin/managedservers/alice_ServerList") << "folder and name joined by a separator";
 }
 
+TEST(ManagedServerListOwners, EachKindOfLoginHasListsOfItsOwn)
+{
+    struct Case {
+        const char* kind;
+        const char* user;
+        const char* owner;
+    };
+    const Case cases[] = {
+        {"HOST", "alice", "alice"},
+        {"host", "alice", "alice"},
+        {"LDAP", "alice", "LDAP:alice"},
+        {"ldap", "alice", "LDAP:alice"},
+        {"DOMAIN", "alice", "DOMAIN:alice"},
+        {"CIM", "root", "CIM:root"},
+        {"HOST", "a:b", ""},
+        {"LDAP", "a:b", "LDAP:a:b"},
+        {"", "alice", ""},
+        {"--", "alice", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ManagedServerList::ownerOf(c.kind, c.user), c.owner) << c.kind << " " << c.user;
+    }
+}
+
+TEST_F(ManagedServerListTest, AHostAccountKeepsItsListAndAnLdapUserOfTheSameNameHasAnother)
+{
+    write("alice_ServerList", encipher(R"({"values":[]})", KEY_TEXT));
+    std::string path;
+    EXPECT_TRUE(ManagedServerList::exists(ManagedServerList::ownerOf("HOST", "alice"), path));
+    EXPECT_EQ(path, folder + "alice_ServerList") << "the name a host account's list always had";
+    EXPECT_FALSE(ManagedServerList::exists(ManagedServerList::ownerOf("LDAP", "alice"), path));
+    ASSERT_TRUE(ManagedServerList::pathOf(ManagedServerList::ownerOf("LDAP", "alice"), path));
+    EXPECT_EQ(path, folder + "LDAP:alice_ServerList");
+}
+
 TEST(ManagedServerEntries, IdsAndAnswers)
 {
     struct Case {
@@ -271,23 +306,35 @@ TEST(ReportLocation, OnlyOneFileNameInTheReportFolders)
 {
     struct Case {
         const char* location;
-        const char* path;
+        const char* folder; // "" when refused
+        const char* name;
+        const char* extension;
     };
     const Case cases[] = {
-        {"/report/r1.txt", "/web/report/r1.txt"},
-        {"/logs/Json_5000_Event.log", "/web/logs/Json_5000_Event.log"},
-        {"/report/../../etc/passwd", ""},
-        {"/report/..", ""},
-        {"/report/", ""},
-        {"/logs/sub/file.log", ""},
-        {"/etc/passwd", ""},
-        {"/reports/r1.txt", ""},
-        {"report/r1.txt", ""},
-        {"/report/r 1.txt", ""},
-        {"", ""},
+        {"/report/r1.txt", "/report/", "r1.txt", "txt"},
+        {"/logs/Json_5000_Event.log", "/logs/", "Json_5000_Event.log", "log"},
+        {"/report/bundle-0a.json", "/report/", "bundle-0a.json", "json"},
+        {"/report/planted.html", "/report/", "planted.html", "log"},
+        {"/report/noextension", "/report/", "noextension", "log"},
+        {"/report/../../etc/passwd", "", "", ""},
+        {"/report/..", "", "", ""},
+        {"/report/", "", "", ""},
+        {"/logs/sub/file.log", "", "", ""},
+        {"/etc/passwd", "", "", ""},
+        {"/reports/r1.txt", "", "", ""},
+        {"report/r1.txt", "", "", ""},
+        {"/report/r 1.txt", "", "", ""},
+        {"", "", "", ""},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(gateway::reportPath("/web", c.location), c.path) << c.location;
+        gateway::ReportLocation report;
+        const bool fetched = gateway::readReportLocation(c.location, report);
+        EXPECT_EQ(fetched, std::string(c.folder) != "") << c.location;
+        if (fetched) {
+            EXPECT_EQ(report.folder, c.folder) << c.location;
+            EXPECT_EQ(report.name, c.name) << c.location;
+            EXPECT_EQ(gateway::reportExtension(report.name), c.extension) << c.location;
+        }
     }
 }
 

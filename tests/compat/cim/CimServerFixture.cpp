@@ -1,4 +1,5 @@
 #include "compat/cim/CimServerFixture.h"
+#include "support/JsonLines.h"
 
 #include "json/Elements.h"
 #include "json/Reader.h"
@@ -193,16 +194,7 @@ CimServer::~CimServer()
 
 std::vector<json::Object> CimServer::requests() const
 {
-    std::vector<json::Object> requests;
-    std::istringstream lines(readAll(m_folder + "/requests.log"));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::istringstream input(line);
-        json::Object request;
-        json::Reader::Read(request, input);
-        requests.push_back(request);
-    }
-    return requests;
+    return testsupport::jsonLines(readAll(m_folder + "/requests.log"));
 }
 
 void CimServer::clearLog() const

@@ -67,7 +67,7 @@ bool setUp()
         ok = ::ioctl(fd, SIOCSIFFLAGS, &request) == 0 || fail("bringing the loopback up");
     }
     ok = ok && addAddress(fd, "lo:1", HOST_IP) && addAddress(fd, "lo:2", PEER_IP) &&
-         addAddress(fd, "lo:3", OTHER_IP);
+         addAddress(fd, "lo:3", OTHER_IP) && addAddress(fd, "lo:4", FOURTH_IP);
     if (ok) {
         rtentry route{};
         const sockaddr_in destination = address("224.0.0.0");

@@ -16,9 +16,10 @@
 
 namespace slptest {
 
-const char* const HOST_IP = "192.0.2.1";  // the server under test
-const char* const PEER_IP = "192.0.2.2";  // the SLP peer
-const char* const OTHER_IP = "192.0.2.3"; // a third host
+const char* const HOST_IP = "192.0.2.1";   // the server under test
+const char* const PEER_IP = "192.0.2.2";   // the SLP peer
+const char* const OTHER_IP = "192.0.2.3";  // a third host
+const char* const FOURTH_IP = "192.0.2.4"; // a fourth host
 
 // Sets the network up once per process; false (see problem()) when it
 // cannot be had. Must run on the main thread before threads make sockets.

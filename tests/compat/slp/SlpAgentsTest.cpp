@@ -181,6 +181,33 @@ TEST_F(SlpAgentsTest, OurUserAgentConvergesOnThePeer)
     EXPECT_EQ(peer.count("answered"), 2) << "the repeated request stays unanswered";
 }
 
+TEST_F(SlpAgentsTest, AnAgentSpeaksOnlyForItsOwnHost)
+{
+    const std::string own = "service:x-test:a://192.0.2.2:9000";
+    const std::string other = "service:x-test:a://192.0.2.3:9000";
+    {
+        // One agent lists its own URL and one of another host.
+        slptest::SlpPeer peer(slptest::PEER_IP, {{own, "(a=1)"}, {other, "(a=2)"}});
+        EXPECT_EQ(findAll("service:x-test").urls, std::vector<std::string>{own});
+    }
+    // An agent listening at 192.0.2.3 whose replies leave from 192.0.2.2: its
+    // URL names a host other than the sender of every reply.
+    slptest::SlpPeer impostor(slptest::OTHER_IP, {{other, "(a=2)"}}, slptest::PEER_IP);
+    const Found found = findAll("service:x-test");
+    EXPECT_TRUE(found.urls.empty());
+    EXPECT_EQ(found.errors, std::vector<SLPError>{SLP_LAST_CALL});
+    Found attributes;
+    EXPECT_EQ(SLPFindAttrs(handle, other.c_str(), "", "", collectAttributes, &attributes),
+              SLP_NETWORK_TIMED_OUT)
+        << "the attribute reply comes from another address";
+    EXPECT_EQ(attributes.attributes, "");
+    EXPECT_GE(impostor.count("AttrRqst"), 1) << "it was asked, and answered";
+    EXPECT_EQ(
+        SLPFindAttrs(handle, "service:x-test:a://peer.example:9000", "", "", collectAttributes, &attributes),
+        SLP_PARAMETER_BAD)
+        << "a URL that names no address cannot be checked against its replies";
+}
+
 TEST_F(SlpAgentsTest, ThePeersUserAgentFindsOurRegistrationByteForByte)
 {
     const std::string url = "service:x-mgmt.orlune:orvik://192.0.2.1:9000";

@@ -45,7 +45,8 @@ json::Object parse(const std::string& text)
 
 } // namespace
 
-SlpPeer::SlpPeer(const std::string& address, const std::vector<PeerService>& services)
+SlpPeer::SlpPeer(const std::string& address, const std::vector<PeerService>& services,
+                 const std::string& answerFrom)
 {
     m_folder = fs::unique_path(fs::temp_directory_path() / "slp-peer-%%%%%%%%").string();
     fs::create_directories(m_folder);
@@ -62,9 +63,14 @@ SlpPeer::SlpPeer(const std::string& address, const std::vector<PeerService>& ser
     json::Writer::Write(configuration, text);
     std::ofstream(m_folder + "/services.json") << text;
     const std::string output = m_folder + "/output.txt";
-    m_process.start({"/usr/bin/python3", peerScript(), "--address", address, "--config",
-                     m_folder + "/services.json", "--counts", m_folder + "/counts.json"},
-                    {}, output);
+    std::vector<std::string> command = {"/usr/bin/python3", peerScript(),
+                                        "--address",        address,
+                                        "--config",         m_folder + "/services.json",
+                                        "--counts",         m_folder + "/counts.json"};
+    if (!answerFrom.empty()) {
+        command.insert(command.end(), {"--answer-from", answerFrom});
+    }
+    m_process.start(command, {}, output);
     // The peer writes "ready" once it listens; it ends when it cannot.
     bool ready = false;
     testsupport::waitFor(

@@ -21,8 +21,10 @@ struct PeerService {
 
 class SlpPeer {
 public:
-    // Starts the agent on `address` and waits until it listens.
-    SlpPeer(const std::string& address, const std::vector<PeerService>& services);
+    // Starts the agent on `address` and waits until it listens. With
+    // `answerFrom`, its datagram replies leave from that other address.
+    SlpPeer(const std::string& address, const std::vector<PeerService>& services,
+            const std::string& answerFrom = "");
     ~SlpPeer();
     SlpPeer(const SlpPeer&) = delete;
     SlpPeer& operator=(const SlpPeer&) = delete;

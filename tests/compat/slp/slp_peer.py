@@ -11,6 +11,8 @@ It echoes the XID, answers language "en" only, stays silent for a multicast
 request that lists it as a previous responder or that nothing matches, sets
 the overflow flag on a datagram reply above 1400 bytes and answers the same
 request whole over TCP. Every request is counted into the counts file.
+With --answer-from, its datagram replies leave from that other address (an
+agent speaking for a host it does not run on).
 
 User-agent role (--find TYPE): sends a multicast service request, then an
 attribute request to each URL found, and prints
@@ -91,7 +93,7 @@ def type_matches(requested, url):
 
 
 class Agent:
-    def __init__(self, address, port, services, counts_file):
+    def __init__(self, address, port, services, counts_file, answer_from=None):
         self.address, self.port, self.services = address, port, services
         self.counts_file = counts_file
         self.counts = {"SrvRqst": 0, "AttrRqst": 0, "answered": 0, "stream": 0}
@@ -107,6 +109,10 @@ class Agent:
         self.stream.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
         self.stream.bind((address, port))
         self.stream.listen(4)
+        self.replies = self.unicast
+        if answer_from:
+            self.replies = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+            self.replies.bind((answer_from, 0))
         self.save()
 
     def save(self):
@@ -190,7 +196,7 @@ class Agent:
                     # Counted before the reply leaves, so that whoever got it reads the counts.
                     self.save()
                     if reply:
-                        self.unicast.sendto(reply, sender)
+                        self.replies.sendto(reply, sender)
 
 
 def exchange_stream(address, port, request):
@@ -250,13 +256,14 @@ def main():
     parser.add_argument("--config")
     parser.add_argument("--counts")
     parser.add_argument("--find")
+    parser.add_argument("--answer-from")
     arguments = parser.parse_args()
     if arguments.find:
         find(arguments.address, arguments.port, arguments.find)
         return
     with open(arguments.config) as source:
         services = json.load(source)["services"]
-    agent = Agent(arguments.address, arguments.port, services, arguments.counts)
+    agent = Agent(arguments.address, arguments.port, services, arguments.counts, arguments.answer_from)
     print("ready", flush=True)
     agent.serve()
 

@@ -2,27 +2,34 @@
 """A stand-in for the instance on a managed server, for the gateway's tests:
 an HTTP server (Python standard library only) on the given address that
 answers by path and writes every request it receives, one JSON line each,
-to the log file.
+to the log file. It plays an honest server and a hostile one alike: it
+keeps whatever it is sent.
 
-  .../login                  200, Set-Cookie SESSIONID=<the renewed session>
-  ?behaviour=gone            410 unless the Cookie holds the renewed session
-  ?upload-file               200 {"received": <bytes of the multipart body>, "file": <whether FILE-CONTENT is in it>}
+  .../login                  200, Set-Cookie SESSIONID=<a new session>, one
+                             more each time ("SESSIONID=00000000-0000-0000-0000-00000000000<n>")
+  ?behaviour=gone            410 unless the Cookie holds the newest session
+  .../operations/upload-file 200 {"received": <bytes of the body>, "file": <whether FILE-CONTENT is in it>,
+                             "fileName": <the file part's file name>}
   .../REPORT                 200, Location: the query's "location" or "/report/r1.txt"
   /report/..., /logs/...     200, the body "REPORT-BODY"
   anything else              200 {"remote": true, "path": ...}, Set-Cookie, Location and Link headers
 """
 import argparse
 import json
+import re
 import sys
 import threading
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, urlparse
 
-RENEWED = "SESSIONID=11111111-2222-3333-4444-555555555555"
+
+def session(number):
+    return "SESSIONID=00000000-0000-0000-0000-%012d" % number
 
 
 class Handler(BaseHTTPRequestHandler):
-    log_lock = threading.Lock()
+    lock = threading.Lock()
+    sessions = 0
 
     def log_message(self, *args):
         pass
@@ -30,7 +37,7 @@ class Handler(BaseHTTPRequestHandler):
     def record(self, body):
         entry = {"method": self.command, "path": self.path, "cookie": self.headers.get("Cookie", ""),
                  "contentType": self.headers.get("Content-Type", ""), "body": body.decode("latin-1")}
-        with Handler.log_lock, open(self.server.log_file, "a") as out:
+        with Handler.lock, open(self.server.log_file, "a") as out:
             out.write(json.dumps(entry) + "\n")
 
     def answer(self, status, document, headers=()):
@@ -50,15 +57,22 @@ class Handler(BaseHTTPRequestHandler):
         url = urlparse(self.path)
         path = url.path
         if path.endswith("/login"):
+            with Handler.lock:
+                Handler.sessions += 1
+                issued = session(Handler.sessions)
             self.answer(200, {"status": [{"code": 0, "description": "success"}]},
-                        [("Set-Cookie", RENEWED + "; Path=/; HttpOnly")])
+                        [("Set-Cookie", issued + "; Path=/; HttpOnly")])
         elif "behaviour=gone" in url.query:
-            if RENEWED in self.headers.get("Cookie", ""):
+            with Handler.lock:
+                newest = session(Handler.sessions)
+            if Handler.sessions > 0 and newest in self.headers.get("Cookie", ""):
                 self.answer(200, {"renewed": True})
             else:
                 self.answer(410, {"status": [{"code": 401, "description": "InvalidSession"}]})
-        elif "upload-file" in url.query:
-            self.answer(200, {"received": len(body), "file": b"FILE-CONTENT" in body})
+        elif path.endswith("/operations/upload-file"):
+            name = re.search(rb'filename="([^"]*)"', body)
+            self.answer(200, {"received": len(body), "file": b"FILE-CONTENT" in body,
+                              "fileName": name.group(1).decode("latin-1") if name else ""})
         elif path.endswith("/REPORT"):
             location = parse_qs(url.query).get("location", ["/report/r1.txt"])[0]
             self.answer(200, {"report": True}, [("Location", location)])

@@ -1,0 +1,222 @@
+#include "GatewayRemotes.h"
+
+#include "discovery/Announcement.h"
+#include "support/JsonLines.h"
+
+#include "json/Array.h"
+#include "json/Elements.h"
+
+#include <boost/filesystem.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <thread>
+
+namespace e2e {
+
+namespace {
+
+namespace fs = boost::filesystem;
+
+const std::string OUR_TYPE = "service:x-mgmt.orlune:orvik://";
+const slptest::PeerService VMWARE = {"service:wbem:https://192.0.2.3:5989", "(Namespace=root/veltraxbk13)"};
+
+RemoteInstance* startInstance(const std::string& folder, const std::string& address, const std::string& name)
+{
+    auto* instance = new RemoteInstance();
+    instance->log = folder + "/" + name + "-requests.log";
+    const std::string output = folder + "/" + name + "-output.txt";
+    instance->process.start(
+        {"/usr/bin/python3", ORVIK_E2E_REMOTE_INSTANCE, "--address", address, "--log", instance->log}, {},
+        output);
+    for (int wait = 0; wait < 6000 && instance->port == 0; ++wait) {
+        std::istringstream text(readFile(output));
+        std::string word;
+        text >> word >> instance->port;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return instance;
+}
+
+void stopInstance(RemoteInstance*& instance)
+{
+    if (instance != nullptr) {
+        instance->process.stop(SIGTERM, std::chrono::seconds(5));
+        delete instance;
+        instance = nullptr;
+    }
+}
+
+std::string description(const std::string& displayId, const std::string& address, int port,
+                        const std::string& osName)
+{
+    return R"({"properties":{"displayId":")" + displayId + R"(","os":{"name":")" + osName +
+           R"(","network":{"nics":[{"ipv4":")" + address + R"("}]}},"agents":[{"id":1,"listen":[{"port":)" +
+           std::to_string(port) + "}]}]}}";
+}
+
+} // namespace
+
+void GatewayRemotes::SetUpTestSuite()
+{
+    s_network = slptest::addHostInterface("198.51.100.1");
+    if (!s_network || !createAccounts()) {
+        return;
+    }
+    s_folder = fs::unique_path(fs::temp_directory_path() / "gateway-remote-%%%%%%%%").string();
+    fs::create_directories(s_folder);
+    s_genuine = startInstance(s_folder, slptest::PEER_IP, "genuine");
+    s_hostile = startInstance(s_folder, slptest::FOURTH_IP, "hostile");
+    // An older server's list: the attributes joined by a doubled ")", the description raw.
+    const std::string port = std::to_string(s_genuine->port);
+    s_peer = new slptest::SlpPeer(
+        slptest::PEER_IP,
+        {{OUR_TYPE + "192.0.2.2:" + port,
+          "(ip=192.0.2.2))(server=" + description("remote1", "192.0.2.2", s_genuine->port, "Debian") + ")"}});
+    s_vmware = new slptest::SlpPeer(slptest::OTHER_IP, {VMWARE});
+    ServerOptions options = sessionOptions({{"installation_type", "0"},
+                                            {"slp_interface", slptest::HOST_IP},
+                                            {"slp_find_service_interval", "1"}});
+    options.plugins["libPelorin.so"] = ORVIK_E2E_PELORIN_LIBRARY;
+    options.plugins["libGateway.so"] = ORVIK_E2E_GATEWAY_LIBRARY;
+    try {
+        startServer(options);
+    } catch (const std::exception&) {
+        const std::string text = s_server->logText();
+        std::cerr << "LOG:" << text.substr(text.size() > 30000 ? text.size() - 30000 : 0) << std::endl;
+        throw;
+    }
+    fs::create_directories(s_server->home() + "/bin/managedservers");
+    announceFromHostilePeer("fake1");
+    waitForServers({"remote1", "192.0.2.3"});
+}
+
+void GatewayRemotes::TearDownTestSuite()
+{
+    SimulatedSessionsTest::TearDownTestSuite();
+    delete s_peer;
+    delete s_hostilePeer;
+    delete s_vmware;
+    s_peer = s_hostilePeer = s_vmware = nullptr;
+    stopInstance(s_genuine);
+    stopInstance(s_hostile);
+    boost::system::error_code ignored;
+    if (!s_folder.empty()) {
+        fs::remove_all(s_folder, ignored);
+    }
+}
+
+void GatewayRemotes::SetUp()
+{
+    if (!s_network) {
+        GTEST_SKIP() << "no private network with a host interface: " << slptest::privateNetworkProblem();
+    }
+    SimulatedSessionsTest::SetUp();
+    clearLogs();
+}
+
+std::vector<json::Object> GatewayRemotes::genuineRequests()
+{
+    return testsupport::jsonLines(readFile(s_genuine->log));
+}
+
+std::vector<json::Object> GatewayRemotes::hostileRequests()
+{
+    return testsupport::jsonLines(readFile(s_hostile->log));
+}
+
+void GatewayRemotes::clearLogs()
+{
+    std::ofstream(s_genuine->log, std::ios::trunc);
+    std::ofstream(s_hostile->log, std::ios::trunc);
+}
+
+void GatewayRemotes::expectNoLocalSessionSent()
+{
+    const std::string admin = adminPair().substr(adminPair().find('=') + 1);
+    const std::string reader = readerPair().substr(readerPair().find('=') + 1);
+    for (const std::vector<json::Object>& requests : {genuineRequests(), hostileRequests()}) {
+        for (const json::Object& request : requests) {
+            for (const char* part : {"cookie", "body", "path"}) {
+                const std::string text = textOf(request[part]);
+                EXPECT_EQ(text.find(admin), std::string::npos) << part << " of " << textOf(request["path"]);
+                EXPECT_EQ(text.find(reader), std::string::npos) << part << " of " << textOf(request["path"]);
+            }
+        }
+    }
+}
+
+void GatewayRemotes::announceFromHostilePeer(const std::string& displayId)
+{
+    delete s_hostilePeer;
+    s_hostilePeer = nullptr;
+    // The current attribute list, the description escaped; it names another
+    // host's address, and an operating system with parentheses in its name.
+    const std::string named = description(displayId, "192.0.2.2", s_hostile->port, "Debian12(bookworm)");
+    const std::string attributes =
+        discovery::addSlpAttributes(discovery::addSlpAttributes("", "ip=", "192.0.2.4"), "server=", named);
+    s_hostilePeer = new slptest::SlpPeer(
+        slptest::FOURTH_IP, {{OUR_TYPE + "192.0.2.4:" + std::to_string(s_hostile->port), attributes}});
+    // Until a pass lists the new announcement (for a minute at most).
+    for (int wait = 0; wait < 600; ++wait) {
+        json::Object servers = parse(s_server->get("/servers"));
+        const json::Array& values = servers["values"];
+        for (std::size_t i = 0; i < values.Size(); ++i) {
+            json::Object properties = values[i]["properties"];
+            if (textOf(properties["displayId"]) == displayId &&
+                textOf(properties["os"]["name"]) == "Debian12(bookworm)") {
+                return;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ADD_FAILURE() << "discovery did not list " << displayId << " from 192.0.2.4";
+}
+
+bool GatewayRemotes::waitForServers(const std::vector<std::string>& texts)
+{
+    for (int wait = 0; wait < 600; ++wait) {
+        const std::string servers = s_server->get("/servers").body;
+        bool all = true;
+        for (const std::string& text : texts) {
+            all = all && servers.find(text) != std::string::npos;
+        }
+        if (all) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+std::string GatewayRemotes::adminPair()
+{
+    return s_adminCookie.substr(std::string("Cookie: ").size());
+}
+
+std::string GatewayRemotes::readerPair()
+{
+    return s_readerCookie.substr(std::string("Cookie: ").size());
+}
+
+double GatewayRemotes::code(const HttpResponse& answer)
+{
+    return numberOf(parse(answer)["status"][0]["code"]);
+}
+
+std::string GatewayRemotes::pivotId()
+{
+    json::Object servers = parse(s_server->get("/servers"));
+    const json::Array& values = servers["values"];
+    for (std::size_t i = 0; i < values.Size(); ++i) {
+        if (values[i]["properties"]["isPivot"].CastTo<json::Boolean>().Value()) {
+            return textOf(values[i]["properties"]["displayId"]);
+        }
+    }
+    return "";
+}
+
+} // namespace e2e
