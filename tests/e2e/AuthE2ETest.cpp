@@ -34,11 +34,13 @@ std::uint64_t codeOf(const HttpResponse& response)
     return static_cast<std::uint64_t>(numberOf(parse(response)["status"][0]["code"]));
 }
 
-std::string ldapLogin(const std::string& user, const std::string& password)
+// An LDAP login naming DC=corp,DC=local, below the unit when one is given.
+std::string ldapLogin(const std::string& user, const std::string& password, const std::string& unit = "")
 {
+    const std::string unitPart = unit.empty() ? "" : "{\"key\": \"ou\", \"values\": \"" + unit + "\"}, ";
     return "{\"username\": \"" + user + "\", \"password\": \"" + password +
-           "\", \"authentication\": {\"type\": \"LDAP\", \"info\": {\"DN\": [{\"key\": \"DC\", \"values\": "
-           "\"corp\"}, "
+           "\", \"authentication\": {\"type\": \"LDAP\", \"info\": {\"DN\": [" + unitPart +
+           "{\"key\": \"DC\", \"values\": \"corp\"}, "
            "{\"key\": \"DC\", \"values\": \"local\"}]}}, \"isEventMonitoringEnabled\": false}";
 }
 
@@ -428,7 +430,8 @@ TEST(LdapLogin, DirectoryAccountsGetTheirLevelFromTheDirectory)
         withProbe({{"ldap_mode", "true"},
                    {"ldap_server", "127.0.0.1"},
                    {"ldap_port_number", std::to_string(slapd.port())},
-                   {"dn_details", "{\"DN\": [{\"key\": \"DC\", \"values\": \"corp\"}]}"}});
+                   {"dn_details", "{\"DN\": [{\"key\": \"DC\", \"values\": \"corp\"}, "
+                                  "{\"key\": \"DC\", \"values\": \"local\"}]}"}});
     options.environment["LDAPTLS_CACERT"] = caFile;
     E2EServer server(options);
     server.start();
@@ -478,6 +481,24 @@ TEST(LdapLogin, DirectoryAccountsGetTheirLevelFromTheDirectory)
     EXPECT_EQ(401, cut.status);
     EXPECT_EQ(65537u, codeOf(cut)) << cut.body;
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+
+    // The directory name a login gives must lie under the configured one:
+    // with the people's unit configured, alice (outside it) is refused
+    // before the directory is asked; dave, inside, logs in.
+    options.settings["dn_details"] = "{\"DN\": [{\"key\": \"DC\", \"values\": \"corp\"}, {\"key\": \"DC\", "
+                                     "\"values\": \"local\"}, {\"key\": \"ou\", \"values\": \"People\"}]}";
+    E2EServer people(options);
+    people.start();
+    const HttpResponse outside = people.request("POST", "/servers/0/login", ldapLogin("alice", "alice-pw"));
+    EXPECT_EQ(401, outside.status) << outside.body;
+    EXPECT_EQ(65537u, codeOf(outside)) << outside.body;
+    EXPECT_EQ("", outside.header("Set-Cookie"));
+    const HttpResponse inside =
+        people.request("POST", "/servers/0/login", ldapLogin("dave", "dave-pw", "People"));
+    EXPECT_EQ(200, inside.status) << inside.body;
+    EXPECT_EQ("READACCESS", textOf(parse(inside)["value"]["properties"]["accessLevel"]));
+    EXPECT_EQ(0, people.stopServer()) << people.serverOutput();
+    EXPECT_NE(std::string::npos, people.logText().find("is not under 'ou=People,DC=corp,DC=local'"));
 }
 
 } // namespace
