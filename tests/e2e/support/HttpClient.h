@@ -26,6 +26,9 @@ struct HttpRequest {
     std::string body;
     std::vector<std::string> headers; // "Name: value"
     long timeoutSeconds = 30;
+    // The address the request is sent from ("" for the system's choice),
+    // such as another loopback address for a second client.
+    std::string localAddress;
 };
 
 HttpResponse send(const HttpRequest& request);
