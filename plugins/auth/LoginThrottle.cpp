@@ -142,7 +142,8 @@ void LoginThrottle::restart(const Policy& policy)
         m_released = false;
         for (Keys* keys : {&m_accounts, &m_addresses}) {
             for (auto key = keys->begin(); key != keys->end();) {
-                key = key->second.running == 0 && key->second.waiting == 0 ? keys->erase(key) : std::next(key);
+                key =
+                    key->second.running == 0 && key->second.waiting == 0 ? keys->erase(key) : std::next(key);
             }
         }
     }
@@ -183,7 +184,8 @@ void LoginThrottle::prune(Keys& keys, Clock::time_point now)
     }
     auto oldest = keys.end();
     for (auto key = keys.begin(); key != keys.end(); ++key) {
-        if (idle(key->second) && (oldest == keys.end() || key->second.lastFailure < oldest->second.lastFailure)) {
+        if (idle(key->second) &&
+            (oldest == keys.end() || key->second.lastFailure < oldest->second.lastFailure)) {
             oldest = key;
         }
     }

@@ -31,7 +31,8 @@ const char* const LOGIN = "/servers/0/login";
 std::string accessLevelOf(const authtest::Outcome& outcome)
 {
     const json::Object& value = outcome.body()[JsonConstants::VALUE];
-    return static_cast<const json::String&>(value[JsonConstants::PROPERTIES][JsonConstants::ACCESS_LEVEL]).Value();
+    return static_cast<const json::String&>(value[JsonConstants::PROPERTIES][JsonConstants::ACCESS_LEVEL])
+        .Value();
 }
 
 std::string processLog()
@@ -170,7 +171,8 @@ TEST_F(LoginAttempts, FailuresOfAnAccountOrAClientMakeLaterAttemptsWaitAndEveryA
     }
     auto lastFailure = std::chrono::steady_clock::now();
     wrong("192.0.2.1", "victim", 4);
-    authtest::Outcome right = kept(authtest::dispatchFrom("192.0.2.2", "POST", LOGIN, authtest::fakeLogin("Victim")));
+    authtest::Outcome right =
+        kept(authtest::dispatchFrom("192.0.2.2", "POST", LOGIN, authtest::fakeLogin("Victim")));
     EXPECT_GE(std::chrono::steady_clock::now() - lastFailure, strict.firstWait);
     ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, right.status()) << right.description();
 
@@ -234,7 +236,8 @@ TEST_F(LoginAttempts, WaitingAttemptsHoldNoLogonTransaction)
         }));
     }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-    while (LoginThrottle::process().waitingAttempts() < WAITING && std::chrono::steady_clock::now() < deadline) {
+    while (LoginThrottle::process().waitingAttempts() < WAITING &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield();
     }
     ASSERT_EQ(WAITING, LoginThrottle::process().waitingAttempts());

@@ -40,8 +40,8 @@ TEST(LoginThrottleKeys, AccountsFoldCaseAndBlanksAddressesTheirNetwork)
         const char* user;
         const char* key;
     } accounts[] = {
-        {"Alice", "alice"},       {"  ALICE  ", "alice"},    {"Doe,  John", "doe, john"},
-        {"doe,\tjohn", "doe, john"}, {"", ""},                {"bob", "bob"},
+        {"Alice", "alice"}, {"  ALICE  ", "alice"}, {"Doe,  John", "doe, john"}, {"doe,\tjohn", "doe, john"},
+        {"", ""},           {"bob", "bob"},
     };
     for (const auto& c : accounts) {
         EXPECT_EQ(c.key, LoginThrottle::accountKey(c.user)) << c.user;
@@ -153,8 +153,9 @@ TEST(LoginThrottleAttempts, AThrottledKeyRunsOneAtATimeOthersAreNotHeldUp)
     ASSERT_TRUE(waitForWaiting(throttle, 1));
     // ...while other accounts from other addresses run up to four at once.
     {
-        LoginThrottle::Attempt others[] = {throttle.admit("a", "198.51.100.1"), throttle.admit("a", "198.51.100.1"),
-                                           throttle.admit("a", "198.51.100.1"), throttle.admit("a", "198.51.100.1")};
+        LoginThrottle::Attempt others[] = {
+            throttle.admit("a", "198.51.100.1"), throttle.admit("a", "198.51.100.1"),
+            throttle.admit("a", "198.51.100.1"), throttle.admit("a", "198.51.100.1")};
         for (const LoginThrottle::Attempt& other : others) {
             EXPECT_TRUE(other.admitted());
             EXPECT_LT(other.waited(), seconds(30));
@@ -171,8 +172,10 @@ TEST(LoginThrottleAttempts, WaitingIsBoundedAndEndsWhenTheServerStops)
     LoginThrottle throttle(bounded);
     throttle.admit("mallory", "192.0.2.1").refused();
     std::future<bool> waiting[] = {
-        std::async(std::launch::async, [&throttle] { return throttle.admit("mallory", "192.0.2.1").admitted(); }),
-        std::async(std::launch::async, [&throttle] { return throttle.admit("mallory", "192.0.2.1").admitted(); }),
+        std::async(std::launch::async,
+                   [&throttle] { return throttle.admit("mallory", "192.0.2.1").admitted(); }),
+        std::async(std::launch::async,
+                   [&throttle] { return throttle.admit("mallory", "192.0.2.1").admitted(); }),
     };
     ASSERT_TRUE(waitForWaiting(throttle, 2));
     // No room left to wait in: refused at once.
