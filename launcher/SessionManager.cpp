@@ -94,17 +94,6 @@ SessionDetails* newLoginSession(const std::string& userId, const std::string& us
     return session;
 }
 
-// A further login that shares a known session: the server is listed again
-// (an equal server id is not looked for).
-void addLogin(SessionDetails& session, const std::string& userName, const http::SessionID& parent,
-              const std::string& serverId)
-{
-    session.serverIds.push_back(serverId);
-    session.serverUserNames.push_back(userName);
-    session.parentSessionID = parent;
-    ++session.sessionCount;
-}
-
 } // namespace
 
 http::SessionID SessionManager::addSession(SessionDetails* session)
@@ -124,24 +113,6 @@ http::SessionID SessionManager::createExternalSession(const std::string& userId,
     return addSession(newLoginSession(userId, userName, level, authType, EXTERNAL_SESSION, serverId));
 }
 
-http::SessionID SessionManager::createExternalSession(const std::string& userId, const std::string& userName,
-                                                      utils::System::AccessLevel_ level,
-                                                      std::string& authType, const http::SessionID& sessionId,
-                                                      const std::string& serverId)
-{
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::createExternalSession");
-    utils::Lock lock(&m_mutex, false);
-    utils::formatted_log_t(utils::DEBUG, "verifying if session is already present'%1%'") %
-        sessionId.to_log_string();
-    if (SessionDetails* known = find(sessionId)) {
-        addLogin(*known, userName, sessionId, serverId);
-        return sessionId;
-    }
-    SessionDetails* session = newLoginSession(userId, userName, level, authType, EXTERNAL_SESSION, serverId);
-    session->sessionId = sessionId;
-    return addSession(session);
-}
-
 http::SessionID SessionManager::createIndirectAgentSession(const std::string& userId,
                                                            const std::string& userName,
                                                            utils::System::AccessLevel_ level,
@@ -156,24 +127,12 @@ http::SessionID SessionManager::createIndirectAgentSession(
     std::string& authType, const http::SessionID& parentSessionId, const std::string& serverId)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::createIndirectAgentSession");
-    utils::Lock lock(&m_mutex, false);
-    utils::formatted_log_t(utils::DEBUG, "verifying if session is already present'%1%'") %
-        parentSessionId.to_log_string();
-    if (SessionDetails* known = find(parentSessionId)) {
-        addLogin(*known, userName, parentSessionId, serverId);
-        ++known->indirectCount;
-        return parentSessionId;
-    }
     SessionDetails* session =
         newLoginSession(userId, userName, level, authType, INDIRECT_AGENT_SESSION, serverId);
     session->parentSessionID = parentSessionId;
-    http::SessionID id = session->sessionId;
-    m_Sessions[id] = session;
     utils::formatted_log_t(utils::DEBUG, "parentSessionID during the createIndirectAgentSession:%1%") %
         parentSessionId.to_log_string();
-    utils::formatted_log_t(utils::DEBUG, "sessionID during the createIndirectAgentSession:'%1%'") %
-        id.to_log_string();
-    return id;
+    return addSession(session);
 }
 
 http::HTTPCommand::HTTPStatus_ SessionManager::verifySession(const http::SessionID& sessionId,
@@ -248,31 +207,6 @@ http::HTTPCommand::HTTPStatus_ SessionManager::deleteAllSessions()
         }
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
-}
-
-unsigned int SessionManager::removeServerFromSession(const http::SessionID& sessionId,
-                                                     const std::string& serverId)
-{
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::removeServerFromSession");
-    utils::Lock lock(&m_mutex, false);
-    utils::formatted_log_t(utils::DEBUG, "deleting server '%2%' from session '%1%'") %
-        sessionId.to_log_string() % serverId;
-    SessionDetails* session = find(sessionId);
-    if (session == nullptr) {
-        return 0;
-    }
-    for (std::size_t i = 0; i < session->serverIds.size(); ++i) {
-        if (session->serverIds[i] == serverId) {
-            session->serverIds.erase(session->serverIds.begin() + static_cast<std::ptrdiff_t>(i));
-            if (i < session->serverUserNames.size()) {
-                session->serverUserNames.erase(session->serverUserNames.begin() +
-                                               static_cast<std::ptrdiff_t>(i));
-            }
-            --session->sessionCount;
-            return 1;
-        }
-    }
-    return 0;
 }
 
 template <class Value, class Read>
@@ -363,25 +297,6 @@ http::SessionID SessionManager::getParentSessionID(const http::SessionID& sessio
             session.authType;
         return session.parentSessionID;
     });
-}
-
-bool SessionManager::updateSessionDetails(const std::string& userId, const std::string& userName,
-                                          utils::System::AccessLevel_ level, std::string& authType,
-                                          const http::SessionID& sessionId)
-{
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::updateSessionDetails");
-    utils::Lock lock(&m_mutex, false);
-    SessionDetails* session = find(sessionId);
-    if (session == nullptr) {
-        return false;
-    }
-    utils::formatted_log_t(utils::DEBUG, "session '%1%' AuthType '%2%'") % sessionId.to_log_string() %
-        session->authType;
-    session->userId = userId;
-    session->userName = userName;
-    session->accessLevel = level;
-    session->authType = authType;
-    return true;
 }
 
 unsigned int SessionManager::getSessionCount()

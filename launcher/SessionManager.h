@@ -29,16 +29,18 @@ public:
     SessionManager(const SessionManager&) = delete;
     SessionManager& operator=(const SessionManager&) = delete;
 
+    // Every create operation makes a new session under a new identifier of
+    // the manager's own making: no login joins, extends or takes over a
+    // session that exists, whatever cookie it came with.
     http::SessionID createSession(const std::string& userId, utils::System::AccessLevel_ level);
     http::SessionID createExternalSession(const std::string& userId, const std::string& userName,
                                           utils::System::AccessLevel_ level, std::string& authType,
                                           const std::string& serverId);
-    http::SessionID createExternalSession(const std::string& userId, const std::string& userName,
-                                          utils::System::AccessLevel_ level, std::string& authType,
-                                          const http::SessionID& sessionId, const std::string& serverId);
     http::SessionID createIndirectAgentSession(const std::string& userId, const std::string& userName,
                                                utils::System::AccessLevel_ level, std::string& authType,
                                                const std::string& serverId);
+    // The same, noting the caller's session as the parent (given back at the
+    // agent's logout); the parent itself does not change.
     http::SessionID createIndirectAgentSession(const std::string& userId, const std::string& userName,
                                                utils::System::AccessLevel_ level, std::string& authType,
                                                const http::SessionID& parentSessionId,
@@ -50,7 +52,6 @@ public:
                                                  const std::string& serverId);
     // 200, or 401 for an unknown session.
     http::HTTPCommand::HTTPStatus_ deleteSession(const http::SessionID& sessionId);
-    unsigned int removeServerFromSession(const http::SessionID& sessionId, const std::string& serverId);
 
     std::string getUserId(const http::SessionID& sessionId);
     std::string getUserName(const http::SessionID& sessionId);
@@ -59,9 +60,6 @@ public:
     std::string getAuthType(const http::SessionID& sessionId);
     SessionType_ getSessionType(const http::SessionID& sessionId);
     http::SessionID getParentSessionID(const http::SessionID& sessionId);
-    bool updateSessionDetails(const std::string& userId, const std::string& userName,
-                              utils::System::AccessLevel_ level, std::string& authType,
-                              const http::SessionID& sessionId);
 
     unsigned int getSessionCount();
     unsigned int getSessionCount(const http::SessionID& sessionId);

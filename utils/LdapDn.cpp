@@ -4,6 +4,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cctype>
 #include <vector>
 
@@ -43,6 +44,20 @@ bool sameText(const std::string& a, const std::string& b)
     return a.size() == b.size() && ::strncasecmp(a.data(), b.data(), a.size()) == 0;
 }
 
+// The same attribute types and values in the same order.
+bool sameRdn(const std::vector<Ava>& a, const std::vector<Ava>& b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t j = 0; j < a.size(); ++j) {
+        if (!sameText(a[j].type, b[j].type) || !sameText(a[j].value, b[j].value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string escapeValue(const std::string& value)
@@ -69,21 +84,16 @@ std::string escapeValue(const std::string& value)
 bool equal(const std::string& a, const std::string& b)
 {
     std::vector<std::vector<Ava>> left, right;
-    if (!parse(a, left) || !parse(b, right) || left.size() != right.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < left.size(); ++i) {
-        if (left[i].size() != right[i].size()) {
-            return false;
-        }
-        for (std::size_t j = 0; j < left[i].size(); ++j) {
-            if (!sameText(left[i][j].type, right[i][j].type) ||
-                !sameText(left[i][j].value, right[i][j].value)) {
-                return false;
-            }
-        }
-    }
-    return true;
+    return parse(a, left) && parse(b, right) && left.size() == right.size() &&
+           std::equal(left.begin(), left.end(), right.begin(), sameRdn);
+}
+
+bool endsWith(const std::string& dn, const std::string& base)
+{
+    std::vector<std::vector<Ava>> whole, tail;
+    return parse(dn, whole) && parse(base, tail) && !tail.empty() && whole.size() >= tail.size() &&
+           std::equal(tail.begin(), tail.end(), whole.end() - static_cast<std::ptrdiff_t>(tail.size()),
+                      sameRdn);
 }
 
 std::string defaultAdminGroup(const std::string& bindDn)

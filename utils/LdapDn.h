@@ -1,7 +1,8 @@
 #pragma once
 
 // Distinguished names (RFC 4514): escaping a value into a DN, comparing two
-// DNs, and the administrators group DN of a bind DN.
+// DNs or a DN with the base it must lie under, and the administrators group
+// DN of a bind DN.
 
 #include "utility_export.h"
 
@@ -18,6 +19,11 @@ UTILITY_EXPORT std::string escapeValue(const std::string& value);
 // attribute types and values in the same order, compared without regard to
 // ASCII case after the escapes have been undone.
 UTILITY_EXPORT bool equal(const std::string& a, const std::string& b);
+
+// True when both texts are valid DNs, the base names at least one RDN and
+// the DN's last RDNs are the base's, compared as `equal` compares: the DN
+// names the base or an entry under it.
+UTILITY_EXPORT bool endsWith(const std::string& dn, const std::string& base);
 
 // "CN=Administrators,CN=Builtin" followed by the DC parts of the bind DN
 // (",DC=corp,DC=local"); without DC parts just the first two RDNs.

@@ -81,8 +81,10 @@ PamResult PamLogon::check(const std::string& user, const std::string& password) 
     logoncheck::Reply reply;
     std::string error;
     bool answered = false;
+    std::chrono::steady_clock::time_point started;
     {
         SlotHeld slot;
+        started = std::chrono::steady_clock::now();
         answered = runLogonCheck(m_program, request, TRANSACTION_LIMIT, reply, error);
     }
     ::explicit_bzero(&request.password[0], request.password.size());
@@ -93,12 +95,18 @@ PamResult PamLogon::check(const std::string& user, const std::string& password) 
         result.text = "System error";
         return result;
     }
-    if (!reply.accepted && reply.failDelayMicroseconds > 0) {
-        std::this_thread::sleep_for(std::chrono::microseconds(reply.failDelayMicroseconds));
-    }
     result.accepted = reply.accepted;
     result.code = reply.code;
     result.text = reply.text;
+    if (!reply.accepted) {
+        const std::chrono::steady_clock::duration refusal = std::max<std::chrono::steady_clock::duration>(
+            std::chrono::microseconds(reply.failDelayMicroseconds), REFUSAL_TIME);
+        std::this_thread::sleep_until(started + refusal);
+        if (result.code == PAM_USER_UNKNOWN) {
+            result.code = PAM_AUTH_ERR;
+            result.text = "Authentication failure";
+        }
+    }
     return result;
 }
 

@@ -7,9 +7,16 @@
 // the conversation, as the answer to a hidden prompt. A few transactions run
 // side by side; PAM's failure delay is slept after the transaction, so a
 // wrong password holds up no other logon.
+//
+// A refusal tells nothing of whether the account exists: it lasts PAM's
+// failure delay, at least REFUSAL_TIME, counted from the start of the
+// transaction (so a transaction that checked a password hash takes no longer
+// than one that found no account), and an unknown user is answered as a
+// wrong password (PAM_AUTH_ERR).
 
 #include "utility_export.h"
 
+#include <chrono>
 #include <string>
 
 namespace utils {
@@ -22,6 +29,8 @@ struct UTILITY_EXPORT PamResult {
 
 class UTILITY_EXPORT PamLogon {
 public:
+    static constexpr std::chrono::seconds REFUSAL_TIME{2};
+
     // configFolder: where the service files are; empty for the system's
     // (/etc/pam.d). program: the logon check program; empty for the one
     // beside the running program.

@@ -1,6 +1,7 @@
 // POST /servers/{server_id}/login: check the credentials with a local or a
-// remote authenticator, make or extend the session, answer the session
-// cookie and the session document.
+// remote authenticator, make a new session, answer the session cookie and the
+// session document. Every attempt passes the login throttle before its
+// credentials are checked and is logged with its client and outcome.
 #include "plugins/auth/AuthenticationPlugin.h"
 
 #include "common/JsonConstants.h"
@@ -8,6 +9,7 @@
 #include "launcher/SessionManager.h"
 #include "plugins/auth/AccessLevelText.h"
 #include "plugins/auth/Authenticator.h"
+#include "plugins/auth/LoginThrottle.h"
 #include "plugins/auth/RemoteAuthenticator.h"
 #include "plugins/auth/RemoteServerRecords.h"
 #include "plugins/support/Reply.h"
@@ -16,6 +18,7 @@
 #include "utils/StringHelper.h"
 #include "json/Elements.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -29,6 +32,10 @@ using constants::JsonConstants;
 namespace {
 
 const char* const AUTHENTICATE_ONLY = "authenticateonly";
+// The CGI parameter of the client's address, as the front web server passes it.
+const char* const REMOTE_ADDR = "REMOTE_ADDR";
+// Login attempts are logged whatever the configured level.
+const utils::log_level_t ALWAYS = utils::NOLOG;
 
 std::mutex& localAdmissionMutex()
 {
@@ -42,6 +49,43 @@ int decimalOrZero(const std::string& text)
     char* end = nullptr;
     const long value = std::strtol(text.c_str(), &end, 10);
     return (text.empty() || end == text.c_str()) ? 0 : static_cast<int>(value);
+}
+
+// What became of an attempt's credentials, for its log line.
+const char* outcomeOf(const auth::LoginThrottle::Attempt& attempt)
+{
+    if (!attempt.admitted()) {
+        return "refused unchecked, too many attempts";
+    }
+    switch (attempt.verdict()) {
+    case auth::LoginThrottle::Verdict::Accepted:
+        return "credentials accepted";
+    case auth::LoginThrottle::Verdict::Refused:
+        return "credentials refused";
+    case auth::LoginThrottle::Verdict::None:
+        break;
+    }
+    return "credentials not checked";
+}
+
+// A verdict of the credential check: an accepted check clears the account's
+// failures, a refused one counts against the account and the client.
+void recordCheck(auth::LoginThrottle::Attempt& attempt, http::HTTPCommand::HTTPStatus_ checked)
+{
+    if (checked == http::HTTPCommand::HTTP_SUCCESS_OK) {
+        attempt.accepted();
+    } else if (checked == http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED) {
+        attempt.refused();
+    }
+}
+
+// A read-only login never takes the last place: it is kept for an account
+// with full access, so that read-only logins cannot lock the administrators
+// out.
+bool hasPlaceFor(utils::System::AccessLevel_ level, unsigned int sessions, unsigned int limit)
+{
+    const unsigned int places = level == utils::System::FULLACCESS || limit == 0 ? limit : limit - 1;
+    return sessions < places;
 }
 
 } // namespace
@@ -65,6 +109,37 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
     } catch (const std::exception&) {
         return reply.authenticationTypeNotSpecified();
     }
+
+    // The wait, if any, comes before any logon is tried.
+    const std::string client = getHTTPCommand()->getRequestHeader(REMOTE_ADDR);
+    auth::LoginThrottle::Attempt attempt = auth::LoginThrottle::process().admit(credentials.user, client);
+    auto logAttempt = [&](const std::string& answer) {
+        utils::formatted_log_t(
+            ALWAYS, "login attempt of '%1%' (%2%) on server '%3%' from '%4%' after a wait of %5% ms: "
+                    "%6%, answered %7%") %
+            credentials.user % credentials.type % serverId % client %
+            std::chrono::duration_cast<std::chrono::milliseconds>(attempt.waited()).count() %
+            outcomeOf(attempt) % answer;
+    };
+    http::HTTPCommand::HTTPStatus_ status = http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+    try {
+        status = attempt.admitted() ? checkedLogin(serverId, request, credentials, attempt, response)
+                                    : reply.badCredentials();
+    } catch (...) {
+        logAttempt("by the request core");
+        throw;
+    }
+    logAttempt(std::to_string(static_cast<int>(status)));
+    return status;
+}
+
+http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::checkedLogin(const std::string& serverId,
+                                                                  const json::Object& request,
+                                                                  const Credentials& credentials,
+                                                                  auth::LoginThrottle::Attempt& attempt,
+                                                                  json::Object& response)
+{
+    support::Reply reply(response);
     // Logon services take C texts: a NUL would cut the name or the password
     // short there while the session kept the whole name. Every kind of login,
     // local or through an agent, is refused here like a wrong password, before
@@ -73,6 +148,7 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
         utils::StringHelper::hasControlCharacter(credentials.password)) {
         utils::formatted_log_t(utils::WARNING,
                                "login refused: the user name or the password holds a control character");
+        attempt.refused();
         return reply.badCredentials();
     }
 
@@ -89,9 +165,10 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
     http::SessionID session;
     const bool local = serverId == "0" || isLocalServer(serverId, &agentId, agentAddress);
     const http::HTTPCommand::HTTPStatus_ checked =
-        local ? localLogin(serverId, request, credentials, authenticateOnly, level, session, response)
-              : remoteLogin(serverId, request, credentials, authenticateOnly, agentId, agentAddress, level,
-                            session, response);
+        local
+            ? localLogin(serverId, request, credentials, authenticateOnly, attempt, level, session, response)
+            : remoteLogin(serverId, request, credentials, authenticateOnly, agentId, agentAddress, attempt,
+                          level, session, response);
     if (checked != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return checked;
     }
@@ -140,8 +217,8 @@ AuthenticationPlugin::login(const ParameterMap& params, const json::Object& requ
 http::HTTPCommand::HTTPStatus_
 AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object& request,
                                  const Credentials& credentials, int authenticateOnly,
-                                 utils::System::AccessLevel_& level, http::SessionID& session,
-                                 json::Object& response)
+                                 auth::LoginThrottle::Attempt& attempt, utils::System::AccessLevel_& level,
+                                 http::SessionID& session, json::Object& response)
 {
     support::Reply reply(response);
     std::unique_ptr<Authenticator> authenticator(Authenticator::create(credentials.type));
@@ -154,6 +231,7 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
     const http::HTTPCommand::HTTPStatus_ checked =
         authenticator->authenticate(request, userId, level, errorCode, errorText);
     authenticator.reset();
+    recordCheck(attempt, checked);
     if (checked != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.logonRefused(checked, errorCode, errorText);
     }
@@ -165,46 +243,37 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
     launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
     const unsigned int external = sessions->getExternalSessionCount();
     utils::formatted_log_t(utils::DEBUG, "pSessionManager->getExternalSessionCount() = %1%") % external;
-    if (external >= launcher::Preferences::get_instance()->get_max_user_count()) {
+    if (!hasPlaceFor(level, external, launcher::Preferences::get_instance()->get_max_user_count())) {
         return reply.userLimitReached();
     }
     if (authenticateOnly == 1) {
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    std::string authType = credentials.type;
-    // A cookie that names no live session is ignored: the new session always
-    // gets a fresh identifier of the server's own making.
+    // The cookie's session stays as it is: the login gets a session of its
+    // own under a fresh identifier, whatever cookie it came with.
     const http::SessionID* cookieSession = liveCookieSession();
-    if (cookieSession == nullptr) {
-        session = sessions->createExternalSession(userId, credentials.user, level, authType, serverId);
-        return http::HTTPCommand::HTTP_SUCCESS_OK;
+    if (cookieSession != nullptr) {
+        const std::string sessionUser = sessions->getUserName(*cookieSession);
+        const bool sameUser = utils::StringHelper::compare_ignore_case(sessionUser, credentials.user);
+        utils::formatted_log_t(utils::DEBUG, "strSessionUserName:%1%") % sessionUser;
+        utils::formatted_log_t(utils::DEBUG, "strUserName:%1%") % credentials.user;
+        if (!sessionUser.empty() && sameUser) {
+            utils::formatted_log_t(
+                utils::DEBUG,
+                "User names are matching hence returning with AUTHENTICATION_USER_ALREADY_LOGGED_IN");
+            return reply.userAlreadyLoggedIn();
+        }
     }
-    const std::string sessionUser = sessions->getUserName(*cookieSession);
-    const bool sameUser = utils::StringHelper::compare_ignore_case(sessionUser, credentials.user);
-    utils::formatted_log_t(utils::DEBUG, "strSessionUserName:%1%") % sessionUser;
-    utils::formatted_log_t(utils::DEBUG, "strUserName:%1%") % credentials.user;
-    utils::formatted_log_t(utils::DEBUG, "(!strSessionUserName.empty()):%1%") % !sessionUser.empty();
-    utils::formatted_log_t(utils::DEBUG,
-                           "utils::StringHelper::compare_ignore_case(strSessionUserName, strUserName):%1%") %
-        sameUser;
-    if (!sessionUser.empty() && sameUser) {
-        utils::formatted_log_t(
-            utils::DEBUG,
-            "User names are matching hence returning with AUTHENTICATION_USER_ALREADY_LOGGED_IN");
-        return reply.userAlreadyLoggedIn();
-    }
-    session = authenticateOnly == 0 ? sessions->createExternalSession(userId, credentials.user, level,
-                                                                      authType, *cookieSession, serverId)
-                                    : *cookieSession;
+    std::string authType = credentials.type;
+    session = sessions->createExternalSession(userId, credentials.user, level, authType, serverId);
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
-http::HTTPCommand::HTTPStatus_
-AuthenticationPlugin::remoteLogin(const std::string& serverId, const json::Object& request,
-                                  const Credentials& credentials, int authenticateOnly, int agentId,
-                                  const std::string& agentAddress, utils::System::AccessLevel_& level,
-                                  http::SessionID& session, json::Object& response)
+http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::remoteLogin(
+    const std::string& serverId, const json::Object& request, const Credentials& credentials,
+    int authenticateOnly, int agentId, const std::string& agentAddress, auth::LoginThrottle::Attempt& attempt,
+    utils::System::AccessLevel_& level, http::SessionID& session, json::Object& response)
 {
     utils::formatted_log_t(utils::DEBUG, "nAgentID:%1%") % agentId;
     support::Reply reply(response);
@@ -225,6 +294,7 @@ AuthenticationPlugin::remoteLogin(const std::string& serverId, const json::Objec
     const http::HTTPCommand::HTTPStatus_ checked =
         authenticator->authenticate(request, userId, level, errorCode, errorText, agentAddress);
     authenticator.reset();
+    recordCheck(attempt, checked);
     if (checked != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.logonRefused(checked, errorCode, errorText);
     }
@@ -232,22 +302,15 @@ AuthenticationPlugin::remoteLogin(const std::string& serverId, const json::Objec
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
+    // A session of its own, as for local logins; the caller's live session,
+    // if any, is only noted as its parent.
     launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
     std::string authType = credentials.type;
-    if (authenticateOnly == 0) {
-        const http::SessionID* parent = liveCookieSession();
-        if (parent == nullptr) {
-            session =
-                sessions->createIndirectAgentSession(userId, credentials.user, level, authType, serverId);
-        } else {
-            session = sessions->createIndirectAgentSession(userId, credentials.user, level, authType, *parent,
-                                                           serverId);
-            utils::formatted_log_t(utils::DEBUG, "Going to createIndirectAgentSession ");
-            const bool updated =
-                sessions->updateSessionDetails(userId, credentials.user, level, authType, session);
-            utils::formatted_log_t(utils::DEBUG, "updatedSessionDetails:%1%") % updated;
-        }
-    }
+    const http::SessionID* parent = liveCookieSession();
+    session = parent == nullptr
+                  ? sessions->createIndirectAgentSession(userId, credentials.user, level, authType, serverId)
+                  : sessions->createIndirectAgentSession(userId, credentials.user, level, authType, *parent,
+                                                         serverId);
     utils::formatted_log_t(utils::DEBUG, "nIndirectSessionCount:%1%") % sessions->getInDirectSessionCount();
 
     auth::fillLoginRecord(record, session.to_string(), serverId, agentAddress, credentials.user,

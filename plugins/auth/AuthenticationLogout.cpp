@@ -40,10 +40,10 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const ParameterMap& 
     if (cookie == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
     }
+    // Every login has a session of its own: the logout ends the session the
+    // cookie names.
     const http::SessionID session = cookie->getSessionId();
     launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
-    sessions->removeServerFromSession(session, serverId);
-    const unsigned int remaining = sessions->getSessionCount(session);
 
     int agentId = -1;
     std::string agentAddress;
@@ -55,22 +55,15 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const ParameterMap& 
                 !auth::unloadRemoteServer(record)) {
                 return support::Reply(response).repositoryNotInitialized();
             }
-            utils::formatted_log_t(utils::DEBUG,
-                                   "Not deleting the session as the request is for IN_DIRECT AGENT");
             const http::SessionID parent = sessions->getParentSessionID(session);
             utils::formatted_log_t(utils::DEBUG, "parentSessionID during the logut:%1%") %
                 parent.to_log_string();
-            if (remaining == 0) {
-                const http::HTTPCommand::HTTPStatus_ deleted = sessions->deleteSession(session);
-                if (deleted == http::HTTPCommand::HTTP_SUCCESS_OK && !parent.to_string().empty()) {
-                    getHTTPCommand()->setResponseHeader("Set-Cookie", parent.to_string());
-                }
-                return answerDeletion(deleted, response);
+            const http::HTTPCommand::HTTPStatus_ deleted = sessions->deleteSession(session);
+            if (deleted == http::HTTPCommand::HTTP_SUCCESS_OK && !parent.to_string().empty()) {
+                getHTTPCommand()->setResponseHeader("Set-Cookie", parent.to_string());
             }
+            return answerDeletion(deleted, response);
         }
-    }
-    if (remaining > 0) {
-        return answerDeletion(http::HTTPCommand::HTTP_SUCCESS_OK, response);
     }
     return answerDeletion(sessions->deleteSession(session), response);
 }

@@ -13,6 +13,7 @@
 // manager.
 
 #include "http/SessionID.h"
+#include "plugins/auth/LoginThrottle.h"
 #include "plugins/framework/Authenticating.h"
 #include "plugins/framework/BasePlugin.h"
 #include "utils/System.h"
@@ -66,15 +67,23 @@ private:
         std::string user;
         std::string password;
     };
-    // Check the credentials and make or extend the session (unless only the
-    // check was asked for); 200, or the refusal with its status object.
+    // The login of an attempt the throttle admitted: the answer, with the
+    // credential check's verdict given to the attempt.
+    http::HTTPCommand::HTTPStatus_ checkedLogin(const std::string& serverId, const json::Object& request,
+                                                const Credentials& credentials,
+                                                auth::LoginThrottle::Attempt& attempt,
+                                                json::Object& response);
+    // Check the credentials and make a new session (unless only the check
+    // was asked for); 200, or the refusal with its status object.
     http::HTTPCommand::HTTPStatus_ localLogin(const std::string& serverId, const json::Object& request,
                                               const Credentials& credentials, int authenticateOnly,
+                                              auth::LoginThrottle::Attempt& attempt,
                                               utils::System::AccessLevel_& level, http::SessionID& session,
                                               json::Object& response);
     http::HTTPCommand::HTTPStatus_ remoteLogin(const std::string& serverId, const json::Object& request,
                                                const Credentials& credentials, int authenticateOnly,
                                                int agentId, const std::string& agentAddress,
+                                               auth::LoginThrottle::Attempt& attempt,
                                                utils::System::AccessLevel_& level, http::SessionID& session,
                                                json::Object& response);
     // The cookie's session when it names a live session; else null.

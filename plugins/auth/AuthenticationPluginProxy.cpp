@@ -1,5 +1,6 @@
 #include "plugins/auth/AuthenticationPluginProxy.h"
 
+#include "plugins/auth/LoginThrottle.h"
 #include "plugins/framework/PluginTypes.h"
 
 namespace plugins {
@@ -14,6 +15,11 @@ AuthenticationPluginProxy::~AuthenticationPluginProxy() = default;
 int AuthenticationPluginProxy::getPluginType() const
 {
     return PLUGIN_TYPE_AUTHENTICATION;
+}
+
+void AuthenticationPluginProxy::wakeWaitingRequests()
+{
+    auth::LoginThrottle::process().release();
 }
 
 } // namespace plugins

@@ -15,6 +15,8 @@ public:
     ~AuthenticationPluginProxy() override;
 
     int getPluginType() const override;
+    // Logins waiting in the login throttle are refused at once.
+    void wakeWaitingRequests() override;
 };
 
 } // namespace plugins

@@ -4,6 +4,7 @@
 #include "plugins/auth/JsonMembers.h"
 #include "plugins/support/Reply.h"
 #include "utils/LdapDn.h"
+#include "utils/LdapLogon.h"
 #include "utils/LdapServer.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -51,38 +52,60 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::directoryName(const json::Obje
                                                                 std::string& name, std::string& orgUnits,
                                                                 int& errorCode, std::string& errorText)
 {
-    std::string domainComponents;
-    orgUnits.clear();
     try {
         const json::Array& parts =
             request[JsonConstants::AUTHENTICATION][JsonConstants::INFO][JsonConstants::DISTINGUISHED_NAME];
-        for (const json::UnknownElement& part : parts) {
-            const json::Object empty;
-            const json::Object& element = part.Is<json::Object>() ? part.CastTo<json::Object>() : empty;
-            const std::string key = auth::textOr(element, JsonConstants::KEY);
-            utils::formatted_log_t(utils::DEBUG, "strKey:%1%") % key;
-            const bool domainComponent = key == DOMAIN_COMPONENT_KEY;
-            if (!domainComponent && key != JsonConstants::LDAP_KEY_ORG_UNIT) {
-                continue;
-            }
-            const std::string value = auth::textOr(element, JsonConstants::VALUE_S);
-            if (!domainComponent) {
-                utils::formatted_log_t(utils::DEBUG, "strOU value:%1%") % value;
-            }
-            if (value.empty()) {
-                errorCode = static_cast<int>(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE));
-                errorText = JsonConstants::INVALID_ACTION;
-                return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
-            }
-            const std::string rdn = key + "=" + utils::ldapdn::escapeValue(value);
-            if (domainComponent) {
-                domainComponents += rdn + ",";
-            } else {
-                orgUnits += (orgUnits.empty() ? "" : ",") + rdn;
-            }
-        }
+        return directoryNameOf(parts, name, orgUnits, errorCode, errorText);
     } catch (const std::exception&) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+    }
+}
+
+bool LDAPAuthenticator::configuredBase(std::string& base)
+{
+    json::Object configured = configuredDetails();
+    std::string orgUnits;
+    int errorCode = 0;
+    std::string errorText;
+    try {
+        const json::Array& parts = configured[JsonConstants::DISTINGUISHED_NAME];
+        return directoryNameOf(parts, base, orgUnits, errorCode, errorText) ==
+               http::HTTPCommand::HTTP_SUCCESS_OK;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::directoryNameOf(const json::Array& parts, std::string& name,
+                                                                  std::string& orgUnits, int& errorCode,
+                                                                  std::string& errorText)
+{
+    std::string domainComponents;
+    orgUnits.clear();
+    for (const json::UnknownElement& part : parts) {
+        const json::Object empty;
+        const json::Object& element = part.Is<json::Object>() ? part.CastTo<json::Object>() : empty;
+        const std::string key = auth::textOr(element, JsonConstants::KEY);
+        utils::formatted_log_t(utils::DEBUG, "strKey:%1%") % key;
+        const bool domainComponent = key == DOMAIN_COMPONENT_KEY;
+        if (!domainComponent && key != JsonConstants::LDAP_KEY_ORG_UNIT) {
+            continue;
+        }
+        const std::string value = auth::textOr(element, JsonConstants::VALUE_S);
+        if (!domainComponent) {
+            utils::formatted_log_t(utils::DEBUG, "strOU value:%1%") % value;
+        }
+        if (value.empty()) {
+            errorCode = static_cast<int>(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE));
+            errorText = JsonConstants::INVALID_ACTION;
+            return http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
+        }
+        const std::string rdn = key + "=" + utils::ldapdn::escapeValue(value);
+        if (domainComponent) {
+            domainComponents += rdn + ",";
+        } else {
+            orgUnits += (orgUnits.empty() ? "" : ",") + rdn;
+        }
     }
     utils::formatted_log_t(utils::DEBUG, "strDNTempDetails:%1%") % domainComponents;
     if (domainComponents.empty()) {
@@ -122,6 +145,20 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::authenticate(const json::Objec
     if (!utils::LDAPServer::get_instance()->isServerDetailsValid()) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
     }
+    std::string base;
+    if (!configuredBase(base)) {
+        utils::formatted_log_t(utils::ERROR,
+                               "the configured LDAP directory name parts make no directory name");
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+    }
+    const std::string bindName = utils::LdapLogon::bindName(user, name);
+    if (!utils::ldapdn::endsWith(bindName, base)) {
+        utils::formatted_log_t(utils::WARNING, "LDAP login of '%1%' refused: '%2%' is not under '%3%'") %
+            user % bindName % base;
+        errorCode = static_cast<int>(support::Reply::BAD_CREDENTIALS_CODE);
+        errorText = support::Reply::BAD_CREDENTIALS_TEXT;
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
+    }
     const launcher::Preferences* preferences = launcher::Preferences::get_instance();
     const std::string server = preferences->getLDAPServer();
     const unsigned long port = preferences->getLDAPPortNumber();
@@ -135,16 +172,9 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::authenticate(const json::Objec
                : http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
 }
 
-void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
+json::Object LDAPAuthenticator::configuredDetails()
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LDAPAuthenticator::authenticationInfo");
-    utils::LDAPServer* server = utils::LDAPServer::get_instance();
-    if (!server->isServerDetailsValid()) {
-        status = support::Reply::statusObject(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE),
-                                              JsonConstants::INVALID_ACTION);
-        return;
-    }
-    const std::string details = server->getServerDetials();
+    const std::string details = utils::LDAPServer::get_instance()->getServerDetials();
     json::Object configured;
     try {
         std::istringstream input(details);
@@ -158,6 +188,19 @@ void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& st
                                "json %4%, caught json::ParseException: %1%, at line: %2% offset: %3%") %
             error.what() % error.locationBegin().line % error.locationBegin().offset % details;
     }
+    return configured;
+}
+
+void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& status)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LDAPAuthenticator::authenticationInfo");
+    utils::LDAPServer* server = utils::LDAPServer::get_instance();
+    if (!server->isServerDetailsValid()) {
+        status = support::Reply::statusObject(support::Reply::codeOf(JsonConstants::INVALID_ID_CODE),
+                                              JsonConstants::INVALID_ACTION);
+        return;
+    }
+    json::Object configured = configuredDetails();
     json::Array offered;
     const json::Array& parts = configured[JsonConstants::DISTINGUISHED_NAME];
     for (const json::UnknownElement& part : parts) {

@@ -2,6 +2,9 @@
 
 // Logins with accounts of the configured LDAP directory ("LDAP"): the LDAP logon of
 // utils::System with the directory name built from the login's "DN" parts.
+// The bind DN must lie under the base that the configured parts (dn_details)
+// make: a login naming an entry elsewhere in the directory is refused before
+// the directory is asked.
 
 #include "plugins/auth/Authenticator.h"
 
@@ -25,10 +28,21 @@ public:
     static http::HTTPCommand::HTTPStatus_ directoryName(const json::Object& request, std::string& name,
                                                         std::string& orgUnits, int& errorCode,
                                                         std::string& errorText);
+    // The directory name that the configured parts make, as the login's
+    // parts make theirs; false when they make none.
+    static bool configuredBase(std::string& base);
     // ldap_protocol_version: "v2" gives 2, every other text 3.
     static unsigned int protocolVersion(const std::string& setting);
     // ldap_binding: "SECURE" gives 1 (secure), every other text 0.
     static int binding(const std::string& setting);
+
+private:
+    static http::HTTPCommand::HTTPStatus_ directoryNameOf(const json::Array& parts, std::string& name,
+                                                          std::string& orgUnits, int& errorCode,
+                                                          std::string& errorText);
+    // The dn_details text read as a JSON object; a reading error is logged
+    // and what was read is kept.
+    static json::Object configuredDetails();
 };
 
 } // namespace plugins

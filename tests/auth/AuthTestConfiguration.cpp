@@ -1,8 +1,10 @@
 // The configuration every test process of this folder runs with, written
 // into the process's temporary install home before anything reads it.
 #include "AuthTestSupport.h"
+#include "FakeAuthenticator.h"
 
 #include "launcher/Hubrex.h"
+#include "plugins/auth/LoginThrottle.h"
 #include "support/TempHome.h"
 
 #include <gtest/gtest.h>
@@ -33,9 +35,28 @@ public:
         // The built-in plugins and authenticators register on the plugin
         // manager's first use.
         launcher::Hubrex::get_instance();
+        authtest::registerFakeAuthenticator();
+    }
+};
+
+// Every test starts with a login throttle that knows no key and lets the
+// refusals of the tests through without a wait; the tests of the throttle
+// set their own policy.
+class FreshThrottle : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        plugins::auth::LoginThrottle::Policy lenient;
+        lenient.failuresBeforeWait = 1000000;
+        lenient.attemptsAtOnce = 1000;
+        plugins::auth::LoginThrottle::process().restart(lenient);
     }
 };
 
 ::testing::Environment* const configuration = ::testing::AddGlobalTestEnvironment(new AuthConfiguration);
+
+const bool listening = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshThrottle);
+    return true;
+}();
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
+#include "json/Writer.h"
+
+#include "http/CommandExchange.h"
+#include "http/FastCGIEndpoint.h"
 
 namespace authtest {
 
@@ -36,6 +40,38 @@ Outcome dispatch(const std::string& verb, const std::string& uri, const json::Ob
     std::unique_ptr<http::HTTPCommand> parent(http::FCGIHTTPCommand::create(cookie, URI_PREFIX));
     Outcome outcome;
     outcome.command.reset(parent->clone(http::RestApi(verb, uri, true), body));
+    outcome.dispatched = launcher::Hubrex::get_instance()->execute(outcome.command.get());
+    return outcome;
+}
+
+namespace {
+
+// The client end and the request of a command that came from a client; the
+// exchange goes before the endpoint it uses.
+struct Connection {
+    std::unique_ptr<testhttp::FastCGIEndpoint> endpoint;
+    std::unique_ptr<testhttp::CommandExchange> exchange;
+};
+
+} // namespace
+
+Outcome dispatchFrom(const std::string& address, const std::string& verb, const std::string& uri,
+                     const json::Object& body, const std::string& cookieText)
+{
+    std::string text;
+    json::Writer::Write(body, text);
+    testhttp::CgiParameters extra = {{"REMOTE_ADDR", address}, {"CONTENT_TYPE", "application/json"}};
+    if (!cookieText.empty()) {
+        extra.push_back({"HTTP_COOKIE", cookieText});
+    }
+    auto connection = std::make_shared<Connection>();
+    connection->endpoint = std::make_unique<testhttp::FastCGIEndpoint>();
+    connection->exchange = std::make_unique<testhttp::CommandExchange>(
+        *connection->endpoint, testhttp::requestParameters(verb, URI_PREFIX + uri, text, extra), text,
+        URI_PREFIX);
+    Outcome outcome;
+    outcome.command = std::move(connection->exchange->command);
+    outcome.connection = connection;
     outcome.dispatched = launcher::Hubrex::get_instance()->execute(outcome.command.get());
     return outcome;
 }

@@ -18,6 +18,9 @@ constexpr const char* URI_PREFIX = "/test/api";
 constexpr const char* VENDOR_DOMAIN = ".vendor.example";
 
 struct Outcome {
+    // The FastCGI connection of a request that came from a client, kept
+    // until the command (destroyed first) has finished the request.
+    std::shared_ptr<void> connection;
     http::HTTPCommand::HTTPStatus_ dispatched = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST;
     std::unique_ptr<http::HTTPCommand> command;
 
@@ -35,6 +38,12 @@ struct Outcome {
 // manager does not authenticate it.
 Outcome dispatch(const std::string& verb, const std::string& uri, const json::Object& body = json::Object(),
                  const std::string& cookieText = std::string());
+// A request as the front web server passes it, from the client's address
+// (REMOTE_ADDR), through a real FastCGI connection; the plugin manager
+// dispatches it as it dispatches a request of the web front.
+Outcome dispatchFrom(const std::string& address, const std::string& verb, const std::string& uri,
+                     const json::Object& body = json::Object(),
+                     const std::string& cookieText = std::string());
 std::string sessionCookie(const http::SessionID& session);
 
 // A host login body.

@@ -125,6 +125,44 @@ TEST(Authenticators, LdapDirectoryNameFromTheLoginsParts)
     }
 }
 
+// The configured parts (AuthTestConfiguration.cpp) make "ou=Staff,DC=corp". A
+// bind name outside it is refused before the directory is asked; one under
+// it reaches the directory, which does not answer on this port.
+TEST(Authenticators, LdapBindNameMustLieUnderTheConfiguredBase)
+{
+    std::string base;
+    ASSERT_TRUE(plugins::LDAPAuthenticator::configuredBase(base));
+    EXPECT_EQ("ou=Staff,DC=corp", base);
+    const struct {
+        const char* dn;
+        bool under;
+    } cases[] = {
+        {R"([{"key": "DC", "values": "corp"}, {"key": "ou", "values": "Staff"}])", true},
+        {R"([{"key": "DC", "values": "CORP"}, {"key": "ou", "values": "staff"}])", true},
+        {R"([{"key": "ou", "values": "Team"}, {"key": "ou", "values": "Staff"}, {"key": "DC", "values": "corp"}])",
+         true},
+        {R"([{"key": "DC", "values": "corp"}])", false},
+        {R"([{"key": "DC", "values": "evil"}, {"key": "ou", "values": "Staff"}])", false},
+        {R"([{"key": "DC", "values": "corp"}, {"key": "DC", "values": "evil"}, {"key": "ou", "values": "Staff"}])",
+         false},
+        {R"([{"key": "DC", "values": "corp"}, {"key": "ou", "values": "Staff,ou=Staff"}])", false},
+    };
+    for (const auto& c : cases) {
+        const Checked checked = check(
+            "LDAP",
+            parse(std::string(R"({"username": "alice", "password": "pw", "authentication": {"type": "LDAP", )"
+                              R"("info": {"DN": )") +
+                  c.dn + "}}}"));
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, checked.status) << c.dn;
+        if (c.under) {
+            EXPECT_NE(65537, checked.errorCode) << c.dn << ": " << checked.errorText;
+        } else {
+            EXPECT_EQ(65537, checked.errorCode) << c.dn;
+            EXPECT_EQ("Logon failure: unknown user name or bad password", checked.errorText) << c.dn;
+        }
+    }
+}
+
 TEST(Authenticators, LdapProtocolVersionAndBindingSettings)
 {
     EXPECT_EQ(2u, plugins::LDAPAuthenticator::protocolVersion("v2"));

@@ -166,7 +166,7 @@ TEST_F(HostLogin, CookieNamingNoSessionNeverBecomesTheSessionId)
               SessionManager::get_instance()->verifySession(nil, ""));
 }
 
-TEST_F(HostLogin, SameUserOnItsOwnSessionIsRefusedAndAnotherServerExtendsIt)
+TEST_F(HostLogin, SameUserOnItsOwnSessionIsRefusedAndOneLogoutEndsTheSession)
 {
     authtest::Outcome made = login();
     ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, made.status());
@@ -175,30 +175,17 @@ TEST_F(HostLogin, SameUserOnItsOwnSessionIsRefusedAndAnotherServerExtendsIt)
     authtest::Outcome again = login(authtest::sessionCookie(session));
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, again.status());
     EXPECT_EQ("An user is already Logged in with Different Credentials", again.description());
+    EXPECT_EQ(1u, SessionManager::get_instance()->getSessionCount(session));
 
-    // The session of another user, extended by this login.
-    std::string type = "HOST";
-    const http::SessionID shared = SessionManager::get_instance()->createExternalSession(
-        "", "someone-else", utils::System::READACCESS, type, "0");
-    m_sessions.push_back(shared.to_string());
-    authtest::Outcome extended = login(authtest::sessionCookie(shared));
-    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, extended.status());
-    EXPECT_EQ(shared.to_string(), extended.cookieSession());
-    EXPECT_EQ(2u, SessionManager::get_instance()->getSessionCount(shared));
-
-    // Logout of one login keeps the session; the second deletes it.
-    const std::string cookie = authtest::sessionCookie(shared);
+    const std::string cookie = authtest::sessionCookie(session);
     authtest::Outcome first = authtest::dispatch("DELETE", "/servers/0/login", json::Object(), cookie);
     EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, first.status());
-    EXPECT_EQ(1u, SessionManager::get_instance()->getSessionCount(shared));
-    authtest::Outcome second = authtest::dispatch("DELETE", "/servers/0/login", json::Object(), cookie);
-    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, second.status());
-    EXPECT_EQ(0u, second.code());
+    EXPECT_EQ(0u, first.code());
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE,
-              SessionManager::get_instance()->verifySession(shared, ""));
-    authtest::Outcome third = authtest::dispatch("DELETE", "/servers/0/login", json::Object(), cookie);
-    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, third.status());
-    EXPECT_EQ("failure", third.description());
+              SessionManager::get_instance()->verifySession(session, ""));
+    authtest::Outcome second = authtest::dispatch("DELETE", "/servers/0/login", json::Object(), cookie);
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, second.status());
+    EXPECT_EQ("failure", second.description());
 }
 
 TEST_F(HostLogin, ControlCharactersAreRefusedLikeAWrongPasswordBeforeAnyLogon)

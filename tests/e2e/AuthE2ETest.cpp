@@ -34,11 +34,13 @@ std::uint64_t codeOf(const HttpResponse& response)
     return static_cast<std::uint64_t>(numberOf(parse(response)["status"][0]["code"]));
 }
 
-std::string ldapLogin(const std::string& user, const std::string& password)
+// An LDAP login naming DC=corp,DC=local, below the unit when one is given.
+std::string ldapLogin(const std::string& user, const std::string& password, const std::string& unit = "")
 {
+    const std::string unitPart = unit.empty() ? "" : "{\"key\": \"ou\", \"values\": \"" + unit + "\"}, ";
     return "{\"username\": \"" + user + "\", \"password\": \"" + password +
-           "\", \"authentication\": {\"type\": \"LDAP\", \"info\": {\"DN\": [{\"key\": \"DC\", \"values\": "
-           "\"corp\"}, "
+           "\", \"authentication\": {\"type\": \"LDAP\", \"info\": {\"DN\": [" + unitPart +
+           "{\"key\": \"DC\", \"values\": \"corp\"}, "
            "{\"key\": \"DC\", \"values\": \"local\"}]}}, \"isEventMonitoringEnabled\": false}";
 }
 
@@ -184,6 +186,24 @@ TEST_F(HostAccounts, WrongPasswordAndForeignCookiesGetNoSessionOfTheirChoosing)
     EXPECT_NE(sessionOf(first), sessionOf(second));
     EXPECT_EQ(410,
               server.request("GET", "/servers/0/session", "", {"Cookie: SESSIONID=other-garbage"}).status);
+
+    // Nor is a live session of another user: a full-access login with the
+    // reader's cookie gets a session of its own, the reader's stays
+    // read-only, and a logout ends the session it names.
+    const std::string reader = sessionOf(first);
+    const HttpResponse admin = login(server, *s_admin, cookie(reader));
+    ASSERT_EQ(200, admin.status) << admin.body;
+    const std::string adminSession = sessionOf(admin);
+    EXPECT_NE(reader, adminSession);
+    EXPECT_EQ("FULLACCESS", textOf(parse(admin)["value"]["properties"]["accessLevel"]));
+    EXPECT_EQ("READACCESS",
+              textOf(parse(server.request("GET", "/servers/0/session", "",
+                                          cookie(reader)))["value"]["properties"]["accessLevel"]));
+    EXPECT_EQ(403, server.request("PUT", "/servers/0/accessprobe", "{}", cookie(reader)).status);
+    EXPECT_EQ(200, server.request("PUT", "/servers/0/accessprobe", "{}", cookie(adminSession)).status);
+    EXPECT_EQ(200, server.request("DELETE", "/servers/0/login", "", cookie(adminSession)).status);
+    EXPECT_EQ(410, server.request("GET", "/servers/0/session", "", cookie(adminSession)).status);
+    EXPECT_EQ(200, server.request("GET", "/servers/0/session", "", cookie(reader)).status);
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 
@@ -249,59 +269,97 @@ TEST_F(HostAccounts, BatchRunsSeveralRequestsWithTheCallersSession)
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 
-// Forty wrong passwords in flight, then the right one: every wrong one is
-// refused and the right one logs in, each within a generous limit. That the
-// PAM transactions run side by side, a few at a time, with the failure delays
-// slept outside them, is counted in the system layer's tests (PamTransactions).
-TEST_F(HostAccounts, WrongPasswordsDoNotHoldUpARightOne)
+// Failed logins make their account and their client wait, as nginx names the
+// client (REMOTE_ADDR), but no other client; every attempt is logged without
+// its password. That the waits hold no PAM transaction, and that PAM's
+// failure delays are slept outside them, is shown in process (AuthTests,
+// LoginAttempts; PamTransactions).
+TEST_F(HostAccounts, FailedLoginsMakeTheirAccountAndClientWaitButNoOtherClient)
 {
     E2EServer server(withProbe(settings()));
     server.start();
-    constexpr int WRONG = 40;
-    constexpr long LIMIT_SECONDS = 75;
-    const auto loginRequest = [&server](const std::string& password) {
+    const auto loginFrom = [&server](const std::string& from, const authtest::LocalAccount& account,
+                                     const std::string& password) {
         e2e::HttpRequest request;
         request.method = "POST";
         request.url = server.url("/servers/0/login");
-        request.body = hostLogin(s_reader->name(), password);
+        request.body = hostLogin(account.name(), password);
         request.headers = {"Content-Type: application/json"};
-        request.timeoutSeconds = LIMIT_SECONDS;
+        request.timeoutSeconds = 120;
+        request.localAddress = from;
         return e2e::send(request);
     };
-    std::atomic<int> started{0};
+    const std::string wrong = s_reader->password() + "-wrong";
+    std::vector<std::thread> first;
     std::atomic<int> refused{0};
-    std::vector<std::thread> wrong;
-    for (int i = 0; i < WRONG; ++i) {
-        wrong.emplace_back([&loginRequest, &started, &refused] {
-            ++started;
-            if (loginRequest(s_reader->password() + "-wrong").status == 401) {
+    for (int i = 0; i < 4; ++i) {
+        first.emplace_back([&] {
+            if (loginFrom("127.0.0.2", *s_reader, wrong).status == 401) {
                 ++refused;
             }
         });
     }
-    while (started.load() < WRONG) {
-        std::this_thread::yield();
-    }
-    const HttpResponse right = loginRequest(s_reader->password());
-    for (std::thread& thread : wrong) {
+    for (std::thread& thread : first) {
         thread.join();
     }
+    const auto lastFailure = std::chrono::steady_clock::now();
+    EXPECT_EQ(401, loginFrom("127.0.0.2", *s_reader, wrong).status);
+    EXPECT_EQ(4, refused.load());
+
+    // Another account from another client: no wait.
+    const HttpResponse other = loginFrom("127.0.0.3", *s_admin, s_admin->password());
+    EXPECT_EQ(200, other.status) << other.body;
+    // The right password of the account from a third client: after the wait.
+    const HttpResponse right = loginFrom("127.0.0.1", *s_reader, s_reader->password());
+    EXPECT_GE(std::chrono::steady_clock::now() - lastFailure, std::chrono::seconds(1));
     EXPECT_EQ(200, right.status) << right.body;
-    EXPECT_EQ(WRONG, refused.load());
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+
+    // One log line for every attempt, naming the client nginx saw.
+    const std::string log = server.logText();
+    const auto linesOf = [&log](const authtest::LocalAccount& account, const std::string& client) {
+        std::vector<std::string> lines;
+        const std::string mark =
+            "login attempt of '" + account.name() + "' (HOST) on server '0' from '" + client + "' ";
+        for (std::size_t at = log.find(mark); at != std::string::npos; at = log.find(mark, at + 1)) {
+            lines.push_back(log.substr(at, log.find('\n', at) - at));
+        }
+        return lines;
+    };
+    const std::vector<std::string> refusals = linesOf(*s_reader, "127.0.0.2");
+    EXPECT_EQ(5u, refusals.size()) << log;
+    for (const std::string& line : refusals) {
+        EXPECT_NE(std::string::npos, line.find("credentials refused, answered 401")) << line;
+    }
+    const std::vector<std::string> accepted = linesOf(*s_reader, "127.0.0.1");
+    ASSERT_EQ(1u, accepted.size()) << log;
+    EXPECT_NE(std::string::npos, accepted[0].find("credentials accepted, answered 200")) << accepted[0];
+    EXPECT_EQ(std::string::npos, accepted[0].find("after a wait of 0 ms")) << accepted[0];
+    const std::vector<std::string> others = linesOf(*s_admin, "127.0.0.3");
+    ASSERT_EQ(1u, others.size()) << log;
+    EXPECT_NE(std::string::npos, others[0].find("after a wait of 0 ms: credentials accepted")) << others[0];
+    EXPECT_EQ(std::string::npos, log.find(wrong));
+    EXPECT_EQ(std::string::npos, log.find(s_reader->password()));
 }
 
 TEST_F(HostAccounts, LocalUserLimitHolds)
 {
     E2EServer server(withProbe(settings({{"max_user_count", "2"}})));
     server.start();
-    // Both sessions ask for events: their documents name the first poll.
+    // Both sessions ask for events: their documents name the first poll. A
+    // read-only login never takes the last place: it is kept for full access.
     for (const authtest::LocalAccount* account : {s_reader, s_admin}) {
         const HttpResponse made = server.request(
             "POST", "/servers/0/login", e2e::hostLoginWithEvents(account->name(), account->password()));
         ASSERT_EQ(200, made.status) << made.body;
         const std::string poll = textOf(parse(made)["value"]["uris"]["eventMonitoring"]);
         EXPECT_NE(std::string::npos, poll.find("/servers/0/eventMonitoring/")) << made.body;
+        if (account == s_reader) {
+            const HttpResponse last = login(server, *s_reader);
+            EXPECT_EQ(401, last.status);
+            EXPECT_EQ(2u, codeOf(last));
+            EXPECT_EQ("max user count reached", textOf(parse(last)["status"][0]["description"]));
+        }
     }
     const HttpResponse third = login(server, *s_reader);
     EXPECT_EQ(401, third.status);
@@ -412,6 +470,21 @@ TEST(RemoteAgentLogin, LoginAndLogoutRegisterTheAgentWithTheRepository)
     EXPECT_EQ("load esx-7 esx-7 remote-user 5989 " + session + "\nunload esx-7 " + session + "\n",
               e2e::readFile(events));
     EXPECT_EQ(410, server.request("GET", "/servers/esx-7/session", "", cookie(session)).status);
+
+    // A login with a live session's cookie gets a session of its own; its
+    // logout leaves the other one alive.
+    const std::string parent =
+        sessionOf(server.request("POST", "/servers/esx-7/login", withPassword("remote-pw")));
+    ASSERT_FALSE(parent.empty());
+    const HttpResponse child =
+        server.request("POST", "/servers/esx-7/login", withPassword("remote-pw"), cookie(parent));
+    ASSERT_EQ(200, child.status) << child.body;
+    const std::string own = sessionOf(child);
+    ASSERT_FALSE(own.empty());
+    EXPECT_NE(parent, own);
+    EXPECT_EQ(200, server.request("DELETE", "/servers/esx-7/login", "", cookie(own)).status);
+    EXPECT_EQ(410, server.request("GET", "/servers/esx-7/session", "", cookie(own)).status);
+    EXPECT_EQ(200, server.request("GET", "/servers/esx-7/session", "", cookie(parent)).status);
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 
@@ -428,7 +501,8 @@ TEST(LdapLogin, DirectoryAccountsGetTheirLevelFromTheDirectory)
         withProbe({{"ldap_mode", "true"},
                    {"ldap_server", "127.0.0.1"},
                    {"ldap_port_number", std::to_string(slapd.port())},
-                   {"dn_details", "{\"DN\": [{\"key\": \"DC\", \"values\": \"corp\"}]}"}});
+                   {"dn_details", "{\"DN\": [{\"key\": \"DC\", \"values\": \"corp\"}, "
+                                  "{\"key\": \"DC\", \"values\": \"local\"}]}"}});
     options.environment["LDAPTLS_CACERT"] = caFile;
     E2EServer server(options);
     server.start();
@@ -478,6 +552,24 @@ TEST(LdapLogin, DirectoryAccountsGetTheirLevelFromTheDirectory)
     EXPECT_EQ(401, cut.status);
     EXPECT_EQ(65537u, codeOf(cut)) << cut.body;
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+
+    // The directory name a login gives must lie under the configured one:
+    // with the people's unit configured, alice (outside it) is refused
+    // before the directory is asked; dave, inside, logs in.
+    options.settings["dn_details"] = "{\"DN\": [{\"key\": \"DC\", \"values\": \"corp\"}, {\"key\": \"DC\", "
+                                     "\"values\": \"local\"}, {\"key\": \"ou\", \"values\": \"People\"}]}";
+    E2EServer people(options);
+    people.start();
+    const HttpResponse outside = people.request("POST", "/servers/0/login", ldapLogin("alice", "alice-pw"));
+    EXPECT_EQ(401, outside.status) << outside.body;
+    EXPECT_EQ(65537u, codeOf(outside)) << outside.body;
+    EXPECT_EQ("", outside.header("Set-Cookie"));
+    const HttpResponse inside =
+        people.request("POST", "/servers/0/login", ldapLogin("dave", "dave-pw", "People"));
+    EXPECT_EQ(200, inside.status) << inside.body;
+    EXPECT_EQ("READACCESS", textOf(parse(inside)["value"]["properties"]["accessLevel"]));
+    EXPECT_EQ(0, people.stopServer()) << people.serverOutput();
+    EXPECT_NE(std::string::npos, people.logText().find("is not under 'ou=People,DC=corp,DC=local'"));
 }
 
 } // namespace

@@ -55,26 +55,6 @@ TEST(SessionManager, UnknownSessionsAnswerNeutralValues)
     EXPECT_EQ(utils::System::UnKnown, sessions->getAccessLevel(unknown));
     EXPECT_EQ("Malformed json - authentication type not specified", sessions->getAuthType(unknown));
     EXPECT_EQ(0u, sessions->getSessionCount(unknown));
-    EXPECT_EQ(0u, sessions->removeServerFromSession(unknown, "0"));
-    std::string auth;
-    EXPECT_FALSE(sessions->updateSessionDetails("u", "n", utils::System::READACCESS, auth, unknown));
-}
-
-TEST(SessionManager, SecondLoginWithTheSameCookieListsTheServerTwice)
-{
-    SessionManager* sessions = SessionManager::get_instance();
-    std::string auth = "HOST";
-    const http::SessionID id =
-        sessions->createExternalSession("u", "bob", utils::System::READACCESS, auth, "0");
-    EXPECT_EQ(id, sessions->createExternalSession("u", "bob2", utils::System::READACCESS, auth, id, "0"));
-    EXPECT_EQ(2u, sessions->getSessionCount(id));
-    EXPECT_EQ("bob", sessions->getUserNameByServerID(id, "0"));
-
-    EXPECT_EQ(1u, sessions->removeServerFromSession(id, "0"));
-    EXPECT_EQ(1u, sessions->getSessionCount(id));
-    EXPECT_EQ("bob2", sessions->getUserNameByServerID(id, "0"));
-    EXPECT_EQ(0u, sessions->removeServerFromSession(id, "9"));
-    sessions->deleteSession(id);
 }
 
 TEST(SessionManager, IdleSessionsExpireAndAreCleanedUp)
@@ -122,25 +102,39 @@ TEST(SessionManager, ACallOnAnExpiredSessionDoesNotBringItBack)
 
 namespace {
 
-TEST(SessionManager, AgentLoginsWithAParentShareTheParentSession)
+TEST(SessionManager, AnAgentLoginWithAParentGetsASessionOfItsOwn)
 {
     SessionManager* sessions = launcher::SessionManager::get_instance();
     std::string auth = "LDAP";
     const http::SessionID parent =
-        sessions->createExternalSession("u", "carol", utils::System::FULLACCESS, auth, "0");
-    EXPECT_EQ(parent, sessions->createIndirectAgentSession("u", "carol", utils::System::FULLACCESS, auth,
-                                                           parent, "AA:BB:CC:DD:EE:FF"));
-    EXPECT_EQ(1u, sessions->getInDirectSessionCount(parent));
-    EXPECT_EQ(2u, sessions->getSessionCount(parent));
-    EXPECT_EQ(http::HTTPCommand::HTTP_SUCCESS_OK, sessions->verifySession(parent, "AA:BB:CC:DD:EE:FF"));
+        sessions->createExternalSession("u", "carol", utils::System::READACCESS, auth, "0");
+    std::string agentAuth = "HOST";
+    const http::SessionID agent = sessions->createIndirectAgentSession(
+        "u", "root", utils::System::FULLACCESS, agentAuth, parent, "AA:BB:CC:DD:EE:FF");
+    EXPECT_NE(parent, agent);
+    EXPECT_EQ(launcher::INDIRECT_AGENT_SESSION, sessions->getSessionType(agent));
+    EXPECT_EQ(parent, sessions->getParentSessionID(agent));
+    EXPECT_EQ(utils::System::FULLACCESS, sessions->getAccessLevel(agent));
+    EXPECT_EQ(1u, sessions->getInDirectSessionCount(agent));
+    EXPECT_EQ(http::HTTPCommand::HTTP_SUCCESS_OK, sessions->verifySession(agent, "AA:BB:CC:DD:EE:FF"));
 
-    // Without a known parent the agent login is a session of its own.
+    // The parent is as it was: its own user, level and server, one login.
+    EXPECT_EQ(utils::System::READACCESS, sessions->getAccessLevel(parent));
+    EXPECT_EQ("carol", sessions->getUserName(parent));
+    EXPECT_EQ("LDAP", sessions->getAuthType(parent));
+    EXPECT_EQ(1u, sessions->getSessionCount(parent));
+    EXPECT_EQ(0u, sessions->getInDirectSessionCount(parent));
+    EXPECT_EQ(http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE,
+              sessions->verifySession(parent, "AA:BB:CC:DD:EE:FF"));
+
+    // Without a known parent it is a session of its own all the same.
     const http::SessionID own = sessions->createIndirectAgentSession(
         "u", "dave", utils::System::READACCESS, auth, http::SessionID(), "AA:BB:CC:DD:EE:FF");
     EXPECT_NE(parent, own);
     EXPECT_EQ(launcher::INDIRECT_AGENT_SESSION, sessions->getSessionType(own));
     EXPECT_EQ(1u, sessions->getInDirectSessionCount(own));
     sessions->deleteSession(parent);
+    sessions->deleteSession(agent);
     sessions->deleteSession(own);
 }
 

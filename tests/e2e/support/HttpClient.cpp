@@ -85,6 +85,10 @@ HttpResponse send(const HttpRequest& request)
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    const std::string from = "host!" + request.localAddress;
+    if (!request.localAddress.empty()) {
+        curl_easy_setopt(curl, CURLOPT_INTERFACE, from.c_str());
+    }
     if (!request.body.empty() || request.method == "POST" || request.method == "PUT") {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));

@@ -29,6 +29,9 @@ struct HttpRequest {
     // application (fastcgi_read_timeout 90s), so that a slow answer on a
     // loaded machine reaches the test as nginx's 504, not as a lost request.
     long timeoutSeconds = 120;
+    // The address the request is sent from ("" for the system's choice),
+    // such as another loopback address for a second client.
+    std::string localAddress;
 };
 
 HttpResponse send(const HttpRequest& request);

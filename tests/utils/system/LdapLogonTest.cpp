@@ -90,6 +90,33 @@ TEST(LdapDistinguishedNames, WholeNamesAreComparedNotPieces)
     }
 }
 
+TEST(LdapDistinguishedNames, ANameLiesUnderABaseByItsWholeLastRdns)
+{
+    struct Case {
+        const char* dn;
+        const char* base;
+        bool under;
+    } cases[] = {
+        {"cn=alice,ou=Staff,DC=corp,DC=local", "ou=Staff,DC=corp,DC=local", true},
+        {"cn=alice,ou=Sub,ou=Staff,DC=corp,DC=local", "ou=Staff,DC=corp,DC=local", true},
+        {"CN=Alice,OU=staff,dc=CORP,dc=Local", "ou=Staff,DC=corp,DC=local", true},
+        {"ou=Staff,DC=corp,DC=local", "ou=Staff,DC=corp,DC=local", true},
+        {"cn=alice,DC=corp,DC=local", "ou=Staff,DC=corp,DC=local", false},
+        {"cn=alice,ou=Staff,DC=evil", "ou=Staff,DC=corp,DC=local", false},
+        {"cn=alice,ou=Staff,DC=corp,DC=local,DC=evil", "ou=Staff,DC=corp,DC=local", false},
+        // Whole values, whole RDNs: a value that ends like the base is no match.
+        {"cn=alice,ou=NotStaff,DC=corp,DC=local", "ou=Staff,DC=corp,DC=local", false},
+        {"cn=alice,ou=x\\,ou=Staff,DC=corp,DC=local", "ou=x,ou=Staff,DC=corp,DC=local", false},
+        {"cn=alice,ou=Staff+cn=x,DC=corp,DC=local", "ou=Staff,DC=corp,DC=local", false},
+        {"cn=alice,DC=corp", "", false},
+        {"not a dn", "DC=corp", false},
+        {"cn=alice,DC=corp", "not a dn", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.under, ldapdn::endsWith(c.dn, c.base)) << c.dn << " / " << c.base;
+    }
+}
+
 TEST(LdapDistinguishedNames, DefaultAdministratorsGroupTakesTheBindDnDomain)
 {
     EXPECT_EQ("CN=Administrators,CN=Builtin,DC=corp,DC=local",

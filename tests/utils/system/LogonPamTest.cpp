@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -276,4 +277,44 @@ TEST(PamTransactions, WrongPasswordsDoNotHoldUpOtherLogons)
     EXPECT_EQ(WRONG, refused.load());
     // Behind 40 delays in turn it would wait some 80 seconds.
     EXPECT_LT(waited, std::chrono::seconds(20));
+}
+
+// A refusal lasts PAM's failure delay, and at least the refusal time, from
+// the start of its transaction: a transaction that checked a password hash
+// for a while ends no later than one that found no such account, and an
+// unknown account is answered as a wrong password. The check programs here
+// answer as PAM would.
+TEST(PamTransactions, RefusalsTellNothingOfWhetherTheAccountExists)
+{
+    systemtest::TempFolder folder;
+    folder.write("known.sh",
+                 "#!/bin/sh\ncat >/dev/null\nsleep 1\nprintf '0 7 2000000\\nAuthentication failure'\n");
+    folder.write("unknown.sh", "#!/bin/sh\ncat >/dev/null\n"
+                               "printf '0 10 0\\nUser not known to the underlying authentication module'\n");
+    for (const char* name : {"known.sh", "unknown.sh"}) {
+        ASSERT_EQ(0, ::chmod(folder.file(name).c_str(), 0755));
+    }
+    struct Timed {
+        utils::PamResult result;
+        std::chrono::steady_clock::duration took;
+    };
+    const auto timed = [&folder](const char* program) {
+        const auto start = std::chrono::steady_clock::now();
+        utils::PamResult result =
+            utils::PamLogon("orvik", folder.path(), folder.file(program)).check("u", "pw");
+        return Timed{result, std::chrono::steady_clock::now() - start};
+    };
+    auto known = std::async(std::launch::async, timed, "known.sh");
+    auto unknown = std::async(std::launch::async, timed, "unknown.sh");
+    const Timed knownRefusal = known.get();
+    const Timed unknownRefusal = unknown.get();
+
+    for (const Timed* refusal : {&knownRefusal, &unknownRefusal}) {
+        EXPECT_FALSE(refusal->result.accepted);
+        EXPECT_EQ(PAM_AUTH_ERR, refusal->result.code);
+        EXPECT_EQ("Authentication failure", refusal->result.text);
+        EXPECT_GE(refusal->took, utils::PamLogon::REFUSAL_TIME);
+    }
+    // The delay counts from the transaction's start, not from its end.
+    EXPECT_LT(knownRefusal.took, std::chrono::seconds(1) + std::chrono::microseconds(2000000));
 }

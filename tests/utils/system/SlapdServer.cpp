@@ -47,7 +47,12 @@ const char* const DIRECTORY =
     "memberOf: cn=administrators,cn=builtin,dc=CORP,dc=LOCAL\n\n"
     // No memberOf at all.
     "dn: cn=erin,dc=corp,dc=local\n"
-    "objectClass: user\ncn: erin\nsn: E\nobjectCategory: person\nuserPassword: erin-pw\n\n";
+    "objectClass: user\ncn: erin\nsn: E\nobjectCategory: person\nuserPassword: erin-pw\n\n"
+    // An entry in a unit of its own.
+    "dn: ou=People,dc=corp,dc=local\n"
+    "objectClass: organizationalUnit\nou: People\n\n"
+    "dn: cn=dave,ou=People,dc=corp,dc=local\n"
+    "objectClass: user\ncn: dave\nsn: D\nobjectCategory: person\nuserPassword: dave-pw\n\n";
 
 // Runs argv with its output in `log`; true on exit status 0.
 bool run(const std::vector<std::string>& argv, const std::string& log)

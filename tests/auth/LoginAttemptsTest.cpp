@@ -1,0 +1,257 @@
+// Logins through the plugin manager with the test kind of account (checked at
+// once, FakeAuthenticator.h): the place kept for full access, a session of
+// its own for every login, and the waits after failed attempts and their log.
+#include "AuthTestSupport.h"
+#include "FakeAuthenticator.h"
+#include "LocalAccount.h"
+
+#include "common/JsonConstants.h"
+#include "launcher/SessionManager.h"
+#include "plugins/auth/LoginThrottle.h"
+#include "support/TempHome.h"
+#include "utils/Logger.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <regex>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using constants::JsonConstants;
+using http::HTTPCommand;
+using launcher::SessionManager;
+using plugins::auth::LoginThrottle;
+
+const char* const LOGIN = "/servers/0/login";
+
+std::string accessLevelOf(const authtest::Outcome& outcome)
+{
+    const json::Object& value = outcome.body()[JsonConstants::VALUE];
+    return static_cast<const json::String&>(value[JsonConstants::PROPERTIES][JsonConstants::ACCESS_LEVEL])
+        .Value();
+}
+
+std::string processLog()
+{
+    utils::formatted_log_t::uninitializeLogger();
+    return testsupport::processHome().read("Logs/orvik.txt");
+}
+
+// The lines of the log, from `from` on, that tell of login attempts of the user.
+std::vector<std::string> attemptLines(const std::string& log, std::size_t from, const std::string& user)
+{
+    std::vector<std::string> lines;
+    const std::string mark = "login attempt of '" + user + "' ";
+    for (std::size_t at = log.find(mark, from); at != std::string::npos; at = log.find(mark, at + 1)) {
+        lines.push_back(log.substr(at, log.find('\n', at) - at));
+    }
+    return lines;
+}
+
+// The wait an attempt's log line names, in milliseconds; -1 without one.
+long waitOf(const std::string& line)
+{
+    static const std::regex wait("after a wait of ([0-9]+) ms");
+    std::smatch match;
+    return std::regex_search(line, match, wait) ? std::stol(match[1].str()) : -1;
+}
+
+class LoginAttempts : public ::testing::Test {
+protected:
+    void TearDown() override
+    {
+        for (const std::string& session : m_sessions) {
+            SessionManager::get_instance()->deleteSession(http::SessionID(session));
+        }
+    }
+
+    authtest::Outcome login(const std::string& user, const std::string& cookie = std::string(),
+                            const std::string& query = std::string())
+    {
+        return kept(authtest::dispatch("POST", LOGIN + query, authtest::fakeLogin(user), cookie));
+    }
+
+    authtest::Outcome kept(authtest::Outcome outcome)
+    {
+        if (!outcome.cookieSession().empty()) {
+            m_sessions.push_back(outcome.cookieSession());
+        }
+        return outcome;
+    }
+
+    std::vector<std::string> m_sessions;
+};
+
+TEST_F(LoginAttempts, ReadOnlyLoginsLeaveTheLastPlaceToFullAccess)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    std::string type = "HOST";
+    while (sessions->getExternalSessionCount() < authtest::MAX_USER_COUNT - 1) {
+        m_sessions.push_back(
+            sessions->createExternalSession("", "filler", utils::System::READACCESS, type, "0").to_string());
+    }
+    // One place left: no read-only login takes it, nor checks for it.
+    for (const std::string& query : {std::string(), std::string("?authenticateonly=1")}) {
+        authtest::Outcome refused = login("reader", "", query);
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, refused.status()) << query;
+        EXPECT_EQ(2u, refused.code()) << query;
+        EXPECT_EQ("max user count reached", refused.description()) << query;
+        EXPECT_EQ("", refused.cookieSession()) << query;
+    }
+    authtest::Outcome admin = login("admin-1");
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, admin.status()) << admin.description();
+    EXPECT_EQ("FULLACCESS", accessLevelOf(admin));
+    // Every place taken: full access waits for a place like everybody.
+    authtest::Outcome full = login("admin-2");
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, full.status());
+    EXPECT_EQ(2u, full.code());
+}
+
+TEST_F(LoginAttempts, EveryLoginMakesASessionOfItsOwnAndLogoutEndsTheOneItNames)
+{
+    SessionManager* sessions = SessionManager::get_instance();
+    authtest::Outcome reader = login("reader");
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, reader.status()) << reader.description();
+    const http::SessionID readerSession(reader.cookieSession());
+
+    // A full-access login with the reader's live cookie, and one that asks
+    // for a check of another kind: each a session of its own.
+    std::vector<http::SessionID> adminSessions;
+    for (const std::string& query : {std::string(), std::string("?authenticateonly=2")}) {
+        authtest::Outcome admin = login("admin-1", authtest::sessionCookie(readerSession), query);
+        ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, admin.status()) << query;
+        adminSessions.emplace_back(admin.cookieSession());
+        EXPECT_NE(readerSession.to_string(), admin.cookieSession()) << query;
+        EXPECT_EQ("FULLACCESS", accessLevelOf(admin)) << query;
+        EXPECT_EQ(utils::System::FULLACCESS, sessions->getAccessLevel(adminSessions.back())) << query;
+        EXPECT_EQ("admin-1", sessions->getUserNameByServerID(adminSessions.back(), "0")) << query;
+    }
+    EXPECT_NE(adminSessions[0].to_string(), adminSessions[1].to_string());
+    // The reader's session is as it was.
+    EXPECT_EQ(utils::System::READACCESS, sessions->getAccessLevel(readerSession));
+    EXPECT_EQ("reader", sessions->getUserNameByServerID(readerSession, "0"));
+    EXPECT_EQ(1u, sessions->getSessionCount(readerSession));
+
+    // The logout ends the session its cookie names at once, and no other.
+    const http::SessionID& adminSession = adminSessions[0];
+    authtest::Outcome out =
+        authtest::dispatch("DELETE", LOGIN, json::Object(), authtest::sessionCookie(adminSession));
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, out.status());
+    EXPECT_EQ(0u, out.code());
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE, sessions->verifySession(adminSession, ""));
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, sessions->verifySession(readerSession, "0"));
+    authtest::Outcome readerOut =
+        authtest::dispatch("DELETE", LOGIN, json::Object(), authtest::sessionCookie(readerSession));
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, readerOut.status());
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE, sessions->verifySession(readerSession, ""));
+}
+
+TEST_F(LoginAttempts, FailuresOfAnAccountOrAClientMakeLaterAttemptsWaitAndEveryAttemptIsLogged)
+{
+    LoginThrottle::Policy strict;
+    strict.firstWait = std::chrono::seconds(1);
+    strict.longestWait = std::chrono::seconds(4);
+    LoginThrottle::process().restart(strict);
+    const std::size_t logStart = processLog().size();
+    const auto wrong = [this](const std::string& client, const std::string& user, int guess) {
+        authtest::Outcome refused = kept(authtest::dispatchFrom(
+            client, "POST", LOGIN, authtest::fakeLogin(user, "guess-" + std::to_string(guess))));
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, refused.status()) << user;
+        EXPECT_EQ(7u, refused.code()) << user;
+    };
+
+    // Five wrong passwords for one account from one client, then the right
+    // one from another client: it waits the first wait, then logs in.
+    for (int guess = 0; guess < 4; ++guess) {
+        wrong("192.0.2.1", "victim", guess);
+    }
+    auto lastFailure = std::chrono::steady_clock::now();
+    wrong("192.0.2.1", "victim", 4);
+    authtest::Outcome right =
+        kept(authtest::dispatchFrom("192.0.2.2", "POST", LOGIN, authtest::fakeLogin("Victim")));
+    EXPECT_GE(std::chrono::steady_clock::now() - lastFailure, strict.firstWait);
+    ASSERT_EQ(HTTPCommand::HTTP_SUCCESS_OK, right.status()) << right.description();
+
+    // Five wrong passwords from one client for five accounts: a sixth account
+    // waits there, while another client's login does not.
+    for (int guess = 0; guess < 4; ++guess) {
+        wrong("192.0.2.3", "sprayed-" + std::to_string(guess), guess);
+    }
+    lastFailure = std::chrono::steady_clock::now();
+    wrong("192.0.2.3", "sprayed-4", 4);
+    authtest::Outcome bystander =
+        kept(authtest::dispatchFrom("198.51.100.7", "POST", LOGIN, authtest::fakeLogin("bystander")));
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, bystander.status());
+    authtest::Outcome sixth =
+        kept(authtest::dispatchFrom("192.0.2.3", "POST", LOGIN, authtest::fakeLogin("sprayed-5")));
+    EXPECT_GE(std::chrono::steady_clock::now() - lastFailure, strict.firstWait);
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, sixth.status());
+
+    // One line for every attempt, with its client, and no password.
+    const std::string log = processLog();
+    const std::vector<std::string> victim = attemptLines(log, logStart, "victim");
+    ASSERT_EQ(5u, victim.size()) << log.substr(logStart);
+    for (const std::string& line : victim) {
+        EXPECT_NE(std::string::npos, line.find("(FAKE) on server '0' from '192.0.2.1'")) << line;
+        EXPECT_NE(std::string::npos, line.find("credentials refused, answered 401")) << line;
+    }
+    const std::vector<std::string> rightLines = attemptLines(log, logStart, "Victim");
+    ASSERT_EQ(1u, rightLines.size());
+    EXPECT_NE(std::string::npos, rightLines[0].find("from '192.0.2.2'")) << rightLines[0];
+    EXPECT_NE(std::string::npos, rightLines[0].find("credentials accepted, answered 200")) << rightLines[0];
+    EXPECT_GT(waitOf(rightLines[0]), 0) << rightLines[0];
+    const std::vector<std::string> bystanderLines = attemptLines(log, logStart, "bystander");
+    ASSERT_EQ(1u, bystanderLines.size());
+    EXPECT_LT(waitOf(bystanderLines[0]), 1000) << bystanderLines[0];
+    EXPECT_GE(waitOf(bystanderLines[0]), 0) << bystanderLines[0];
+    EXPECT_EQ(std::string::npos, log.find("guess-", logStart));
+    EXPECT_EQ(std::string::npos, log.find(authtest::FAKE_PASSWORD, logStart));
+}
+
+// Attempts waiting for a throttled account hold none of the logon
+// transactions that run at once: a host login of another client goes
+// through while more of them wait than transactions may run.
+TEST_F(LoginAttempts, WaitingAttemptsHoldNoLogonTransaction)
+{
+    authtest::LocalAccount account;
+    if (!account.created()) {
+        GTEST_SKIP() << account.why();
+    }
+    LoginThrottle::Policy slow;
+    slow.failuresBeforeWait = 1;
+    slow.firstWait = std::chrono::minutes(1);
+    LoginThrottle::process().restart(slow);
+    kept(authtest::dispatchFrom("192.0.2.1", "POST", LOGIN, authtest::fakeLogin("victim", "guess")));
+
+    constexpr unsigned int WAITING = 6;
+    std::vector<std::future<HTTPCommand::HTTPStatus_>> waiting;
+    for (unsigned int i = 0; i < WAITING; ++i) {
+        waiting.push_back(std::async(std::launch::async, [] {
+            return authtest::dispatchFrom("192.0.2.1", "POST", LOGIN, authtest::hostLogin("victim", "guess"))
+                .status();
+        }));
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (LoginThrottle::process().waitingAttempts() < WAITING &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(WAITING, LoginThrottle::process().waitingAttempts());
+
+    authtest::Outcome right = kept(authtest::dispatchFrom(
+        "198.51.100.1", "POST", LOGIN, authtest::hostLogin(account.name(), account.password())));
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, right.status()) << right.description();
+    EXPECT_EQ(WAITING, LoginThrottle::process().waitingAttempts());
+
+    // The server's stop refuses them without a check.
+    LoginThrottle::process().release();
+    for (std::future<HTTPCommand::HTTPStatus_>& attempt : waiting) {
+        EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, attempt.get());
+    }
+}
+
+} // namespace
