@@ -88,7 +88,8 @@ TEST(EventPollsStop, ASigtermWithFiveHundredPollsOpenEndsTheServerLongBeforeTheP
         options.files[std::string("conf/languages/en-US/") + file] =
             std::string(ORVIK_E2E_ALERT_TEXTS) + "/" + file;
     }
-    options.settings = {{"max_user_count", std::to_string(SESSIONS)},
+    // A read-only account never takes the last place: one more than it needs.
+    options.settings = {{"max_user_count", std::to_string(SESSIONS + 1)},
                         {"max_event_response_time", std::to_string(POLL_MAX_SECONDS)},
                         {"event_grouping_time_gap", "1"},
                         // The debug line that tells a poll waits (below).
