@@ -44,26 +44,35 @@ struct Session {
     std::string poll;
 };
 
-// Logs the account in `count` times, all sent at once (the server checks
-// passwords a few at a time); a failed login leaves its session empty.
+// Logs the account in `count` times, four at a time (the server lets only a
+// few logins of one account wait at once); a failed login leaves its session
+// empty.
 std::vector<Session> logIn(E2EServer& server, const authtest::LocalAccount& account, int count)
 {
-    std::vector<std::future<Session>> made;
-    for (int i = 0; i < count; ++i) {
-        made.push_back(std::async(std::launch::async, [&server, &account] {
-            const e2e::HttpResponse login = server.request(
-                "POST", "/servers/0/login", e2e::hostLoginWithEvents(account.name(), account.password()));
-            Session session;
-            if (login.status == 200) {
-                session.cookie = login.cookie();
-                session.poll = e2e::textOf(e2e::parse(login)["value"]["uris"]["eventMonitoring"]);
+    const int clients = 4;
+    std::vector<std::future<std::vector<Session>>> made;
+    for (int client = 0; client < clients; ++client) {
+        const int share = count / clients + (client < count % clients ? 1 : 0);
+        made.push_back(std::async(std::launch::async, [&server, &account, share] {
+            std::vector<Session> sessions;
+            for (int i = 0; i < share; ++i) {
+                const e2e::HttpResponse login = server.request(
+                    "POST", "/servers/0/login", e2e::hostLoginWithEvents(account.name(), account.password()));
+                Session session;
+                if (login.status == 200) {
+                    session.cookie = login.cookie();
+                    session.poll = e2e::textOf(e2e::parse(login)["value"]["uris"]["eventMonitoring"]);
+                }
+                sessions.push_back(session);
             }
-            return session;
+            return sessions;
         }));
     }
     std::vector<Session> sessions;
-    for (std::future<Session>& session : made) {
-        sessions.push_back(session.get());
+    for (std::future<std::vector<Session>>& share : made) {
+        for (const Session& session : share.get()) {
+            sessions.push_back(session);
+        }
     }
     return sessions;
 }
