@@ -333,6 +333,46 @@ TEST_F(FirmwareUploadTest, ABodyFileOutsideItsFolderIsNeitherReadNorRemoved)
     ::unlink(link.c_str());
 }
 
+// The body file's name comes from a FastCGI parameter that only nginx sets,
+// but a client that reaches the FastCGI socket itself can set it too: the
+// step reads or removes a file only for an upload with a live session, and
+// only a file that nginx could have written there.
+TEST_F(FirmwareUploadTest, OnlyAnUploadWithASessionTakesItsBodyFile)
+{
+    const std::string folder = launcher::FirmwareUploadStep::bodyFolder();
+    const std::string image = multipart("new.rom", "IMAGE");
+    const std::pair<std::string, std::string> none = {"HTTP_X", ""};
+    const std::pair<std::string, std::string> unknown = {"HTTP_COOKIE",
+                                                         "SESSIONID=1b4e28ba-2fa1-41d2-883f-0016d3cca427"};
+    const struct {
+        const char* name;
+        std::string method;
+        std::string uri;
+        std::pair<std::string, std::string> cookie;
+        std::string file;
+    } cases[] = {
+        {"no session", "POST", UPLOAD, none, folder + "/0000000021"},
+        {"an ended session", "POST", UPLOAD_FILE, unknown, folder + "/0000000022"},
+        {"no upload", "POST", PREFIX + "/servers/0/session", cookie(true), folder + "/0000000023"},
+        {"a read of an upload path", "GET", UPLOAD, cookie(true), folder + "/0000000024"},
+        {"a name nginx does not give", "POST", UPLOAD, cookie(true), folder + "/0000000025.rom"},
+        {"a folder below", "POST", UPLOAD, cookie(true), folder + "/sub/0000000026"},
+    };
+    const std::set<std::string> before = storedFiles();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.file, image);
+        exchange(testhttp::requestParameters(c.method, c.uri, "",
+                                             {c.cookie,
+                                              {"CONTENT_TYPE", "multipart/form-data; boundary=" + BOUNDARY},
+                                              {launcher::FirmwareUploadStep::BODY_FILE_PARAMETER, c.file}}),
+                 "", true);
+        EXPECT_TRUE(exists(c.file)) << "removed";
+        EXPECT_EQ(before, storedFiles()) << "stored";
+        ::unlink(c.file.c_str());
+    }
+}
+
 TEST(FirmwareUploadStep, OnlyPostsToTheTwoUploadPaths)
 {
     using launcher::FirmwareUploadStep;
