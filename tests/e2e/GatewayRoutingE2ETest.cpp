@@ -252,15 +252,20 @@ TEST_F(GatewayRouting, ALocal410IsNotRevivedForAnUnknownSession)
 
 TEST_F(GatewayRouting, AnUploadGoesOnAsAFile)
 {
-    const std::string stored = s_server->home() + "/server/uploads/0000001";
-    fs::create_directories(fs::path(stored).parent_path());
-    std::ofstream(stored) << "FILE-CONTENT";
-    const std::string body =
-        "--b\r\nContent-Disposition: form-data; name=\"file.path\"\r\n\r\n" + stored + "\r\n--b--\r\n";
-    // The front's upload module hands such a form on; nginx here passes it as is.
-    const std::vector<std::string> form = {"Cookie: " + s_adminCookie,
-                                           "Content-Type: multipart/form-data; boundary=b"};
-    HttpResponse answer = s_server->request("POST", "/servers/remote1/batch?upload-file", body, form);
+    // A browser's upload through nginx: the front's upload step stores the
+    // image and hands the gateway the fields that name it ("?upload-file"
+    // has the remote stand-in tell what it received).
+    const auto upload = [](const std::string& body) {
+        e2e::HttpRequest request;
+        request.method = "POST";
+        request.url = s_server->url("/servers/remote1/operations/upload-file?upload-file");
+        request.body = body;
+        request.headers = {s_adminCookie, "Content-Type: multipart/form-data; boundary=b"};
+        return e2e::send(request);
+    };
+    HttpResponse answer =
+        upload("--b\r\nContent-Disposition: form-data; name=\"file\"; filename=\"fw.rom\"\r\n\r\n"
+               "FILE-CONTENT\r\n--b--\r\n");
     ASSERT_EQ(answer.status, 200) << answer.body;
     json::Object document = parse(answer);
     EXPECT_TRUE(document["file"].CastTo<json::Boolean>().Value()) << answer.body;
@@ -268,10 +273,11 @@ TEST_F(GatewayRouting, AnUploadGoesOnAsAFile)
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(textOf(requests[0]["contentType"]).rfind("multipart/form-data", 0), 0u);
 
+    // A client's own field naming a file never reaches the gateway.
     std::ofstream(requestLog(), std::ios::trunc);
     const std::string outside =
         "--b\r\nContent-Disposition: form-data; name=\"file.path\"\r\n\r\n/etc/passwd\r\n--b--";
-    answer = s_server->request("POST", "/servers/remote1/batch?upload-file", outside, form);
+    answer = upload(outside);
     const std::vector<json::Object> refused = remoteRequests();
     ASSERT_EQ(refused.size(), 1u);
     EXPECT_EQ(textOf(refused[0]["body"]).find("root:"), std::string::npos) << "a file outside is not read";

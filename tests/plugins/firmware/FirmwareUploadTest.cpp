@@ -3,6 +3,7 @@
 #include "plugins/firmware/FirmwareRequests.h"
 
 #include "http/SessionCookie.h"
+#include "launcher/FCGIWebServerJob.h"
 #include "launcher/FirmwareUploadStep.h"
 #include "launcher/Hubrex.h"
 #include "launcher/UploadMultipart.h"
@@ -371,6 +372,49 @@ TEST_F(FirmwareUploadTest, OnlyAnUploadWithASessionTakesItsBodyFile)
         EXPECT_EQ(before, storedFiles()) << "stored";
         ::unlink(c.file.c_str());
     }
+}
+
+// Hands requests to the plugin manager, as the web front's handler does.
+class DispatchingHandler : public http::HTTPCommandHandler {
+public:
+    void process(http::HTTPCommand* command) override
+    {
+        ++calls;
+        launcher::Hubrex::get_instance()->execute(command);
+    }
+    int calls = 0;
+};
+
+// An upload that a page of another site sent is refused before the upload
+// step: its body file is neither read nor removed, nothing is stored.
+TEST_F(FirmwareUploadTest, ACrossSiteUploadIsRefusedBeforeTheStep)
+{
+    const auto throughJob = [this](const std::string& origin, const std::string& body) {
+        const testhttp::CgiParameters parameters =
+            testhttp::requestParameters("POST", UPLOAD, "",
+                                        {cookie(true),
+                                         {"CONTENT_TYPE", "multipart/form-data; boundary=" + BOUNDARY},
+                                         {"HTTP_HOST", "storage.example"},
+                                         {"HTTP_ORIGIN", origin},
+                                         {launcher::FirmwareUploadStep::BODY_FILE_PARAMETER, body}});
+        std::future<testhttp::FastCGIReply> reply = m_endpoint.send(parameters, "");
+        DispatchingHandler handler;
+        {
+            launcher::FCGIWebServerJob job(&handler, m_endpoint.accept(), PREFIX);
+            job.execute();
+        }
+        const std::string out = reply.get().out;
+        return std::make_pair(out.substr(0, out.find("\r\n")), handler.calls);
+    };
+    const std::set<std::string> before = storedFiles();
+    const std::string body = bodyFile(multipart("new.rom", "IMAGE-BYTES"));
+    EXPECT_EQ(std::make_pair(std::string("Status:403"), 0), throughJob("http://evil.example", body));
+    EXPECT_TRUE(exists(body));
+    EXPECT_EQ(before, storedFiles());
+
+    EXPECT_EQ(std::make_pair(std::string("Status:200"), 1), throughJob("https://storage.example", body));
+    EXPECT_FALSE(exists(body));
+    EXPECT_EQ(before.size() + 1, storedFiles().size());
 }
 
 TEST(FirmwareUploadStep, OnlyPostsToTheTwoUploadPaths)
