@@ -85,6 +85,9 @@ HttpResponse send(const HttpRequest& request)
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "*");
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, request.timeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (!request.trustedCertificate.empty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, request.trustedCertificate.c_str());
+    }
     if (!request.body.empty() || request.method == "POST" || request.method == "PUT") {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));

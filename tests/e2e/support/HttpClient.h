@@ -26,6 +26,8 @@ struct HttpRequest {
     std::string body;
     std::vector<std::string> headers; // "Name: value"
     long timeoutSeconds = 30;
+    // An HTTPS server's certificate to trust (PEM); "" for the system's.
+    std::string trustedCertificate;
 };
 
 HttpResponse send(const HttpRequest& request);
