@@ -59,8 +59,9 @@ server_pid=$!
 nginx_pid=$!
 
 base=http://127.0.0.1:$http_port$uri_prefix
+json='Content-Type: application/json'
 for _ in $(seq 1 300); do
-  [ "$(curl -s -o /dev/null -w '%{http_code}' -X POST -d '{}' "$base/servers/0/testevents/register" || true)" = 200 ] && break
+  [ "$(curl -s -o /dev/null -w '%{http_code}' -X POST -H "$json" -d '{}' "$base/servers/0/testevents/register" || true)" = 200 ] && break
   sleep 0.2
 done
 memory() { awk -v key="$1:" '$1 == key {print $2 " kB"}' "/proc/$server_pid/status"; }
@@ -98,7 +99,7 @@ if [ "$mode" = stop ]; then
 fi
 
 queued_at=$(date +%s.%N)
-curl -s -o /dev/null -X POST "$base/servers/0/testevents" -d '{"events": [{"self": {"uri": "/e/8", "type": "EVENT"},
+curl -s -o /dev/null -X POST -H "$json" "$base/servers/0/testevents" -d '{"events": [{"self": {"uri": "/e/8", "type": "EVENT"},
   "properties": {"systemId": "0", "typeId": 8, "controllerId": 0, "argType": 8, "parameters": [1, 3, 2],
   "message": "", "isUseForUpdate": false, "isDuringBoot": false}, "uris": {"controller": "/c/0"}}]}'
 wait_for_polls

@@ -53,6 +53,11 @@ std::string Cookie::to_string() const
            KEY_VALUE_SEPARATOR + m_path + FIELD_SEPARATOR + HTTP_ONLY;
 }
 
+std::string Cookie::responseText(bool /*secureFront*/) const
+{
+    return to_string();
+}
+
 const std::string& Cookie::getCookieDefaultPath()
 {
     static const std::string defaultPath = "/";

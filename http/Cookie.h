@@ -2,9 +2,9 @@
 
 // An HTTP cookie: name, value and path. Request cookies are parsed from the
 // "HTTP_COOKIE" parameter through the factory `create`; response cookies are
-// written as Set-Cookie lines with `to_string`:
+// written as Set-Cookie lines with `responseText`:
 //
-//     SESSIONID=<identifier>; Path=/;HttpOnly
+//     SESSIONID=<identifier>; Path=/;HttpOnly; SameSite=Strict
 //
 // A cookie whose text does not parse keeps an empty name; its text is empty
 // and it is dropped wherever cookies are written or copied.
@@ -38,6 +38,10 @@ public:
     virtual operator std::string() const { return to_string(); }
     // Empty when the name is empty; else "name=value; Path=path;HttpOnly".
     virtual std::string to_string() const;
+    // The value of the Set-Cookie line that sends the cookie to a browser;
+    // `secureFront` tells whether the front web server speaks HTTPS. The
+    // text of to_string here; SessionCookie adds its attributes.
+    virtual std::string responseText(bool secureFront) const;
 
     const std::string& get_name() const { return m_name; }
     const std::string& get_value() const { return m_value; }

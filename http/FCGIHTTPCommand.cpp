@@ -23,6 +23,7 @@ const std::string FCGIHTTPCommand::CONTENT_LENGTH = "CONTENT_LENGTH";
 const std::string FCGIHTTPCommand::CONTENT_TYPE = "CONTENT_TYPE";
 const std::string FCGIHTTPCommand::QUERY_STRING = "QUERY_STRING";
 const std::string FCGIHTTPCommand::HTTP_COOKIE = "HTTP_COOKIE";
+const std::string FCGIHTTPCommand::HTTPS = "HTTPS";
 
 namespace {
 

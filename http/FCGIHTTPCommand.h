@@ -97,6 +97,8 @@ public:
     static const std::string CONTENT_TYPE;
     static const std::string QUERY_STRING;
     static const std::string HTTP_COOKIE;
+    // "on" when the front web server took the request over HTTPS.
+    static const std::string HTTPS;
 
 private:
     using CookieList = std::vector<std::unique_ptr<Cookie>>;

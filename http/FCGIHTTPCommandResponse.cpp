@@ -4,6 +4,7 @@
 #include "http/LogMask.h"
 #include "http/RequestParsing.h"
 #include "http/SessionCookie.h"
+#include "http/Text.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 #include "json/Writer.h"
@@ -135,10 +136,11 @@ void FCGIHTTPCommand::sendResponse()
     answer += std::string(EXPIRES) + EXPIRES_VALUE + LINE_END;
     answer += std::string(PRAGMA) + PRAGMA_VALUE + LINE_END;
     // A cookie without a name has an empty text and is not written.
+    const bool secureFront = text::lowered(getRequestHeader(HTTPS)) == "on";
     for (const std::unique_ptr<Cookie>& cookie : m_responseCookies) {
-        std::string text = cookie->to_string();
-        if (!text.empty()) {
-            answer += std::string(SET_COOKIE) + COOKIE_SEPARATOR + text + LINE_END;
+        const std::string line = cookie->responseText(secureFront);
+        if (!line.empty()) {
+            answer += std::string(SET_COOKIE) + COOKIE_SEPARATOR + line + LINE_END;
         }
     }
     answer += LOCATION_LINE + getResponseHeader(LOCATION_HEADER) + LINE_END;

@@ -7,6 +7,8 @@
 namespace http {
 
 const std::string SessionCookie::COOKIE_SESSION_ID_KEY = "SESSIONID";
+const std::string SessionCookie::SAME_SITE_STRICT = "SameSite=Strict";
+const std::string SessionCookie::SECURE = "Secure";
 
 SessionCookie::SessionCookie() : Cookie(COOKIE_SESSION_ID_KEY, std::string(), getCookieDefaultPath())
 {
@@ -34,6 +36,19 @@ SessionCookie::SessionCookie(const std::string& text)
 }
 
 SessionCookie::~SessionCookie() = default;
+
+std::string SessionCookie::responseText(bool secureFront) const
+{
+    std::string text = to_string();
+    if (text.empty()) {
+        return text;
+    }
+    text += FIELD_SEPARATOR + " " + SAME_SITE_STRICT;
+    if (secureFront) {
+        text += FIELD_SEPARATOR + " " + SECURE;
+    }
+    return text;
+}
 
 Cookie* SessionCookie::create(const SessionID& sessionId, const std::string& path)
 {

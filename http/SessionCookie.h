@@ -14,6 +14,8 @@ namespace http {
 class HTTP_EXPORT SessionCookie : public Cookie {
 public:
     static const std::string COOKIE_SESSION_ID_KEY; // "SESSIONID"
+    static const std::string SAME_SITE_STRICT;      // "SameSite=Strict"
+    static const std::string SECURE;                // "Secure"
     static constexpr CookieType_ Type = SESSION_COOKIE;
 
     // Name "SESSIONID", path "/", a new random identifier.
@@ -30,6 +32,11 @@ public:
     static Cookie* create(const std::string& text);
 
     CookieType_ get_type() const override { return Type; }
+    // "SESSIONID=<identifier>; Path=<path>;HttpOnly; SameSite=Strict", and
+    // "; Secure" behind an HTTPS front: the browser sends the session back
+    // with this site's own requests only, and over TLS only when it came
+    // over TLS. Empty for a cookie without a name.
+    std::string responseText(bool secureFront) const override;
     const SessionID& getSessionId() const { return m_sessionId; }
 
 private:

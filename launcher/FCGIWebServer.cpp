@@ -116,14 +116,16 @@ void FCGIWebServer::bind_to_port()
                                   "FCGX_Init fails with error ret_val " + std::to_string(initialised));
     }
     const Preferences* preferences = Preferences::get_instance();
-    const std::string address = ":" + preferences->get_listening_port();
-    utils::formatted_log_t(utils::DEBUG, "opening FCGI socket at port %1%") % address;
+    const std::string port = ":" + preferences->get_listening_port();
+    const std::string address = preferences->get_listening_address();
+    utils::formatted_log_t(utils::DEBUG, "opening FCGI socket at port %1% of %2%") % port % address;
     std::string reason;
     const int socket =
-        openListeningSocket(preferences->get_listening_port(),
+        openListeningSocket(address, preferences->get_listening_port(),
                             static_cast<int>(preferences->get_listening_port_backlog()), reason);
     if (socket < 0) {
-        utils::formatted_log_t(utils::CRITICAL, "cannot listen at port %1%: %2%") % address % reason;
+        utils::formatted_log_t(utils::CRITICAL, "cannot listen at port %1% of %2%: %3%") % port % address %
+            reason;
         throw utils::AppException(__FILE__, __LINE__, "FCGX_OpenSocket fails");
     }
     std::lock_guard<std::mutex> guard(m_socketMutex);

@@ -2,6 +2,7 @@
 
 #include "http/FCGIHTTPCommand.h"
 #include "launcher/FirmwareUploadStep.h"
+#include "launcher/FrontRequestCheck.h"
 #include "launcher/KeptConnections.h"
 #include "utils/Logger.h"
 
@@ -71,8 +72,6 @@ void FCGIWebServerJob::execute()
             m_ownCommand = http::FCGIHTTPCommand::create(m_request, m_uriPrefix);
             m_command = m_ownCommand;
             m_request = nullptr;
-            // A firmware upload reaches its handler as the fields naming the stored file.
-            FirmwareUploadStep::apply(*m_ownCommand);
         } catch (const std::exception& error) {
             utils::formatted_log_t(utils::ERROR, "rejecting FCGI request: %1%") % error.what();
             answerRejected(m_request);
@@ -82,11 +81,19 @@ void FCGIWebServerJob::execute()
             return;
         }
     }
-    // The handler's own failures are answered by the request core; what still
+    // A request from the front web server that a page of another site could
+    // have sent is answered before any work (FrontRequestCheck.h). The
+    // handler's own failures are answered by the request core; what still
     // escapes (memory exhausted while answering) gets the ready-made answer.
     bool answered = false;
     try {
-        m_handler->process(m_command);
+        if (m_ownCommand == nullptr || !front::refuseRequest(*m_ownCommand)) {
+            if (m_ownCommand != nullptr) {
+                // A firmware upload reaches its handler as the fields naming the stored file.
+                FirmwareUploadStep::apply(*m_ownCommand);
+            }
+            m_handler->process(m_command);
+        }
         m_command->sendResponse();
         answered = true;
     } catch (...) {

@@ -6,7 +6,9 @@
 // A job made from the FastCGI request itself turns the request into its
 // command on the job's own thread (reading the parameters, cookies and body
 // and parsing the JSON), so that the accepting thread only accepts. A request
-// that cannot become a command is answered 400 with "{}".
+// that cannot become a command is answered 400 with "{}". Such a command then
+// passes the front's check (FrontRequestCheck.h) and the upload step
+// (FirmwareUploadStep.h) before the handler sees it.
 
 #include "http/HTTPCommand.h"
 #include "launcher/HTTPCommandHandler.h"

@@ -22,6 +22,7 @@ namespace {
 
 const char* const BODY_FOLDER = "/server/upload_tmp";
 const char* const POST = "POST";
+const std::string::size_type BODY_FILE_NAME_LENGTH = 10;
 
 std::vector<std::string> segmentsOf(std::string path)
 {
@@ -39,8 +40,15 @@ std::vector<std::string> segmentsOf(std::string path)
     return segments;
 }
 
-// The body file nginx passed, when it is a regular file inside the upload
-// body folder; removed when this goes, whatever the request became.
+// nginx names its body files with ten decimal digits.
+bool isBodyFileName(const std::string& name)
+{
+    return name.size() == BODY_FILE_NAME_LENGTH && name.find_first_not_of("0123456789") == std::string::npos;
+}
+
+// The body file nginx passed, when it is a regular file that nginx could have
+// written: directly in the upload body folder, under a name of nginx's
+// making. Removed when this goes, whatever the request became.
 class BodyFile {
 public:
     explicit BodyFile(const std::string& path)
@@ -58,13 +66,15 @@ public:
                 path;
             return;
         }
-        const std::string inside = std::string(folder) + "/";
-        if (std::string(real).compare(0, inside.size(), inside) != 0) {
-            utils::formatted_log_t(utils::ERROR, "upload body %1% lies outside the upload body folder") %
+        const std::string file(real);
+        const std::string::size_type slash = file.rfind('/');
+        if (file.compare(0, slash, folder) != 0 || !isBodyFileName(file.substr(slash + 1))) {
+            utils::formatted_log_t(utils::ERROR,
+                                   "upload body %1% is no body file of the upload body folder") %
                 path;
             return;
         }
-        m_path = real;
+        m_path = file;
     }
     ~BodyFile()
     {
@@ -152,12 +162,19 @@ bool FirmwareUploadStep::isUpload(const std::string& method, const std::string& 
 void FirmwareUploadStep::apply(http::FCGIHTTPCommand& command)
 {
     try {
-        const BodyFile bodyFile(command.getRequestHeader(BODY_FILE_PARAMETER));
         const http::RestApi* api = command.getRestApi();
         if (api == nullptr ||
             !isUpload(command.getRequestHeader(http::FCGIHTTPCommand::REQUEST_METHOD), api->get_uri())) {
             return;
         }
+        // Only an upload with a live session (which nginx checked before it
+        // wrote the body) names a body file; a file another request names
+        // is neither read nor removed.
+        if (!plugins::support::hasSession(command)) {
+            command.replaceRequestBodyText(std::string());
+            return;
+        }
+        const BodyFile bodyFile(command.getRequestHeader(BODY_FILE_PARAMETER));
         command.replaceRequestBodyText(handlerBody(command, bodyFile));
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "upload step failed: %1%") % error.what();

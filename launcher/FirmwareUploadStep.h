@@ -6,9 +6,12 @@
 // folder, <install home>/server/upload_tmp, and passes only that file's path
 // as the FastCGI parameter ORVIK_UPLOAD_BODY_FILE. Before the request is
 // dispatched this step
-//   - takes the file part of that multipart body, but only from a regular
-//     file inside the upload body folder and only for a session with full
-//     access (a refused request stores nothing);
+//   - looks at that file only for one of the two upload requests with a
+//     live session, and only when it is a regular file directly in the
+//     upload body folder under a name as nginx gives its body files (ten
+//     digits): any other request that names a file leaves it alone;
+//   - takes the file part of that multipart body, but only for a session
+//     with full access (a refused request stores nothing);
 //   - stores it as <firmware folder>/<d>/<id>: id a fresh 10-digit number,
 //     d its last digit, the firmware folder as support::firmwareFolder
 //     resolves it; a part that is empty, too large or whose file name has
@@ -16,7 +19,8 @@
 //   - hands the upload handler a text body naming the stored file
 //     (support::uploadFormText) in place of anything the client sent, so a
 //     client's own ".name" or ".path" fields never reach it;
-//   - removes the body file in every case.
+//   - removes the body file it looked at in every case (nginx removes the
+//     others, "client_body_in_file_only clean").
 
 #include "http/FCGIHTTPCommand.h"
 

@@ -28,11 +28,16 @@ bool parsePort(const std::string& text, unsigned short& port)
 
 } // namespace
 
-int openListeningSocket(const std::string& port, int backlog, std::string& error)
+int openListeningSocket(const std::string& address, const std::string& port, int backlog, std::string& error)
 {
     unsigned short number = 0;
     if (!parsePort(port, number)) {
         error = "invalid listening port '" + port + "'";
+        return -1;
+    }
+    in_addr host{};
+    if (::inet_pton(AF_INET, address.c_str(), &host) != 1) {
+        error = "invalid listening address '" + address + "'";
         return -1;
     }
     const int listening = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -42,11 +47,11 @@ int openListeningSocket(const std::string& port, int backlog, std::string& error
     }
     const int on = 1;
     ::setsockopt(listening, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
-    address.sin_port = htons(number);
-    if (::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
+    sockaddr_in local{};
+    local.sin_family = AF_INET;
+    local.sin_addr = host;
+    local.sin_port = htons(number);
+    if (::bind(listening, reinterpret_cast<sockaddr*>(&local), sizeof(local)) != 0 ||
         ::listen(listening, backlog > 0 ? backlog : SOMAXCONN) != 0) {
         error = std::strerror(errno);
         ::close(listening);

@@ -10,6 +10,7 @@ namespace launcher {
 enum class PreferenceId : int {
     ListeningPort,
     ListeningPortBacklog,
+    ListeningAddress,
     ServerPort,
     ClientPort,
     RequestMaxThreadCount,

@@ -42,8 +42,11 @@ public:
     Preferences& operator=(const Preferences&) = delete;
 
     // Server, REST and sessions.
-    std::string get_listening_port() const;                // listening_port, "9000"
-    unsigned int get_listening_port_backlog() const;       // listening_port_backlog, 256
+    std::string get_listening_port() const;          // listening_port, "9000"
+    unsigned int get_listening_port_backlog() const; // listening_port_backlog, 256
+    // listening_address, "127.0.0.1": the IPv4 address the FastCGI socket
+    // listens on, where the front web server connects.
+    std::string get_listening_address() const;
     std::string get_server_port() const;                   // server_port, "81"
     std::string get_client_port() const;                   // client_listening_port, "2463"
     unsigned int get_max_processing_threads_count() const; // request_max_thread_count, 15

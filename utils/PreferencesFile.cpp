@@ -46,6 +46,8 @@ const std::vector<Block>& blocks()
           {Id::ListeningPortBacklog, Style::AsGetter},
           {Id::ServerPort, Style::AsGetter}}},
         {{"#Client Listening Port"}, {{Id::ClientPort, Style::AsGetter}}},
+        {{"# Address of the FastCGI socket (IPv4; the front web server connects there)"},
+         {{Id::ListeningAddress, Style::AsGetter}}},
         {{"# Thread Pool Configuration"}, {}},
         {{"# Maximum Thread Count for Request Pool. Should be greater than Maximum concurrent user count. "
           "Default value 15"},

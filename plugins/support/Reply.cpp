@@ -27,6 +27,8 @@ const char* const Reply::RESOURCE_RESERVATION_TEXT =
 namespace {
 const char* const INVALID_INPUT_TEXT = "Invalid Input";
 const char* const BODY_TOO_LARGE_TEXT = "Request body too large";
+const char* const UNSUPPORTED_MEDIA_TYPE_TEXT = "Unsupported media type";
+const char* const CROSS_SITE_TEXT = "Request from another site";
 const std::uint64_t INVALID_SESSION_CODE = 401;
 const std::uint64_t INVALID_URI_PARAMETER_CODE = 5002;
 const char* const INVALID_URI_PARAMETER_TEXT = "Invalid URI Parameter";
@@ -127,6 +129,17 @@ Reply::Status Reply::invalidInput()
 Reply::Status Reply::bodyTooLarge()
 {
     return failure(HTTP::HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE, INVALID_INPUT_CODE, BODY_TOO_LARGE_TEXT);
+}
+
+Reply::Status Reply::unsupportedMediaType()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_UNSUPPORTED_MEDIA_TYPE, INVALID_INPUT_CODE,
+                   UNSUPPORTED_MEDIA_TYPE_TEXT);
+}
+
+Reply::Status Reply::crossSiteRequest()
+{
+    return failure(HTTP::HTTP_CLIENT_ERROR_FORBIDDEN, INVALID_INPUT_CODE, CROSS_SITE_TEXT);
 }
 
 Reply::Status Reply::missingServerId()

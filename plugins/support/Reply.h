@@ -70,6 +70,11 @@ public:
     Status invalidInput();
     // 413 {2, "Request body too large"}: a body above the size the server reads.
     Status bodyTooLarge();
+    // 415 {2, "Unsupported media type"}: a body of a type the route does not take.
+    Status unsupportedMediaType();
+    // 403 {2, "Request from another site"}: an Origin or Referer that names
+    // another host than the request's.
+    Status crossSiteRequest();
     // 400 {69637, "failure"}: a request that names no server.
     Status missingServerId();
     // 500 {5057, "Repository Not Initialized"}: no repository library, no

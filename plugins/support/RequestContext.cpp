@@ -28,6 +28,11 @@ utils::System::AccessLevel_ accessLevelOf(const http::HTTPCommand& command)
 
 } // namespace
 
+bool hasSession(const http::HTTPCommand& command)
+{
+    return accessLevelOf(command) != utils::System::UnKnown;
+}
+
 bool hasFullAccess(const http::HTTPCommand& command)
 {
     return accessLevelOf(command) == utils::System::FULLACCESS;

@@ -18,6 +18,10 @@ namespace support {
 // The session identifier of the request's session cookie; empty without one.
 HUBREX_EXPORT std::string sessionIdText(const http::HTTPCommand& command);
 
+// True for a live session of any access level (the session check of the
+// front web server); answers nothing.
+HUBREX_EXPORT bool hasSession(const http::HTTPCommand& command);
+
 // True for a session with full access (level 2); answers nothing.
 HUBREX_EXPORT bool hasFullAccess(const http::HTTPCommand& command);
 

@@ -48,7 +48,8 @@ std::string ldapLogin(const std::string& user, const std::string& password, cons
 std::string sessionOf(const HttpResponse& response)
 {
     static const std::regex exact(
-        "SESSIONID=([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}); Path=/;HttpOnly");
+        "SESSIONID=([0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}); Path=/;HttpOnly; "
+        "SameSite=Strict");
     std::string value = response.header("Set-Cookie");
     value.erase(value.find_last_not_of("\r\n") + 1);
     std::smatch match;

@@ -425,7 +425,7 @@ TEST_F(ControllerGX3E2E, AnUploadThatIsNoRegularFileIsRefusedAtOnce)
         request.method = "POST";
         request.url = s_server->url("/servers/0/gx3/controllers/" + s_gx3 + "/operations/fw-flash");
         request.body = flashBody(c.id);
-        request.headers = {s_adminCookie};
+        request.headers = {s_adminCookie, "Content-Type: application/json"};
         request.timeoutSeconds = 120; // a blocked open would hold the answer far longer
         const HttpResponse answer = e2e::send(request);
         ASSERT_EQ(500, answer.status) << answer.body;

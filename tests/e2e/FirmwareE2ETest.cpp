@@ -337,7 +337,7 @@ TEST_F(FirmwareE2E, AnUploadThatIsNoRegularFileIsRefusedAtOnce)
         request.method = method;
         request.url = s_server->url(path);
         request.body = body;
-        request.headers = {s_adminCookie};
+        request.headers = {s_adminCookie, "Content-Type: application/json"};
         request.timeoutSeconds = 120; // a blocked open would hold the answer far longer
         return e2e::send(request);
     };

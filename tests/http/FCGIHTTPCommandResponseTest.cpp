@@ -57,12 +57,39 @@ TEST_F(FCGIHTTPCommandResponseTest, FullAnswerBytes)
     EXPECT_EQ(reply.out, "Status:201\r\n"
                          "Content-Type:application/json\r\n" +
                              HEAD_TAIL + "Set-Cookie: SESSIONID=" + ID +
-                             "; Path=/;HttpOnly\r\n"
+                             "; Path=/;HttpOnly; SameSite=Strict\r\n"
                              "Set-Cookie: theme=dark; Path=/gui;HttpOnly\r\n"
                              "Location:/rest/servers/0/session\r\n"
                              "Link:</rest/servers/0>; rel=up\r\n"
                              "\r\n\r\n"
                              "{\n\t\"status\" : \"ok\"\n}");
+}
+
+// The session cookie goes back only with this site's own requests, and only
+// over TLS when the front web server took the request over TLS (HTTPS=on).
+TEST_F(FCGIHTTPCommandResponseTest, SessionCookieLinesFollowTheFront)
+{
+    const std::string session = "Set-Cookie: SESSIONID=" + ID + "; Path=/;HttpOnly; SameSite=Strict";
+    const struct {
+        const char* name;
+        testhttp::CgiParameters extra;
+        std::string line;
+    } cases[] = {
+        {"plain HTTP", {}, session + "\r\n"},
+        {"HTTPS", {{"HTTPS", "on"}}, session + "; Secure\r\n"},
+        {"HTTPS in capitals", {{"HTTPS", "ON"}}, session + "; Secure\r\n"},
+        {"HTTPS off", {{"HTTPS", "off"}}, session + "\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CommandExchange exchange(endpoint, requestParameters("POST", "/rest/servers/0/login", "", c.extra),
+                                 "", "/rest");
+        exchange.command->addResponseCookie(new http::SessionCookie(http::SessionID(ID), "/"));
+        exchange.command->addResponseCookie(new http::TimedCookie("theme", "dark", "/gui"));
+        const std::string out = exchange.answer().out;
+        EXPECT_NE(std::string::npos, out.find("\r\n" + c.line)) << out;
+        EXPECT_NE(std::string::npos, out.find("\r\nSet-Cookie: theme=dark; Path=/gui;HttpOnly\r\n")) << out;
+    }
 }
 
 TEST_F(FCGIHTTPCommandResponseTest, UploadAnswersAreTextPlain)

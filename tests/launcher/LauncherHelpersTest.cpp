@@ -2,11 +2,16 @@
 // session time-out in use.
 #include "launcher/AcceptErrors.h"
 #include "launcher/FCGIWebServer.h"
+#include "launcher/ListeningSocket.h"
 #include "launcher/PluginLibraryPath.h"
 #include "launcher/SessionTimeout.h"
 #include "support/TempHome.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -42,6 +47,45 @@ TEST(SessionTimeout, BelowOneSecondFallsBackTo180)
     EXPECT_EQ(180u, launcher::effectiveSessionTimeout(0));
     EXPECT_EQ(1u, launcher::effectiveSessionTimeout(1));
     EXPECT_EQ(600u, launcher::effectiveSessionTimeout(600));
+}
+
+// A port on which nothing listened a moment ago.
+int freePort()
+{
+    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof(address);
+    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(probe);
+    return ntohs(address.sin_port);
+}
+
+// The FastCGI socket listens at the configured address alone (the front
+// end to end: a client at another loopback address finds nothing there).
+TEST(ListeningSocket, ListensAtTheGivenAddress)
+{
+    for (const char* address : {"127.0.0.1", "127.0.0.2"}) {
+        SCOPED_TRACE(address);
+        const int port = freePort();
+        std::string error;
+        const int listening = launcher::openListeningSocket(address, std::to_string(port), 8, error);
+        ASSERT_GE(listening, 0) << error;
+        sockaddr_in bound{};
+        socklen_t length = sizeof(bound);
+        ASSERT_EQ(0, ::getsockname(listening, reinterpret_cast<sockaddr*>(&bound), &length));
+        char text[INET_ADDRSTRLEN] = {};
+        EXPECT_STREQ(address, ::inet_ntop(AF_INET, &bound.sin_addr, text, sizeof(text)));
+        EXPECT_EQ(port, ntohs(bound.sin_port));
+        ::close(listening);
+    }
+    for (const char* address : {"", "localhost", "::1", "127.0.0", "127.0.0.1 ", "0x7f.0.0.1"}) {
+        std::string error;
+        EXPECT_EQ(-1, launcher::openListeningSocket(address, "9000", 8, error)) << address;
+        EXPECT_EQ("invalid listening address '" + std::string(address) + "'", error);
+    }
 }
 
 TEST(WebServerPool, FiveThreadsPerUserUnlessMoreAreConfigured)

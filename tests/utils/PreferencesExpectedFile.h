@@ -17,6 +17,9 @@ server_port = 81
 #Client Listening Port
 client_listening_port = 2463
 
+# Address of the FastCGI socket (IPv4; the front web server connects there)
+listening_address = 127.0.0.1
+
 # Thread Pool Configuration
 
 # Maximum Thread Count for Request Pool. Should be greater than Maximum concurrent user count. Default value 15

@@ -151,6 +151,7 @@ TEST_F(PreferencesTest, EveryKeyHasItsDefault)
     const std::vector<std::pair<Getter, std::string>> cases = {
         {GETTER(get_listening_port), "9000"},
         {GETTER(get_listening_port_backlog), "256"},
+        {GETTER(get_listening_address), "127.0.0.1"},
         {GETTER(get_server_port), "81"},
         {GETTER(get_client_port), "2463"},
         {GETTER(get_max_processing_threads_count), "15"},

@@ -230,9 +230,54 @@ void E2EServer::writeConfiguration()
     writeFile(m_home + "/conf/Orvik.conf", text);
 }
 
+namespace {
+
+// Runs a program to its end (a minute at most); its exit code.
+int runToEnd(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
+             const std::string& output)
+{
+    ChildProcess program;
+    program.start(argv, environment, output);
+    // The child ends by itself; the signal is only sent after the limit.
+    const auto deadline = std::chrono::steady_clock::now() + STOP_LIMIT;
+    while (program.running() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return program.stop(SIGKILL, std::chrono::seconds(5));
+}
+
+} // namespace
+
+void E2EServer::makeCertificate()
+{
+    const std::string key = m_runDir + "/https.key";
+    m_certificate = m_runDir + "/https.pem";
+    const int made =
+        runToEnd({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt",
+                  "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1", "-addext",
+                  "subjectAltName=IP:127.0.0.1", "-keyout", key, "-out", m_certificate},
+                 {}, m_runDir + "/openssl-output.log");
+    if (made != 0) {
+        throw std::runtime_error("openssl made no certificate:\n" +
+                                 readFile(m_runDir + "/openssl-output.log"));
+    }
+}
+
 void E2EServer::writeNginxConfiguration()
 {
     std::string text = readFile(ORVIK_E2E_NGINX_TEMPLATE);
+    if (m_options.https) {
+        // The shipped configuration listens for plain HTTP on loopback; the
+        // same listener speaks TLS here.
+        const std::string plain = "listen 127.0.0.1:@HTTP_PORT@;";
+        if (text.find(plain) == std::string::npos) {
+            throw std::runtime_error("the nginx configuration has no line '" + plain + "'");
+        }
+        makeCertificate();
+        replaceAll(text, plain,
+                   "listen 127.0.0.1:@HTTP_PORT@ ssl;\n        ssl_certificate " + m_certificate +
+                       ";\n        ssl_certificate_key " + m_runDir + "/https.key;");
+    }
     replaceAll(text, "@RUN_DIR@", m_runDir);
     replaceAll(text, "@HTTP_PORT@", std::to_string(m_httpPort));
     replaceAll(text, "@FCGI_PORT@", std::to_string(m_fcgiPort));
@@ -310,6 +355,7 @@ void E2EServer::startOnce()
         HttpRequest probe;
         probe.url = url("/e2e/readiness");
         probe.timeoutSeconds = 5;
+        probe.trustedCertificate = m_certificate;
         const HttpResponse answer = send(probe);
         // nginx answers 502 or 504 itself until the application takes requests.
         if (answer.status == 405) {
@@ -326,7 +372,8 @@ void E2EServer::startOnce()
 
 std::string E2EServer::url(const std::string& path) const
 {
-    return "http://127.0.0.1:" + std::to_string(m_httpPort) + URI_PREFIX + path;
+    return (m_options.https ? "https://127.0.0.1:" : "http://127.0.0.1:") + std::to_string(m_httpPort) +
+           URI_PREFIX + path;
 }
 
 HttpResponse E2EServer::request(const std::string& method, const std::string& path, const std::string& body,
@@ -337,6 +384,7 @@ HttpResponse E2EServer::request(const std::string& method, const std::string& pa
     request.url = url(path);
     request.body = body;
     request.headers = headers;
+    request.trustedCertificate = m_certificate;
     if (!body.empty()) {
         request.headers.push_back("Content-Type: application/json");
     }
@@ -360,14 +408,7 @@ int E2EServer::runProgram(const std::vector<std::string>& arguments)
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     std::map<std::string, std::string> environment = m_options.environment;
     environment["ORVIKHOME"] = m_home;
-    ChildProcess program;
-    program.start(argv, environment, m_root + "/program-output.log");
-    // The child ends by itself; the signal is only sent after the limit.
-    const auto deadline = std::chrono::steady_clock::now() + STOP_LIMIT;
-    while (program.running() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return program.stop(SIGKILL, std::chrono::seconds(5));
+    return runToEnd(argv, environment, m_root + "/program-output.log");
 }
 
 std::string E2EServer::logText() const

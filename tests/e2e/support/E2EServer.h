@@ -37,6 +37,9 @@ struct ServerOptions {
     std::map<std::string, std::string> files;
     // Extra environment of the server process.
     std::map<std::string, std::string> environment;
+    // nginx takes the requests over HTTPS, with a certificate for 127.0.0.1
+    // made at start (requests of the harness trust it).
+    bool https = false;
 };
 
 // A test plugin library of the build (e.g. "TestPluginAlpha").
@@ -82,6 +85,9 @@ private:
     void layOutHome();
     void writeConfiguration();
     void writeNginxConfiguration();
+    // The key and certificate nginx serves HTTPS with; the certificate is
+    // the one requests trust.
+    void makeCertificate();
     void startNginx();
     // One start on the chosen ports; throws PortTaken when one was taken.
     void startOnce();
@@ -92,6 +98,7 @@ private:
     std::string m_runDir;
     int m_httpPort;
     int m_fcgiPort;
+    std::string m_certificate; // "" without HTTPS
     ChildProcess m_server;
     ChildProcess m_nginx;
 };

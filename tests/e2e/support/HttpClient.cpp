@@ -89,6 +89,9 @@ HttpResponse send(const HttpRequest& request)
     if (!request.localAddress.empty()) {
         curl_easy_setopt(curl, CURLOPT_INTERFACE, from.c_str());
     }
+    if (!request.trustedCertificate.empty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, request.trustedCertificate.c_str());
+    }
     if (!request.body.empty() || request.method == "POST" || request.method == "PUT") {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.c_str());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request.body.size()));

@@ -32,6 +32,8 @@ struct HttpRequest {
     // The address the request is sent from ("" for the system's choice),
     // such as another loopback address for a second client.
     std::string localAddress;
+    // An HTTPS server's certificate to trust (PEM); "" for the system's.
+    std::string trustedCertificate;
 };
 
 HttpResponse send(const HttpRequest& request);

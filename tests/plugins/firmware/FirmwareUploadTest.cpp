@@ -3,6 +3,7 @@
 #include "plugins/firmware/FirmwareRequests.h"
 
 #include "http/SessionCookie.h"
+#include "launcher/FCGIWebServerJob.h"
 #include "launcher/FirmwareUploadStep.h"
 #include "launcher/Hubrex.h"
 #include "launcher/UploadMultipart.h"
@@ -331,6 +332,89 @@ TEST_F(FirmwareUploadTest, ABodyFileOutsideItsFolderIsNeitherReadNorRemoved)
     }
     EXPECT_EQ(before, storedFiles());
     ::unlink(link.c_str());
+}
+
+// The body file's name comes from a FastCGI parameter that only nginx sets,
+// but a client that reaches the FastCGI socket itself can set it too: the
+// step reads or removes a file only for an upload with a live session, and
+// only a file that nginx could have written there.
+TEST_F(FirmwareUploadTest, OnlyAnUploadWithASessionTakesItsBodyFile)
+{
+    const std::string folder = launcher::FirmwareUploadStep::bodyFolder();
+    const std::string image = multipart("new.rom", "IMAGE");
+    const std::pair<std::string, std::string> none = {"HTTP_X", ""};
+    const std::pair<std::string, std::string> unknown = {"HTTP_COOKIE",
+                                                         "SESSIONID=1b4e28ba-2fa1-41d2-883f-0016d3cca427"};
+    const struct {
+        const char* name;
+        std::string method;
+        std::string uri;
+        std::pair<std::string, std::string> cookie;
+        std::string file;
+    } cases[] = {
+        {"no session", "POST", UPLOAD, none, folder + "/0000000021"},
+        {"an ended session", "POST", UPLOAD_FILE, unknown, folder + "/0000000022"},
+        {"no upload", "POST", PREFIX + "/servers/0/session", cookie(true), folder + "/0000000023"},
+        {"a read of an upload path", "GET", UPLOAD, cookie(true), folder + "/0000000024"},
+        {"a name nginx does not give", "POST", UPLOAD, cookie(true), folder + "/0000000025.rom"},
+        {"a folder below", "POST", UPLOAD, cookie(true), folder + "/sub/0000000026"},
+    };
+    const std::set<std::string> before = storedFiles();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeFile(c.file, image);
+        exchange(testhttp::requestParameters(c.method, c.uri, "",
+                                             {c.cookie,
+                                              {"CONTENT_TYPE", "multipart/form-data; boundary=" + BOUNDARY},
+                                              {launcher::FirmwareUploadStep::BODY_FILE_PARAMETER, c.file}}),
+                 "", true);
+        EXPECT_TRUE(exists(c.file)) << "removed";
+        EXPECT_EQ(before, storedFiles()) << "stored";
+        ::unlink(c.file.c_str());
+    }
+}
+
+// Hands requests to the plugin manager, as the web front's handler does.
+class DispatchingHandler : public http::HTTPCommandHandler {
+public:
+    void process(http::HTTPCommand* command) override
+    {
+        ++calls;
+        launcher::Hubrex::get_instance()->execute(command);
+    }
+    int calls = 0;
+};
+
+// An upload that a page of another site sent is refused before the upload
+// step: its body file is neither read nor removed, nothing is stored.
+TEST_F(FirmwareUploadTest, ACrossSiteUploadIsRefusedBeforeTheStep)
+{
+    const auto throughJob = [this](const std::string& origin, const std::string& body) {
+        const testhttp::CgiParameters parameters =
+            testhttp::requestParameters("POST", UPLOAD, "",
+                                        {cookie(true),
+                                         {"CONTENT_TYPE", "multipart/form-data; boundary=" + BOUNDARY},
+                                         {"HTTP_HOST", "storage.example"},
+                                         {"HTTP_ORIGIN", origin},
+                                         {launcher::FirmwareUploadStep::BODY_FILE_PARAMETER, body}});
+        std::future<testhttp::FastCGIReply> reply = m_endpoint.send(parameters, "");
+        DispatchingHandler handler;
+        {
+            launcher::FCGIWebServerJob job(&handler, m_endpoint.accept(), PREFIX);
+            job.execute();
+        }
+        const std::string out = reply.get().out;
+        return std::make_pair(out.substr(0, out.find("\r\n")), handler.calls);
+    };
+    const std::set<std::string> before = storedFiles();
+    const std::string body = bodyFile(multipart("new.rom", "IMAGE-BYTES"));
+    EXPECT_EQ(std::make_pair(std::string("Status:403"), 0), throughJob("http://evil.example", body));
+    EXPECT_TRUE(exists(body));
+    EXPECT_EQ(before, storedFiles());
+
+    EXPECT_EQ(std::make_pair(std::string("Status:200"), 1), throughJob("https://storage.example", body));
+    EXPECT_FALSE(exists(body));
+    EXPECT_EQ(before.size() + 1, storedFiles().size());
 }
 
 TEST(FirmwareUploadStep, OnlyPostsToTheTwoUploadPaths)
