@@ -105,7 +105,7 @@ Status runFrame(const HTTP& command, const FramePolicy& policy, const ParameterM
     }
     support::Reply reply(response);
     if (policy.catches == FrameCatches::PLUGIN_AND_INPUT) {
-        return reply.guard([&]() { return checkedBody(command, policy, params, reply, body); });
+        return checkedBody(command, policy, params, reply, body);
     }
     try {
         return checkedBody(command, policy, params, reply, body);
