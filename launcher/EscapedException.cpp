@@ -24,11 +24,8 @@ void answerEscapedException(http::HTTPCommand& command, const std::exception_ptr
     try {
         std::rethrow_exception(escaped);
     } catch (const utils::StatusException& error) {
-        const bool input = dynamic_cast<const utils::InputException*>(&error) != nullptr;
         plugins::support::Reply reply(body);
-        command.setResponseStatus(reply.failure(input ? http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST
-                                                      : http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
-                                                error));
+        command.setResponseStatus(reply.failure(error));
         return;
     } catch (const json::Exception& error) {
         logEscaped(restApi, error.what());

@@ -221,49 +221,47 @@ AlarmPlugin::Status AlarmPlugin::setAlarmState(const ParameterMap& params, const
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
     }
-    return reply.guard([&]() -> Status {
-        // 2. Template values, the command table and the controller information.
-        Target target;
-        target.uri = getHTTPCommand()->getRequestURI();
-        target.session = support::sessionIdText(*getHTTPCommand());
-        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
-            !support::readControllerId(params, reply, target.controllerId)) {
-            return reply.status();
-        }
-        target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
-        if (!reachTable(reply, target) || !readAlarm(reply, target)) {
-            return reply.status();
-        }
-        // 3. A controller without an alarm.
-        if (!target.state.present) {
-            return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, ALARM_ELEMENT);
-        }
-        // 4. The action, compared exactly; the state must allow it.
-        std::string action;
-        try {
-            action = static_cast<const json::String&>(request[JC::ACTION]).Value();
-        } catch (const json::Exception& error) {
-            utils::formatted_log_t(utils::ERROR, "no action text in the request: %1%") % error.what();
-            return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
-        std::size_t index = 0;
-        while (index < 4 && action != ACTIONS[index]) {
-            ++index;
-        }
-        if (index == 4) {
-            return reply.operationNotAllowed(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
-        if (!actionAllowed(target.state, index)) {
-            return reply.stateDoesNotSupportOperation(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, ALARM_ELEMENT);
-        }
-        // 5. The action's slot; 6. success.
-        const int status = runAction(target, action);
-        if (status != 0) {
-            return support::answerCommandFailure(reply, *target.table, status, target.uri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        return reply.success();
-    });
+    // 2. Template values, the command table and the controller information.
+    Target target;
+    target.uri = getHTTPCommand()->getRequestURI();
+    target.session = support::sessionIdText(*getHTTPCommand());
+    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
+        !support::readControllerId(params, reply, target.controllerId)) {
+        return reply.status();
+    }
+    target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    if (!reachTable(reply, target) || !readAlarm(reply, target)) {
+        return reply.status();
+    }
+    // 3. A controller without an alarm.
+    if (!target.state.present) {
+        return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, ALARM_ELEMENT);
+    }
+    // 4. The action, compared exactly; the state must allow it.
+    std::string action;
+    try {
+        action = static_cast<const json::String&>(request[JC::ACTION]).Value();
+    } catch (const json::Exception& error) {
+        utils::formatted_log_t(utils::ERROR, "no action text in the request: %1%") % error.what();
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    std::size_t index = 0;
+    while (index < 4 && action != ACTIONS[index]) {
+        ++index;
+    }
+    if (index == 4) {
+        return reply.operationNotAllowed(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    if (!actionAllowed(target.state, index)) {
+        return reply.stateDoesNotSupportOperation(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, ALARM_ELEMENT);
+    }
+    // 5. The action's slot; 6. success.
+    const int status = runAction(target, action);
+    if (status != 0) {
+        return support::answerCommandFailure(reply, *target.table, status, target.uri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    return reply.success();
 }
 
 } // namespace plugins

@@ -52,79 +52,75 @@ Status ControllerPlugin::getConfiguration(const ParameterMap& params, const json
     support::Reply reply(response);
     const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    return reply.guard([&]() -> Status {
-        std::string serverId;
-        std::uint16_t controllerId = 0;
-        if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                                   serverId) ||
-            !support::readControllerId(params, reply, controllerId)) {
-            return reply.status();
-        }
-        const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-        const _COMMAND_HELPER_INFO* table = support::commandTable();
-        if (table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        json::Object summary;
-        summary[JsonConstants::SELF][JsonConstants::URI] = json::String(uri);
-        summary[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_CONFIGURATION);
+    std::string serverId;
+    std::uint16_t controllerId = 0;
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+        !support::readControllerId(params, reply, controllerId)) {
+        return reply.status();
+    }
+    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    json::Object summary;
+    summary[JsonConstants::SELF][JsonConstants::URI] = json::String(uri);
+    summary[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_CONFIGURATION);
 
-        std::uint16_t locked = 0;
-        std::uint16_t lockedForeign = 0;
-        {
-            const PhysicalDeviceList list(*table, controllerId, serverId, session);
-            if (list.status() != 0) {
-                return support::answerCommandFailure(reply, *table, list.status(), uri,
+    std::uint16_t locked = 0;
+    std::uint16_t lockedForeign = 0;
+    {
+        const PhysicalDeviceList list(*table, controllerId, serverId, session);
+        if (list.status() != 0) {
+            return support::answerCommandFailure(reply, *table, list.status(), uri,
+                                                 http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        for (const PhysicalDeviceList::Entry& entry : list.entries()) {
+            std::vector<std::uint8_t> info(drovex::pdinfo::kSize, 0);
+            const int status = table->getPhysicalDeviceInfo(controllerId, entry.deviceId, info.data(),
+                                                            serverId.c_str(), session.c_str());
+            if (status != 0) {
+                return support::answerCommandFailure(reply, *table, status, uri,
                                                      http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
             }
-            for (const PhysicalDeviceList::Entry& entry : list.entries()) {
-                std::vector<std::uint8_t> info(drovex::pdinfo::kSize, 0);
-                const int status = table->getPhysicalDeviceInfo(controllerId, entry.deviceId, info.data(),
-                                                                serverId.c_str(), session.c_str());
-                if (status != 0) {
-                    return support::answerCommandFailure(reply, *table, status, uri,
-                                                         http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
-                }
-                const drovex::ConstRecord record(info.data(), info.size());
-                if (record.flag(drovex::pdinfo::kSecurityLocked)) {
-                    ++locked;
-                    if (record.flag(drovex::pdinfo::kSecurityForeign)) {
-                        ++lockedForeign;
-                    }
+            const drovex::ConstRecord record(info.data(), info.size());
+            if (record.flag(drovex::pdinfo::kSecurityLocked)) {
+                ++locked;
+                if (record.flag(drovex::pdinfo::kSecurityForeign)) {
+                    ++lockedForeign;
                 }
             }
         }
-        json::Object& properties = summary[JsonConstants::PROPERTIES];
-        properties[JsonConstants::LOCKED_PHYSICAL_DEVICE_COUNT] = json::Number(locked);
-        properties[JsonConstants::LOCKED_FOREIGN_PHYSICAL_DEVICE_COUNT] = json::Number(lockedForeign);
-        reply.success();
+    }
+    json::Object& properties = summary[JsonConstants::PROPERTIES];
+    properties[JsonConstants::LOCKED_PHYSICAL_DEVICE_COUNT] = json::Number(locked);
+    properties[JsonConstants::LOCKED_FOREIGN_PHYSICAL_DEVICE_COUNT] = json::Number(lockedForeign);
+    reply.success();
 
-        json::Object driveGroups;
-        json::Object virtualDrives;
-        json::Object spares;
-        const json::Object none;
-        support::getChild(*this,
-                          support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
-                                              controllerText, DRIVE_GROUP_LIST}),
-                          none, driveGroups);
-        support::getChild(*this,
-                          support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
-                                              controllerText, VIRTUAL_DRIVE_LIST}),
-                          none, virtualDrives);
-        support::getChild(*this,
-                          support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
-                                              controllerText, JsonConstants::SPARES}),
-                          none, spares);
-        properties[JsonConstants::VIRTUAL_DRIVES] = valuesOf(virtualDrives);
-        properties[JsonConstants::DRIVE_GROUPS] = valuesOf(driveGroups);
-        properties[JsonConstants::SPARES] = valuesOf(spares);
-        summary[JsonConstants::URIS][JsonConstants::CONTROLLER] =
-            json::String(launcher::Preferences::get_instance()->get_uri_prefix() +
-                         support::childPath(
-                             {JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS, controllerText}));
-        response[JsonConstants::VALUE] = summary;
-        return reply.status();
-    });
+    json::Object driveGroups;
+    json::Object virtualDrives;
+    json::Object spares;
+    const json::Object none;
+    support::getChild(*this,
+                      support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
+                                          controllerText, DRIVE_GROUP_LIST}),
+                      none, driveGroups);
+    support::getChild(*this,
+                      support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
+                                          controllerText, VIRTUAL_DRIVE_LIST}),
+                      none, virtualDrives);
+    support::getChild(*this,
+                      support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS,
+                                          controllerText, JsonConstants::SPARES}),
+                      none, spares);
+    properties[JsonConstants::VIRTUAL_DRIVES] = valuesOf(virtualDrives);
+    properties[JsonConstants::DRIVE_GROUPS] = valuesOf(driveGroups);
+    properties[JsonConstants::SPARES] = valuesOf(spares);
+    summary[JsonConstants::URIS][JsonConstants::CONTROLLER] = json::String(
+        launcher::Preferences::get_instance()->get_uri_prefix() +
+        support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS, controllerText}));
+    response[JsonConstants::VALUE] = summary;
+    return reply.status();
 }
 
 } // namespace plugins

@@ -175,143 +175,140 @@ Status ControllerPlugin::getControllerOperations(const ParameterMap& params, con
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerOperations");
     const Clock::time_point begin = Clock::now();
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        const std::string& uri = getHTTPCommand()->getRequestURI();
-        const std::string base = utils::Conversion::trimPrefixURI(withoutQuery(uri));
-        std::string lower = withoutQuery(uri);
-        utils::StringHelper::to_lower(lower);
-        const std::string controllerPath =
-            utils::Conversion::trimPrefixURI(lower.substr(0, lower.find(std::string("/") + JC::OPERATIONS)));
+    const std::string& uri = getHTTPCommand()->getRequestURI();
+    const std::string base = utils::Conversion::trimPrefixURI(withoutQuery(uri));
+    std::string lower = withoutQuery(uri);
+    utils::StringHelper::to_lower(lower);
+    const std::string controllerPath =
+        utils::Conversion::trimPrefixURI(lower.substr(0, lower.find(std::string("/") + JC::OPERATIONS)));
 
-        std::string serverId;
-        if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, serverId)) {
-            return reply.status();
-        }
-        const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-        const std::string session = support::sessionIdText(*getHTTPCommand());
+    std::string serverId;
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, serverId)) {
+        return reply.status();
+    }
+    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string session = support::sessionIdText(*getHTTPCommand());
 
-        // A query without "returnall" (a cache-buster, say) keeps the full listing.
-        std::uint8_t returnAll = 1;
-        if (!getHTTPCommand()->getQuery().empty()) {
-            try {
-                returnAll =
-                    static_cast<std::uint8_t>(std::atoi(getHTTPCommand()->getQueryValue(RETURN_ALL).c_str()));
-            } catch (const utils::AppException&) {
-                utils::formatted_log_t(utils::DEBUG, "no returnall in the query: full listing");
-            }
+    // A query without "returnall" (a cache-buster, say) keeps the full listing.
+    std::uint8_t returnAll = 1;
+    if (!getHTTPCommand()->getQuery().empty()) {
+        try {
+            returnAll =
+                static_cast<std::uint8_t>(std::atoi(getHTTPCommand()->getQueryValue(RETURN_ALL).c_str()));
+        } catch (const utils::AppException&) {
+            utils::formatted_log_t(utils::DEBUG, "no returnall in the query: full listing");
         }
-        const _COMMAND_HELPER_INFO* table = support::commandTable();
-        if (table == nullptr) {
-            return reply.repositoryNotInitialized();
+    }
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    std::uint16_t controllerId = 0;
+    if (!support::readControllerId(params, reply, controllerId)) {
+        return reply.status();
+    }
+    std::string generation;
+    int status = 0;
+    if (!getControllerTypeStr(controllerId, generation, serverId, session, status)) {
+        if (status == REPOSITORY_MISSING) {
+            return reply.resourceReservationError();
         }
-        std::uint16_t controllerId = 0;
-        if (!support::readControllerId(params, reply, controllerId)) {
-            return reply.status();
-        }
-        std::string generation;
-        int status = 0;
-        if (!getControllerTypeStr(controllerId, generation, serverId, session, status)) {
-            if (status == REPOSITORY_MISSING) {
-                return reply.resourceReservationError();
-            }
-            return reply.commandFailure(status, generation, withoutQuery(uri),
-                                        http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
-        const bool bk = generation == BK_GENERATION;
-        const bool hardwareRaid = !isYGVController(controllerId, serverId, session);
-        const std::string report = std::string("/") + JC::OPERATIONS + "/" + JC::REPORT;
-        const std::string b = base + "/";
+        return reply.commandFailure(status, generation, withoutQuery(uri),
+                                    http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    const bool bk = generation == BK_GENERATION;
+    const bool hardwareRaid = !isYGVController(controllerId, serverId, session);
+    const std::string report = std::string("/") + JC::OPERATIONS + "/" + JC::REPORT;
+    const std::string b = base + "/";
 
-        Descriptors descriptors(*this);
-        if (returnAll == 1) {
-            const Child children[] = {
-                {b + JC::TYPE_PATROL_READ, bk, "#### Time taken for TYPE_PATROL_READ:  = %1% ms"},
-                {b + JC::CONFIGURATION, true, "#### Time taken for CONFIGURATION:  = %1% ms"},
-                {b + JC::TYPE_PINNED_CACHE, true, "#### Time taken for PINNED-CACHE:  = %1% ms"},
-                {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid,
-                 "#### Time taken for CONFIGURATION?subType=TORVANE:  = %1% ms"},
-                {b + JC::FW_FLASH, hardwareRaid, "#### Time taken for FW_FLASH:  = %1% ms"},
-                {b + JC::TYPE_CONSISTENCY_CHECK, hardwareRaid && bk,
-                 "#### Time taken for TYPE_CONSISTENCY_CHECK:  = %1% ms"},
-                {b + JC::TYPE_LINK_SPEED, hardwareRaid, "#### Time taken for TYPE_LINK_SPEED:  = %1% ms"},
-                {b + JC::SECURITY, hardwareRaid, "#### Time taken for CONTROLLER_SECURITY:  = %1% ms"},
-                {b + JC::TYPE_TORVANE, true, "#### Time taken for TYPE_TORVANE:  = %1% ms"},
-                {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
-                {b + JC::REPORT, true, nullptr},
-                {controllerPath + "/" + JC::EVENT + report, true, nullptr},
-                {b + JC::TYPE_PERSONALITY, true, "#### Time taken for TYPE_PERSONALITY:  = %1% ms"},
-                {b + JC::TYPE_BEHAVIOR, true, "#### Time taken for TYPE_BEHAVIOR:  = %1% ms"},
-                {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
-            };
-            for (const Child& child : children) {
-                descriptors.addController(child);
-            }
-            const Clock::time_point drivesStart = Clock::now();
-            {
-                const PhysicalDeviceList list(*table, controllerId, serverId, session);
-                if (list.status() == 0) {
-                    utils::formatted_log_t(utils::DEBUG, "pPdList->count:%1%") % list.statedCount();
-                    for (const PhysicalDeviceList::Entry& entry : list.entries()) {
-                        if (entry.scsiDevType == drovex::pdlist::kScsiTypeDisk) {
-                            descriptors.addList(support::childPath(
-                                {JC::SERVERS, serverId, JC::CONTROLLERS, controllerText, JC::PHYSICAL_DEVICES,
-                                 std::to_string(entry.deviceId), JC::OPERATIONS}));
-                        }
+    Descriptors descriptors(*this);
+    if (returnAll == 1) {
+        const Child children[] = {
+            {b + JC::TYPE_PATROL_READ, bk, "#### Time taken for TYPE_PATROL_READ:  = %1% ms"},
+            {b + JC::CONFIGURATION, true, "#### Time taken for CONFIGURATION:  = %1% ms"},
+            {b + JC::TYPE_PINNED_CACHE, true, "#### Time taken for PINNED-CACHE:  = %1% ms"},
+            {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid,
+             "#### Time taken for CONFIGURATION?subType=TORVANE:  = %1% ms"},
+            {b + JC::FW_FLASH, hardwareRaid, "#### Time taken for FW_FLASH:  = %1% ms"},
+            {b + JC::TYPE_CONSISTENCY_CHECK, hardwareRaid && bk,
+             "#### Time taken for TYPE_CONSISTENCY_CHECK:  = %1% ms"},
+            {b + JC::TYPE_LINK_SPEED, hardwareRaid, "#### Time taken for TYPE_LINK_SPEED:  = %1% ms"},
+            {b + JC::SECURITY, hardwareRaid, "#### Time taken for CONTROLLER_SECURITY:  = %1% ms"},
+            {b + JC::TYPE_TORVANE, true, "#### Time taken for TYPE_TORVANE:  = %1% ms"},
+            {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
+            {b + JC::REPORT, true, nullptr},
+            {controllerPath + "/" + JC::EVENT + report, true, nullptr},
+            {b + JC::TYPE_PERSONALITY, true, "#### Time taken for TYPE_PERSONALITY:  = %1% ms"},
+            {b + JC::TYPE_BEHAVIOR, true, "#### Time taken for TYPE_BEHAVIOR:  = %1% ms"},
+            {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
+        };
+        for (const Child& child : children) {
+            descriptors.addController(child);
+        }
+        const Clock::time_point drivesStart = Clock::now();
+        {
+            const PhysicalDeviceList list(*table, controllerId, serverId, session);
+            if (list.status() == 0) {
+                utils::formatted_log_t(utils::DEBUG, "pPdList->count:%1%") % list.statedCount();
+                for (const PhysicalDeviceList::Entry& entry : list.entries()) {
+                    if (entry.scsiDevType == drovex::pdlist::kScsiTypeDisk) {
+                        descriptors.addList(support::childPath(
+                            {JC::SERVERS, serverId, JC::CONTROLLERS, controllerText, JC::PHYSICAL_DEVICES,
+                             std::to_string(entry.deviceId), JC::OPERATIONS}));
                     }
                 }
             }
-            utils::formatted_log_t(utils::DEBUG, "#### Time taken for PhysicalDiskOperation:  = %1% ms") %
-                millisecondsSince(drivesStart);
-            std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-            if (table->getLogicalDriveList(controllerId, ldList.data(), serverId.c_str(), session.c_str()) !=
-                0) {
-                utils::formatted_log_t(utils::DEBUG, " ************* LDList is failed for operations");
-            } else {
-                const drovex::ConstRecord list(ldList.data(), ldList.size());
-                const std::size_t count =
-                    std::min<std::size_t>(list.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
-                utils::formatted_log_t(utils::DEBUG, "bkLdList call is successful");
-                utils::formatted_log_t(utils::DEBUG, "bkLdList.ldCount:%1%") % count;
-                for (std::size_t i = 0; i < count; ++i) {
-                    const std::uint64_t targetId =
-                        list.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize,
-                                 drovex::ldlist::kTargetId.width);
-                    descriptors.addList(
-                        support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS, controllerText,
-                                            JC::VIRTUAL_DRIVE_S, std::to_string(targetId), JC::OPERATIONS}));
-                }
-            }
+        }
+        utils::formatted_log_t(utils::DEBUG, "#### Time taken for PhysicalDiskOperation:  = %1% ms") %
+            millisecondsSince(drivesStart);
+        std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
+        if (table->getLogicalDriveList(controllerId, ldList.data(), serverId.c_str(), session.c_str()) != 0) {
+            utils::formatted_log_t(utils::DEBUG, " ************* LDList is failed for operations");
         } else {
-            const Child children[] = {
-                {b + JC::TYPE_PATROL_READ, bk, nullptr},
-                {b + JC::CONFIGURATION, true, nullptr},
-                {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid, nullptr},
-                {b + JC::FW_FLASH, hardwareRaid, nullptr},
-                {b + JC::TYPE_CONSISTENCY_CHECK, bk, nullptr},
-                {b + JC::TYPE_LINK_SPEED, hardwareRaid, nullptr},
-                {b + JC::SECURITY, true, nullptr},
-                {b + JC::TYPE_PINNED_CACHE, true, "#### returning PINNED-CACHE"},
-                {b + JC::TYPE_TORVANE, true, nullptr},
-                {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
-                {b + JC::REPORT, true, nullptr},
-                {controllerPath + "/" + JC::EVENT + report, true, nullptr},
-                {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
-                {b + JC::TYPE_PERSONALITY, true, nullptr},
-                {b + JC::TYPE_BEHAVIOR, true, nullptr},
-                {b + JC::TYPE_LANE_SPEED, true, nullptr},
-            };
-            for (const Child& child : children) {
-                descriptors.addController(child);
+            const drovex::ConstRecord list(ldList.data(), ldList.size());
+            const std::size_t count =
+                std::min<std::size_t>(list.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
+            utils::formatted_log_t(utils::DEBUG, "bkLdList call is successful");
+            utils::formatted_log_t(utils::DEBUG, "bkLdList.ldCount:%1%") % count;
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint64_t targetId =
+                    list.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize,
+                             drovex::ldlist::kTargetId.width);
+                descriptors.addList(
+                    support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS, controllerText,
+                                        JC::VIRTUAL_DRIVE_S, std::to_string(targetId), JC::OPERATIONS}));
             }
         }
-        const json::Array values = descriptors.tidied();
-        reply.success();
-        response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
-        response[JC::VALUE_S] = values;
-        utils::formatted_log_t(utils::DEBUG, "#### Time taken for ControllerOperation:  = %1% ms") %
-            millisecondsSince(begin);
-        return reply.status();
-    });
+    } else {
+        const Child children[] = {
+            {b + JC::TYPE_PATROL_READ, bk, nullptr},
+            {b + JC::CONFIGURATION, true, nullptr},
+            {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid, nullptr},
+            {b + JC::FW_FLASH, hardwareRaid, nullptr},
+            {b + JC::TYPE_CONSISTENCY_CHECK, bk, nullptr},
+            {b + JC::TYPE_LINK_SPEED, hardwareRaid, nullptr},
+            {b + JC::SECURITY, true, nullptr},
+            {b + JC::TYPE_PINNED_CACHE, true, "#### returning PINNED-CACHE"},
+            {b + JC::TYPE_TORVANE, true, nullptr},
+            {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
+            {b + JC::REPORT, true, nullptr},
+            {controllerPath + "/" + JC::EVENT + report, true, nullptr},
+            {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
+            {b + JC::TYPE_PERSONALITY, true, nullptr},
+            {b + JC::TYPE_BEHAVIOR, true, nullptr},
+            {b + JC::TYPE_LANE_SPEED, true, nullptr},
+        };
+        for (const Child& child : children) {
+            descriptors.addController(child);
+        }
+    }
+    const json::Array values = descriptors.tidied();
+    reply.success();
+    response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
+    response[JC::VALUE_S] = values;
+    utils::formatted_log_t(utils::DEBUG, "#### Time taken for ControllerOperation:  = %1% ms") %
+        millisecondsSince(begin);
+    return reply.status();
 }
 
 } // namespace plugins

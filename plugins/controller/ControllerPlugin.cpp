@@ -139,17 +139,15 @@ Status ControllerPlugin::getConfigurationService(const ParameterMap& params, con
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getConfigurationService");
     utils::formatted_log_t(utils::DEBUG, "ControllerPlugin:configurationService");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        Target target;
-        if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, false, target) ||
-            !lookUpGeneration(reply, target)) {
-            return reply.status();
-        }
-        const std::string path = support::childPath(
-            {JsonConstants::SERVERS, target.serverId, documentFamily(target.generation),
-             JsonConstants::CONTROLLER, target.controllerText, JsonConstants::CONFIGURATION_SERVICE});
-        return support::forwardChild(*this, http::RestApi::GET, path, request, response);
-    });
+    Target target;
+    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, false, target) ||
+        !lookUpGeneration(reply, target)) {
+        return reply.status();
+    }
+    const std::string path = support::childPath(
+        {JsonConstants::SERVERS, target.serverId, documentFamily(target.generation),
+         JsonConstants::CONTROLLER, target.controllerText, JsonConstants::CONFIGURATION_SERVICE});
+    return support::forwardChild(*this, http::RestApi::GET, path, request, response);
 }
 
 Status ControllerPlugin::postFirmwareFlash(const ParameterMap& params, const json::Object& request,
@@ -158,18 +156,15 @@ Status ControllerPlugin::postFirmwareFlash(const ParameterMap& params, const jso
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::postFirmwareFlash");
     utils::formatted_log_t(utils::DEBUG, "ControllerPlugin:postFirmwareFlash");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        Target target;
-        if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, true, target) ||
-            !lookUpGeneration(reply, target)) {
-            return reply.status();
-        }
-        const std::string path =
-            support::childPath({JsonConstants::SERVERS, target.serverId, flashFamily(target.generation),
-                                JsonConstants::CONTROLLERS, target.controllerText, JsonConstants::OPERATIONS,
-                                JsonConstants::FW_FLASH});
-        return support::forwardChild(*this, http::RestApi::POST, path, request, response);
-    });
+    Target target;
+    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, true, target) ||
+        !lookUpGeneration(reply, target)) {
+        return reply.status();
+    }
+    const std::string path = support::childPath(
+        {JsonConstants::SERVERS, target.serverId, flashFamily(target.generation), JsonConstants::CONTROLLERS,
+         target.controllerText, JsonConstants::OPERATIONS, JsonConstants::FW_FLASH});
+    return support::forwardChild(*this, http::RestApi::POST, path, request, response);
 }
 
 } // namespace plugins

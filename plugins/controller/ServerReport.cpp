@@ -73,30 +73,28 @@ Status ControllersPlugin::getServerReportInfo(const ParameterMap& /*params*/, co
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getServerReportInfo");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        const std::string& uri = getHTTPCommand()->getRequestURI();
-        reply.success();
-        json::Object& value = response[JC::VALUE];
-        value[JC::SELF][JC::URI] = json::String(uri);
-        value[JC::SELF][JC::TYPE] = json::String(JC::TYPE_OPERATION);
-        value[JC::UPON][JC::URI] = json::String(uri.substr(0, uri.find(REPORT_OPERATION)));
-        value[JC::UPON][JC::TYPE] = json::String(JC::TYPE_SERVER);
-        json::Object& properties = value[JC::PROPERTIES];
-        properties[JC::TYPE] = json::String(JC::REPORT);
-        properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        json::Array action;
-        action.Insert(json::String(JC::DOWNLOAD));
-        properties[JC::ACTION] = action;
-        json::Array allowed;
-        allowed.Insert(json::Boolean(true));
-        properties[JC::IS_ALLOWED] = allowed;
-        json::Array reboot;
-        reboot.Insert(json::Boolean(false));
-        properties[JC::IS_REBOOT_REQUIRED] = reboot;
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        properties[JC::STATE] = json::String(JC::NONE);
-        return reply.status();
-    });
+    const std::string& uri = getHTTPCommand()->getRequestURI();
+    reply.success();
+    json::Object& value = response[JC::VALUE];
+    value[JC::SELF][JC::URI] = json::String(uri);
+    value[JC::SELF][JC::TYPE] = json::String(JC::TYPE_OPERATION);
+    value[JC::UPON][JC::URI] = json::String(uri.substr(0, uri.find(REPORT_OPERATION)));
+    value[JC::UPON][JC::TYPE] = json::String(JC::TYPE_SERVER);
+    json::Object& properties = value[JC::PROPERTIES];
+    properties[JC::TYPE] = json::String(JC::REPORT);
+    properties[JC::SUB_TYPE] = json::String(JC::NONE);
+    json::Array action;
+    action.Insert(json::String(JC::DOWNLOAD));
+    properties[JC::ACTION] = action;
+    json::Array allowed;
+    allowed.Insert(json::Boolean(true));
+    properties[JC::IS_ALLOWED] = allowed;
+    json::Array reboot;
+    reboot.Insert(json::Boolean(false));
+    properties[JC::IS_REBOOT_REQUIRED] = reboot;
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    properties[JC::STATE] = json::String(JC::NONE);
+    return reply.status();
 }
 
 Status ControllersPlugin::postServerReport(const ParameterMap& params, const json::Object& /*request*/,
@@ -104,92 +102,87 @@ Status ControllersPlugin::postServerReport(const ParameterMap& params, const jso
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::postServerReport");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-            return reply.status();
-        }
-        const std::string& uri = getHTTPCommand()->getRequestURI();
-        std::string serverId;
-        if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                                   serverId)) {
-            return reply.status();
-        }
-        if (support::commandTable() == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        const json::Object none;
-        const std::string server = support::childPath({JC::SERVERS, serverId});
-        json::Object system;
-        support::getChild(*this, server, none, system);
-
-        json::Object list;
-        Status status = support::getChild(*this, server + "/" + JC::CONTROLLERS, none, list);
-        if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-            return reply.childFailure(status);
-        }
-        json::Array controllers;
-        auto values = list.Find(JC::VALUE_S);
-        const json::Array empty;
-        const json::Array& elements =
-            values == list.end() ? empty : static_cast<const json::Array&>(values->element);
-        for (std::size_t i = 0; i < elements.Size(); ++i) {
-            const json::Object& controller = elements[i];
-            json::Object entry;
-            entry[JC::CONTROLLER] = controller;
-            auto uris = controller.Find(JC::URIS);
-            const json::Object noLinks;
-            const json::Object& links =
-                uris == controller.end() ? noLinks : static_cast<const json::Object&>(uris->element);
-            for (const Part& part : PARTS) {
-                utils::formatted_log_t(utils::DEBUG, part.logText) % support::textMember(links, part.link);
-            }
-            utils::formatted_log_t(utils::DEBUG, "strCtrlOps:%1%") %
-                support::textMember(links, JC::OPERATIONS);
-            for (const Part& part : PARTS) {
-                const std::string link = support::textMember(links, part.link);
-                if (link.empty()) {
-                    continue;
-                }
-                json::Object document;
-                status = support::getChild(*this, utils::Conversion::trimPrefixURI(link), none, document);
-                if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-                    utils::formatted_log_t(utils::INFO, "Error Processing URI %1%") % link;
-                    if (part.required) {
-                        return reply.childFailure(status);
-                    }
-                }
-                entry[part.member] = document;
-            }
-            controllers.Insert(entry);
-        }
-        const std::string alertPath = server + "/" + JC::MONITOR_CONFIG;
-        json::Object alerts;
-        status = support::getChild(*this, alertPath, none, alerts);
-        if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
-            utils::formatted_log_t(utils::INFO, "Error Processing URI %1%") % alertPath;
-            return reply.childFailure(status);
-        }
-        json::Object report;
-        report[JC::SYSTEM] = system;
-        report[JC::CONTROLLERS] = controllers;
-        report[JC::ALERTS] = alerts;
-
-        support::WrittenReport written;
-        if (!support::writeReport(report, REPORT_STEM, REPORT_EXTENSION, written)) {
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        getHTTPCommand()->setResponseHeader("Location",
-                                            std::string(support::REPORT_WEB_PATH) + written.fileName);
-        reply.success();
-        json::Object& document = response[JC::SERVER_REPORT];
-        document[JC::SELF][JC::URI] = json::String(uri);
-        document[JC::SELF][JC::TYPE] = json::String(TYPE_SERVER_REPORT);
-        document[JC::PROPERTIES][JC::SIZE] = support::reportSizeObject(written.size);
-        // The link names the server of the request.
-        document[JC::URIS][JC::SYSTEM_DETAIL] =
-            json::String(launcher::Preferences::get_instance()->get_uri_prefix() + server + "/");
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
-    });
+    }
+    const std::string& uri = getHTTPCommand()->getRequestURI();
+    std::string serverId;
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+        return reply.status();
+    }
+    if (support::commandTable() == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    const json::Object none;
+    const std::string server = support::childPath({JC::SERVERS, serverId});
+    json::Object system;
+    support::getChild(*this, server, none, system);
+
+    json::Object list;
+    Status status = support::getChild(*this, server + "/" + JC::CONTROLLERS, none, list);
+    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return reply.childFailure(status);
+    }
+    json::Array controllers;
+    auto values = list.Find(JC::VALUE_S);
+    const json::Array empty;
+    const json::Array& elements =
+        values == list.end() ? empty : static_cast<const json::Array&>(values->element);
+    for (std::size_t i = 0; i < elements.Size(); ++i) {
+        const json::Object& controller = elements[i];
+        json::Object entry;
+        entry[JC::CONTROLLER] = controller;
+        auto uris = controller.Find(JC::URIS);
+        const json::Object noLinks;
+        const json::Object& links =
+            uris == controller.end() ? noLinks : static_cast<const json::Object&>(uris->element);
+        for (const Part& part : PARTS) {
+            utils::formatted_log_t(utils::DEBUG, part.logText) % support::textMember(links, part.link);
+        }
+        utils::formatted_log_t(utils::DEBUG, "strCtrlOps:%1%") % support::textMember(links, JC::OPERATIONS);
+        for (const Part& part : PARTS) {
+            const std::string link = support::textMember(links, part.link);
+            if (link.empty()) {
+                continue;
+            }
+            json::Object document;
+            status = support::getChild(*this, utils::Conversion::trimPrefixURI(link), none, document);
+            if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+                utils::formatted_log_t(utils::INFO, "Error Processing URI %1%") % link;
+                if (part.required) {
+                    return reply.childFailure(status);
+                }
+            }
+            entry[part.member] = document;
+        }
+        controllers.Insert(entry);
+    }
+    const std::string alertPath = server + "/" + JC::MONITOR_CONFIG;
+    json::Object alerts;
+    status = support::getChild(*this, alertPath, none, alerts);
+    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        utils::formatted_log_t(utils::INFO, "Error Processing URI %1%") % alertPath;
+        return reply.childFailure(status);
+    }
+    json::Object report;
+    report[JC::SYSTEM] = system;
+    report[JC::CONTROLLERS] = controllers;
+    report[JC::ALERTS] = alerts;
+
+    support::WrittenReport written;
+    if (!support::writeReport(report, REPORT_STEM, REPORT_EXTENSION, written)) {
+        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    getHTTPCommand()->setResponseHeader("Location", std::string(support::REPORT_WEB_PATH) + written.fileName);
+    reply.success();
+    json::Object& document = response[JC::SERVER_REPORT];
+    document[JC::SELF][JC::URI] = json::String(uri);
+    document[JC::SELF][JC::TYPE] = json::String(TYPE_SERVER_REPORT);
+    document[JC::PROPERTIES][JC::SIZE] = support::reportSizeObject(written.size);
+    // The link names the server of the request.
+    document[JC::URIS][JC::SYSTEM_DETAIL] =
+        json::String(launcher::Preferences::get_instance()->get_uri_prefix() + server + "/");
+    return reply.status();
 }
 
 } // namespace plugins

@@ -42,12 +42,10 @@ const FramePolicy& policyOf(bool post)
     static const FramePolicy get = {"plugins::ControllerOperationsPlugin::getcontrollerBehaviorParams",
                                     {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
                                     BadController::FAILURE_400,
-                                    FrameCatches::INPUT_ONLY,
                                     http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST};
     static const FramePolicy change = {"plugins::ControllerOperationsPlugin::postcontrollerBehaviorParams",
                                        {FrameCheck::ACCESS, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
                                        BadController::FAILURE_400,
-                                       FrameCatches::INPUT_ONLY,
                                        http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST};
     return post ? change : get;
 }

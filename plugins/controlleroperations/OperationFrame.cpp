@@ -6,7 +6,6 @@
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
-#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -104,14 +103,7 @@ Status runFrame(const HTTP& command, const FramePolicy& policy, const ParameterM
         utils::formatted_log_t(utils::FUNCTION_ENTRY, policy.entryLog);
     }
     support::Reply reply(response);
-    if (policy.catches == FrameCatches::PLUGIN_AND_INPUT) {
-        return reply.guard([&]() { return checkedBody(command, policy, params, reply, body); });
-    }
-    try {
-        return checkedBody(command, policy, params, reply, body);
-    } catch (const utils::InputException& error) {
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, error);
-    }
+    return checkedBody(command, policy, params, reply, body);
 }
 
 } // namespace ctrlops

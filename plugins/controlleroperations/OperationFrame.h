@@ -4,8 +4,9 @@
 // ControllerOperationsPlugin runs its own work inside runFrame, and states
 // once, in a FramePolicy, how its frame differs from the others: whether it
 // logs its entry, which of the four checks it makes and in which order, what
-// a bad controller id answers, which exceptions it turns into statuses and
-// the HTTP status of a failed command.
+// a bad controller id answers and the HTTP status of a failed command. The
+// frame answers no exception: what leaves the handler is answered by the
+// request core.
 //
 //     static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getFoo",
 //                                        {FrameCheck::SERVER, FrameCheck::REPOSITORY,
@@ -40,11 +41,6 @@ using Status = http::HTTPCommand::HTTPStatus_;
 
 enum class FrameCheck { ACCESS, SERVER, REPOSITORY, CONTROLLER };
 
-// The exceptions the frame answers: PluginException 500 and InputException
-// 400 with their code and message, or InputException alone. Any other
-// exception leaves the handler.
-enum class FrameCatches { PLUGIN_AND_INPUT, INPUT_ONLY };
-
 // What a bad "{controller_id}" answers.
 enum class BadController {
     SCHEMA_404, // 404 {69633, "Schema validation error"}
@@ -57,7 +53,6 @@ struct FramePolicy {
     const char* entryLog;
     std::vector<FrameCheck> checks;
     BadController badController = BadController::SCHEMA_404;
-    FrameCatches catches = FrameCatches::PLUGIN_AND_INPUT;
     Status commandFailureStatus = http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
 };
 

@@ -40,12 +40,10 @@ const FramePolicy& policyOf(bool post)
 {
     static const FramePolicy get = {"plugins::ControllerOperationsPlugin::getcontrollerPersonalityInfo",
                                     {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-                                    BadController::SCHEMA_400,
-                                    FrameCatches::INPUT_ONLY};
+                                    BadController::SCHEMA_400};
     static const FramePolicy change = {"plugins::ControllerOperationsPlugin::postcontrollerPersonalityInfo",
                                        {FrameCheck::ACCESS, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-                                       BadController::SCHEMA_400,
-                                       FrameCatches::INPUT_ONLY};
+                                       BadController::SCHEMA_400};
     return post ? change : get;
 }
 

@@ -64,8 +64,7 @@ Status ControllerOperationsPlugin::postPinnedCacheInfo(const ParameterMap& param
     static const FramePolicy policy = {
         nullptr,
         {FrameCheck::ACCESS, FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-        BadController::SCHEMA_404,
-        FrameCatches::INPUT_ONLY};
+        BadController::SCHEMA_404};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // A missing "action", one that is no text and any text but DISCARD.
         if (textMember(request, JC::ACTION) != ACTION_DISCARD) {

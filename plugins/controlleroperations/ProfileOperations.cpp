@@ -36,12 +36,10 @@ const FramePolicy& policyOf(bool post)
 {
     static const FramePolicy get = {"plugins::ControllerOperationsPlugin::getcontrollerProfileInfo",
                                     {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-                                    BadController::FAILURE_400,
-                                    FrameCatches::INPUT_ONLY};
+                                    BadController::FAILURE_400};
     static const FramePolicy change = {"plugins::ControllerOperationsPlugin::postcontrollerProfileInfo",
                                        {FrameCheck::ACCESS, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-                                       BadController::FAILURE_400,
-                                       FrameCatches::INPUT_ONLY};
+                                       BadController::FAILURE_400};
     return post ? change : get;
 }
 

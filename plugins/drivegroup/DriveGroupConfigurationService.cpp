@@ -88,154 +88,152 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Param
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDGConfigurationService");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    return reply.guard([&]() -> Status {
-        target.serverId = steps::templateValue(params, "{server_id}");
-        if (target.serverId.empty()) {
-            return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
-        // 2-3. The ids as the path gives them; the drive group compared on its low 8 bits.
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        const std::string driveGroupText = steps::templateValue(params, "{drivegroup_id}");
-        if (!steps::checkIdentifiers(controllerText, {driveGroupText}, reply)) {
-            return reply.status();
-        }
-        const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
-        const std::uint32_t driveGroupId = steps::identifierValue(driveGroupText);
-        const std::string groupPath = support::childPath(
-            {"servers", target.serverId, "controllers", controllerText, "driveGroups", driveGroupText});
+    target.serverId = steps::templateValue(params, "{server_id}");
+    if (target.serverId.empty()) {
+        return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 2-3. The ids as the path gives them; the drive group compared on its low 8 bits.
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    const std::string driveGroupText = steps::templateValue(params, "{drivegroup_id}");
+    if (!steps::checkIdentifiers(controllerText, {driveGroupText}, reply)) {
+        return reply.status();
+    }
+    const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
+    const std::uint32_t driveGroupId = steps::identifierValue(driveGroupText);
+    const std::string groupPath = support::childPath(
+        {"servers", target.serverId, "controllers", controllerText, "driveGroups", driveGroupText});
 
-        // 4-5. The controller reads, in this order.
-        target.table = steps::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
-        const _COMMAND_HELPER_INFO& table = *target.table;
-        const ControllerReads reads(table, controllerId, target.serverId, target.session);
-        std::vector<std::uint8_t> mfcDefaults;
-        std::vector<std::uint8_t> ctrlInfo;
-        std::vector<std::uint8_t> allowedOptions(ALLOWED_OPTIONS_SIZE, 0);
-        support::RepositoryBlock config(table.freeConfigurationData);
-        std::string generation;
-        int status = reads.manufacturingDefaults(mfcDefaults);
-        if (status == 0) {
-            status = reads.controllerInfo(ctrlInfo);
-        }
-        if (status == 0) {
-            status = table.getConfigurationAllowedOptions(controllerId, allowedOptions.data(),
-                                                          target.serverId.c_str(), target.session.c_str());
-        }
-        if (status == 0) {
-            status = table.getConfigurationData(controllerId, config.out(), target.serverId.c_str(),
-                                                target.session.c_str());
-        }
-        if (status == 0) {
-            status =
-                support::readGenerationName(table, controllerId, target.serverId, target.session, generation);
-        }
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
-        }
-        const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+    // 4-5. The controller reads, in this order.
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const ControllerReads reads(table, controllerId, target.serverId, target.session);
+    std::vector<std::uint8_t> mfcDefaults;
+    std::vector<std::uint8_t> ctrlInfo;
+    std::vector<std::uint8_t> allowedOptions(ALLOWED_OPTIONS_SIZE, 0);
+    support::RepositoryBlock config(table.freeConfigurationData);
+    std::string generation;
+    int status = reads.manufacturingDefaults(mfcDefaults);
+    if (status == 0) {
+        status = reads.controllerInfo(ctrlInfo);
+    }
+    if (status == 0) {
+        status = table.getConfigurationAllowedOptions(controllerId, allowedOptions.data(),
+                                                      target.serverId.c_str(), target.session.c_str());
+    }
+    if (status == 0) {
+        status = table.getConfigurationData(controllerId, config.out(), target.serverId.c_str(),
+                                            target.session.c_str());
+    }
+    if (status == 0) {
+        status =
+            support::readGenerationName(table, controllerId, target.serverId, target.session, generation);
+    }
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
 
-        // 6-8.
-        const VirtualDrivePropertyMapper vocabulary(generation == "GX3" ? "GX" : "BK");
-        const support::ConfigDataView configuration = config.configuration();
-        const SpareCounts spares = spareCounts(configuration);
+    // 6-8.
+    const VirtualDrivePropertyMapper vocabulary(generation == "GX3" ? "GX" : "BK");
+    const support::ConfigDataView configuration = config.configuration();
+    const SpareCounts spares = spareCounts(configuration);
 
-        // 9-10. The drive group in the array-helper document.
-        json::Object entry;
-        if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(
-                                        *this, target.serverId, controllerText, false)),
-                                    driveGroupId, 8, entry)) {
-            return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
-                                         HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    // 9-10. The drive group in the array-helper document.
+    json::Object entry;
+    if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(*this, target.serverId,
+                                                                                      controllerText, false)),
+                                driveGroupId, 8, entry)) {
+        return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
+                                     HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    const json::UnknownElement group(entry);
+    const auto virtualDrives = static_cast<std::int64_t>(
+        static_cast<std::uint16_t>(server::arrayAt(group, {"logicalDriveInfo"}).Size()));
+    const double drives = server::numberAt(group, {"physicalDriveCount"});
+
+    // 11-12. The members in their order, then the limits and counts.
+    json::Object& value = response["value"];
+    json::Object& properties = value["properties"];
+    json::Object& maxLimit = properties["maxLimit"];
+    json::Object& configured = properties["configured"];
+    json::Object& configurable = properties["configurable"];
+    properties["isConfigurationAllowed"] =
+        json::Boolean((drovex::ConstRecord(allowedOptions.data(), allowedOptions.size()).u32(0) & 1u) != 0);
+    json::Array& raidLevels = properties["raidLevels"];
+    properties["availableTargetIds"] = gx::availableTargetIds(info, configuration);
+    fillMaxLimit(maxLimit, info);
+    configured["dedicatedHotSpare"] = json::Number(static_cast<double>(spares.dedicated));
+    configured["virtualDrive"] = json::Number(static_cast<double>(virtualDrives));
+    configured["physicalDevices"] =
+        json::Number(static_cast<double>(static_cast<std::uint32_t>(drives > 0 ? drives : 0)));
+    configurable["dedicatedHotSpare"] = json::Number(
+        static_cast<double>(static_cast<std::int64_t>(info.get(ci::kMaxDedHSPs)) - spares.dedicated));
+    configurable["virtualDrive"] = json::Number(
+        static_cast<double>(static_cast<std::int64_t>(info.get(ci::kMaxLdsPerArray)) - virtualDrives));
+    config.reset();
+
+    // 13-14. The RAID level of the drive group.
+    json::Object document;
+    const Status documentStatus = support::getChild(*this, groupPath, json::Object(), document);
+    if (documentStatus != HTTP::HTTP_SUCCESS_OK) {
+        return reply.refusedWithoutBody(documentStatus);
+    }
+    const json::UnknownElement answered(document);
+    json::Object level;
+    level["raidId"] = json::Number(0);
+    level["raidLevel"] = json::String(server::textAt(answered, {"value", "properties", "raidLevel"}));
+    level["displayRaidLevel"] =
+        json::String(server::textAt(answered, {"value", "properties", "displayRaidLevel"}));
+    level["type"] = json::String("NORMAL");
+    level["isConfigurable"] = json::Boolean(true);
+    level["isCarveable"] = json::Boolean(true);
+    level["isSpanned"] = json::Boolean(false);
+    raidLevels.Insert(level);
+
+    // 15. The free spaces of the drive group.
+    json::Object freeSpaceList;
+    const Status listStatus =
+        support::getChild(*this, groupPath + "/freeSpaces", json::Object(), freeSpaceList);
+    if (listStatus != HTTP::HTTP_SUCCESS_OK) {
+        return reply.refusedWithoutBody(listStatus);
+    }
+    const json::Array freeSpaces = server::arrayAt(json::UnknownElement(freeSpaceList), {"values"});
+    properties["freeSpaces"] = freeSpaces;
+
+    // 16. The settings a new virtual drive may take.
+    json::Array settings;
+    settings.Insert(drivegroup::configurationSettings(
+        {vocabulary, generation, info, drovex::ConstRecord(mfcDefaults.data(), mfcDefaults.size()),
+         info.get(ci::kMemorySize) == 0}));
+    properties["settings"] = settings;
+
+    // 17. Each configurable RAID level on each free space, with setting 1.
+    json::Array allowed;
+    for (const json::UnknownElement& raidLevel : raidLevels) {
+        for (const json::UnknownElement& freeSpace : freeSpaces) {
+            json::Object choice;
+            choice["raidId"] = server::copyAt(raidLevel, {"raidId"});
+            choice["freeSpaceDisplayId"] =
+                json::String(server::textAt(freeSpace, {"properties", "displayId"}));
+            choice["settingId"] = json::Number(1);
+            allowed.Insert(choice);
         }
-        const json::UnknownElement group(entry);
-        const auto virtualDrives = static_cast<std::int64_t>(
-            static_cast<std::uint16_t>(server::arrayAt(group, {"logicalDriveInfo"}).Size()));
-        const double drives = server::numberAt(group, {"physicalDriveCount"});
+    }
+    if (!allowed.Empty()) {
+        properties["allowedConfiguration"] = allowed;
+    }
 
-        // 11-12. The members in their order, then the limits and counts.
-        json::Object& value = response["value"];
-        json::Object& properties = value["properties"];
-        json::Object& maxLimit = properties["maxLimit"];
-        json::Object& configured = properties["configured"];
-        json::Object& configurable = properties["configurable"];
-        properties["isConfigurationAllowed"] = json::Boolean(
-            (drovex::ConstRecord(allowedOptions.data(), allowedOptions.size()).u32(0) & 1u) != 0);
-        json::Array& raidLevels = properties["raidLevels"];
-        properties["availableTargetIds"] = gx::availableTargetIds(info, configuration);
-        fillMaxLimit(maxLimit, info);
-        configured["dedicatedHotSpare"] = json::Number(static_cast<double>(spares.dedicated));
-        configured["virtualDrive"] = json::Number(static_cast<double>(virtualDrives));
-        configured["physicalDevices"] =
-            json::Number(static_cast<double>(static_cast<std::uint32_t>(drives > 0 ? drives : 0)));
-        configurable["dedicatedHotSpare"] = json::Number(
-            static_cast<double>(static_cast<std::int64_t>(info.get(ci::kMaxDedHSPs)) - spares.dedicated));
-        configurable["virtualDrive"] = json::Number(
-            static_cast<double>(static_cast<std::int64_t>(info.get(ci::kMaxLdsPerArray)) - virtualDrives));
-        config.reset();
-
-        // 13-14. The RAID level of the drive group.
-        json::Object document;
-        const Status documentStatus = support::getChild(*this, groupPath, json::Object(), document);
-        if (documentStatus != HTTP::HTTP_SUCCESS_OK) {
-            return reply.refusedWithoutBody(documentStatus);
-        }
-        const json::UnknownElement answered(document);
-        json::Object level;
-        level["raidId"] = json::Number(0);
-        level["raidLevel"] = json::String(server::textAt(answered, {"value", "properties", "raidLevel"}));
-        level["displayRaidLevel"] =
-            json::String(server::textAt(answered, {"value", "properties", "displayRaidLevel"}));
-        level["type"] = json::String("NORMAL");
-        level["isConfigurable"] = json::Boolean(true);
-        level["isCarveable"] = json::Boolean(true);
-        level["isSpanned"] = json::Boolean(false);
-        raidLevels.Insert(level);
-
-        // 15. The free spaces of the drive group.
-        json::Object freeSpaceList;
-        const Status listStatus =
-            support::getChild(*this, groupPath + "/freeSpaces", json::Object(), freeSpaceList);
-        if (listStatus != HTTP::HTTP_SUCCESS_OK) {
-            return reply.refusedWithoutBody(listStatus);
-        }
-        const json::Array freeSpaces = server::arrayAt(json::UnknownElement(freeSpaceList), {"values"});
-        properties["freeSpaces"] = freeSpaces;
-
-        // 16. The settings a new virtual drive may take.
-        json::Array settings;
-        settings.Insert(drivegroup::configurationSettings(
-            {vocabulary, generation, info, drovex::ConstRecord(mfcDefaults.data(), mfcDefaults.size()),
-             info.get(ci::kMemorySize) == 0}));
-        properties["settings"] = settings;
-
-        // 17. Each configurable RAID level on each free space, with setting 1.
-        json::Array allowed;
-        for (const json::UnknownElement& raidLevel : raidLevels) {
-            for (const json::UnknownElement& freeSpace : freeSpaces) {
-                json::Object choice;
-                choice["raidId"] = server::copyAt(raidLevel, {"raidId"});
-                choice["freeSpaceDisplayId"] =
-                    json::String(server::textAt(freeSpace, {"properties", "displayId"}));
-                choice["settingId"] = json::Number(1);
-                allowed.Insert(choice);
-            }
-        }
-        if (!allowed.Empty()) {
-            properties["allowedConfiguration"] = allowed;
-        }
-
-        // 18.
-        json::Object self;
-        self["uri"] = json::String(groupPath + "/configurationService");
-        self["type"] = json::String("CONFIGURATION-SERVICE");
-        value["self"] = self;
-        value["uris"] = json::Object();
-        return reply.success();
-    });
+    // 18.
+    json::Object self;
+    self["uri"] = json::String(groupPath + "/configurationService");
+    self["type"] = json::String("CONFIGURATION-SERVICE");
+    value["self"] = self;
+    value["uris"] = json::Object();
+    return reply.success();
 }
 
 } // namespace plugins

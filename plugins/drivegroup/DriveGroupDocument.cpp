@@ -33,93 +33,90 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const ParameterMap&
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupData");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    return reply.guard([&]() -> Status {
-        // 2-4. The drive-group id is a text ("0", "f0"), only checked for being there.
-        target.serverId = steps::templateValue(params, "{server_id}");
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        const std::string driveGroupText = steps::templateValue(params, "{drivegroup_id}");
-        if (!steps::checkServerId(target.serverId, reply)) {
-            return reply.status();
-        }
-        if (driveGroupText.empty()) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
-        }
-        if (!steps::checkIdentifiers(controllerText, {}, reply)) {
-            return reply.status();
-        }
-        // 5-6.
-        target.table = steps::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
-        const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
-        const bool foreign = driveGroupText[0] == 'f';
-        const std::uint64_t driveGroupNumber = drivegroup::leadingNumber(driveGroupText);
+    // 2-4. The drive-group id is a text ("0", "f0"), only checked for being there.
+    target.serverId = steps::templateValue(params, "{server_id}");
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    const std::string driveGroupText = steps::templateValue(params, "{drivegroup_id}");
+    if (!steps::checkServerId(target.serverId, reply)) {
+        return reply.status();
+    }
+    if (driveGroupText.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    if (!steps::checkIdentifiers(controllerText, {}, reply)) {
+        return reply.status();
+    }
+    // 5-6.
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
+    const bool foreign = driveGroupText[0] == 'f';
+    const std::uint64_t driveGroupNumber = drivegroup::leadingNumber(driveGroupText);
 
-        // 7-8. The entry named by the drive-group id; the child's status is not looked at.
-        const json::Array groups = drivegroup::driveGroupsOf(
-            drivegroup::readArrayHelper(*this, target.serverId, controllerText, foreign));
-        const drivegroup::DriveGroupNumbering numbering(groups);
-        const drivegroup::DriveGroupNumbering::Group* named = numbering.named(driveGroupText);
-        if (named == nullptr) {
-            return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
-                                         HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
-        const std::size_t position = named->position;
-        const json::UnknownElement entry =
-            position < groups.Size() ? groups[position] : json::UnknownElement(json::Object());
+    // 7-8. The entry named by the drive-group id; the child's status is not looked at.
+    const json::Array groups = drivegroup::driveGroupsOf(
+        drivegroup::readArrayHelper(*this, target.serverId, controllerText, foreign));
+    const drivegroup::DriveGroupNumbering numbering(groups);
+    const drivegroup::DriveGroupNumbering::Group* named = numbering.named(driveGroupText);
+    if (named == nullptr) {
+        return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
+                                     HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    const std::size_t position = named->position;
+    const json::UnknownElement entry =
+        position < groups.Size() ? groups[position] : json::UnknownElement(json::Object());
 
-        // 10. The controller's drive-security support.
-        const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-        std::vector<std::uint8_t> ctrlInfo;
-        const int status = reads.controllerInfo(ctrlInfo);
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1%") % status;
-            return steps::commandFailure(reply, target, status);
-        }
-        const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
-        drivegroup::DriveGroupFacts facts;
-        facts.displayId = driveGroupText;
-        facts.encryption = drivegroup::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
-        facts.isTransportReady = drivegroup::booleanOf(entry, "isTransportReady");
-        utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") %
-            server::numberAt(entry, {"dataProtection"});
+    // 10. The controller's drive-security support.
+    const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    std::vector<std::uint8_t> ctrlInfo;
+    const int status = reads.controllerInfo(ctrlInfo);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1%") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+    drivegroup::DriveGroupFacts facts;
+    facts.displayId = driveGroupText;
+    facts.encryption = drivegroup::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
+    facts.isTransportReady = drivegroup::booleanOf(entry, "isTransportReady");
+    utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") % server::numberAt(entry, {"dataProtection"});
 
-        // 12. Health: a foreign group is shown optimal; a native one is asked
-        // of the health resource, whose answer is copied as it comes.
-        if (foreign) {
-            json::Object optimal;
-            optimal["state"] = json::String("OPTIMAL");
-            facts.health = optimal;
-        } else {
-            json::Object question;
-            question["uri"] = json::String(target.uri);
-            question["type"] = json::String("DRIVE-GROUP");
-            question["details"] = json::Boolean(true);
-            question["displayId"] = json::Number(static_cast<double>(driveGroupNumber));
-            json::Object health;
-            support::forwardChild(
-                *this, http::RestApi::POST,
-                support::childPath({"servers", target.serverId, "controllers", controllerText, "health"}),
-                question, health);
-            facts.health = health;
-        }
+    // 12. Health: a foreign group is shown optimal; a native one is asked
+    // of the health resource, whose answer is copied as it comes.
+    if (foreign) {
+        json::Object optimal;
+        optimal["state"] = json::String("OPTIMAL");
+        facts.health = optimal;
+    } else {
+        json::Object question;
+        question["uri"] = json::String(target.uri);
+        question["type"] = json::String("DRIVE-GROUP");
+        question["details"] = json::Boolean(true);
+        question["displayId"] = json::Number(static_cast<double>(driveGroupNumber));
+        json::Object health;
+        support::forwardChild(
+            *this, http::RestApi::POST,
+            support::childPath({"servers", target.serverId, "controllers", controllerText, "health"}),
+            question, health);
+        facts.health = health;
+    }
 
-        // 11, 13-14. The links are built on the request URI without its query;
-        // the configuration service is linked for Brimlok controllers only.
-        json::Object value;
-        json::Object self;
-        self["uri"] = json::String(target.uri);
-        self["type"] = json::String("DRIVE-GROUP");
-        value["self"] = self;
-        value["properties"] = drivegroup::driveGroupProperties(entry, facts, drivegroup::DriveGroupStyle());
-        const Status answer = reply.success();
-        const bool brimlok =
-            support::generationName(*target.table, controllerId, target.serverId, target.session) == "BK";
-        value["uris"] = drivegroup::driveGroupUris(steps::withoutQuery(target.uri), brimlok);
-        response["value"] = value;
-        return answer;
-    });
+    // 11, 13-14. The links are built on the request URI without its query;
+    // the configuration service is linked for Brimlok controllers only.
+    json::Object value;
+    json::Object self;
+    self["uri"] = json::String(target.uri);
+    self["type"] = json::String("DRIVE-GROUP");
+    value["self"] = self;
+    value["properties"] = drivegroup::driveGroupProperties(entry, facts, drivegroup::DriveGroupStyle());
+    const Status answer = reply.success();
+    const bool brimlok =
+        support::generationName(*target.table, controllerId, target.serverId, target.session) == "BK";
+    value["uris"] = drivegroup::driveGroupUris(steps::withoutQuery(target.uri), brimlok);
+    response["value"] = value;
+    return answer;
 }
 
 } // namespace plugins

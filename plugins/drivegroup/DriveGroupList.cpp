@@ -11,6 +11,7 @@
 #include "plugins/support/ChildRequest.h"
 
 #include "controllerlib/records/CtrlInfo.h"
+#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
 #include <cstdint>
@@ -45,79 +46,77 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const ParameterMa
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupsPlugin::getDriveGroupList");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    return reply.guard([&]() -> Status {
-        try {
-            // 3-8.
-            const std::string controllerText = steps::templateValue(params, "{controller_id}");
-            target.serverId = steps::templateValue(params, "{server_id}");
-            if (!steps::checkServerId(target.serverId, reply) ||
-                !steps::checkIdentifiers(controllerText, {}, reply)) {
-                return reply.status();
-            }
-            const bool foreign = foreignListing(*getHTTPCommand());
-            const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
-            target.table = steps::commandTable(reply);
-            if (target.table == nullptr) {
-                return reply.status();
-            }
-
-            // 9. The drive groups of the scan; entries are named on the request
-            // URI without its query.
-            const json::Array groups = drivegroup::driveGroupsOf(
-                drivegroup::readArrayHelper(*this, target.serverId, controllerText, foreign));
-            json::Array& values = response["values"];
-            const std::string base = steps::withoutQuery(target.uri);
-            const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-            const std::string healthPath =
-                support::childPath({"servers", target.serverId, "controllers", controllerText, "health"});
-
-            // 10. Each drive group of the listing asked for.
-            for (const json::UnknownElement& entry : groups) {
-                if (!drivegroup::listedIn(entry, foreign)) {
-                    continue;
-                }
-                const std::string displayValue = server::textAt(entry, {"displayValue"});
-                std::vector<std::uint8_t> ctrlInfo;
-                const int status = reads.controllerInfo(ctrlInfo);
-                if (status != 0) {
-                    utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-                    return steps::commandFailure(reply, target, status);
-                }
-                const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
-                std::string uri = base;
-                uri.append("/").append(displayValue);
-                utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") %
-                    server::numberAt(entry, {"dataProtection"});
-
-                drivegroup::DriveGroupFacts facts;
-                facts.displayId = displayValue;
-                facts.encryption =
-                    drivegroup::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
-                facts.isTransportReady = !foreign && drivegroup::booleanOf(entry, "isTransportReady");
-                facts.health = drivegroup::listedHealth(*this, entry, uri, healthPath);
-                drivegroup::DriveGroupStyle style;
-                style.transportReadyFirst = true;
-                style.virtualDriveCountAsUInt64 = true;
-                style.spareIdsBy16Bits = true;
-
-                json::Object self;
-                self["uri"] = json::String(uri);
-                self["type"] = json::String("DRIVE-GROUP");
-                json::Object group;
-                group["self"] = self;
-                group["uris"] = drivegroup::driveGroupUris(uri, true);
-                group["properties"] = drivegroup::driveGroupProperties(entry, facts, style);
-                values.Insert(group);
-            }
-
-            // 11.
-            const Status answer = reply.success();
-            response["count"] = json::Number(static_cast<double>(values.Size()));
-            return answer;
-        } catch (const utils::InputException& error) {
-            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+    try {
+        // 3-8.
+        const std::string controllerText = steps::templateValue(params, "{controller_id}");
+        target.serverId = steps::templateValue(params, "{server_id}");
+        if (!steps::checkServerId(target.serverId, reply) ||
+            !steps::checkIdentifiers(controllerText, {}, reply)) {
+            return reply.status();
         }
-    });
+        const bool foreign = foreignListing(*getHTTPCommand());
+        const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
+        target.table = steps::commandTable(reply);
+        if (target.table == nullptr) {
+            return reply.status();
+        }
+
+        // 9. The drive groups of the scan; entries are named on the request
+        // URI without its query.
+        const json::Array groups = drivegroup::driveGroupsOf(
+            drivegroup::readArrayHelper(*this, target.serverId, controllerText, foreign));
+        json::Array& values = response["values"];
+        const std::string base = steps::withoutQuery(target.uri);
+        const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+        const std::string healthPath =
+            support::childPath({"servers", target.serverId, "controllers", controllerText, "health"});
+
+        // 10. Each drive group of the listing asked for.
+        for (const json::UnknownElement& entry : groups) {
+            if (!drivegroup::listedIn(entry, foreign)) {
+                continue;
+            }
+            const std::string displayValue = server::textAt(entry, {"displayValue"});
+            std::vector<std::uint8_t> ctrlInfo;
+            const int status = reads.controllerInfo(ctrlInfo);
+            if (status != 0) {
+                utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+                return steps::commandFailure(reply, target, status);
+            }
+            const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+            std::string uri = base;
+            uri.append("/").append(displayValue);
+            utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") %
+                server::numberAt(entry, {"dataProtection"});
+
+            drivegroup::DriveGroupFacts facts;
+            facts.displayId = displayValue;
+            facts.encryption =
+                drivegroup::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
+            facts.isTransportReady = !foreign && drivegroup::booleanOf(entry, "isTransportReady");
+            facts.health = drivegroup::listedHealth(*this, entry, uri, healthPath);
+            drivegroup::DriveGroupStyle style;
+            style.transportReadyFirst = true;
+            style.virtualDriveCountAsUInt64 = true;
+            style.spareIdsBy16Bits = true;
+
+            json::Object self;
+            self["uri"] = json::String(uri);
+            self["type"] = json::String("DRIVE-GROUP");
+            json::Object group;
+            group["self"] = self;
+            group["uris"] = drivegroup::driveGroupUris(uri, true);
+            group["properties"] = drivegroup::driveGroupProperties(entry, facts, style);
+            values.Insert(group);
+        }
+
+        // 11.
+        const Status answer = reply.success();
+        response["count"] = json::Number(static_cast<double>(values.Size()));
+        return answer;
+    } catch (const utils::InputException& error) {
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+    }
 }
 
 } // namespace plugins

@@ -98,66 +98,63 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Pa
     // 1.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupPhysicalDevices");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        // 2-7.
-        GroupTarget found;
-        if (!findTarget(*this, *getHTTPCommand(), params, true, reply, found)) {
-            return reply.status();
-        }
-        const steps::HandlerTarget& target = found.target;
-        const _COMMAND_HELPER_INFO* table = steps::commandTable(reply);
-        if (table == nullptr) {
-            return reply.status();
-        }
-        const std::uint32_t controllerId = steps::identifierValue(found.controllerText);
-        const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
-        const std::string controllerUri =
-            prefix + support::childPath({"servers", target.serverId, "controllers", found.controllerText});
-        const std::string listUri = getHTTPCommand()->getURI();
-        const physicaldisk::DriveContext context{*table, controllerId, target.serverId, target.session};
-        const std::string healthPath =
-            support::childPath({"servers", target.serverId, "controllers", found.controllerText, "health"});
-        const physicaldisk::HealthQuery health = [&](const json::Object& question) {
-            json::Object answer;
-            support::forwardChild(*this, http::RestApi::POST, healthPath, question, answer);
-            return answer;
-        };
-
-        // The members span by span; empty slots and unreadable drives give none.
-        json::Array values;
-        const json::Array& spans = arrayIn(found.group, JC::SPAN);
-        for (std::size_t s = 0; s < spans.Size(); ++s) {
-            const json::Array& drives = arrayIn(objectAt(spans, s), JC::PARTICIPATING_DRIVES);
-            for (std::size_t k = 0; k < drives.Size(); ++k) {
-                const double deviceId = numberIn(objectAt(drives, k), JC::DEVICE_ID);
-                if (deviceId == kEmptyMember || deviceId < 0 || deviceId > kEmptyMember) {
-                    continue;
-                }
-                const auto device = static_cast<std::uint16_t>(deviceId);
-                std::vector<std::uint8_t> record(drovex::pdinfo::kSize, 0);
-                if (table->getPhysicalDeviceInfo(controllerId, device, record.data(), target.serverId.c_str(),
-                                                 target.session.c_str()) != 0) {
-                    utils::formatted_log_t(utils::ERROR, "drive %1% unreadable") % device;
-                    continue;
-                }
-                const std::string deviceText = std::to_string(device);
-                // Health questions name the drive itself.
-                std::string driveUri = controllerUri;
-                driveUri.append("/").append(JC::PHYSICAL_DEVICES).append("/").append(deviceText);
-                json::Object properties;
-                json::Object links;
-                physicaldisk::buildDriveDocument(properties, links, prefix, driveUri, context, device,
-                                                 health);
-                const json::Object member = drivegroup::driveGroupDriveProperties(
-                    properties, drovex::ConstRecord(record.data(), record.size()));
-                values.Insert(drivegroup::driveMember(member, links, listUri, controllerUri, deviceText));
-            }
-        }
-        reply.success();
-        response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
-        response[JC::VALUE_S] = values;
+    // 2-7.
+    GroupTarget found;
+    if (!findTarget(*this, *getHTTPCommand(), params, true, reply, found)) {
         return reply.status();
-    });
+    }
+    const steps::HandlerTarget& target = found.target;
+    const _COMMAND_HELPER_INFO* table = steps::commandTable(reply);
+    if (table == nullptr) {
+        return reply.status();
+    }
+    const std::uint32_t controllerId = steps::identifierValue(found.controllerText);
+    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string controllerUri =
+        prefix + support::childPath({"servers", target.serverId, "controllers", found.controllerText});
+    const std::string listUri = getHTTPCommand()->getURI();
+    const physicaldisk::DriveContext context{*table, controllerId, target.serverId, target.session};
+    const std::string healthPath =
+        support::childPath({"servers", target.serverId, "controllers", found.controllerText, "health"});
+    const physicaldisk::HealthQuery health = [&](const json::Object& question) {
+        json::Object answer;
+        support::forwardChild(*this, http::RestApi::POST, healthPath, question, answer);
+        return answer;
+    };
+
+    // The members span by span; empty slots and unreadable drives give none.
+    json::Array values;
+    const json::Array& spans = arrayIn(found.group, JC::SPAN);
+    for (std::size_t s = 0; s < spans.Size(); ++s) {
+        const json::Array& drives = arrayIn(objectAt(spans, s), JC::PARTICIPATING_DRIVES);
+        for (std::size_t k = 0; k < drives.Size(); ++k) {
+            const double deviceId = numberIn(objectAt(drives, k), JC::DEVICE_ID);
+            if (deviceId == kEmptyMember || deviceId < 0 || deviceId > kEmptyMember) {
+                continue;
+            }
+            const auto device = static_cast<std::uint16_t>(deviceId);
+            std::vector<std::uint8_t> record(drovex::pdinfo::kSize, 0);
+            if (table->getPhysicalDeviceInfo(controllerId, device, record.data(), target.serverId.c_str(),
+                                             target.session.c_str()) != 0) {
+                utils::formatted_log_t(utils::ERROR, "drive %1% unreadable") % device;
+                continue;
+            }
+            const std::string deviceText = std::to_string(device);
+            // Health questions name the drive itself.
+            std::string driveUri = controllerUri;
+            driveUri.append("/").append(JC::PHYSICAL_DEVICES).append("/").append(deviceText);
+            json::Object properties;
+            json::Object links;
+            physicaldisk::buildDriveDocument(properties, links, prefix, driveUri, context, device, health);
+            const json::Object member = drivegroup::driveGroupDriveProperties(
+                properties, drovex::ConstRecord(record.data(), record.size()));
+            values.Insert(drivegroup::driveMember(member, links, listUri, controllerUri, deviceText));
+        }
+    }
+    reply.success();
+    response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
+    response[JC::VALUE_S] = values;
+    return reply.status();
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const ParameterMap& params,
@@ -167,51 +164,49 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Para
     // 1.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupVirtualDrives");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        // 2-7.
-        GroupTarget found;
-        if (!findTarget(*this, *getHTTPCommand(), params, true, reply, found)) {
-            return reply.status();
-        }
-        const steps::HandlerTarget& target = found.target;
-        // The documents as the logical-drive plugin builds them for the group.
-        json::Object documents;
-        const Status childStatus = support::getChild(
-            *this,
-            support::childPath({"servers", target.serverId, "controllers", found.controllerText,
-                                "drivegroups", found.groupText, "virtualdrives"}),
-            json::Object(), documents);
-        if (childStatus != HTTP::HTTP_SUCCESS_OK) {
-            // The builder's own failure answer stands.
-            response = documents;
-            return childStatus;
-        }
-        const _COMMAND_HELPER_INFO* table = steps::commandTable(reply);
-        if (table == nullptr) {
-            return reply.status();
-        }
-        const std::uint32_t controllerId = steps::identifierValue(found.controllerText);
-        const std::string listPath = steps::withoutQuery(getHTTPCommand()->getURI());
-        json::Array values = arrayIn(documents, JC::VALUE_S);
-        for (std::size_t i = 0; i < values.Size(); ++i) {
-            json::Object drive = objectAt(values, i);
-            // The primary RAID level of the drive's own record.
-            const double targetId = numberIn(objectIn(drive, JC::PROPERTIES), JC::TARGET_ID);
-            std::vector<std::uint8_t> record(drovex::ldinfo::kSize, 0);
-            const int status =
-                table->getLogicalDriveInfo(controllerId, static_cast<std::uint8_t>(targetId), record.data(),
-                                           target.serverId.c_str(), target.session.c_str());
-            const int level = status == 0 ? static_cast<int>(drovex::ConstRecord(record.data(), record.size())
-                                                                 .get(drovex::ldinfo::kPrimaryRaidLevel))
-                                          : -1;
-            drivegroup::adaptVirtualDriveMember(drive, listPath, level);
-            values[i] = drive;
-        }
-        reply.success();
-        response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
-        response[JC::VALUE_S] = values;
+    // 2-7.
+    GroupTarget found;
+    if (!findTarget(*this, *getHTTPCommand(), params, true, reply, found)) {
         return reply.status();
-    });
+    }
+    const steps::HandlerTarget& target = found.target;
+    // The documents as the logical-drive plugin builds them for the group.
+    json::Object documents;
+    const Status childStatus =
+        support::getChild(*this,
+                          support::childPath({"servers", target.serverId, "controllers", found.controllerText,
+                                              "drivegroups", found.groupText, "virtualdrives"}),
+                          json::Object(), documents);
+    if (childStatus != HTTP::HTTP_SUCCESS_OK) {
+        // The builder's own failure answer stands.
+        response = documents;
+        return childStatus;
+    }
+    const _COMMAND_HELPER_INFO* table = steps::commandTable(reply);
+    if (table == nullptr) {
+        return reply.status();
+    }
+    const std::uint32_t controllerId = steps::identifierValue(found.controllerText);
+    const std::string listPath = steps::withoutQuery(getHTTPCommand()->getURI());
+    json::Array values = arrayIn(documents, JC::VALUE_S);
+    for (std::size_t i = 0; i < values.Size(); ++i) {
+        json::Object drive = objectAt(values, i);
+        // The primary RAID level of the drive's own record.
+        const double targetId = numberIn(objectIn(drive, JC::PROPERTIES), JC::TARGET_ID);
+        std::vector<std::uint8_t> record(drovex::ldinfo::kSize, 0);
+        const int status =
+            table->getLogicalDriveInfo(controllerId, static_cast<std::uint8_t>(targetId), record.data(),
+                                       target.serverId.c_str(), target.session.c_str());
+        const int level = status == 0 ? static_cast<int>(drovex::ConstRecord(record.data(), record.size())
+                                                             .get(drovex::ldinfo::kPrimaryRaidLevel))
+                                      : -1;
+        drivegroup::adaptVirtualDriveMember(drive, listPath, level);
+        values[i] = drive;
+    }
+    reply.success();
+    response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
+    response[JC::VALUE_S] = values;
+    return reply.status();
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const ParameterMap& params,
@@ -221,38 +216,34 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const ParameterMa
     // 1.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupSpares");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        // 2-7; "f0" names a foreign group.
-        GroupTarget found;
-        if (!findTarget(*this, *getHTTPCommand(), params, false, reply, found)) {
-            return reply.status();
-        }
-        // 1. The distinct spares in ascending device id; the first URI stays.
-        std::map<std::uint32_t, std::string> spares;
-        const json::Array& spans = arrayIn(found.group, JC::SPAN);
-        for (std::size_t s = 0; s < spans.Size(); ++s) {
-            const json::Array& entries = arrayIn(objectAt(spans, s), JC::SPARES);
-            for (std::size_t k = 0; k < entries.Size(); ++k) {
-                const json::Object& spare = objectAt(entries, k);
-                const double deviceId = numberIn(spare, JC::DEVICE_ID);
-                spares.emplace(deviceId < 0 ? 0U : static_cast<std::uint32_t>(deviceId),
-                               textIn(spare, JC::URI));
-            }
-        }
-        // 2. Each spare's document, null when its resource answers none.
-        json::Array values;
-        for (const auto& spare : spares) {
-            json::Object answer;
-            support::getChild(*this, utils::Conversion::trimPrefixURI(spare.second), json::Object(), answer);
-            values.Insert(answer.Find(JC::VALUE) != answer.end() ? answer[JC::VALUE]
-                                                                 : json::UnknownElement());
-        }
-        // 3.
-        reply.success();
-        response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
-        response[JC::VALUE_S] = values;
+    // 2-7; "f0" names a foreign group.
+    GroupTarget found;
+    if (!findTarget(*this, *getHTTPCommand(), params, false, reply, found)) {
         return reply.status();
-    });
+    }
+    // 1. The distinct spares in ascending device id; the first URI stays.
+    std::map<std::uint32_t, std::string> spares;
+    const json::Array& spans = arrayIn(found.group, JC::SPAN);
+    for (std::size_t s = 0; s < spans.Size(); ++s) {
+        const json::Array& entries = arrayIn(objectAt(spans, s), JC::SPARES);
+        for (std::size_t k = 0; k < entries.Size(); ++k) {
+            const json::Object& spare = objectAt(entries, k);
+            const double deviceId = numberIn(spare, JC::DEVICE_ID);
+            spares.emplace(deviceId < 0 ? 0U : static_cast<std::uint32_t>(deviceId), textIn(spare, JC::URI));
+        }
+    }
+    // 2. Each spare's document, null when its resource answers none.
+    json::Array values;
+    for (const auto& spare : spares) {
+        json::Object answer;
+        support::getChild(*this, utils::Conversion::trimPrefixURI(spare.second), json::Object(), answer);
+        values.Insert(answer.Find(JC::VALUE) != answer.end() ? answer[JC::VALUE] : json::UnknownElement());
+    }
+    // 3.
+    reply.success();
+    response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
+    response[JC::VALUE_S] = values;
+    return reply.status();
 }
 
 } // namespace plugins

@@ -14,6 +14,7 @@
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
+#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 
 #include <cstdint>
@@ -49,82 +50,80 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Paramet
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupFreeSpaces");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    return reply.guard([&]() -> Status {
-        try {
-            // 1-4.
-            target.serverId = steps::templateValue(params, "{server_id}");
-            const std::string controllerText = steps::templateValue(params, "{controller_id}");
-            const std::string driveGroupText = steps::templateValue(params, "{drivegroup_id}");
-            if (!steps::checkServerId(target.serverId, reply) ||
-                !steps::checkIdentifiers(controllerText, {driveGroupText}, reply)) {
-                return reply.status();
-            }
-            const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
-            const std::uint32_t driveGroupId = steps::identifierValue(driveGroupText);
-            target.table = steps::commandTable(reply);
-            if (target.table == nullptr) {
-                return reply.status();
-            }
-
-            // 5-7. The drive group in the array scan.
-            json::Object found;
-            if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(
-                                            *this, target.serverId, controllerText, false)),
-                                        driveGroupId, 64, found)) {
-                return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
-                                             HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-            }
-            const json::UnknownElement entry(found);
-
-            // 8-9. The holes of its array.
-            support::RepositoryBlock config(target.table->freeConfigurationData);
-            const int status = readConfiguration(target, controllerId, config);
-            if (status != 0) {
-                return reply.commandStatusFailure(status, HTTP::HTTP_SERVER_ERROR_INTERNAL);
-            }
-            const support::ConfigDataView configuration = config.configuration();
-            const std::vector<std::uint32_t> holes = freespace::holesOf(entry, configuration);
-
-            // 10. The drive group's own document, once.
-            json::Object document;
-            const bool answered =
-                drivegroup::readDriveGroupDocument(*this, target.serverId, controllerText, "drivegroups",
-                                                   driveGroupText, document) == HTTP::HTTP_SUCCESS_OK;
-
-            // 11. One entry per hole, each named on the request URI without its query.
-            const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-            const std::string base = steps::withoutQuery(target.uri);
-            const std::string raidLevel = server::textAt(entry, {"raidLevel"});
-            json::Array values;
-            for (std::uint32_t hole : holes) {
-                const std::string id = std::to_string(RaidUtility::freeSpaceId(
-                    static_cast<std::uint16_t>(driveGroupId), static_cast<std::uint16_t>(hole)));
-                json::Object self;
-                std::string uri = base;
-                uri.append("/").append(id);
-                self["uri"] = json::String(uri);
-                self["type"] = json::String("FREE-SPACE");
-                json::Object properties;
-                properties["raidLevel"] = json::String(raidLevel);
-                properties["displayRaidLevel"] = json::String(raidLevel);
-                properties["displayId"] = json::String(id);
-                properties["size"] = freespace::sizeObject(
-                    freespace::freeSizeOf(entry, configuration, static_cast<std::uint16_t>(hole), reads));
-                freespace::copyDriveGroupSettings(properties, document, answered);
-                json::Object value;
-                value["self"] = self;
-                value["properties"] = properties;
-                // The ids in decimal, as their values read.
-                value["uris"] = freespace::freeSpaceUris(target.serverId, std::to_string(controllerId),
-                                                         std::to_string(driveGroupId));
-                values.Insert(value);
-            }
-            // 12.
-            return answerList(reply, response, values);
-        } catch (const utils::InputException& error) {
-            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+    try {
+        // 1-4.
+        target.serverId = steps::templateValue(params, "{server_id}");
+        const std::string controllerText = steps::templateValue(params, "{controller_id}");
+        const std::string driveGroupText = steps::templateValue(params, "{drivegroup_id}");
+        if (!steps::checkServerId(target.serverId, reply) ||
+            !steps::checkIdentifiers(controllerText, {driveGroupText}, reply)) {
+            return reply.status();
         }
-    });
+        const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
+        const std::uint32_t driveGroupId = steps::identifierValue(driveGroupText);
+        target.table = steps::commandTable(reply);
+        if (target.table == nullptr) {
+            return reply.status();
+        }
+
+        // 5-7. The drive group in the array scan.
+        json::Object found;
+        if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(
+                                        *this, target.serverId, controllerText, false)),
+                                    driveGroupId, 64, found)) {
+            return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
+                                         HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        }
+        const json::UnknownElement entry(found);
+
+        // 8-9. The holes of its array.
+        support::RepositoryBlock config(target.table->freeConfigurationData);
+        const int status = readConfiguration(target, controllerId, config);
+        if (status != 0) {
+            return reply.commandStatusFailure(status, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        }
+        const support::ConfigDataView configuration = config.configuration();
+        const std::vector<std::uint32_t> holes = freespace::holesOf(entry, configuration);
+
+        // 10. The drive group's own document, once.
+        json::Object document;
+        const bool answered =
+            drivegroup::readDriveGroupDocument(*this, target.serverId, controllerText, "drivegroups",
+                                               driveGroupText, document) == HTTP::HTTP_SUCCESS_OK;
+
+        // 11. One entry per hole, each named on the request URI without its query.
+        const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+        const std::string base = steps::withoutQuery(target.uri);
+        const std::string raidLevel = server::textAt(entry, {"raidLevel"});
+        json::Array values;
+        for (std::uint32_t hole : holes) {
+            const std::string id = std::to_string(RaidUtility::freeSpaceId(
+                static_cast<std::uint16_t>(driveGroupId), static_cast<std::uint16_t>(hole)));
+            json::Object self;
+            std::string uri = base;
+            uri.append("/").append(id);
+            self["uri"] = json::String(uri);
+            self["type"] = json::String("FREE-SPACE");
+            json::Object properties;
+            properties["raidLevel"] = json::String(raidLevel);
+            properties["displayRaidLevel"] = json::String(raidLevel);
+            properties["displayId"] = json::String(id);
+            properties["size"] = freespace::sizeObject(
+                freespace::freeSizeOf(entry, configuration, static_cast<std::uint16_t>(hole), reads));
+            freespace::copyDriveGroupSettings(properties, document, answered);
+            json::Object value;
+            value["self"] = self;
+            value["properties"] = properties;
+            // The ids in decimal, as their values read.
+            value["uris"] = freespace::freeSpaceUris(target.serverId, std::to_string(controllerId),
+                                                     std::to_string(driveGroupId));
+            values.Insert(value);
+        }
+        // 12.
+        return answerList(reply, response, values);
+    } catch (const utils::InputException& error) {
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+    }
 }
 
 DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const ParameterMap& params,
@@ -134,58 +133,56 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Paramet
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getControllerFreeSpaces");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    return reply.guard([&]() -> Status {
-        try {
-            // 1. The controller id is checked as for one of its free spaces.
-            target.serverId = steps::templateValue(params, "{server_id}");
-            const std::string controllerText = steps::templateValue(params, "{controller_id}");
-            if (!steps::checkServerId(target.serverId, reply)) {
-                return reply.status();
-            }
-            std::uint32_t controllerValue = 0;
-            if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue)) {
-                return reply.schemaValidationError(HTTP::HTTP_SUCCESS_OK);
-            }
-            const auto controllerId = static_cast<std::uint16_t>(controllerValue);
-            // 2.
-            target.table = support::commandTable();
-            if (target.table == nullptr) {
-                return reply.repositoryNotInitialized(HTTP::HTTP_SUCCESS_OK);
-            }
-            // 3. The drive groups of the scan.
-            const json::Array groups = drivegroup::driveGroupsOf(
-                drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
-            // 4.
-            support::RepositoryBlock config(target.table->freeConfigurationData);
-            const int status = readConfiguration(target, controllerId, config);
-            if (status != 0) {
-                utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
-                return steps::commandFailure(reply, target, status, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-            }
-            const support::ConfigDataView configuration = config.configuration();
-            // 5. Each free space of each drive group, as its own resource answers it.
-            json::Array values;
-            for (const json::UnknownElement& entry : groups) {
-                const double name = server::numberAt(entry, {"name"});
-                const auto driveGroupId =
-                    static_cast<std::uint16_t>(name < 0 ? 0 : static_cast<std::uint64_t>(name));
-                for (std::uint32_t hole : freespace::holesOf(entry, configuration)) {
-                    const std::string id = std::to_string(
-                        RaidUtility::freeSpaceId(driveGroupId, static_cast<std::uint16_t>(hole)));
-                    json::Object answer;
-                    support::getChild(*this,
-                                      support::childPath({"servers", target.serverId, "controllers",
-                                                          controllerText, "freespaces", id}),
-                                      json::Object(), answer);
-                    values.Insert(server::copyAt(json::UnknownElement(answer), {"value"}));
-                }
-            }
-            // 6.
-            return answerList(reply, response, values);
-        } catch (const utils::InputException& error) {
-            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+    try {
+        // 1. The controller id is checked as for one of its free spaces.
+        target.serverId = steps::templateValue(params, "{server_id}");
+        const std::string controllerText = steps::templateValue(params, "{controller_id}");
+        if (!steps::checkServerId(target.serverId, reply)) {
+            return reply.status();
         }
-    });
+        std::uint32_t controllerValue = 0;
+        if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue)) {
+            return reply.schemaValidationError(HTTP::HTTP_SUCCESS_OK);
+        }
+        const auto controllerId = static_cast<std::uint16_t>(controllerValue);
+        // 2.
+        target.table = support::commandTable();
+        if (target.table == nullptr) {
+            return reply.repositoryNotInitialized(HTTP::HTTP_SUCCESS_OK);
+        }
+        // 3. The drive groups of the scan.
+        const json::Array groups = drivegroup::driveGroupsOf(
+            drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
+        // 4.
+        support::RepositoryBlock config(target.table->freeConfigurationData);
+        const int status = readConfiguration(target, controllerId, config);
+        if (status != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
+            return steps::commandFailure(reply, target, status, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        }
+        const support::ConfigDataView configuration = config.configuration();
+        // 5. Each free space of each drive group, as its own resource answers it.
+        json::Array values;
+        for (const json::UnknownElement& entry : groups) {
+            const double name = server::numberAt(entry, {"name"});
+            const auto driveGroupId =
+                static_cast<std::uint16_t>(name < 0 ? 0 : static_cast<std::uint64_t>(name));
+            for (std::uint32_t hole : freespace::holesOf(entry, configuration)) {
+                const std::string id =
+                    std::to_string(RaidUtility::freeSpaceId(driveGroupId, static_cast<std::uint16_t>(hole)));
+                json::Object answer;
+                support::getChild(*this,
+                                  support::childPath({"servers", target.serverId, "controllers",
+                                                      controllerText, "freespaces", id}),
+                                  json::Object(), answer);
+                values.Insert(server::copyAt(json::UnknownElement(answer), {"value"}));
+            }
+        }
+        // 6.
+        return answerList(reply, response, values);
+    } catch (const utils::InputException& error) {
+        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+    }
 }
 
 } // namespace plugins

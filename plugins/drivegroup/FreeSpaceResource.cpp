@@ -66,83 +66,80 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
     utils::formatted_log_t(utils::FUNCTION_ENTRY, form.name);
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(command);
-    return reply.guard([&]() -> Status {
-        target.serverId = steps::templateValue(params, "{server_id}");
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        const std::string freeSpaceText = steps::templateValue(params, "{freespace_id}");
-        const std::string pathGroupText = steps::templateValue(params, "{drivegroup_id}");
-        if (!steps::checkServerId(target.serverId, reply)) {
-            return reply.status();
-        }
-        // 4-5.
-        // The free-space identifier too: decimal digits of at most 32 bits,
-        // never read by its leading digits.
-        std::uint32_t freeSpaceId = 0;
-        if (!decimalIds(controllerText, form.controllerForm ? nullptr : &pathGroupText) ||
-            !support::parseDecimalId(freeSpaceText, UINT32_MAX, freeSpaceId)) {
-            return reply.schemaValidationError(form.whenBadIdOrNoRepository);
-        }
-        target.table = support::commandTable();
-        if (target.table == nullptr) {
-            return reply.repositoryNotInitialized(form.controllerForm ? HTTP::HTTP_SUCCESS_OK
-                                                                      : HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 6. The hole from the identifier; the drive group from the path or from the identifier.
-        const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
-        std::uint16_t identifierGroup = 0;
-        const std::uint16_t hole = RaidUtility::holeIndexOf(freeSpaceId, identifierGroup);
-        const std::uint64_t driveGroupId =
-            form.controllerForm ? identifierGroup : steps::identifierValue(pathGroupText);
-        const std::string driveGroupText =
-            form.controllerForm ? std::to_string(identifierGroup) : pathGroupText;
+    target.serverId = steps::templateValue(params, "{server_id}");
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    const std::string freeSpaceText = steps::templateValue(params, "{freespace_id}");
+    const std::string pathGroupText = steps::templateValue(params, "{drivegroup_id}");
+    if (!steps::checkServerId(target.serverId, reply)) {
+        return reply.status();
+    }
+    // 4-5.
+    // The free-space identifier too: decimal digits of at most 32 bits,
+    // never read by its leading digits.
+    std::uint32_t freeSpaceId = 0;
+    if (!decimalIds(controllerText, form.controllerForm ? nullptr : &pathGroupText) ||
+        !support::parseDecimalId(freeSpaceText, UINT32_MAX, freeSpaceId)) {
+        return reply.schemaValidationError(form.whenBadIdOrNoRepository);
+    }
+    target.table = support::commandTable();
+    if (target.table == nullptr) {
+        return reply.repositoryNotInitialized(form.controllerForm ? HTTP::HTTP_SUCCESS_OK
+                                                                  : HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 6. The hole from the identifier; the drive group from the path or from the identifier.
+    const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
+    std::uint16_t identifierGroup = 0;
+    const std::uint16_t hole = RaidUtility::holeIndexOf(freeSpaceId, identifierGroup);
+    const std::uint64_t driveGroupId =
+        form.controllerForm ? identifierGroup : steps::identifierValue(pathGroupText);
+    const std::string driveGroupText = form.controllerForm ? std::to_string(identifierGroup) : pathGroupText;
 
-        // 7-8. The drive group in the array scan.
-        const json::Array groups = drivegroup::driveGroupsOf(
-            drivegroup::readArrayHelper(plugin, target.serverId, controllerText, false));
-        if (form.controllerForm && groups.Empty()) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
-        }
-        json::Object found;
-        if (!drivegroup::findByName(groups, driveGroupId, 64, found)) {
-            return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
-                                         HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
-        const json::UnknownElement entry(found);
+    // 7-8. The drive group in the array scan.
+    const json::Array groups = drivegroup::driveGroupsOf(
+        drivegroup::readArrayHelper(plugin, target.serverId, controllerText, false));
+    if (form.controllerForm && groups.Empty()) {
+        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+    }
+    json::Object found;
+    if (!drivegroup::findByName(groups, driveGroupId, 64, found)) {
+        return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
+                                     HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    const json::UnknownElement entry(found);
 
-        // 10-11.
-        support::RepositoryBlock config(target.table->freeConfigurationData);
-        const int status = target.table->getConfigurationData(
-            controllerId, config.out(), target.serverId.c_str(), target.session.c_str());
-        if (status != 0) {
-            return reply.commandStatusFailure(status, form.whenConfigurationFails);
-        }
+    // 10-11.
+    support::RepositoryBlock config(target.table->freeConfigurationData);
+    const int status = target.table->getConfigurationData(controllerId, config.out(), target.serverId.c_str(),
+                                                          target.session.c_str());
+    if (status != 0) {
+        return reply.commandStatusFailure(status, form.whenConfigurationFails);
+    }
 
-        // 12-17.
-        json::Object value;
-        json::Object self;
-        self["uri"] = json::String(target.uri);
-        self["type"] = json::String("FREE-SPACE");
-        value["self"] = self;
-        json::Object properties;
-        properties["displayId"] = json::String(freeSpaceText);
-        const std::string raidLevel = server::textAt(entry, {"raidLevel"});
-        properties["raidLevel"] = json::String(raidLevel);
-        properties["displayRaidLevel"] = json::String(raidLevel);
-        const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
-        properties["size"] = sizeObject(freeSizeOf(entry, config.configuration(), hole, reads));
+    // 12-17.
+    json::Object value;
+    json::Object self;
+    self["uri"] = json::String(target.uri);
+    self["type"] = json::String("FREE-SPACE");
+    value["self"] = self;
+    json::Object properties;
+    properties["displayId"] = json::String(freeSpaceText);
+    const std::string raidLevel = server::textAt(entry, {"raidLevel"});
+    properties["raidLevel"] = json::String(raidLevel);
+    properties["displayRaidLevel"] = json::String(raidLevel);
+    const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
+    properties["size"] = sizeObject(freeSizeOf(entry, config.configuration(), hole, reads));
 
-        // 18-22.
-        json::Object document;
-        const bool answered =
-            drivegroup::readDriveGroupDocument(plugin, target.serverId, controllerText, "drivegroups",
-                                               driveGroupText, document) == HTTP::HTTP_SUCCESS_OK;
-        copyDriveGroupSettings(properties, document, answered);
-        value["properties"] = properties;
-        const Status answer = reply.success();
-        value["uris"] = freeSpaceUris(target.serverId, controllerText, driveGroupText);
-        response["value"] = value;
-        return answer;
-    });
+    // 18-22.
+    json::Object document;
+    const bool answered =
+        drivegroup::readDriveGroupDocument(plugin, target.serverId, controllerText, "drivegroups",
+                                           driveGroupText, document) == HTTP::HTTP_SUCCESS_OK;
+    copyDriveGroupSettings(properties, document, answered);
+    value["properties"] = properties;
+    const Status answer = reply.success();
+    value["uris"] = freeSpaceUris(target.serverId, controllerText, driveGroupText);
+    response["value"] = value;
+    return answer;
 }
 
 } // namespace

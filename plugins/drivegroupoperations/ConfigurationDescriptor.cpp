@@ -44,86 +44,82 @@ DriveGroupOperationPlugin::describeConfiguration(const ParameterMap& params,
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::DriveGroupOperationPlugin::getDriveGroupConfigurationOperation");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        // 2.
-        dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
-        if (t.serverId.empty()) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    // 2.
+    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    if (t.serverId.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 3.
+    t.table = support::commandTable();
+    if (t.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 4. The drive-group identifier is not checked.
+    if (!dgops::isNumeric(t.controllerText)) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    // 5.
+    if (!dgops::isBkOrUnknown(t)) {
+        return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 6.
+    std::uint8_t options[4] = {};
+    t.table->getConfigurationAllowedOptions(t.controllerId, options, t.serverId.c_str(), t.session.c_str());
+    // 7-8.
+    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
+    json::Object found;
+    if (t.driveGroupId < 0 ||
+        !drivegroup::findByName(drivegroup::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId),
+                                64, found)) {
+        return reply.operationNotAllowed();
+    }
+    // 9.
+    const std::string upon = dgops::cutAt(call.selfUri, "/operations/CONFIGURATION");
+    json::Object descriptor = ctrlops::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
+    json::Object properties;
+    properties[JC::TYPE] = json::String(JC::TYPE_CONFIGURATION);
+    properties[JC::SUB_TYPE] = json::String(JC::NONE);
+    // 10-12.
+    bool add = (drovex::loadLE(options, sizeof options) & kAddConfigurationAllowed) != 0;
+    const dgops::ScanEntry entry = dgops::readScanEntry(found);
+    add = add && entry.type != JC::TYPE_CONFIGURATION_TORVANE;
+    // 13-14. Empty members (65535) have nothing to read; a first span
+    // that is no object, or drives that are none, are not checked.
+    const std::vector<std::uint16_t> deviceIds = dgops::firstSpanDeviceIds(entry);
+    // 15.
+    bool rebuilding = false;
+    std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
+    for (std::uint16_t deviceId : deviceIds) {
+        const int status = t.table->getPhysicalDeviceInfo(t.controllerId, deviceId, pdInfo.data(),
+                                                          t.serverId.c_str(), t.session.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::DEBUG, "getPhysicalDeviceInfo failed for PD-Id = %1%") % deviceId;
+            return reply.physicalDeviceReadFailed();
         }
-        // 3.
-        t.table = support::commandTable();
-        if (t.table == nullptr) {
-            return reply.repositoryNotInitialized();
+        if ((drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(drovex::pdinfo::kProgActive) &
+             kRebuildRunning) != 0) {
+            rebuilding = true;
+            break;
         }
-        // 4. The drive-group identifier is not checked.
-        if (!dgops::isNumeric(t.controllerText)) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
-        }
-        // 5.
-        if (!dgops::isBkOrUnknown(t)) {
-            return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 6.
-        std::uint8_t options[4] = {};
-        t.table->getConfigurationAllowedOptions(t.controllerId, options, t.serverId.c_str(),
-                                                t.session.c_str());
-        // 7-8.
-        const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
-        json::Object found;
-        if (t.driveGroupId < 0 ||
-            !drivegroup::findByName(drivegroup::driveGroupsOf(scan),
-                                    static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
-            return reply.operationNotAllowed();
-        }
-        // 9.
-        const std::string upon = dgops::cutAt(call.selfUri, "/operations/CONFIGURATION");
-        json::Object descriptor = ctrlops::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
-        json::Object properties;
-        properties[JC::TYPE] = json::String(JC::TYPE_CONFIGURATION);
-        properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        // 10-12.
-        bool add = (drovex::loadLE(options, sizeof options) & kAddConfigurationAllowed) != 0;
-        const dgops::ScanEntry entry = dgops::readScanEntry(found);
-        add = add && entry.type != JC::TYPE_CONFIGURATION_TORVANE;
-        // 13-14. Empty members (65535) have nothing to read; a first span
-        // that is no object, or drives that are none, are not checked.
-        const std::vector<std::uint16_t> deviceIds = dgops::firstSpanDeviceIds(entry);
-        // 15.
-        bool rebuilding = false;
-        std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
-        for (std::uint16_t deviceId : deviceIds) {
-            const int status = t.table->getPhysicalDeviceInfo(t.controllerId, deviceId, pdInfo.data(),
-                                                              t.serverId.c_str(), t.session.c_str());
-            if (status != 0) {
-                utils::formatted_log_t(utils::DEBUG, "getPhysicalDeviceInfo failed for PD-Id = %1%") %
-                    deviceId;
-                return reply.physicalDeviceReadFailed();
-            }
-            if ((drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(drovex::pdinfo::kProgActive) &
-                 kRebuildRunning) != 0) {
-                rebuilding = true;
-                break;
-            }
-        }
-        // 16-17.
-        const json::Array actions = ctrlops::texts({JC::ACTION_ADD, JC::ACTION_CLEAR, JC::ACTION_PURGE});
-        properties[JC::ACTION] = actions;
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        add = add && entry.freeValue != 0 && !rebuilding;
-        // 18.
-        std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-        t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
-        const auto limit =
-            drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).get(drovex::ctrlinfo::kMaxLdsPerArray);
-        add = add && entry.targetIds.size() < limit;
-        // 19-20.
-        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
-        properties[JC::STATE] = json::String(JC::NONE);
-        properties[JC::IS_ALLOWED] = ctrlops::flags({add && t.fullAccess, false, false});
-        // 21.
-        descriptor[JC::PROPERTIES] = properties;
-        return ctrlops::answerDescriptor(reply, response, descriptor);
-    });
+    }
+    // 16-17.
+    const json::Array actions = ctrlops::texts({JC::ACTION_ADD, JC::ACTION_CLEAR, JC::ACTION_PURGE});
+    properties[JC::ACTION] = actions;
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    add = add && entry.freeValue != 0 && !rebuilding;
+    // 18.
+    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
+    const auto limit =
+        drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).get(drovex::ctrlinfo::kMaxLdsPerArray);
+    add = add && entry.targetIds.size() < limit;
+    // 19-20.
+    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
+    properties[JC::STATE] = json::String(JC::NONE);
+    properties[JC::IS_ALLOWED] = ctrlops::flags({add && t.fullAccess, false, false});
+    // 21.
+    descriptor[JC::PROPERTIES] = properties;
+    return ctrlops::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace plugins

@@ -48,79 +48,77 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const 
                                                                           json::Object& response)
 {
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        // 1-4.
-        dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
-        if (t.serverId.empty()) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
-        // 5.
-        t.table = support::commandTable();
-        if (t.table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        // 6. The drive-group identifier is not tested.
-        if (!dgops::isNumeric(t.controllerText)) {
-            return reply.invalidElementId();
-        }
-        // 7-8.
-        std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-        int status = t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(),
-                                                t.session.c_str());
+    // 1-4.
+    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    if (t.serverId.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 5.
+    t.table = support::commandTable();
+    if (t.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 6. The drive-group identifier is not tested.
+    if (!dgops::isNumeric(t.controllerText)) {
+        return reply.invalidElementId();
+    }
+    // 7-8.
+    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    int status =
+        t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
+    if (status != 0) {
+        return support::answerCommandFailure(reply, *t.table, status, call.selfUri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    if (!canHide(drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()))) {
+        return reply.operationNotAllowed(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 9.
+    if (!dgops::isBkOrUnknown(t)) {
+        return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 10-11.
+    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
+    const json::Array groups = drivegroup::driveGroupsOf(scan);
+    utils::formatted_log_t(utils::DEBUG, "jsonArray.Size():%1%") % groups.Size();
+    json::Object found;
+    if (!drivegroup::findByName(groups,
+                                static_cast<std::uint64_t>(static_cast<std::uint32_t>(t.driveGroupId)),
+                                kDriveGroupNumberBits, found)) {
+        return reply.operationNotAllowed();
+    }
+    // 12.
+    json::Object descriptor = ctrlops::descriptorHead(
+        call.selfUri, dgops::cutAt(call.selfUri, "/operations/HIDE"), JC::TYPE_DRIVE_GROUP);
+    json::Object properties;
+    properties[JC::TYPE] = json::String(JC::TYPE_HIDE);
+    properties[JC::SUB_TYPE] = json::String(JC::NONE);
+    const json::Array actions = ctrlops::texts({JC::ACTION_HIDE, JC::ACTION_UN_HIDE});
+    properties[JC::ACTION] = actions;
+    // 13-14. A drive group without a logical drive is described as with a zeroed record.
+    const dgops::ScanEntry entry = dgops::readScanEntry(found);
+    std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
+    if (!entry.targetIds.empty()) {
+        status = t.table->getLogicalDriveInfo(t.controllerId, entry.targetIds.front(), ldInfo.data(),
+                                              t.serverId.c_str(), t.session.c_str());
         if (status != 0) {
             return support::answerCommandFailure(reply, *t.table, status, call.selfUri,
                                                  HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }
-        if (!canHide(drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()))) {
-            return reply.operationNotAllowed(HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 9.
-        if (!dgops::isBkOrUnknown(t)) {
-            return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 10-11.
-        const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
-        const json::Array groups = drivegroup::driveGroupsOf(scan);
-        utils::formatted_log_t(utils::DEBUG, "jsonArray.Size():%1%") % groups.Size();
-        json::Object found;
-        if (!drivegroup::findByName(groups,
-                                    static_cast<std::uint64_t>(static_cast<std::uint32_t>(t.driveGroupId)),
-                                    kDriveGroupNumberBits, found)) {
-            return reply.operationNotAllowed();
-        }
-        // 12.
-        json::Object descriptor = ctrlops::descriptorHead(
-            call.selfUri, dgops::cutAt(call.selfUri, "/operations/HIDE"), JC::TYPE_DRIVE_GROUP);
-        json::Object properties;
-        properties[JC::TYPE] = json::String(JC::TYPE_HIDE);
-        properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        const json::Array actions = ctrlops::texts({JC::ACTION_HIDE, JC::ACTION_UN_HIDE});
-        properties[JC::ACTION] = actions;
-        // 13-14. A drive group without a logical drive is described as with a zeroed record.
-        const dgops::ScanEntry entry = dgops::readScanEntry(found);
-        std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
-        if (!entry.targetIds.empty()) {
-            status = t.table->getLogicalDriveInfo(t.controllerId, entry.targetIds.front(), ldInfo.data(),
-                                                  t.serverId.c_str(), t.session.c_str());
-            if (status != 0) {
-                return support::answerCommandFailure(reply, *t.table, status, call.selfUri,
-                                                     HTTP::HTTP_SERVER_ERROR_INTERNAL);
-            }
-        }
-        // 15.
-        const drovex::ConstRecord ld(ldInfo.data(), ldInfo.size());
-        const bool hide = ld.flag(drovex::ldinfo::kAllowHide);
-        const bool unhide = ld.flag(drovex::ldinfo::kAllowUnhide);
-        utils::formatted_log_t(utils::DEBUG, "bkLdInfo.allowedOpsExt.hideLD:%1%") % hide;
-        utils::formatted_log_t(utils::DEBUG, "bkLdInfo.allowedOpsExt.unhideLD:%1%") % unhide;
-        properties[JC::IS_ALLOWED] = ctrlops::flags({t.fullAccess && hide, t.fullAccess && unhide});
-        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        properties[JC::STATE] = json::String(JC::NONE);
-        // 16.
-        descriptor[JC::PROPERTIES] = properties;
-        return ctrlops::answerDescriptor(reply, response, descriptor);
-    });
+    }
+    // 15.
+    const drovex::ConstRecord ld(ldInfo.data(), ldInfo.size());
+    const bool hide = ld.flag(drovex::ldinfo::kAllowHide);
+    const bool unhide = ld.flag(drovex::ldinfo::kAllowUnhide);
+    utils::formatted_log_t(utils::DEBUG, "bkLdInfo.allowedOpsExt.hideLD:%1%") % hide;
+    utils::formatted_log_t(utils::DEBUG, "bkLdInfo.allowedOpsExt.unhideLD:%1%") % unhide;
+    properties[JC::IS_ALLOWED] = ctrlops::flags({t.fullAccess && hide, t.fullAccess && unhide});
+    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    properties[JC::STATE] = json::String(JC::NONE);
+    // 16.
+    descriptor[JC::PROPERTIES] = properties;
+    return ctrlops::answerDescriptor(reply, response, descriptor);
 }
 
 DriveGroupOperationPlugin::Status
@@ -130,44 +128,41 @@ DriveGroupOperationPlugin::postDriveGroupHideOperation(const ParameterMap& param
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::DriveGroupOperationPlugin::postDriveGroupHideOperation");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        // 1-2.
-        dgops::OperationTarget t;
-        if (!dgops::prepareDriveGroupChange(*this, *getHTTPCommand(), params, canHide, reply, t)) {
-            return reply.status();
+    // 1-2.
+    dgops::OperationTarget t;
+    if (!dgops::prepareDriveGroupChange(*this, *getHTTPCommand(), params, canHide, reply, t)) {
+        return reply.status();
+    }
+    // 3.
+    const auto member = request.Find(JC::ACTION);
+    if (member == request.end() || !member->element.Is<json::String>()) {
+        return reply.invalidInput();
+    }
+    const std::string action = member->element.CastTo<json::String>().Value();
+    const bool hide = action == JC::ACTION_HIDE;
+    if (!hide && action != JC::ACTION_UN_HIDE) {
+        return HTTP::HTTP_SUCCESS_OK;
+    }
+    // 4-5.
+    std::vector<std::uint8_t> ldInfo;
+    if (!dgops::readFirstVirtualDrive(*this, t, reply, ldInfo)) {
+        return reply.status();
+    }
+    const auto reference =
+        static_cast<std::uint32_t>(drovex::ConstRecord(ldInfo.data(), ldInfo.size()).u32(0));
+    const int status = hide ? t.table->setVirtualDriveHidden(t.controllerId, reference, kWholeDriveGroup,
+                                                             t.serverId.c_str(), t.session.c_str())
+                            : t.table->clearVirtualDriveHidden(t.controllerId, reference, kWholeDriveGroup,
+                                                               t.serverId.c_str(), t.session.c_str());
+    if (status != 0) {
+        if (!hide) {
+            utils::formatted_log_t(utils::DEBUG, "Drive Group Hide Clear failed");
+        } else if (status != kHideRefused) {
+            utils::formatted_log_t(utils::DEBUG, "Drive Group Hide Set failed");
         }
-        // 3.
-        const auto member = request.Find(JC::ACTION);
-        if (member == request.end() || !member->element.Is<json::String>()) {
-            return reply.invalidInput();
-        }
-        const std::string action = member->element.CastTo<json::String>().Value();
-        const bool hide = action == JC::ACTION_HIDE;
-        if (!hide && action != JC::ACTION_UN_HIDE) {
-            return HTTP::HTTP_SUCCESS_OK;
-        }
-        // 4-5.
-        std::vector<std::uint8_t> ldInfo;
-        if (!dgops::readFirstVirtualDrive(*this, t, reply, ldInfo)) {
-            return reply.status();
-        }
-        const auto reference =
-            static_cast<std::uint32_t>(drovex::ConstRecord(ldInfo.data(), ldInfo.size()).u32(0));
-        const int status = hide
-                               ? t.table->setVirtualDriveHidden(t.controllerId, reference, kWholeDriveGroup,
-                                                                t.serverId.c_str(), t.session.c_str())
-                               : t.table->clearVirtualDriveHidden(t.controllerId, reference, kWholeDriveGroup,
-                                                                  t.serverId.c_str(), t.session.c_str());
-        if (status != 0) {
-            if (!hide) {
-                utils::formatted_log_t(utils::DEBUG, "Drive Group Hide Clear failed");
-            } else if (status != kHideRefused) {
-                utils::formatted_log_t(utils::DEBUG, "Drive Group Hide Set failed");
-            }
-            return dgops::changeFailed(t, reply, status);
-        }
-        return reply.success();
-    });
+        return dgops::changeFailed(t, reply, status);
+    }
+    return reply.success();
 }
 
 } // namespace plugins

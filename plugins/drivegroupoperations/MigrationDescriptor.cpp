@@ -48,119 +48,115 @@ DriveGroupOperationPlugin::describeMigration(const ParameterMap& params, const d
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::DriveGroupOperationPlugin::getDriveGroupMigrationOperation");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        // 2-3.
-        dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
-        if (t.serverId.empty()) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
-        if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
-        }
-        // 4.
-        if (!dgops::isBkOrUnknown(t)) {
-            return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 5-6.
-        const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
-        json::Object found;
-        if (!drivegroup::findByName(drivegroup::driveGroupsOf(scan),
-                                    static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
-            return reply.invalidElementId();
-        }
-        // 7.
-        t.table = support::commandTable();
-        if (t.table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        // 8.
-        const std::string upon = dgops::cutAt(call.selfUri, "/operations/MIGRATION");
-        json::Object descriptor = ctrlops::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
-        json::Object properties;
-        properties[JC::TYPE] = json::String("MIGRATION");
-        properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        // 9.
-        std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-        const int status = t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(),
-                                                      t.session.c_str());
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return support::answerCommandFailure(reply, *t.table, status, upon,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
-        // 10-12.
-        const dgops::ScanEntry entry = dgops::readScanEntry(found);
-        const dgops::ControllerAccess access{*t.table, static_cast<std::uint16_t>(t.controllerId), t.serverId,
-                                             t.session};
-        std::vector<std::uint16_t> deviceIds;
-        json::Array memberUris;
-        for (const dgops::MemberDrive& member : entry.members) {
-            deviceIds.push_back(member.deviceId);
-            memberUris.Insert(json::String(member.uri));
-        }
-        const bool fdeOnly = dgops::isFdeOnlyDriveGroup(access, deviceIds);
-        // 13.
-        const json::Array actions = ctrlops::texts({JC::ACTION_START});
-        properties[JC::ACTION] = actions;
-        // 14. A drive group without a logical drive is described as with a zeroed record.
-        std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
-        if (!entry.targetIds.empty()) {
-            t.table->getLogicalDriveInfo(t.controllerId, entry.targetIds.front(), ldInfo.data(),
-                                         t.serverId.c_str(), t.session.c_str());
-        }
-        const drovex::ConstRecord ld(ldInfo.data(), ldInfo.size());
-        const auto reconstruction = static_cast<std::uint8_t>(ld.get(drovex::ldinfo::kReconstruction));
-        const bool mayStart = ld.flag(drovex::ldinfo::kAllowStartRecon);
-        // 15-16.
-        bool allowed = controller.flag(drovex::ctrlinfo::kLdOperationsReconstruction) &&
-                       entry.targetIds.size() == 1 && mayStart && t.fullAccess && reconstruction == 0;
-        // 17-18.
-        const std::string baseUri = support::controllerUri(t.serverId, t.controllerText);
-        json::Array candidates;
-        if (mayStart && reconstruction != 0) {
-            candidates = memberUris;
-        } else if (mayStart) {
-            dgops::CandidateRules rules;
-            rules.blockSize = entry.blockSize;
-            rules.fdeOnly = fdeOnly;
-            rules.dataProtection = entry.dataProtection;
-            rules.requiredSize = entry.spanSize;
-            rules.encryptionType = entry.encryptionType;
-            candidates = dgops::filterUnconfiguredPDs(access, rules, baseUri);
-        }
-        // 19-20.
-        json::Array migrations;
-        if (mayStart && reconstruction == 0) {
-            dgops::appendCriteria(dgops::migrationCriteria(
-                                      static_cast<std::uint16_t>(ld.get(drovex::ldinfo::kPrimaryRaidLevel)),
-                                      static_cast<std::uint16_t>(entry.members.size()),
-                                      static_cast<std::uint16_t>(candidates.Size()), controller),
-                                  migrations);
-        }
-        allowed = allowed && migrations.Size() > 0;
-        properties[JC::IS_ALLOWED] = ctrlops::flags({allowed});
-        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(reconstruction != 0);
-        properties[JC::STATE] = json::String(
-            reconstruction == kReconstructionRunning ? JC::STATE_ON_GOING : JC::STATE_NOT_RUNNING);
-        // 21.
-        if (reconstruction != 0) {
-            json::Object progress;
-            dgops::getReconstructionProgress(
-                progress, ld,
-                controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress));
-            properties[JC::PROGRESS] = progress;
-        }
-        // 22.
-        descriptor[JC::PROPERTIES] = properties;
-        json::Object& parameters = descriptor[JC::PARAMETERS];
-        if (migrations.Size() > 0) {
-            parameters[MIGRATIONS] = migrations;
-        }
-        parameters[JC::PHYSICAL_DEVICES] = candidates;
-        return ctrlops::answerDescriptor(reply, response, descriptor);
-    });
+    // 2-3.
+    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    if (t.serverId.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    // 4.
+    if (!dgops::isBkOrUnknown(t)) {
+        return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 5-6.
+    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
+    json::Object found;
+    if (!drivegroup::findByName(drivegroup::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId),
+                                64, found)) {
+        return reply.invalidElementId();
+    }
+    // 7.
+    t.table = support::commandTable();
+    if (t.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 8.
+    const std::string upon = dgops::cutAt(call.selfUri, "/operations/MIGRATION");
+    json::Object descriptor = ctrlops::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
+    json::Object properties;
+    properties[JC::TYPE] = json::String("MIGRATION");
+    properties[JC::SUB_TYPE] = json::String(JC::NONE);
+    // 9.
+    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    const int status =
+        t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return support::answerCommandFailure(reply, *t.table, status, upon, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
+    // 10-12.
+    const dgops::ScanEntry entry = dgops::readScanEntry(found);
+    const dgops::ControllerAccess access{*t.table, static_cast<std::uint16_t>(t.controllerId), t.serverId,
+                                         t.session};
+    std::vector<std::uint16_t> deviceIds;
+    json::Array memberUris;
+    for (const dgops::MemberDrive& member : entry.members) {
+        deviceIds.push_back(member.deviceId);
+        memberUris.Insert(json::String(member.uri));
+    }
+    const bool fdeOnly = dgops::isFdeOnlyDriveGroup(access, deviceIds);
+    // 13.
+    const json::Array actions = ctrlops::texts({JC::ACTION_START});
+    properties[JC::ACTION] = actions;
+    // 14. A drive group without a logical drive is described as with a zeroed record.
+    std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
+    if (!entry.targetIds.empty()) {
+        t.table->getLogicalDriveInfo(t.controllerId, entry.targetIds.front(), ldInfo.data(),
+                                     t.serverId.c_str(), t.session.c_str());
+    }
+    const drovex::ConstRecord ld(ldInfo.data(), ldInfo.size());
+    const auto reconstruction = static_cast<std::uint8_t>(ld.get(drovex::ldinfo::kReconstruction));
+    const bool mayStart = ld.flag(drovex::ldinfo::kAllowStartRecon);
+    // 15-16.
+    bool allowed = controller.flag(drovex::ctrlinfo::kLdOperationsReconstruction) &&
+                   entry.targetIds.size() == 1 && mayStart && t.fullAccess && reconstruction == 0;
+    // 17-18.
+    const std::string baseUri = support::controllerUri(t.serverId, t.controllerText);
+    json::Array candidates;
+    if (mayStart && reconstruction != 0) {
+        candidates = memberUris;
+    } else if (mayStart) {
+        dgops::CandidateRules rules;
+        rules.blockSize = entry.blockSize;
+        rules.fdeOnly = fdeOnly;
+        rules.dataProtection = entry.dataProtection;
+        rules.requiredSize = entry.spanSize;
+        rules.encryptionType = entry.encryptionType;
+        candidates = dgops::filterUnconfiguredPDs(access, rules, baseUri);
+    }
+    // 19-20.
+    json::Array migrations;
+    if (mayStart && reconstruction == 0) {
+        dgops::appendCriteria(
+            dgops::migrationCriteria(static_cast<std::uint16_t>(ld.get(drovex::ldinfo::kPrimaryRaidLevel)),
+                                     static_cast<std::uint16_t>(entry.members.size()),
+                                     static_cast<std::uint16_t>(candidates.Size()), controller),
+            migrations);
+    }
+    allowed = allowed && migrations.Size() > 0;
+    properties[JC::IS_ALLOWED] = ctrlops::flags({allowed});
+    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(reconstruction != 0);
+    properties[JC::STATE] =
+        json::String(reconstruction == kReconstructionRunning ? JC::STATE_ON_GOING : JC::STATE_NOT_RUNNING);
+    // 21.
+    if (reconstruction != 0) {
+        json::Object progress;
+        dgops::getReconstructionProgress(
+            progress, ld, controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportPointInTimeProgress));
+        properties[JC::PROGRESS] = progress;
+    }
+    // 22.
+    descriptor[JC::PROPERTIES] = properties;
+    json::Object& parameters = descriptor[JC::PARAMETERS];
+    if (migrations.Size() > 0) {
+        parameters[MIGRATIONS] = migrations;
+    }
+    parameters[JC::PHYSICAL_DEVICES] = candidates;
+    return ctrlops::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace plugins

@@ -75,103 +75,100 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::DriveGroupOperationPlugin::postDriveGroupMigrationOperation");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        // A session without full access is refused before anything is read.
-        if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-            return reply.status();
-        }
-        // 2-3.
-        dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
-        if (t.serverId.empty()) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
-        if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
-        }
-        // 4-5.
-        json::Object found;
-        if (!drivegroup::findByName(drivegroup::driveGroupsOf(dgops::readScan(*this, t)),
-                                    static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
-            return reply.invalidElementId();
-        }
-        // 6.
-        t.table = support::commandTable();
-        if (t.table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        // 8.
-        if (!dgops::isBkOrUnknown(t)) {
-            return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 9. A drive group without a logical drive is not acted on.
-        const dgops::ScanEntry entry = dgops::readScanEntry(found);
-        if (entry.targetIds.empty()) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, t.requestUri);
-        }
-        std::vector<std::string> present;
-        for (const dgops::MemberDrive& member : entry.members) {
-            present.push_back(member.uri);
-        }
-        // 10.
-        std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
-        int status = t.table->getLogicalDriveInfo(t.controllerId, entry.targetIds.front(), ldInfo.data(),
-                                                  t.serverId.c_str(), t.session.c_str());
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        const drovex::ConstRecord ld(ldInfo.data(), ldInfo.size());
-        // 11.
-        if (!ld.flag(drovex::ldinfo::kAllowStartRecon)) {
-            return reply.operationRefusedForElement(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, MIGRATION);
-        }
-        // 12-14.
-        std::uint8_t level = 0;
-        std::vector<std::string> requested;
-        if (!readBody(request, level, requested)) {
-            return reply.operationNotAllowed();
-        }
-        // 15-17. A drive named twice, or more drives than the record holds, are refused.
-        const dgops::ReconstructionPlan plan = dgops::planReconstruction(present, requested);
-        if (plan.refusal != dgops::ReconstructionPlan::Refusal::NONE) {
-            return reply.operationNotAllowed();
-        }
-        // 19.
-        std::vector<std::uint16_t> sequences;
-        for (std::uint16_t deviceId : plan.entries) {
-            std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
-            status = t.table->getPhysicalDeviceInfo(t.controllerId, deviceId, pdInfo.data(),
-                                                    t.serverId.c_str(), t.session.c_str());
-            if (status != 0) {
-                utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-                return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
-                                                     HTTP::HTTP_SERVER_ERROR_INTERNAL);
-            }
-            sequences.push_back(static_cast<std::uint16_t>(
-                drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(drovex::pdinfo::kSequence)));
-        }
-        const std::vector<std::uint8_t> record = dgops::reconstructionRecord(
-            entry.targetIds.front(), static_cast<std::uint16_t>(ld.get(drovex::ldinfo::kSequence)), level,
-            plan, sequences);
-        // 20.
-        std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-        t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
-        const std::uint8_t flag =
-            drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).flag(drovex::reconstruction::kCommandFlag)
-                ? 1
-                : 0;
-        // 21.
-        status = t.table->performReconstruction(t.controllerId, record.data(), flag, t.serverId.c_str(),
+    // A session without full access is refused before anything is read.
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    // 2-3.
+    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    if (t.serverId.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    // 4-5.
+    json::Object found;
+    if (!drivegroup::findByName(drivegroup::driveGroupsOf(dgops::readScan(*this, t)),
+                                static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
+        return reply.invalidElementId();
+    }
+    // 6.
+    t.table = support::commandTable();
+    if (t.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 8.
+    if (!dgops::isBkOrUnknown(t)) {
+        return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 9. A drive group without a logical drive is not acted on.
+    const dgops::ScanEntry entry = dgops::readScanEntry(found);
+    if (entry.targetIds.empty()) {
+        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, t.requestUri);
+    }
+    std::vector<std::string> present;
+    for (const dgops::MemberDrive& member : entry.members) {
+        present.push_back(member.uri);
+    }
+    // 10.
+    std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
+    int status = t.table->getLogicalDriveInfo(t.controllerId, entry.targetIds.front(), ldInfo.data(),
+                                              t.serverId.c_str(), t.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    const drovex::ConstRecord ld(ldInfo.data(), ldInfo.size());
+    // 11.
+    if (!ld.flag(drovex::ldinfo::kAllowStartRecon)) {
+        return reply.operationRefusedForElement(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, MIGRATION);
+    }
+    // 12-14.
+    std::uint8_t level = 0;
+    std::vector<std::string> requested;
+    if (!readBody(request, level, requested)) {
+        return reply.operationNotAllowed();
+    }
+    // 15-17. A drive named twice, or more drives than the record holds, are refused.
+    const dgops::ReconstructionPlan plan = dgops::planReconstruction(present, requested);
+    if (plan.refusal != dgops::ReconstructionPlan::Refusal::NONE) {
+        return reply.operationNotAllowed();
+    }
+    // 19.
+    std::vector<std::uint16_t> sequences;
+    for (std::uint16_t deviceId : plan.entries) {
+        std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
+        status = t.table->getPhysicalDeviceInfo(t.controllerId, deviceId, pdInfo.data(), t.serverId.c_str(),
                                                 t.session.c_str());
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
                                                  HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }
-        // 22.
-        return reply.success();
-    });
+        sequences.push_back(static_cast<std::uint16_t>(
+            drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(drovex::pdinfo::kSequence)));
+    }
+    const std::vector<std::uint8_t> record = dgops::reconstructionRecord(
+        entry.targetIds.front(), static_cast<std::uint16_t>(ld.get(drovex::ldinfo::kSequence)), level, plan,
+        sequences);
+    // 20.
+    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
+    const std::uint8_t flag =
+        drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).flag(drovex::reconstruction::kCommandFlag) ? 1
+                                                                                                         : 0;
+    // 21.
+    status = t.table->performReconstruction(t.controllerId, record.data(), flag, t.serverId.c_str(),
+                                            t.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 22.
+    return reply.success();
 }
 
 } // namespace plugins

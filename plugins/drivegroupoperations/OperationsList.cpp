@@ -5,6 +5,7 @@
 #include "common/JsonConstants.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/ElementAnswer.h"
 #include "plugins/support/Reply.h"
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
@@ -69,7 +70,9 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const ParameterMap& params,
         for (const Descriptor& d : descriptors) {
             json::Object answer;
             const dgops::DescriptorCall call{base + "/" + d.type, shared};
-            if ((this->*d.describe)(params, call, answer) == HTTP::HTTP_SUCCESS_OK) {
+            const Status described =
+                support::answerElement(answer, [&] { return (this->*d.describe)(params, call, answer); });
+            if (described == HTTP::HTTP_SUCCESS_OK) {
                 values.Insert(answer[JC::VALUE]);
             }
         }

@@ -37,57 +37,54 @@ DriveGroupOperationPlugin::describeProtection(const ParameterMap& params, const 
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::DriveGroupOperationPlugin::getDriveGroupProtectionOperation");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        // 2-3.
-        dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
-        if (t.serverId.empty()) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
-        if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
-        }
-        // 4-5.
-        const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
-        json::Object found;
-        if (!drivegroup::findByName(drivegroup::driveGroupsOf(scan),
-                                    static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
-            return reply.operationNotAllowed();
-        }
-        // 6.
-        t.table = support::commandTable();
-        if (t.table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        // 7.
-        const std::string upon = dgops::cutAt(call.selfUri, "/operations/PROTECTION");
-        json::Object descriptor = ctrlops::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
-        json::Object properties;
-        properties[JC::TYPE] = json::String(JC::TYPE_PROTECTION);
-        properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        // 8.
-        std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-        const int status = t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(),
-                                                      t.session.c_str());
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return support::answerCommandFailure(reply, *t.table, status, upon,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 9.
-        const std::uint8_t protection = dgops::readScanEntry(found).dataProtection;
-        utils::formatted_log_t(utils::DEBUG, "nIsPIEnableDG:%1%") % static_cast<unsigned>(protection);
-        // 10-12.
-        const json::Array actions = ctrlops::texts({JC::ACTION_DISABLE});
-        properties[JC::ACTION] = actions;
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        const bool allowed = t.fullAccess && protection != 0 && dgops::isBk(t);
-        properties[JC::IS_ALLOWED] = ctrlops::flags({allowed});
-        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
-        properties[JC::STATE] = json::String(JC::NONE);
-        // 13.
-        descriptor[JC::PROPERTIES] = properties;
-        return ctrlops::answerDescriptor(reply, response, descriptor);
-    });
+    // 2-3.
+    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    if (t.serverId.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    // 4-5.
+    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
+    json::Object found;
+    if (!drivegroup::findByName(drivegroup::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId),
+                                64, found)) {
+        return reply.operationNotAllowed();
+    }
+    // 6.
+    t.table = support::commandTable();
+    if (t.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 7.
+    const std::string upon = dgops::cutAt(call.selfUri, "/operations/PROTECTION");
+    json::Object descriptor = ctrlops::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
+    json::Object properties;
+    properties[JC::TYPE] = json::String(JC::TYPE_PROTECTION);
+    properties[JC::SUB_TYPE] = json::String(JC::NONE);
+    // 8.
+    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    const int status =
+        t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return support::answerCommandFailure(reply, *t.table, status, upon, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 9.
+    const std::uint8_t protection = dgops::readScanEntry(found).dataProtection;
+    utils::formatted_log_t(utils::DEBUG, "nIsPIEnableDG:%1%") % static_cast<unsigned>(protection);
+    // 10-12.
+    const json::Array actions = ctrlops::texts({JC::ACTION_DISABLE});
+    properties[JC::ACTION] = actions;
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    const bool allowed = t.fullAccess && protection != 0 && dgops::isBk(t);
+    properties[JC::IS_ALLOWED] = ctrlops::flags({allowed});
+    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
+    properties[JC::STATE] = json::String(JC::NONE);
+    // 13.
+    descriptor[JC::PROPERTIES] = properties;
+    return ctrlops::answerDescriptor(reply, response, descriptor);
 }
 
 DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProtectionOperation(
@@ -97,73 +94,70 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::DriveGroupOperationPlugin::postDriveGroupProtectionOperation");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-            return reply.status();
-        }
-        // 2.
-        dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
-        if (t.serverId.empty()) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
-        if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
-        }
-        // 3. A missing or mistyped action is no DISABLE either.
-        const auto action = request.Find(JC::ACTION);
-        if (action == request.end() || !action->element.Is<json::String>()) {
-            return reply.operationNotAllowed();
-        }
-        if (action->element.CastTo<json::String>().Value() != JC::ACTION_DISABLE) {
-            return reply.operationNotAllowed(HTTP::HTTP_SUCCESS_OK);
-        }
-        // 4-5.
-        utils::formatted_log_t(utils::DEBUG, "nDriveGroupId:%1%") % t.driveGroupId;
-        json::Object found;
-        if (!drivegroup::findByName(drivegroup::driveGroupsOf(dgops::readScan(*this, t)),
-                                    static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
-            return reply.operationNotAllowed();
-        }
-        // 6.
-        t.table = support::commandTable();
-        if (t.table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        // 7-8. A drive group without a virtual drive is not acted on.
-        std::uint8_t targetId = 0;
-        if (!dgops::firstVirtualDrive(*this, t, targetId)) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, t.requestUri);
-        }
-        utils::formatted_log_t(utils::DEBUG, "nDeviceId:%1%") % static_cast<unsigned>(targetId);
-        // 9.
-        std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
-        int status = t.table->getLogicalDriveInfo(t.controllerId, targetId, ldInfo.data(), t.serverId.c_str(),
-                                                  t.session.c_str());
-        if (status != 0) {
-            utils::formatted_log_t(utils::DEBUG, "LD INFo failed");
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 10.
-        const bool mayDisable =
-            drovex::ConstRecord(ldInfo.data(), ldInfo.size()).flag(drovex::ldinfo::kAllowDisablePi);
-        utils::formatted_log_t(utils::DEBUG, "mrLdInfo.allowedOps.disablePI:%1%") % mayDisable;
-        if (!mayDisable) {
-            return reply.operationNotAllowed(HTTP::HTTP_SUCCESS_OK);
-        }
-        // 11.
-        status =
-            t.table->disableProtection(t.controllerId, ldInfo.data(), t.serverId.c_str(), t.session.c_str());
-        if (status != 0) {
-            utils::formatted_log_t(utils::DEBUG, "disableProtection failed");
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 12.
-        return reply.success();
-    });
+    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
+        return reply.status();
+    }
+    // 2.
+    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    if (t.serverId.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    // 3. A missing or mistyped action is no DISABLE either.
+    const auto action = request.Find(JC::ACTION);
+    if (action == request.end() || !action->element.Is<json::String>()) {
+        return reply.operationNotAllowed();
+    }
+    if (action->element.CastTo<json::String>().Value() != JC::ACTION_DISABLE) {
+        return reply.operationNotAllowed(HTTP::HTTP_SUCCESS_OK);
+    }
+    // 4-5.
+    utils::formatted_log_t(utils::DEBUG, "nDriveGroupId:%1%") % t.driveGroupId;
+    json::Object found;
+    if (!drivegroup::findByName(drivegroup::driveGroupsOf(dgops::readScan(*this, t)),
+                                static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
+        return reply.operationNotAllowed();
+    }
+    // 6.
+    t.table = support::commandTable();
+    if (t.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 7-8. A drive group without a virtual drive is not acted on.
+    std::uint8_t targetId = 0;
+    if (!dgops::firstVirtualDrive(*this, t, targetId)) {
+        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, t.requestUri);
+    }
+    utils::formatted_log_t(utils::DEBUG, "nDeviceId:%1%") % static_cast<unsigned>(targetId);
+    // 9.
+    std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
+    int status = t.table->getLogicalDriveInfo(t.controllerId, targetId, ldInfo.data(), t.serverId.c_str(),
+                                              t.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::DEBUG, "LD INFo failed");
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 10.
+    const bool mayDisable =
+        drovex::ConstRecord(ldInfo.data(), ldInfo.size()).flag(drovex::ldinfo::kAllowDisablePi);
+    utils::formatted_log_t(utils::DEBUG, "mrLdInfo.allowedOps.disablePI:%1%") % mayDisable;
+    if (!mayDisable) {
+        return reply.operationNotAllowed(HTTP::HTTP_SUCCESS_OK);
+    }
+    // 11.
+    status = t.table->disableProtection(t.controllerId, ldInfo.data(), t.serverId.c_str(), t.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::DEBUG, "disableProtection failed");
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 12.
+    return reply.success();
 }
 
 } // namespace plugins

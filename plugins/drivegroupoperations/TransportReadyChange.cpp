@@ -57,54 +57,52 @@ DriveGroupOperationPlugin::postTransportRedyOperation(const ParameterMap& params
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::DriveGroupOperationPlugin::postTransportRedyOperation");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        // 2-10.
-        dgops::OperationTarget t;
-        const dgops::Capability transportable = [](const drovex::ConstRecord& ctrlInfo) {
-            return ctrlInfo.get(drovex::ctrlinfo::kMaxTransportableLds) != 0;
-        };
-        if (!dgops::prepareDriveGroupChange(*this, *getHTTPCommand(), params, transportable, reply, t)) {
-            return reply.status();
-        }
-        // 11. A missing or mistyped action is bad input.
-        std::string action;
-        if (!textMember(request, JC::ACTION, action)) {
+    // 2-10.
+    dgops::OperationTarget t;
+    const dgops::Capability transportable = [](const drovex::ConstRecord& ctrlInfo) {
+        return ctrlInfo.get(drovex::ctrlinfo::kMaxTransportableLds) != 0;
+    };
+    if (!dgops::prepareDriveGroupChange(*this, *getHTTPCommand(), params, transportable, reply, t)) {
+        return reply.status();
+    }
+    // 11. A missing or mistyped action is bad input.
+    std::string action;
+    if (!textMember(request, JC::ACTION, action)) {
+        return reply.invalidInput();
+    }
+    std::vector<std::uint8_t> ldInfo;
+    if (action == JC::ACTION_SET) {
+        // 12.
+        std::uint8_t mode = kModeAll;
+        if (!transportMode(request, mode)) {
             return reply.invalidInput();
         }
-        std::vector<std::uint8_t> ldInfo;
-        if (action == JC::ACTION_SET) {
-            // 12.
-            std::uint8_t mode = kModeAll;
-            if (!transportMode(request, mode)) {
-                return reply.invalidInput();
-            }
-            if (!dgops::readFirstVirtualDrive(*this, t, reply, ldInfo)) {
-                return reply.status();
-            }
-            const int status = t.table->setTransportReady(t.controllerId, ldInfo.data(), mode,
-                                                          t.serverId.c_str(), t.session.c_str());
-            if (status != 0) {
-                utils::formatted_log_t(utils::DEBUG, "Transport Ready Set failed");
-                return dgops::changeFailed(t, reply, status);
-            }
-            return reply.success();
+        if (!dgops::readFirstVirtualDrive(*this, t, reply, ldInfo)) {
+            return reply.status();
         }
-        if (action == JC::ACTION_CLEAR) {
-            // 14.
-            if (!dgops::readFirstVirtualDrive(*this, t, reply, ldInfo)) {
-                return reply.status();
-            }
-            const int status = t.table->clearTransportReady(t.controllerId, ldInfo.data(), t.serverId.c_str(),
-                                                            t.session.c_str());
-            if (status != 0) {
-                utils::formatted_log_t(utils::DEBUG, "Transport Ready Clear failed");
-                return dgops::changeFailed(t, reply, status);
-            }
-            return reply.success();
+        const int status = t.table->setTransportReady(t.controllerId, ldInfo.data(), mode, t.serverId.c_str(),
+                                                      t.session.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::DEBUG, "Transport Ready Set failed");
+            return dgops::changeFailed(t, reply, status);
         }
-        // 13. Any other action: 200 and nothing written.
-        return HTTP::HTTP_SUCCESS_OK;
-    });
+        return reply.success();
+    }
+    if (action == JC::ACTION_CLEAR) {
+        // 14.
+        if (!dgops::readFirstVirtualDrive(*this, t, reply, ldInfo)) {
+            return reply.status();
+        }
+        const int status = t.table->clearTransportReady(t.controllerId, ldInfo.data(), t.serverId.c_str(),
+                                                        t.session.c_str());
+        if (status != 0) {
+            utils::formatted_log_t(utils::DEBUG, "Transport Ready Clear failed");
+            return dgops::changeFailed(t, reply, status);
+        }
+        return reply.success();
+    }
+    // 13. Any other action: 200 and nothing written.
+    return HTTP::HTTP_SUCCESS_OK;
 }
 
 } // namespace plugins

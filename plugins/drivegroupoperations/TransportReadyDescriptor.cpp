@@ -50,74 +50,71 @@ DriveGroupOperationPlugin::describeTransportReady(const ParameterMap& params,
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::DriveGroupOperationPlugin::getTransportReadyOperation");
     support::Reply reply(response);
-    return reply.guard([&]() -> Status {
-        // 1-2.
-        dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
-        if (t.serverId.empty()) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
-        // 3.
-        t.table = support::commandTable();
-        if (t.table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        // 4. The drive-group identifier is not tested.
-        if (!dgops::isNumeric(t.controllerText)) {
-            return reply.invalidElementId();
-        }
-        // 5.
-        std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
-        int status = t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(),
-                                                t.session.c_str());
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return support::answerCommandFailure(reply, *t.table, status, call.selfUri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 6.
-        if (!dgops::isBkOrUnknown(t)) {
-            return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 7-8.
-        const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
-        json::Object found;
-        if (t.driveGroupId < 0 ||
-            !drivegroup::findByName(drivegroup::driveGroupsOf(scan),
-                                    static_cast<std::uint64_t>(t.driveGroupId), 64, found)) {
-            return reply.operationNotAllowed();
-        }
-        const bool maySet = flagOf(found, ALLOWED_SET);
-        const bool mayClear = flagOf(found, ALLOWED_CLEAR);
-        // 9.
-        const std::string upon = dgops::cutAt(call.selfUri, "/operations/TRANSPORT-READY");
-        json::Object descriptor = ctrlops::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
-        // 10.
-        json::Object properties;
-        properties[JC::TYPE] = json::String(JC::TYPE_TRANSPORT_READY);
-        properties[JC::SUB_TYPE] = json::String(JC::NONE);
-        const json::Array actions = ctrlops::texts({JC::ACTION_SET, JC::ACTION_CLEAR});
-        properties[JC::ACTION] = actions;
-        // 11-12. A spare counts once when it is dedicated to one of the drive group's own arrays.
-        support::RepositoryBlock config(t.table->freeConfigurationData);
-        status = t.table->getConfigurationData(t.controllerId, config.out(), t.serverId.c_str(),
-                                               t.session.c_str());
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return support::answerCommandFailure(reply, *t.table, status, upon,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        const std::size_t spares =
-            dgops::dedicatedSpareCount(config.configuration(), dgops::readScanEntry(found).arrayRefs);
-        // 13-14.
-        properties[JC::IS_ALLOWED] = ctrlops::flags({t.fullAccess && maySet, t.fullAccess && mayClear});
-        properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
-        properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
-        properties[JC::STATE] = json::String(JC::NONE);
-        // 15.
-        descriptor[JC::PROPERTIES] = properties;
-        descriptor[JC::PARAMETERS][JC::IS_ALLOWED_DHSP_SETTING] = dgops::transportModes(spares);
-        return ctrlops::answerDescriptor(reply, response, descriptor);
-    });
+    // 1-2.
+    dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
+    if (t.serverId.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
+    // 3.
+    t.table = support::commandTable();
+    if (t.table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 4. The drive-group identifier is not tested.
+    if (!dgops::isNumeric(t.controllerText)) {
+        return reply.invalidElementId();
+    }
+    // 5.
+    std::vector<std::uint8_t> ctrlInfo(drovex::ctrlinfo::kSize, 0);
+    int status =
+        t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return support::answerCommandFailure(reply, *t.table, status, call.selfUri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 6.
+    if (!dgops::isBkOrUnknown(t)) {
+        return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 7-8.
+    const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
+    json::Object found;
+    if (t.driveGroupId < 0 ||
+        !drivegroup::findByName(drivegroup::driveGroupsOf(scan), static_cast<std::uint64_t>(t.driveGroupId),
+                                64, found)) {
+        return reply.operationNotAllowed();
+    }
+    const bool maySet = flagOf(found, ALLOWED_SET);
+    const bool mayClear = flagOf(found, ALLOWED_CLEAR);
+    // 9.
+    const std::string upon = dgops::cutAt(call.selfUri, "/operations/TRANSPORT-READY");
+    json::Object descriptor = ctrlops::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);
+    // 10.
+    json::Object properties;
+    properties[JC::TYPE] = json::String(JC::TYPE_TRANSPORT_READY);
+    properties[JC::SUB_TYPE] = json::String(JC::NONE);
+    const json::Array actions = ctrlops::texts({JC::ACTION_SET, JC::ACTION_CLEAR});
+    properties[JC::ACTION] = actions;
+    // 11-12. A spare counts once when it is dedicated to one of the drive group's own arrays.
+    support::RepositoryBlock config(t.table->freeConfigurationData);
+    status =
+        t.table->getConfigurationData(t.controllerId, config.out(), t.serverId.c_str(), t.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return support::answerCommandFailure(reply, *t.table, status, upon, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    const std::size_t spares =
+        dgops::dedicatedSpareCount(config.configuration(), dgops::readScanEntry(found).arrayRefs);
+    // 13-14.
+    properties[JC::IS_ALLOWED] = ctrlops::flags({t.fullAccess && maySet, t.fullAccess && mayClear});
+    properties[JC::IS_REBOOT_REQUIRED] = ctrlops::notRebootRequired(actions);
+    properties[JC::IS_PROGRESS_AVAILABLE] = json::Boolean(false);
+    properties[JC::STATE] = json::String(JC::NONE);
+    // 15.
+    descriptor[JC::PROPERTIES] = properties;
+    descriptor[JC::PARAMETERS][JC::IS_ALLOWED_DHSP_SETTING] = dgops::transportModes(spares);
+    return ctrlops::answerDescriptor(reply, response, descriptor);
 }
 
 } // namespace plugins

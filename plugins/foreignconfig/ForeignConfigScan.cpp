@@ -55,98 +55,95 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
     if (!openFrame(params, reply, f)) {
         return reply.status();
     }
-    return reply.guard([&]() -> Status {
-        const ControllerReads reads(*f.table, f.controllerId, f.serverId, f.sessionId);
-        // S2. The controller's limit of logical drives.
-        std::vector<std::uint8_t> ctrlInfo;
-        const int infoStatus = reads.controllerInfo(ctrlInfo);
-        if (infoStatus != 0) {
-            return commandFailure(reply, f, infoStatus);
+    const ControllerReads reads(*f.table, f.controllerId, f.serverId, f.sessionId);
+    // S2. The controller's limit of logical drives.
+    std::vector<std::uint8_t> ctrlInfo;
+    const int infoStatus = reads.controllerInfo(ctrlInfo);
+    if (infoStatus != 0) {
+        return commandFailure(reply, f, infoStatus);
+    }
+    const unsigned maxLds = static_cast<unsigned>(
+        drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).get(drovex::ctrlinfo::kMaxLds));
+    // S3.
+    json::Object document;
+    json::Object self;
+    self["uri"] = json::String(f.requestUri);
+    self["type"] = json::String("FOREIGN-CONFIGURATION");
+    document["self"] = self;
+    // S4.-S6. The locked drives of the controller.
+    std::uint16_t locked = 0;
+    std::uint16_t lockedForeign = 0;
+    {
+        const PhysicalDeviceList list(*f.table, f.controllerId, f.serverId, f.sessionId);
+        if (list.status() != 0) {
+            return commandFailure(reply, f, list.status());
         }
-        const unsigned maxLds = static_cast<unsigned>(
-            drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).get(drovex::ctrlinfo::kMaxLds));
-        // S3.
-        json::Object document;
-        json::Object self;
-        self["uri"] = json::String(f.requestUri);
-        self["type"] = json::String("FOREIGN-CONFIGURATION");
-        document["self"] = self;
-        // S4.-S6. The locked drives of the controller.
-        std::uint16_t locked = 0;
-        std::uint16_t lockedForeign = 0;
-        {
-            const PhysicalDeviceList list(*f.table, f.controllerId, f.serverId, f.sessionId);
-            if (list.status() != 0) {
-                return commandFailure(reply, f, list.status());
-            }
-            std::vector<std::uint8_t> pdInfo;
-            for (const PhysicalDeviceList::Entry& entry : list.entries()) {
-                reads.physicalDrive(entry.deviceId, pdInfo); // a failed read leaves zeros
-                const drovex::ConstRecord pd(pdInfo.data(), pdInfo.size());
-                if (pd.get(drovex::pdinfo::kSecurityLocked) != 0) {
-                    ++locked;
-                    if (pd.get(drovex::pdinfo::kSecurityForeign) != 0) {
-                        ++lockedForeign;
-                    }
+        std::vector<std::uint8_t> pdInfo;
+        for (const PhysicalDeviceList::Entry& entry : list.entries()) {
+            reads.physicalDrive(entry.deviceId, pdInfo); // a failed read leaves zeros
+            const drovex::ConstRecord pd(pdInfo.data(), pdInfo.size());
+            if (pd.get(drovex::pdinfo::kSecurityLocked) != 0) {
+                ++locked;
+                if (pd.get(drovex::pdinfo::kSecurityForeign) != 0) {
+                    ++lockedForeign;
                 }
             }
         }
-        // S7. The foreign elements as their resources answer them.
-        json::Array virtualDrives;
-        json::Array spares;
-        json::UnknownElement driveGroups = json::Array();
-        if (lockedForeign == 0) {
-            json::Object helper;
-            support::getChild(*this,
-                              support::childPath({"servers", f.serverId, "controller", f.controllerText,
-                                                  "arrayhelper?foreign=1"}),
-                              json::Object(), helper);
-            json::Object groups;
-            support::getChild(*this,
-                              support::childPath({"servers", f.serverId, "controllers", f.controllerText,
-                                                  "drivegroups?foreign=1"}),
-                              json::Object(), groups);
-            const std::string controller =
-                support::childPath({"servers", f.serverId, "controllers", f.controllerText});
-            for (const json::UnknownElement& groupElement : arrayOf(helper, "driveGroup")) {
-                const json::Object& group = asObject(groupElement);
-                if (textOf(group, "locality") != FOREIGN) {
+    }
+    // S7. The foreign elements as their resources answer them.
+    json::Array virtualDrives;
+    json::Array spares;
+    json::UnknownElement driveGroups = json::Array();
+    if (lockedForeign == 0) {
+        json::Object helper;
+        support::getChild(*this,
+                          support::childPath({"servers", f.serverId, "controller", f.controllerText,
+                                              "arrayhelper?foreign=1"}),
+                          json::Object(), helper);
+        json::Object groups;
+        support::getChild(*this,
+                          support::childPath({"servers", f.serverId, "controllers", f.controllerText,
+                                              "drivegroups?foreign=1"}),
+                          json::Object(), groups);
+        const std::string controller =
+            support::childPath({"servers", f.serverId, "controllers", f.controllerText});
+        for (const json::UnknownElement& groupElement : arrayOf(helper, "driveGroup")) {
+            const json::Object& group = asObject(groupElement);
+            if (textOf(group, "locality") != FOREIGN) {
+                continue;
+            }
+            for (const json::UnknownElement& ldElement : arrayOf(group, "logicalDriveInfo")) {
+                const double targetId = numberOf(asObject(ldElement), "targetId");
+                if (targetId > maxLds) {
                     continue;
                 }
-                for (const json::UnknownElement& ldElement : arrayOf(group, "logicalDriveInfo")) {
-                    const double targetId = numberOf(asObject(ldElement), "targetId");
-                    if (targetId > maxLds) {
-                        continue;
-                    }
-                    utils::formatted_log_t(utils::DEBUG, "nLDId :  %1% ") % decimal(targetId);
-                    appendChildValue(*this, controller + "/virtualDrives/" + decimal(targetId),
-                                     virtualDrives);
-                }
+                utils::formatted_log_t(utils::DEBUG, "nLDId :  %1% ") % decimal(targetId);
+                appendChildValue(*this, controller + "/virtualDrives/" + decimal(targetId), virtualDrives);
             }
-            for (const json::UnknownElement& spareElement : arrayOf(helper, "spares")) {
-                const json::Object& spare = asObject(spareElement);
-                if (textOf(spare, "locality") == FOREIGN) {
-                    appendChildValue(*this, controller + "/spares/" + decimal(numberOf(spare, "deviceId")),
-                                     spares);
-                }
-            }
-            driveGroups = support::memberOrNull(groups, "values");
         }
-        // S8.-S12.
-        json::Object properties;
-        properties["lockedPhysicalDeviceCount"] = json::Number(locked);
-        properties["lockedForeignPhysicalDeviceCount"] = json::Number(lockedForeign);
-        properties["virtualDrives"] = virtualDrives;
-        properties["driveGroups"] = driveGroups;
-        properties["spares"] = spares;
-        document["properties"] = properties;
-        json::Object uris;
-        uris["controller"] = json::String(support::controllerUri(f.serverId, f.controllerText));
-        document["uris"] = uris;
-        const Status status = reply.success();
-        response["value"] = document;
-        return status;
-    });
+        for (const json::UnknownElement& spareElement : arrayOf(helper, "spares")) {
+            const json::Object& spare = asObject(spareElement);
+            if (textOf(spare, "locality") == FOREIGN) {
+                appendChildValue(*this, controller + "/spares/" + decimal(numberOf(spare, "deviceId")),
+                                 spares);
+            }
+        }
+        driveGroups = support::memberOrNull(groups, "values");
+    }
+    // S8.-S12.
+    json::Object properties;
+    properties["lockedPhysicalDeviceCount"] = json::Number(locked);
+    properties["lockedForeignPhysicalDeviceCount"] = json::Number(lockedForeign);
+    properties["virtualDrives"] = virtualDrives;
+    properties["driveGroups"] = driveGroups;
+    properties["spares"] = spares;
+    document["properties"] = properties;
+    json::Object uris;
+    uris["controller"] = json::String(support::controllerUri(f.serverId, f.controllerText));
+    document["uris"] = uris;
+    const Status status = reply.success();
+    response["value"] = document;
+    return status;
 }
 
 std::uint16_t ForeignConfigPlugin::getForeignConfigCount(std::string serverId, std::string controllerId,

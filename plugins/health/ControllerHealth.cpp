@@ -97,74 +97,71 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getControllerHealthStatus(c
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    return reply.guard([&]() -> Status {
-        const _COMMAND_HELPER_INFO& table = *r.table;
-        const char* server = r.serverId.c_str();
-        const char* session = r.session.c_str();
-        const std::string controller = std::to_string(r.controllerId);
-        health::HealthFindings findings;
-        // 1. The controller information.
-        Bytes info(drovex::ctrlinfo::kSize, 0);
-        int status = table.getControllerInfo(r.controllerId, info.data(), server, session);
-        if (status != 0) {
-            return commandFailure(reply, r, status);
+    const _COMMAND_HELPER_INFO& table = *r.table;
+    const char* server = r.serverId.c_str();
+    const char* session = r.session.c_str();
+    const std::string controller = std::to_string(r.controllerId);
+    health::HealthFindings findings;
+    // 1. The controller information.
+    Bytes info(drovex::ctrlinfo::kSize, 0);
+    int status = table.getControllerInfo(r.controllerId, info.data(), server, session);
+    if (status != 0) {
+        return commandFailure(reply, r, status);
+    }
+    const drovex::ConstRecord ctrlInfo(info.data(), info.size());
+    // 2. The controller's own conditions.
+    const std::vector<std::pair<bool, const char*>> conditions = {
+        {ctrlInfo.get(drovex::ctrlinfo::kMemUncorrectableErrorCount) != 0, "11"},
+        {ctrlInfo.flag(drovex::ctrlinfo::kAdapterStatusSafeModeBoot), "10"},
+        {ctrlInfo.flag(drovex::ctrlinfo::kAdapterStatusCacheIsPinned), "14"},
+    };
+    for (const auto& condition : conditions) {
+        if (condition.first) {
+            findings.add(Level::Critical,
+                         formIssue(r, condition.second, {{r.uri, r.type}}, parametersOf({controller})));
         }
-        const drovex::ConstRecord ctrlInfo(info.data(), info.size());
-        // 2. The controller's own conditions.
-        const std::vector<std::pair<bool, const char*>> conditions = {
-            {ctrlInfo.get(drovex::ctrlinfo::kMemUncorrectableErrorCount) != 0, "11"},
-            {ctrlInfo.flag(drovex::ctrlinfo::kAdapterStatusSafeModeBoot), "10"},
-            {ctrlInfo.flag(drovex::ctrlinfo::kAdapterStatusCacheIsPinned), "14"},
-        };
-        for (const auto& condition : conditions) {
-            if (condition.first) {
-                findings.add(Level::Critical,
-                             formIssue(r, condition.second, {{r.uri, r.type}}, parametersOf({controller})));
-            }
+    }
+    // 3. The drives, in list order.
+    {
+        PhysicalDeviceList drives(table, r.controllerId, r.serverId, r.session);
+        if (drives.status() != 0) {
+            return commandFailure(reply, r, drives.status());
         }
-        // 3. The drives, in list order.
-        {
-            PhysicalDeviceList drives(table, r.controllerId, r.serverId, r.session);
-            if (drives.status() != 0) {
-                return commandFailure(reply, r, drives.status());
-            }
-            for (const PhysicalDeviceList::Entry& entry : drives.entries()) {
-                if ((status = addDriveFinding(r, entry.deviceId, r.uri, findings)) != 0) {
-                    return commandFailure(reply, r, status);
-                }
-            }
-        }
-        // 4. The virtual drives, when the controller has any.
-        if (ctrlInfo.get(drovex::ctrlinfo::kMaxLds) != 0) {
-            Bytes list(drovex::ldlist::kSize, 0);
-            if ((status = table.getLogicalDriveList(r.controllerId, list.data(), server, session)) != 0) {
+        for (const PhysicalDeviceList::Entry& entry : drives.entries()) {
+            if ((status = addDriveFinding(r, entry.deviceId, r.uri, findings)) != 0) {
                 return commandFailure(reply, r, status);
             }
-            const drovex::ConstRecord lds(list.data(), list.size());
-            const std::size_t count =
-                std::min<std::size_t>(lds.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
-            for (std::size_t i = 0; i < count; ++i) {
-                const auto target = static_cast<std::uint8_t>(lds.get(drovex::ldlist::kEntries +
-                                                                          i * drovex::ldlist::kEntrySize +
-                                                                          drovex::ldlist::kTargetId.offset,
-                                                                      drovex::ldlist::kTargetId.width));
-                if ((status = addVirtualDriveFinding(r, target, r.uri, findings)) != 0) {
-                    return commandFailure(reply, r, status);
-                }
+        }
+    }
+    // 4. The virtual drives, when the controller has any.
+    if (ctrlInfo.get(drovex::ctrlinfo::kMaxLds) != 0) {
+        Bytes list(drovex::ldlist::kSize, 0);
+        if ((status = table.getLogicalDriveList(r.controllerId, list.data(), server, session)) != 0) {
+            return commandFailure(reply, r, status);
+        }
+        const drovex::ConstRecord lds(list.data(), list.size());
+        const std::size_t count =
+            std::min<std::size_t>(lds.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto target = static_cast<std::uint8_t>(lds.get(
+                drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize + drovex::ldlist::kTargetId.offset,
+                drovex::ldlist::kTargetId.width));
+            if ((status = addVirtualDriveFinding(r, target, r.uri, findings)) != 0) {
+                return commandFailure(reply, r, status);
             }
         }
-        // 5. The energy pack's own health, as its document states it.
-        const bool packPresent = ctrlInfo.flag(drovex::ctrlinfo::kHwEnergyPack);
-        utils::formatted_log_t(utils::DEBUG, "bkCtrlInfo.hwPresent.bbu:%1%") % packPresent;
-        utils::formatted_log_t(utils::DEBUG, "requesting the energy pack for the controller id:%1%") %
-            r.controllerId;
-        if (packPresent) {
-            addEnergyPackFinding(r, findings);
-        }
-        // 6. The result.
-        findings.write(response, r.details);
-        return reply.status();
-    });
+    }
+    // 5. The energy pack's own health, as its document states it.
+    const bool packPresent = ctrlInfo.flag(drovex::ctrlinfo::kHwEnergyPack);
+    utils::formatted_log_t(utils::DEBUG, "bkCtrlInfo.hwPresent.bbu:%1%") % packPresent;
+    utils::formatted_log_t(utils::DEBUG, "requesting the energy pack for the controller id:%1%") %
+        r.controllerId;
+    if (packPresent) {
+        addEnergyPackFinding(r, findings);
+    }
+    // 6. The result.
+    findings.write(response, r.details);
+    return reply.status();
 }
 
 void HealthStatusPluginNew::addEnergyPackFinding(const Request& r, health::HealthFindings& findings) const

@@ -33,68 +33,66 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
     if (r.table == nullptr) {
         return reply.repositoryNotInitialized();
     }
-    return reply.guard([&]() -> Status {
-        const _COMMAND_HELPER_INFO& table = *r.table;
-        const char* server = r.serverId.c_str();
-        const char* session = r.session.c_str();
-        // 3. The configuration.
-        support::RepositoryBlock block(table.freeConfigurationData);
-        int status = table.getConfigurationData(r.controllerId, block.out(), server, session);
-        if (status != 0) {
-            return commandFailure(reply, r, status);
+    const _COMMAND_HELPER_INFO& table = *r.table;
+    const char* server = r.serverId.c_str();
+    const char* session = r.session.c_str();
+    // 3. The configuration.
+    support::RepositoryBlock block(table.freeConfigurationData);
+    int status = table.getConfigurationData(r.controllerId, block.out(), server, session);
+    if (status != 0) {
+        return commandFailure(reply, r, status);
+    }
+    const support::ConfigDataView config = block.configuration();
+    // 4-5. The groups of the configuration, and the one that the
+    // array-helper document names by the number asked for. The document
+    // numbers foreign groups between the native ones; the configuration
+    // holds the native ones alone, in the same order.
+    const DriveGroupMap groups = groupArrays(config);
+    const std::string controller = std::to_string(r.controllerId);
+    const drivegroup::DriveGroupNumbering numbering(
+        drivegroup::readArrayHelper(*this, r.serverId, controller, false));
+    const drivegroup::DriveGroupNumbering::Group* named = numbering.named(std::to_string(driveGroupId));
+    if (named == nullptr || named->foreign || numbering.nativePosition(*named) >= groups.size()) {
+        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, r.requestUri);
+    }
+    const DriveGroupMap::const_iterator group =
+        std::next(groups.begin(), static_cast<std::ptrdiff_t>(numbering.nativePosition(*named)));
+    const std::vector<std::uint16_t>& arrays = group->second;
+    const std::string base = launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
+                             r.serverId + "/controllers/" + controller;
+    health::HealthFindings findings;
+    // 6. The drives of the group's arrays, in array and slot order.
+    for (std::uint16_t reference : arrays) {
+        support::ArrayRecordView array;
+        if (!config.findArray(reference, array)) {
+            continue; // no record carries the reference: no drives
         }
-        const support::ConfigDataView config = block.configuration();
-        // 4-5. The groups of the configuration, and the one that the
-        // array-helper document names by the number asked for. The document
-        // numbers foreign groups between the native ones; the configuration
-        // holds the native ones alone, in the same order.
-        const DriveGroupMap groups = groupArrays(config);
-        const std::string controller = std::to_string(r.controllerId);
-        const drivegroup::DriveGroupNumbering numbering(
-            drivegroup::readArrayHelper(*this, r.serverId, controller, false));
-        const drivegroup::DriveGroupNumbering::Group* named = numbering.named(std::to_string(driveGroupId));
-        if (named == nullptr || named->foreign || numbering.nativePosition(*named) >= groups.size()) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, r.requestUri);
-        }
-        const DriveGroupMap::const_iterator group =
-            std::next(groups.begin(), static_cast<std::ptrdiff_t>(numbering.nativePosition(*named)));
-        const std::vector<std::uint16_t>& arrays = group->second;
-        const std::string base = launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
-                                 r.serverId + "/controllers/" + controller;
-        health::HealthFindings findings;
-        // 6. The drives of the group's arrays, in array and slot order.
-        for (std::uint16_t reference : arrays) {
-            support::ArrayRecordView array;
-            if (!config.findArray(reference, array)) {
-                continue; // no record carries the reference: no drives
-            }
-            for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
-                const std::uint16_t device = array.deviceId(slot);
-                if ((status = addDriveFinding(r, device, base, findings)) != 0) {
-                    if (array.extended() || device == drovex::configdata::kEmptyMember) {
-                        continue;
-                    }
-                    return commandFailure(reply, r, status);
-                }
-            }
-        }
-        // 7. The virtual drives with a span on the group's first array.
-        const std::uint16_t first = arrays.empty() ? drovex::configdata::kNoArray : arrays.front();
-        for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
-            const support::LogicalDriveRecordView ld = config.logicalDrive(i);
-            for (std::size_t s = 0; s < ld.spanDepth(); ++s) {
-                if (ld.span(s).arrayRef != first) {
+        for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
+            const std::uint16_t device = array.deviceId(slot);
+            if ((status = addDriveFinding(r, device, base, findings)) != 0) {
+                if (array.extended() || device == drovex::configdata::kEmptyMember) {
                     continue;
                 }
-                if ((status = addVirtualDriveFinding(r, ld.targetId(), base, findings)) != 0) {
-                    return commandFailure(reply, r, status);
-                }
+                return commandFailure(reply, r, status);
             }
         }
-        // 9. The roll-up.
-        findings.write(response, r.details);
-        return reply.status();
-    });
+    }
+    // 7. The virtual drives with a span on the group's first array.
+    const std::uint16_t first = arrays.empty() ? drovex::configdata::kNoArray : arrays.front();
+    for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
+        const support::LogicalDriveRecordView ld = config.logicalDrive(i);
+        for (std::size_t s = 0; s < ld.spanDepth(); ++s) {
+            if (ld.span(s).arrayRef != first) {
+                continue;
+            }
+            if ((status = addVirtualDriveFinding(r, ld.targetId(), base, findings)) != 0) {
+                return commandFailure(reply, r, status);
+            }
+        }
+    }
+    // 9. The roll-up.
+    findings.write(response, r.details);
+    return reply.status();
 }
 
 } // namespace plugins

@@ -2,6 +2,8 @@
 // worst state winning.
 #include "plugins/health/HealthStatusPluginNew.h"
 
+#include "plugins/support/ElementAnswer.h"
+
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
 #include "utils/Logger.h"
@@ -98,8 +100,9 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getServerHealthStatus(const
     Counts counts;
     for (std::uint16_t index : indexes) {
         json::Object result;
-        getControllerHealthStatus(
-            controllerRequest(r, index, r.uri + "/controllers/" + std::to_string(index)), result);
+        const Request controller =
+            controllerRequest(r, index, r.uri + "/controllers/" + std::to_string(index));
+        support::answerElement(result, [&] { return getControllerHealthStatus(controller, result); });
         const std::string state = stateOf(result);
         counts.critical += state == JC::HEALTH_CRITICAL ? 1 : 0;
         counts.needAttention += state == JC::HEALTH_NEED_ATTENTION ? 1 : 0;
@@ -127,7 +130,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getServerDetailHealthStatus
     for (std::uint16_t index : indexes) {
         json::Object result;
         const std::string uri = prefix + "/servers/" + r.serverId + "/controllers/" + std::to_string(index);
-        getControllerHealthStatus(controllerRequest(r, index, uri), result);
+        const Request controller = controllerRequest(r, index, uri);
+        support::answerElement(result, [&] { return getControllerHealthStatus(controller, result); });
         const std::string state = stateOf(result);
         if (state == JC::HEALTH_CRITICAL) {
             ++counts.critical;

@@ -47,72 +47,70 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
                            "plugins::LogicalDrivePlugin::getAssociatedLogicalDriveInfo");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    return reply.guard([&]() -> Status {
-        // 2-4. No server check: an empty server matches no controller.
-        const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        target.serverId = steps::templateValue(params, "{server_id}");
-        if (!steps::checkIdentifiers(controllerText, {driveText}, reply)) {
-            return reply.status();
-        }
-        const std::uint32_t controllerId = steps::identifierValue(controllerText);
-        std::uint8_t targetId = 0;
-        const bool namesTarget = steps::targetIdOf(steps::identifierValue(driveText), targetId);
-        target.table = steps::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
-        // An id above 255 names no virtual drive: like any drive that is no
-        // SSD-cache drive and not cached, an empty object.
-        if (!namesTarget) {
-            return HTTP::HTTP_SUCCESS_OK;
-        }
-        const _COMMAND_HELPER_INFO& table = *target.table;
-        const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    // 2-4. No server check: an empty server matches no controller.
+    const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    target.serverId = steps::templateValue(params, "{server_id}");
+    if (!steps::checkIdentifiers(controllerText, {driveText}, reply)) {
+        return reply.status();
+    }
+    const std::uint32_t controllerId = steps::identifierValue(controllerText);
+    std::uint8_t targetId = 0;
+    const bool namesTarget = steps::targetIdOf(steps::identifierValue(driveText), targetId);
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    // An id above 255 names no virtual drive: like any drive that is no
+    // SSD-cache drive and not cached, an empty object.
+    if (!namesTarget) {
+        return HTTP::HTTP_SUCCESS_OK;
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
 
-        // 5-8. An SSD-cache drive lists the drives it caches, a cached drive
-        // the SSD-cache drives; any other drive answers an empty object.
-        const bool cacheDrive = isSscd(table, controllerId, targetId, target.serverId, target.session);
-        if (!cacheDrive && !reads.isCacheEnabled(targetId)) {
-            return HTTP::HTTP_SUCCESS_OK;
+    // 5-8. An SSD-cache drive lists the drives it caches, a cached drive
+    // the SSD-cache drives; any other drive answers an empty object.
+    const bool cacheDrive = isSscd(table, controllerId, targetId, target.serverId, target.session);
+    if (!cacheDrive && !reads.isCacheEnabled(targetId)) {
+        return HTTP::HTTP_SUCCESS_OK;
+    }
+    std::vector<std::uint8_t> listed;
+    const int status =
+        vdrive::readLogicalDriveTargets(table, controllerId, target.serverId, target.session, listed);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    json::Array values;
+    for (const std::uint8_t other : listed) {
+        if (other == targetId) {
+            continue;
         }
-        std::vector<std::uint8_t> listed;
-        const int status =
-            vdrive::readLogicalDriveTargets(table, controllerId, target.serverId, target.session, listed);
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
+        const bool associated = cacheDrive
+                                    ? reads.isCacheEnabled(other)
+                                    : isSscd(table, controllerId, other, target.serverId, target.session);
+        if (!associated) {
+            continue;
         }
-        json::Array values;
-        for (const std::uint8_t other : listed) {
-            if (other == targetId) {
-                continue;
-            }
-            const bool associated = cacheDrive
-                                        ? reads.isCacheEnabled(other)
-                                        : isSscd(table, controllerId, other, target.serverId, target.session);
-            if (!associated) {
-                continue;
-            }
-            // 9. The drive of the requested server, as the client named it.
-            json::Object answer;
-            const Status child = support::getChild(
-                *this,
-                support::childPath({"servers", target.serverId, "controllers", controllerText,
-                                    "virtualdrives", std::to_string(other)}),
-                json::Object(), answer);
-            if (child != HTTP::HTTP_SUCCESS_OK) {
-                return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, 1, CHILD_FAILURE);
-            }
-            values.Insert(vdrive::copyDriveDocument(answer));
+        // 9. The drive of the requested server, as the client named it.
+        json::Object answer;
+        const Status child =
+            support::getChild(*this,
+                              support::childPath({"servers", target.serverId, "controllers", controllerText,
+                                                  "virtualdrives", std::to_string(other)}),
+                              json::Object(), answer);
+        if (child != HTTP::HTTP_SUCCESS_OK) {
+            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, 1, CHILD_FAILURE);
         }
+        values.Insert(vdrive::copyDriveDocument(answer));
+    }
 
-        // 10.
-        const Status answer = reply.success();
-        response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
-        response[JC::VALUE_S] = values;
-        return answer;
-    });
+    // 10.
+    const Status answer = reply.success();
+    response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
+    response[JC::VALUE_S] = values;
+    return answer;
 }
 
 } // namespace plugins

@@ -65,104 +65,99 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     response[JC::VALUE_S] = json::Array();
     support::RepositoryBlock config(nullptr);
-    return reply.guard([&]() -> Status {
-        // 3-6.
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        const std::string groupText = steps::templateValue(params, "{drivegroup_id}");
-        target.serverId = steps::templateValue(params, "{server_id}");
-        if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers(controllerText, {}, reply)) {
-            return reply.status();
-        }
-        const std::uint32_t controllerId = steps::identifierValue(controllerText);
-        target.table = steps::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
-        const _COMMAND_HELPER_INFO& table = *target.table;
-        const bool foreign = !groupText.empty() && groupText[0] == 'f';
+    // 3-6.
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    const std::string groupText = steps::templateValue(params, "{drivegroup_id}");
+    target.serverId = steps::templateValue(params, "{server_id}");
+    if (!steps::checkServerId(target.serverId, reply) ||
+        !steps::checkIdentifiers(controllerText, {}, reply)) {
+        return reply.status();
+    }
+    const std::uint32_t controllerId = steps::identifierValue(controllerText);
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const bool foreign = !groupText.empty() && groupText[0] == 'f';
 
-        // 7-9. The scan lists native and foreign groups alike.
-        json::Object scan;
-        support::getChild(
-            *this,
-            support::childPath({"servers", target.serverId, "controller", controllerText, "arrayhelper"}),
-            json::Object(), scan);
-        const drivegroup::DriveGroupNumbering groups(scan);
-        json::Array entries;
-        if (!groupDrives(scan, groups, groupText, entries)) {
-            throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
-        }
+    // 7-9. The scan lists native and foreign groups alike.
+    json::Object scan;
+    support::getChild(
+        *this, support::childPath({"servers", target.serverId, "controller", controllerText, "arrayhelper"}),
+        json::Object(), scan);
+    const drivegroup::DriveGroupNumbering groups(scan);
+    json::Array entries;
+    if (!groupDrives(scan, groups, groupText, entries)) {
+        throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
+    }
 
-        // 10-11.
-        reply.success();
-        response[JC::COUNT] = json::Number(static_cast<double>(entries.Size()));
-        const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
-        Bytes ctrlInfo;
-        int status = reads.controllerInfo(ctrlInfo);
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
-        }
-        const auto maxLds =
-            drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).get(drovex::ctrlinfo::kMaxLDs);
+    // 10-11.
+    reply.success();
+    response[JC::COUNT] = json::Number(static_cast<double>(entries.Size()));
+    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    Bytes ctrlInfo;
+    int status = reads.controllerInfo(ctrlInfo);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    const auto maxLds = drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).get(drovex::ctrlinfo::kMaxLDs);
 
-        // 12.
-        const std::string generation = reads.generationName();
-        status = vdrive::readConfigurationFor({foreign, 0}, table, controllerId, generation, target.serverId,
-                                              target.session, config);
-        if (status != 0) {
-            if (foreign) {
-                throw utils::PluginException(__FILE__, __LINE__, "Failed to get foreign configuration data",
-                                             1);
-            }
-            throw utils::PluginException(__FILE__, __LINE__, "error in getConfigurationData", status);
+    // 12.
+    const std::string generation = reads.generationName();
+    status = vdrive::readConfigurationFor({foreign, 0}, table, controllerId, generation, target.serverId,
+                                          target.session, config);
+    if (status != 0) {
+        if (foreign) {
+            throw utils::PluginException(__FILE__, __LINE__, "Failed to get foreign configuration data", 1);
         }
-        const support::ConfigDataView view = config.configuration();
+        throw utils::PluginException(__FILE__, __LINE__, "error in getConfigurationData", status);
+    }
+    const support::ConfigDataView view = config.configuration();
 
-        // 13.
-        const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
-        const std::string base = uriPrefix + support::childPath({"servers", target.serverId, "controllers",
-                                                                 controllerText, "virtualDrives"});
-        unsigned handedOut = 0;
-        for (const json::UnknownElement& element : entries) {
-            const json::Object& entry = element;
-            const std::uint8_t targetId = byteOf(entry, "targetId");
-            const std::uint8_t arrayRef = byteOf(entry, "arrayRef");
-            Bytes ldInfo(drovex::ldinfo::kSize, 0);
-            if (!foreign) {
-                table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), target.serverId.c_str(),
-                                          target.session.c_str());
-            }
-            if (targetId > maxLds) {
-                continue;
-            }
-            const std::string selfUri = base + "/" + (foreign ? "f" : "") + std::to_string(targetId);
-            std::size_t index = 0;
-            if (!vdrive::findDriveGroupRecord(view, foreign, targetId, arrayRef, handedOut, index)) {
-                utils::formatted_log_t(utils::ERROR,
-                                       foreign ? "error:  Foreign LD not found" : "error:  LD not found");
-                return reply.elementNotFoundAt(HTTP::HTTP_SERVER_ERROR_INTERNAL, target.uri);
-            }
-            json::Object drive;
-            json::Object self;
-            self[JC::URI] = json::String(selfUri);
-            self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
-            drive[JC::SELF] = self;
-            json::Object properties;
-            json::Object uris;
-            const vdrive::DriveRecords records{drovex::ConstRecord(ldInfo.data(), ldInfo.size()),
-                                               view.logicalDrive(index), view, foreign, targetId};
-            fillVirtualDriveInfo(properties, uris, reads, records, {selfUri, uriPrefix, generation, groups});
-            drive[JC::PROPERTIES] = properties;
-            drive[JC::URIS] = uris;
-            static_cast<json::Array&>(response[JC::VALUE_S]).Insert(drive);
+    // 13.
+    const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string base = uriPrefix + support::childPath({"servers", target.serverId, "controllers",
+                                                             controllerText, "virtualDrives"});
+    unsigned handedOut = 0;
+    for (const json::UnknownElement& element : entries) {
+        const json::Object& entry = element;
+        const std::uint8_t targetId = byteOf(entry, "targetId");
+        const std::uint8_t arrayRef = byteOf(entry, "arrayRef");
+        Bytes ldInfo(drovex::ldinfo::kSize, 0);
+        if (!foreign) {
+            table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), target.serverId.c_str(),
+                                      target.session.c_str());
         }
+        if (targetId > maxLds) {
+            continue;
+        }
+        const std::string selfUri = base + "/" + (foreign ? "f" : "") + std::to_string(targetId);
+        std::size_t index = 0;
+        if (!vdrive::findDriveGroupRecord(view, foreign, targetId, arrayRef, handedOut, index)) {
+            utils::formatted_log_t(utils::ERROR,
+                                   foreign ? "error:  Foreign LD not found" : "error:  LD not found");
+            return reply.elementNotFoundAt(HTTP::HTTP_SERVER_ERROR_INTERNAL, target.uri);
+        }
+        json::Object drive;
+        json::Object self;
+        self[JC::URI] = json::String(selfUri);
+        self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
+        drive[JC::SELF] = self;
+        json::Object properties;
+        json::Object uris;
+        const vdrive::DriveRecords records{drovex::ConstRecord(ldInfo.data(), ldInfo.size()),
+                                           view.logicalDrive(index), view, foreign, targetId};
+        fillVirtualDriveInfo(properties, uris, reads, records, {selfUri, uriPrefix, generation, groups});
+        drive[JC::PROPERTIES] = properties;
+        drive[JC::URIS] = uris;
+        static_cast<json::Array&>(response[JC::VALUE_S]).Insert(drive);
+    }
 
-        // 14.
-        config.reset();
-        return reply.success();
-    });
+    // 14.
+    config.reset();
+    return reply.success();
 }
 
 } // namespace plugins

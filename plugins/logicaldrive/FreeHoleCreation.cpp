@@ -57,96 +57,92 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Parame
     if (!steps::checkAccess(*getHTTPCommand(), reply)) {
         return reply.status();
     }
-    return reply.guard([&]() -> Status {
-        // 2-5.
-        const json::UnknownElement* element = freeholes::firstElementNaming(request, "freeSpace");
-        if (element == nullptr) {
-            return reply.invalidInput();
-        }
-        // The free space must be one of the controller's: a controller id that
-        // is not a decimal controller index has none.
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        std::uint32_t controllerId = 0;
-        std::uint32_t driveGroupNumber = 0;
-        if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerId) ||
-            !driveGroupNumberOf(*this, server::textAt(*element, {"freeSpace"}), controllerId,
-                                driveGroupNumber)) {
-            return reply.invalidInput();
-        }
-        // 6-7.
-        std::vector<VirtualDriveSpec> drives = freeholes::readHoleDrives(*element);
-        target.serverId = steps::localServerId();
-        target.table = steps::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
-        const _COMMAND_HELPER_INFO& table = *target.table;
-        const auto controller = static_cast<std::uint16_t>(controllerId);
-        const ControllerReads reads(table, controller, target.serverId, target.session);
+    // 2-5.
+    const json::UnknownElement* element = freeholes::firstElementNaming(request, "freeSpace");
+    if (element == nullptr) {
+        return reply.invalidInput();
+    }
+    // The free space must be one of the controller's: a controller id that
+    // is not a decimal controller index has none.
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    std::uint32_t controllerId = 0;
+    std::uint32_t driveGroupNumber = 0;
+    if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerId) ||
+        !driveGroupNumberOf(*this, server::textAt(*element, {"freeSpace"}), controllerId, driveGroupNumber)) {
+        return reply.invalidInput();
+    }
+    // 6-7.
+    std::vector<VirtualDriveSpec> drives = freeholes::readHoleDrives(*element);
+    target.serverId = steps::localServerId();
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const auto controller = static_cast<std::uint16_t>(controllerId);
+    const ControllerReads reads(table, controller, target.serverId, target.session);
 
-        // From the configuration read to the answer of the add, one request per controller.
-        support::ControllerConfigLock lock(target.serverId, controllerId);
-        // 8.
-        std::vector<std::uint8_t> ctrlInfo;
-        if (reads.controllerInfo(ctrlInfo) != 0) {
-            utils::formatted_log_t(utils::WARNING, "Error. Fetching Controller Details");
-            return reply.controllerDetailsUnreadable();
-        }
-        // 9.
-        support::RepositoryBlock present(table.freeConfigurationData);
-        int status = table.getConfigurationData(controller, present.out(), target.serverId.c_str(),
-                                                target.session.c_str());
-        if (status != 0) {
-            utils::formatted_log_t(utils::WARNING, "Error. Getting Configuration Data from Repository");
-            return steps::commandFailure(reply, target, status);
-        }
-        const support::ConfigDataView config = present.configuration();
-        // 10.
-        const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
-        if (config.logicalDriveCount() + drives.size() > info.get(drovex::ctrlinfo::kMaxLds)) {
-            utils::formatted_log_t(utils::WARNING, "Error. Maximum LD's Present");
-            return reply.maximumLogicalDrivesPresent();
-        }
-        // 11-14. The group's own array records in the configuration's form, then the new drives.
-        const freeholes::ScannedDriveGroup group =
-            freeholes::scannedDriveGroup(*this, target.serverId, controllerText, driveGroupNumber);
-        if (group.arrayRefs.empty()) {
-            return reply.invalidInput();
-        }
-        freeholes::FreeHoleRules rules;
-        rules.levelFromScanText = true;
-        rules.formula = BlockFormula::FreeHole;
-        rules.policies.emptyDiskCacheIsUnchanged = true;
-        rules.policies.defaultStripeWithoutUnit = false;
-        freeholes::FreeHoleRecords records =
-            freeholes::buildFreeHoleRecords(reads, config, group, drives, rules);
-        switch (records.outcome) {
-        case freeholes::FreeHoleOutcome::Built:
-            break;
-        case freeholes::FreeHoleOutcome::Refused:
-            if (records.refusal == NAME_TOO_LONG) {
-                throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, NAME_TOO_LONG);
-            }
-            utils::formatted_log_t(utils::WARNING, "%1%") % records.refusal;
-            return reply.invalidInput();
-        case freeholes::FreeHoleOutcome::NoVirtualDrive:
-        case freeholes::FreeHoleOutcome::NoArray:
-            return reply.invalidInput();
-        case freeholes::FreeHoleOutcome::NoHole:
-        case freeholes::FreeHoleOutcome::TooLarge:
-            return reply.noRoomForLogicalDrives();
-        }
-        std::vector<std::uint8_t>& buffer = records.buffer;
-        status = table.addConfigurationData(controller, buffer.data(), target.serverId.c_str(),
+    // From the configuration read to the answer of the add, one request per controller.
+    support::ControllerConfigLock lock(target.serverId, controllerId);
+    // 8.
+    std::vector<std::uint8_t> ctrlInfo;
+    if (reads.controllerInfo(ctrlInfo) != 0) {
+        utils::formatted_log_t(utils::WARNING, "Error. Fetching Controller Details");
+        return reply.controllerDetailsUnreadable();
+    }
+    // 9.
+    support::RepositoryBlock present(table.freeConfigurationData);
+    int status = table.getConfigurationData(controller, present.out(), target.serverId.c_str(),
                                             target.session.c_str());
-        utils::formatted_log_t(utils::DEBUG, " T1 AddConfig returned %1%") % status;
-        // 15.
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
+    if (status != 0) {
+        utils::formatted_log_t(utils::WARNING, "Error. Getting Configuration Data from Repository");
+        return steps::commandFailure(reply, target, status);
+    }
+    const support::ConfigDataView config = present.configuration();
+    // 10.
+    const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+    if (config.logicalDriveCount() + drives.size() > info.get(drovex::ctrlinfo::kMaxLds)) {
+        utils::formatted_log_t(utils::WARNING, "Error. Maximum LD's Present");
+        return reply.maximumLogicalDrivesPresent();
+    }
+    // 11-14. The group's own array records in the configuration's form, then the new drives.
+    const freeholes::ScannedDriveGroup group =
+        freeholes::scannedDriveGroup(*this, target.serverId, controllerText, driveGroupNumber);
+    if (group.arrayRefs.empty()) {
+        return reply.invalidInput();
+    }
+    freeholes::FreeHoleRules rules;
+    rules.levelFromScanText = true;
+    rules.formula = BlockFormula::FreeHole;
+    rules.policies.emptyDiskCacheIsUnchanged = true;
+    rules.policies.defaultStripeWithoutUnit = false;
+    freeholes::FreeHoleRecords records = freeholes::buildFreeHoleRecords(reads, config, group, drives, rules);
+    switch (records.outcome) {
+    case freeholes::FreeHoleOutcome::Built:
+        break;
+    case freeholes::FreeHoleOutcome::Refused:
+        if (records.refusal == NAME_TOO_LONG) {
+            throw utils::InputException("LogicalDrivesPlugin.cpp", __LINE__, NAME_TOO_LONG);
         }
-        return reply.success();
-    });
+        utils::formatted_log_t(utils::WARNING, "%1%") % records.refusal;
+        return reply.invalidInput();
+    case freeholes::FreeHoleOutcome::NoVirtualDrive:
+    case freeholes::FreeHoleOutcome::NoArray:
+        return reply.invalidInput();
+    case freeholes::FreeHoleOutcome::NoHole:
+    case freeholes::FreeHoleOutcome::TooLarge:
+        return reply.noRoomForLogicalDrives();
+    }
+    std::vector<std::uint8_t>& buffer = records.buffer;
+    status = table.addConfigurationData(controller, buffer.data(), target.serverId.c_str(),
+                                        target.session.c_str());
+    utils::formatted_log_t(utils::DEBUG, " T1 AddConfig returned %1%") % status;
+    // 15.
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    return reply.success();
 }
 
 } // namespace plugins

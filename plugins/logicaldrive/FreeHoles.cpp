@@ -25,77 +25,73 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const ParameterMap
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::getFreeHoles");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    return reply.guard([&]() -> Status {
-        // 2. Decimal digits within a controller index and 32 bits; anything
-        // else names no drive group, answered before anything is read as one
-        // the scan does not have.
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        std::uint32_t controllerValue = 0;
-        std::uint32_t driveGroupId = 0;
-        if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue) ||
-            !support::parseDecimalId(steps::templateValue(params, "{drivegroup_id}"), UINT32_MAX,
-                                     driveGroupId)) {
-            freeholes::refuseDriveGroup();
+    // 2. Decimal digits within a controller index and 32 bits; anything
+    // else names no drive group, answered before anything is read as one
+    // the scan does not have.
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    std::uint32_t controllerValue = 0;
+    std::uint32_t driveGroupId = 0;
+    if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue) ||
+        !support::parseDecimalId(steps::templateValue(params, "{drivegroup_id}"), UINT32_MAX, driveGroupId)) {
+        freeholes::refuseDriveGroup();
+    }
+    const auto controllerId = static_cast<std::uint16_t>(controllerValue);
+    target.serverId = steps::localServerId();
+    // 3.
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    // 4.
+    support::RepositoryBlock config(table.freeConfigurationData);
+    const int status = table.getConfigurationData(controllerId, config.out(), target.serverId.c_str(),
+                                                  target.session.c_str());
+    if (status != 0) {
+        return reply.configurationReadFailed(status);
+    }
+    // 5-7.
+    const freeholes::ScannedDriveGroup group =
+        freeholes::scannedDriveGroup(*this, target.serverId, controllerText, driveGroupId);
+    // 8. The holes of the group's last array.
+    RaidUtility holes;
+    for (std::uint16_t ref : group.arrayRefs) {
+        holes.setExistingArrayInfo(ref, config.configuration());
+    }
+    utils::formatted_log_t(utils::ERROR, "After Calling Ex ArayInfo");
+    // 9.
+    const ControllerReads reads(table, controllerId, target.serverId, target.session);
+    std::vector<std::uint8_t> ctrlInfo;
+    if (reads.controllerInfo(ctrlInfo) != 0) {
+        utils::formatted_log_t(utils::ERROR, "Error. Fetching Controller Details");
+        return reply.controllerDetailsUnreadable();
+    }
+    // 10-11.
+    const ArrayExtents* extents = holes.getExistingArrayInfo();
+    json::Array& list = response["driveGroup"];
+    if (extents != nullptr) {
+        const std::uint32_t blockSize = reads.blockSize(extents->firstDeviceId);
+        for (std::uint16_t h = 0; h < holes.getHoleCount(); ++h) {
+            const std::uint64_t raw =
+                holes.getFreeHoleSize(h) * group.arrayRefs.size() * std::uint64_t{extents->driveCount};
+            const std::uint64_t usable =
+                RaidUtility::getRaidSpecificFreeSpaceInBlocks(raw, extents->raidLevel(), extents->driveCount);
+            double value = 0;
+            std::string unit;
+            utils::Conversion::convertSizeInBlocksToSuitableUnitsUsingBlocks(usable, value, unit, blockSize);
+            json::Object hole;
+            hole["raidLevel"] = json::String(group.raidLevel);
+            hole["size"] = json::Number(value);
+            hole["unit"] = json::String(unit);
+            list.Insert(hole);
         }
-        const auto controllerId = static_cast<std::uint16_t>(controllerValue);
-        target.serverId = steps::localServerId();
-        // 3.
-        target.table = steps::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
-        const _COMMAND_HELPER_INFO& table = *target.table;
-        // 4.
-        support::RepositoryBlock config(table.freeConfigurationData);
-        const int status = table.getConfigurationData(controllerId, config.out(), target.serverId.c_str(),
-                                                      target.session.c_str());
-        if (status != 0) {
-            return reply.configurationReadFailed(status);
-        }
-        // 5-7.
-        const freeholes::ScannedDriveGroup group =
-            freeholes::scannedDriveGroup(*this, target.serverId, controllerText, driveGroupId);
-        // 8. The holes of the group's last array.
-        RaidUtility holes;
-        for (std::uint16_t ref : group.arrayRefs) {
-            holes.setExistingArrayInfo(ref, config.configuration());
-        }
-        utils::formatted_log_t(utils::ERROR, "After Calling Ex ArayInfo");
-        // 9.
-        const ControllerReads reads(table, controllerId, target.serverId, target.session);
-        std::vector<std::uint8_t> ctrlInfo;
-        if (reads.controllerInfo(ctrlInfo) != 0) {
-            utils::formatted_log_t(utils::ERROR, "Error. Fetching Controller Details");
-            return reply.controllerDetailsUnreadable();
-        }
-        // 10-11.
-        const ArrayExtents* extents = holes.getExistingArrayInfo();
-        json::Array& list = response["driveGroup"];
-        if (extents != nullptr) {
-            const std::uint32_t blockSize = reads.blockSize(extents->firstDeviceId);
-            for (std::uint16_t h = 0; h < holes.getHoleCount(); ++h) {
-                const std::uint64_t raw =
-                    holes.getFreeHoleSize(h) * group.arrayRefs.size() * std::uint64_t{extents->driveCount};
-                const std::uint64_t usable = RaidUtility::getRaidSpecificFreeSpaceInBlocks(
-                    raw, extents->raidLevel(), extents->driveCount);
-                double value = 0;
-                std::string unit;
-                utils::Conversion::convertSizeInBlocksToSuitableUnitsUsingBlocks(usable, value, unit,
-                                                                                 blockSize);
-                json::Object hole;
-                hole["raidLevel"] = json::String(group.raidLevel);
-                hole["size"] = json::Number(value);
-                hole["unit"] = json::String(unit);
-                list.Insert(hole);
-            }
-        }
-        // 12-13.
-        json::Object uri;
-        uri["self"] = json::String(target.uri);
-        uri["root"] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/summary");
-        response["uri"] = uri;
-        return reply.success();
-    });
+    }
+    // 12-13.
+    json::Object uri;
+    uri["self"] = json::String(target.uri);
+    uri["root"] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/summary");
+    response["uri"] = uri;
+    return reply.success();
 }
 
 } // namespace plugins

@@ -39,91 +39,87 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Paramet
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     json::Array drives;
-    return reply.guard([&]() -> Status {
-        // 2-3. A bad controller identifier answers 404 {12, "failure"}.
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        target.serverId = steps::templateValue(params, "{server_id}");
-        if (!steps::checkServerId(target.serverId, reply)) {
-            return reply.status();
-        }
-        std::uint32_t controllerId = 0;
-        if (!support::parseDecimalId(controllerText, std::numeric_limits<std::uint32_t>::max(),
-                                     controllerId)) {
-            return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 12, JC::FAILURE);
-        }
-        target.table = steps::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
-        const _COMMAND_HELPER_INFO& table = *target.table;
-        const char* server = target.serverId.c_str();
-        const char* session = target.session.c_str();
+    // 2-3. A bad controller identifier answers 404 {12, "failure"}.
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    target.serverId = steps::templateValue(params, "{server_id}");
+    if (!steps::checkServerId(target.serverId, reply)) {
+        return reply.status();
+    }
+    std::uint32_t controllerId = 0;
+    if (!support::parseDecimalId(controllerText, std::numeric_limits<std::uint32_t>::max(), controllerId)) {
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 12, JC::FAILURE);
+    }
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const char* server = target.serverId.c_str();
+    const char* session = target.session.c_str();
 
-        // 4-5.
-        Bytes list(drovex::ldlist::kSize, 0);
-        int status = table.getLogicalDriveList(controllerId, list.data(), server, session);
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
-        }
-        const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
-        const std::string generation = reads.generationName();
+    // 4-5.
+    Bytes list(drovex::ldlist::kSize, 0);
+    int status = table.getLogicalDriveList(controllerId, list.data(), server, session);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    const std::string generation = reads.generationName();
 
-        // 7-8.
-        support::RepositoryBlock config(table.freeConfigurationData);
-        status =
-            vdrive::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
-        if (status != 0) {
-            throw utils::PluginException(__FILE__, __LINE__, "Failed to get foreign configuration data", 1);
-        }
-        const support::ConfigDataView view = config.configuration();
-        const std::string base = steps::withoutQuery(target.uri);
-        const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
-        const drivegroup::DriveGroupNumbering groups(
-            drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
+    // 7-8.
+    support::RepositoryBlock config(table.freeConfigurationData);
+    status = vdrive::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
+    if (status != 0) {
+        throw utils::PluginException(__FILE__, __LINE__, "Failed to get foreign configuration data", 1);
+    }
+    const support::ConfigDataView view = config.configuration();
+    const std::string base = steps::withoutQuery(target.uri);
+    const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const drivegroup::DriveGroupNumbering groups(
+        drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
 
-        // 9. Every record of the configuration, in record order.
-        for (std::size_t j = 0; j < view.logicalDriveCount(); ++j) {
-            const support::LogicalDriveRecordView record = view.logicalDrive(j);
-            const std::uint8_t targetId = record.targetId();
-            const std::string elementUri = base + "/" + std::to_string(targetId);
-            Bytes ldInfo(drovex::ldinfo::kSize, 0);
-            // A failed read leaves the record zero.
-            table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), server, session);
-            json::Object properties;
-            json::Object uris;
-            const vdrive::DriveRecords drive{drovex::ConstRecord(ldInfo.data(), ldInfo.size()), record, view,
-                                             false, targetId};
-            vdrive::fillVirtualDriveInfo(
-                properties, uris, reads, drive, {elementUri, uriPrefix, generation, groups},
-                [this](const std::string& path, const json::Object& request, json::Object& answer) {
-                    // The list's health request names no foreign flag.
-                    json::Object asked;
-                    for (auto it = request.begin(); it != request.end(); ++it) {
-                        if (it->name != JC::IS_FOREIGN) {
-                            asked[it->name] = it->element;
-                        }
+    // 9. Every record of the configuration, in record order.
+    for (std::size_t j = 0; j < view.logicalDriveCount(); ++j) {
+        const support::LogicalDriveRecordView record = view.logicalDrive(j);
+        const std::uint8_t targetId = record.targetId();
+        const std::string elementUri = base + "/" + std::to_string(targetId);
+        Bytes ldInfo(drovex::ldinfo::kSize, 0);
+        // A failed read leaves the record zero.
+        table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), server, session);
+        json::Object properties;
+        json::Object uris;
+        const vdrive::DriveRecords drive{drovex::ConstRecord(ldInfo.data(), ldInfo.size()), record, view,
+                                         false, targetId};
+        vdrive::fillVirtualDriveInfo(
+            properties, uris, reads, drive, {elementUri, uriPrefix, generation, groups},
+            [this](const std::string& path, const json::Object& request, json::Object& answer) {
+                // The list's health request names no foreign flag.
+                json::Object asked;
+                for (auto it = request.begin(); it != request.end(); ++it) {
+                    if (it->name != JC::IS_FOREIGN) {
+                        asked[it->name] = it->element;
                     }
-                    support::forwardChild(*this, http::RestApi::POST, path, asked, answer);
-                });
-            vdrive::adaptToFullList(properties, record);
-            json::Object element;
-            json::Object self;
-            self[JC::URI] = json::String(elementUri);
-            self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
-            element[JC::SELF] = self;
-            element[JC::PROPERTIES] = properties;
-            element[JC::URIS] = uris;
-            drives.Insert(element);
-        }
+                }
+                support::forwardChild(*this, http::RestApi::POST, path, asked, answer);
+            });
+        vdrive::adaptToFullList(properties, record);
+        json::Object element;
+        json::Object self;
+        self[JC::URI] = json::String(elementUri);
+        self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
+        element[JC::SELF] = self;
+        element[JC::PROPERTIES] = properties;
+        element[JC::URIS] = uris;
+        drives.Insert(element);
+    }
 
-        // 10.
-        config.reset();
-        const Status answer = reply.success();
-        response[JC::COUNT] = json::Number(static_cast<double>(drives.Size()));
-        response[JC::VIRTUAL_DRIVES] = drives;
-        return answer;
-    });
+    // 10.
+    config.reset();
+    const Status answer = reply.success();
+    response[JC::COUNT] = json::Number(static_cast<double>(drives.Size()));
+    response[JC::VIRTUAL_DRIVES] = drives;
+    return answer;
 }
 
 } // namespace plugins

@@ -15,9 +15,9 @@
 //     if (status != 0) return steps::commandFailure(reply, target, status); // 500 {code, text}
 //     return reply.success();                                         // 200 {0, "success"}
 //
-// Exceptions are translated by Reply::guard (PluginException 500,
-// InputException 400, each with its own code and message); in-process calls
-// go through plugins/support/ChildRequest.h.
+// An exception that leaves the handler is answered by the request core
+// (PluginException 500, InputException 400, each with its own code and
+// message); in-process calls go through plugins/support/ChildRequest.h.
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/support/Reply.h"

@@ -58,33 +58,31 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDrives(const Paramete
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::getLogicalDrives");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    return reply.guard([&]() -> Status {
-        // 2-4.
-        target.serverId = steps::localServerId();
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        std::vector<std::uint8_t> targets;
-        if (!listedDrives(controllerText, target, reply, targets)) {
-            return reply.status();
-        }
+    // 2-4.
+    target.serverId = steps::localServerId();
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    std::vector<std::uint8_t> targets;
+    if (!listedDrives(controllerText, target, reply, targets)) {
+        return reply.status();
+    }
 
-        // 6-7. Links on the controller identifier as the client wrote it.
-        const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
-        json::Array drives;
-        for (const std::uint8_t targetId : targets) {
-            json::Object link;
-            link[JC::URI] =
-                json::String(uriPrefix + support::childPath({"controller", controllerText, "logicalDrive",
-                                                             std::to_string(targetId)}));
-            drives.Insert(link);
-        }
-        response["logicalDrives"] = drives;
-        response[JC::COUNT] = json::Number(static_cast<double>(targets.size()));
-        json::Object uri;
-        uri["self"] = json::String(target.uri);
-        uri["root"] = json::String(uriPrefix + "/summary");
-        response["uri"] = uri;
-        return reply.success();
-    });
+    // 6-7. Links on the controller identifier as the client wrote it.
+    const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    json::Array drives;
+    for (const std::uint8_t targetId : targets) {
+        json::Object link;
+        link[JC::URI] =
+            json::String(uriPrefix + support::childPath({"controller", controllerText, "logicalDrive",
+                                                         std::to_string(targetId)}));
+        drives.Insert(link);
+    }
+    response["logicalDrives"] = drives;
+    response[JC::COUNT] = json::Number(static_cast<double>(targets.size()));
+    json::Object uri;
+    uri["self"] = json::String(target.uri);
+    uri["root"] = json::String(uriPrefix + "/summary");
+    response["uri"] = uri;
+    return reply.success();
 }
 
 LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const ParameterMap& params,
@@ -95,36 +93,34 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const Param
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::getLogicalDriveList");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    return reply.guard([&]() -> Status {
-        // 2.
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        target.serverId = steps::templateValue(params, "{server_id}");
-        std::vector<std::uint8_t> targets;
-        if (!listedDrives(controllerText, target, reply, targets)) {
-            return reply.status();
-        }
+    // 2.
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    target.serverId = steps::templateValue(params, "{server_id}");
+    std::vector<std::uint8_t> targets;
+    if (!listedDrives(controllerText, target, reply, targets)) {
+        return reply.status();
+    }
 
-        // 4. Each drive's own GET, on a path without any URI prefix.
-        json::Array drives;
-        for (const std::uint8_t targetId : targets) {
-            json::Object answer;
-            const Status child = support::getChild(
-                *this,
-                support::childPath({"servers", target.serverId, "controllers", controllerText,
-                                    "virtualdrives", std::to_string(targetId)}),
-                json::Object(), answer);
-            if (child != HTTP::HTTP_SUCCESS_OK) {
-                return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, 1, CHILD_FAILURE);
-            }
-            drives.Insert(vdrive::copyDriveDocument(answer));
+    // 4. Each drive's own GET, on a path without any URI prefix.
+    json::Array drives;
+    for (const std::uint8_t targetId : targets) {
+        json::Object answer;
+        const Status child =
+            support::getChild(*this,
+                              support::childPath({"servers", target.serverId, "controllers", controllerText,
+                                                  "virtualdrives", std::to_string(targetId)}),
+                              json::Object(), answer);
+        if (child != HTTP::HTTP_SUCCESS_OK) {
+            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, 1, CHILD_FAILURE);
         }
+        drives.Insert(vdrive::copyDriveDocument(answer));
+    }
 
-        // 5.
-        const Status answer = reply.success();
-        response[JC::COUNT] = json::Number(static_cast<double>(targets.size()));
-        response[JC::VIRTUAL_DRIVES] = drives;
-        return answer;
-    });
+    // 5.
+    const Status answer = reply.success();
+    response[JC::COUNT] = json::Number(static_cast<double>(targets.size()));
+    response[JC::VIRTUAL_DRIVES] = drives;
+    return answer;
 }
 
 } // namespace plugins

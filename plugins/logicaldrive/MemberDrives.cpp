@@ -33,76 +33,73 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
                            "plugins::LogicalDrivePlugin::getLogicalDrivePhysicalDevices");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    return reply.guard([&]() -> Status {
-        // 2-4.
-        target.serverId = steps::templateValue(params, "{server_id}");
-        if (!steps::checkServerId(target.serverId, reply)) {
-            return reply.status();
-        }
-        const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        vdrive::ElementId drive;
-        if (!steps::checkIdentifiers(controllerText, {}, reply)) {
-            return reply.status();
-        }
-        if (!vdrive::parseElementId(driveText, drive)) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
-        }
-        const std::uint32_t controllerId = steps::identifierValue(controllerText);
-        // 5.
-        target.table = steps::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
-        const _COMMAND_HELPER_INFO& table = *target.table;
+    // 2-4.
+    target.serverId = steps::templateValue(params, "{server_id}");
+    if (!steps::checkServerId(target.serverId, reply)) {
+        return reply.status();
+    }
+    const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    vdrive::ElementId drive;
+    if (!steps::checkIdentifiers(controllerText, {}, reply)) {
+        return reply.status();
+    }
+    if (!vdrive::parseElementId(driveText, drive)) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    const std::uint32_t controllerId = steps::identifierValue(controllerText);
+    // 5.
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
 
-        // 6.
-        const std::string generation =
-            drive.foreign ? vdrive::VirtualDriveReads(table, controllerId, target.serverId, target.session)
-                                .generationName()
-                          : std::string();
-        support::RepositoryBlock config(table.freeConfigurationData);
-        const int status = vdrive::readConfigurationFor(drive, table, controllerId, generation,
-                                                        target.serverId, target.session, config);
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
-        }
+    // 6.
+    const std::string generation =
+        drive.foreign
+            ? vdrive::VirtualDriveReads(table, controllerId, target.serverId, target.session).generationName()
+            : std::string();
+    support::RepositoryBlock config(table.freeConfigurationData);
+    const int status = vdrive::readConfigurationFor(drive, table, controllerId, generation, target.serverId,
+                                                    target.session, config);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
 
-        // 7-8. The array of the first span, found by its reference.
-        const support::ConfigDataView view = config.configuration();
-        std::size_t index = 0;
-        if (!vdrive::findLogicalDriveRecord(view, drive.value, index)) {
-            return reply.elementNotFound(HTTP::HTTP_SUCCESS_OK, LOGICAL_DRIVE);
-        }
-        const support::LogicalDriveRecordView record = view.logicalDrive(index);
-        support::ArrayRecordView array;
-        json::Array values;
-        // 9-10. A drive without spans or whose array is missing has no members.
-        if (record.spanDepth() != 0 && view.findArray(record.span(0).arrayRef, array)) {
-            for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
-                const std::uint16_t deviceId = array.deviceId(slot);
-                if (deviceId == EMPTY_SLOT) {
-                    continue;
-                }
-                json::Object answer;
-                support::getChild(
-                    *this,
-                    support::childPath({"servers", target.serverId, "controllers", controllerText,
-                                        "physicalDevices", std::to_string(deviceId)}),
-                    json::Object(), answer);
-                values.Insert(answer.Find(JC::VALUE) != answer.end() ? answer[JC::VALUE]
-                                                                     : json::UnknownElement());
+    // 7-8. The array of the first span, found by its reference.
+    const support::ConfigDataView view = config.configuration();
+    std::size_t index = 0;
+    if (!vdrive::findLogicalDriveRecord(view, drive.value, index)) {
+        return reply.elementNotFound(HTTP::HTTP_SUCCESS_OK, LOGICAL_DRIVE);
+    }
+    const support::LogicalDriveRecordView record = view.logicalDrive(index);
+    support::ArrayRecordView array;
+    json::Array values;
+    // 9-10. A drive without spans or whose array is missing has no members.
+    if (record.spanDepth() != 0 && view.findArray(record.span(0).arrayRef, array)) {
+        for (std::size_t slot = 0; slot < array.driveCount(); ++slot) {
+            const std::uint16_t deviceId = array.deviceId(slot);
+            if (deviceId == EMPTY_SLOT) {
+                continue;
             }
+            json::Object answer;
+            support::getChild(*this,
+                              support::childPath({"servers", target.serverId, "controllers", controllerText,
+                                                  "physicalDevices", std::to_string(deviceId)}),
+                              json::Object(), answer);
+            values.Insert(answer.Find(JC::VALUE) != answer.end() ? answer[JC::VALUE]
+                                                                 : json::UnknownElement());
         }
+    }
 
-        // 11-12.
-        config.reset();
-        const Status answer = reply.success();
-        response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
-        response[JC::VALUE_S] = values;
-        return answer;
-    });
+    // 11-12.
+    config.reset();
+    const Status answer = reply.success();
+    response[JC::COUNT] = json::Number(static_cast<double>(values.Size()));
+    response[JC::VALUE_S] = values;
+    return answer;
 }
 
 } // namespace plugins

@@ -35,94 +35,91 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     response[JC::VALUE_S] = json::Array();
-    return reply.guard([&]() -> Status {
-        // 2-3.
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        target.serverId = steps::templateValue(params, "{server_id}");
-        if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers(controllerText, {}, reply)) {
-            return reply.status();
-        }
-        const std::uint32_t controllerId = steps::identifierValue(controllerText);
-        target.table = steps::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
-        const _COMMAND_HELPER_INFO& table = *target.table;
-        const char* server = target.serverId.c_str();
-        const char* session = target.session.c_str();
-        const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    // 2-3.
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    target.serverId = steps::templateValue(params, "{server_id}");
+    if (!steps::checkServerId(target.serverId, reply) ||
+        !steps::checkIdentifiers(controllerText, {}, reply)) {
+        return reply.status();
+    }
+    const std::uint32_t controllerId = steps::identifierValue(controllerText);
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const char* server = target.serverId.c_str();
+    const char* session = target.session.c_str();
+    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
 
-        // 4-7.
-        Bytes list(drovex::ldlist::kSize, 0);
-        int status = table.getLogicalDriveList(controllerId, list.data(), server, session);
+    // 4-7.
+    Bytes list(drovex::ldlist::kSize, 0);
+    int status = table.getLogicalDriveList(controllerId, list.data(), server, session);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    const std::string generation = reads.generationName();
+    support::RepositoryBlock config(table.freeConfigurationData);
+    status = vdrive::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    const support::ConfigDataView view = config.configuration();
+    const drivegroup::DriveGroupNumbering groups(
+        drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
+    const vdrive::DocumentPlace base{steps::withoutQuery(target.uri),
+                                     launcher::Preferences::get_instance()->get_uri_prefix(), generation,
+                                     groups};
+
+    // 8.
+    const drovex::ConstRecord drives(list.data(), list.size());
+    const std::size_t count =
+        std::min<std::size_t>(drives.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
+    std::uint64_t listed = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto targetId = static_cast<std::uint8_t>(
+            drives.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize, 1));
+        const std::string elementUri = base.selfUri + "/" + std::to_string(targetId);
+        Bytes ldInfo(drovex::ldinfo::kSize, 0);
+        status = table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), server, session);
         if (status != 0) {
+            config.reset();
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
             return steps::commandFailure(reply, target, status);
         }
-        const std::string generation = reads.generationName();
-        support::RepositoryBlock config(table.freeConfigurationData);
-        status =
-            vdrive::readCurrentConfiguration(table, controllerId, target.serverId, target.session, config);
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
+        const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
+        if (info.flag(drovex::ldinfo::kIsEpd)) {
+            continue;
         }
-        const support::ConfigDataView view = config.configuration();
-        const drivegroup::DriveGroupNumbering groups(
-            drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
-        const vdrive::DocumentPlace base{steps::withoutQuery(target.uri),
-                                         launcher::Preferences::get_instance()->get_uri_prefix(), generation,
-                                         groups};
-
-        // 8.
-        const drovex::ConstRecord drives(list.data(), list.size());
-        const std::size_t count =
-            std::min<std::size_t>(drives.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
-        std::uint64_t listed = 0;
-        for (std::size_t i = 0; i < count; ++i) {
-            const auto targetId = static_cast<std::uint8_t>(
-                drives.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize, 1));
-            const std::string elementUri = base.selfUri + "/" + std::to_string(targetId);
-            Bytes ldInfo(drovex::ldinfo::kSize, 0);
-            status = table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), server, session);
-            if (status != 0) {
-                config.reset();
-                utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-                return steps::commandFailure(reply, target, status);
-            }
-            const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
-            if (info.flag(drovex::ldinfo::kIsEpd)) {
-                continue;
-            }
-            std::size_t index = 0;
-            if (!vdrive::findLogicalDriveRecord(view, targetId, index)) {
-                config.reset();
-                utils::formatted_log_t(utils::ERROR, "error:  LD not found (target id %1%)") % int(targetId);
-                return reply.elementNotFoundAt(HTTP::HTTP_SERVER_ERROR_INTERNAL, target.uri);
-            }
-            json::Object element;
-            json::Object self;
-            self[JC::URI] = json::String(elementUri);
-            self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
-            element[JC::SELF] = self;
-            json::Object properties;
-            json::Object uris;
-            const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
-            fillVirtualDriveInfo(properties, uris, reads, drive,
-                                 {elementUri, base.uriPrefix, generation, groups});
-            element[JC::PROPERTIES] = properties;
-            element[JC::URIS] = uris;
-            static_cast<json::Array&>(response[JC::VALUE_S]).Insert(element);
-            ++listed;
+        std::size_t index = 0;
+        if (!vdrive::findLogicalDriveRecord(view, targetId, index)) {
+            config.reset();
+            utils::formatted_log_t(utils::ERROR, "error:  LD not found (target id %1%)") % int(targetId);
+            return reply.elementNotFoundAt(HTTP::HTTP_SERVER_ERROR_INTERNAL, target.uri);
         }
+        json::Object element;
+        json::Object self;
+        self[JC::URI] = json::String(elementUri);
+        self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
+        element[JC::SELF] = self;
+        json::Object properties;
+        json::Object uris;
+        const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
+        fillVirtualDriveInfo(properties, uris, reads, drive,
+                             {elementUri, base.uriPrefix, generation, groups});
+        element[JC::PROPERTIES] = properties;
+        element[JC::URIS] = uris;
+        static_cast<json::Array&>(response[JC::VALUE_S]).Insert(element);
+        ++listed;
+    }
 
-        // 9.
-        config.reset();
-        const Status answer = reply.success();
-        response[JC::COUNT] = json::UInt64(listed);
-        return answer;
-    });
+    // 9.
+    config.reset();
+    const Status answer = reply.success();
+    response[JC::COUNT] = json::UInt64(listed);
+    return answer;
 }
 
 } // namespace plugins

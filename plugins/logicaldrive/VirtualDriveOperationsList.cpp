@@ -47,49 +47,46 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveOperations(const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::getLogicalDriveOperations");
     support::Reply reply(response);
-    return reply.guard([&]() {
-        steps::HandlerTarget target = steps::start(*getHTTPCommand());
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
-        target.serverId = steps::templateValue(params, "{server_id}");
-        if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers(controllerText, {}, reply)) {
-            return reply.status();
+    steps::HandlerTarget target = steps::start(*getHTTPCommand());
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
+    target.serverId = steps::templateValue(params, "{server_id}");
+    if (!steps::checkServerId(target.serverId, reply) ||
+        !steps::checkIdentifiers(controllerText, {}, reply)) {
+        return reply.status();
+    }
+    const std::uint32_t controllerId = steps::identifierValue(controllerText);
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    const ctrlops::MaintenancePredicates controller(*target.table, controllerId, target.serverId,
+                                                    target.session);
+    const auto start = std::chrono::steady_clock::now();
+    json::Array operations;
+    for (const Row& row : ROWS) {
+        const auto rowStart = std::chrono::steady_clock::now();
+        if (!row.softwareRaidToo && controller.softwareRaid()) {
+            continue;
         }
-        const std::uint32_t controllerId = steps::identifierValue(controllerText);
-        target.table = steps::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
+        // The descriptor's path from the template values: nothing of the
+        // request's query reaches it.
+        const std::string path =
+            support::childPath({"servers", target.serverId, "controllers", controllerText, "virtualdrives",
+                                driveText, "operations", row.operation});
+        json::Object answer;
+        if (support::getChild(*this, path, json::Object(), answer) == http::HTTPCommand::HTTP_SUCCESS_OK) {
+            operations.Insert(answer.Find(JC::VALUE) != answer.end() ? answer[JC::VALUE]
+                                                                     : json::UnknownElement());
         }
-        const ctrlops::MaintenancePredicates controller(*target.table, controllerId, target.serverId,
-                                                        target.session);
-        const auto start = std::chrono::steady_clock::now();
-        json::Array operations;
-        for (const Row& row : ROWS) {
-            const auto rowStart = std::chrono::steady_clock::now();
-            if (!row.softwareRaidToo && controller.softwareRaid()) {
-                continue;
-            }
-            // The descriptor's path from the template values: nothing of the
-            // request's query reaches it.
-            const std::string path =
-                support::childPath({"servers", target.serverId, "controllers", controllerText,
-                                    "virtualdrives", driveText, "operations", row.operation});
-            json::Object answer;
-            if (support::getChild(*this, path, json::Object(), answer) ==
-                http::HTTPCommand::HTTP_SUCCESS_OK) {
-                operations.Insert(answer.Find(JC::VALUE) != answer.end() ? answer[JC::VALUE]
-                                                                         : json::UnknownElement());
-            }
-            utils::formatted_log_t(utils::DEBUG, row.timing) % secondsSince(rowStart);
-        }
-        const Status answer = reply.success();
-        response[JC::COUNT] = json::Number(static_cast<double>(operations.Size()));
-        response[JC::OPERATIONS] = operations;
-        utils::formatted_log_t(utils::DEBUG, "@@@@ Time taken for VirtualDrive Operations:  = %1%") %
-            secondsSince(start);
-        return answer;
-    });
+        utils::formatted_log_t(utils::DEBUG, row.timing) % secondsSince(rowStart);
+    }
+    const Status answer = reply.success();
+    response[JC::COUNT] = json::Number(static_cast<double>(operations.Size()));
+    response[JC::OPERATIONS] = operations;
+    utils::formatted_log_t(utils::DEBUG, "@@@@ Time taken for VirtualDrive Operations:  = %1%") %
+        secondsSince(start);
+    return answer;
 }
 
 } // namespace plugins

@@ -56,92 +56,90 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Paramet
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
-    return reply.guard([&]() -> Status {
-        // 3-6.
-        const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        target.serverId = steps::templateValue(params, "{server_id}");
-        if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers(controllerText, {driveText}, reply)) {
-            return reply.status();
-        }
-        const std::uint32_t controllerId = steps::identifierValue(controllerText);
-        const std::uint32_t driveId = steps::identifierValue(driveText);
-        std::uint8_t targetId = 0;
-        const bool namesTarget = steps::targetIdOf(driveId, targetId);
-        target.table = steps::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
-        const _COMMAND_HELPER_INFO& table = *target.table;
-        const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
+    // 3-6.
+    const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    target.serverId = steps::templateValue(params, "{server_id}");
+    if (!steps::checkServerId(target.serverId, reply) ||
+        !steps::checkIdentifiers(controllerText, {driveText}, reply)) {
+        return reply.status();
+    }
+    const std::uint32_t controllerId = steps::identifierValue(controllerText);
+    const std::uint32_t driveId = steps::identifierValue(driveText);
+    std::uint8_t targetId = 0;
+    const bool namesTarget = steps::targetIdOf(driveId, targetId);
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const vdrive::VirtualDriveReads reads(table, controllerId, target.serverId, target.session);
 
-        // 7-8. A failed read leaves the record zero and the drive is looked for
-        // all the same; an id above 255 names no virtual drive and reads nothing.
-        std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
-        if (namesTarget) {
-            table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), target.serverId.c_str(),
-                                      target.session.c_str());
-        }
-        const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
-        if (info.flag(drovex::ldinfo::kIsEpd)) {
-            return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LOGICAL_DRIVE);
-        }
+    // 7-8. A failed read leaves the record zero and the drive is looked for
+    // all the same; an id above 255 names no virtual drive and reads nothing.
+    std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
+    if (namesTarget) {
+        table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(), target.serverId.c_str(),
+                                  target.session.c_str());
+    }
+    const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
+    if (info.flag(drovex::ldinfo::kIsEpd)) {
+        return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LOGICAL_DRIVE);
+    }
 
-        // 9.
-        bool foreign = false;
-        {
-            const PhysicalDeviceList drives(table, controllerId, target.serverId, target.session);
-            if (drives.status() != 0) {
-                utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % drives.status();
-                return steps::commandFailure(reply, target, drives.status());
-            }
-            foreign = holdsForeignDrive(drives, reads);
+    // 9.
+    bool foreign = false;
+    {
+        const PhysicalDeviceList drives(table, controllerId, target.serverId, target.session);
+        if (drives.status() != 0) {
+            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % drives.status();
+            return steps::commandFailure(reply, target, drives.status());
         }
+        foreign = holdsForeignDrive(drives, reads);
+    }
 
-        // 10-12.
-        const std::string generation = reads.generationName();
-        support::RepositoryBlock config(table.freeConfigurationData);
-        const int status = foreign ? vdrive::readForeignConfiguration(table, controllerId, generation,
-                                                                      target.serverId, target.session, config)
-                                   : vdrive::readCurrentConfiguration(table, controllerId, target.serverId,
-                                                                      target.session, config);
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
-            return steps::commandFailure(reply, target, status, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-        }
+    // 10-12.
+    const std::string generation = reads.generationName();
+    support::RepositoryBlock config(table.freeConfigurationData);
+    const int status = foreign ? vdrive::readForeignConfiguration(table, controllerId, generation,
+                                                                  target.serverId, target.session, config)
+                               : vdrive::readCurrentConfiguration(table, controllerId, target.serverId,
+                                                                  target.session, config);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
+        return steps::commandFailure(reply, target, status, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    }
 
-        // 13-14.
-        const support::ConfigDataView view = config.configuration();
-        std::size_t index = 0;
-        if (!vdrive::findLogicalDriveRecord(view, driveId, index)) {
-            return reply.elementNotFound(HTTP::HTTP_SUCCESS_OK, LOGICAL_DRIVE);
-        }
+    // 13-14.
+    const support::ConfigDataView view = config.configuration();
+    std::size_t index = 0;
+    if (!vdrive::findLogicalDriveRecord(view, driveId, index)) {
+        return reply.elementNotFound(HTTP::HTTP_SUCCESS_OK, LOGICAL_DRIVE);
+    }
 
-        // 15. The links and the health request are built on the URI without its query.
-        const drivegroup::DriveGroupNumbering groups(
-            drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
-        json::Object value;
-        json::Object self;
-        self[JC::URI] = json::String(target.uri);
-        self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
-        value[JC::SELF] = self;
-        json::Object properties;
-        json::Object uris;
-        const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
-        fillVirtualDriveInfo(properties, uris, reads, drive,
-                             {steps::withoutQuery(target.uri), uriPrefix, generation, groups});
-        value[JC::PROPERTIES] = properties;
-        value[JC::URIS] = uris;
+    // 15. The links and the health request are built on the URI without its query.
+    const drivegroup::DriveGroupNumbering groups(
+        drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
+    json::Object value;
+    json::Object self;
+    self[JC::URI] = json::String(target.uri);
+    self[JC::TYPE] = json::String(JC::TYPE_VIRTUALDRIVE);
+    value[JC::SELF] = self;
+    json::Object properties;
+    json::Object uris;
+    const vdrive::DriveRecords drive{info, view.logicalDrive(index), view, false, targetId};
+    fillVirtualDriveInfo(properties, uris, reads, drive,
+                         {steps::withoutQuery(target.uri), uriPrefix, generation, groups});
+    value[JC::PROPERTIES] = properties;
+    value[JC::URIS] = uris;
 
-        // 16-17.
-        const Status answer = reply.success();
-        response[JC::VALUE] = value;
-        const auto elapsed =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
-        utils::formatted_log_t(utils::DEBUG, " Time taken for LogicalDrivePlugin:= %1% ms") % elapsed.count();
-        return answer;
-    });
+    // 16-17.
+    const Status answer = reply.success();
+    response[JC::VALUE] = value;
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    utils::formatted_log_t(utils::DEBUG, " Time taken for LogicalDrivePlugin:= %1% ms") % elapsed.count();
+    return answer;
 }
 
 } // namespace plugins

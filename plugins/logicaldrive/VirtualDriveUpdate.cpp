@@ -21,55 +21,53 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Para
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivePlugin::updateLogicalDriveInfo");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    return reply.guard([&]() -> Status {
-        // 2-5.
-        const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        target.serverId = steps::templateValue(params, "{server_id}");
-        if (!steps::checkServerId(target.serverId, reply) || !steps::checkAccess(*getHTTPCommand(), reply) ||
-            !steps::checkIdentifiers(controllerText, {driveText}, reply)) {
-            return reply.status();
-        }
-        // 6.
-        const std::uint32_t controllerId = steps::identifierValue(controllerText);
-        const std::uint32_t driveId = steps::identifierValue(driveText);
-        target.table = steps::commandTable(reply);
-        if (target.table == nullptr) {
-            return reply.status();
-        }
-        const _COMMAND_HELPER_INFO& table = *target.table;
+    // 2-5.
+    const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
+    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    target.serverId = steps::templateValue(params, "{server_id}");
+    if (!steps::checkServerId(target.serverId, reply) || !steps::checkAccess(*getHTTPCommand(), reply) ||
+        !steps::checkIdentifiers(controllerText, {driveText}, reply)) {
+        return reply.status();
+    }
+    // 6.
+    const std::uint32_t controllerId = steps::identifierValue(controllerText);
+    const std::uint32_t driveId = steps::identifierValue(driveText);
+    target.table = steps::commandTable(reply);
+    if (target.table == nullptr) {
+        return reply.status();
+    }
+    const _COMMAND_HELPER_INFO& table = *target.table;
 
-        // 7. An id above 255 names no virtual drive: answered as one the
-        // controller does not have, nothing sent.
-        std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
-        std::uint8_t targetId = 0;
-        int status = steps::targetIdOf(driveId, targetId)
-                         ? table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(),
-                                                     target.serverId.c_str(), target.session.c_str())
-                         : steps::ELEMENT_NOT_FOUND_STATUS;
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
-        }
+    // 7. An id above 255 names no virtual drive: answered as one the
+    // controller does not have, nothing sent.
+    std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
+    std::uint8_t targetId = 0;
+    int status = steps::targetIdOf(driveId, targetId)
+                     ? table.getLogicalDriveInfo(controllerId, targetId, ldInfo.data(),
+                                                 target.serverId.c_str(), target.session.c_str())
+                     : steps::ELEMENT_NOT_FOUND_STATUS;
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
 
-        // 8-14. Nothing is sent when nothing is to change.
-        const drovex::MutableRecord info(ldInfo.data(), ldInfo.size());
-        if (vdrive::applyPropertyChanges(request, info) == 0) {
-            throw utils::InputException(__FILE__, __LINE__, "Invalid Input");
-        }
-        info.set(drovex::ldinfo::kTargetId, targetId);
+    // 8-14. Nothing is sent when nothing is to change.
+    const drovex::MutableRecord info(ldInfo.data(), ldInfo.size());
+    if (vdrive::applyPropertyChanges(request, info) == 0) {
+        throw utils::InputException(__FILE__, __LINE__, "Invalid Input");
+    }
+    info.set(drovex::ldinfo::kTargetId, targetId);
 
-        // 15.
-        status = table.modifyLogicalDriveSettings(
-            controllerId, targetId, static_cast<std::uint16_t>(info.get(drovex::ldinfo::kSequence)),
-            ldInfo.data(), target.serverId.c_str(), target.session.c_str());
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return steps::commandFailure(reply, target, status);
-        }
-        // 17.
-        return reply.success();
-    });
+    // 15.
+    status = table.modifyLogicalDriveSettings(controllerId, targetId,
+                                              static_cast<std::uint16_t>(info.get(drovex::ldinfo::kSequence)),
+                                              ldInfo.data(), target.serverId.c_str(), target.session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return steps::commandFailure(reply, target, status);
+    }
+    // 17.
+    return reply.success();
 }
 
 } // namespace plugins

@@ -49,21 +49,18 @@ Status PhyConnectorsPlugin::getControllerLanes(const ParameterMap& params, const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLanes");
     support::Reply reply(response);
-    return reply.guard([&] {
-        Target target;
-        Bytes ctrlInfo;
-        Bytes lanes;
-        if (!start(params, reply, true, "", BadId::SchemaValidation, target, ctrlInfo) ||
-            !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize,
-                        lanes)) {
-            return reply.status();
-        }
-        std::vector<std::string> ids;
-        for (const phy::LaneEntry& lane : phy::laneEntries(lanes)) {
-            ids.push_back(std::to_string(lane.laneNumber));
-        }
-        return answerList(reply, response, phy::laneCount(lanes), childValues(ids));
-    });
+    Target target;
+    Bytes ctrlInfo;
+    Bytes lanes;
+    if (!start(params, reply, true, "", BadId::SchemaValidation, target, ctrlInfo) ||
+        !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
+        return reply.status();
+    }
+    std::vector<std::string> ids;
+    for (const phy::LaneEntry& lane : phy::laneEntries(lanes)) {
+        ids.push_back(std::to_string(lane.laneNumber));
+    }
+    return answerList(reply, response, phy::laneCount(lanes), childValues(ids));
 }
 
 Status PhyConnectorsPlugin::getControllerLane(const ParameterMap& params, const json::Object& /*request*/,
@@ -71,48 +68,44 @@ Status PhyConnectorsPlugin::getControllerLane(const ParameterMap& params, const 
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLane");
     support::Reply reply(response);
-    return reply.guard([&] {
-        Target target;
-        Bytes ctrlInfo;
-        Bytes lanes;
-        if (!start(params, reply, true, LANE_ID, BadId::SchemaValidation, target, ctrlInfo) ||
-            !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize,
-                        lanes)) {
-            return reply.status();
-        }
-        const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
-        const phy::LaneEntry* lane = findLane(entries, target.element);
-        if (lane == nullptr) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
-        }
+    Target target;
+    Bytes ctrlInfo;
+    Bytes lanes;
+    if (!start(params, reply, true, LANE_ID, BadId::SchemaValidation, target, ctrlInfo) ||
+        !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
+        return reply.status();
+    }
+    const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
+    const phy::LaneEntry* lane = findLane(entries, target.element);
+    if (lane == nullptr) {
+        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+    }
 
-        json::Object value;
-        value[JsonConstants::SELF][JsonConstants::URI] = json::String(target.uri);
-        value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_LANE_SPEED);
-        json::Object& properties = value[JsonConstants::PROPERTIES];
-        properties[JsonConstants::DISPLAY_ID] = json::String(std::to_string(lane->laneNumber));
-        properties[JsonConstants::LANE_ID] = json::UInt64(lane->laneNumber);
-        properties[JsonConstants::IS_ENABLED] = json::Boolean(!lane->disabled);
-        properties[JsonConstants::PCIE_LINK_NUMBER] = json::UInt64(lane->pcieLinkNumber);
-        std::string speed;
-        if (phy::laneSpeedText(lane->maxLaneSpeed, speed)) {
-            properties[JsonConstants::MAX_LANE_SPEED] = json::String(speed);
-        }
-        properties[JsonConstants::HEALTH] = healthOptimal();
-        const std::string controller = controllerUri(target);
-        json::Object& uris = value[JsonConstants::URIS];
-        uris[JsonConstants::PHY] = json::String(controller + "/" + JsonConstants::PHYS);
-        uris[JsonConstants::CONNECTOR] = json::String(controller + "/" + JsonConstants::CONNECTORS);
-        uris[JsonConstants::PHYSICAL_DEVICE] =
-            json::String(controller + "/" + JsonConstants::PHYSICAL_DEVICES);
-        uris[JsonConstants::OPERATIONS] =
-            json::String(controller + "/" + JsonConstants::LANES + "/" + target.elementText + "/" +
-                         JsonConstants::OPERATIONS + "/" + JsonConstants::TYPE_LANE_SPEED);
-        uris[JsonConstants::CONTROLLER] = json::String(controller);
-        const Status status = reply.success();
-        response[JsonConstants::VALUE] = value;
-        return status;
-    });
+    json::Object value;
+    value[JsonConstants::SELF][JsonConstants::URI] = json::String(target.uri);
+    value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_LANE_SPEED);
+    json::Object& properties = value[JsonConstants::PROPERTIES];
+    properties[JsonConstants::DISPLAY_ID] = json::String(std::to_string(lane->laneNumber));
+    properties[JsonConstants::LANE_ID] = json::UInt64(lane->laneNumber);
+    properties[JsonConstants::IS_ENABLED] = json::Boolean(!lane->disabled);
+    properties[JsonConstants::PCIE_LINK_NUMBER] = json::UInt64(lane->pcieLinkNumber);
+    std::string speed;
+    if (phy::laneSpeedText(lane->maxLaneSpeed, speed)) {
+        properties[JsonConstants::MAX_LANE_SPEED] = json::String(speed);
+    }
+    properties[JsonConstants::HEALTH] = healthOptimal();
+    const std::string controller = controllerUri(target);
+    json::Object& uris = value[JsonConstants::URIS];
+    uris[JsonConstants::PHY] = json::String(controller + "/" + JsonConstants::PHYS);
+    uris[JsonConstants::CONNECTOR] = json::String(controller + "/" + JsonConstants::CONNECTORS);
+    uris[JsonConstants::PHYSICAL_DEVICE] = json::String(controller + "/" + JsonConstants::PHYSICAL_DEVICES);
+    uris[JsonConstants::OPERATIONS] =
+        json::String(controller + "/" + JsonConstants::LANES + "/" + target.elementText + "/" +
+                     JsonConstants::OPERATIONS + "/" + JsonConstants::TYPE_LANE_SPEED);
+    uris[JsonConstants::CONTROLLER] = json::String(controller);
+    const Status status = reply.success();
+    response[JsonConstants::VALUE] = value;
+    return status;
 }
 
 Status PhyConnectorsPlugin::getControllerLaneOperation(const ParameterMap& params,
@@ -122,44 +115,40 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const ParameterMap& param
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLaneOperation");
     support::Reply reply(response);
     const bool fullAccess = support::hasFullAccess(*getHTTPCommand());
-    return reply.guard([&] {
-        Target target;
-        Bytes ctrlInfo;
-        Bytes lanes;
-        if (!start(params, reply, true, LANE_ID, BadId::SchemaValidation, target, ctrlInfo) ||
-            !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize,
-                        lanes)) {
-            return reply.status();
+    Target target;
+    Bytes ctrlInfo;
+    Bytes lanes;
+    if (!start(params, reply, true, LANE_ID, BadId::SchemaValidation, target, ctrlInfo) ||
+        !readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
+        return reply.status();
+    }
+    const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
+    const bool allowed =
+        controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed) && fullAccess;
+    json::Object descriptor = speedDescriptor(target, JsonConstants::LANES, JsonConstants::TYPE_LANE_SPEED,
+                                              JsonConstants::TYPE_LANE_SPEED, allowed);
+    descriptor[JsonConstants::PARAMETERS] = json::Object();
+    bool found = false;
+    for (const phy::LaneEntry& lane : phy::laneEntries(lanes)) {
+        if (lane.laneNumber != target.element) {
+            continue;
         }
-        const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
-        const bool allowed =
-            controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed) && fullAccess;
-        json::Object descriptor =
-            speedDescriptor(target, JsonConstants::LANES, JsonConstants::TYPE_LANE_SPEED,
-                            JsonConstants::TYPE_LANE_SPEED, allowed);
-        descriptor[JsonConstants::PARAMETERS] = json::Object();
-        bool found = false;
-        for (const phy::LaneEntry& lane : phy::laneEntries(lanes)) {
-            if (lane.laneNumber != target.element) {
-                continue;
+        found = true;
+        if (lane.supportedLaneSpeed != 0) {
+            json::Array speeds;
+            for (const std::string& speed : phy::settableLaneSpeeds()) {
+                speeds.Insert(json::String(speed));
             }
-            found = true;
-            if (lane.supportedLaneSpeed != 0) {
-                json::Array speeds;
-                for (const std::string& speed : phy::settableLaneSpeeds()) {
-                    speeds.Insert(json::String(speed));
-                }
-                descriptor[JsonConstants::PARAMETERS][JsonConstants::ALLOWED_MAX_LINK_SPEED] = speeds;
-                break;
-            }
+            descriptor[JsonConstants::PARAMETERS][JsonConstants::ALLOWED_MAX_LINK_SPEED] = speeds;
+            break;
         }
-        if (!found) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
-        }
-        json::Array values;
-        values.Insert(descriptor);
-        return answerList(reply, response, values.Size(), values);
-    });
+    }
+    if (!found) {
+        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+    }
+    json::Array values;
+    values.Insert(descriptor);
+    return answerList(reply, response, values.Size(), values);
 }
 
 Status PhyConnectorsPlugin::setControllerLaneOperation(const ParameterMap& params,
@@ -170,46 +159,43 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const ParameterMap& param
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
     }
-    return reply.guard([&] {
-        Target target;
-        Bytes ctrlInfo;
-        Bytes lanes;
-        if (!start(params, reply, false, LANE_ID, BadId::SchemaValidation, target, ctrlInfo)) {
-            return reply.status();
-        }
-        if (!isSetAction(request)) {
-            return reply.operationNotAllowed();
-        }
-        if (!readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize,
-                        lanes)) {
-            return reply.status();
-        }
-        const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
-        if (findLane(entries, target.element) == nullptr) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
-        }
-        std::uint8_t code = 0;
-        if (!phy::settableLaneSpeedCode(parameterText(request, JsonConstants::MAX_LANE_SPEED), code)) {
-            return reply.operationNotAllowed();
-        }
-        // The command names the lane in one byte: a lane above 255 cannot be
-        // named without naming another one.
-        if (target.element > std::numeric_limits<std::uint8_t>::max()) {
-            utils::formatted_log_t(utils::ERROR, "lane %1% cannot be named by the lane-speed command") %
-                target.element;
-            return reply.operationNotAllowed();
-        }
-        const int result =
-            target.table->setLaneSpeed(target.controllerId, static_cast<std::uint8_t>(target.element), code,
-                                       target.serverId.c_str(), target.session.c_str());
-        if (result != drovex::kStatusDoneAfterReboot) {
-            // Any other status, 0 included, is a failure of this command.
-            return support::answerCommandFailure(reply, *target.table, result, target.uri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        return isLocalServer(target.serverId) ? reply.success()
-                                              : reply.successWithLogoutHint(drovex::kStatusDoneAfterReboot);
-    });
+    Target target;
+    Bytes ctrlInfo;
+    Bytes lanes;
+    if (!start(params, reply, false, LANE_ID, BadId::SchemaValidation, target, ctrlInfo)) {
+        return reply.status();
+    }
+    if (!isSetAction(request)) {
+        return reply.operationNotAllowed();
+    }
+    if (!readRecord(target, reply, target.table->getLaneConnections, drovex::laneconnections::kSize, lanes)) {
+        return reply.status();
+    }
+    const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
+    if (findLane(entries, target.element) == nullptr) {
+        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+    }
+    std::uint8_t code = 0;
+    if (!phy::settableLaneSpeedCode(parameterText(request, JsonConstants::MAX_LANE_SPEED), code)) {
+        return reply.operationNotAllowed();
+    }
+    // The command names the lane in one byte: a lane above 255 cannot be
+    // named without naming another one.
+    if (target.element > std::numeric_limits<std::uint8_t>::max()) {
+        utils::formatted_log_t(utils::ERROR, "lane %1% cannot be named by the lane-speed command") %
+            target.element;
+        return reply.operationNotAllowed();
+    }
+    const int result =
+        target.table->setLaneSpeed(target.controllerId, static_cast<std::uint8_t>(target.element), code,
+                                   target.serverId.c_str(), target.session.c_str());
+    if (result != drovex::kStatusDoneAfterReboot) {
+        // Any other status, 0 included, is a failure of this command.
+        return support::answerCommandFailure(reply, *target.table, result, target.uri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    return isLocalServer(target.serverId) ? reply.success()
+                                          : reply.successWithLogoutHint(drovex::kStatusDoneAfterReboot);
 }
 
 } // namespace plugins

@@ -21,41 +21,38 @@ Status PhyConnectorsPlugin::getControllerPhyInfo(const ParameterMap& params, con
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhyInfo");
     support::Reply reply(response);
-    return reply.guard([&] {
-        Target target;
-        Bytes ctrlInfo;
-        Bytes phys;
-        if (!startAtPhy(params, reply, BadId::SchemaValidation, target, ctrlInfo, phys)) {
-            return reply.status();
-        }
-        const std::vector<phy::PhyEntry> entries = phy::phyEntries(phys);
-        const phy::PhyEntry& entry = entries[target.element];
+    Target target;
+    Bytes ctrlInfo;
+    Bytes phys;
+    if (!startAtPhy(params, reply, BadId::SchemaValidation, target, ctrlInfo, phys)) {
+        return reply.status();
+    }
+    const std::vector<phy::PhyEntry> entries = phy::phyEntries(phys);
+    const phy::PhyEntry& entry = entries[target.element];
 
-        json::Object value;
-        value[JsonConstants::SELF][JsonConstants::URI] = json::String(target.uri);
-        value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_PHY);
-        json::Object& properties = value[JsonConstants::PROPERTIES];
-        properties[JsonConstants::DISPLAY_ID] = json::String(std::to_string(target.element));
-        properties[JsonConstants::PHY_ID] = json::UInt64(target.element);
-        properties[JsonConstants::IS_ENABLED] = json::Boolean(!entry.disabled);
-        properties[JsonConstants::MAX_LNK_SPEED] = json::String(phy::linkSpeedText(entry.maxLinkSpeed));
-        properties[JsonConstants::HEALTH] = healthOptimal();
-        if (entry.attached) {
-            properties[JsonConstants::SAS_PORT_NUMBER] = json::UInt64(entry.sasPortNumber);
-        }
-        const std::string controller = controllerUri(target);
-        json::Object& uris = value[JsonConstants::URIS];
-        uris[JsonConstants::CONTROLLER] = json::String(controller);
-        uris[JsonConstants::LANE] = json::String(controller + "/" + JsonConstants::LANES);
-        uris[JsonConstants::PHYSICAL_DEVICE] =
-            json::String(controller + "/" + JsonConstants::PHYSICAL_DEVICES);
-        uris[JsonConstants::CONNECTOR] = json::String(controller + "/" + JsonConstants::CONNECTORS + "/" +
-                                                      std::to_string(entry.connectorIndex));
-        uris[JsonConstants::OPERATIONS] = json::String(target.uri + "/" + JsonConstants::OPERATIONS);
-        const Status status = reply.success();
-        response[JsonConstants::VALUE] = value;
-        return status;
-    });
+    json::Object value;
+    value[JsonConstants::SELF][JsonConstants::URI] = json::String(target.uri);
+    value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_PHY);
+    json::Object& properties = value[JsonConstants::PROPERTIES];
+    properties[JsonConstants::DISPLAY_ID] = json::String(std::to_string(target.element));
+    properties[JsonConstants::PHY_ID] = json::UInt64(target.element);
+    properties[JsonConstants::IS_ENABLED] = json::Boolean(!entry.disabled);
+    properties[JsonConstants::MAX_LNK_SPEED] = json::String(phy::linkSpeedText(entry.maxLinkSpeed));
+    properties[JsonConstants::HEALTH] = healthOptimal();
+    if (entry.attached) {
+        properties[JsonConstants::SAS_PORT_NUMBER] = json::UInt64(entry.sasPortNumber);
+    }
+    const std::string controller = controllerUri(target);
+    json::Object& uris = value[JsonConstants::URIS];
+    uris[JsonConstants::CONTROLLER] = json::String(controller);
+    uris[JsonConstants::LANE] = json::String(controller + "/" + JsonConstants::LANES);
+    uris[JsonConstants::PHYSICAL_DEVICE] = json::String(controller + "/" + JsonConstants::PHYSICAL_DEVICES);
+    uris[JsonConstants::CONNECTOR] = json::String(controller + "/" + JsonConstants::CONNECTORS + "/" +
+                                                  std::to_string(entry.connectorIndex));
+    uris[JsonConstants::OPERATIONS] = json::String(target.uri + "/" + JsonConstants::OPERATIONS);
+    const Status status = reply.success();
+    response[JsonConstants::VALUE] = value;
+    return status;
 }
 
 Status PhyConnectorsPlugin::getControllerPhys(const ParameterMap& params, const json::Object& /*request*/,
@@ -63,21 +60,19 @@ Status PhyConnectorsPlugin::getControllerPhys(const ParameterMap& params, const 
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhys");
     support::Reply reply(response);
-    return reply.guard([&] {
-        Target target;
-        Bytes ctrlInfo;
-        Bytes phys;
-        if (!start(params, reply, true, "", BadId::SchemaValidation, target, ctrlInfo) ||
-            !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
-                        drovex::phyconnections::kSize, phys)) {
-            return reply.status();
-        }
-        std::vector<std::string> ids;
-        for (std::size_t n = 0; n < phy::phyEntries(phys).size(); ++n) {
-            ids.push_back(std::to_string(n));
-        }
-        return answerList(reply, response, phy::phyCount(phys), childValues(ids));
-    });
+    Target target;
+    Bytes ctrlInfo;
+    Bytes phys;
+    if (!start(params, reply, true, "", BadId::SchemaValidation, target, ctrlInfo) ||
+        !readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
+                    drovex::phyconnections::kSize, phys)) {
+        return reply.status();
+    }
+    std::vector<std::string> ids;
+    for (std::size_t n = 0; n < phy::phyEntries(phys).size(); ++n) {
+        ids.push_back(std::to_string(n));
+    }
+    return answerList(reply, response, phy::phyCount(phys), childValues(ids));
 }
 
 } // namespace plugins

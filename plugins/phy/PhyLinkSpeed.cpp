@@ -36,28 +36,26 @@ Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const ParameterMap& params
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhyLinkSpeed");
     support::Reply reply(response);
-    return reply.guard([&] {
-        Target target;
-        Bytes ctrlInfo;
-        Bytes phys;
-        if (!startAtPhy(params, reply, BadId::SchemaValidation, target, ctrlInfo, phys)) {
-            return reply.status();
-        }
-        const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
-        const bool allowed = controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed) &&
-                             support::hasFullAccess(*getHTTPCommand());
-        json::Object value = speedDescriptor(target, JsonConstants::PHYS, JsonConstants::TYPE_PHY,
-                                             JsonConstants::TYPE_LINK_SPEED, allowed);
-        json::Array speeds;
-        for (const std::string& speed :
-             phy::allowedLinkSpeeds(controller.u8(drovex::ctrlinfo::kDeviceInterfaceSpi.offset))) {
-            speeds.Insert(json::String(speed));
-        }
-        value[JsonConstants::PARAMETERS][JsonConstants::ALLOWED_MAX_LINK_SPEED] = speeds;
-        const Status status = reply.success();
-        response[JsonConstants::VALUE] = value;
-        return status;
-    });
+    Target target;
+    Bytes ctrlInfo;
+    Bytes phys;
+    if (!startAtPhy(params, reply, BadId::SchemaValidation, target, ctrlInfo, phys)) {
+        return reply.status();
+    }
+    const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
+    const bool allowed = controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportSetLinkSpeed) &&
+                         support::hasFullAccess(*getHTTPCommand());
+    json::Object value = speedDescriptor(target, JsonConstants::PHYS, JsonConstants::TYPE_PHY,
+                                         JsonConstants::TYPE_LINK_SPEED, allowed);
+    json::Array speeds;
+    for (const std::string& speed :
+         phy::allowedLinkSpeeds(controller.u8(drovex::ctrlinfo::kDeviceInterfaceSpi.offset))) {
+        speeds.Insert(json::String(speed));
+    }
+    value[JsonConstants::PARAMETERS][JsonConstants::ALLOWED_MAX_LINK_SPEED] = speeds;
+    const Status status = reply.success();
+    response[JsonConstants::VALUE] = value;
+    return status;
 }
 
 Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const ParameterMap& params, const json::Object& request,
@@ -68,37 +66,35 @@ Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const ParameterMap& params
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
     }
-    return reply.guard([&] {
-        Target target;
-        Bytes ctrlInfo;
-        Bytes phys;
-        if (!start(params, reply, false, PHY_ID, BadId::SchemaValidation, target, ctrlInfo)) {
-            return reply.status();
-        }
-        if (!isSetAction(request)) {
-            return reply.operationNotAllowed();
-        }
-        if (!readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
-                        drovex::phyconnections::kSize, phys)) {
-            return reply.status();
-        }
-        if (target.element >= phy::phyEntries(phys).size()) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
-        }
-        std::uint8_t code = 0;
-        if (!phy::linkSpeedCode(parameterText(request, JsonConstants::MAX_LNK_SPEED), code)) {
-            return reply.operationNotAllowed();
-        }
-        // PHY numbers are below the record's room of 24, so the one-byte argument names this PHY.
-        const int result = target.table->setControllerPhyLinkSpeed(
-            target.controllerId, static_cast<std::uint8_t>(target.element), code, target.serverId.c_str(),
-            target.session.c_str());
-        if (result != 0) {
-            return support::answerCommandFailure(reply, *target.table, result, target.uri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        return isLocalServer(target.serverId) ? reply.success() : reply.successWithLogoutHint(0);
-    });
+    Target target;
+    Bytes ctrlInfo;
+    Bytes phys;
+    if (!start(params, reply, false, PHY_ID, BadId::SchemaValidation, target, ctrlInfo)) {
+        return reply.status();
+    }
+    if (!isSetAction(request)) {
+        return reply.operationNotAllowed();
+    }
+    if (!readRecord(target, reply, target.table->getControllerPhyConnectionsInfo,
+                    drovex::phyconnections::kSize, phys)) {
+        return reply.status();
+    }
+    if (target.element >= phy::phyEntries(phys).size()) {
+        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+    }
+    std::uint8_t code = 0;
+    if (!phy::linkSpeedCode(parameterText(request, JsonConstants::MAX_LNK_SPEED), code)) {
+        return reply.operationNotAllowed();
+    }
+    // PHY numbers are below the record's room of 24, so the one-byte argument names this PHY.
+    const int result = target.table->setControllerPhyLinkSpeed(
+        target.controllerId, static_cast<std::uint8_t>(target.element), code, target.serverId.c_str(),
+        target.session.c_str());
+    if (result != 0) {
+        return support::answerCommandFailure(reply, *target.table, result, target.uri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    return isLocalServer(target.serverId) ? reply.success() : reply.successWithLogoutHint(0);
 }
 
 Status PhyConnectorsPlugin::getControllerSpecificPhyOperations(const ParameterMap& params,
@@ -108,24 +104,22 @@ Status PhyConnectorsPlugin::getControllerSpecificPhyOperations(const ParameterMa
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::PhyConnectorsPlugin::getControllerSpecificPhyOperations");
     support::Reply reply(response);
-    return reply.guard([&] {
-        Target target;
-        Bytes ctrlInfo;
-        Bytes phys;
-        if (!startAtPhy(params, reply, BadId::InvalidElement, target, ctrlInfo, phys)) {
-            return reply.status();
-        }
-        json::Array values;
-        json::Object child;
-        const std::string path =
-            support::childPath({JsonConstants::SERVERS, target.serverId, JsonConstants::CONTROLLERS,
-                                target.controllerText, JsonConstants::PHYS, std::to_string(target.element),
-                                JsonConstants::OPERATIONS, JsonConstants::TYPE_LINK_SPEED});
-        if (support::getChild(*this, path, json::Object(), child) == HTTP::HTTP_SUCCESS_OK) {
-            values.Insert(child[JsonConstants::VALUE]);
-        }
-        return answerList(reply, response, values.Size(), values);
-    });
+    Target target;
+    Bytes ctrlInfo;
+    Bytes phys;
+    if (!startAtPhy(params, reply, BadId::InvalidElement, target, ctrlInfo, phys)) {
+        return reply.status();
+    }
+    json::Array values;
+    json::Object child;
+    const std::string path =
+        support::childPath({JsonConstants::SERVERS, target.serverId, JsonConstants::CONTROLLERS,
+                            target.controllerText, JsonConstants::PHYS, std::to_string(target.element),
+                            JsonConstants::OPERATIONS, JsonConstants::TYPE_LINK_SPEED});
+    if (support::getChild(*this, path, json::Object(), child) == HTTP::HTTP_SUCCESS_OK) {
+        values.Insert(child[JsonConstants::VALUE]);
+    }
+    return answerList(reply, response, values.Size(), values);
 }
 
 } // namespace plugins

@@ -38,66 +38,63 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::PhysicalDiskPlugin::getDriveGroupPhysicalDevices");
     support::Reply reply(response);
-    return reply.guard([&]() {
-        // 2. The command table.
-        if (support::commandTable() == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        // 3-6. The path values; the drive-group id need not be numeric.
-        const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
-        const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-        const std::string groupId = support::pathValue(params, DRIVE_GROUP_ID);
-        std::string serverId;
-        std::uint16_t controllerId = 0;
-        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
-            !support::readControllerId(params, reply, controllerId)) {
-            return reply.status();
-        }
-        if (groupId.empty()) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
-        }
-        // 7. The scan, foreign for an "f" identifier.
-        std::string scan =
-            support::childPath({"servers", serverId, "controller", controllerText, "arrayhelper"});
-        if (groupId[0] == 'f') {
-            scan += "?foreign=1";
-        }
-        json::Object document;
-        support::getChild(*this, scan, json::Object(), document);
-        // 8, 9.
-        json::Array& values = response["values"];
-        const std::string session = support::sessionIdText(*getHTTPCommand());
-        // 10, 11.
-        const json::Array& groups = arrayIn(document, "driveGroup");
-        const drivegroup::DriveGroupNumbering numbering(groups);
-        const drivegroup::DriveGroupNumbering::Group* named = numbering.named(groupId);
-        if (named == nullptr) {
-            throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
-        }
-        // 12. The drives, span by span; empty slots are left out.
-        const json::Array& spans = arrayIn(objectAt(groups, named->position), "span");
-        for (std::size_t s = 0; s < spans.Size() && s < kMaxPositions; ++s) {
-            const json::Array& drives = arrayIn(objectAt(spans, s), "participatingDrives");
-            for (std::size_t k = 0; k < drives.Size() && k < kMaxPositions; ++k) {
-                const double deviceId = numberIn(objectAt(drives, k), "deviceId");
-                if (deviceId == kEmptySlot || deviceId < 0 || deviceId > kEmptySlot) {
-                    continue;
-                }
-                const std::string id = std::to_string(static_cast<unsigned>(deviceId));
-                std::string driveUri = prefix;
-                driveUri.append("/").append(JsonConstants::SERVERS).append("/").append(serverId);
-                driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
-                driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
-                values.Insert(driveResource(driveUri, serverId, controllerId,
-                                            static_cast<std::uint16_t>(deviceId), session));
-            }
-        }
-        // 13.
-        const std::size_t count = values.Size();
-        reply.success();
-        response["count"] = json::UInt64(count);
+    // 2. The command table.
+    if (support::commandTable() == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 3-6. The path values; the drive-group id need not be numeric.
+    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string groupId = support::pathValue(params, DRIVE_GROUP_ID);
+    std::string serverId;
+    std::uint16_t controllerId = 0;
+    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+        !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
-    });
+    }
+    if (groupId.empty()) {
+        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    // 7. The scan, foreign for an "f" identifier.
+    std::string scan = support::childPath({"servers", serverId, "controller", controllerText, "arrayhelper"});
+    if (groupId[0] == 'f') {
+        scan += "?foreign=1";
+    }
+    json::Object document;
+    support::getChild(*this, scan, json::Object(), document);
+    // 8, 9.
+    json::Array& values = response["values"];
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    // 10, 11.
+    const json::Array& groups = arrayIn(document, "driveGroup");
+    const drivegroup::DriveGroupNumbering numbering(groups);
+    const drivegroup::DriveGroupNumbering::Group* named = numbering.named(groupId);
+    if (named == nullptr) {
+        throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
+    }
+    // 12. The drives, span by span; empty slots are left out.
+    const json::Array& spans = arrayIn(objectAt(groups, named->position), "span");
+    for (std::size_t s = 0; s < spans.Size() && s < kMaxPositions; ++s) {
+        const json::Array& drives = arrayIn(objectAt(spans, s), "participatingDrives");
+        for (std::size_t k = 0; k < drives.Size() && k < kMaxPositions; ++k) {
+            const double deviceId = numberIn(objectAt(drives, k), "deviceId");
+            if (deviceId == kEmptySlot || deviceId < 0 || deviceId > kEmptySlot) {
+                continue;
+            }
+            const std::string id = std::to_string(static_cast<unsigned>(deviceId));
+            std::string driveUri = prefix;
+            driveUri.append("/").append(JsonConstants::SERVERS).append("/").append(serverId);
+            driveUri.append("/").append(JsonConstants::CONTROLLERS).append("/").append(controllerText);
+            driveUri.append("/").append(JsonConstants::PHYSICAL_DEVICES).append("/").append(id);
+            values.Insert(driveResource(driveUri, serverId, controllerId,
+                                        static_cast<std::uint16_t>(deviceId), session));
+        }
+    }
+    // 13.
+    const std::size_t count = values.Size();
+    reply.success();
+    response["count"] = json::UInt64(count);
+    return reply.status();
 }
 
 } // namespace plugins

@@ -68,46 +68,43 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Par
     // 1, 2. The request URI and the session.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPhysicalDiskInfo");
     support::Reply reply(response);
-    return reply.guard([&]() {
-        const std::string uri = getHTTPCommand()->getRequestURI();
-        const std::string session = support::sessionIdText(*getHTTPCommand());
-        // 3. The command table.
-        const _COMMAND_HELPER_INFO* table = support::commandTable();
-        if (table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        // 4-6. The path values; a drive id is at most 65535.
-        std::string serverId;
-        std::uint32_t controllerId = 0;
-        std::uint32_t deviceId = 0;
-        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
-            !support::readDecimalId(params, support::CONTROLLER_ID, kMaxDeviceId, reply,
-                                    HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId) ||
-            !support::readDecimalId(params, PHYSICAL_DEVICE_ID, kMaxDeviceId, reply,
-                                    HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, deviceId)) {
-            return reply.status();
-        }
-        // 7, 8. The drive record.
-        std::vector<std::uint8_t> drive(drovex::pdinfo::kSize, 0);
-        const int status = table->getPhysicalDeviceInfo(controllerId, static_cast<std::uint16_t>(deviceId),
-                                                        drive.data(), serverId.c_str(), session.c_str());
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return support::answerCommandFailure(reply, *table, status, uri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 9. Only a disk has a drive document.
-        if (drovex::ConstRecord(drive.data(), drive.size()).get(drovex::pdinfo::kScsiDevType) !=
-            drovex::pdlist::kScsiTypeDisk) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, uri);
-        }
-        // 10, 11.
-        const json::Object resource =
-            driveResource(uri, serverId, controllerId, static_cast<std::uint16_t>(deviceId), session);
-        reply.success();
-        response[JsonConstants::VALUE] = resource;
+    const std::string uri = getHTTPCommand()->getRequestURI();
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    // 3. The command table.
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 4-6. The path values; a drive id is at most 65535.
+    std::string serverId;
+    std::uint32_t controllerId = 0;
+    std::uint32_t deviceId = 0;
+    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+        !support::readDecimalId(params, support::CONTROLLER_ID, kMaxDeviceId, reply,
+                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId) ||
+        !support::readDecimalId(params, PHYSICAL_DEVICE_ID, kMaxDeviceId, reply,
+                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, deviceId)) {
         return reply.status();
-    });
+    }
+    // 7, 8. The drive record.
+    std::vector<std::uint8_t> drive(drovex::pdinfo::kSize, 0);
+    const int status = table->getPhysicalDeviceInfo(controllerId, static_cast<std::uint16_t>(deviceId),
+                                                    drive.data(), serverId.c_str(), session.c_str());
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 9. Only a disk has a drive document.
+    if (drovex::ConstRecord(drive.data(), drive.size()).get(drovex::pdinfo::kScsiDevType) !=
+        drovex::pdlist::kScsiTypeDisk) {
+        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, uri);
+    }
+    // 10, 11.
+    const json::Object resource =
+        driveResource(uri, serverId, controllerId, static_cast<std::uint16_t>(deviceId), session);
+    reply.success();
+    response[JsonConstants::VALUE] = resource;
+    return reply.status();
 }
 
 http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const ParameterMap& params,
@@ -117,40 +114,38 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const P
     // 1, 2. The request URI and the session.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPhysicalDeviceList");
     support::Reply reply(response);
-    return reply.guard([&]() {
-        const std::string uri = getHTTPCommand()->getRequestURI();
-        const std::string session = support::sessionIdText(*getHTTPCommand());
-        // 3-6. The path values, before the repository.
-        std::string serverId;
-        std::uint16_t controllerId = 0;
-        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
-            !support::readControllerId(params, reply, controllerId)) {
-            return reply.status();
-        }
-        // 7. The command table.
-        const _COMMAND_HELPER_INFO* table = support::commandTable();
-        if (table == nullptr) {
-            return reply.repositoryNotInitialized();
-        }
-        // 8. The drive list, released on every path.
-        PhysicalDeviceList list(*table, controllerId, serverId, session);
-        if (list.status() != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % list.status();
-            return support::answerCommandFailure(reply, *table, list.status(), uri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 9. The document of every disk, in list order.
-        json::Array& values = response["values"];
-        for (const std::uint16_t deviceId : physicaldisk::listedDiskIds(list)) {
-            values.Insert(driveResource(uri + "/" + std::to_string(deviceId), serverId, controllerId,
-                                        deviceId, session));
-        }
-        // 10, 11.
-        const std::size_t count = values.Size();
-        reply.success();
-        response["count"] = json::UInt64(count);
+    const std::string uri = getHTTPCommand()->getRequestURI();
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    // 3-6. The path values, before the repository.
+    std::string serverId;
+    std::uint16_t controllerId = 0;
+    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+        !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
-    });
+    }
+    // 7. The command table.
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    // 8. The drive list, released on every path.
+    PhysicalDeviceList list(*table, controllerId, serverId, session);
+    if (list.status() != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % list.status();
+        return support::answerCommandFailure(reply, *table, list.status(), uri,
+                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 9. The document of every disk, in list order.
+    json::Array& values = response["values"];
+    for (const std::uint16_t deviceId : physicaldisk::listedDiskIds(list)) {
+        values.Insert(
+            driveResource(uri + "/" + std::to_string(deviceId), serverId, controllerId, deviceId, session));
+    }
+    // 10, 11.
+    const std::size_t count = values.Size();
+    reply.success();
+    response["count"] = json::UInt64(count);
+    return reply.status();
 }
 
 } // namespace plugins

@@ -26,20 +26,18 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setGlobalSpare(const ParameterMap
     static const char* const name = "plugins::PhysicalDiskPlugin::setGlobalSpare";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
     support::Reply reply(response);
-    return reply.guard([&]() {
-        // 2-6. The opening; the template has no server part: the local server.
-        ParameterMap values = params;
-        values.emplace(SERVER_ID, LOCAL_SERVER);
-        DriveRequest drive;
-        Bytes pd;
-        if (!openDriveRecord(*getHTTPCommand(), values, Opening::PostRepositoryFirst, reply, drive, pd)) {
-            return reply.status();
-        }
-        // 8-11.
-        const bool hotSpare = static_cast<const json::Boolean&>(request[JsonConstants::HOT_SPARE]).Value();
-        return sendDriveCommand(drive, reply, pd,
-                                hotSpare ? drive.table->makeGlobalHotSpare : drive.table->removeHotSpare);
-    });
+    // 2-6. The opening; the template has no server part: the local server.
+    ParameterMap values = params;
+    values.emplace(SERVER_ID, LOCAL_SERVER);
+    DriveRequest drive;
+    Bytes pd;
+    if (!openDriveRecord(*getHTTPCommand(), values, Opening::PostRepositoryFirst, reply, drive, pd)) {
+        return reply.status();
+    }
+    // 8-11.
+    const bool hotSpare = static_cast<const json::Boolean&>(request[JsonConstants::HOT_SPARE]).Value();
+    return sendDriveCommand(drive, reply, pd,
+                            hotSpare ? drive.table->makeGlobalHotSpare : drive.table->removeHotSpare);
 }
 
 } // namespace plugins

@@ -175,31 +175,29 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDisksPlugin::getPhysicalDeviceList");
     support::Reply reply(response);
-    return reply.guard([&]() {
-        const std::string uri = getHTTPCommand()->getRequestURI();
-        const std::string session = support::sessionIdText(*getHTTPCommand());
-        const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-        std::string serverId;
-        std::uint32_t controllerId = 0;
-        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
-            return reply.status();
-        }
-        if (!support::parseDecimalId(controllerText, kMaxId, controllerId)) {
-            return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
-        }
-        std::vector<std::uint16_t> disks;
-        if (!readDisks(reply, uri, controllerId, serverId, session, nullptr, disks)) {
-            return reply.status();
-        }
-        json::Array list;
-        for (std::uint16_t deviceId : disks) {
-            list.Insert(driveDocument(serverId, controllerText, deviceId));
-        }
-        reply.success();
-        response["count"] = json::UInt64(disks.size());
-        response["physicalDevices"] = list;
+    const std::string uri = getHTTPCommand()->getRequestURI();
+    const std::string session = support::sessionIdText(*getHTTPCommand());
+    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    std::string serverId;
+    std::uint32_t controllerId = 0;
+    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
         return reply.status();
-    });
+    }
+    if (!support::parseDecimalId(controllerText, kMaxId, controllerId)) {
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    std::vector<std::uint16_t> disks;
+    if (!readDisks(reply, uri, controllerId, serverId, session, nullptr, disks)) {
+        return reply.status();
+    }
+    json::Array list;
+    for (std::uint16_t deviceId : disks) {
+        list.Insert(driveDocument(serverId, controllerText, deviceId));
+    }
+    reply.success();
+    response["count"] = json::UInt64(disks.size());
+    response["physicalDevices"] = list;
+    return reply.status();
 }
 
 http::HTTPCommand::HTTPStatus_

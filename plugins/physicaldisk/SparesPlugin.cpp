@@ -144,30 +144,28 @@ SparesPlugin::Status SparesPlugin::getSparesList(const ParameterMap& params, con
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SparesPlugin::getSparesList");
     support::Reply reply(response);
-    return reply.guard([&]() {
-        SpareRequest spares;
-        support::RepositoryBlock config(nullptr);
-        if (!openSpares(*getHTTPCommand(), params, reply, spares, config)) {
-            return reply.status();
-        }
-        // 1. Every spare record with a drive, in configuration order.
-        const support::ConfigDataView view = config.configuration();
-        json::Array values;
-        for (std::size_t i = 0; i < view.spareCount(); ++i) {
-            const support::SpareRecordView spare = view.spare(i);
-            if (spare.deviceId() == kNoDrive) {
-                continue;
-            }
-            json::Object document;
-            fillSpareInfo(spares.controllerText, spares.serverId, spare, document);
-            values.Insert(document[JsonConstants::VALUE]);
-        }
-        // 2.
-        reply.success();
-        response["count"] = json::UInt64(values.Size());
-        response["values"] = values;
+    SpareRequest spares;
+    support::RepositoryBlock config(nullptr);
+    if (!openSpares(*getHTTPCommand(), params, reply, spares, config)) {
         return reply.status();
-    });
+    }
+    // 1. Every spare record with a drive, in configuration order.
+    const support::ConfigDataView view = config.configuration();
+    json::Array values;
+    for (std::size_t i = 0; i < view.spareCount(); ++i) {
+        const support::SpareRecordView spare = view.spare(i);
+        if (spare.deviceId() == kNoDrive) {
+            continue;
+        }
+        json::Object document;
+        fillSpareInfo(spares.controllerText, spares.serverId, spare, document);
+        values.Insert(document[JsonConstants::VALUE]);
+    }
+    // 2.
+    reply.success();
+    response["count"] = json::UInt64(values.Size());
+    response["values"] = values;
+    return reply.status();
 }
 
 SparesPlugin::Status SparesPlugin::getSparesInfo(const ParameterMap& params, const json::Object& /*request*/,
@@ -175,30 +173,28 @@ SparesPlugin::Status SparesPlugin::getSparesInfo(const ParameterMap& params, con
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SparesPlugin::getSparesInfo");
     support::Reply reply(response);
-    return reply.guard([&]() {
-        // The spare id is a drive id: all digits, at most 65535, checked
-        // before the configuration is read.
-        std::uint32_t spareId = 0;
-        if (!support::readDecimalId(params, SPARE_ID, kMaxId, reply, HTTP::HTTP_SUCCESS_OK, spareId)) {
-            return reply.status();
+    // The spare id is a drive id: all digits, at most 65535, checked
+    // before the configuration is read.
+    std::uint32_t spareId = 0;
+    if (!support::readDecimalId(params, SPARE_ID, kMaxId, reply, HTTP::HTTP_SUCCESS_OK, spareId)) {
+        return reply.status();
+    }
+    SpareRequest spares;
+    support::RepositoryBlock config(nullptr);
+    if (!openSpares(*getHTTPCommand(), params, reply, spares, config)) {
+        return reply.status();
+    }
+    // 1, 2. Records without a drive are passed over, as the list does.
+    const support::ConfigDataView view = config.configuration();
+    for (std::size_t i = 0; i < view.spareCount(); ++i) {
+        const support::SpareRecordView spare = view.spare(i);
+        if (spare.deviceId() != kNoDrive && spare.deviceId() == spareId) {
+            fillSpareInfo(spares.controllerText, spares.serverId, spare, response);
+            return HTTP::HTTP_SUCCESS_OK;
         }
-        SpareRequest spares;
-        support::RepositoryBlock config(nullptr);
-        if (!openSpares(*getHTTPCommand(), params, reply, spares, config)) {
-            return reply.status();
-        }
-        // 1, 2. Records without a drive are passed over, as the list does.
-        const support::ConfigDataView view = config.configuration();
-        for (std::size_t i = 0; i < view.spareCount(); ++i) {
-            const support::SpareRecordView spare = view.spare(i);
-            if (spare.deviceId() != kNoDrive && spare.deviceId() == spareId) {
-                fillSpareInfo(spares.controllerText, spares.serverId, spare, response);
-                return HTTP::HTTP_SUCCESS_OK;
-            }
-        }
-        // 3.
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, spares.uri);
-    });
+    }
+    // 3.
+    return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, spares.uri);
 }
 
 } // namespace plugins

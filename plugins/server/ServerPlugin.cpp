@@ -97,33 +97,31 @@ ServerPlugin::Status ServerPlugin::getRootApiInfo(const ParameterMap& /*params*/
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getRootApiInfo");
     support::Reply reply(response);
-    return reply.guard([&]() {
-        // 1. The request URI and the success status.
-        const std::string& uri = getHTTPCommand()->getRequestURI();
-        reply.success();
-        // 2. "self".
-        json::Object self;
-        self[JC::TYPE] = json::String(JC::TYPE_API);
-        self[JC::URI] = json::String(uri);
-        // 3. "properties".
-        json::Object properties;
-        properties[JC::DESC] = json::String(ROOT_DESCRIPTION);
-        properties[JC::REVISION] = json::Number(ROOT_REVISION);
-        json::Array loginTypes;
-        loginTypes.Insert(json::String(LOGIN_TYPE));
-        properties[JC::LOGIN_TYPES] = loginTypes;
-        properties[JC::RELEASE_DATE] = json::String(RELEASE_DATE);
-        // 4. "uris": the servers list below the configured prefix, whatever
-        // the request URI carried after the prefix.
-        json::Object uris;
-        uris[JC::SYSTEMS] = json::String(systemsUri());
-        // 5. The document.
-        json::Object& value = response[JC::VALUE];
-        value[JC::SELF] = self;
-        value[JC::PROPERTIES] = properties;
-        value[JC::URIS] = uris;
-        return reply.success();
-    });
+    // 1. The request URI and the success status.
+    const std::string& uri = getHTTPCommand()->getRequestURI();
+    reply.success();
+    // 2. "self".
+    json::Object self;
+    self[JC::TYPE] = json::String(JC::TYPE_API);
+    self[JC::URI] = json::String(uri);
+    // 3. "properties".
+    json::Object properties;
+    properties[JC::DESC] = json::String(ROOT_DESCRIPTION);
+    properties[JC::REVISION] = json::Number(ROOT_REVISION);
+    json::Array loginTypes;
+    loginTypes.Insert(json::String(LOGIN_TYPE));
+    properties[JC::LOGIN_TYPES] = loginTypes;
+    properties[JC::RELEASE_DATE] = json::String(RELEASE_DATE);
+    // 4. "uris": the servers list below the configured prefix, whatever
+    // the request URI carried after the prefix.
+    json::Object uris;
+    uris[JC::SYSTEMS] = json::String(systemsUri());
+    // 5. The document.
+    json::Object& value = response[JC::VALUE];
+    value[JC::SELF] = self;
+    value[JC::PROPERTIES] = properties;
+    value[JC::URIS] = uris;
+    return reply.success();
 }
 
 ServerPlugin::Status ServerPlugin::getApiVersions(const ParameterMap& /*params*/,
@@ -142,33 +140,31 @@ ServerPlugin::Status ServerPlugin::getOperations(const ParameterMap& params, con
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getOperations");
     support::Reply reply(response);
-    return reply.guard([&]() {
-        // 1. The server identifier.
-        const std::string serverId = support::pathValue(params, support::SERVER_ID);
-        if (serverId.empty()) {
-            return reply.invalidUriParameter();
+    // 1. The server identifier.
+    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    if (serverId.empty()) {
+        return reply.invalidUriParameter();
+    }
+    // 2. to 6. The upload-file operation, then the server report
+    // operation; paths built from the bound server identifier, never
+    // from the request URI (whose query would make them unmatched).
+    json::Array operations;
+    for (const std::string& path :
+         {support::childPath({JC::SERVERS, serverId, JC::OPERATIONS, UPLOAD_FILE_SEGMENT}),
+          support::childPath({JC::SERVERS, serverId, SERVER_SEGMENT, JC::OPERATIONS, REPORT_SEGMENT})}) {
+        json::Object answer;
+        const Status status = support::getChild(*this, path, request, answer);
+        if (status != HTTP::HTTP_SUCCESS_OK) {
+            utils::formatted_log_t(utils::ERROR, "operation request %1% answered %2%") % path % status;
+            return reply.childFailure(status);
         }
-        // 2. to 6. The upload-file operation, then the server report
-        // operation; paths built from the bound server identifier, never
-        // from the request URI (whose query would make them unmatched).
-        json::Array operations;
-        for (const std::string& path :
-             {support::childPath({JC::SERVERS, serverId, JC::OPERATIONS, UPLOAD_FILE_SEGMENT}),
-              support::childPath({JC::SERVERS, serverId, SERVER_SEGMENT, JC::OPERATIONS, REPORT_SEGMENT})}) {
-            json::Object answer;
-            const Status status = support::getChild(*this, path, request, answer);
-            if (status != HTTP::HTTP_SUCCESS_OK) {
-                utils::formatted_log_t(utils::ERROR, "operation request %1% answered %2%") % path % status;
-                return reply.childFailure(status);
-            }
-            operations.Insert(answer);
-        }
-        // 7. The list.
-        reply.success();
-        response[JC::COUNT] = json::Number(static_cast<double>(operations.Size()));
-        response[JC::VALUE_S] = operations;
-        return reply.success();
-    });
+        operations.Insert(answer);
+    }
+    // 7. The list.
+    reply.success();
+    response[JC::COUNT] = json::Number(static_cast<double>(operations.Size()));
+    response[JC::VALUE_S] = operations;
+    return reply.success();
 }
 
 } // namespace plugins

@@ -111,6 +111,12 @@ Reply::Status Reply::failure(Status httpStatus, const utils::StatusException& er
                    error.getErrorStatusMessage());
 }
 
+Reply::Status Reply::failure(const utils::StatusException& error)
+{
+    const bool input = dynamic_cast<const utils::InputException*>(&error) != nullptr;
+    return failure(input ? HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST : HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+}
+
 Reply::Status Reply::failure(Status httpStatus)
 {
     return failure(httpStatus, FAILURE_CODE, JsonConstants::FAILURE);

@@ -277,10 +277,10 @@ public:
     // An exception that reached the handler: its status code and message,
     // its text logged at the error level.
     Status failure(Status httpStatus, const utils::StatusException& error);
-
-    // Runs `body` (returning a Status) and answers the exceptions that a
-    // handler turns into statuses: PluginException 500, InputException 400.
-    template <class Body> Status guard(Body&& body);
+    // The same with the HTTP status that the exception's kind fixes: 400 for
+    // an InputException, 500 for a PluginException. The answer of such an
+    // exception that leaves a handler (launcher/EscapedException.cpp).
+    Status failure(const utils::StatusException& error);
 
     bool failed() const { return m_failed; }
     // 200 until a failure is recorded, then the failure's status.
@@ -306,16 +306,3 @@ private:
 
 } // namespace support
 } // namespace plugins
-
-#include "utils/Exceptions.h"
-
-template <class Body> plugins::support::Reply::Status plugins::support::Reply::guard(Body&& body)
-{
-    try {
-        return body();
-    } catch (const utils::PluginException& error) {
-        return failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, error);
-    } catch (const utils::InputException& error) {
-        return failure(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, error);
-    }
-}

@@ -2,6 +2,7 @@
 // drive, gathered by running the operations' own GET handlers in turn.
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
+#include "plugins/support/ElementAnswer.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
 
 #include "common/JsonConstants.h"
@@ -86,7 +87,9 @@ Status VirtualDriveOperationsPlugin::getLogicalDriveOperations(const ParameterMa
                 continue;
             }
             getHTTPCommand()->setRequestURI(base + row.type);
-            if ((this->*row.handler)(params, request, work) == http::HTTPCommand::HTTP_SUCCESS_OK) {
+            const Status answered =
+                support::answerElement(work, [&] { return (this->*row.handler)(params, request, work); });
+            if (answered == http::HTTPCommand::HTTP_SUCCESS_OK) {
                 values.Insert(work[JC::VALUE]);
             }
             utils::formatted_log_t(utils::DEBUG, row.timing) % secondsSince(rowStart);

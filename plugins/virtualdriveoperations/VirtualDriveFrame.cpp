@@ -72,7 +72,7 @@ Status runFrame(const HTTP& command, const FramePolicy& policy, const ParameterM
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, policy.entryLog);
     support::Reply reply(response);
-    return reply.guard([&]() { return checkedBody(command, policy, params, reply, body); });
+    return checkedBody(command, policy, params, reply, body);
 }
 
 } // namespace vdops

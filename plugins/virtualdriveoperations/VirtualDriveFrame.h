@@ -15,8 +15,9 @@
 //   7. the handler's own steps; a failed command answers through
 //      VirtualDriveRequest::commandFailure
 //
-// PluginException (500) and InputException (400) become status objects; any
-// other exception leaves the handler.
+// The frame answers no exception: what leaves the handler is answered by the
+// request core (the operations list answers its rows' through
+// support::answerElement).
 
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/logicaldrive/HandlerSteps.h"

@@ -12,6 +12,7 @@
 
 #include "http/SessionCookie.h"
 #include "utils/Conversion.h"
+#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"

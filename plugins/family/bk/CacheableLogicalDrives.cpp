@@ -67,7 +67,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const ParameterMap& par
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getManageCacheInfo");
     support::Reply reply(response);
     // A failed child request raises; it is answered 500 with its status.
-    return reply.guard([&] { return listCacheableDrives(params, request, response, reply); });
+    return listCacheableDrives(params, request, response, reply);
 }
 
 HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const ParameterMap& params,

@@ -16,6 +16,7 @@
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
+#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -269,8 +270,15 @@ Status buildConfigurationService(ConfigServiceAccess& access, const ConfigServic
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getConfigurationService");
     support::Reply reply(response);
     reply.success();
-    // An exception leaves the document unfinished: the status alone is answered.
-    const Status status = reply.guard([&]() { return buildDocument(access, request, response, reply); });
+    // A failure leaves the document unfinished: the status alone is answered,
+    // for a PluginException or InputException too (answered here: the request
+    // core would keep the unfinished document).
+    Status status = http::HTTPCommand::HTTP_SUCCESS_OK;
+    try {
+        status = buildDocument(access, request, response, reply);
+    } catch (const utils::StatusException& error) {
+        status = reply.failure(error);
+    }
     if (reply.failed()) {
         json::Object onlyStatus;
         onlyStatus[JC::STATUS] = response[JC::STATUS];

@@ -269,7 +269,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getFlashDetails(const ParameterMap& param
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::getFlashDetails");
     Reply reply(response);
     // A failed child request raises; it is answered 500 with its status.
-    return reply.guard([&] { return relayFlashDetails(params, request, response, reply); });
+    return relayFlashDetails(params, request, response, reply);
 }
 
 HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const ParameterMap& params,

@@ -40,41 +40,35 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const Parame
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX2::getFlashDetails");
     support::Reply reply(response);
-    return reply.guard([&]() -> http::HTTPCommand::HTTPStatus_ {
-        // 2-4. The request URI and the path values.
-        const std::string requestUri = getHTTPCommand()->getRequestURI();
-        std::string serverId;
-        std::uint16_t controllerId = 0;
-        if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                                   serverId) ||
-            !support::readControllerId(params, reply, controllerId)) {
-            return reply.status();
-        }
-        // 5-6. The flash-utilization resource; its failure answers 500.
-        const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-        json::Object answer;
-        if (support::getChild(*this,
-                              support::childPath({JC::CONTROLLER, controllerText, PJC::FLASH_UTILIZATION}),
-                              request, answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
-            throw utils::PluginException(__FILE__, __LINE__, FLASH_CHILD_FAILED,
-                                         support::Reply::FAILURE_CODE);
-        }
-        // 7-8. State, and used and configured when configured; the links.
-        const json::Object flash = memberAs<json::Object>(answer, PJC::FLASH_UTILIZATION);
-        const std::string state = memberAs<json::String>(flash, JC::STATE).Value();
-        json::Object& utilization = response[PJC::FLASH_UTILIZATION];
-        utilization[JC::STATE] = json::String(state);
-        if (state == PJC::TYPE_CONFIGURED) {
-            utilization[JC::USED] = memberAs<json::Object>(flash, JC::USED);
-            utilization[JC::CONFIGURED] = memberAs<json::Object>(flash, JC::CONFIGURED);
-        }
-        json::Object& uri = response[JC::URI];
-        uri[JC::SELF] = json::String(requestUri);
-        uri[JC::ROOT] =
-            json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SUMMARY);
-        // 9.
-        return reply.success();
-    });
+    // 2-4. The request URI and the path values.
+    const std::string requestUri = getHTTPCommand()->getRequestURI();
+    std::string serverId;
+    std::uint16_t controllerId = 0;
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+        !support::readControllerId(params, reply, controllerId)) {
+        return reply.status();
+    }
+    // 5-6. The flash-utilization resource; its failure answers 500.
+    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    json::Object answer;
+    if (support::getChild(*this, support::childPath({JC::CONTROLLER, controllerText, PJC::FLASH_UTILIZATION}),
+                          request, answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        throw utils::PluginException(__FILE__, __LINE__, FLASH_CHILD_FAILED, support::Reply::FAILURE_CODE);
+    }
+    // 7-8. State, and used and configured when configured; the links.
+    const json::Object flash = memberAs<json::Object>(answer, PJC::FLASH_UTILIZATION);
+    const std::string state = memberAs<json::String>(flash, JC::STATE).Value();
+    json::Object& utilization = response[PJC::FLASH_UTILIZATION];
+    utilization[JC::STATE] = json::String(state);
+    if (state == PJC::TYPE_CONFIGURED) {
+        utilization[JC::USED] = memberAs<json::Object>(flash, JC::USED);
+        utilization[JC::CONFIGURED] = memberAs<json::Object>(flash, JC::CONFIGURED);
+    }
+    json::Object& uri = response[JC::URI];
+    uri[JC::SELF] = json::String(requestUri);
+    uri[JC::ROOT] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SUMMARY);
+    // 9.
+    return reply.success();
 }
 
 } // namespace plugins

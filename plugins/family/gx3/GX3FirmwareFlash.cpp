@@ -83,67 +83,65 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
                                    json::Object& response)
 {
     support::Reply reply(response);
-    return reply.guard([&]() -> HTTP::HTTPStatus_ {
-        // 4. The file id and the image type of the body.
-        std::string fileId;
-        double imageType = 0;
-        try {
-            const json::Object& parameters = body[PARAMETERS];
-            fileId = static_cast<const json::String&>(parameters[ID]).Value();
-            imageType = static_cast<const json::Number&>(parameters[IMAGE_TYPE]).Value();
-        } catch (const json::Exception& error) {
-            // No "parameters", "id" or "imageType", or one of another type: nothing is opened.
-            utils::formatted_log_t(utils::ERROR, "firmware flash request: %1%") % error.what();
-            return reply.invalidInput();
-        }
-        // 5, 7. Both ids all digits; a controller id beyond 16 bits names no controller.
-        std::uint32_t controllerId = 0;
-        if (!support::parseDecimalId(request.controllerText, MAX_CONTROLLER_ID, controllerId) ||
-            !support::isUploadId(fileId)) {
-            return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
-        }
-        // 6, 8-10. The upload, read whole.
-        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE DIR  = %1%") % request.folder;
-        const std::string path = support::firmwareFilePath(request.folder, fileId);
-        Bytes image;
-        std::uint64_t length = 0;
-        if (!access.readImage(path, image, length)) {
-            utils::formatted_log_t(utils::DEBUG, "reading failed %1%") % path;
-            return reply.flashFileReadFailed();
-        }
-        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file image size = %1%") % length;
-        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file fstream read = %1%") % image.size();
-        if (length == 0 || image.size() != length) {
-            // An empty file, or one still being written: never flashed.
-            return reply.flashFileReadFailed();
-        }
-        // 11. The image type of the body decides; the query's is logged.
-        if (!request.queryImageType.empty()) {
-            utils::formatted_log_t(utils::DEBUG, " POST nImageType %1% strQueryVal %2%") %
-                request.queryImageType % request.queryImageType;
-        }
-        const std::uint8_t type = imageTypeOf(imageType);
-        utils::formatted_log_t(utils::DEBUG, " POST nImageType %1%") % static_cast<unsigned>(type);
-        // 12. The command table.
-        if (!access.repositoryReady()) {
-            return reply.repositoryNotInitialized();
-        }
-        // 13-14. Flash, then reset.
-        const std::uint16_t controller = static_cast<std::uint16_t>(controllerId);
-        const int flashStatus = access.flashFirmware(controller, image, type);
-        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE returned = %1%") % flashStatus;
-        const int status = flashStatus != 0 ? flashStatus : access.resetController(controller);
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return reply.commandFailure(status, access.errorText(status), request.requestUri,
-                                        HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        // 15-17. The answer; the upload is consumed.
-        if (std::remove(path.c_str()) != 0) {
-            utils::formatted_log_t(utils::ERROR, "the uploaded file %1% could not be removed") % path;
-        }
-        return request.remoteServer ? reply.successAskingRelogin() : reply.success();
-    });
+    // 4. The file id and the image type of the body.
+    std::string fileId;
+    double imageType = 0;
+    try {
+        const json::Object& parameters = body[PARAMETERS];
+        fileId = static_cast<const json::String&>(parameters[ID]).Value();
+        imageType = static_cast<const json::Number&>(parameters[IMAGE_TYPE]).Value();
+    } catch (const json::Exception& error) {
+        // No "parameters", "id" or "imageType", or one of another type: nothing is opened.
+        utils::formatted_log_t(utils::ERROR, "firmware flash request: %1%") % error.what();
+        return reply.invalidInput();
+    }
+    // 5, 7. Both ids all digits; a controller id beyond 16 bits names no controller.
+    std::uint32_t controllerId = 0;
+    if (!support::parseDecimalId(request.controllerText, MAX_CONTROLLER_ID, controllerId) ||
+        !support::isUploadId(fileId)) {
+        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    }
+    // 6, 8-10. The upload, read whole.
+    utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE DIR  = %1%") % request.folder;
+    const std::string path = support::firmwareFilePath(request.folder, fileId);
+    Bytes image;
+    std::uint64_t length = 0;
+    if (!access.readImage(path, image, length)) {
+        utils::formatted_log_t(utils::DEBUG, "reading failed %1%") % path;
+        return reply.flashFileReadFailed();
+    }
+    utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file image size = %1%") % length;
+    utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE file fstream read = %1%") % image.size();
+    if (length == 0 || image.size() != length) {
+        // An empty file, or one still being written: never flashed.
+        return reply.flashFileReadFailed();
+    }
+    // 11. The image type of the body decides; the query's is logged.
+    if (!request.queryImageType.empty()) {
+        utils::formatted_log_t(utils::DEBUG, " POST nImageType %1% strQueryVal %2%") %
+            request.queryImageType % request.queryImageType;
+    }
+    const std::uint8_t type = imageTypeOf(imageType);
+    utils::formatted_log_t(utils::DEBUG, " POST nImageType %1%") % static_cast<unsigned>(type);
+    // 12. The command table.
+    if (!access.repositoryReady()) {
+        return reply.repositoryNotInitialized();
+    }
+    // 13-14. Flash, then reset.
+    const std::uint16_t controller = static_cast<std::uint16_t>(controllerId);
+    const int flashStatus = access.flashFirmware(controller, image, type);
+    utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE returned = %1%") % flashStatus;
+    const int status = flashStatus != 0 ? flashStatus : access.resetController(controller);
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return reply.commandFailure(status, access.errorText(status), request.requestUri,
+                                    HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    // 15-17. The answer; the upload is consumed.
+    if (std::remove(path.c_str()) != 0) {
+        utils::formatted_log_t(utils::ERROR, "the uploaded file %1% could not be removed") % path;
+    }
+    return request.remoteServer ? reply.successAskingRelogin() : reply.success();
 }
 
 } // namespace gx3

@@ -10,6 +10,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/CtrlInfo.h"
+#include "utils/Exceptions.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -123,6 +124,108 @@ json::Array availableTargetIds(const ConstRecord& info, const support::ConfigDat
     return ids;
 }
 
+namespace {
+
+HTTP::HTTPStatus_ buildDocument(ConfigurationAccess& access, const ConfigurationServicePolicy& policy,
+                                const ConfigurationServiceRequest& request, json::Object& response,
+                                support::Reply& reply)
+{
+    // 4. The links.
+    const std::string controllerUri =
+        "/servers/" + request.serverId + "/controllers/" + request.controllerText;
+    const std::string serviceUri = controllerUri + "/configurationService";
+
+    // 6. The three controller reads.
+    Bytes ctrlInfo(ctrlinfo::kSize, 0);
+    Bytes allowedOptions(ALLOWED_OPTIONS_SIZE, 0);
+    Bytes config;
+    int status = access.getControllerInfo(ctrlInfo);
+    if (status == 0) {
+        status = access.getConfigurationAllowedOptions(allowedOptions);
+    }
+    if (status == 0) {
+        status = access.getConfigurationData(config);
+    }
+    if (status != 0) {
+        utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
+        return reply.commandFailure(status, access.errorText(status), request.requestUri,
+                                    HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    }
+    const ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+    const support::ConfigDataView configuration(config.data(), config.size());
+
+    // 7-10. Spares, target ids, limits and what is configured.
+    const ConfiguredCounts used = configuredCounts(configuration);
+    json::Object properties;
+    properties["maxLimit"] = maxLimit(info, policy);
+    json::Object& configured = properties["configured"];
+    configured[GLOBAL_HOT_SPARE] = json::Number(static_cast<double>(used.globalSpares));
+    configured[DEDICATED_HOT_SPARE] = json::Number(static_cast<double>(used.dedicatedSpares));
+    configured[ARRAY] = json::Number(static_cast<double>(used.arrays));
+    configured[VIRTUAL_DRIVE] = json::Number(static_cast<double>(used.virtualDrives));
+    configured[TORVANE_SIZE] = torvaneSize(info);
+    properties["isConfigurationAllowed"] =
+        json::Boolean((ConstRecord(allowedOptions.data(), allowedOptions.size()).u32(0) & 1u) != 0);
+    json::Array& raidLevels = properties["raidLevels"];
+    properties["availableTargetIds"] = availableTargetIds(info, configuration);
+    json::Object& configurable = properties["configurable"];
+    configurable[GLOBAL_HOT_SPARE] =
+        json::Number(signedDifference(info, ctrlinfo::kMaxGlobalHSPs, used.globalSpares));
+    configurable[DEDICATED_HOT_SPARE] =
+        json::Number(signedDifference(info, ctrlinfo::kMaxDedHSPs, used.dedicatedSpares));
+    configurable[ARRAY] = json::Number(signedDifference(info, ctrlinfo::kMaxArrays, used.arrays));
+    configurable[VIRTUAL_DRIVE] = json::Number(signedDifference(info, ctrlinfo::kMaxLDs, used.virtualDrives));
+    configurable[TORVANE_SIZE] = torvaneSize(info);
+
+    // 11-12. The drives: free ones and configured ones.
+    json::Object collection;
+    const HTTP::HTTPStatus_ childStatus =
+        access.getPhysicalDevices(controllerUri + "/" + PHYSICAL_DEVICES, collection);
+    if (childStatus != HTTP::HTTP_SUCCESS_OK) {
+        if (policy.logPhysicalDevicesFailure) {
+            utils::formatted_log_t(utils::ERROR, "get physical devices collection api call failed");
+        }
+        return reply.physicalDevicesCollectionFailed();
+    }
+    json::Array freeDrives;
+    std::uint32_t unconfiguredCount = 0;
+    std::uint32_t configuredCount = 0;
+    family::classifyDrives(collection, GX_DRIVE_CLASSES, freeDrives, unconfiguredCount, configuredCount);
+    configurable[PHYSICAL_DEVICES] = json::Number(unconfiguredCount);
+    configured[PHYSICAL_DEVICES] = json::Number(configuredCount);
+
+    // 13-14. RAID levels, disk groups, settings, allowed configurations.
+    const RaidLevelChoices levels = buildRaidLevels(info, unconfiguredCount);
+    raidLevels = levels.raidLevels;
+    json::Array diskGroups = buildDiskGroups(info, freeDrives);
+    json::Array sizeGroups;
+    family::splitDrivesBySize(diskGroups, GX_SUBGROUP_NUMBERING, sizeGroups);
+    const json::Array allowed = allowedConfigurations(levels, diskGroups);
+    const json::Array simple = simpleConfigurations(info, levels, sizeGroups);
+    for (const json::UnknownElement& group : sizeGroups) {
+        diskGroups.Insert(group);
+    }
+    properties["diskGroups"] = diskGroups;
+    properties["settings"][std::size_t{0}] = virtualDriveSettings();
+    if (!allowed.Empty()) {
+        properties["allowedConfiguration"] = allowed;
+    }
+    if (!simple.Empty()) {
+        properties["allowedSimpleConfiguration"] = simple;
+    }
+
+    // 15. The document.
+    json::Object& value = response["value"];
+    json::Object& self = value["self"];
+    self["uri"] = json::String(request.uriPrefix + serviceUri);
+    self["type"] = json::String("CONFIGURATION-SERVICE");
+    value["uris"]["controller"] = json::String(request.uriPrefix + controllerUri);
+    value["properties"] = properties;
+    return reply.success();
+}
+
+} // namespace
+
 HTTP::HTTPStatus_ buildConfigurationService(ConfigurationAccess& access,
                                             const ConfigurationServicePolicy& policy,
                                             const ConfigurationServiceRequest& request,
@@ -130,101 +233,14 @@ HTTP::HTTPStatus_ buildConfigurationService(ConfigurationAccess& access,
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::gx::buildConfigurationService");
     support::Reply reply(response);
-    return reply.guard([&]() -> HTTP::HTTPStatus_ {
-        // 4. The links.
-        const std::string controllerUri =
-            "/servers/" + request.serverId + "/controllers/" + request.controllerText;
-        const std::string serviceUri = controllerUri + "/configurationService";
-
-        // 6. The three controller reads.
-        Bytes ctrlInfo(ctrlinfo::kSize, 0);
-        Bytes allowedOptions(ALLOWED_OPTIONS_SIZE, 0);
-        Bytes config;
-        int status = access.getControllerInfo(ctrlInfo);
-        if (status == 0) {
-            status = access.getConfigurationAllowedOptions(allowedOptions);
-        }
-        if (status == 0) {
-            status = access.getConfigurationData(config);
-        }
-        if (status != 0) {
-            utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return reply.commandFailure(status, access.errorText(status), request.requestUri,
-                                        HTTP::HTTP_SERVER_ERROR_INTERNAL);
-        }
-        const ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
-        const support::ConfigDataView configuration(config.data(), config.size());
-
-        // 7-10. Spares, target ids, limits and what is configured.
-        const ConfiguredCounts used = configuredCounts(configuration);
-        json::Object properties;
-        properties["maxLimit"] = maxLimit(info, policy);
-        json::Object& configured = properties["configured"];
-        configured[GLOBAL_HOT_SPARE] = json::Number(static_cast<double>(used.globalSpares));
-        configured[DEDICATED_HOT_SPARE] = json::Number(static_cast<double>(used.dedicatedSpares));
-        configured[ARRAY] = json::Number(static_cast<double>(used.arrays));
-        configured[VIRTUAL_DRIVE] = json::Number(static_cast<double>(used.virtualDrives));
-        configured[TORVANE_SIZE] = torvaneSize(info);
-        properties["isConfigurationAllowed"] =
-            json::Boolean((ConstRecord(allowedOptions.data(), allowedOptions.size()).u32(0) & 1u) != 0);
-        json::Array& raidLevels = properties["raidLevels"];
-        properties["availableTargetIds"] = availableTargetIds(info, configuration);
-        json::Object& configurable = properties["configurable"];
-        configurable[GLOBAL_HOT_SPARE] =
-            json::Number(signedDifference(info, ctrlinfo::kMaxGlobalHSPs, used.globalSpares));
-        configurable[DEDICATED_HOT_SPARE] =
-            json::Number(signedDifference(info, ctrlinfo::kMaxDedHSPs, used.dedicatedSpares));
-        configurable[ARRAY] = json::Number(signedDifference(info, ctrlinfo::kMaxArrays, used.arrays));
-        configurable[VIRTUAL_DRIVE] =
-            json::Number(signedDifference(info, ctrlinfo::kMaxLDs, used.virtualDrives));
-        configurable[TORVANE_SIZE] = torvaneSize(info);
-
-        // 11-12. The drives: free ones and configured ones.
-        json::Object collection;
-        const HTTP::HTTPStatus_ childStatus =
-            access.getPhysicalDevices(controllerUri + "/" + PHYSICAL_DEVICES, collection);
-        if (childStatus != HTTP::HTTP_SUCCESS_OK) {
-            if (policy.logPhysicalDevicesFailure) {
-                utils::formatted_log_t(utils::ERROR, "get physical devices collection api call failed");
-            }
-            return reply.physicalDevicesCollectionFailed();
-        }
-        json::Array freeDrives;
-        std::uint32_t unconfiguredCount = 0;
-        std::uint32_t configuredCount = 0;
-        family::classifyDrives(collection, GX_DRIVE_CLASSES, freeDrives, unconfiguredCount, configuredCount);
-        configurable[PHYSICAL_DEVICES] = json::Number(unconfiguredCount);
-        configured[PHYSICAL_DEVICES] = json::Number(configuredCount);
-
-        // 13-14. RAID levels, disk groups, settings, allowed configurations.
-        const RaidLevelChoices levels = buildRaidLevels(info, unconfiguredCount);
-        raidLevels = levels.raidLevels;
-        json::Array diskGroups = buildDiskGroups(info, freeDrives);
-        json::Array sizeGroups;
-        family::splitDrivesBySize(diskGroups, GX_SUBGROUP_NUMBERING, sizeGroups);
-        const json::Array allowed = allowedConfigurations(levels, diskGroups);
-        const json::Array simple = simpleConfigurations(info, levels, sizeGroups);
-        for (const json::UnknownElement& group : sizeGroups) {
-            diskGroups.Insert(group);
-        }
-        properties["diskGroups"] = diskGroups;
-        properties["settings"][std::size_t{0}] = virtualDriveSettings();
-        if (!allowed.Empty()) {
-            properties["allowedConfiguration"] = allowed;
-        }
-        if (!simple.Empty()) {
-            properties["allowedSimpleConfiguration"] = simple;
-        }
-
-        // 15. The document.
-        json::Object& value = response["value"];
-        json::Object& self = value["self"];
-        self["uri"] = json::String(request.uriPrefix + serviceUri);
-        self["type"] = json::String("CONFIGURATION-SERVICE");
-        value["uris"]["controller"] = json::String(request.uriPrefix + controllerUri);
-        value["properties"] = properties;
-        return reply.success();
-    });
+    // The possible-size builders raise a PluginException for a controller they
+    // cannot describe: the service answers it, as any failure, with its status
+    // alone.
+    try {
+        return buildDocument(access, policy, request, response, reply);
+    } catch (const utils::StatusException& error) {
+        return reply.failure(error);
+    }
 }
 
 CommandTableConfigurationAccess::CommandTableConfigurationAccess(const _COMMAND_HELPER_INFO& table,

@@ -103,7 +103,9 @@ struct ConfigurationServiceRequest {
 };
 
 // The document of a validated request: "value" ("self", "uris",
-// "properties") and "status", or a failure's "status" alone.
+// "properties") and "status", or a failure's "status" alone (a
+// PluginException answers 500, an InputException 400, each with its own code
+// and message).
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 buildConfigurationService(ConfigurationAccess& access, const ConfigurationServicePolicy& policy,
                           const ConfigurationServiceRequest& request, json::Object& response);

@@ -29,32 +29,29 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getConfigurationService(const
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginZQ::getConfigurationService");
     utils::formatted_log_t(utils::DEBUG, "ControllerPluginZQ:configurationService");
     support::Reply reply(response);
-    return reply.guard([&]() -> http::HTTPCommand::HTTPStatus_ {
-        // 2-5. The path values; a controller id beyond 16 bits is no controller.
-        std::string serverId;
-        std::uint16_t controllerId = 0;
-        if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                                   serverId) ||
-            !support::readControllerId(params, reply, controllerId)) {
-            return reply.status();
-        }
-        // 6. The generation; a lookup that fails answers 400 86017.
-        std::string generation;
-        if (!getControllerTypeStr(controllerId, generation, serverId,
-                                  support::sessionIdText(*getHTTPCommand()))) {
-            return reply.resourceReservationError();
-        }
-        // 7-8. The GX3 or GX2 service.
-        if (generation == GENERATION_GX3 || generation == GENERATION_GX2) {
-            utils::formatted_log_t(utils::DEBUG, "ZQCtrlPlugin: ctroller type : %1%") % generation;
-            const std::string path = support::childPath({JC::SERVERS, serverId, generation, JC::CONTROLLER,
-                                                         support::pathValue(params, support::CONTROLLER_ID),
-                                                         JC::CONFIGURATION_SERVICE});
-            return support::forwardChild(*this, http::RestApi::GET, path, request, response);
-        }
-        // 9. Any other controller: the response as it came.
-        return http::HTTPCommand::HTTP_SUCCESS_OK;
-    });
+    // 2-5. The path values; a controller id beyond 16 bits is no controller.
+    std::string serverId;
+    std::uint16_t controllerId = 0;
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+        !support::readControllerId(params, reply, controllerId)) {
+        return reply.status();
+    }
+    // 6. The generation; a lookup that fails answers 400 86017.
+    std::string generation;
+    if (!getControllerTypeStr(controllerId, generation, serverId,
+                              support::sessionIdText(*getHTTPCommand()))) {
+        return reply.resourceReservationError();
+    }
+    // 7-8. The GX3 or GX2 service.
+    if (generation == GENERATION_GX3 || generation == GENERATION_GX2) {
+        utils::formatted_log_t(utils::DEBUG, "ZQCtrlPlugin: ctroller type : %1%") % generation;
+        const std::string path = support::childPath({JC::SERVERS, serverId, generation, JC::CONTROLLER,
+                                                     support::pathValue(params, support::CONTROLLER_ID),
+                                                     JC::CONFIGURATION_SERVICE});
+        return support::forwardChild(*this, http::RestApi::GET, path, request, response);
+    }
+    // 9. Any other controller: the response as it came.
+    return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
 } // namespace plugins

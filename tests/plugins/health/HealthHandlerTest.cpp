@@ -316,6 +316,33 @@ TEST_F(HealthResource, ServerRollUpsCountAFailedControllerAsNeedingAttention)
     EXPECT_EQ("{}", toText(post(body("SYSTEMDETAIL", true, "/api/servers/0"), status)));
 }
 
+// A controller whose health raises an exception: its own request answers
+// it, and the server's roll-ups count it as needing attention and go on.
+TEST_F(HealthResource, ServerRollUpsGoOnPastAControllerWhoseHealthThrows)
+{
+    g_state.controllers = {0, 1};
+    g_state.throwingControllers = {1};
+    int status = 0;
+    json::Object health = post(body("CONTROLLER", false, "/api/servers/0/controllers/1"), status,
+                               "/servers/0/controllers/1/health");
+    EXPECT_EQ(500, status);
+    EXPECT_EQ("{\"status\":[{\"code\":7,\"description\":\"controller gone\"}]}", toText(health));
+
+    g_state.drives = {{9, pdInfo(9, 17)}};
+    json::Object system = body("SYSTEM", false, "/api/servers/0");
+    system["cluster"] = json::Boolean(false);
+    health = post(system, status);
+    ASSERT_EQ(200, status) << toText(health);
+    EXPECT_EQ("{\"state\":\"CRITICAL\"}", toText(health));
+    health = post(body("SYSTEMDETAIL", true, "/api/servers/0"), status);
+    ASSERT_EQ(200, status) << toText(health);
+    EXPECT_EQ("pd 9 of 0 failed", descriptions(health["details"]["critical"]));
+
+    g_state.drives.clear();
+    health = post(system, status);
+    EXPECT_EQ("{\"state\":\"NEED-ATTENTION\"}", toText(health));
+}
+
 TEST_F(HealthResource, ControllerConditionsDrivesAndVirtualDrivesInThatOrder)
 {
     drovex::MutableRecord info(g_state.ctrlInfo.data(), g_state.ctrlInfo.size());

@@ -1,11 +1,10 @@
 // The answers of the common handler steps: an empty server id, bad
 // identifiers, a missing repository, command failures that the repository
-// maps and that it does not, and both translated exceptions.
+// maps and that it does not.
 #include "plugins/logicaldrive/HandlerSteps.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "plugins/support/CommandTable.h"
-#include "utils/Exceptions.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -125,25 +124,6 @@ TEST(HandlerSteps, CommandFailuresCarryTheMappedCodeOrFailureNeverZero)
               steps::commandFailure(unmappedReply, target, 5, HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST));
     EXPECT_EQ(1u, codeOf(unmapped));
     EXPECT_EQ("failure", descriptionOf(unmapped));
-}
-
-TEST(HandlerSteps, ExceptionsAnswerTheirCodeAndMessage)
-{
-    json::Object input;
-    Reply inputReply(input);
-    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, inputReply.guard([]() -> Reply::Status {
-        throw utils::InputException(__FILE__, __LINE__, "Character length exceeds allowed limit of 15");
-    }));
-    EXPECT_EQ(2u, codeOf(input));
-    EXPECT_EQ("Character length exceeds allowed limit of 15", descriptionOf(input));
-
-    json::Object plugin;
-    Reply pluginReply(plugin);
-    EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, pluginReply.guard([]() -> Reply::Status {
-        throw utils::PluginException(__FILE__, __LINE__, "LD not found", 69634);
-    }));
-    EXPECT_EQ(69634u, codeOf(plugin));
-    EXPECT_EQ("LD not found", descriptionOf(plugin));
 }
 
 } // namespace

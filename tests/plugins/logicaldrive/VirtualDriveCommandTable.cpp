@@ -2,6 +2,8 @@
 
 #include "ArrayScanStandIn.h"
 
+#include "utils/Exceptions.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -18,10 +20,13 @@ TableState& state()
     return s;
 }
 
-// Records the call; the injected status, or 0.
+// Records the call; the injected status, or 0, or the injected exception.
 int call(const char* name)
 {
     state().calls.push_back(name);
+    if (state().throwing.count(name) != 0) {
+        throw utils::PluginException(__FILE__, __LINE__, std::string(name) + " broke", 7);
+    }
     auto failure = state().failures.find(name);
     return failure == state().failures.end() ? 0 : failure->second;
 }
@@ -62,6 +67,23 @@ int genName(std::uint16_t, char* out, const char*, const char*)
         std::strncpy(out, state().generation.c_str(), 4);
     }
     return status;
+}
+
+// Controller 0 alone.
+int controllersList(std::uint16_t* indexes, std::uint8_t* count, const char*, const char*)
+{
+    const int status = call("getControllersList");
+    if (status == 0) {
+        indexes[0] = 0;
+        *count = 1;
+    }
+    return status;
+}
+
+// No configuration option allowed.
+int allowedOptions(std::uint32_t, void* out, const char*, const char*)
+{
+    return copyOut("getConfigurationAllowedOptions", out, Bytes(4, 0), 4);
 }
 
 int ctrlInfo(std::uint32_t, void* out, const char*, const char*)
@@ -249,7 +271,9 @@ const _COMMAND_HELPER_INFO* virtualDriveCommandTable()
     static const _COMMAND_HELPER_INFO table = []() {
         _COMMAND_HELPER_INFO t;
         std::memset(&t, 0, sizeof t);
+        t.getControllersList = controllersList;
         t.getControllerGenName = genName;
+        t.getConfigurationAllowedOptions = allowedOptions;
         t.getControllerInfo = ctrlInfo;
         t.getMfcDefaults = mfcDefaults;
         t.getPatrolReadProperties = patrolRead;

@@ -3,13 +3,14 @@
 // A command table for the virtual-drive tests: the records of one controller
 // as a test sets them (controller information, manufacturing defaults,
 // member drives, logical drives, the SSD-cache list, schedules, the
-// configuration and the foreign configurations), a status to inject per
-// entry, and the names of the entries in the order they ran.
+// configuration and the foreign configurations), a status or an exception
+// to inject per entry, and the names of the entries in the order they ran.
 
 #include "controllerlib/CommandHelperInfo.h"
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,7 @@ struct TableState {
     std::vector<Bytes> foreignConfigs;      // slot 158 by index; 255: the last one
     std::uint32_t foreignCount = 0;         // slot 156
     std::map<std::string, int> failures;    // injected status by entry name
+    std::set<std::string> throwing;         // entries that throw a PluginException (code 7)
     std::vector<std::string> calls;         // entry names in order
     std::vector<int> importIndexes;         // readConfigAfterImport indexes in order
     std::vector<int> infoTargets;           // getLogicalDriveInfo target ids in order

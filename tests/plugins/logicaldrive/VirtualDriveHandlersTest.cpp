@@ -3,11 +3,15 @@
 // exposed drives, drives missing from the configuration, failed reads, the
 // foreign configuration read (at most 255 configurations; the current one
 // when the scan counts none), element URIs on the request URI as sent, a
-// configuration of 544-byte array records, and every block released.
+// configuration of 544-byte array records, the operations lists of a
+// virtual drive and of a drive group past an operation that throws, and
+// every block released.
 #include "plugins/controller/ControllerFixture.h"
 
 #include "VirtualDriveCommandTable.h"
 #include "VirtualDriveRecords.h"
+
+#include "support/CompactJson.h"
 
 #include "json/Elements.h"
 
@@ -262,6 +266,57 @@ TEST_F(VirtualDriveHandlers, ListFailedInformationReadKeepsTheDrivesBefore)
     EXPECT_EQ(69633u, code(answer.body)) << "the code status 12 maps to (0x11001)";
     EXPECT_EQ(1u, static_cast<const json::Array&>(answer.body["values"]).Size());
     EXPECT_EQ("values,status", names(answer.body));
+}
+
+// The operations lists of a virtual drive and of a drive group run each
+// operation's GET handler in process: an exception that one of them raises
+// (here a command that throws) answers that operation alone, and the list
+// holds, in order, the descriptors of exactly the operations whose own
+// resource answers 200.
+TEST_F(VirtualDriveHandlers, OperationsListsGoOnPastAnOperationThatThrows)
+{
+    const std::vector<std::string> driveOperations = {"DELETE",         "ERASE",
+                                                      "LOCATE",         "CONSISTENCY-CHECK",
+                                                      "INITIALIZATION", "BACKGROUND-CONSISTENCY-CHECK",
+                                                      "TORVANE",        "EXPANSION",
+                                                      "MODIFY",         "HIDE"};
+    const std::vector<std::string> groupOperations = {"SECURITY",      "MIGRATION",       "PROTECTION",
+                                                      "CONFIGURATION", "TRANSPORT-READY", "HIDE"};
+    const std::string drive = "/servers/0/controllers/0/virtualdrives/2/operations";
+    const std::string group = "/servers/0/controllers/0/drivegroups/0/operations";
+    const struct {
+        const std::string& list;
+        const std::vector<std::string>& operations;
+        const char* throwing;
+    } cases[] = {
+        {drive, driveOperations, "getPhysicalDeviceInfo"},
+        {drive, driveOperations, "getControllerGenName"},
+        {group, groupOperations, "getConfigurationData"},
+        {group, groupOperations, "getControllerGenName"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list + " with " + c.throwing + " throwing");
+        tableState().throwing = {c.throwing};
+        json::Object own;
+        json::Array& answered = own["values"];
+        std::size_t thrown = 0;
+        for (const std::string& operation : c.operations) {
+            const testsupport::Answer answer = run(RestApi::GET, c.list + "/" + operation);
+            if (answer.status == 200) {
+                answered.Insert(answer.body["value"]);
+            } else if (answer.status == 500 && code(answer.body) == 7) {
+                EXPECT_EQ(std::string(c.throwing) + " broke", description(answer.body));
+                ++thrown;
+            }
+        }
+        EXPECT_NE(0u, thrown) << "no operation met the exception";
+        EXPECT_NE(0u, answered.Size()) << "no operation answered";
+        const testsupport::Answer list = run(RestApi::GET, c.list);
+        ASSERT_EQ(200, list.status) << description(list.body);
+        json::Object listed;
+        listed["values"] = list.body["values"];
+        EXPECT_EQ(testsupport::compactJson(own), testsupport::compactJson(listed));
+    }
 }
 
 } // namespace
