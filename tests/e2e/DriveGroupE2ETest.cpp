@@ -425,6 +425,8 @@ TEST_F(DriveGroupE2E, FailedControllerReads)
 {
     ASSERT_EQ(0, control("fail 0 ctrlInfo 3"));
     ASSERT_EQ(0, control("override 0 record=ctrlInfo offset=0x5D0 width=2 value=4096"));
+    // The repository drops its cached record once the override's event is in.
+    ASSERT_EQ(0, control("sync 60000"));
     for (const std::string& path : {controllerPath(0) + "/drivegroups/0", controllerPath(0) + "/drivegroups",
                                     controllerPath(0) + "/driveGroups/0/configurationservice"}) {
         const HttpResponse answer = full("GET", path);
