@@ -1,0 +1,271 @@
+#!/usr/bin/env bash
+# Lays out an install home from a build, configures a stand-alone installation
+# and runs the server with the simulated controllers behind nginx on
+# 127.0.0.1, then prints a first walkthrough (tools/walkthrough.sh). Ctrl-C or
+# SIGTERM stops both. ./run.sh runs it with its release build; the walkthrough
+# test with the test build.
+#
+#   tools/serve.sh <build folder> <install home> [--demo]
+#
+#   --demo           (or ORVIK_DEMO=1; root only) a throw-away host account for
+#                    this run, in a group of its own that the configuration names
+#                    as the administrators group; removed with its group at the stop
+#   ORVIK_HTTP_PORT  nginx's port (default 8080)
+#   ORVIK_FCGI_PORT  the server's FastCGI port (default 9000)
+set -euo pipefail
+tools=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$tools")
+
+usage() {
+  echo "usage: $0 <build folder> <install home> [--demo]" >&2
+  exit 2
+}
+[ $# -ge 2 ] || usage
+build=$1
+home=$(mkdir -p "$2" && cd "$2" && pwd)
+shift 2
+demo=${ORVIK_DEMO:-0}
+for option in "$@"; do
+  case "$option" in
+  --demo) demo=1 ;;
+  *) usage ;;
+  esac
+done
+[ "$demo" = 0 ] || demo=1
+http_port=${ORVIK_HTTP_PORT:-8080}
+fcgi_port=${ORVIK_FCGI_PORT:-9000}
+uri_prefix=/veltrax/storage/bk/api/1.0
+url=http://127.0.0.1:$http_port$uri_prefix
+
+# A server of another run answering on the port would pass for this one.
+for port in "$http_port" "$fcgi_port"; do
+  if (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    echo "error: port $port on 127.0.0.1 is in use (ORVIK_HTTP_PORT and ORVIK_FCGI_PORT choose others)" >&2
+    exit 1
+  fi
+done
+if [ "$demo" = 1 ] && [ "$(id -u)" -ne 0 ]; then
+  echo "error: --demo makes a host account and needs root" >&2
+  exit 1
+fi
+
+cmake --install "$build" --prefix "$home" >/dev/null
+mkdir -p "$home/conf/languages" "$home/Logs" "$home/plugins" "$home/run/nginx"
+
+# Host logins check passwords through the PAM services "orvik" and
+# "orvik-domain"; without them PAM falls back to its "other" service.
+if [ "$(id -u)" -eq 0 ]; then
+  for service in "$root"/packaging/pam.d/*; do
+    [ -e "/etc/pam.d/$(basename "$service")" ] || install -m 644 "$service" /etc/pam.d/
+  done
+fi
+
+# Sets key = value in the configuration, keeping every other line. The server
+# rewrites the file at every start and keeps the keys it does not know.
+conf=$home/conf/Orvik.conf
+set_key() {
+  local key=$1 value=$2
+  touch "$conf"
+  # It holds the managed-server list key: the service account's alone.
+  chmod 600 "$conf"
+  if grep -q "^[[:space:]]*${key}[[:space:]]*=" "$conf"; then
+    sed -i "s|^[[:space:]]*${key}[[:space:]]*=.*|$key = $value|" "$conf"
+  else
+    echo "$key = $value" >>"$conf"
+  fi
+}
+get_key() {
+  sed -n "s|^[[:space:]]*$1[[:space:]]*=[[:space:]]*||p" "$conf" 2>/dev/null | tail -n 1
+}
+# Back to the default value.
+drop_key() {
+  sed -i "/^[[:space:]]*$1[[:space:]]*=/d" "$conf"
+}
+set_key installation_type 1
+set_key listening_port "$fcgi_port"
+# Discovery listens and announces on the loopback interface only.
+set_key slp_interface lo
+set_key uri_prefix "$uri_prefix"
+# Uploaded firmware images, below the install home.
+set_key FW_DIR /server/upload_files
+
+# The demo account: one per stack, named after nginx's port, which no other
+# running stack holds. Its comment marks it as ours, so that the leftover of a
+# run that could not clean up (killed) is replaced, never another account.
+demo_mark="Orvik demo account, removed when its server stops"
+# Runs an account tool (useradd, chpasswd, ...), the text after --input on its
+# standard input. They fail while another program holds the account files'
+# lock: tried again then, for a minute at most.
+account_tool() {
+  local input='' deadline=$((SECONDS + 60)) errors
+  if [ "$1" = --input ]; then
+    input=$2
+    shift 2
+  fi
+  until errors=$("$@" <<<"$input" 2>&1 >/dev/null); do
+    if [[ "$errors" != *lock* ]] || [ "$SECONDS" -ge "$deadline" ]; then
+      echo "$errors" >&2
+      return 1
+    fi
+    sleep 0.2
+  done
+}
+demo_user=orvik-demo-$http_port
+demo_made=
+# The administrators group the stop puts back. A demo group there was left by a
+# run that could not clean up: it is gone.
+admin_group_before=$(get_key admin_group)
+if [[ "$admin_group_before" == orvik-demo-* ]]; then
+  admin_group_before=
+  drop_key admin_group
+fi
+remove_demo_account() {
+  [ -n "$demo_made" ] || return 0
+  demo_made=
+  account_tool userdel "$demo_user" || true
+  # Gone with the account, unless the system keeps a user's own group.
+  ! getent group "$demo_user" >/dev/null || account_tool groupdel "$demo_user" || true
+  if [ -n "$admin_group_before" ]; then
+    set_key admin_group "$admin_group_before"
+  else
+    drop_key admin_group
+  fi
+}
+if [ "$demo" = 1 ]; then
+  if getent passwd "$demo_user" >/dev/null; then
+    if [ "$(getent passwd "$demo_user" | cut -d: -f5)" != "$demo_mark" ]; then
+      echo "error: an account $demo_user exists that this script did not make; remove it or choose another ORVIK_HTTP_PORT" >&2
+      exit 1
+    fi
+    account_tool userdel "$demo_user"
+  fi
+  if getent group "$demo_user" >/dev/null; then
+    if [ -n "$(getent group "$demo_user" | cut -d: -f4)" ]; then
+      echo "error: a group $demo_user with members exists; remove it or choose another ORVIK_HTTP_PORT" >&2
+      exit 1
+    fi
+    account_tool groupdel "$demo_user"
+  fi
+  demo_password=$(od -An -N12 -tx1 /dev/urandom | tr -d ' \n')
+  account_tool groupadd "$demo_user"
+  demo_made=1
+  trap remove_demo_account EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  account_tool useradd -M -N -g "$demo_user" -s /usr/sbin/nologin -c "$demo_mark" "$demo_user"
+  account_tool --input "$demo_user:$demo_password" chpasswd
+  # Its group gives full access, to it alone, until the stop puts the
+  # setting back.
+  set_key admin_group "$demo_user"
+fi
+
+# nginx with its own configuration, pid and logs in the install home.
+run_dir=$home/run/nginx
+# Reports: readable by the server's user and nginx's workers (group www-data
+# when nginx starts as root), by nobody else; new files inherit the group.
+report_dir=$home/server/html/report
+mkdir -p "$report_dir"
+chmod 755 "$home/server" "$home/server/html"
+chmod 2750 "$report_dir"
+chgrp www-data "$report_dir" 2>/dev/null || true
+mkdir -p "$home/server/html/logs"
+chmod 2750 "$home/server/html/logs"
+chgrp www-data "$home/server/html/logs" 2>/dev/null || true
+"$root"/packaging/nginx/render-conf.sh "$run_dir" "$http_port" "$fcgi_port" "$uri_prefix" "$report_dir" \
+  "$home/server/upload_tmp" >"$home/conf/nginx.conf"
+chmod 755 "$home" "$home/run" "$run_dir"
+
+# The walkthrough's settings and cookie jar: the account's password and a
+# session, for the service account's eyes only.
+walk_dir=$home/walkthrough
+mkdir -p "$walk_dir"
+chmod 700 "$walk_dir"
+rm -f "$walk_dir/settings" "$walk_dir/cookies.txt"
+# The simulator's control socket (drovexsim-ctl), which raises the events.
+sim_socket=$home/run/drovexsim.sock
+
+server_pid=
+nginx_pid=
+stop_all() {
+  trap - INT TERM EXIT
+  [ -n "$nginx_pid" ] && kill -TERM "$nginx_pid" 2>/dev/null || true
+  [ -n "$server_pid" ] && kill -TERM "$server_pid" 2>/dev/null || true
+  [ -n "$nginx_pid" ] && wait "$nginx_pid" 2>/dev/null || true
+  [ -n "$server_pid" ] && wait "$server_pid" 2>/dev/null || true
+  rm -f "$walk_dir/settings"
+  local removed=${demo_made:+; removed the account $demo_user and its group}
+  remove_demo_account
+  echo "Stopped the server and nginx$removed."
+}
+trap stop_all EXIT
+trap 'stop_all; exit 130' INT
+trap 'stop_all; exit 143' TERM
+
+ORVIKHOME=$home DROVEX_SIM_CONTROL=$sim_socket "$home/bin/Orvik" &
+server_pid=$!
+/usr/sbin/nginx -p "$run_dir" -e "$run_dir/nginx-error.log" -c "$home/conf/nginx.conf" &
+nginx_pid=$!
+
+# The application answers (405 for an unknown path) once its plugins have
+# started; a sanitized build on a busy machine takes its time.
+deadline=$((SECONDS + 300))
+while :; do
+  status=$(curl -s -o /dev/null -w '%{http_code}' "$url/readiness" || true)
+  case "$status" in 000 | 502 | 504) ;; *) break ;; esac
+  if ! kill -0 "$server_pid" 2>/dev/null; then
+    echo "The server ended while starting; see $home/Logs/orvik.txt" >&2
+    exit 1
+  fi
+  if ! kill -0 "$nginx_pid" 2>/dev/null; then
+    echo "nginx ended while starting; see $run_dir/nginx-error.log" >&2
+    exit 1
+  fi
+  if [ "$SECONDS" -ge "$deadline" ]; then
+    echo "The server did not answer within 300 seconds; see $home/Logs/orvik.txt" >&2
+    exit 1
+  fi
+  sleep 0.2
+done
+
+cat <<INFO
+
+Orvik is running behind nginx at $url
+  install home  $home
+  log           $home/Logs/orvik.txt
+
+INFO
+if [ -n "$demo_made" ]; then
+  "$tools/walkthrough.sh" settings "$url" "$home" "$demo_user" "$demo_password" >"$walk_dir/settings"
+  cat <<INFO
+Demo account (full access; it and its group go when the server stops):
+  user      $demo_user
+  password  $demo_password
+
+INFO
+else
+  "$tools/walkthrough.sh" settings "$url" "$home" >"$walk_dir/settings"
+  admin_group=$(get_key admin_group)
+  admin_group=${admin_group:-sudo}
+  cat <<INFO
+Logging in takes a host account with a password, which PAM checks (root
+usually has none on a fresh machine). Members of the administrators group get
+full access, other accounts read only; admin_group in
+  $conf
+names that group (now "$admin_group"). Either run ./run.sh --demo (as root)
+for a throw-away account in a group of its own, or use an account of yours:
+  useradd -M -s /usr/sbin/nologin alice && passwd alice
+  groupadd orvik-admins && usermod -aG orvik-admins alice   # full access:
+  # set "admin_group = orvik-admins" in that file and start again
+and put its name and password in the login line below.
+INFO
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "The server runs as $(id -un), not root: PAM checks no other account's password."
+  fi
+  echo
+fi
+"$tools/walkthrough.sh" print "$walk_dir/settings"
+cat <<INFO
+
+Press Ctrl-C to stop the server and nginx.
+INFO
+wait "$server_pid"
