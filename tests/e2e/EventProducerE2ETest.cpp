@@ -303,6 +303,8 @@ TEST(EventProducerCatchUpE2E, ResumesFromTheRecordOrTheConfiguredRange)
         {"since clear", R"({"newest": 20, "generate": 20, "clear": 5})", nullptr, "1", "30", 5, 15},
         {"since boot", R"({"newest": 20, "generate": 20, "boot": 12})", nullptr, "2", "30", 12, 8},
         {"more than one batch", R"({"newest": 100, "generate": 100})", "0", "0", "80", 21, 80},
+        // The log holds only 126 to 130 of the range 101 to 130: each once.
+        {"a gap in the log", R"({"newest": 130, "generate": 5})", "100", "0", "30", 126, 5},
         {"no configured range", R"({"newest": 20, "generate": 20})", nullptr, "3", "30", 0, 0},
         {"nothing new", R"({"newest": 20, "generate": 20})", "20", "0", "30", 0, 0},
         {"an empty log", R"({"newest": 0})", nullptr, "0", "30", 0, 0},

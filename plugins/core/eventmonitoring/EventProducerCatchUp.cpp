@@ -142,13 +142,18 @@ void EventProducer::handleVORNBootEvents(const _COMMAND_HELPER_INFO& table)
                                   preferences.get_max_events_retrievable());
             utils::formatted_log_t(utils::DEBUG, "Controller id: %1%, startSeqNum: %2%, NumofEvents: %3%") %
                 controllerId % range.start % range.count;
-            // 2.9.
-            while (range.count > 0) {
+            // 2.9. The range's events, each published once: the log may have
+            // gaps (events cleared or overwritten), so the next batch starts
+            // past the highest number a batch returned, not past as many
+            // numbers as it held.
+            const std::int64_t end = static_cast<std::int64_t>(range.start) + range.count - 1;
+            std::int64_t next = range.start;
+            while (next <= end) {
                 support::RepositoryBlock list(table.freeEventList);
-                if (table.getEventList(controllerId, static_cast<std::uint32_t>(range.start), kAllEvents,
-                                       kBatch, list.out(), mac.c_str(), kSession) != 0) {
+                if (table.getEventList(controllerId, static_cast<std::uint32_t>(next), kAllEvents, kBatch,
+                                       list.out(), mac.c_str(), kSession) != 0) {
                     utils::formatted_log_t(utils::CRITICAL, "QD call failure: ctrlId: %1%, seqNum: %2%") %
-                        controllerId % range.start;
+                        controllerId % next;
                     break;
                 }
                 const auto* bytes = static_cast<const std::uint8_t*>(list.get());
@@ -157,14 +162,22 @@ void EventProducer::handleVORNBootEvents(const _COMMAND_HELPER_INFO& table)
                 const std::uint32_t count = static_cast<std::uint32_t>(
                     std::min<std::uint64_t>(head.get(drovex::eventlist::kCount), room));
                 utils::formatted_log_t(utils::CRITICAL, "EventList Count: %1%") % count;
-                // The range's events only: a batch may reach past them.
-                const std::uint32_t wanted = std::min(count, static_cast<std::uint32_t>(range.count));
-                for (std::uint32_t i = 0; i < wanted; ++i) {
+                std::int64_t highest = next - 1;
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    const std::uint8_t* entry =
+                        bytes + drovex::eventlist::kEntries + i * drovex::eventlist::kEntrySize;
+                    const std::int64_t sequence = drovex::ConstRecord(entry, drovex::kEventDetailSize)
+                                                      .get(drovex::Field{drovex::eventdetail::kSequence, 4});
+                    // Only the range's events: a batch may reach past them.
+                    if (sequence < next || sequence > end) {
+                        continue;
+                    }
+                    // Passed, even when it cannot be published: every batch moves on.
+                    highest = std::max(highest, sequence);
                     std::array<std::uint8_t, drovex::eventnotice::kSize> notice{};
                     drovex::MutableRecord(notice.data(), notice.size())
                         .setU32(drovex::eventnotice::kCtrlId, controllerId);
-                    std::memcpy(notice.data() + drovex::eventnotice::kDetail,
-                                bytes + drovex::eventlist::kEntries + i * drovex::eventlist::kEntrySize,
+                    std::memcpy(notice.data() + drovex::eventnotice::kDetail, entry,
                                 drovex::kEventDetailSize);
                     json::Object published;
                     if (!buildPublished(notice.data(), table, mac, systemId, true, published)) {
@@ -172,12 +185,11 @@ void EventProducer::handleVORNBootEvents(const _COMMAND_HELPER_INFO& table)
                     }
                     passToEventHandler(published);
                 }
-                if (count > 0) {
-                    range.count -= static_cast<std::int32_t>(count);
-                    range.start += static_cast<std::int32_t>(count);
-                } else {
-                    range.count = 0;
+                if (highest < next) {
+                    // Nothing of the range came back: the log holds no more of it.
+                    break;
                 }
+                next = highest + 1;
             }
         }
     } catch (const std::exception&) {
