@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -51,7 +52,7 @@ protected:
         std::vector<long> numbers;
         const json::Object document = parse(answer);
         for (const json::UnknownElement& item : static_cast<const json::Array&>(document["values"])) {
-            numbers.push_back(static_cast<long>(numberOf(item["event"]["properties"]["sequenceNumber"])));
+            numbers.push_back(static_cast<long>(numberOf(item["properties"]["sequenceNumber"])));
         }
         return numbers;
     }
@@ -157,13 +158,18 @@ TEST_F(EventHistoryE2E, EachControllerPagesByItsOwnSequenceNumbers)
     EXPECT_EQ("/servers/0/controllers/0/eventhistory?offset=71&limit=30", link(paged, "next"));
     const HttpResponse other = full("GET", link(first, "prev"));
     EXPECT_EQ(range(4970, 4941), sequences(other));
-    // Items name the server "0" and their controller.
+    // Each item is the event itself, naming the server "0" and its controller.
     const json::Object document = parse(other);
+    std::vector<std::string> members;
+    for (const json::Object::Member& member : document["values"][0].CastTo<json::Object>()) {
+        members.push_back(member.name);
+    }
+    EXPECT_EQ((std::vector<std::string>{"self", "properties", "uris"}), members);
     EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/controllers/1/events/4970",
-              textOf(document["values"][0]["event"]["self"]["uri"]));
+              textOf(document["values"][0]["self"]["uri"]));
     EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/controllers/1",
-              textOf(document["values"][0]["event"]["uris"]["controller"]));
-    EXPECT_EQ("0", textOf(document["values"][0]["event"]["properties"]["systemId"]));
+              textOf(document["values"][0]["uris"]["controller"]));
+    EXPECT_EQ("0", textOf(document["values"][0]["properties"]["systemId"]));
 }
 
 TEST_F(EventHistoryE2E, BadPagingQueriesAreRefused)

@@ -48,14 +48,10 @@ json::Object reportEntry(const json::UnknownElement& code, const json::UnknownEl
     return entry;
 }
 
-// The event document of a history item: {"event": {"properties"}} from the
-// controller, {"properties"} from the events file.
+// The event document of a history item.
 const json::Object& eventProperties(const json::UnknownElement& value)
 {
-    const json::Object& item = value.CastTo<json::Object>();
-    const json::Object& event =
-        item.Find("event") != item.end() ? item["event"].CastTo<json::Object>() : item;
-    return event["properties"].CastTo<json::Object>();
+    return value.CastTo<json::Object>()["properties"].CastTo<json::Object>();
 }
 
 } // namespace

@@ -86,7 +86,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEvent(const ParameterMap& params, const
         json::Object item;
         if (eventhistory::firmwareEventItem(*this, *table, controller, bytes + drovex::eventlist::kEntries,
                                             serverId, "", item)) {
-            response["value"] = item["event"];
+            response["value"] = item;
         }
         return HTTP::HTTP_SUCCESS_OK;
     } catch (const std::exception& error) {

@@ -63,8 +63,8 @@ EventProducer& EventProducer::instance()
     return producer;
 }
 
-json::Object EventProducer::publishedEvent(const json::Object& document, const std::string& serverId,
-                                           std::uint32_t controllerId, std::uint32_t sequenceNumber)
+json::Object EventProducer::eventItem(const json::Object& document, const std::string& serverId,
+                                      std::uint32_t controllerId, std::uint32_t sequenceNumber)
 {
     const std::string controller = controllerUri(serverId, controllerId);
     json::Object self;
@@ -76,8 +76,14 @@ json::Object EventProducer::publishedEvent(const json::Object& document, const s
     event["self"] = self;
     event[JsonConstants::PROPERTIES] = document;
     event["uris"] = uris;
+    return event;
+}
+
+json::Object EventProducer::publishedEvent(const json::Object& document, const std::string& serverId,
+                                           std::uint32_t controllerId, std::uint32_t sequenceNumber)
+{
     json::Object published;
-    published["event"] = event;
+    published["event"] = eventItem(document, serverId, controllerId, sequenceNumber);
     return published;
 }
 

@@ -58,7 +58,11 @@ public:
     // of the event and the refresh flag); 0, or 500 without a command table.
     static int aenCallBack(void* notice, const char* serverId, int refreshFlag);
 
-    // The published form of an event document.
+    // An event document as an item: {"self", "properties", "uris"}.
+    static json::Object eventItem(const json::Object& document, const std::string& serverId,
+                                  std::uint32_t controllerId, std::uint32_t sequenceNumber);
+
+    // The published form of an event document: {"event": its item}.
     static json::Object publishedEvent(const json::Object& document, const std::string& serverId,
                                        std::uint32_t controllerId, std::uint32_t sequenceNumber);
 

@@ -83,8 +83,7 @@ bool firmwareEventItem(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& tab
         document = withoutArgType(document);
     }
     const drovex::ConstRecord event(detail, drovex::kEventDetailSize);
-    item =
-        EventProducer::publishedEvent(document, "0", controllerId, event.u32(drovex::eventdetail::kSequence));
+    item = EventProducer::eventItem(document, "0", controllerId, event.u32(drovex::eventdetail::kSequence));
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // One event of a controller's own event log as an item of the event history
-// answers: {"event": {"self", "properties", "uris"}}, the properties being
+// answers: {"self", "properties", "uris"}, the properties being
 // the monitor event document with the event's alert rule.
 
 #include "json/Elements.h"
