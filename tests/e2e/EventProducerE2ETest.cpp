@@ -277,6 +277,38 @@ TEST(EventProducerStopE2E, StopRecordsTheNewestEventAndKeepsTheHistory)
     ::rmdir(dir);
 }
 
+// A controller without an events file gets one at stop holding only the
+// newest sequence number of its log.
+TEST(EventProducerStopE2E, StopMakesAMissingFileWithTheRecordAlone)
+{
+    char dir[] = "/tmp/orvik-producer-record-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string hardware = std::string(dir) + "/hardware.json";
+    {
+        std::ofstream out(hardware);
+        out << R"({"tickMs": 0, "controllers": [{"family": "BK", "sasAddress": "500605B000001230",)"
+            << R"( "events": {"newest": 10}}]})";
+    }
+    // No configured catch-up range: nothing is published, nothing cached.
+    e2e::ServerOptions options = producerHome({{"retrieve_range_of_events_since", "3"}, {"log_level", "16"}});
+    options.files["conf/drovexsim.json"] = hardware;
+    e2e::E2EServer server(options);
+    server.start();
+    ASSERT_TRUE(logShows(server, REFRESH_WAITS)) << "the producer did not start";
+    const std::string file = server.home() + "/conf/monitor/logs/0X500605B000001230_LOG.JSON";
+    ASSERT_NE(0, ::access(file.c_str(), F_OK)) << fileText(file);
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+
+    const std::string text = fileText(file);
+    json::Object stored;
+    std::istringstream parsed(text);
+    ASSERT_NO_THROW(json::Reader::Read(stored, parsed)) << text;
+    EXPECT_EQ(1u, stored.Size()) << text;
+    EXPECT_EQ(10.0, numberOf(stored["lastProcessedEvent"])) << text;
+    ::unlink(hardware.c_str());
+    ::rmdir(dir);
+}
+
 // The boot catch-up as a table: each row starts the server over a controller
 // whose event log holds events 1 to "newest", with or without an events
 // file and with a configured range; the probe's session, registered for

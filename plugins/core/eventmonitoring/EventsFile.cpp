@@ -348,16 +348,15 @@ void EventsFile::recordLastProcessedEvent(std::int64_t sequenceNumber)
 {
     const Selection selected = selection();
     utils::UniqueLock_SMutex hold(&m_lock, false);
-    json::Object stored;
-    if (readFile(selected.path, stored) == FileState::Unparsable) {
+    // The file's other members stay as they are; a missing file gets this
+    // member alone.
+    json::Object document;
+    if (readFile(selected.path, document) == FileState::Unparsable) {
         // Left as it is: it may still be repaired by hand.
         utils::formatted_log_t(utils::DEBUG, PARSE_FAILED);
         return;
     }
-    json::Object document;
     document[LAST_PROCESSED_EVENT] = json::Number(static_cast<double>(sequenceNumber));
-    const json::Object* history = monitorjson::objectMember(stored, EVENT_HISTORY);
-    document[EVENT_HISTORY] = history == nullptr ? json::Object() : *history;
     writeFile(selected.path, document);
 }
 

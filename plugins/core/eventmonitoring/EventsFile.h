@@ -75,8 +75,8 @@ public:
 
     // The selected file's "lastProcessedEvent" (-1 when nothing is recorded),
     // and its replacement with the rest of the file unchanged: the event
-    // producer's record of where it stopped. A file that cannot be parsed is
-    // left untouched.
+    // producer's record of where it stopped. A missing file is made holding
+    // that member alone; a file that cannot be parsed is left untouched.
     std::int64_t lastProcessedEvent();
     void recordLastProcessedEvent(std::int64_t sequenceNumber);
 

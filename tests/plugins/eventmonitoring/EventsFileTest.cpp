@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
 #include <thread>
 #include <vector>
@@ -251,6 +252,27 @@ TEST_F(EventsFileTest, LastProcessedEventRecordKeepsTheHistory)
     events.recordLastProcessedEvent(99);
     EXPECT_EQ(99, events.lastProcessedEvent());
     EXPECT_EQ((std::vector<int>{1, 2, 3}), storedSequences("F_LOG.JSON"));
+
+    // A missing file is made holding the record alone.
+    events.setLogFileName("m_log.json");
+    events.recordLastProcessedEvent(10);
+    EXPECT_EQ(1u, fileDocument("M_LOG.JSON").Size());
+    EXPECT_EQ(10, lastProcessed("M_LOG.JSON"));
+
+    // The members of an existing file stay as they are.
+    {
+        std::ofstream kept(folder + "/K_LOG.JSON");
+        kept << R"({"eventhistory": {"events": []}, "lastProcessedEvent": 5, "note": "x"})";
+    }
+    events.setLogFileName("k_log.json");
+    events.recordLastProcessedEvent(7);
+    const json::Object document = fileDocument("K_LOG.JSON");
+    std::vector<std::string> members;
+    for (const json::Object::Member& member : document) {
+        members.push_back(member.name);
+    }
+    EXPECT_EQ((std::vector<std::string>{"eventhistory", "lastProcessedEvent", "note"}), members);
+    EXPECT_EQ(7, lastProcessed("K_LOG.JSON"));
 
     // A file that cannot be parsed is left as it is.
     {
