@@ -5,6 +5,7 @@
 #include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionTimeout.h"
+#include "plugins/support/EventUserDeletion.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
@@ -419,7 +420,7 @@ void SessionManager::notifyTimedoutUserToEventHandler(const http::SessionID& ses
     std::unique_ptr<http::HTTPCommand> child(command->clone(userResource));
     Hubrex::get_instance()->execute(child.get());
     const http::HTTPCommand::HTTPStatus_ status = child->getResponseStatus();
-    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+    if (plugins::support::eventUserDeletionFailed(status)) {
         utils::formatted_log_t(utils::CRITICAL,
                                "internal error (code:%1%) while notifying timedout user to eventhandler") %
             status;

@@ -10,6 +10,7 @@
 #include "plugins/auth/RemoteAuthenticator.h"
 #include "plugins/auth/RequestAuthentication.h"
 #include "plugins/framework/PluginHost.h"
+#include "plugins/support/EventUserDeletion.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -133,7 +134,7 @@ void AuthenticationPlugin::notifyDeleteUserToEventHandler() const
     if (!eventHandlerServes(user)) {
         return;
     }
-    if (executePlugin(&user) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+    if (support::eventUserDeletionFailed(executePlugin(&user))) {
         utils::formatted_log_t(utils::CRITICAL,
                                "internal error while notifying delete user to eventhandler - event "
                                "mechanism might not work properly");

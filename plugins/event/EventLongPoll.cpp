@@ -64,6 +64,14 @@ long long ageOf(const VORNEvent& record)
     return static_cast<long long>(record.getEventTimeStamp().get_diff(now).get_in_seconds());
 }
 
+// A poll that finds the queue empty after its wait lost its events: an
+// internal error, unless the server's stop woke it, since the stop ends every
+// subscription and with the last of them empties the queue.
+void logLostEvents(bool stopping, const char* line)
+{
+    utils::formatted_log_t(stopping ? utils::DEBUG : utils::CRITICAL, line);
+}
+
 // The event number an answer without a range names: the poll's own index
 // (never above the last number handed out), so a client never moves back.
 std::string indexLocation(int index)
@@ -182,7 +190,7 @@ bool EventHandlerPlugin::waitForAnswer(int index, Answer& answer)
     // 10.
     newest = queue->newest();
     if (newest == nullptr) {
-        utils::formatted_log_t(utils::CRITICAL, "internal error (1) - lost event from event-queue");
+        logLostEvents(m_shutdown, "internal error (1) - lost event from event-queue");
         takeRange(0, 0, indexLocation(index), answer);
         answer.lost = true;
         return true;
@@ -241,7 +249,7 @@ void EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VORNEvent* newe
         // 8.
         newest = queue->newest();
         if (newest == nullptr) {
-            utils::formatted_log_t(utils::CRITICAL, "internal error (2) - lost event from event-queue");
+            logLostEvents(m_shutdown, "internal error (2) - lost event from event-queue");
             takeRange(0, 0, indexLocation(index), answer);
             answer.lost = true;
             return;

@@ -367,17 +367,12 @@ TEST_F(HostAccounts, LocalUserLimitHolds)
     EXPECT_EQ(2u, codeOf(third));
     EXPECT_EQ("", third.header("Set-Cookie"));
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
-    // Both registrations worked, and the two sessions ended with the server
-    // without complaint: the one complaint is about the server's own special
-    // session, which is never registered for events.
+    // Both registrations worked, and the sessions ended with the server
+    // without complaint, the server's own special session too, which is never
+    // registered for events and so has nothing to unregister.
     const std::string log = server.logText();
     EXPECT_EQ(std::string::npos, log.find("notifying add user to eventhandler"));
-    std::size_t complaints = 0;
-    for (std::size_t at = log.find("while notifying timedout user"); at != std::string::npos;
-         at = log.find("while notifying timedout user", at + 1)) {
-        ++complaints;
-    }
-    EXPECT_EQ(1u, complaints) << log;
+    EXPECT_EQ(std::string::npos, log.find("while notifying timedout user")) << log;
 }
 
 TEST_F(HostAccounts, IdleSessionsExpire)

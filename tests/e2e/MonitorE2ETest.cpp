@@ -4,6 +4,7 @@
 // events file), events files seeded by hand, the factory alert configuration
 // in conf/monitor. Logged-in sessions with full and with read-only access.
 #include "e2e/support/E2EJson.h"
+#include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2EServer.h"
 #include "e2e/support/E2ESessions.h"
 #include "e2e/support/E2ESimulatorHome.h"
@@ -15,6 +16,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <sys/stat.h>
 
 namespace {
@@ -277,6 +279,58 @@ TEST(MonitorLibraryE2E, LoadsServesAndStopsCleanly)
     const HttpResponse history = server.get("/servers/0/controllers/0/eventhistory");
     EXPECT_EQ(200, history.status) << history.body;
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+}
+
+// The critical lines of `log` that tell of an internal error.
+std::string internalErrors(const std::string& log)
+{
+    std::istringstream lines(log);
+    std::string line;
+    std::string found;
+    while (std::getline(lines, line)) {
+        if (line.find("Critical: internal error") != std::string::npos) {
+            found += line + "\n";
+        }
+    }
+    return found;
+}
+
+// Sessions that never asked for events have nothing to unregister: their
+// logouts, the logout of a session that did ask, and the stop (which ends
+// the sessions still open, then the monitor's own subscription) log no
+// internal error, while the answers stay what they were.
+TEST(MonitorSessionsE2E, LogoutsAndTheStopLogNoInternalError)
+{
+    authtest::LocalAccount account(true);
+    if (!account.created()) {
+        GTEST_SKIP() << account.why();
+    }
+    e2e::ServerOptions options =
+        e2e::simulatorHome({{"bypassAuthentication", "0"}, {"admin_group", account.group()}});
+    options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
+    options.files["conf/monitor/config-current.json"] = ORVIK_E2E_MONITOR_DEFAULTS;
+    E2EServer server(options);
+    server.start();
+    const auto login = [&](bool events) {
+        const HttpResponse made =
+            server.request("POST", "/servers/0/login",
+                           events ? e2e::hostLoginWithEvents(account.name(), account.password())
+                                  : e2e::hostLogin(account.name(), account.password()));
+        EXPECT_EQ(200, made.status) << made.body;
+        return "Cookie: " + made.cookie();
+    };
+    for (const bool events : {false, false, false, true}) {
+        SCOPED_TRACE(events ? "registered for events" : "not registered");
+        const HttpResponse out = server.request("DELETE", "/servers/0/login", "", {login(events)});
+        EXPECT_EQ(200, out.status) << out.body;
+        EXPECT_EQ(0, numberOf(parse(out)["status"][0]["code"]));
+    }
+    EXPECT_EQ("", internalErrors(server.logText()));
+    // Left open for the stop to end.
+    login(false);
+    login(true);
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+    EXPECT_EQ("", internalErrors(server.logText()));
 }
 
 } // namespace

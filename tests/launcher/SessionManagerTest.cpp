@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <mutex>
@@ -142,9 +143,11 @@ TEST(SessionManager, AnAgentLoginWithAParentGetsASessionOfItsOwn)
 
 namespace {
 
-// An event handler's "/user_" resource that fails, and the sessions it was told about.
+// An event handler's "/user_" resource that answers `s_userAnswer` (404: the
+// session was not registered; 500: it failed), and the sessions it was told about.
 std::mutex s_toldMutex;
 std::set<std::string> s_told;
+std::atomic<http::HTTPCommand::HTTPStatus_> s_userAnswer{http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL};
 
 class FailingUserPlugin : public plugins::BasePlugin {
 public:
@@ -167,7 +170,7 @@ private:
     {
         const std::lock_guard<std::mutex> lock(s_toldMutex);
         s_told.insert(getHTTPCommand()->getSessionCookie()->getSessionId().to_string());
-        return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+        return s_userAnswer.load();
     }
 };
 
@@ -207,6 +210,16 @@ TEST(SessionManager, EndedSessionsAreReportedOnlyToALoadedEventHandler)
     launcher::Hubrex* hubrex = launcher::Hubrex::get_instance();
     hubrex->registerPluginProxys(http::RestApi(http::RestApi::DELETE, "/user_", true),
                                  new FailingUserProxy(hubrex));
+    // A session that never registered for events: nothing to unregister.
+    s_userAnswer = http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+    const http::SessionID unregistered = expireOneSession("unregistered");
+    {
+        const std::lock_guard<std::mutex> lock(s_toldMutex);
+        EXPECT_EQ(1u, s_told.count(unregistered.to_string()));
+    }
+    EXPECT_EQ(std::string::npos, processLog().find(failed));
+
+    s_userAnswer = http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
     const http::SessionID told = expireOneSession("told");
     {
         const std::lock_guard<std::mutex> lock(s_toldMutex);

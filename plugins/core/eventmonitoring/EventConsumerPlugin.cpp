@@ -1,6 +1,7 @@
 #include "plugins/core/eventmonitoring/EventConsumerPlugin.h"
 
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/EventUserDeletion.h"
 #include "plugins/support/Reply.h"
 
 #include "common/JsonConstants.h"
@@ -141,10 +142,10 @@ void EventConsumerPlugin::stopPopEvents()
 {
     // 1.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPlugin::stopPopEvents");
-    // 2.
+    // 2. The server's stop may have ended the subscription already.
     const http::RestApi deleteUser(http::RestApi::DELETE,
                                    std::string("/") + JsonConstants::ADD_DELETE_USER_EVT_NOTIFICATION, false);
-    if (executePlugin(&deleteUser) != HTTP::HTTP_SUCCESS_OK) {
+    if (support::eventUserDeletionFailed(executePlugin(&deleteUser))) {
         utils::formatted_log_t(utils::CRITICAL,
                                "internal error while notifying delete user to eventhandler - "
                                "event mechanism might not work properly");
