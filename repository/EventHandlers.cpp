@@ -154,10 +154,10 @@ const std::vector<EventHandler>& handlers()
         // A learn cycle or a pack change also changes the capacity figures.
         t.push_back(handler(range(151, 156), {dirty(dcmd::kBbuGetProperties), dirty(dcmd::kBbuGetStatus),
                                               dirty(dcmd::kBbuGetCapacity)}));
-        t.push_back(
-            handler({164, 166, 167}, {allPlus(ENCLOSURE_LIST), dirty(CTRL_INFO),
-                                      dirty(dcmd::kSasGetConnectors), dirty(dcmd::kSasGetPhyList),
-                                      all(PSEUDO_ENCLOSURE_STATUS), all(PSEUDO_ENCLOSURE_STATUS_EXT)}));
+        t.push_back(handler({164, 166, 167},
+                            {allPlus(ENCLOSURE_LIST), dirty(CTRL_INFO), dirty(dcmd::kSasGetConnectors),
+                             dirty(dcmd::kSasGetPhyList), dirty(dcmd::kSasGetMuxModes),
+                             all(PSEUDO_ENCLOSURE_STATUS), all(PSEUDO_ENCLOSURE_STATUS_EXT)}));
         t.push_back(handler(
             {219, 264}, {dirty(CONFIG).counted(), all(ALLOWED_OPTIONS).whenNoPdEvents(), dirty(CTRL_INFO)},
             false, utils::INFO, {" Foreign configuration imported "}));
@@ -166,8 +166,8 @@ const std::vector<EventHandler>& handlers()
             utils::DEBUG, {" Foreign config: pdInfo updated ", " Foreign configuration Cleared "}));
         t.push_back(handler({223, 224}, {dirty(PD_LIST), all(PD_INFO).whenNoPdEvents(), dirty(CTRL_INFO),
                                          allPlus(ENCLOSURE_LIST), dirty(dcmd::kSasGetConnectors),
-                                         dirty(dcmd::kSasGetPhyList), all(PSEUDO_ENCLOSURE_STATUS),
-                                         all(PSEUDO_ENCLOSURE_STATUS_EXT)}));
+                                         dirty(dcmd::kSasGetPhyList), dirty(dcmd::kSasGetMuxModes),
+                                         all(PSEUDO_ENCLOSURE_STATUS), all(PSEUDO_ENCLOSURE_STATUS_EXT)}));
         t.push_back(
             handler({290}, {dirty(PD_LIST), make(PD_INFO, EventOp::PlaceholderIfMissing, Id).whenPdEvents(),
                             all(PD_INFO), dirty(CTRL_INFO), allPlus(ENCLOSURE_LIST),
@@ -194,7 +194,9 @@ const std::vector<EventHandler>& handlers()
         t.push_back(
             handler({399}, {dirty(LD_INFO, Id), dirty(CONFIG).counted(), allPlus(CONFIG_IMPORT).counted()}));
         t.push_back(handler({419}, {dirty(dcmd::kPatrolReadGetStatus)}));
-        t.push_back(handler({440}, {dirty(dcmd::kSasGetPhyList), dirty(dcmd::kSasGetConnectors)}));
+        // A PHY or connector change may switch a connector's mux as well.
+        t.push_back(handler({440}, {dirty(dcmd::kSasGetPhyList), dirty(dcmd::kSasGetConnectors),
+                                    dirty(dcmd::kSasGetMuxModes)}));
         t.push_back(handler({449}, {dirty(dcmd::kBbuGetModes)}, true));
         t.push_back(
             handler({460, 461}, {dirty(CTRL_INFO), dirty(CTRL_PROPERTIES), dirty(PD_LIST), dirty(LD_LIST)}));

@@ -1,5 +1,6 @@
 #include "plugins/physicaldisk/SparesPlugin.h"
 
+#include "plugins/drivegroup/DriveGroupReads.h"
 #include "plugins/physicaldisk/DocumentMembers.h"
 #include "plugins/physicaldisk/SpareConfiguration.h"
 #include "plugins/support/ChildRequest.h"
@@ -15,7 +16,9 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
+#include <algorithm>
 #include <limits>
+#include <vector>
 
 namespace plugins {
 
@@ -69,6 +72,21 @@ bool openSpares(const http::HTTPCommand& command, const ParameterMap& params, su
     return true;
 }
 
+// The controller's drive groups, read only when a spare to be shown is
+// dedicated to arrays (a global spare links none).
+drivegroup::DriveGroupNumbering driveGroupsFor(const BasePlugin& plugin, const SpareRequest& request,
+                                               bool dedicatedShown)
+{
+    return drivegroup::DriveGroupNumbering(
+        dedicatedShown ? drivegroup::readArrayHelper(plugin, request.serverId, request.controllerText, false)
+                       : json::Object());
+}
+
+bool shown(const support::SpareRecordView& spare)
+{
+    return spare.deviceId() != kNoDrive;
+}
+
 } // namespace
 
 SparesPlugin::SparesPlugin(http::HTTPCommand* command, const BasePluginProxy* proxy)
@@ -95,7 +113,8 @@ const RouteTable<SparesPlugin>& SparesPlugin::routes()
 }
 
 void SparesPlugin::fillSpareInfo(const std::string& controllerText, const std::string& serverId,
-                                 const support::SpareRecordView& spare, json::Object& out) const
+                                 const support::SpareRecordView& spare,
+                                 const drivegroup::DriveGroupNumbering& driveGroups, json::Object& out) const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SparesPlugin::fillSpareInfo");
     const std::string deviceText = std::to_string(spare.deviceId());
@@ -124,10 +143,17 @@ void SparesPlugin::fillSpareInfo(const std::string& controllerText, const std::s
     properties[JsonConstants::LOCALITY] =
         json::String(isForeign ? JsonConstants::LOCALITY_FOREIGN : JsonConstants::LOCALITY_NATIVE);
     if (spare.arrayCount() != 0) {
+        // The spans of one group (RAID 10, 50, 60) are arrays of their own.
+        std::vector<const drivegroup::DriveGroupNumbering::Group*> linked;
         json::Array groups;
         for (std::size_t k = 0; k < spare.arrayCount(); ++k) {
-            groups.Insert(json::String(controllerPath + "/" + JsonConstants::DRIVE_GROUPS + "/" +
-                                       std::to_string(spare.arrayRef(k))));
+            const drivegroup::DriveGroupNumbering::Group* group = driveGroups.holding(spare.arrayRef(k));
+            if (group == nullptr || std::find(linked.begin(), linked.end(), group) != linked.end()) {
+                continue;
+            }
+            linked.push_back(group);
+            groups.Insert(
+                json::String(controllerPath + "/" + JsonConstants::DRIVE_GROUPS + "/" + group->displayValue));
         }
         properties[JsonConstants::DRIVE_GROUPS] = groups;
     }
@@ -151,14 +177,19 @@ SparesPlugin::Status SparesPlugin::getSparesList(const ParameterMap& params, con
     }
     // 1. Every spare record with a drive, in configuration order.
     const support::ConfigDataView view = config.configuration();
+    bool dedicatedShown = false;
+    for (std::size_t i = 0; i < view.spareCount(); ++i) {
+        dedicatedShown = dedicatedShown || (shown(view.spare(i)) && view.spare(i).arrayCount() != 0);
+    }
+    const drivegroup::DriveGroupNumbering driveGroups = driveGroupsFor(*this, spares, dedicatedShown);
     json::Array values;
     for (std::size_t i = 0; i < view.spareCount(); ++i) {
         const support::SpareRecordView spare = view.spare(i);
-        if (spare.deviceId() == kNoDrive) {
+        if (!shown(spare)) {
             continue;
         }
         json::Object document;
-        fillSpareInfo(spares.controllerText, spares.serverId, spare, document);
+        fillSpareInfo(spares.controllerText, spares.serverId, spare, driveGroups, document);
         values.Insert(document[JsonConstants::VALUE]);
     }
     // 2.
@@ -188,8 +219,9 @@ SparesPlugin::Status SparesPlugin::getSparesInfo(const ParameterMap& params, con
     const support::ConfigDataView view = config.configuration();
     for (std::size_t i = 0; i < view.spareCount(); ++i) {
         const support::SpareRecordView spare = view.spare(i);
-        if (spare.deviceId() != kNoDrive && spare.deviceId() == spareId) {
-            fillSpareInfo(spares.controllerText, spares.serverId, spare, response);
+        if (shown(spare) && spare.deviceId() == spareId) {
+            fillSpareInfo(spares.controllerText, spares.serverId, spare,
+                          driveGroupsFor(*this, spares, spare.arrayCount() != 0), response);
             return HTTP::HTTP_SUCCESS_OK;
         }
     }

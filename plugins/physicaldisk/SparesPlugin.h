@@ -5,6 +5,7 @@
 // of its drive. The spare records come from the controller's configuration
 // (after import, when a drive is foreign).
 
+#include "plugins/drivegroup/DriveGroupNumbering.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/support/ConfigDataView.h"
 
@@ -29,9 +30,12 @@ private:
     // GET /servers/{server_id}/controllers/{controller_id}/spares/{spare_id}
     Status getSparesInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
 
-    // "status" and "value" {"self", "properties", "uris"} of one spare into `out`.
+    // "status" and "value" {"self", "properties", "uris"} of one spare into
+    // `out`; its arrays are linked as the drive groups of `driveGroups`
+    // that hold them, each group once.
     void fillSpareInfo(const std::string& controllerText, const std::string& serverId,
-                       const support::SpareRecordView& spare, json::Object& out) const;
+                       const support::SpareRecordView& spare,
+                       const drivegroup::DriveGroupNumbering& driveGroups, json::Object& out) const;
 };
 
 } // namespace plugins

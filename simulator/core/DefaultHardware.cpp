@@ -121,7 +121,7 @@ const std::string& defaultHardwareJson()
     },
     {
       "family": "ZQ", "id": 0, "pci": [5, 0, 0], "pciDeviceId": "0097",
-      "productName": "Skerrow ZQ 7400", "serial": "ZQA7654321",
+      "productName": "Skerrow ZQ 7400", "serial": "ZQA7654321", "sasAddress": "500605B000000100",
       "enclosures": [{"deviceId": 8, "type": 3, "position": 1, "slots": 8}],
       "drives": [
         {"deviceId": 0, "enclosure": 8, "slot": 0, "sizeGB": 960, "media": "SSD", "interface": "SATA"},
@@ -135,7 +135,7 @@ const std::string& defaultHardwareJson()
     },
     {
       "family": "GX3", "id": 0, "pci": [6, 0, 0], "pciDeviceId": "0014",
-      "productName": "GX-3 Model 16", "serial": "GX3A000111", "alarmPresent": false,
+      "productName": "GX-3 Model 16", "serial": "GX3A000111", "sasAddress": "500605B000000200", "alarmPresent": false,
       "enclosures": [{"deviceId": 62, "type": 3, "position": 1, "slots": 8}],
       "drives": [
         {"deviceId": 0, "enclosure": 62, "slot": 0, "sizeGB": 1800, "media": "HDD", "interface": "SAS"},
@@ -149,7 +149,7 @@ const std::string& defaultHardwareJson()
     },
     {
       "family": "GX2", "id": 0, "pci": [7, 0, 0], "pciDeviceId": "0073",
-      "productName": "GX-2 Model 8", "serial": "GX2B000222", "alarmPresent": false,
+      "productName": "GX-2 Model 8", "serial": "GX2B000222", "sasAddress": "500605B000000300", "alarmPresent": false,
       "enclosures": [{"deviceId": 30, "type": 2, "position": 1, "slots": 12}],
       "drives": [
         {"deviceId": 0, "enclosure": 30, "slot": 0, "sizeGB": 600, "media": "HDD", "interface": "SAS"},

@@ -54,15 +54,18 @@ TEST_F(ControllerE2E, SasAddressesOfTheDefaultHardware)
     const json::Array& list = body["controllers"];
     ASSERT_EQ(4u, list.Size()) << answer.body;
     std::set<std::string> generations;
+    std::set<std::string> addresses; // each names the controller's events file
     const std::regex address("0x[0-9a-f]+");
     for (const json::UnknownElement& element : list) {
         const int id = static_cast<int>(numberOf(element["ctrlId"]));
         generations.insert(textOf(element["ctrlType"]));
+        addresses.insert(textOf(element["sasAddress"]));
         EXPECT_TRUE(std::regex_match(textOf(element["sasAddress"]), address)) << answer.body;
         EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/controller/" + std::to_string(id),
                   textOf(element["uri"]));
     }
     EXPECT_EQ((std::set<std::string>{"BK", "GX2", "GX3", "ZQ"}), generations);
+    EXPECT_EQ(list.Size(), addresses.size()) << answer.body;
     EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/servers/0/sasAddresses", textOf(body["uri"]["self"]));
     EXPECT_EQ(std::string(E2EServer::URI_PREFIX) + "/summary", textOf(body["uri"]["root"]));
     EXPECT_EQ(0, numberOf(body["status"][0]["code"]));

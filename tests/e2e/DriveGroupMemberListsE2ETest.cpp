@@ -339,6 +339,34 @@ TEST_F(DriveGroupMemberListsE2E, DedicatedSparesOfADriveGroup)
     }
 }
 
+TEST_F(DriveGroupMemberListsE2E, SpareLinksTheDriveGroupOfItsArrays)
+{
+    // Spare 17 is dedicated to arrays 3 and 4, the two spans of drive group 3:
+    // the spare names that group once, in the list and on its own.
+    const Names expected{controllerPath(0) + "/driveGroups/3"};
+    const json::Object one = document(controllerPath(0) + "/spares/17");
+    Names links;
+    for (const json::UnknownElement& link : arrayOf(one["value"]["properties"]["driveGroups"])) {
+        links.push_back(textOf(link));
+    }
+    EXPECT_EQ(expected, links);
+
+    const json::Object list = document(controllerPath(0) + "/spares");
+    std::size_t dedicated = 0;
+    for (const json::UnknownElement& spare : arrayOf(list["values"])) {
+        if (textOf(spare["properties"]["displayId"]) != "17") {
+            continue;
+        }
+        ++dedicated;
+        Names listed;
+        for (const json::UnknownElement& link : arrayOf(spare["properties"]["driveGroups"])) {
+            listed.push_back(textOf(link));
+        }
+        EXPECT_EQ(expected, listed);
+    }
+    EXPECT_EQ(1u, dedicated);
+}
+
 TEST_F(DriveGroupMemberListsE2E, BadIdentifiers)
 {
     struct Failure {

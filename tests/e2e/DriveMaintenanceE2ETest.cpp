@@ -338,7 +338,8 @@ TEST_F(DriveMaintenanceE2E, SparesOfTheController)
         const json::Object& properties = body["values"][0]["properties"];
         EXPECT_EQ("15", textOf(properties["displayId"]));
         EXPECT_EQ("DEDICATED-HOT-SPARE", textOf(properties["spareType"]));
-        EXPECT_EQ(std::vector<std::string>{"/servers/0/controllers/0/driveGroups/1"},
+        // Array 1 holds the controller's first drive group.
+        EXPECT_EQ(std::vector<std::string>{"/servers/0/controllers/0/driveGroups/0"},
                   texts(properties["driveGroups"]));
         EXPECT_EQ("DEDICATED-HOT-SPARE", textOf(properties["physicalDevice"]["properties"]["state"]));
     }

@@ -10,8 +10,11 @@
 
 #include "json/Elements.h"
 
+#include "support/WaitFor.h"
+
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -43,7 +46,7 @@ protected:
             return;
         }
         e2e::ServerOptions options = sessionOptions();
-        ASSERT_TRUE(traceSimulator("phy", options));
+        ASSERT_TRUE(traceSimulator("phy", options, ORVIK_E2E_SIM_CTL));
         options.files["conf/drovexsim.json"] = std::string(ORVIK_E2E_FIXTURES) + "/phy-hardware.json";
         startServer(options);
     }
@@ -55,6 +58,20 @@ protected:
     static HttpResponse post(const std::string& path, const std::string& body, bool fullAccess = true)
     {
         return fullAccess ? full("POST", path, body) : readOnly("POST", path, body);
+    }
+    // A connector's mux mode once it reads `expected`, or its last reading
+    // after a minute.
+    static std::string muxModeOnceItIs(int connector, const std::string& expected)
+    {
+        std::string muxMode;
+        testsupport::waitFor(
+            [&] {
+                const HttpResponse answer = get(C + "/connectors/" + std::to_string(connector));
+                muxMode = textOf(parse(answer)["value"]["properties"]["muxMode"]);
+                return muxMode == expected;
+            },
+            testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
+        return muxMode;
     }
     static std::string setBody(const std::string& name, const std::string& value)
     {
@@ -117,6 +134,22 @@ TEST_F(PhyE2E, PhysConnectorsAndLanesOfTheSimulatedController)
         speeds.push_back(textOf(speed));
     }
     EXPECT_EQ((std::vector<std::string>{"3G", "6G", "12G", "MAX"}), speeds); // the controller has 12G SAS
+}
+
+TEST_F(PhyE2E, MuxModeChangedByAPhyEventShowsInTheConnector)
+{
+    ASSERT_EQ("AUTO", textOf(parse(get(C + "/connectors/1"))["value"]["properties"]["muxMode"]));
+
+    // Mux 1 (the second byte after the count) switched to external, with the
+    // PHY change event.
+    std::string out;
+    ASSERT_EQ(0, control("override 0 record=0x07020100 offset=2 width=1 value=2 event=440", out)) << out;
+    EXPECT_EQ("EXTERNAL", muxModeOnceItIs(1, "EXTERNAL"));
+    EXPECT_EQ("INTERNAL", textOf(parse(get(C + "/connectors/0"))["value"]["properties"]["muxMode"]));
+
+    // And back to automatic with the next one.
+    ASSERT_EQ(0, control("override 0 record=0x07020100 offset=2 width=1 value=3 event=440", out)) << out;
+    EXPECT_EQ("AUTO", muxModeOnceItIs(1, "AUTO"));
 }
 
 TEST_F(PhyE2E, SpeedsSetWithFullAccessShowInTheNextRead)

@@ -219,6 +219,13 @@ TEST_F(VirtualDriveChangesE2E, LegacyDetailForBothSessions)
                   textOf(detail["uri"]["self"]));
         EXPECT_EQ("TYPE_NORMAL", textOf(detail["ldType"]));
         EXPECT_EQ(fullAccess ? 1 : 0, numberOf(detail["allowedOps"]["deleteLd"]));
+        // The size the controller reports, as the virtual-drive document counts it.
+        const double blocks = numberOf(properties(1)["size"]["storage"]["512blocks"]);
+        EXPECT_LT(0, blocks);
+        EXPECT_EQ(blocks, numberOf(detail["sizeInBlocks"]));
+        EXPECT_EQ(blocks, numberOf(detail["size"]));
+        EXPECT_LT(0, numberOf(detail["storage"]["size"]));
+        EXPECT_NE("B", textOf(detail["storage"]["unit"]));
     }
     // The SSD-cache drive lists the cache drives in place of "additionalProp".
     json::Object cache = legacy(4);
@@ -227,6 +234,7 @@ TEST_F(VirtualDriveChangesE2E, LegacyDetailForBothSessions)
     const json::Array& drives = cache["associatedVirtualDrives"];
     ASSERT_FALSE(drives.Empty());
     EXPECT_EQ(0u, textOf(drives[0]["index"]).find("1, data, "));
+    EXPECT_EQ(std::string::npos, textOf(drives[0]["index"]).find(" 0 B")) << textOf(drives[0]["index"]);
 
     const HttpResponse refused = full("GET", "/controller/0/logicaldrive/x");
     EXPECT_EQ(200, refused.status);

@@ -6,11 +6,17 @@
 #include "simulator/core/HardwareLoader.h"
 #include "support/TempHome.h"
 
+#include "json/Elements.h"
+#include "json/Reader.h"
+#include "json/Writer.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 #include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -224,6 +230,37 @@ TEST_F(ControlTest, ControlSocketServesAnotherProcessWhileEditionsAreInitialised
     RawCommand unInit = RawCommand::legacy(0, 9, 0, nullptr, 0);
     ASSERT_EQ(run(kMain, unInit), 0);
     EXPECT_FALSE(std::ifstream(socket).good()); // the socket goes with the last edition
+}
+
+// A controller's SAS address names its events file: each default controller
+// has one of its own, whatever its place in the list.
+TEST(HardwareLoader, DefaultControllersHaveAddressesOfTheirOwn)
+{
+    const drovexsim::Hardware hw = drovexsim::loadHardware(drovexsim::defaultHardwareJson());
+    std::map<std::string, std::uint64_t> bySerial;
+    std::set<std::uint64_t> addresses;
+    for (const auto& c : hw.controllers) {
+        bySerial[c->serial] = c->sasAddress;
+        addresses.insert(c->sasAddress);
+    }
+    EXPECT_EQ(hw.controllers.size(), addresses.size());
+
+    json::Object text;
+    std::istringstream in(drovexsim::defaultHardwareJson());
+    json::Reader::Read(text, in);
+    const json::Array& listed = text["controllers"];
+    json::Array reversed;
+    for (std::size_t n = listed.Size(); n > 0; --n) {
+        reversed.Insert(listed[n - 1]);
+    }
+    text["controllers"] = reversed;
+    std::string written;
+    json::Writer::Write(text, written);
+    const drovexsim::Hardware other = drovexsim::loadHardware(written);
+    ASSERT_EQ(hw.controllers.size(), other.controllers.size());
+    for (const auto& c : other.controllers) {
+        EXPECT_EQ(bySerial[c->serial], c->sasAddress) << c->serial;
+    }
 }
 
 TEST(HardwareLoader, DefaultDescribesEveryFamilyAndTheRequiredParts)

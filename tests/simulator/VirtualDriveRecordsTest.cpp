@@ -57,6 +57,34 @@ TEST_F(VirtualDriveRecordsTest, InformationRecordStartsWithTheConfigurationRecor
     EXPECT_EQ(5u, plain.at(20, 1)); // write back, read ahead
 }
 
+TEST_F(VirtualDriveRecordsTest, InformationRecordHoldsTheSizeInBlocks)
+{
+    control("load {\"tickMs\": 0, \"controllers\": [{\"family\": \"BK\", \"drives\": ["
+            "{\"deviceId\": 1, \"sizeGB\": 100}, {\"deviceId\": 2, \"sizeGB\": 100},"
+            "{\"deviceId\": 3, \"sizeGB\": 100}, {\"deviceId\": 4, \"sizeGB\": 100}],"
+            "\"arrays\": [{\"ref\": 0, \"drives\": [1, 2]}, {\"ref\": 1, \"drives\": [3, 4]}],"
+            "\"virtualDrives\": [{\"targetId\": 0, \"raid\": 0, \"arrays\": [0], \"sizeGB\": 50},"
+            " {\"targetId\": 1, \"raid\": 1, \"arrays\": [1]}]}]}");
+    // LDInfo's 64-bit size in 512-byte blocks at byte 256.
+    const Answer sized = readDcmd(kMain, kBkId, 0x03020000, 384, {0});
+    ASSERT_EQ(0, sized.status);
+    EXPECT_EQ(50ull * 1000 * 1000 * 1000 / 512, sized.at(256, 8));
+
+    // A mirror over its whole array holds the blocks of one member, as the
+    // configuration record's span counts them (64 bits at 8 of the span at
+    // 0x40 of the second logical-drive record).
+    const Answer head = readDcmd(kMain, kBkId, 0x04010000, 4);
+    const Answer config = readDcmd(kMain, kBkId, 0x04010000, static_cast<std::uint32_t>(head.at(0, 4)));
+    ASSERT_EQ(0, config.status);
+    const std::size_t mirror = 32 + 2 * 288 + 256;
+    ASSERT_EQ(1u, config.at(mirror, 1));
+    const std::uint64_t perDrive = config.at(mirror + 0x40 + 8, 8);
+    EXPECT_LT(0u, perDrive);
+    const Answer whole = readDcmd(kMain, kBkId, 0x03020000, 384, {1});
+    ASSERT_EQ(0, whole.status);
+    EXPECT_EQ(perDrive, whole.at(256, 8));
+}
+
 TEST_F(VirtualDriveRecordsTest, PropertiesWriteTakesTheFirst32Bytes)
 {
     loadHardware();

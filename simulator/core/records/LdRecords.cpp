@@ -48,6 +48,7 @@ Bytes buildLdInfo(const Controller& c, const VirtualDrive& v)
     r.set(ldinfo::kState, v.state);
     r.set(ldinfo::kIsSscd, v.sscd ? 1 : 0);
     r.set(ldinfo::kIsEpd, v.epd ? 1 : 0);
+    r.set(ldinfo::kSizeBlocks, v.blocks);
     writeLdScanFields(r, 0, v);
     r.set(ldinfo::kTransportReady, transportReadyWord(c, v));
     writeAllProgress(r, ldinfo::kProgActive, ldinfo::kProgPause, ldinfo::kProgCc, ldinfo::kProgBgi,

@@ -1,11 +1,16 @@
 // The spares resources in-process from hand-built configurations: a global
 // spare, a spare dedicated to two arrays, empty records, the configuration
-// after import when a drive is foreign, and the spare ids that name nothing.
+// after import when a drive is foreign, the drive groups a dedicated spare
+// links (from the array scan's stand-in), and the spare ids that name nothing.
 #include "DriveFixture.h"
 #include "DriveRecords.h"
+#include "NeighbourStandIns.h"
 
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/PhysicalDrive.h"
+#include "json/Reader.h"
+
+#include <sstream>
 
 namespace drivetest {
 namespace {
@@ -44,6 +49,38 @@ std::string text(const json::UnknownElement& e)
     return static_cast<const json::String&>(e).Value();
 }
 
+const std::string kArrayHelper = "/servers/0/controller/0/arrayhelper";
+
+// The array scan of drive groups numbered in list order, each with spans on
+// the array references given.
+json::Object arrayHelper(const std::vector<std::vector<int>>& groups)
+{
+    std::string text = R"({"driveGroup": [)";
+    for (std::size_t n = 0; n < groups.size(); ++n) {
+        const std::string number = std::to_string(n);
+        text += (n == 0 ? "" : ", ") + std::string(R"({"name": )") + number + R"(, "displayValue": ")" +
+                number + R"(", "span": [)";
+        for (std::size_t k = 0; k < groups[n].size(); ++k) {
+            text +=
+                (k == 0 ? "" : ", ") + std::string(R"({"arrayRef": )") + std::to_string(groups[n][k]) + "}";
+        }
+        text += "]}";
+    }
+    std::istringstream in(text + "]}");
+    json::Object document;
+    json::Reader::Read(document, in);
+    return document;
+}
+
+std::vector<std::string> texts(const json::UnknownElement& array)
+{
+    std::vector<std::string> result;
+    for (const json::UnknownElement& e : static_cast<const json::Array&>(array)) {
+        result.push_back(text(e));
+    }
+    return result;
+}
+
 class Spares : public DriveFixture {
 protected:
     void SetUp() override
@@ -54,6 +91,7 @@ protected:
         }
         state().configuration = withSpares(configuration({{1, 100, {5}}, {2, 100, {8}}}, {}),
                                            {{0xFFFF, 0, {}}, {6, 0, {}}, {7, 3, {1, 2}}});
+        neighbours().answers[kArrayHelper] = arrayHelper({{1}, {2}});
     }
 };
 
@@ -77,12 +115,44 @@ TEST_F(Spares, ListSkipsEmptyRecords)
     EXPECT_EQ("NATIVE", text(dedicated["locality"]));
     const json::Array& groups = dedicated["driveGroups"];
     ASSERT_EQ(2u, groups.Size());
-    EXPECT_EQ("/servers/0/controllers/0/driveGroups/1", text(groups[0]));
-    EXPECT_EQ("/servers/0/controllers/0/driveGroups/2", text(groups[1]));
+    EXPECT_EQ("/servers/0/controllers/0/driveGroups/0", text(groups[0]));
+    EXPECT_EQ("/servers/0/controllers/0/driveGroups/1", text(groups[1]));
     EXPECT_EQ("/api/servers/0/controllers/0/physicalDevices/7",
               text(dedicated["physicalDevice"]["self"]["uri"]));
     EXPECT_EQ("/api/servers/0/controllers/0/spares/7", text(values[1]["self"]["uri"]));
     EXPECT_EQ(state().blocksHandedOut, state().blocksFreed);
+}
+
+TEST_F(Spares, DedicatedSpareLinksTheDriveGroupsHoldingItsArrays)
+{
+    // Spare 7 is dedicated to arrays 1 and 2.
+    const std::string g = "/servers/0/controllers/0/driveGroups/";
+    const struct {
+        std::vector<std::vector<int>> groups;
+        std::vector<std::string> links;
+    } cases[] = {
+        {{{1, 2}}, {g + "0"}},            // two spans of one group: linked once
+        {{{2}, {1}}, {g + "1", g + "0"}}, // the arrays' order, the groups' numbers
+        {{{0}, {3}, {1, 2}}, {g + "2"}},  // numbered by the scan, not by reference
+        {{{1}}, {g + "0"}},               // an array no group holds links nothing
+        {{}, {}},
+    };
+    for (const auto& c : cases) {
+        neighbours().answers[kArrayHelper] = arrayHelper(c.groups);
+        const Answer a = get(kSpares + "/7");
+        ASSERT_EQ(200, a.status);
+        EXPECT_EQ(c.links, texts(a.body["value"]["properties"]["driveGroups"])) << c.links.size();
+    }
+    // A scan that fails leaves the links out, not the spare.
+    neighbours().answers.erase(kArrayHelper);
+    const Answer failed = get(kSpares + "/7");
+    ASSERT_EQ(200, failed.status);
+    EXPECT_TRUE(texts(failed.body["value"]["properties"]["driveGroups"]).empty());
+
+    // A global spare asks for no drive groups.
+    neighbours().calls.clear();
+    ASSERT_EQ(200, get(kSpares + "/6").status);
+    EXPECT_TRUE(neighbours().calls.empty());
 }
 
 TEST_F(Spares, OneSpareBehindAnEmptyRecord)
