@@ -1,5 +1,6 @@
 #include "repository/LocalBroker.h"
 
+#include "repository/CommandTrace.h"
 #include "repository/Immortal.h"
 #include "repository/RepositoryStatus.h"
 #include "utils/Logger.h"
@@ -14,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 
 namespace repository {
@@ -311,27 +313,19 @@ int LocalBroker::runCommand(drovex::LibCommandParam* param)
         return STATUS_NO_ENTRY_POINT;
     }
     param->ctrlId = controller->ctrlId;
-    // Timing lines are written while the configured level takes warnings.
-    const bool timed = getLogLevel() >= utils::WARNING;
+    // The timing lines are written while the configured level takes warnings.
+    const unsigned char level = getLogLevel();
+    const bool timed = level >= utils::WARNING;
     const auto start = std::chrono::steady_clock::now();
+    const std::clock_t startTicks = timed ? std::clock() : 0;
     const int status = lowStatus(edition(param));
     if (timed) {
-        const long long elapsedMs =
+        CommandTiming timing;
+        timing.elapsedTicks = std::clock() - startTicks;
+        timing.elapsedMs =
             std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                 .count();
-        if (param->cmdType == drovex::kTypePassthrough && param->cmd == drovex::kPassthroughDcmd &&
-            param->pData != nullptr) {
-            drovex::DcmdFrame frame;
-            std::memcpy(&frame, param->pData, sizeof(frame));
-            utils::formatted_log_t(utils::WARNING,
-                                   " DCMD_FW_call_Info: ctrl=%1% DCMD=0x%2$x  status=0x%3$x by FW=%4% ms ") %
-                index % frame.opcode % status % elapsedMs;
-        } else {
-            utils::formatted_log_t(
-                utils::WARNING,
-                " QD_FW_call_Info: ctrl=%1% QD_CMD_TYPE = %2% QD_CMD = %3% status = 0x%4$x by FW = %5% ms ") %
-                index % static_cast<int>(param->cmdType) % static_cast<int>(param->cmd) % status % elapsedMs;
-        }
+        traceCommand(level, index, *param, status, timing);
     }
     return status;
 }

@@ -116,7 +116,8 @@ constexpr Field kFunctionNumber{0x05, 1};
 // Controller clock (0x01080101 / 0x01080102, 8 bytes).
 namespace ctrltime {
 constexpr std::size_t kSize = 8;
-constexpr Field kYear{0x00, 2};
+constexpr Field kYear{0x00, 2}; // the calendar year less kYearBase
+constexpr unsigned kYearBase = 2000;
 constexpr Field kMonth{0x02, 1};
 constexpr Field kDay{0x03, 1};
 constexpr Field kHour{0x04, 1};

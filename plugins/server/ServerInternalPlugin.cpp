@@ -83,16 +83,17 @@ ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const ParameterMa
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
     }
-    // 2. The number; anything else is no input.
+    // 2. The number; a missing member or anything else is refused like a
+    // value out of range: 400 without members.
     const auto member = request.Find(LOG_LEVEL);
     if (member == request.end()) {
-        return reply.invalidInput();
+        return reply.refusedWithoutBody(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     double value = 0;
     try {
         value = static_cast<const json::Number&>(member->element).Value();
     } catch (const json::Exception&) {
-        return reply.invalidInput();
+        return reply.refusedWithoutBody(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     // 3. Above 63 and not 255: refused, nothing written.
     if (!acceptedLevel(value)) {

@@ -555,6 +555,19 @@ Reply::Status Reply::authenticationTypeUnsupported()
 
 Reply::Status Reply::logonRefused(Status httpStatus, int errorCode, const std::string& errorText)
 {
+    if (errorCode == 0) {
+        // A refusal that carries no code of its own (input the authenticator
+        // cannot use, a directory login that is switched off, an empty
+        // directory password) never answers with the success code.
+        switch (httpStatus) {
+        case HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST:
+            return invalidInput();
+        case HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED:
+            return badCredentials();
+        default:
+            return operationNotAllowed(httpStatus);
+        }
+    }
     writeStatus(0, errorText);
     json::UnknownElement& status = m_response[JsonConstants::STATUS][std::size_t{0}];
     status[JsonConstants::CODE] =

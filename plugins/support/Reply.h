@@ -222,7 +222,9 @@ public:
     // 404 {1, "Malformed json - authentication type unsupported"}.
     Status authenticationTypeUnsupported();
     // The logon service refused the credentials: its error code (a negative
-    // code of the LDAP client kept as such) and text.
+    // code of the LDAP client kept as such) and text. A refusal without a
+    // code (0) answers the catalogue's answer for its status instead: 400
+    // invalidInput, 401 badCredentials, any other operationNotAllowed.
     Status logonRefused(Status httpStatus, int errorCode, const std::string& errorText);
     // 401 {65537, "Logon failure: unknown user name or bad password"}: the
     // credentials were refused before any logon service saw them.

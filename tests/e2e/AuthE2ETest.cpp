@@ -484,6 +484,59 @@ TEST(RemoteAgentLogin, LoginAndLogoutRegisterTheAgentWithTheRepository)
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 }
 
+// A refused login whose authenticator or logon service gives no code of its
+// own answers the catalogue's answer for its status, never the success code.
+TEST(LoginRefusals, RefusalsWithoutACodeOfTheirOwnAnswerTheCatalogue)
+{
+    const std::string dnDetails = "{\"DN\": [{\"key\": \"DC\", \"values\": \"corp\"}, "
+                                  "{\"key\": \"DC\", \"values\": \"local\"}]}";
+    const std::string invalidInput = "Invalid Input";
+    const std::string badCredentials = "Logon failure: unknown user name or bad password";
+    const std::string notOffered = "Operation is either not allowed or not supported";
+    struct Case {
+        const char* what;
+        bool ldapOn;
+        std::string body;
+        int status;
+        std::uint64_t code;
+        const std::string& description;
+    };
+    const Case cases[] = {
+        {"domain login without a domain name", false,
+         R"({"username": "u", "password": "p", "authentication": {"type": "DOMAIN", "info": {"domain": "x"}}})",
+         400, 2, invalidInput},
+        {"host login without a user name", false, hostLogin("", "p"), 400, 2, invalidInput},
+        {"directory login without its parts", false,
+         R"({"username": "u", "password": "p", "authentication": {"type": "LDAP"}})", 400, 2, invalidInput},
+        {"directory login while directory logins are off", false, ldapLogin("alice", "alice-pw"), 404, 69637,
+         notOffered},
+        {"directory login without its parts, directory on", true,
+         R"({"username": "u", "password": "p", "authentication": {"type": "LDAP"}})", 400, 2, invalidInput},
+        {"directory login with an empty password", true, ldapLogin("alice", ""), 401, 65537, badCredentials},
+    };
+    for (bool ldapOn : {false, true}) {
+        std::map<std::string, std::string> settings = {{"ldap_mode", ldapOn ? "true" : "false"}};
+        if (ldapOn) {
+            // Nothing listens there: an empty password is refused before any connection.
+            settings["ldap_server"] = "127.0.0.1";
+            settings["dn_details"] = dnDetails;
+        }
+        E2EServer server(withProbe(settings));
+        server.start();
+        for (const Case& c : cases) {
+            if (c.ldapOn != ldapOn) {
+                continue;
+            }
+            const HttpResponse refused = server.request("POST", "/servers/0/login", c.body);
+            EXPECT_EQ(c.status, refused.status) << c.what << ": " << refused.body;
+            EXPECT_EQ(c.code, codeOf(refused)) << c.what << ": " << refused.body;
+            EXPECT_EQ(c.description, textOf(parse(refused)["status"][0]["description"])) << c.what;
+            EXPECT_EQ("", refused.header("Set-Cookie")) << c.what;
+        }
+        EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+    }
+}
+
 TEST(LdapLogin, DirectoryAccountsGetTheirLevelFromTheDirectory)
 {
     if (!systemtest::SlapdServer::available()) {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,19 @@ TEST_F(BKSettingsE2E, MonitorAndFullAccessSetTheClockAndReadOnlySessionsCannot)
     EXPECT_EQ(200, numberOf(after["childStatus"]));
     EXPECT_EQ(local.tm_year + 1900 - 2000, numberOf(after["child"]["year"]));
     EXPECT_EQ(local.tm_mon + 1, numberOf(after["child"]["month"]));
+}
+
+// The controller document shows the controller clock with its calendar year
+// (the controller keeps the year less 2000). The clock's reading may come from
+// the cache of an earlier test, so only its form and year are checked here.
+TEST_F(BKSettingsE2E, ControllerDocumentShowsTheClockWithItsCalendarYear)
+{
+    json::Object properties = controllerProperties("0");
+    const std::string clock = textOf(properties["currentFWDateTime"]);
+    static const std::regex form("(20[0-9][0-9])-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]Z");
+    std::smatch match;
+    ASSERT_TRUE(std::regex_match(clock, match, form)) << clock;
+    EXPECT_GE(std::stoi(match[1].str()), 2020) << clock;
 }
 
 // A read-only session sets no clock through a batch either.

@@ -63,6 +63,9 @@ TEST_F(CacheFillE2E, EveryControllerCrawledBeforeTheFirstRequest)
     EXPECT_NE(std::string::npos, output.find("In KindlexPlugin Startup")) << output;
     EXPECT_NE(std::string::npos, output.find("cache init started")) << output;
     EXPECT_NE(std::string::npos, output.find("cache init Completed in: ")) << output;
+    // At the warning threshold and above each controller command's timing line
+    // goes to standard output as well.
+    EXPECT_NE(std::string::npos, output.find("QDB>>: DCMD_FW_call_Info ctrl[0]: DCMD[")) << output;
     // Each controller's lists asked in process: those its document links
     // (every controller its drives, controller 0 all four).
     for (const e2e::ListedController& controller : controllers) {

@@ -234,8 +234,12 @@ TEST_F(ServerE2E, LogLevelIsReadByAnySessionAndSetWithFullAccess)
     const HttpResponse set = post("/loglevel", R"({"loglevel": 3})", s_adminCookie);
     EXPECT_EQ(200, set.status) << set.body;
     EXPECT_EQ("3", textOf(parse(getReadOnly("/loglevel"))["loglevel"]));
-    EXPECT_EQ(400, post("/loglevel", R"({"loglevel": 64})", s_adminCookie).status);
-    EXPECT_EQ(400, post("/loglevel", R"({"loglevel": "3"})", s_adminCookie).status);
+    for (const char* refusedBody : {R"({"loglevel": 64})", R"({"loglevel": "3"})", R"({"level": 3})"}) {
+        const HttpResponse answer = post("/loglevel", refusedBody, s_adminCookie);
+        EXPECT_EQ(400, answer.status) << refusedBody;
+        EXPECT_TRUE(parse(answer).Empty()) << refusedBody << ": " << answer.body;
+        EXPECT_EQ(std::string::npos, answer.body.find("status")) << refusedBody << ": " << answer.body;
+    }
     EXPECT_EQ("3", textOf(parse(get("/loglevel"))["loglevel"]));
     EXPECT_EQ(200, post("/loglevel", R"({"loglevel": 255})", s_adminCookie).status);
 }

@@ -5,6 +5,7 @@
 #include "plugins/family/bk/ControllerPluginBK.h"
 #include "plugins/family/bk/CountsSection.h"
 #include "plugins/family/bk/DiagnosticCapabilities.h"
+#include "plugins/family/bk/HardwareSection.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
@@ -47,12 +48,6 @@ constexpr std::size_t ALLOWED_OPTIONS_SIZE = drovex::configallowed::kSize;
 constexpr drovex::BitField ADD_CONFIG_ALLOWED{0x00, 4, 0, 1};
 constexpr drovex::BitField CLEAR_CONFIG_ALLOWED{0x00, 4, 1, 1};
 constexpr std::size_t CONTROLLER_TIME_SIZE = drovex::ctrltime::kSize;
-constexpr drovex::Field TIME_YEAR{0x00, 2};
-constexpr drovex::Field TIME_MONTH{0x02, 1};
-constexpr drovex::Field TIME_DAY{0x03, 1};
-constexpr drovex::Field TIME_HOUR{0x04, 1};
-constexpr drovex::Field TIME_MINUTE{0x05, 1};
-constexpr drovex::Field TIME_SECOND{0x06, 1};
 constexpr std::size_t DRIVER_VERSION_SIZE = drovex::driverversion::kSize;
 constexpr std::size_t DRIVER_VERSION_TEXT = 0x3C;
 constexpr std::size_t DRIVER_VERSION_WIDTH = 32;
@@ -172,17 +167,6 @@ json::Object hwPresent(const drovex::ConstRecord& r)
                     {"ssmSupport", ci::kHwPresentSsmSupport}});
 }
 
-std::string fwTimeText(const Bytes& time)
-{
-    const drovex::ConstRecord t(time.data(), time.size());
-    char text[64];
-    std::snprintf(text, sizeof text, "%4d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(t.get(TIME_YEAR)),
-                  static_cast<int>(t.get(TIME_MONTH)), static_cast<int>(t.get(TIME_DAY)),
-                  static_cast<int>(t.get(TIME_HOUR)), static_cast<int>(t.get(TIME_MINUTE)),
-                  static_cast<int>(t.get(TIME_SECOND)));
-    return text;
-}
-
 std::string driverVersionText(const Bytes& record)
 {
     if (record.size() < DRIVER_VERSION_TEXT + DRIVER_VERSION_WIDTH) {
@@ -251,7 +235,8 @@ json::Object diagnosticControllerInfo(const drovex::ConstRecord& r, bool softwar
     info["serialNo"] = json::String(r.text(ci::kSerialNo));
     info["hwPresent"] = hwPresent(r);
     if (!time.empty()) {
-        info["currentFwTime"] = json::String(fwTimeText(time));
+        info["currentFwTime"] =
+            json::String(controllerTimeText(drovex::ConstRecord(time.data(), time.size())));
     }
     writeNumber(info, "maxConcurrentCmds", r, ci::kMaxConcurrentCmds);
     writeNumber(info, "maxSGECount", r, ci::kMaxSGECount);

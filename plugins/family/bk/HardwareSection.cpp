@@ -81,7 +81,8 @@ std::string controllerTimeText(const ConstRecord& time)
 {
     char text[64];
     std::snprintf(
-        text, sizeof text, "%4u-%02u-%02uT%02u:%02u:%02uZ", static_cast<unsigned>(time.get(ctrltime::kYear)),
+        text, sizeof text, "%4u-%02u-%02uT%02u:%02u:%02uZ",
+        static_cast<unsigned>(time.get(ctrltime::kYear)) + ctrltime::kYearBase,
         static_cast<unsigned>(time.get(ctrltime::kMonth)), static_cast<unsigned>(time.get(ctrltime::kDay)),
         static_cast<unsigned>(time.get(ctrltime::kHour)), static_cast<unsigned>(time.get(ctrltime::kMinute)),
         static_cast<unsigned>(time.get(ctrltime::kSecond)));

@@ -15,7 +15,8 @@ namespace bk {
 
 // The "hwPresent" entries of the hardware word, in their fixed order.
 HUBREX_EXPORT json::Array hardwarePresentList(std::uint32_t hwPresent);
-// "%4d-%02d-%02dT%02d:%02d:%02dZ" of the controller clock record.
+// "%4d-%02d-%02dT%02d:%02d:%02dZ" of the controller clock record, with the
+// calendar year (the record holds the year less 2000).
 HUBREX_EXPORT std::string controllerTimeText(const drovex::ConstRecord& time);
 
 // "hwPresent" to "temperatureROC".

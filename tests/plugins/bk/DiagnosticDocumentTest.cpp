@@ -190,9 +190,16 @@ TEST(DiagnosticDocumentTest, FailedReadsAndTheirAnswers)
         EXPECT_EQ("maxConcurrentCmds", *(hw + 1));
     }
     {
+        SCOPED_TRACE("the clock shows its calendar year");
+        FakeBKAccess access = diagnosticController();
+        Diagnosed d = diagnose(access);
+        EXPECT_EQ("2015-03-07T09:05:00Z",
+                  static_cast<const json::String&>(d.response["ctrlInfo"]["currentFwTime"]).Value());
+    }
+    {
         SCOPED_TRACE("a short clock answer leaves zeros, never stale bytes");
         FakeBKAccess access = diagnosticController();
-        access.answers["getControllerTime"].record = Bytes{0xE9, 0x07}; // year only
+        access.answers["getControllerTime"].record = Bytes{25, 0}; // year only, less 2000
         Diagnosed d = diagnose(access);
         EXPECT_EQ("2025-00-00T00:00:00Z",
                   static_cast<const json::String&>(d.response["ctrlInfo"]["currentFwTime"]).Value());

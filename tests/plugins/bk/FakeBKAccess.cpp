@@ -357,7 +357,7 @@ FakeBKAccess typicalController()
 
     Bytes& time = record(a, "getControllerTime");
     time.assign(ctrltime::kSize, 0);
-    edit(time).set(ctrltime::kYear, 2015);
+    edit(time).set(ctrltime::kYear, 15); // the year less 2000
     edit(time).set(ctrltime::kMonth, 3);
     edit(time).set(ctrltime::kDay, 7);
     edit(time).set(ctrltime::kHour, 9);

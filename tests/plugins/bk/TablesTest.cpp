@@ -223,15 +223,26 @@ TEST(BKTables, HardwarePresentOrder)
 
 TEST(BKTables, ControllerClockText)
 {
-    Bytes b(drovex::ctrltime::kSize, 0);
-    MutableRecord r(b.data(), b.size());
-    r.set(drovex::ctrltime::kYear, 999);
-    r.set(drovex::ctrltime::kMonth, 12);
-    r.set(drovex::ctrltime::kDay, 31);
-    r.set(drovex::ctrltime::kHour, 23);
-    r.set(drovex::ctrltime::kMinute, 59);
-    r.set(drovex::ctrltime::kSecond, 58);
-    EXPECT_EQ(controllerTimeText(r), " 999-12-31T23:59:58Z");
+    // The record holds the year less 2000; the text shows the calendar year.
+    struct Case {
+        std::uint64_t year, month, day, hour, minute, second;
+        const char* text;
+    };
+    const Case cases[] = {
+        {26, 12, 16, 18, 14, 41, "2026-12-16T18:14:41Z"},
+        {0, 1, 2, 3, 4, 5, "2000-01-02T03:04:05Z"},
+    };
+    for (const Case& c : cases) {
+        Bytes b(drovex::ctrltime::kSize, 0);
+        MutableRecord r(b.data(), b.size());
+        r.set(drovex::ctrltime::kYear, c.year);
+        r.set(drovex::ctrltime::kMonth, c.month);
+        r.set(drovex::ctrltime::kDay, c.day);
+        r.set(drovex::ctrltime::kHour, c.hour);
+        r.set(drovex::ctrltime::kMinute, c.minute);
+        r.set(drovex::ctrltime::kSecond, c.second);
+        EXPECT_EQ(controllerTimeText(r), c.text);
+    }
 }
 
 TEST(BKTables, ClusterIdAndKeyBinding)

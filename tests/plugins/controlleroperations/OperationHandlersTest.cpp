@@ -144,6 +144,19 @@ TEST_F(OperationHandlersTest, OrderOfTheChecks)
     a = call(RestApi::POST, path("0", "x", "CONFIGURATION"), R"({"action": "PURGE"})");
     EXPECT_EQ(404, a.status);
     EXPECT_EQ(69633u, code(a.body));
+
+    // A server without a controller library still has the command table, whose
+    // commands answer 1026: a bad controller id is refused before any command,
+    // a good one answers like a missing repository.
+    useTable(opsCommandTable());
+    opsState().failures = {{"getControllerInfo", 1026}};
+    a = call(RestApi::GET, path("0", "1a", "LINK-SPEED"));
+    EXPECT_EQ(404, a.status);
+    EXPECT_EQ(69633u, code(a.body));
+    a = call(RestApi::GET, path("0", "0", "LINK-SPEED"));
+    EXPECT_EQ(500, a.status);
+    EXPECT_EQ(5057u, code(a.body));
+    opsState().failures.clear();
 }
 
 TEST_F(OperationHandlersTest, PatrolReadStateAndActions)

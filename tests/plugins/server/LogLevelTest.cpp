@@ -79,15 +79,13 @@ TEST_F(LogLevelTest, PostSetsWhatGetReads)
     EXPECT_EQ("{}", packtest::toText(a.body));
     EXPECT_EQ(R"({"loglevel":"7"})", level());
 
-    // Refused values leave the level as it was.
-    a = run(RestApi::POST, "/loglevel", body(R"({"loglevel": 64})"));
-    EXPECT_EQ(400, a.status);
-    EXPECT_EQ("{}", packtest::toText(a.body));
-    for (const char* bad : {R"({"loglevel": "5"})", R"({"loglevel": true})", R"({"loglevel": null})",
-                            R"({"loglevel": [5]})", R"({"level": 5})", "{}"}) {
+    // Refused values, and members that are no number or missing, answer 400
+    // without members and leave the level as it was.
+    for (const char* bad : {R"({"loglevel": 64})", R"({"loglevel": "5"})", R"({"loglevel": true})",
+                            R"({"loglevel": null})", R"({"loglevel": [5]})", R"({"level": 5})", "{}"}) {
         a = run(RestApi::POST, "/loglevel", body(bad));
         EXPECT_EQ(400, a.status) << bad;
-        EXPECT_EQ(2u, code(a.body)) << bad;
+        EXPECT_EQ("{}", packtest::toText(a.body)) << bad;
     }
     EXPECT_EQ(R"({"loglevel":"7"})", level());
 }
