@@ -36,7 +36,8 @@ wait_for() {
 }
 running() { kill -0 "$serve_pid" 2>/dev/null; }
 stopped() { ! running; }
-ready() { [ -s "$settings" ] || stopped; }
+# Ready once the stack has printed all it prints at start (its last line).
+ready() { grep -qs "Press Ctrl-C to stop" "$output" || stopped; }
 
 stop_stack() {
   [ -n "$serve_pid" ] || return 0
