@@ -336,9 +336,7 @@ void formatted_log_t::uninitializeLogger()
 void logQuietly(log_level_t level, const char* text) noexcept
 {
     try {
-        if (formatted_log_t::writes(level)) {
-            formatted_log_t(level, "%1%") % text;
-        }
+        formatted_log_t(level, "%1%") % text;
     } catch (...) {
     }
 }
