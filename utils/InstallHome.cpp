@@ -39,15 +39,24 @@ const char* const InstallHome::CONFIGURATION_FILE = "/conf/Orvik.conf";
 
 InstallHomeSource::~InstallHomeSource() = default;
 
-bool ProcessInstallHome::fromExecutable(std::string& home)
+bool ProcessInstallHome::runningProgram(std::string& path)
 {
     std::vector<char> buffer(4096);
-    ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    const ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
     if (length <= 0 || static_cast<size_t>(length) >= buffer.size()) {
         return false;
     }
-    std::string folder = parentOf(std::string(buffer.data(), static_cast<size_t>(length)));
-    std::string parent = parentOf(folder);
+    path.assign(buffer.data(), static_cast<size_t>(length));
+    return true;
+}
+
+bool ProcessInstallHome::fromExecutable(std::string& home)
+{
+    std::string program;
+    if (!runningProgram(program)) {
+        return false;
+    }
+    std::string parent = parentOf(parentOf(program));
     if (parent.empty()) {
         return false;
     }

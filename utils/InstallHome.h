@@ -34,6 +34,9 @@ public:
     // The parent of the folder of the running program; false when
     // /proc/self/exe cannot be read.
     static bool fromExecutable(std::string& home);
+    // The running program's own path (/proc/self/exe); false when it cannot
+    // be read.
+    static bool runningProgram(std::string& path);
 };
 
 class UTILITY_EXPORT InstallHome {

@@ -1,5 +1,6 @@
 #include "utils/LogonCheckProcess.h"
 
+#include "utils/InstallHome.h"
 #include "utils/SystemFacts.h"
 
 #include <fcntl.h>
@@ -144,12 +145,10 @@ bool reap(pid_t child, bool kill)
 
 std::string defaultLogonCheckProgram()
 {
-    std::vector<char> path(4096);
-    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0) {
+    std::string program;
+    if (!ProcessInstallHome::runningProgram(program)) {
         return "OrvikLogonCheck";
     }
-    std::string program(path.data(), static_cast<std::size_t>(length));
     program.erase(program.rfind('/') + 1);
     return program + "OrvikLogonCheck";
 }
