@@ -11,7 +11,5 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllersPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllersPluginProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/OperatingSystemDriveCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerReport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyMapper.cpp
 )

@@ -6,8 +6,5 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BatteryPluginLearn.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BatteryPluginOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BatteryPluginProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EnergyPackDecoders.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EnergyPackDocument.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EnergyPackReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LearnRequest.cpp
 )

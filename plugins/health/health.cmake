@@ -8,9 +8,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HealthFindings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthIssues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthRules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HealthSpec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthSpecCache.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HealthSpecHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNew.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNewProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthUri.cpp

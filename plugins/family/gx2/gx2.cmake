@@ -6,8 +6,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginGX2Proxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX2ConfigurationService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX2FlashUtilization.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GXLineDocument.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GXLineDocumentRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GXLineImageComponents.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GXLineStorageSummary.cpp
 )

@@ -4,17 +4,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginGX.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginGXProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3ConfigurationService.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GX3CountsSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3DiagnosticDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3DiagnosticRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3FirmwareFlash.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GX3FirmwareSection.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GX3IdentitySection.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GX3SettingsLinksSection.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GX3StorageCounts.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GXConfigurationOptions.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GXConfigurationService.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GXConfigurationServiceRequest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GXRaidLevels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GXVirtualDriveSettings.cpp
 )
