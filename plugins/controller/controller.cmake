@@ -1,6 +1,5 @@
-# The controller resources: the generic controller plugin, the controllers
-# plugin and the drive-group and virtual-drive property vocabulary; part of
-# libHubrex.
+# The controller resources: the generic controller plugin and the controllers
+# plugin; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerConfigurationClear.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerConfigurationSummary.cpp

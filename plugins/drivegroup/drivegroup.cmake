@@ -1,7 +1,6 @@
-# The array scan (the array-helper document and its cache), the RAID
-# arithmetic of drive groups, the drive-group plugin (one drive group, its
-# configuration service and free spaces) and the drive-groups plugin (the
-# drive-group list); part of libHubrex.
+# The drive-group plugin (one drive group, its configuration service and free
+# spaces) and the drive-groups plugin (the drive-group list); the array scan
+# and the RAID arithmetic they read are in plugins/model; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelperProxy.cpp

@@ -1,5 +1,5 @@
-# The enclosure document and the enclosures list of a controller; part of
-# libHubrex.
+# The enclosure document and the enclosures list of a controller; what it
+# lists is decided in plugins/model; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureLocation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosurePlugin.cpp

@@ -1,6 +1,6 @@
 # The health status resource: the health of a controller's elements and of
-# the whole server, the health-spec file and its issue builders; part of
-# libHubrex.
+# the whole server and its issue builders; the health-spec reader is in
+# plugins/model; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceHealth.cpp

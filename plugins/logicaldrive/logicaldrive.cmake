@@ -1,5 +1,5 @@
-# The virtual-drive plugins and the handler steps they share with the
-# drive-group plugins; part of libHubrex.
+# The virtual-drive plugins; the handler steps they share with the
+# drive-group plugins are in plugins/model; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AssociatedDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocumentCopy.cpp

@@ -1,5 +1,5 @@
-# The PHYs, connectors and PCIe lanes of a controller and the summary of its
-# physical devices; part of libHubrex.
+# The PHYs, connectors and PCIe lanes of a controller and its physical
+# devices; their summary and records are in plugins/model; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ConnectorDocuments.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LaneDocuments.cpp

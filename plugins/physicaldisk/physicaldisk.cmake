@@ -1,5 +1,6 @@
-# The physical-drive plugin: one drive of a controller, its document, its
-# support information and the drive lists; part of libHubrex.
+# The physical-drive plugin: one drive of a controller, its support
+# information and the drive lists; the drive document is in plugins/model;
+# part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/CopybackTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveClearOperation.cpp

@@ -1,6 +1,9 @@
-# What the configuration services of every family share: reading drive
-# documents, span tables, drive classification, the disk groups of the
-# mixing cases and the size split; part of libHubrex.
+# What the controller families share: the controller-document request, the
+# command-table access and document sections of the BK and GX lines, the
+# GX-line configuration service and document, and for the configuration
+# services of every family reading drive documents, span tables, drive
+# classification, the disk groups of the mixing cases and the size split;
+# part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BKDocumentContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CommandTableAccess.cpp

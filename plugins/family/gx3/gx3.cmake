@@ -1,5 +1,6 @@
-# The GX3 family plugin: its REST table, proxy, the controller document and
-# its counts, the configuration service; part of libHubrex.
+# The GX3 family plugin: its REST table, proxy and diagnostic document; its
+# document sections and configuration service, which the GX2 line shares,
+# are in plugins/family/common; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginGX.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginGXProxy.cpp
