@@ -1,7 +1,7 @@
 #include "plugins/auth/LDAPAuthenticator.h"
 
 #include "common/JsonConstants.h"
-#include "plugins/auth/JsonMembers.h"
+#include "plugins/support/JsonMembers.h"
 #include "plugins/support/Reply.h"
 #include "utils/LdapDn.h"
 #include "utils/LdapLogon.h"

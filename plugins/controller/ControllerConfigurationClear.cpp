@@ -7,8 +7,8 @@
 // cannot be checked; the controller command then always runs forced.
 #include "plugins/controller/ControllerPlugin.h"
 
-#include "plugins/controller/OperatingSystemDriveCheck.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/model/OperatingSystemDriveCheck.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"

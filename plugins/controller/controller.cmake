@@ -1,6 +1,5 @@
-# The controller resources: the generic controller plugin, the controllers
-# plugin and the drive-group and virtual-drive property vocabulary; part of
-# libHubrex.
+# The controller resources: the generic controller plugin and the controllers
+# plugin; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerConfigurationClear.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerConfigurationSummary.cpp
@@ -11,7 +10,5 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllersPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllersPluginProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/OperatingSystemDriveCheck.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServerReport.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyMapper.cpp
 )

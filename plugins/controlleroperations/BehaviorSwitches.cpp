@@ -1,7 +1,7 @@
 #include "plugins/controlleroperations/BehaviorSwitches.h"
 
 #include "plugins/controlleroperations/ModeVocabulary.h"
-#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/model/OperationDescriptor.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/RecordAccess.h"

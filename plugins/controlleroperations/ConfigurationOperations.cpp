@@ -4,9 +4,9 @@
 // .../configuration in process, and PURGE, refused while a virtual drive
 // holds the operating system or cannot be checked).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/MaintenancePredicates.h"
-#include "plugins/controlleroperations/OperationDescriptor.h"
 #include "plugins/controlleroperations/RequestMembers.h"
+#include "plugins/model/MaintenancePredicates.h"
+#include "plugins/model/OperationDescriptor.h"
 
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ConfigDataView.h"

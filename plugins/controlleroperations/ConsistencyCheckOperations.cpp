@@ -3,10 +3,10 @@
 // read-modify-write of the schedule record in the form the controller
 // announces).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/MaintenancePredicates.h"
-#include "plugins/controlleroperations/OperationDescriptor.h"
 #include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/controlleroperations/ScheduleRequest.h"
+#include "plugins/model/MaintenancePredicates.h"
+#include "plugins/model/OperationDescriptor.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"

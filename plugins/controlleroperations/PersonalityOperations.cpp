@@ -5,8 +5,8 @@
 #include "plugins/controlleroperations/ControllerModes.h"
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 #include "plugins/controlleroperations/ModeVocabulary.h"
-#include "plugins/controlleroperations/OperationDescriptor.h"
 #include "plugins/controlleroperations/RequestMembers.h"
+#include "plugins/model/OperationDescriptor.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"

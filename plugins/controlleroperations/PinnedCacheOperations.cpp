@@ -2,8 +2,8 @@
 // .../operations/PINNED-CACHE, DISCARD allowed while the controller holds
 // pinned cache) and its one action (POST DISCARD).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/OperationDescriptor.h"
 #include "plugins/controlleroperations/RequestMembers.h"
+#include "plugins/model/OperationDescriptor.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"

@@ -3,8 +3,8 @@
 // is allowed and pending) and the change (POST CHANGE), which the
 // controller holds pending until its next reboot.
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/OperationDescriptor.h"
 #include "plugins/controlleroperations/RequestMembers.h"
+#include "plugins/model/OperationDescriptor.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"

@@ -10,8 +10,8 @@
 // The file gets a name of its own below the report folder
 // ("Json_<SAS address>_Diagnostic-<random>.log"); "Location" names it.
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/OperationDescriptor.h"
-#include "plugins/controlleroperations/ReportDescriptor.h"
+#include "plugins/model/OperationDescriptor.h"
+#include "plugins/model/ReportDescriptor.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/ReportFiles.h"

@@ -7,9 +7,9 @@
 // request) is never logged; the suggested key goes only to a session with
 // full access.
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/MaintenancePredicates.h"
-#include "plugins/controlleroperations/OperationDescriptor.h"
 #include "plugins/controlleroperations/RequestMembers.h"
+#include "plugins/model/MaintenancePredicates.h"
+#include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
 #include "common/JsonConstants.h"

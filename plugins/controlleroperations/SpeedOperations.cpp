@@ -2,7 +2,7 @@
 // .../operations/LINK-SPEED and .../operations/LANE-SPEED): the one action
 // "SET", allowed as the controller's information record announces it.
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/model/OperationDescriptor.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"

@@ -3,10 +3,10 @@
 // could serve) and its one action (POST ASSIGN, the controller's new list of
 // SSD-cached virtual drives).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/MaintenancePredicates.h"
-#include "plugins/controlleroperations/OperationDescriptor.h"
 #include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/controlleroperations/ScheduleRequest.h"
+#include "plugins/model/MaintenancePredicates.h"
+#include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/ControllerConfigLock.h"
 
 #include "common/JsonConstants.h"

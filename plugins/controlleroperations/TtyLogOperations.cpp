@@ -3,10 +3,10 @@
 // chunk by chunk into a text report, "Json_<SAS address>_TTY-<random>.log",
 // one line end after each chunk) and the clearing of the log (DELETE .../ttylog).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/OperationDescriptor.h"
-#include "plugins/controlleroperations/ReportDescriptor.h"
 #include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/controlleroperations/TtyLogReader.h"
+#include "plugins/model/OperationDescriptor.h"
+#include "plugins/model/ReportDescriptor.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ReportFiles.h"
 

@@ -8,15 +8,12 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerModes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerOperationsPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerOperationsPluginProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/MaintenancePredicates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ModeVocabulary.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/OperationDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationFrame.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PatrolReadOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PersonalityOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PinnedCacheOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProfileOperations.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ReportDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleRequest.cpp

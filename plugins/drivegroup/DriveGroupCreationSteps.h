@@ -5,8 +5,8 @@
 // of the present configuration to the answer of the add, under the
 // controller's configuration lock.
 
-#include "plugins/drivegroup/DriveGroupCreationRequest.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/model/DriveGroupCreationRequest.h"
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/support/Reply.h"
 
 #include "json/Elements.h"

@@ -1,12 +1,12 @@
 // One drive group: GET /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}.
 #include "plugins/drivegroup/DriveGroupPlugin.h"
 
-#include "plugins/drivegroup/ControllerReads.h"
-#include "plugins/drivegroup/DriveGroupNumbering.h"
-#include "plugins/drivegroup/DriveGroupProperties.h"
-#include "plugins/drivegroup/DriveGroupReads.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
-#include "plugins/server/DocumentPaths.h"
+#include "plugins/model/ControllerReads.h"
+#include "plugins/model/DocumentPaths.h"
+#include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/DriveGroupProperties.h"
+#include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 

@@ -11,8 +11,8 @@
 // stores nothing; neither does any failed read.
 #include "plugins/drivegroup/DriveGroupHelper.h"
 
-#include "plugins/drivegroup/ArrayHelperCache.h"
-#include "plugins/drivegroup/ArrayHelperDocument.h"
+#include "plugins/model/ArrayHelperCache.h"
+#include "plugins/model/ArrayHelperDocument.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/PhysicalDeviceList.h"

@@ -2,12 +2,12 @@
 // with the query foreign=1 those of its foreign configurations.
 #include "plugins/drivegroup/DriveGroupsPlugin.h"
 
-#include "plugins/drivegroup/ControllerReads.h"
-#include "plugins/drivegroup/DriveGroupProperties.h"
-#include "plugins/drivegroup/DriveGroupReads.h"
-#include "plugins/drivegroup/ListedDriveGroups.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
-#include "plugins/server/DocumentPaths.h"
+#include "plugins/model/ControllerReads.h"
+#include "plugins/model/DocumentPaths.h"
+#include "plugins/model/DriveGroupProperties.h"
+#include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/HandlerSteps.h"
+#include "plugins/model/ListedDriveGroups.h"
 #include "plugins/support/ChildRequest.h"
 
 #include "controllerlib/records/CtrlInfo.h"

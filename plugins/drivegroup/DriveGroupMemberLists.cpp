@@ -1,13 +1,13 @@
 // The members of one drive group, each with its full document:
 // GET G/physicaldevices1, G/virtualdrives1 and G/spares, with
 // G = /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}.
-#include "plugins/drivegroup/DriveGroupNumbering.h"
 #include "plugins/drivegroup/DriveGroupPlugin.h"
-#include "plugins/drivegroup/DriveGroupReads.h"
 #include "plugins/drivegroup/MemberDocuments.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
-#include "plugins/physicaldisk/DocumentMembers.h"
-#include "plugins/physicaldisk/DriveDocument.h"
+#include "plugins/model/DocumentMembers.h"
+#include "plugins/model/DriveDocument.h"
+#include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
 
 #include "common/JsonConstants.h"

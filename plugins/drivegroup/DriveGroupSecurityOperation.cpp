@@ -6,7 +6,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/LibStatus.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "plugins/drivegroupoperations/OperationTarget.h"
+#include "plugins/model/OperationTarget.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"

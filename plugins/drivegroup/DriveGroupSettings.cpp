@@ -1,6 +1,6 @@
 #include "plugins/drivegroup/DriveGroupSettings.h"
 
-#include "plugins/family/bk/ConfigSettingsProfiles.h"
+#include "plugins/model/ConfigSettingsProfiles.h"
 
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"

@@ -7,7 +7,7 @@
 // kind; a code the vocabulary does not hold is left out of its list, and a
 // write-policy or I/O-policy default it does not hold becomes code 0.
 
-#include "plugins/controller/VirtualDrivePropertyMapper.h"
+#include "plugins/model/VirtualDrivePropertyMapper.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "json/Elements.h"

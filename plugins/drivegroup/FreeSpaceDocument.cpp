@@ -1,7 +1,7 @@
 #include "plugins/drivegroup/FreeSpaceDocument.h"
 
-#include "plugins/drivegroup/RaidUtility.h"
-#include "plugins/server/DocumentPaths.h"
+#include "plugins/model/DocumentPaths.h"
+#include "plugins/model/RaidUtility.h"
 #include "plugins/support/DocumentValues.h"
 
 #include "utils/Conversion.h"

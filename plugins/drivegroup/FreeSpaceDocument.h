@@ -6,7 +6,7 @@
 // group's RAID level over all its spans, the drive group's settings copied
 // from its own document, and the links.
 
-#include "plugins/drivegroup/ControllerReads.h"
+#include "plugins/model/ControllerReads.h"
 #include "plugins/support/ConfigDataView.h"
 
 #include "json/Elements.h"

@@ -3,11 +3,11 @@
 // GET /servers/{server_id}/controllers/{controller_id}/freespaces.
 #include "plugins/drivegroup/DriveGroupPlugin.h"
 
-#include "plugins/drivegroup/DriveGroupReads.h"
 #include "plugins/drivegroup/FreeSpaceDocument.h"
-#include "plugins/drivegroup/RaidUtility.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
-#include "plugins/server/DocumentPaths.h"
+#include "plugins/model/DocumentPaths.h"
+#include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/HandlerSteps.h"
+#include "plugins/model/RaidUtility.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"

@@ -6,11 +6,11 @@
 // (both from the identifier).
 #include "plugins/drivegroup/DriveGroupPlugin.h"
 
-#include "plugins/drivegroup/DriveGroupReads.h"
 #include "plugins/drivegroup/FreeSpaceDocument.h"
-#include "plugins/drivegroup/RaidUtility.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
-#include "plugins/server/DocumentPaths.h"
+#include "plugins/model/DocumentPaths.h"
+#include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/HandlerSteps.h"
+#include "plugins/model/RaidUtility.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"

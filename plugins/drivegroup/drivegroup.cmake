@@ -1,25 +1,16 @@
-# The array scan (the array-helper document and its cache), the RAID
-# arithmetic of drive groups, the drive-group plugin (one drive group, its
-# configuration service and free spaces) and the drive-groups plugin (the
-# drive-group list); part of libHubrex.
+# The drive-group plugin (one drive group, its configuration service and free
+# spaces) and the drive-groups plugin (the drive-group list); the array scan
+# and the RAID arithmetic they read are in plugins/model; part of libHubrex.
 target_sources(Hubrex PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/ArrayExtents.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperCache.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperDocument.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupHelperProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupConfigurationService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreationRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupList.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupNumbering.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupMemberLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupPluginProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSecurityOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupsPlugin.cpp
@@ -27,11 +18,5 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceLists.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceResource.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ListedDriveGroups.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemberDocuments.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NewConfiguration.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupSteps.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveLayout.cpp
 )

@@ -3,7 +3,7 @@
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "plugins/drivegroup/DriveGroupReads.h"
+#include "plugins/model/DriveGroupReads.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"

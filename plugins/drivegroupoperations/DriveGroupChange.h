@@ -5,7 +5,7 @@
 // for the change, the drive group (by the low 8 bits of its number) in the
 // array scan, and the information record of its first virtual drive.
 
-#include "plugins/drivegroupoperations/OperationTarget.h"
+#include "plugins/model/OperationTarget.h"
 #include "plugins/support/Reply.h"
 
 #include "controllerlib/RecordAccess.h"

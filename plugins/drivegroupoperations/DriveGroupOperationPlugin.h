@@ -3,9 +3,9 @@
 // The drive-group operation plugin: the operation descriptors of one drive
 // group of a controller, the list of all of them and the actions behind them.
 
-#include "plugins/drivegroupoperations/OperationTarget.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
+#include "plugins/model/OperationTarget.h"
 
 #include "hubrex_export.h"
 

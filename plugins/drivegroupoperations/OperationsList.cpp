@@ -3,7 +3,7 @@
 #include "plugins/drivegroupoperations/DriveGroupOperationPlugin.h"
 
 #include "common/JsonConstants.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ElementAnswer.h"
 #include "plugins/support/Reply.h"

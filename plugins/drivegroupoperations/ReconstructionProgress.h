@@ -7,7 +7,7 @@
 // bit is set and the percentage is above 0.
 
 #include "controllerlib/RecordAccess.h"
-#include "plugins/physicaldisk/DriveProgress.h"
+#include "plugins/model/DriveProgress.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"

@@ -2,7 +2,7 @@
 
 #include "common/JsonConstants.h"
 #include "plugins/drivegroupoperations/ReconstructionRecord.h"
-#include "plugins/server/DocumentPaths.h"
+#include "plugins/model/DocumentPaths.h"
 #include "json/Elements.h"
 
 #include <set>

@@ -7,7 +7,7 @@
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"

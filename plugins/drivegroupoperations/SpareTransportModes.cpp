@@ -1,7 +1,7 @@
 #include "plugins/drivegroupoperations/SpareTransportModes.h"
 
 #include "common/JsonConstants.h"
-#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/model/OperationDescriptor.h"
 
 #include <algorithm>
 

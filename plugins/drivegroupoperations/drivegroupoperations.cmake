@@ -10,7 +10,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MigrationCriteria.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MigrationDescriptor.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MigrationStart.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/OperationTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OperationsList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProtectionOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReconstructionProgress.cpp

@@ -1,11 +1,11 @@
 // The enclosure document (GET .../enclosures/{enclosure_id}).
 #include "plugins/enclosure/EnclosurePlugin.h"
 
-#include "plugins/enclosure/EnclosureInventory.h"
 #include "plugins/enclosure/EnclosureLocation.h"
 #include "plugins/enclosure/EnclosureSensors.h"
-#include "plugins/enclosure/ExtendedEnclosureList.h"
-#include "plugins/health/HealthSpecHelper.h"
+#include "plugins/model/EnclosureInventory.h"
+#include "plugins/model/ExtendedEnclosureList.h"
+#include "plugins/model/HealthSpecHelper.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/PhysicalDeviceList.h"

@@ -1,7 +1,7 @@
 // The enclosures list (GET .../enclosures).
 #include "plugins/enclosure/EnclosuresPlugin.h"
 
-#include "plugins/enclosure/ListedEnclosures.h"
+#include "plugins/model/ListedEnclosures.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"

@@ -1,13 +1,10 @@
-# The enclosure document and the enclosures list of a controller; part of
-# libHubrex.
+# The enclosure document and the enclosures list of a controller; what it
+# lists is decided in plugins/model; part of libHubrex.
 target_sources(Hubrex PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/EnclosureInventory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureLocation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EnclosureListEntries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosurePlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosurePluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosuresPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosuresPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureSensors.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ListedEnclosures.cpp
 )

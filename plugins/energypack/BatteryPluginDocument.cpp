@@ -5,8 +5,8 @@
 // read before it goes into the answer.
 #include "plugins/energypack/BatteryPlugin.h"
 
-#include "plugins/energypack/EnergyPackDocument.h"
-#include "plugins/energypack/EnergyPackReads.h"
+#include "plugins/model/EnergyPackDocument.h"
+#include "plugins/model/EnergyPackReads.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"

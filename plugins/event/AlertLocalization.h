@@ -9,7 +9,7 @@
 // argument texts. It keeps the batch's order and size, leaves an event it
 // cannot localize as it was and throws nothing.
 
-#include "plugins/event/AlertArgumentFormatter.h"
+#include "plugins/model/AlertArgumentFormatter.h"
 #include "json/Array.h"
 #include "json/Object.h"
 

@@ -1,7 +1,6 @@
 # Event delivery: the event queue, the registry of sessions registered for
 # events, the long poll and the internal resources; part of libHubrex.
 target_sources(Hubrex PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/AlertArgumentFormatter.cpp
   ${CMAKE_CURRENT_LIST_DIR}/AlertLocalization.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EventAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EventClientRegistry.cpp

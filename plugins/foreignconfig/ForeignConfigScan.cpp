@@ -5,7 +5,7 @@
 #include "plugins/foreignconfig/DocumentReads.h"
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
 
-#include "plugins/drivegroup/ControllerReads.h"
+#include "plugins/model/ControllerReads.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PhysicalDeviceList.h"

@@ -3,8 +3,8 @@
 // and its energy pack.
 #include "plugins/health/HealthStatusPluginNew.h"
 
-#include "plugins/energypack/EnergyPackReads.h"
 #include "plugins/health/HealthFindings.h"
+#include "plugins/model/EnergyPackReads.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/PhysicalDeviceList.h"

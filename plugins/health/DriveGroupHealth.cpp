@@ -4,10 +4,10 @@
 // its arrays, drives and virtual drives are read from the configuration.
 #include "plugins/health/HealthStatusPluginNew.h"
 
-#include "plugins/drivegroup/ArrayHelperDocument.h"
-#include "plugins/drivegroup/DriveGroupNumbering.h"
-#include "plugins/drivegroup/DriveGroupReads.h"
 #include "plugins/health/HealthFindings.h"
+#include "plugins/model/ArrayHelperDocument.h"
+#include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/DriveGroupReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"

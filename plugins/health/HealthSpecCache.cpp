@@ -1,6 +1,6 @@
 #include "plugins/health/HealthSpecCache.h"
 
-#include "plugins/health/HealthSpec.h"
+#include "plugins/model/HealthSpec.h"
 
 #include <fstream>
 #include <iterator>

@@ -16,7 +16,7 @@
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/RouteTable.h"
 #include "plugins/health/HealthFindings.h"
-#include "plugins/health/HealthSpec.h"
+#include "plugins/model/HealthSpec.h"
 #include "plugins/support/Reply.h"
 
 #include "hubrex_export.h"

@@ -1,6 +1,6 @@
 # The health status resource: the health of a controller's elements and of
-# the whole server, the health-spec file and its issue builders; part of
-# libHubrex.
+# the whole server and its issue builders; the health-spec reader is in
+# plugins/model; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerHealth.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceHealth.cpp
@@ -8,9 +8,7 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/HealthFindings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthIssues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthRules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HealthSpec.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthSpecCache.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HealthSpecHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNew.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthStatusPluginNewProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HealthUri.cpp

@@ -3,10 +3,10 @@
 // hole as the capacity a new virtual drive of the group's level has there.
 #include "plugins/logicaldrive/LogicalDrivesPlugin.h"
 
-#include "plugins/drivegroup/ControllerReads.h"
-#include "plugins/drivegroup/RaidUtility.h"
-#include "plugins/logicaldrive/FreeHoleTarget.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/model/ControllerReads.h"
+#include "plugins/model/FreeHoleTarget.h"
+#include "plugins/model/HandlerSteps.h"
+#include "plugins/model/RaidUtility.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 

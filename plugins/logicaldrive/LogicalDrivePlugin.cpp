@@ -1,7 +1,7 @@
 // The virtual-drive plugin: its REST table.
 #include "plugins/logicaldrive/LogicalDrivePlugin.h"
 
-#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
 
 #include "utils/Logger.h"

@@ -6,8 +6,8 @@
 // one logical drive (detail, flash-cache settings, deletion).
 
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/logicaldrive/VirtualDriveDocument.h"
+#include "plugins/model/HandlerSteps.h"
 
 #include "hubrex_export.h"
 

@@ -1,7 +1,7 @@
 // The older logical-drive plugin: its REST table.
 #include "plugins/logicaldrive/LogicalDrivesPlugin.h"
 
-#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/model/HandlerSteps.h"
 
 #include "utils/Logger.h"
 

@@ -14,8 +14,8 @@
 //     vdrive::DocumentPlace place{selfUri, uriPrefix, generation, groups};
 //     vdrive::fillVirtualDriveInfo(properties, uris, reads, drive, place, health);
 
-#include "plugins/drivegroup/DriveGroupNumbering.h"
-#include "plugins/logicaldrive/VirtualDriveReads.h"
+#include "plugins/model/DriveGroupNumbering.h"
+#include "plugins/model/VirtualDriveReads.h"
 #include "plugins/support/ConfigDataView.h"
 
 #include "json/Object.h"

@@ -1,9 +1,9 @@
 // The first operations list of a virtual drive ("operations1"): seven
 // operation descriptors read in process from the virtual-drive operations.
-#include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/logicaldrive/LogicalDrivesPlugin.h"
+#include "plugins/model/HandlerSteps.h"
 
-#include "plugins/controlleroperations/MaintenancePredicates.h"
+#include "plugins/model/MaintenancePredicates.h"
 #include "plugins/support/ChildRequest.h"
 
 #include "common/JsonConstants.h"

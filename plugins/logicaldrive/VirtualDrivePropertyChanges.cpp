@@ -2,7 +2,7 @@
 
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "plugins/controller/VirtualDrivePropertyMapper.h"
+#include "plugins/model/VirtualDrivePropertyMapper.h"
 #include "utils/Exceptions.h"
 #include "json/Elements.h"
 #include "json/Exception.h"

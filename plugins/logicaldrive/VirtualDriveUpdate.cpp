@@ -4,8 +4,8 @@
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "controllerlib/records/LogicalDrive.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
 #include "plugins/logicaldrive/VirtualDrivePropertyChanges.h"
+#include "plugins/model/HandlerSteps.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
 

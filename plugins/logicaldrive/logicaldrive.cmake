@@ -1,5 +1,5 @@
-# The virtual-drive plugins and the handler steps they share with the
-# drive-group plugins; part of libHubrex.
+# The virtual-drive plugins; the handler steps they share with the
+# drive-group plugins are in plugins/model; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AssociatedDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocumentCopy.cpp
@@ -8,14 +8,10 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ForeignConfiguration.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ForeignIdentifier.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoleCreation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FreeHoleRecords.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FreeHoleTarget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FreeHoles.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceReference.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MemberDrives.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FullListDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FullVirtualDriveList.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HandlerSteps.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyDriveDetail.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyLogicalDriveResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LegacyVirtualDriveLists.cpp
@@ -24,13 +20,11 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivePluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivesPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LogicalDrivesPluginProxy.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveVocabulary.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveArithmetic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveOperationsList.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveResource.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyChanges.cpp
   ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveUpdate.cpp

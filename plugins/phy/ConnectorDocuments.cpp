@@ -4,7 +4,7 @@
 // lists are the documents of their child requests.
 #include "plugins/phy/PhyConnectorsPlugin.h"
 
-#include "plugins/phy/PhyRecords.h"
+#include "plugins/model/PhyRecords.h"
 #include "plugins/phy/PhyTexts.h"
 #include "plugins/support/ChildRequest.h"
 

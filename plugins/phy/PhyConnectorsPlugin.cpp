@@ -2,7 +2,7 @@
 // lists and the list answer that its handlers share.
 #include "plugins/phy/PhyConnectorsPlugin.h"
 
-#include "plugins/phy/PhyRecords.h"
+#include "plugins/model/PhyRecords.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"

@@ -2,7 +2,7 @@
 // whose elements are the documents of its child requests.
 #include "plugins/phy/PhyConnectorsPlugin.h"
 
-#include "plugins/phy/PhyRecords.h"
+#include "plugins/model/PhyRecords.h"
 #include "plugins/phy/PhyTexts.h"
 
 #include "common/JsonConstants.h"

@@ -4,7 +4,7 @@
 // answered by a child request.
 #include "plugins/phy/PhyConnectorsPlugin.h"
 
-#include "plugins/phy/PhyRecords.h"
+#include "plugins/model/PhyRecords.h"
 #include "plugins/phy/PhyTexts.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"

@@ -1,6 +1,6 @@
 #include "plugins/phy/PhysicalDevicesPlugin.h"
 
-#include "plugins/phy/DeviceSummary.h"
+#include "plugins/model/DeviceSummary.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"

@@ -11,7 +11,7 @@
 // failed read ends the search with no destination, except in the last pass,
 // which keeps the destinations confirmed before it.
 
-#include "plugins/physicaldisk/DriveContext.h"
+#include "plugins/model/DriveContext.h"
 
 #include "controllerlib/RecordAccess.h"
 

@@ -1,6 +1,6 @@
 #include "plugins/physicaldisk/DedicatedSpareRules.h"
 
-#include "plugins/physicaldisk/DocumentMembers.h"
+#include "plugins/model/DocumentMembers.h"
 #include "plugins/physicaldisk/DriveTypes.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/RepositoryBlock.h"

@@ -12,7 +12,7 @@
 // missing member as device 0xFFFF, and the controller decides on the
 // command itself).
 
-#include "plugins/physicaldisk/DriveContext.h"
+#include "plugins/model/DriveContext.h"
 #include "plugins/support/ConfigDataView.h"
 
 #include "controllerlib/RecordAccess.h"

@@ -1,7 +1,7 @@
 // The CLEAR operation of a drive: start and stop the controller's clear of
 // the drive.
+#include "plugins/model/DriveProgress.h"
 #include "plugins/physicaldisk/DriveOperation.h"
-#include "plugins/physicaldisk/DriveProgress.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 
 #include "common/JsonConstants.h"

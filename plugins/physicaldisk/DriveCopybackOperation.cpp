@@ -1,9 +1,9 @@
 // The COPYBACK operation of a source drive: its state, progress and the
 // destinations it may copy to, and start (onto a destination), stop, pause
 // and resume.
+#include "plugins/model/DriveProgress.h"
 #include "plugins/physicaldisk/CopybackTargets.h"
 #include "plugins/physicaldisk/DriveOperation.h"
-#include "plugins/physicaldisk/DriveProgress.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/PathValues.h"
 

@@ -1,8 +1,8 @@
 // The ERASE operation of a drive: start an erase in one of its modes, or a
 // secure erase of a self-encrypting drive, and stop it. An exposed drive is
 // erased through the single-drive virtual drive that exposes it.
+#include "plugins/model/DriveProgress.h"
 #include "plugins/physicaldisk/DriveOperation.h"
-#include "plugins/physicaldisk/DriveProgress.h"
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/physicaldisk/ExposedDriveForward.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"

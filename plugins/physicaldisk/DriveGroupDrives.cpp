@@ -1,8 +1,8 @@
 // The drives of one drive group of a controller, each as its full drive
 // document, in span order. The group and its drives come from the
 // controller's array scan (native or, for an identifier "f<n>", foreign).
-#include "plugins/drivegroup/DriveGroupNumbering.h"
-#include "plugins/physicaldisk/DocumentMembers.h"
+#include "plugins/model/DocumentMembers.h"
+#include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"

@@ -1,6 +1,6 @@
 // The LOCATE operation of a drive: start the controller's locate of the drive
 // for a number of seconds, or stop it. No state is visible afterwards.
-#include "plugins/physicaldisk/ControllerKind.h"
+#include "plugins/model/ControllerKind.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 

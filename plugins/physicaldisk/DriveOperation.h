@@ -14,8 +14,8 @@
 //     json::Object value = descriptorHead(drive);
 
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/physicaldisk/DriveContext.h"
-#include "plugins/physicaldisk/DriveProgress.h"
+#include "plugins/model/DriveContext.h"
+#include "plugins/model/DriveProgress.h"
 #include "plugins/support/Reply.h"
 
 #include "controllerlib/RecordAccess.h"

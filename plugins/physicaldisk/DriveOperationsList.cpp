@@ -1,7 +1,7 @@
 // The operations of a drive in one answer: the descriptors of the GET
 // handlers of every drive operation, in a fixed order, each as its own
 // resource would answer it; a software-RAID controller leaves six out.
-#include "plugins/physicaldisk/ControllerKind.h"
+#include "plugins/model/ControllerKind.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 

@@ -1,9 +1,9 @@
 // The REBUILD operation of a drive (start, stop, pause, resume) and the
 // PATROL-READ descriptor (state and progress only: patrol read runs for the
 // whole controller).
-#include "plugins/physicaldisk/ControllerKind.h"
+#include "plugins/model/ControllerKind.h"
+#include "plugins/model/DriveProgress.h"
 #include "plugins/physicaldisk/DriveOperation.h"
-#include "plugins/physicaldisk/DriveProgress.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 
 #include "common/JsonConstants.h"

@@ -1,7 +1,7 @@
 // The REMOVAL operation of a drive: prepare the drive for removal and take
 // the preparation back. Only drives in an enclosure of a BK controller are
 // offered either action.
-#include "plugins/physicaldisk/ControllerKind.h"
+#include "plugins/model/ControllerKind.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 

@@ -1,7 +1,7 @@
 // The drive document answered as a resource: one drive of a controller, and
 // every disk of a controller.
-#include "plugins/physicaldisk/DriveDocument.h"
-#include "plugins/physicaldisk/ListedDisks.h"
+#include "plugins/model/DriveDocument.h"
+#include "plugins/model/ListedDisks.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"

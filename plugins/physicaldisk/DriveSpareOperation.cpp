@@ -1,8 +1,8 @@
 // The SPARE operation of a drive: make it a global hot spare or a dedicated
 // hot spare of chosen drive groups, and remove it as a spare.
-#include "plugins/physicaldisk/ControllerKind.h"
+#include "plugins/model/ControllerKind.h"
+#include "plugins/model/DocumentMembers.h"
 #include "plugins/physicaldisk/DedicatedSpareRules.h"
-#include "plugins/physicaldisk/DocumentMembers.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"

@@ -1,11 +1,11 @@
 // The STATE-CHANGE operation of a drive: the states it may be moved to now,
 // and the move, by the set-state command, the conversion to an exposed drive
 // or the deletion of the logical drive that exposes it.
+#include "plugins/model/HostFacts.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/DriveStateOffer.h"
 #include "plugins/physicaldisk/ExposedDrive.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
-#include "plugins/server/HostFacts.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"

@@ -1,7 +1,7 @@
 // GET /controller/{controller_id}/physicaldevice/{physical_device_id}/support_:
 // how a drive of the local server may be grouped with others, for the
 // plugins that ask in-process.
-#include "plugins/physicaldisk/DriveSupport.h"
+#include "plugins/model/DriveSupport.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"

@@ -1,6 +1,6 @@
 #include "plugins/physicaldisk/PhysicalDisksPlugin.h"
 
-#include "plugins/physicaldisk/ListedDisks.h"
+#include "plugins/model/ListedDisks.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"

@@ -1,7 +1,7 @@
 #include "plugins/physicaldisk/SparesPlugin.h"
 
-#include "plugins/drivegroup/DriveGroupReads.h"
-#include "plugins/physicaldisk/DocumentMembers.h"
+#include "plugins/model/DocumentMembers.h"
+#include "plugins/model/DriveGroupReads.h"
 #include "plugins/physicaldisk/SpareConfiguration.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"

@@ -5,8 +5,8 @@
 // of its drive. The spare records come from the controller's configuration
 // (after import, when a drive is foreign).
 
-#include "plugins/drivegroup/DriveGroupNumbering.h"
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/support/ConfigDataView.h"
 
 #include "hubrex_export.h"

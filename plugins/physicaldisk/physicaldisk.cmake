@@ -1,7 +1,7 @@
-# The physical-drive plugin: one drive of a controller, its document, its
-# support information and the drive lists; part of libHubrex.
+# The physical-drive plugin: one drive of a controller, its support
+# information and the drive lists; the drive document is in plugins/model;
+# part of libHubrex.
 target_sources(Hubrex PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CopybackTargets.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveClearOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveLocateOperation.cpp
@@ -17,25 +17,15 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SparesPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExposedDriveForward.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DedicatedSpareRules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentMembers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ListedDisks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveCopybackOperation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveEnclosure.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveLocation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveOperation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveProgress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveRebuildOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveResources.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSecurityOperation.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveSmart.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveStateChangeOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveStateOffer.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveSupportInfo.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveTypes.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DriveVocabulary.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/EnclosureEntries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExposedDrive.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhysicalDiskPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PhysicalDiskPluginProxy.cpp

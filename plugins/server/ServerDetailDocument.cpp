@@ -4,7 +4,7 @@
 // the server's cluster, controllers, alert configuration and batch resources.
 #include "plugins/server/ServerPlugin.h"
 
-#include "plugins/server/HostFacts.h"
+#include "plugins/model/HostFacts.h"
 #include "plugins/server/NicPairs.h"
 #include "plugins/server/ServerDocumentParts.h"
 #include "plugins/support/CommandTable.h"

@@ -4,7 +4,7 @@
 // from its identifier; links to the server's other resources in both.
 #include "plugins/server/ServerPlugin.h"
 
-#include "plugins/server/HostFacts.h"
+#include "plugins/model/HostFacts.h"
 #include "plugins/server/NicPairs.h"
 #include "plugins/server/ServerDocumentParts.h"
 #include "plugins/support/CommandTable.h"

@@ -3,7 +3,7 @@
 // The members the server document and the server detail document build
 // alike: the answering agent and the operating-system block.
 
-#include "plugins/server/HostFacts.h"
+#include "plugins/model/HostFacts.h"
 
 #include "json/Elements.h"
 

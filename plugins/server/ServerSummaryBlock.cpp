@@ -3,7 +3,7 @@
 // configuration data and, when it reports foreign drives, a foreign scan.
 #include "plugins/server/ServerSummaryPlugin.h"
 
-#include "plugins/server/DocumentPaths.h"
+#include "plugins/model/DocumentPaths.h"
 #include "plugins/support/PathValues.h"
 
 #include "common/JsonConstants.h"

@@ -2,7 +2,7 @@
 // that gather the server, controllers, alarm, alert and drive-group material.
 #include "plugins/server/ServerSummaryPlugin.h"
 
-#include "plugins/server/DocumentPaths.h"
+#include "plugins/model/DocumentPaths.h"
 #include "plugins/server/DriveGroupCount.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"

@@ -2,8 +2,8 @@
 // controller is asked anything.
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
 
-#include "plugins/drivegroup/NewConfiguration.h"
-#include "plugins/server/DocumentPaths.h"
+#include "plugins/model/DocumentPaths.h"
+#include "plugins/model/NewConfiguration.h"
 
 namespace plugins {
 namespace virtualdrivecreate {

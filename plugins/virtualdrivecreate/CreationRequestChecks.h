@@ -4,7 +4,7 @@
 // the controller is asked anything: which creation the request asks for,
 // and whether its new drive group can be recorded at all.
 
-#include "plugins/drivegroup/DriveGroupCreationRequest.h"
+#include "plugins/model/DriveGroupCreationRequest.h"
 
 #include "json/Elements.h"
 

@@ -9,7 +9,7 @@
 // configuration lock.
 
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/support/Reply.h"
 
 #include "json/Elements.h"

@@ -8,7 +8,7 @@
 // one addConfigurationData, under the controller's configuration lock from
 // the configuration read to its answer.
 
-#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/support/Reply.h"
 
 #include "json/Elements.h"

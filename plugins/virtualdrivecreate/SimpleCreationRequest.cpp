@@ -1,8 +1,8 @@
 #include "plugins/virtualdrivecreate/SimpleCreationRequest.h"
 
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
-#include "plugins/server/DocumentPaths.h"
+#include "plugins/model/DocumentPaths.h"
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/Reply.h"
 

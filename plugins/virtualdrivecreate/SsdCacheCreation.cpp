@@ -2,10 +2,10 @@
 // dedicated spares in one addConfigurationData on a Brimlok controller.
 #include "plugins/virtualdrivecreate/SsdCacheCreation.h"
 
-#include "plugins/controller/VirtualDrivePropertyMapper.h"
-#include "plugins/drivegroup/ControllerReads.h"
-#include "plugins/drivegroup/NewDriveGroupSteps.h"
-#include "plugins/server/DocumentPaths.h"
+#include "plugins/model/ControllerReads.h"
+#include "plugins/model/DocumentPaths.h"
+#include "plugins/model/NewDriveGroupSteps.h"
+#include "plugins/model/VirtualDrivePropertyMapper.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ControllerConfigLock.h"
 #include "plugins/support/RepositoryBlock.h"

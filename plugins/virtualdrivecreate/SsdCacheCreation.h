@@ -8,9 +8,9 @@
 // configuration lock is held from the configuration read to the answer of
 // the add.
 
-#include "plugins/drivegroup/DriveGroupCreationRequest.h"
-#include "plugins/drivegroup/NewConfiguration.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/model/DriveGroupCreationRequest.h"
+#include "plugins/model/HandlerSteps.h"
+#include "plugins/model/NewConfiguration.h"
 #include "plugins/support/Reply.h"
 
 #include "json/Elements.h"

@@ -11,8 +11,8 @@
 // path (SsdCacheCreation.h).
 #include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
-#include "plugins/logicaldrive/HandlerSteps.h"
-#include "plugins/server/DocumentPaths.h"
+#include "plugins/model/DocumentPaths.h"
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"

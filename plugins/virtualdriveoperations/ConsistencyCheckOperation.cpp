@@ -2,7 +2,7 @@
 // offers, how far a running check has come, and running those actions.
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
-#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/model/OperationDescriptor.h"
 #include "plugins/virtualdriveoperations/OperationRules.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"

@@ -1,7 +1,7 @@
 // DELETE: whether the virtual drive may be deleted now, and deleting it.
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
-#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/model/OperationDescriptor.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"

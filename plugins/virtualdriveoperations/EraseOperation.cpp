@@ -2,7 +2,7 @@
 // running one has come, and starting or stopping it.
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
-#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"

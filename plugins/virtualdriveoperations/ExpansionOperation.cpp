@@ -2,8 +2,8 @@
 // space, and how far a running reconstruction has come.
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
-#include "plugins/controlleroperations/OperationDescriptor.h"
-#include "plugins/drivegroup/RaidUtility.h"
+#include "plugins/model/OperationDescriptor.h"
+#include "plugins/model/RaidUtility.h"
 #include "plugins/support/ConfigDataView.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"

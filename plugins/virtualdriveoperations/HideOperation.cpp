@@ -1,7 +1,7 @@
 // HIDE: whether the virtual drive may be hidden or shown again, and doing it.
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
-#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/model/OperationDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
 

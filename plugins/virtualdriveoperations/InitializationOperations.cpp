@@ -3,7 +3,7 @@
 // one has come, and running them. Both stop, pause and resume alike.
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
-#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/model/OperationDescriptor.h"
 #include "plugins/virtualdriveoperations/OperationRules.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"

@@ -1,7 +1,7 @@
 // MODIFY: whether the virtual drive's properties may be changed now.
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
-#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/model/OperationDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
 

@@ -2,8 +2,8 @@
 // controller's SSD-cache list, and doing it.
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
-#include "plugins/controlleroperations/OperationDescriptor.h"
-#include "plugins/logicaldrive/VirtualDriveReads.h"
+#include "plugins/model/OperationDescriptor.h"
+#include "plugins/model/VirtualDriveReads.h"
 #include "plugins/support/ControllerConfigLock.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"

@@ -1,6 +1,6 @@
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 
-#include "plugins/controlleroperations/OperationDescriptor.h"
+#include "plugins/model/OperationDescriptor.h"
 
 #include "common/JsonConstants.h"
 #include "json/Elements.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 // The virtual-drive form of the operation descriptor
-// (plugins/controlleroperations/OperationDescriptor.h):
+// (plugins/model/OperationDescriptor.h):
 //
 //   {"self": {"uri": <request URI>, "type": "OPERATION"},
 //    "upon": {"uri": <request URI cut before "/operations/<TYPE>">, "type": "VIRTUAL-DRIVE"},

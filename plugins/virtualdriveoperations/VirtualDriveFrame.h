@@ -20,7 +20,7 @@
 // support::answerElement).
 
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/model/HandlerSteps.h"
 #include "plugins/support/Reply.h"
 
 #include <cstdint>

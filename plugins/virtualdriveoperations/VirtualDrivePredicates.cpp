@@ -1,7 +1,7 @@
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
 
-#include "plugins/controller/OperatingSystemDriveCheck.h"
-#include "plugins/controlleroperations/MaintenancePredicates.h"
+#include "plugins/model/MaintenancePredicates.h"
+#include "plugins/model/OperatingSystemDriveCheck.h"
 #include "plugins/support/CommandTable.h"
 
 #include "common/JsonConstants.h"

@@ -15,7 +15,7 @@
 // and end time count one second more than the estimate, carried into the
 // minute, hour and date.
 
-#include "plugins/physicaldisk/DriveProgress.h"
+#include "plugins/model/DriveProgress.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "json/Object.h"

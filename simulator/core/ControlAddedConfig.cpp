@@ -1,19 +1,19 @@
 // The control command "lastconfig <ctrl>": the last configuration given to
 // addConfigurationData, in lower-case hexadecimal ("" when none was).
 #include "simulator/core/Options.h"
-#include "simulator/core/Simulator.h"
+#include "simulator/core/SimulatorControl.h"
 
 #include <cstdio>
 
 namespace drovexsim {
 
-std::string Simulator::ctlLastConfig(const std::vector<std::string>& args)
+std::string SimulatorControl::ctlLastConfig(const std::vector<std::string>& args)
 {
     if (args.size() != 2) {
         throw OptionError("lastconfig <ctrl>");
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureLoaded();
+    std::lock_guard<std::mutex> lock(m_sim.m_mutex);
+    m_sim.ensureLoaded();
     const Controller& c = controllerArg(args[1]);
     std::string hex;
     char pair[3];

@@ -3,7 +3,7 @@
 // The control interface over a UNIX-domain stream socket, for a simulator
 // that runs inside another process (the server under an end-to-end test, or
 // a server started by hand). One line per connection; the answer is "ok" or
-// "error", a newline, then the text of Simulator::control.
+// "error", a newline, then the answer text of the line's handler (SimulatorControl).
 
 #include <atomic>
 #include <functional>

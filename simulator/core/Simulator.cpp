@@ -9,7 +9,6 @@
 #include "controllerlib/LibStatus.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <iostream>
 
 namespace drovexsim {
@@ -30,8 +29,7 @@ Simulator::Simulator()
     : m_ticker([this] {
           std::lock_guard<std::mutex> lock(m_mutex);
           tickLocked();
-      }),
-      m_controlSocket([this](const std::string& line, std::string& answer) { return control(line, answer); })
+      })
 {
 }
 
@@ -266,14 +264,17 @@ void Simulator::startThreads()
     m_ticker.start(m_hw.tickMs);
     const char* path = std::getenv("DROVEX_SIM_CONTROL");
     std::string socketPath = path && *path ? std::string(path) : m_hw.controlPath;
-    if (!socketPath.empty()) {
-        m_controlSocket.start(socketPath);
+    ControlEndpoint* endpoint = m_controlEndpoint.load();
+    if (!socketPath.empty() && endpoint != nullptr) {
+        endpoint->start(socketPath);
     }
 }
 
 void Simulator::stopThreads()
 {
-    m_controlSocket.stop();
+    if (ControlEndpoint* endpoint = m_controlEndpoint.load()) {
+        endpoint->stop();
+    }
     m_ticker.stop();
     m_delivery.stop();
 }
@@ -302,6 +303,18 @@ void Simulator::clearTrace()
     m_trace.clear();
 }
 
+void Simulator::setControlEndpoint(ControlEndpoint* endpoint)
+{
+    m_controlEndpoint.store(endpoint);
+}
+
+void Simulator::injectUnknown(Edition edition, std::uint32_t ctrlId, const EventSpec& spec)
+{
+    Controller none;
+    drovex::EventDetail detail = makeEventDetail(none, spec, 0);
+    m_delivery.enqueueForEdition(edition, ctrlId, detail);
+}
+
 } // namespace drovexsim
 
 extern "C" int DrovexSimProcess(int edition, drovex::LibCommandParam* param)
@@ -310,19 +323,4 @@ extern "C" int DrovexSimProcess(int edition, drovex::LibCommandParam* param)
         return drovex::kStatusInvalidParameter;
     }
     return drovexsim::Simulator::instance().process(static_cast<drovexsim::Edition>(edition), param);
-}
-
-extern "C" int DrovexSimControl(const char* line, char* out, std::size_t outLen)
-{
-    std::string answer;
-    bool ok = line != nullptr && drovexsim::Simulator::instance().control(line, answer);
-    if (line == nullptr) {
-        answer = "no control line";
-    }
-    if (out != nullptr && outLen != 0) {
-        std::size_t n = std::min(answer.size(), outLen - 1);
-        std::memcpy(out, answer.data(), n);
-        out[n] = '\0';
-    }
-    return ok ? 0 : 1;
 }

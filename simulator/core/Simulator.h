@@ -3,11 +3,12 @@
 // The simulator: one instance per process behind the four edition entry
 // points. It owns the simulated hardware, dispatches every command through the
 // command table, appends events to the controllers' logs and hands them to the
-// delivery thread, advances background operations on a ticker, and offers a
-// control interface and a command trace for tests.
+// delivery thread, advances background operations on a ticker, and keeps a
+// command trace for tests. Its control lines are parsed by SimulatorControl,
+// which works on it from outside.
 
 #include "simulator/core/CommandTable.h"
-#include "simulator/core/ControlSocket.h"
+#include "simulator/core/ControlEndpoint.h"
 #include "simulator/core/EventDelivery.h"
 #include "simulator/core/Model.h"
 #include "simulator/core/Ticker.h"
@@ -18,6 +19,7 @@
 #include "drovexsim_export.h"
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -31,10 +33,6 @@ public:
 
     // Runs one command for an edition; the status in the low 16 bits.
     int process(Edition edition, drovex::LibCommandParam* param);
-
-    // Text control interface (see SimulatorControl.cpp); returns false and a
-    // reason in `answer` for a bad line.
-    bool control(const std::string& line, std::string& answer);
 
     // Replaces the hardware (a JSON description); clears the trace, and the
     // faults become those of the description.
@@ -55,7 +53,14 @@ public:
     // EventSink: appends to the controller's log and queues for delivery.
     void raise(Controller& c, const EventSpec& spec) override;
 
+    // Where control lines from another process come in while the threads
+    // run; none (nullptr) listens nowhere. Set when the library loads.
+    void setControlEndpoint(ControlEndpoint* endpoint);
+
 private:
+    // The control lines work on the state below.
+    friend class SimulatorControl;
+
     Simulator();
     ~Simulator() override;
 
@@ -74,24 +79,9 @@ private:
     void startThreads();
     void stopThreads();
 
-    // control commands
-    std::string ctlEvent(const std::vector<std::string>& args);
-    std::string ctlDrive(const std::vector<std::string>& args);
-    std::string ctlVirtualDrive(const std::vector<std::string>& args);
-    std::string ctlFail(const std::vector<std::string>& args);
-    std::string ctlFaults(const std::vector<std::string>& args);
-    std::string ctlOverride(const std::vector<std::string>& args);
-    std::string ctlOverrides(const std::vector<std::string>& args);
-    std::string ctlClock(const std::vector<std::string>& args);
-    std::string ctlReboot(const std::vector<std::string>& args);
-    std::string ctlDump();
-    std::string ctlLastConfig(const std::vector<std::string>& args);
-    Controller& controllerArg(const std::string& text);
     // Queues an event for a controller id the hardware may not have; it goes
     // to the edition's registered event function.
     void injectUnknown(Edition edition, std::uint32_t ctrlId, const EventSpec& spec);
-    // The events the controller raises when a record's field changes.
-    void raiseChange(Controller& c, const Override& o, std::uint32_t code);
     // Builds a record of the controller as a read without side effects would.
     RecordProbe recordProbe(Controller& c);
     // After a change of the model: releases the overrides of fields it wrote.
@@ -106,7 +96,7 @@ private:
     Trace m_trace;
     EventDelivery m_delivery;
     Ticker m_ticker;
-    ControlSocket m_controlSocket;
+    std::atomic<ControlEndpoint*> m_controlEndpoint{nullptr};
 };
 
 } // namespace drovexsim

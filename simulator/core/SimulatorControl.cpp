@@ -22,7 +22,7 @@
 //
 // <ctrl> is the controller's position in the hardware description; records
 // are named as in RecordTargets.cpp, or by "0x%08X" opcode or "t/c".
-#include "simulator/core/Simulator.h"
+#include "simulator/core/SimulatorControl.h"
 
 #include "simulator/core/Operations.h"
 #include "simulator/core/Options.h"
@@ -126,7 +126,7 @@ Edition editionArg(const std::string& name, std::uint32_t ctrlId)
 
 } // namespace
 
-bool Simulator::control(const std::string& line, std::string& answer)
+bool SimulatorControl::run(const std::string& line, std::string& answer)
 {
     std::vector<std::string> words = split(line);
     try {
@@ -135,22 +135,22 @@ bool Simulator::control(const std::string& line, std::string& answer)
         }
         const std::string& verb = words[0];
         if (verb == "reset") {
-            reset();
+            m_sim.reset();
             answer = "ok";
         } else if (verb == "load") {
             std::string text = line.substr(line.find("load") + 4);
             try {
-                loadHardwareText(text);
+                m_sim.loadHardwareText(text);
             } catch (const std::exception& e) {
                 throw BadLine(e.what());
             }
             answer = "ok";
         } else if (verb == "tick") {
-            tick(words.size() > 1 ? static_cast<unsigned>(toNumber(words[1], "count")) : 1);
+            m_sim.tick(words.size() > 1 ? static_cast<unsigned>(toNumber(words[1], "count")) : 1);
             answer = "ok";
         } else if (verb == "sync") {
             unsigned ms = words.size() > 1 ? static_cast<unsigned>(toNumber(words[1], "time-out")) : 5000;
-            if (!waitEventsDelivered(ms)) {
+            if (!m_sim.waitEventsDelivered(ms)) {
                 throw BadLine("events still pending");
             }
             answer = "ok";
@@ -158,9 +158,9 @@ bool Simulator::control(const std::string& line, std::string& answer)
             answer = ctlEvent(words);
         } else if (verb == "pd") {
             answer = ctlDrive(words);
-            std::lock_guard<std::mutex> lock(m_mutex);
-            for (auto& c : m_hw.controllers) {
-                releaseChangedOverrides(*c);
+            std::lock_guard<std::mutex> lock(m_sim.m_mutex);
+            for (auto& c : m_sim.m_hw.controllers) {
+                m_sim.releaseChangedOverrides(*c);
             }
         } else if (verb == "vd") {
             answer = ctlVirtualDrive(words);
@@ -177,21 +177,22 @@ bool Simulator::control(const std::string& line, std::string& answer)
         } else if (verb == "clock") {
             answer = ctlClock(words);
         } else if (verb == "trace" && words.size() >= 2) {
-            std::lock_guard<std::mutex> lock(m_mutex);
+            std::lock_guard<std::mutex> lock(m_sim.m_mutex);
             if (words[1] == "clear") {
-                m_trace.clear();
+                m_sim.m_trace.clear();
                 answer = "ok";
             } else if (words[1] == "count" && words.size() == 3) {
                 bool dcmd;
                 std::uint32_t opcode;
                 std::uint16_t legacy;
                 parseCommand(words[2], dcmd, opcode, legacy);
-                answer = std::to_string(dcmd ? m_trace.count(opcode)
-                                             : m_trace.countLegacy(static_cast<std::uint8_t>(legacy >> 8),
-                                                                   static_cast<std::uint8_t>(legacy & 0xFF)));
+                answer = std::to_string(
+                    dcmd ? m_sim.m_trace.count(opcode)
+                         : m_sim.m_trace.countLegacy(static_cast<std::uint8_t>(legacy >> 8),
+                                                     static_cast<std::uint8_t>(legacy & 0xFF)));
             } else if (words[1] == "dump") {
                 answer.clear();
-                for (const auto& e : m_trace.entries()) {
+                for (const auto& e : m_sim.m_trace.entries()) {
                     answer += e.line() + "\n";
                 }
             } else {
@@ -216,7 +217,7 @@ bool Simulator::control(const std::string& line, std::string& answer)
     }
 }
 
-std::string Simulator::ctlEvent(const std::vector<std::string>& args)
+std::string SimulatorControl::ctlEvent(const std::vector<std::string>& args)
 {
     if (args.size() < 3) {
         throw BadLine(
@@ -280,41 +281,41 @@ std::string Simulator::ctlEvent(const std::vector<std::string>& args)
     if (named && !spec.args.empty()) {
         throw BadLine("arg= gives the whole argument area; id=, prog=, prev= and new= go with it");
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureLoaded();
+    std::lock_guard<std::mutex> lock(m_sim.m_mutex);
+    m_sim.ensureLoaded();
     if (args[1][0] == '@') {
         std::uint32_t ctrlId = static_cast<std::uint32_t>(toNumber(args[1].substr(1), "controller id"));
-        for (auto& c : m_hw.controllers) {
+        for (auto& c : m_sim.m_hw.controllers) {
             if (c->editionId == ctrlId && (edition.empty() || editionName(editionOf(c->family)) == edition)) {
-                raise(*c, spec);
+                m_sim.raise(*c, spec);
                 return std::to_string(c->events.newest);
             }
         }
-        injectUnknown(editionArg(edition, ctrlId), ctrlId, spec);
+        m_sim.injectUnknown(editionArg(edition, ctrlId), ctrlId, spec);
         return "0";
     }
-    Controller* c = controllerByIndex(toNumber(args[1], "controller"));
+    Controller* c = m_sim.controllerByIndex(toNumber(args[1], "controller"));
     if (c == nullptr) {
         throw BadLine("no controller " + args[1]);
     }
-    raise(*c, spec);
+    m_sim.raise(*c, spec);
     return std::to_string(c->events.newest);
 }
 
-std::string Simulator::ctlDrive(const std::vector<std::string>& args)
+std::string SimulatorControl::ctlDrive(const std::vector<std::string>& args)
 {
     if (args.size() < 4) {
         throw BadLine("pd <ctrl> <dev> insert|remove|fail|state <n>");
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureLoaded();
-    Controller* c = controllerByIndex(toNumber(args[1], "controller"));
+    std::lock_guard<std::mutex> lock(m_sim.m_mutex);
+    m_sim.ensureLoaded();
+    Controller* c = m_sim.controllerByIndex(toNumber(args[1], "controller"));
     if (c == nullptr) {
         throw BadLine("no controller " + args[1]);
     }
     std::uint16_t dev = static_cast<std::uint16_t>(toNumber(args[2], "device id"));
     const std::string& action = args[3];
-    Context ctx{*c, *this, m_hw};
+    Context ctx{*c, m_sim, m_sim.m_hw};
     if (action == "insert") {
         if (c->findDrive(dev) || c->findEnclosure(dev)) {
             throw BadLine("device " + args[2] + " is present");
@@ -357,14 +358,14 @@ std::string Simulator::ctlDrive(const std::vector<std::string>& args)
     throw BadLine("pd <ctrl> <dev> insert|remove|fail|state <n>");
 }
 
-std::string Simulator::ctlVirtualDrive(const std::vector<std::string>& args)
+std::string SimulatorControl::ctlVirtualDrive(const std::vector<std::string>& args)
 {
     if (args.size() != 5 || args[3] != "state") {
         throw BadLine("vd <ctrl> <target> state <n>");
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureLoaded();
-    Controller* c = controllerByIndex(toNumber(args[1], "controller"));
+    std::lock_guard<std::mutex> lock(m_sim.m_mutex);
+    m_sim.ensureLoaded();
+    Controller* c = m_sim.controllerByIndex(toNumber(args[1], "controller"));
     if (c == nullptr) {
         throw BadLine("no controller " + args[1]);
     }
@@ -376,19 +377,19 @@ std::string Simulator::ctlVirtualDrive(const std::vector<std::string>& args)
     if (state > kLdOptimal) {
         throw BadLine("bad state: " + args[4]);
     }
-    Context ctx{*c, *this, m_hw};
+    Context ctx{*c, m_sim, m_sim.m_hw};
     setVdState(ctx, *v, static_cast<std::uint8_t>(state));
     return "ok";
 }
 
-std::string Simulator::ctlDump()
+std::string SimulatorControl::ctlDump()
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureLoaded();
+    std::lock_guard<std::mutex> lock(m_sim.m_mutex);
+    m_sim.ensureLoaded();
     std::ostringstream out;
-    out << "source " << m_source << "\n";
-    for (std::size_t i = 0; i < m_hw.controllers.size(); ++i) {
-        const Controller& c = *m_hw.controllers[i];
+    out << "source " << m_sim.m_source << "\n";
+    for (std::size_t i = 0; i < m_sim.m_hw.controllers.size(); ++i) {
+        const Controller& c = *m_sim.m_hw.controllers[i];
         out << i << " " << familyName(c.family) << " id=0x" << std::hex << c.editionId << std::dec << " \""
             << c.productName << "\" events=" << c.events.newest << "\n";
         for (const auto& d : c.drives) {

@@ -1,9 +1,10 @@
 // Control commands that shape what the controllers answer: field overrides,
-// targeted faults and the controller clock (the command list is at the top
-// of SimulatorControl.cpp).
-#include "simulator/core/Simulator.h"
+// targeted faults, the controller clock and the reboot that takes pending
+// modes (the command list is at the top of SimulatorControl.cpp).
+#include "simulator/core/SimulatorControl.h"
 
 #include "simulator/core/Options.h"
+#include "simulator/core/handlers/HandlerSupport.h"
 
 #include <ctime>
 #include <sstream>
@@ -12,30 +13,30 @@ namespace drovexsim {
 
 using namespace drovex;
 
-Controller& Simulator::controllerArg(const std::string& text)
+Controller& SimulatorControl::controllerArg(const std::string& text)
 {
-    Controller* c = controllerByIndex(static_cast<std::size_t>(numberText(text, "controller")));
+    Controller* c = m_sim.controllerByIndex(static_cast<std::size_t>(numberText(text, "controller")));
     if (c == nullptr) {
         throw OptionError("no controller " + text);
     }
     return *c;
 }
 
-void Simulator::raiseChange(Controller& c, const Override& o, std::uint32_t code)
+void SimulatorControl::raiseChange(Controller& c, const Override& o, std::uint32_t code)
 {
     const std::string what = "Changed: " + o.record.name;
     switch (o.record.event) {
     case ChangeEvent::Drive:
         for (const Drive& d : c.drives) {
             if (o.anyDevice || d.deviceId == o.device) {
-                raise(c, pdEvent(code, d.deviceId, what + " of PD " + std::to_string(d.deviceId)));
+                m_sim.raise(c, pdEvent(code, d.deviceId, what + " of PD " + std::to_string(d.deviceId)));
             }
         }
         break;
     case ChangeEvent::LogicalDrive:
         for (const VirtualDrive& v : c.virtualDrives) {
             if (o.anyDevice || v.targetId == o.device) {
-                raise(c, ldEvent(code, v.targetId, what + " of VD " + std::to_string(v.targetId)));
+                m_sim.raise(c, ldEvent(code, v.targetId, what + " of VD " + std::to_string(v.targetId)));
             }
         }
         break;
@@ -44,24 +45,24 @@ void Simulator::raiseChange(Controller& c, const Override& o, std::uint32_t code
         spec.locale = kLocaleEnclosure;
         spec.id = static_cast<std::uint16_t>(o.anyDevice && !c.enclosures.empty() ? c.enclosures[0].deviceId
                                                                                   : o.device);
-        raise(c, spec);
+        m_sim.raise(c, spec);
         break;
     }
     case ChangeEvent::EnergyPack: {
         EventSpec spec = controllerEvent(code, what);
         spec.locale = kLocaleEnergyPack;
-        raise(c, spec);
+        m_sim.raise(c, spec);
         break;
     }
     default:
-        raise(c, controllerEvent(code, what));
+        m_sim.raise(c, controllerEvent(code, what));
         break;
     }
 }
 
 // override <ctrl> record=<name|0x..|t/c> offset=N (width=W value=V | bit=B value=V | hex=H)
 //          [device=N] [event=CODE|none]
-std::string Simulator::ctlOverride(const std::vector<std::string>& args)
+std::string SimulatorControl::ctlOverride(const std::vector<std::string>& args)
 {
     if (args.size() < 3) {
         throw OptionError(
@@ -76,10 +77,10 @@ std::string Simulator::ctlOverride(const std::vector<std::string>& args)
     } else if (!event.empty()) {
         code = static_cast<std::uint32_t>(numberText(event, "event"));
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureLoaded();
+    std::lock_guard<std::mutex> lock(m_sim.m_mutex);
+    m_sim.ensureLoaded();
     Controller& c = controllerArg(args[1]);
-    noteModel(o, recordProbe(c));
+    noteModel(o, m_sim.recordProbe(c));
     c.overrides.push_back(o);
     if (code != 0) {
         raiseChange(c, o, code);
@@ -88,13 +89,13 @@ std::string Simulator::ctlOverride(const std::vector<std::string>& args)
 }
 
 // overrides <ctrl> [clear | remove <index>]
-std::string Simulator::ctlOverrides(const std::vector<std::string>& args)
+std::string SimulatorControl::ctlOverrides(const std::vector<std::string>& args)
 {
     if (args.size() < 2) {
         throw OptionError("overrides <ctrl> [clear | remove <index>]");
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureLoaded();
+    std::lock_guard<std::mutex> lock(m_sim.m_mutex);
+    m_sim.ensureLoaded();
     Controller& c = controllerArg(args[1]);
     if (args.size() == 2) {
         std::string out;
@@ -119,7 +120,7 @@ std::string Simulator::ctlOverrides(const std::vector<std::string>& args)
 }
 
 // fail <ctrl|*> <0xOPCODE|t/c|record> <status> [count] [mbox=P] [device=N] [count=N | nth=N | from=N]
-std::string Simulator::ctlFail(const std::vector<std::string>& args)
+std::string SimulatorControl::ctlFail(const std::vector<std::string>& args)
 {
     if (args.size() < 4) {
         throw OptionError("fail <ctrl|*> <0xOPCODE|t/c|record> <status> [count] [mbox= device= nth= from=]");
@@ -136,29 +137,29 @@ std::string Simulator::ctlFail(const std::vector<std::string>& args)
     options["command"] = args[2];
     options["status"] = args[3];
     Fault f = faultOf(options);
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureLoaded();
+    std::lock_guard<std::mutex> lock(m_sim.m_mutex);
+    m_sim.ensureLoaded();
     if (args[1] != "*") {
         f.anyController = false;
         f.ctrlId = controllerArg(args[1]).editionId;
     }
-    m_faults.add(f);
+    m_sim.m_faults.add(f);
     return "ok";
 }
 
 // faults | faults clear | faults remove <index>
-std::string Simulator::ctlFaults(const std::vector<std::string>& args)
+std::string SimulatorControl::ctlFaults(const std::vector<std::string>& args)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_sim.m_mutex);
     if (args.size() == 1) {
-        return m_faults.list();
+        return m_sim.m_faults.list();
     }
     if (args[1] == "clear" && args.size() == 2) {
-        m_faults.clear();
+        m_sim.m_faults.clear();
         return "ok";
     }
     if (args[1] == "remove" && args.size() == 3) {
-        if (!m_faults.remove(static_cast<std::size_t>(numberText(args[2], "index")))) {
+        if (!m_sim.m_faults.remove(static_cast<std::size_t>(numberText(args[2], "index")))) {
             throw OptionError("no fault " + args[2]);
         }
         return "ok";
@@ -167,16 +168,16 @@ std::string Simulator::ctlFaults(const std::vector<std::string>& args)
 }
 
 // clock <ctrl|*> [pin <YYYY-MM-DDTHH:MM:SS> | run]
-std::string Simulator::ctlClock(const std::vector<std::string>& args)
+std::string SimulatorControl::ctlClock(const std::vector<std::string>& args)
 {
     if (args.size() < 2 || args.size() > 4) {
         throw OptionError("clock <ctrl|*> [pin <YYYY-MM-DDTHH:MM:SS> | run]");
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureLoaded();
+    std::lock_guard<std::mutex> lock(m_sim.m_mutex);
+    m_sim.ensureLoaded();
     std::vector<Controller*> targets;
     if (args[1] == "*") {
-        for (auto& c : m_hw.controllers) {
+        for (auto& c : m_sim.m_hw.controllers) {
             targets.push_back(c.get());
         }
     } else {
@@ -206,11 +207,17 @@ std::string Simulator::ctlClock(const std::vector<std::string>& args)
     return out;
 }
 
-void Simulator::injectUnknown(Edition edition, std::uint32_t ctrlId, const EventSpec& spec)
+// reboot <ctrl>
+std::string SimulatorControl::ctlReboot(const std::vector<std::string>& args)
 {
-    Controller none;
-    drovex::EventDetail detail = makeEventDetail(none, spec, 0);
-    m_delivery.enqueueForEdition(edition, ctrlId, detail);
+    if (args.size() != 2) {
+        throw OptionError("reboot <ctrl>");
+    }
+    std::lock_guard<std::mutex> lock(m_sim.m_mutex);
+    m_sim.ensureLoaded();
+    Context ctx{controllerArg(args[1]), m_sim, m_sim.m_hw};
+    applyPendingModes(ctx);
+    return "ok";
 }
 
 } // namespace drovexsim

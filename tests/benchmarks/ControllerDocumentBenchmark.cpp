@@ -7,8 +7,8 @@
 //     build/bin/ControllerDocumentBenchmark --benchmark_repetitions=5
 #include "SimulatedHome.h"
 
-#include "plugins/family/bk/CommandTableAccess.h"
 #include "plugins/family/bk/ControllerPluginBK.h"
+#include "plugins/family/common/CommandTableAccess.h"
 #include "plugins/framework/BasePlugin.h"
 #include "repository/commands/CommandTable.h"
 

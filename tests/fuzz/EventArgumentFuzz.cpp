@@ -1,7 +1,7 @@
 // Fuzz target of event argument decoding: the controller event notice as
 // the monitor turns it into its event document (MonitorJsonEvent over
 // BKJsonEvent's argument kinds and AlertDescription's texts through
-// plugins/event/AlertArgumentFormatter), and event documents as the long
+// plugins/model/AlertArgumentFormatter), and event documents as the long
 // poll localizes them (AlertLocalization, the same formatter under the
 // other policy), alert-spec and alert-parameter files of the en-US locale
 // in place.

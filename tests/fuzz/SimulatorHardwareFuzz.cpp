@@ -19,6 +19,7 @@
 #include "controllerlib/DcmdOpcodes.h"
 #include "controllerlib/LegacyCommands.h"
 #include "controllerlib/LibCommand.h"
+#include "simulator/core/SimulatorControl.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -56,7 +57,7 @@ int editionOf(const std::string& family)
 std::vector<Target> targets()
 {
     std::string dump;
-    if (!drovexsim::Simulator::instance().control("dump", dump)) {
+    if (!drovexsim::SimulatorControl(drovexsim::Simulator::instance()).run("dump", dump)) {
         std::abort();
     }
     std::vector<Target> found;

@@ -14,6 +14,16 @@ put launcher/Hubrex.cpp plugins/support/Reply.h
 put repository/plugin/RepositoryPlugin.h plugins/framework/BasePlugin.h
 put plugins/controller/ControllerPlugin.cpp launcher/Hubrex.h
 put plugins/BuiltinPlugins.cpp plugins/auth/AuthenticationPluginProxy.h
+put plugins/BuiltinPlugins.cpp plugins/family/gx3/ControllerPluginGXProxy.h
+put plugins/logicaldrive/VirtualDriveList.cpp plugins/model/DriveGroupReads.h
+put plugins/logicaldrive/VirtualDriveList.cpp plugins/logicaldrive/VirtualDriveDocument.h
+put plugins/model/DriveGroupReads.cpp plugins/model/DocumentPaths.h
+put plugins/model/DriveGroupReads.cpp plugins/support/CommandTable.h
+put plugins/family/gx2/GXLineDocument.cpp plugins/family/common/GX3IdentitySection.h
+put plugins/family/gx2/GXLineDocument.cpp plugins/family/gx2/GXLineStorageSummary.h
+put plugins/family/gx2/GXLineDocument.cpp plugins/model/DocumentPaths.h
+put plugins/family/common/GX3IdentitySection.cpp plugins/model/DriveGroupReads.h
+put plugins/batch/BatchPlugin.cpp plugins/auth/RequestAuthentication.h
 # Breaches.
 put launcher/HubrexDispatch.cpp plugins/auth/AuthenticationPlugin.h
 put launcher/Other.cpp plugins/newfamily/NewPlugin.h
@@ -21,6 +31,15 @@ put repository/commands/Entries.cpp plugins/support/Reply.h
 put plugins/support/Helper.cpp plugins/controller/ControllerPlugin.h
 put http/RestApi.cpp launcher/Hubrex.h
 put plugins/framework/BasePlugin.cpp launcher/Hubrex.h
+put plugins/family/gx3/GX3Sections.cpp plugins/family/bk/CommandTableAccess.h
+put plugins/family/zq/ZQDocument.cpp plugins/family/gx2/GXLineDocumentRequest.h
+put plugins/logicaldrive/FreeHoles.cpp plugins/drivegroup/DriveGroupPlugin.h
+put plugins/drivegroup/DriveGroupService.cpp plugins/family/common/GXConfigurationService.h
+put plugins/controller/ControllerLogin.cpp plugins/auth/RequestAuthentication.h
+put plugins/model/ListedDisks.cpp plugins/physicaldisk/PhysicalDiskPlugin.h
+put plugins/model/ArrayExtents.cpp plugins/family/common/DriveGroups.h
+put plugins/model/SessionReads.cpp launcher/SessionManager.h
+put plugins/support/Lookup.cpp plugins/model/DriveGroupReads.h
 
 output=$(sh "$check" "$tree")
 status=$?
@@ -34,13 +53,25 @@ for breach in "launcher/HubrexDispatch.cpp: plugins/auth/AuthenticationPlugin.h"
     "repository/commands/Entries.cpp: plugins/support/Reply.h" \
     "plugins/support/Helper.cpp: plugins/controller/ControllerPlugin.h" \
     "http/RestApi.cpp: launcher/Hubrex.h" \
-    "plugins/framework/BasePlugin.cpp: launcher/Hubrex.h"; do
+    "plugins/framework/BasePlugin.cpp: launcher/Hubrex.h" \
+    "plugins/family/gx3/GX3Sections.cpp: plugins/family/bk/CommandTableAccess.h" \
+    "plugins/family/zq/ZQDocument.cpp: plugins/family/gx2/GXLineDocumentRequest.h" \
+    "plugins/logicaldrive/FreeHoles.cpp: plugins/drivegroup/DriveGroupPlugin.h" \
+    "plugins/drivegroup/DriveGroupService.cpp: plugins/family/common/GXConfigurationService.h" \
+    "plugins/controller/ControllerLogin.cpp: plugins/auth/RequestAuthentication.h" \
+    "plugins/model/ListedDisks.cpp: plugins/physicaldisk/PhysicalDiskPlugin.h" \
+    "plugins/model/ArrayExtents.cpp: plugins/family/common/DriveGroups.h" \
+    "plugins/model/SessionReads.cpp: launcher/SessionManager.h" \
+    "plugins/support/Lookup.cpp: plugins/model/DriveGroupReads.h"; do
     if ! printf '%s\n' "$output" | grep -qxF "$breach"; then
         echo "not reported: $breach"
         failed=1
     fi
 done
-for allowed in launcher/Hubrex.cpp repository/plugin plugins/controller plugins/BuiltinPlugins.cpp; do
+for allowed in launcher/Hubrex.cpp repository/plugin plugins/controller/ControllerPlugin.cpp \
+    plugins/BuiltinPlugins.cpp plugins/logicaldrive/VirtualDriveList.cpp plugins/model/DriveGroupReads.cpp \
+    plugins/family/gx2/GXLineDocument.cpp plugins/family/common/GX3IdentitySection.cpp \
+    plugins/batch/BatchPlugin.cpp; do
     if printf '%s\n' "$output" | grep -q "^$allowed"; then
         echo "reported although allowed: $allowed"
         failed=1

@@ -8,6 +8,19 @@
 #   plugins/framework/, plugins/support/ (framework, answer catalogue, request helpers)
 #                        nothing of launcher/ (PluginHost.h is their seam), no
 #                        resource family (any other folder of plugins/)
+#   plugins/model/       the storage model the resource families share: only
+#                        plugins/framework/ and plugins/support/ of plugins/,
+#                        nothing of launcher/, service/, repository/
+#   plugins/<family>/    a resource family (any other folder of plugins/; each
+#                        folder of plugins/family/ is one, and plugins/family/common/
+#                        is what those share): its own folder, plugins/model/,
+#                        plugins/framework/ and plugins/support/, and for a
+#                        folder of plugins/family/ also plugins/family/common/;
+#                        never another family. plugins/BuiltinPlugins.cpp, which
+#                        registers them all, is left out. The batch plugin runs
+#                        the authentication plugin's session check on each of
+#                        its sub-requests (plugins/auth/RequestAuthentication.h):
+#                        both are request core rather than resource families.
 #   launcher/            no resource family: only plugins/framework/ and plugins/support/
 #   repository/ (outside its plugin face repository/plugin/)
 #                        nothing of plugins/, launcher/, service/
@@ -32,6 +45,32 @@ breaches=$(
                 case "$included" in
                 plugins/framework/* | plugins/support/*) ;;
                 plugins/* | launcher/* | service/* | repository/*) echo "$file: $included" ;;
+                esac
+                ;;
+            plugins/model/*)
+                case "$included" in
+                plugins/framework/* | plugins/support/* | plugins/model/*) ;;
+                plugins/* | launcher/* | service/* | repository/*) echo "$file: $included" ;;
+                esac
+                ;;
+            plugins/BuiltinPlugins.cpp) ;;
+            plugins/family/*/*)
+                room=${file#plugins/family/}
+                room=plugins/family/${room%%/*}
+                case "$included" in
+                plugins/framework/* | plugins/support/* | plugins/model/* | plugins/family/common/*) ;;
+                "$room"/*) ;;
+                plugins/*) echo "$file: $included" ;;
+                esac
+                ;;
+            plugins/*/*)
+                room=${file#plugins/}
+                room=plugins/${room%%/*}
+                case "$included" in
+                plugins/framework/* | plugins/support/* | plugins/model/*) ;;
+                "$room"/*) ;;
+                plugins/auth/RequestAuthentication.h) [ "$room" = plugins/batch ] || echo "$file: $included" ;;
+                plugins/*) echo "$file: $included" ;;
                 esac
                 ;;
             launcher/*)

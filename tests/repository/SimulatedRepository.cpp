@@ -6,6 +6,7 @@
 #include "utils/Logger.h"
 
 #include "controllerlib/RecordAccess.h"
+#include "simulator/core/SimulatorControl.h"
 
 #include <boost/filesystem.hpp>
 
@@ -116,7 +117,8 @@ void SimulatedRepository::TearDown()
 std::string SimulatedRepository::control(const std::string& line)
 {
     std::string answer;
-    EXPECT_TRUE(drovexsim::Simulator::instance().control(line, answer)) << line << ": " << answer;
+    EXPECT_TRUE(drovexsim::SimulatorControl(drovexsim::Simulator::instance()).run(line, answer))
+        << line << ": " << answer;
     return answer;
 }
 

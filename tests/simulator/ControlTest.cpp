@@ -6,6 +6,7 @@
 #include "simulator/core/HardwareLoader.h"
 #include "support/TempHome.h"
 
+#include "simulator/core/SimulatorControl.h"
 #include "json/Elements.h"
 #include "json/Reader.h"
 #include "json/Writer.h"
@@ -176,7 +177,7 @@ TEST_F(ControlTest, BadControlLinesAreRefusedWithAReason)
                            "trace count"};
     for (const char* line : lines) {
         std::string answer;
-        EXPECT_FALSE(sim().control(line, answer)) << line;
+        EXPECT_FALSE(drovexsim::SimulatorControl(sim()).run(line, answer)) << line;
         EXPECT_FALSE(answer.empty()) << line;
     }
     char out[8];

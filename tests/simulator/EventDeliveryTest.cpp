@@ -3,6 +3,7 @@
 #include "SimFixture.h"
 
 #include "controllerlib/EventRecords.h"
+#include "simulator/core/SimulatorControl.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -385,7 +386,7 @@ TEST_F(EventDeliveryTest, AnUnknownControllerIdGoesToItsEditionsClientAndIntoNoL
     for (const char* line :
          {"event @x 1", "event @0x77 1 edition=ZZ", "event 0 1 arg=0g", "event 0 1 arg=01 id=3"}) {
         std::string answer;
-        EXPECT_FALSE(sim().control(line, answer)) << line;
+        EXPECT_FALSE(drovexsim::SimulatorControl(sim()).run(line, answer)) << line;
     }
 }
 

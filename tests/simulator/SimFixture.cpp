@@ -1,6 +1,7 @@
 #include "SimFixture.h"
 
 #include "simulator/core/DefaultHardware.h"
+#include "simulator/core/SimulatorControl.h"
 
 #include <dlfcn.h>
 
@@ -75,14 +76,14 @@ unsigned SimFixture::initialise(EditionIndex edition)
 std::string SimFixture::control(const std::string& line)
 {
     std::string answer;
-    EXPECT_TRUE(sim().control(line, answer)) << line << ": " << answer;
+    EXPECT_TRUE(drovexsim::SimulatorControl(sim()).run(line, answer)) << line << ": " << answer;
     return answer;
 }
 
 std::string SimFixture::refused(const std::string& line)
 {
     std::string answer;
-    EXPECT_FALSE(sim().control(line, answer)) << line;
+    EXPECT_FALSE(drovexsim::SimulatorControl(sim()).run(line, answer)) << line;
     EXPECT_FALSE(answer.empty()) << line;
     return answer;
 }

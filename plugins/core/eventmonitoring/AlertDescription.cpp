@@ -1,7 +1,7 @@
 #include "plugins/core/eventmonitoring/AlertDescription.h"
 
 #include "plugins/core/eventmonitoring/AlertSpecification.h"
-#include "plugins/event/AlertArgumentFormatter.h"
+#include "plugins/model/AlertArgumentFormatter.h"
 
 #include "utils/Logger.h"
 #include "json/Elements.h"

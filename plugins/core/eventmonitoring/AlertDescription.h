@@ -4,7 +4,7 @@
 // the event code's entry of the alert-spec file gives the controller
 // label, the description and one label per parameter; the parameters become
 // display texts by argument kind with the shared argument formatter
-// (plugins/event/AlertArgumentFormatter) under the description policy:
+// (plugins/model/AlertArgumentFormatter) under the description policy:
 // kind 1 needs at least four parameters, the display texts keep their case,
 // and after a failure the caller's array stays as it was. Display words come
 // from the alert-parameter table of AlertSpecification, kept for the call.

@@ -4,7 +4,7 @@
 #include "plugins/core/eventmonitoring/BKJsonEvent.h"
 
 #include "plugins/core/eventmonitoring/SenseCodeDescriptions.h"
-#include "plugins/physicaldisk/EnclosureEntries.h"
+#include "plugins/model/EnclosureEntries.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Conversion.h"

@@ -3,12 +3,12 @@
 // the front web server serves under "/logs/" to logged-in sessions.
 #include "plugins/core/eventmonitoring/EventHistoryPlugin.h"
 
-#include "plugins/controlleroperations/ReportDescriptor.h"
 #include "plugins/core/eventmonitoring/BKJsonEvent.h"
 #include "plugins/core/eventmonitoring/EventHistoryPaging.h"
 #include "plugins/core/eventmonitoring/EventLogDownloadWalk.h"
 #include "plugins/core/eventmonitoring/FirmwareEventItem.h"
 #include "plugins/core/eventmonitoring/MonitorJson.h"
+#include "plugins/model/ReportDescriptor.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/ReportFiles.h"

@@ -8,7 +8,7 @@
 // Each read fills the caller's buffer (zeroed first, sized to the record)
 // and returns 0 or the repository's status.
 
-#include "plugins/family/bk/BKControllerAccess.h"
+#include "plugins/family/common/BKControllerAccess.h"
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"

@@ -3,8 +3,8 @@
 // ConfigServiceAccess over the repository's command table for one controller
 // of one request, the physical-devices list asked of the plugin manager.
 
-#include "plugins/family/bk/CommandTableAccess.h"
 #include "plugins/family/bk/ConfigServiceAccess.h"
+#include "plugins/family/common/CommandTableAccess.h"
 
 #include "hubrex_export.h"
 

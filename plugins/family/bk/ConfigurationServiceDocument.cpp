@@ -1,13 +1,13 @@
 #include "plugins/family/bk/ConfigurationServiceDocument.h"
 
-#include "plugins/controller/VirtualDrivePropertyMapper.h"
 #include "plugins/family/bk/BKControllerKind.h"
 #include "plugins/family/bk/ConfigAllowedConfigurations.h"
 #include "plugins/family/bk/ConfigDriveFilters.h"
 #include "plugins/family/bk/ConfigDriveGroups.h"
 #include "plugins/family/bk/ConfigRaidLevels.h"
-#include "plugins/family/bk/ConfigSettingsProfiles.h"
 #include "plugins/family/bk/FirmwareLimitsSection.h"
+#include "plugins/model/ConfigSettingsProfiles.h"
+#include "plugins/model/VirtualDrivePropertyMapper.h"
 #include "plugins/support/ConfigDataView.h"
 #include "plugins/support/Reply.h"
 

@@ -1,11 +1,11 @@
 #include "plugins/family/bk/ControllerDiagnosticDocument.h"
 
 #include "plugins/family/bk/BKControllerKind.h"
-#include "plugins/family/bk/CommandTableAccess.h"
 #include "plugins/family/bk/ControllerPluginBK.h"
 #include "plugins/family/bk/CountsSection.h"
 #include "plugins/family/bk/DiagnosticCapabilities.h"
 #include "plugins/family/bk/HardwareSection.h"
+#include "plugins/family/common/CommandTableAccess.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"

@@ -8,8 +8,8 @@
 // generic controller resource forwards here with "uri" and "ctrlType"
 // already in the response; the members of this document follow them.
 
-#include "plugins/family/bk/BKControllerAccess.h"
 #include "plugins/family/bk/ControllerPluginBK.h"
+#include "plugins/family/common/BKControllerAccess.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "http/HTTPCommand.h"

@@ -3,7 +3,7 @@
 // The Brimlok family plugin: one object per request. Its REST table
 // (routes) holds every resource of the family, each row with its handler.
 
-#include "plugins/family/bk/BKControllerAccess.h"
+#include "plugins/family/common/BKControllerAccess.h"
 #include "plugins/family/common/ControllerDocumentRequest.h"
 #include "plugins/framework/BasePlugin.h"
 

@@ -1,7 +1,7 @@
 #include "plugins/family/bk/ControllerPluginPZK.h"
 
-#include "plugins/family/bk/BKControllerAccess.h"
 #include "plugins/family/bk/PZKCacheUtilization.h"
+#include "plugins/family/common/BKControllerAccess.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"

@@ -4,7 +4,7 @@
 // properties record: only the fields the request names change, every other
 // byte stays as it was read.
 
-#include "plugins/family/bk/BKControllerAccess.h"
+#include "plugins/family/common/BKControllerAccess.h"
 
 #include "json/Object.h"
 

@@ -4,7 +4,7 @@
 // document, the enclosure and backplane count, and the storage sizes that
 // the hardware section shows.
 
-#include "plugins/family/bk/BKDocumentContext.h"
+#include "plugins/family/common/BKDocumentContext.h"
 
 #include "hubrex_export.h"
 

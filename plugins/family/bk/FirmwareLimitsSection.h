@@ -3,7 +3,7 @@
 // The firmware image components, driver version and configuration limits
 // ("maxLimit") of the Brimlok controller document.
 
-#include "plugins/family/bk/BKDocumentContext.h"
+#include "plugins/family/common/BKDocumentContext.h"
 
 #include "hubrex_export.h"
 

@@ -3,7 +3,7 @@
 // The hardware list, memory and metadata sizes, adapter status, firmware
 // clock and temperatures of the Brimlok controller document.
 
-#include "plugins/family/bk/BKDocumentContext.h"
+#include "plugins/family/common/BKDocumentContext.h"
 
 #include "hubrex_export.h"
 

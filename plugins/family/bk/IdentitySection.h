@@ -5,7 +5,7 @@
 // manufacturing and rework dates), its personality with the behaviour mode
 // and EPD parameters, and the active profile.
 
-#include "plugins/family/bk/BKDocumentContext.h"
+#include "plugins/family/common/BKDocumentContext.h"
 
 #include "hubrex_export.h"
 

@@ -4,7 +4,7 @@
 // BIOS settings and multipath SES association of the Brimlok controller
 // document.
 
-#include "plugins/family/bk/BKDocumentContext.h"
+#include "plugins/family/common/BKDocumentContext.h"
 
 #include "hubrex_export.h"
 

@@ -3,7 +3,7 @@
 // The list of logical drives to cache that POST cacheableLogicalDrives
 // hands the controller.
 
-#include "plugins/family/bk/BKControllerAccess.h"
+#include "plugins/family/common/BKControllerAccess.h"
 
 #include "json/Array.h"
 

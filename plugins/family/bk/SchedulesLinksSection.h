@@ -3,7 +3,7 @@
 // The patrol-read and consistency-check schedules and the resource links
 // ("uris") of the Brimlok controller document.
 
-#include "plugins/family/bk/BKDocumentContext.h"
+#include "plugins/family/common/BKDocumentContext.h"
 
 #include "hubrex_export.h"
 

@@ -3,7 +3,7 @@
 // The capability flags ("support"), drive-security state ("security") and
 // cluster ("cluster") members of the Brimlok controller document.
 
-#include "plugins/family/bk/BKDocumentContext.h"
+#include "plugins/family/common/BKDocumentContext.h"
 
 #include "hubrex_export.h"
 

@@ -4,15 +4,12 @@
 # part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BKControllerKind.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/BKDocumentContext.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CacheableLogicalDrives.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/CommandTableAccess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigAllowedConfigurations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigDriveFilters.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigDriveGroups.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigRaidLevels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigServiceCommandAccess.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigSpanRules.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigurationService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConfigurationServiceDocument.cpp
@@ -31,7 +28,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareLimitsSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FlashLock.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HardwareSection.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/HealthInterfacesSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IdentitySection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PropertiesSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PZKCacheUtilization.cpp

@@ -5,7 +5,7 @@
 // without ever failing: a missing member, or one of another type, reads as
 // "", false or 0.
 
-#include "plugins/server/DocumentPaths.h"
+#include "plugins/model/DocumentPaths.h"
 
 #include "json/Elements.h"
 

@@ -1,6 +1,6 @@
 #include "plugins/family/gx2/ControllerPluginGX2.h"
 
-#include "plugins/family/gx2/GXLineDocumentRequest.h"
+#include "plugins/family/common/GXLineDocumentRequest.h"
 
 #include "utils/Logger.h"
 

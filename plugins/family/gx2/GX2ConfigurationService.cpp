@@ -3,7 +3,7 @@
 // the GX2 policy.
 #include "plugins/family/gx2/ControllerPluginGX2.h"
 
-#include "plugins/family/gx3/GXConfigurationServiceRequest.h"
+#include "plugins/family/common/GXConfigurationServiceRequest.h"
 
 #include "utils/Logger.h"
 

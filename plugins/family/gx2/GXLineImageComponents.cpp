@@ -1,9 +1,9 @@
 // The image components of the GX2 and ZQ documents: each with an empty
 // "description"; the ZQ document splits the BIOS version into the BIOS and
 // EFI builds and writes the NVDATA version in hexadecimal.
-#include "plugins/family/gx2/GXLineDocument.h"
+#include "plugins/family/common/GXLineDocument.h"
 
-#include "plugins/family/gx3/GX3FirmwareSection.h"
+#include "plugins/family/common/GX3FirmwareSection.h"
 
 #include "utils/Logger.h"
 #include "json/Elements.h"

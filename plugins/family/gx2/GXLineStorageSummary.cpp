@@ -1,8 +1,8 @@
 // The storage summary of the GX2 and ZQ controller documents, summed over
 // the drive records of the controller's drive list.
-#include "plugins/family/gx2/GXLineDocument.h"
+#include "plugins/family/common/GXLineDocument.h"
 
-#include "plugins/family/gx3/GX3StorageCounts.h"
+#include "plugins/family/common/GX3StorageCounts.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/Reply.h"
 

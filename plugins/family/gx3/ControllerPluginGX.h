@@ -3,7 +3,7 @@
 // The GX3 family plugin: one object per request. Its REST table (routes)
 // holds the four resources of the family.
 
-#include "plugins/family/bk/BKControllerAccess.h"
+#include "plugins/family/common/BKControllerAccess.h"
 #include "plugins/family/common/ControllerDocumentRequest.h"
 #include "plugins/framework/BasePlugin.h"
 

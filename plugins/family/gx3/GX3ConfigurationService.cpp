@@ -2,7 +2,7 @@
 // the configuration service of a GX3 controller.
 #include "plugins/family/gx3/ControllerPluginGX.h"
 
-#include "plugins/family/gx3/GXConfigurationServiceRequest.h"
+#include "plugins/family/common/GXConfigurationServiceRequest.h"
 
 #include "utils/Logger.h"
 

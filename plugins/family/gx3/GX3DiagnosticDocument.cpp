@@ -2,11 +2,11 @@
 // location, storage totals, metadata size, whether the session may add or
 // clear a configuration, and the controller record field by field.
 
-#include "plugins/family/bk/CommandTableAccess.h"
+#include "plugins/family/common/CommandTableAccess.h"
+#include "plugins/family/common/GX3IdentitySection.h"
+#include "plugins/family/common/GX3StorageCounts.h"
 #include "plugins/family/gx3/ControllerPluginGX.h"
 #include "plugins/family/gx3/GX3DiagnosticRecord.h"
-#include "plugins/family/gx3/GX3IdentitySection.h"
-#include "plugins/family/gx3/GX3StorageCounts.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"

@@ -1,6 +1,6 @@
 #include "plugins/family/gx3/GX3DiagnosticRecord.h"
 
-#include "plugins/family/gx3/GX3FirmwareSection.h"
+#include "plugins/family/common/GX3FirmwareSection.h"
 
 #include "plugins/support/DocumentValues.h"
 

@@ -3,7 +3,7 @@
 // The "ctrlInfo" member of the GX3 diagnostic document: the controller
 // information record laid out field by field. Flags are numbers 0 or 1.
 
-#include "plugins/family/bk/BKControllerAccess.h"
+#include "plugins/family/common/BKControllerAccess.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "json/Object.h"

@@ -1,9 +1,9 @@
 // The one settings profile of a GX-line configuration service: each
 // virtual-drive setting with its default and allowed values from the "GX"
 // vocabulary.
-#include "plugins/family/gx3/GXRaidLevels.h"
+#include "plugins/family/common/GXRaidLevels.h"
 
-#include "plugins/controller/VirtualDrivePropertyMapper.h"
+#include "plugins/model/VirtualDrivePropertyMapper.h"
 
 #include "utils/Logger.h"
 #include "json/Elements.h"

@@ -1,20 +1,12 @@
-# The GX3 family plugin: its REST table, proxy, the controller document and
-# its counts, the configuration service; part of libHubrex.
+# The GX3 family plugin: its REST table, proxy and diagnostic document; its
+# document sections and configuration service, which the GX2 line shares,
+# are in plugins/family/common; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginGX.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerPluginGXProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3ConfigurationService.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GX3CountsSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3DiagnosticDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3DiagnosticRecord.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GX3FirmwareFlash.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GX3FirmwareSection.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GX3IdentitySection.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GX3SettingsLinksSection.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GX3StorageCounts.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GXConfigurationOptions.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GXConfigurationService.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GXConfigurationServiceRequest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/GXRaidLevels.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GXVirtualDriveSettings.cpp
 )

@@ -1,6 +1,6 @@
 #include "plugins/family/zq/ControllerPluginZQ.h"
 
-#include "plugins/family/gx2/GXLineDocumentRequest.h"
+#include "plugins/family/common/GXLineDocumentRequest.h"
 #include "plugins/support/CommandTable.h"
 
 #include "controllerlib/CommandHelperInfo.h"

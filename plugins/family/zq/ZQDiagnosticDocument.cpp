@@ -4,7 +4,7 @@
 // GX3 controller then gets the GX3 diagnostic document built on them.
 #include "plugins/family/zq/ControllerPluginZQ.h"
 
-#include "plugins/family/bk/CommandTableAccess.h"
+#include "plugins/family/common/CommandTableAccess.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/PathValues.h"

@@ -147,18 +147,6 @@ void applyPendingModes(Context& ctx)
     ctx.raise(controllerEvent(PERSONALITY_CHANGED, "Controller restarted with its pending personality"));
 }
 
-std::string Simulator::ctlReboot(const std::vector<std::string>& args)
-{
-    if (args.size() != 2) {
-        throw OptionError("reboot <ctrl>");
-    }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    ensureLoaded();
-    Context ctx{controllerArg(args[1]), *this, m_hw};
-    applyPendingModes(ctx);
-    return "ok";
-}
-
 const std::vector<Command>& modeCommands()
 {
     static const std::vector<Command> commands = {

@@ -2,7 +2,7 @@
 // each entry gets, and blocks the repository allocates handed back whole and
 // always released.
 
-#include "plugins/family/bk/CommandTableAccess.h"
+#include "plugins/family/common/CommandTableAccess.h"
 #include "plugins/framework/BasePlugin.h"
 
 #include "controllerlib/CommandHelperInfo.h"

@@ -4,7 +4,7 @@
 #include "ConfigJson.h"
 
 #include "plugins/family/bk/ConfigAllowedConfigurations.h"
-#include "plugins/family/bk/ConfigSettingsProfiles.h"
+#include "plugins/model/ConfigSettingsProfiles.h"
 
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"

@@ -6,7 +6,7 @@
 
 #include "FakeBKAccess.h"
 
-#include "plugins/family/bk/BKDocumentContext.h"
+#include "plugins/family/common/BKDocumentContext.h"
 #include "plugins/support/Reply.h"
 
 #include "json/Object.h"

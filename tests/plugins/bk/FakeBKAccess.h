@@ -3,7 +3,7 @@
 // A BKControllerAccess that answers canned records and statuses, and a
 // builder of the records of one typical Brimlok controller.
 
-#include "plugins/family/bk/BKControllerAccess.h"
+#include "plugins/family/common/BKControllerAccess.h"
 
 #include <cstdint>
 #include <map>

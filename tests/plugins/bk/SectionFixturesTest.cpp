@@ -6,11 +6,11 @@
 #include "plugins/family/bk/CountsSection.h"
 #include "plugins/family/bk/FirmwareLimitsSection.h"
 #include "plugins/family/bk/HardwareSection.h"
-#include "plugins/family/bk/HealthInterfacesSection.h"
 #include "plugins/family/bk/IdentitySection.h"
 #include "plugins/family/bk/PropertiesSection.h"
 #include "plugins/family/bk/SchedulesLinksSection.h"
 #include "plugins/family/bk/SupportSection.h"
+#include "plugins/family/common/HealthInterfacesSection.h"
 
 #include "json/Elements.h"
 

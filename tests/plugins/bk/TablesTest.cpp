@@ -7,11 +7,11 @@
 #include "plugins/family/bk/ControllerPluginBK.h"
 #include "plugins/family/bk/FirmwareLimitsSection.h"
 #include "plugins/family/bk/HardwareSection.h"
-#include "plugins/family/bk/HealthInterfacesSection.h"
 #include "plugins/family/bk/IdentitySection.h"
 #include "plugins/family/bk/PropertiesSection.h"
 #include "plugins/family/bk/SchedulesLinksSection.h"
 #include "plugins/family/bk/SupportSection.h"
+#include "plugins/family/common/HealthInterfacesSection.h"
 
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"

@@ -1,5 +1,5 @@
 // The property vocabulary: the two variants, defaults, failures and stripe sizes.
-#include "plugins/controller/VirtualDrivePropertyMapper.h"
+#include "plugins/model/VirtualDrivePropertyMapper.h"
 
 #include <gtest/gtest.h>
 

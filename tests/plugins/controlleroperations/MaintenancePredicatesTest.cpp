@@ -1,7 +1,7 @@
 // The maintenance predicates over a command table of one controller: what
 // each counts, where a failed read stops it, and that every list the
 // repository hands out is released.
-#include "plugins/controlleroperations/MaintenancePredicates.h"
+#include "plugins/model/MaintenancePredicates.h"
 #include "plugins/controlleroperations/OperationsCommandTable.h"
 
 #include "controllerlib/records/LogicalDrive.h"

@@ -4,8 +4,8 @@
 #include "drivegroup/ConfigBuilder.h"
 #include "drivegroup/ScanCommandTable.h"
 
-#include "plugins/drivegroup/ArrayExtents.h"
-#include "plugins/drivegroup/RaidUtility.h"
+#include "plugins/model/ArrayExtents.h"
+#include "plugins/model/RaidUtility.h"
 #include "plugins/support/ConfigDataView.h"
 
 #include "json/Elements.h"

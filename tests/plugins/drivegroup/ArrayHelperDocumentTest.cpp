@@ -5,7 +5,7 @@
 #include "drivegroup/ArrayScanFixture.h"
 #include "drivegroup/ConfigBuilder.h"
 
-#include "plugins/drivegroup/ArrayHelperCache.h"
+#include "plugins/model/ArrayHelperCache.h"
 #include "json/Elements.h"
 
 namespace {

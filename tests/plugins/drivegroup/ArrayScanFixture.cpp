@@ -5,7 +5,7 @@
 #include "http/SessionCookie.h"
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
-#include "plugins/drivegroup/ArrayHelperCache.h"
+#include "plugins/model/ArrayHelperCache.h"
 #include "support/TempHome.h"
 #include "json/Elements.h"
 #include "json/Reader.h"

@@ -4,7 +4,7 @@
 #include "drivegroup/ArrayScanFixture.h"
 #include "drivegroup/ConfigBuilder.h"
 
-#include "plugins/drivegroup/ArrayHelperCache.h"
+#include "plugins/model/ArrayHelperCache.h"
 #include "json/Elements.h"
 
 #include "support/WaitFor.h"

@@ -3,8 +3,8 @@
 // read outside the buffer (AddressSanitizer watches every read here).
 #include "drivegroup/ConfigBuilder.h"
 
-#include "plugins/drivegroup/ArrayExtents.h"
-#include "plugins/drivegroup/ArrayHelperDocument.h"
+#include "plugins/model/ArrayExtents.h"
+#include "plugins/model/ArrayHelperDocument.h"
 #include "plugins/support/ConfigDataView.h"
 
 #include "controllerlib/RecordAccess.h"

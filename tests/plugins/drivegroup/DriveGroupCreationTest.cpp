@@ -6,8 +6,8 @@
 #include "drivegroup/ArrayScanFixture.h"
 #include "drivegroup/ConfigBuilder.h"
 
-#include "plugins/drivegroup/DriveGroupCreationRequest.h"
-#include "plugins/drivegroup/VirtualDriveLayout.h"
+#include "plugins/model/DriveGroupCreationRequest.h"
+#include "plugins/model/VirtualDriveLayout.h"
 #include "plugins/support/ConfigDataView.h"
 
 #include "json/Elements.h"

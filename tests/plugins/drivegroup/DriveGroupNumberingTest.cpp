@@ -5,7 +5,7 @@
 #include "drivegroup/ArrayScanFixture.h"
 #include "drivegroup/ConfigBuilder.h"
 
-#include "plugins/drivegroup/DriveGroupNumbering.h"
+#include "plugins/model/DriveGroupNumbering.h"
 #include "json/Elements.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // drive-group list show them, from a hand-built array-helper entry: the whole
 // "properties" object of both documents, the texts of the codes, the
 // encryption and the counting of drives and spares over spans.
-#include "plugins/drivegroup/DriveGroupProperties.h"
+#include "plugins/model/DriveGroupProperties.h"
 
 #include "json/Elements.h"
 #include "json/Reader.h"

@@ -4,7 +4,7 @@
 #include "drivegroup/ArrayScanFixture.h"
 #include "drivegroup/ConfigBuilder.h"
 
-#include "plugins/drivegroup/RaidUtility.h"
+#include "plugins/model/RaidUtility.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "utils/Preferences.h"

@@ -11,9 +11,9 @@
 #include "http/FCGIHTTPCommand.h"
 #include "http/SessionCookie.h"
 #include "launcher/SessionManager.h"
-#include "plugins/drivegroup/ArrayHelperCache.h"
-#include "plugins/drivegroup/ListedDriveGroups.h"
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/ArrayHelperCache.h"
+#include "plugins/model/ListedDriveGroups.h"
 #include "support/TempHome.h"
 #include "json/Elements.h"
 

@@ -3,7 +3,7 @@
 #include "drivegroup/ConfigBuilder.h"
 #include "drivegroup/ScanCommandTable.h"
 
-#include "plugins/drivegroup/LogicalDriveMembers.h"
+#include "plugins/model/LogicalDriveMembers.h"
 
 #include "utils/Exceptions.h"
 #include "json/Elements.h"

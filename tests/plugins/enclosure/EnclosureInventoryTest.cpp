@@ -1,6 +1,6 @@
 // Inventory, inquiry strings, disk count and health of one enclosure from
 // hand-built records, with the bounds of both enclosure-list forms.
-#include "plugins/enclosure/EnclosureInventory.h"
+#include "plugins/model/EnclosureInventory.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/Enclosure.h"

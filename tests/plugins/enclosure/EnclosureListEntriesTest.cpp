@@ -1,5 +1,5 @@
 // The entries of both enclosure-list forms and the multipath pass.
-#include "plugins/enclosure/EnclosureListEntries.h"
+#include "plugins/model/EnclosureListEntries.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/Enclosure.h"

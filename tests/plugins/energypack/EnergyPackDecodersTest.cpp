@@ -3,7 +3,7 @@
 // texts, mode and date, and the calendar split of a count of seconds.
 #include "EnergyPackTestSupport.h"
 
-#include "plugins/energypack/EnergyPackDecoders.h"
+#include "plugins/model/EnergyPackDecoders.h"
 
 #include "controllerlib/records/EnergyPack.h"
 

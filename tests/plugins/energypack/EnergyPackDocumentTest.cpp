@@ -3,8 +3,8 @@
 // entries, the learn settings, the capacity and the modes hold.
 #include "EnergyPackTestSupport.h"
 
-#include "plugins/energypack/EnergyPackDocument.h"
 #include "plugins/energypack/LearnRequest.h"
+#include "plugins/model/EnergyPackDocument.h"
 
 #include "controllerlib/records/EnergyPack.h"
 

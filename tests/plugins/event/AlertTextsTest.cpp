@@ -3,8 +3,8 @@
 // from small alertspec.json and alertparam.ini fixtures.
 #include "EventTestSupport.h"
 
-#include "plugins/event/AlertArgumentFormatter.h"
 #include "plugins/event/AlertLocalization.h"
+#include "plugins/model/AlertArgumentFormatter.h"
 #include "support/TempHome.h"
 #include "utils/KeyValueParser.h"
 #include "utils/Logger.h"

@@ -5,7 +5,7 @@
 #include "FakeConfigurationAccess.h"
 #include "GX3Controller.h"
 
-#include "plugins/family/gx3/GXConfigurationService.h"
+#include "plugins/family/common/GXConfigurationService.h"
 
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/CtrlInfo.h"

@@ -5,7 +5,7 @@
 #include "DocumentFixture.h"
 #include "GX3Controller.h"
 
-#include "plugins/family/gx2/GXLineDocument.h"
+#include "plugins/family/common/GXLineDocument.h"
 
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"

@@ -6,7 +6,7 @@
 #include "GX3Controller.h"
 #include "support/FakeDriveList.h"
 
-#include "plugins/family/gx2/GXLineDocument.h"
+#include "plugins/family/common/GXLineDocument.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "json/Elements.h"

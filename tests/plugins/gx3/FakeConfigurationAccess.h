@@ -4,7 +4,7 @@
 // records and statuses it answers, and every read it was asked for in
 // order ("info", "allowed", "config", or the physical-devices path).
 
-#include "plugins/family/gx3/GXConfigurationService.h"
+#include "plugins/family/common/GXConfigurationService.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "json/Object.h"

@@ -5,9 +5,9 @@
 #include "DocumentFixture.h"
 #include "GX3Controller.h"
 
+#include "plugins/family/common/GX3CountsSection.h"
+#include "plugins/family/common/GX3StorageCounts.h"
 #include "plugins/family/gx3/ControllerPluginGX.h"
-#include "plugins/family/gx3/GX3CountsSection.h"
-#include "plugins/family/gx3/GX3StorageCounts.h"
 
 #include "plugins/support/DocumentValues.h"
 

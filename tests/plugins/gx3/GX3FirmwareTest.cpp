@@ -4,9 +4,9 @@
 #include "DocumentFixture.h"
 #include "GX3Controller.h"
 
+#include "plugins/family/common/GX3FirmwareSection.h"
+#include "plugins/family/common/GX3StorageCounts.h"
 #include "plugins/family/gx3/ControllerPluginGX.h"
-#include "plugins/family/gx3/GX3FirmwareSection.h"
-#include "plugins/family/gx3/GX3StorageCounts.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "json/Elements.h"

@@ -4,8 +4,8 @@
 #include "DocumentFixture.h"
 #include "GX3Controller.h"
 
+#include "plugins/family/common/GX3SettingsLinksSection.h"
 #include "plugins/family/gx3/ControllerPluginGX.h"
-#include "plugins/family/gx3/GX3SettingsLinksSection.h"
 
 #include "json/Elements.h"
 

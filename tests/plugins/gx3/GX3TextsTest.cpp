@@ -1,7 +1,7 @@
 // The texts of the GX3 controller document's interfaces and generation.
 
-#include "plugins/family/gx3/GX3FirmwareSection.h"
-#include "plugins/family/gx3/GX3IdentitySection.h"
+#include "plugins/family/common/GX3FirmwareSection.h"
+#include "plugins/family/common/GX3IdentitySection.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "json/Elements.h"

@@ -5,9 +5,9 @@
 #include "GX3Controller.h"
 
 #include "plugins/family/common/DeviceDocument.h"
+#include "plugins/family/common/GXConfigurationOptions.h"
+#include "plugins/family/common/GXConfigurationService.h"
 #include "plugins/family/common/SpanTables.h"
-#include "plugins/family/gx3/GXConfigurationOptions.h"
-#include "plugins/family/gx3/GXConfigurationService.h"
 
 #include "utils/Exceptions.h"
 #include "json/Elements.h"

@@ -7,8 +7,8 @@
 #include "FakeConfigurationAccess.h"
 #include "GX3Controller.h"
 
-#include "plugins/family/gx3/GXConfigurationService.h"
-#include "plugins/family/gx3/GXRaidLevels.h"
+#include "plugins/family/common/GXConfigurationService.h"
+#include "plugins/family/common/GXRaidLevels.h"
 
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/CtrlInfo.h"

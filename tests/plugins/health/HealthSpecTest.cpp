@@ -2,9 +2,9 @@
 // missing and numeric parameters, the shared builder's one operation and
 // its placeholder count, a health-spec file that cannot be read, and the
 // parse kept while the file's text stays the same.
-#include "plugins/health/HealthSpec.h"
+#include "plugins/model/HealthSpec.h"
 #include "plugins/health/HealthSpecCache.h"
-#include "plugins/health/HealthSpecHelper.h"
+#include "plugins/model/HealthSpecHelper.h"
 
 #include "energypack/EnergyPackTestSupport.h"
 #include "json/Reader.h"

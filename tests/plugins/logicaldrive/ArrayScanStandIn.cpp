@@ -3,8 +3,8 @@
 #include "VirtualDriveCommandTable.h"
 
 #include "launcher/Hubrex.h"
-#include "plugins/drivegroup/ArrayHelperDocument.h"
 #include "plugins/framework/BasePlugin.h"
+#include "plugins/model/ArrayHelperDocument.h"
 #include "tests/support/StandInProxy.h"
 #include "json/Elements.h"
 

@@ -1,7 +1,7 @@
 // The free space a creation on a free hole names is parsed, never run as
 // given: only the two free-space forms under the URI prefix, decimal ids
 // and this server pass.
-#include "plugins/logicaldrive/FreeSpaceReference.h"
+#include "plugins/model/FreeSpaceReference.h"
 
 #include "utils/System.h"
 

@@ -1,7 +1,7 @@
 // The answers of the common handler steps: an empty server id, bad
 // identifiers, a missing repository, command failures that the repository
 // maps and that it does not.
-#include "plugins/logicaldrive/HandlerSteps.h"
+#include "plugins/model/HandlerSteps.h"
 
 #include "controllerlib/CommandHelperInfo.h"
 #include "plugins/support/CommandTable.h"

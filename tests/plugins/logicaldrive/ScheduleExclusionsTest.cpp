@@ -1,7 +1,7 @@
 // The schedule exclusion lists in both record forms: the 16-bit list of the
 // plain records, bounded by the count, the record and the start time that
 // follows the list; the 256-bit map of the extended records.
-#include "plugins/logicaldrive/ScheduleExclusions.h"
+#include "plugins/model/ScheduleExclusions.h"
 
 #include "controllerlib/records/ControllerSettings.h"
 

@@ -4,7 +4,7 @@
 // enclosure's disk list), and the list given back on every way out.
 #include "PhyCommandTable.h"
 
-#include "plugins/phy/DeviceSummary.h"
+#include "plugins/model/DeviceSummary.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // caught by the address sanitizer).
 #include "PhyCommandTable.h"
 
-#include "plugins/phy/PhyRecords.h"
+#include "plugins/model/PhyRecords.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/ControllerSettings.h"

@@ -5,9 +5,9 @@
 #include "DriveFixture.h"
 #include "DriveRecords.h"
 
-#include "plugins/physicaldisk/DriveEnclosure.h"
-#include "plugins/physicaldisk/DriveLocation.h"
-#include "plugins/physicaldisk/EnclosureEntries.h"
+#include "plugins/model/DriveEnclosure.h"
+#include "plugins/model/DriveLocation.h"
+#include "plugins/model/EnclosureEntries.h"
 
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfoFields.h"

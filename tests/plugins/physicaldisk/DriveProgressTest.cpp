@@ -1,7 +1,7 @@
 // The progress routines of the drive operations against a fixed clock:
 // which entry and active bit each reads, the percentage, the elapsed and
 // estimated times across minutes, hours and days, and the date-time texts.
-#include "plugins/physicaldisk/DriveProgress.h"
+#include "plugins/model/DriveProgress.h"
 
 #include "controllerlib/records/PhysicalDrive.h"
 #include "json/Elements.h"

@@ -4,7 +4,7 @@
 // code (never 0).
 #include "DriveFixture.h"
 
-#include "plugins/physicaldisk/DriveSupport.h"
+#include "plugins/model/DriveSupport.h"
 
 #include "controllerlib/RecordAccess.h"
 #include "controllerlib/records/CtrlInfo.h"

@@ -3,8 +3,8 @@
 #include "DriveFixture.h"
 #include "DriveRecords.h"
 
-#include "plugins/physicaldisk/DriveDocument.h"
-#include "plugins/physicaldisk/DriveSmart.h"
+#include "plugins/model/DriveDocument.h"
+#include "plugins/model/DriveSmart.h"
 
 #include "controllerlib/records/PhysicalDrive.h"
 #include "controllerlib/records/WholeRecords.h"

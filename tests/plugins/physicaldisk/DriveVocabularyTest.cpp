@@ -1,6 +1,6 @@
 // The drive vocabularies: every table row, the defaults outside the tables,
 // and the two sub-documents built from the drive record.
-#include "plugins/physicaldisk/DriveVocabulary.h"
+#include "plugins/model/DriveVocabulary.h"
 
 #include "controllerlib/records/PhysicalDrive.h"
 

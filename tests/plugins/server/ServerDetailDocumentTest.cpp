@@ -3,7 +3,7 @@
 // checked before anything is written.
 #include "plugins/controller/ControllerFixture.h"
 #include "plugins/energypack/EnergyPackTestSupport.h"
-#include "plugins/server/HostFacts.h"
+#include "plugins/model/HostFacts.h"
 #include "plugins/server/NicPairs.h"
 #include "plugins/server/VersionsPlugin.h"
 

@@ -4,7 +4,7 @@
 // the document written so far.
 #include "plugins/controller/ControllerFixture.h"
 #include "plugins/energypack/EnergyPackTestSupport.h"
-#include "plugins/server/HostFacts.h"
+#include "plugins/model/HostFacts.h"
 #include "plugins/server/NicPairs.h"
 #include "plugins/server/VersionsPlugin.h"
 

@@ -1,7 +1,7 @@
 // Which creation a request asks for, and the refusals of a new drive group
 // the records cannot hold.
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
-#include "plugins/drivegroup/DriveGroupCreationRequest.h"
+#include "plugins/model/DriveGroupCreationRequest.h"
 
 #include "json/Elements.h"
 #include "json/Reader.h"

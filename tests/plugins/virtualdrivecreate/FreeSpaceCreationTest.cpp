@@ -7,8 +7,8 @@
 #include "drivegroup/ArrayScanFixture.h"
 #include "drivegroup/ConfigBuilder.h"
 
-#include "plugins/drivegroup/VirtualDriveLayout.h"
-#include "plugins/logicaldrive/FreeHoleRecords.h"
+#include "plugins/model/FreeHoleRecords.h"
+#include "plugins/model/VirtualDriveLayout.h"
 
 #include "utils/Preferences.h"
 #include "json/Elements.h"

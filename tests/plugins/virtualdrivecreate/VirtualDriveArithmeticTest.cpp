@@ -4,7 +4,7 @@
 // rounding that gives what it takes off every drive to the last one. The
 // drive-group creation's own rounding (2^code blocks, nothing carried) is
 // the last row, so the two stay apart.
-#include "plugins/drivegroup/VirtualDriveLayout.h"
+#include "plugins/model/VirtualDriveLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,290 @@
+#include "plugins/family/common/CommandTableAccess.h"
+
+#include "plugins/model/DeviceSummary.h"
+#include "plugins/model/ListedDisks.h"
+#include "plugins/model/ListedDriveGroups.h"
+#include "plugins/model/ListedEnclosures.h"
+#include "plugins/support/ChildRequest.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "utils/Logger.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace plugins {
+namespace bk {
+
+namespace {
+
+const std::uint8_t ALL_FOREIGN_CONFIGURATIONS = 255;
+const std::uint16_t CONTROLLER_ITSELF = 0xFFFF;
+// A block of the repository is never taken as larger than this.
+const std::size_t MAX_BLOCK = 16u << 20;
+
+// Copies a block that states its own size in its first 32-bit word.
+void copySizedBlock(const void* block, Bytes& out)
+{
+    out.clear();
+    if (block == nullptr) {
+        return;
+    }
+    std::size_t size = std::min<std::size_t>(drovex::loadLE(block, 4), MAX_BLOCK);
+    const auto* bytes = static_cast<const std::uint8_t*>(block);
+    out.assign(bytes, bytes + std::max<std::size_t>(size, 4));
+}
+
+} // namespace
+
+CommandTableAccess::CommandTableAccess(const _COMMAND_HELPER_INFO& table, const BasePlugin& plugin,
+                                       std::uint32_t controller, std::string serverId, std::string sessionId)
+    : m_table(table), m_plugin(plugin), m_controller(controller), m_serverId(std::move(serverId)),
+      m_sessionId(std::move(sessionId))
+{
+}
+
+int CommandTableAccess::read(int (*entry)(std::uint32_t, void*, const char*, const char*),
+                             Bytes& record) const
+{
+    std::fill(record.begin(), record.end(), 0);
+    return entry(m_controller, record.data(), m_serverId.c_str(), m_sessionId.c_str());
+}
+
+int CommandTableAccess::getControllerInfo(Bytes& record)
+{
+    return read(m_table.getControllerInfo, record);
+}
+int CommandTableAccess::getControllerProp(Bytes& record)
+{
+    return read(m_table.getControllerProp, record);
+}
+int CommandTableAccess::getControllerTime(Bytes& record)
+{
+    return read(m_table.getControllerTime, record);
+}
+int CommandTableAccess::getControllerPersonalityInfo(Bytes& record)
+{
+    return read(m_table.getControllerPersonalityInfo, record);
+}
+int CommandTableAccess::getPCIInfo(Bytes& record)
+{
+    return read(m_table.getPCIInfo, record);
+}
+int CommandTableAccess::getControllerPCIOEMInfo(Bytes& record)
+{
+    return read(m_table.getControllerPCIOEMInfo, record);
+}
+int CommandTableAccess::getControllerBIOSData(Bytes& record)
+{
+    return read(m_table.getControllerBIOSData, record);
+}
+int CommandTableAccess::getMfcDefaults(Bytes& record)
+{
+    return read(m_table.getMfcDefaults, record);
+}
+int CommandTableAccess::getControllerMFCMFG(Bytes& record)
+{
+    std::fill(record.begin(), record.end(), 0);
+    return m_table.getControllerMFCMFG(m_controller, record.data(), 0, m_serverId.c_str(),
+                                       m_sessionId.c_str());
+}
+int CommandTableAccess::getPatrolReadProperties(Bytes& record)
+{
+    return read(m_table.getPatrolReadProperties, record);
+}
+int CommandTableAccess::getPatrolReadPropertiesEXT(Bytes& record)
+{
+    return read(m_table.getPatrolReadPropertiesEXT, record);
+}
+int CommandTableAccess::getCCScheduleProperties(Bytes& record)
+{
+    return read(m_table.getCCScheduleProperties, record);
+}
+int CommandTableAccess::getCCSchedulePropertiesEXT(Bytes& record)
+{
+    return read(m_table.getCCSchedulePropertiesEXT, record);
+}
+int CommandTableAccess::getControllerKeyId(Bytes& record)
+{
+    std::fill(record.begin(), record.end(), 0);
+    return m_table.getKeyIDForDevice(m_controller, 0, CONTROLLER_ITSELF, record.data(), m_serverId.c_str(),
+                                     m_sessionId.c_str());
+}
+int CommandTableAccess::getControllerAutoConfig(Bytes& record)
+{
+    std::fill(record.begin(), record.end(), 0);
+    return m_table.getControllerAutoConfig(m_controller, record.data(), m_serverId.c_str(),
+                                           m_sessionId.c_str(), 0, 0);
+}
+
+int CommandTableAccess::getControllerProfileInfo(Bytes& list)
+{
+    void* block = nullptr;
+    int status =
+        m_table.getControllerProfileInfo(m_controller, &block, m_serverId.c_str(), m_sessionId.c_str());
+    list.clear();
+    if (status == 0 && block != nullptr) {
+        // The repository sizes the block to the header and the entries its count names.
+        std::size_t count = drovex::loadLE(
+            static_cast<const std::uint8_t*>(block) + drovex::profilelist::kEntryCount.offset, 2);
+        std::size_t size = drovex::profilelist::kHeaderSize +
+                           std::max<std::size_t>(count, 1) * drovex::profilelist::kEntrySize;
+        const auto* bytes = static_cast<const std::uint8_t*>(block);
+        list.assign(bytes, bytes + size);
+    }
+    std::free(block);
+    return status;
+}
+
+int CommandTableAccess::getPhysicalDevicesList(Bytes& list)
+{
+    void* block = nullptr;
+    int status =
+        m_table.getPhysicalDevicesList(m_controller, &block, m_serverId.c_str(), m_sessionId.c_str());
+    if (status == 0) {
+        copySizedBlock(block, list);
+    }
+    if (block != nullptr) {
+        m_table.freePhysicalDevicesList(block);
+    }
+    return status;
+}
+
+int CommandTableAccess::getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& record)
+{
+    std::fill(record.begin(), record.end(), 0);
+    return m_table.getPhysicalDeviceInfo(m_controller, deviceId, record.data(), m_serverId.c_str(),
+                                         m_sessionId.c_str());
+}
+
+int CommandTableAccess::getLogicalDriveList(Bytes& record)
+{
+    return read(m_table.getLogicalDriveList, record);
+}
+
+int CommandTableAccess::getLogicalDriveInfo(std::uint8_t targetId, Bytes& record)
+{
+    std::fill(record.begin(), record.end(), 0);
+    return m_table.getLogicalDriveInfo(m_controller, targetId, record.data(), m_serverId.c_str(),
+                                       m_sessionId.c_str());
+}
+
+int CommandTableAccess::getEnclosureList(Bytes& record)
+{
+    return read(m_table.getEnclosureList, record);
+}
+
+int CommandTableAccess::getEnclosureListExt(Bytes& list)
+{
+    void* block = nullptr;
+    int status = m_table.getEnclosureListExt(m_controller, &block, m_serverId.c_str(), m_sessionId.c_str());
+    if (status == 0) {
+        copySizedBlock(block, list);
+    }
+    if (block != nullptr) {
+        m_table.freeEnclosureListExt(block);
+    }
+    return status;
+}
+
+int CommandTableAccess::readConfigAfterImport(Bytes& config)
+{
+    void* block = nullptr;
+    int status = m_table.readConfigAfterImport(m_controller, ALL_FOREIGN_CONFIGURATIONS, &block,
+                                               m_serverId.c_str(), m_sessionId.c_str());
+    if (status == 0) {
+        copySizedBlock(block, config);
+    }
+    if (block != nullptr) {
+        int released = m_table.freeConfigAfterImport(block);
+        if (released != 0) {
+            utils::formatted_log_t(utils::DEBUG, "Configdata Memory Cleanup Issue:%1%") % released;
+        }
+    }
+    return status;
+}
+
+int CommandTableAccess::getDriverVersion(Bytes& record)
+{
+    return read(m_table.getDriverVersion, record);
+}
+int CommandTableAccess::getLaneConnections(Bytes& record)
+{
+    return read(m_table.getLaneConnections, record);
+}
+
+std::string CommandTableAccess::errorText(int status)
+{
+    const char* text = m_table.getErrorDesc(static_cast<std::uint32_t>(status));
+    return text != nullptr ? text : "";
+}
+
+// Counted from the array scan without building the list's documents.
+std::vector<std::string> CommandTableAccess::driveGroupHealthStates(const std::string& serverId,
+                                                                    const std::string& controllerText)
+{
+    return drivegroup::listedHealthStates(m_plugin, serverId, controllerText, m_sessionId);
+}
+
+// Counted from the enclosure list's records without building the enclosures' documents.
+std::uint32_t CommandTableAccess::listedEnclosureCount(const std::string& serverId,
+                                                       const std::string& /*controllerText*/)
+{
+    if (serverId.empty()) {
+        return 0;
+    }
+    const enclosure::ListedEnclosures listed =
+        enclosure::listedEnclosures(m_table, m_controller, serverId, m_sessionId);
+    return listed.listed() ? static_cast<std::uint32_t>(listed.deviceIds.size()) : 0;
+}
+
+// A list that cannot be read is left to the list's own answer.
+bool CommandTableAccess::listedDiskIds(const std::string& serverId, std::uint16_t controllerId,
+                                       std::vector<std::uint16_t>& deviceIds)
+{
+    if (serverId.empty() || serverId.find('/') != std::string::npos) {
+        return false;
+    }
+    const PhysicalDeviceList list(m_table, controllerId, serverId, m_sessionId);
+    if (list.status() != 0) {
+        return false;
+    }
+    deviceIds = physicaldisk::listedDiskIds(list);
+    return true;
+}
+
+// The summary of the local server, as its legacy path names no server; a
+// backplane counts when its own drive list shows a disk.
+bool CommandTableAccess::deviceSummaryCounts(const std::string& /*controllerText*/, std::uint32_t& disks,
+                                             std::uint32_t& backplanes)
+{
+    const std::string localServer = "0";
+    phy::DeviceSummary summary;
+    const int status = phy::summariseDevices(
+        m_table, m_controller, localServer, m_sessionId,
+        [&](std::uint16_t deviceId) {
+            return physicaldisk::enclosureHoldsDisks(m_table, m_controller, localServer, m_sessionId,
+                                                     deviceId);
+        },
+        summary);
+    if (status != 0) {
+        return false;
+    }
+    disks = static_cast<std::uint32_t>(summary.disks.size());
+    backplanes = static_cast<std::uint32_t>(summary.backplanes.size());
+    return true;
+}
+
+http::HTTPCommand::HTTPStatus_ CommandTableAccess::runChild(http::RestApi::RestVerb_ verb,
+                                                            const std::string& path,
+                                                            const json::Object& request,
+                                                            json::Object& response)
+{
+    response = json::Object();
+    return support::forwardChild(m_plugin, verb, path, request, response);
+}
+
+} // namespace bk
+} // namespace plugins

@@ -1,0 +1,76 @@
+#pragma once
+
+// BKControllerAccess over the repository's command table for one controller
+// of one request, with child requests run by the plugin.
+
+#include "plugins/family/common/BKControllerAccess.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct _COMMAND_HELPER_INFO;
+
+namespace plugins {
+
+class BasePlugin;
+
+namespace bk {
+
+class HUBREX_EXPORT CommandTableAccess : public BKControllerAccess {
+public:
+    CommandTableAccess(const _COMMAND_HELPER_INFO& table, const BasePlugin& plugin, std::uint32_t controller,
+                       std::string serverId, std::string sessionId);
+
+    int getControllerInfo(Bytes& record) override;
+    int getControllerProp(Bytes& record) override;
+    int getControllerTime(Bytes& record) override;
+    int getControllerPersonalityInfo(Bytes& record) override;
+    int getPCIInfo(Bytes& record) override;
+    int getControllerPCIOEMInfo(Bytes& record) override;
+    int getControllerBIOSData(Bytes& record) override;
+    int getMfcDefaults(Bytes& record) override;
+    int getControllerMFCMFG(Bytes& record) override;
+    int getPatrolReadProperties(Bytes& record) override;
+    int getPatrolReadPropertiesEXT(Bytes& record) override;
+    int getCCScheduleProperties(Bytes& record) override;
+    int getCCSchedulePropertiesEXT(Bytes& record) override;
+    int getControllerKeyId(Bytes& record) override;
+    int getControllerAutoConfig(Bytes& record) override;
+    int getControllerProfileInfo(Bytes& list) override;
+    int getPhysicalDevicesList(Bytes& list) override;
+    int getPhysicalDeviceInfo(std::uint16_t deviceId, Bytes& record) override;
+    int getLogicalDriveList(Bytes& record) override;
+    int getLogicalDriveInfo(std::uint8_t targetId, Bytes& record) override;
+    int getEnclosureList(Bytes& record) override;
+    int getEnclosureListExt(Bytes& list) override;
+    int readConfigAfterImport(Bytes& config) override;
+    int getDriverVersion(Bytes& record) override;
+    int getLaneConnections(Bytes& record) override;
+    std::string errorText(int status) override;
+    std::vector<std::string> driveGroupHealthStates(const std::string& serverId,
+                                                    const std::string& controllerText) override;
+    std::uint32_t listedEnclosureCount(const std::string& serverId,
+                                       const std::string& controllerText) override;
+    bool listedDiskIds(const std::string& serverId, std::uint16_t controllerId,
+                       std::vector<std::uint16_t>& deviceIds) override;
+    bool deviceSummaryCounts(const std::string& controllerText, std::uint32_t& disks,
+                             std::uint32_t& backplanes) override;
+    http::HTTPCommand::HTTPStatus_ runChild(http::RestApi::RestVerb_ verb, const std::string& path,
+                                            const json::Object& request, json::Object& response) override;
+
+private:
+    // Calls an entry of the common form (index, buffer, server id, token).
+    int read(int (*entry)(std::uint32_t, void*, const char*, const char*), Bytes& record) const;
+
+    const _COMMAND_HELPER_INFO& m_table;
+    const BasePlugin& m_plugin;
+    std::uint32_t m_controller;
+    std::string m_serverId;
+    std::string m_sessionId;
+};
+
+} // namespace bk
+} // namespace plugins

@@ -1,0 +1,242 @@
+#include "plugins/family/common/GX3CountsSection.h"
+
+#include "plugins/family/common/GX3StorageCounts.h"
+#include "plugins/support/DocumentValues.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+#include "json/Elements.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace plugins {
+namespace gx3 {
+
+using JC = constants::JsonConstants;
+using namespace drovex;
+
+namespace {
+
+const std::uint8_t SCSI_TYPE_DISK = 0;
+const std::size_t CLUSTER_ID_BYTES = 16;
+
+struct DiskCounts {
+    std::uint32_t total = 0;
+    std::uint32_t configured = 0;
+    std::uint32_t unconfigured = 0;
+    std::uint32_t jbod = 0;
+    std::uint32_t foreign = 0;
+};
+
+void countDisk(DiskCounts& counts, const ConstRecord& info, std::uint8_t scsiType)
+{
+    const bool isForeign = info.flag(pdinfo::kIsForeign);
+    if (scsiType == SCSI_TYPE_DISK) {
+        switch (info.get(pdinfo::kFwState)) {
+        case 0: // unconfigured good
+        case 1: // unconfigured bad
+            if (!isForeign) {
+                ++counts.unconfigured;
+            }
+            break;
+        case 16: // offline
+        case 17: // failed
+        case 20: // rebuild
+        case 24: // online
+            ++counts.configured;
+            break;
+        case 64: // JBOD
+            ++counts.jbod;
+            break;
+        default:
+            break;
+        }
+        ++counts.total;
+    }
+    if (isForeign) {
+        ++counts.foreign;
+    }
+}
+
+// The drive walk; false with the failed command's status in `status`.
+bool countDisks(DocumentContext& context, DiskCounts& counts, int& status)
+{
+    bk::Bytes list;
+    status = context.access.getPhysicalDevicesList(list);
+    if (status != 0) {
+        return false;
+    }
+    ConstRecord header(list.data(), list.size());
+    std::size_t entries = list.size() >= pdlist::kEntries ? header.get(pdlist::kCount) : 0;
+    // Never past the block the list came in.
+    const std::size_t room =
+        list.size() >= pdlist::kEntries ? (list.size() - pdlist::kEntries) / pdlist::kEntrySize : 0;
+    entries = std::min(entries, room);
+    for (std::size_t i = 0; i < entries; ++i) {
+        ConstRecord entry(list.data() + pdlist::kEntries + i * pdlist::kEntrySize, pdlist::kEntrySize);
+        const auto deviceId = static_cast<std::uint16_t>(entry.get(pdlist::kDeviceId));
+        if (deviceId == entry.get(pdlist::kEnclDeviceId)) {
+            continue;
+        }
+        bk::Bytes info(pdinfo::kSize, 0);
+        status = context.access.getPhysicalDeviceInfo(deviceId, info);
+        if (status != 0) {
+            if (context.line == DocumentLine::ZQ) {
+                utils::formatted_log_t(utils::ERROR, "getPhysicalDeviceInfo failed : Error %1%") %
+                    context.access.errorText(status);
+            }
+            return false;
+        }
+        countDisk(counts, ConstRecord(info.data(), info.size()),
+                  static_cast<std::uint8_t>(entry.get(pdlist::kScsiDevType)));
+    }
+    return true;
+}
+
+double numberOr0(const json::Object& object, const std::string& name)
+{
+    json::UnknownElement member = support::memberOrNull(object, name);
+    return member.Is<json::Number>() ? member.CastTo<json::Number>().Value() : 0;
+}
+
+json::Object fourCounts(double total, double optimal, double degraded, double offline)
+{
+    json::Object counts;
+    counts[JC::TOTAL] = json::Number(total);
+    counts["optimal"] = json::Number(optimal);
+    counts["degraded"] = json::Number(degraded);
+    counts["offline"] = json::Number(offline);
+    return counts;
+}
+
+// The drive-group list's elements by the state of their health, counted
+// without building the list.
+json::Object driveGroupCounts(DocumentContext& context)
+{
+    const std::vector<std::string> states =
+        context.access.driveGroupHealthStates(context.serverId, context.controllerIdText);
+    double optimal = 0, degraded = 0, offline = 0;
+    for (const std::string& state : states) {
+        if (state == "OPTIMAL") {
+            ++optimal;
+        } else if (state == "NEED-ATTENTION") {
+            ++degraded;
+        } else if (state == "CRITICAL") {
+            ++offline;
+        }
+    }
+    return fourCounts(static_cast<double>(states.size()), optimal, degraded, offline);
+}
+
+// The GX2 document lists neither power saving nor the protection types.
+json::Object supportFlags(const ConstRecord& info, const ConstRecord& mfcDefaults, DocumentLine line)
+{
+    const bool powerSavingAndProtection = line != DocumentLine::GX2;
+    json::Object support;
+    if (powerSavingAndProtection) {
+        support["powerSaving"] = json::Boolean(false);
+    }
+    support["emergencySpare"] = json::Boolean(mfcDefaults.flag(mfcdefaults::kEmergencySpareSupport));
+    support["onlineReset"] = json::Boolean(info.flag(ctrlinfo::kAdapterOperations2SupportResetNow));
+    support["shieldState"] = json::Boolean(mfcDefaults.flag(mfcdefaults::kShieldStateSupport));
+    json::Object security;
+    security["LKM"] = json::Boolean(false);
+    security["EKM"] = json::Boolean(info.flag(ctrlinfo::kAdapterOperationsSupportEKM));
+    support["security"] = security;
+    support["revertibleHotSpare"] = json::Boolean(info.flag(ctrlinfo::kAdapterOperationsRevertibleHotSpare));
+    if (powerSavingAndProtection) {
+        json::Array protection;
+        protection.Insert(json::String("NONE"));
+        support["protectionTypes"] = protection;
+    }
+    return support;
+}
+
+json::Object clusterBlock(const ConstRecord& info)
+{
+    json::Object cluster;
+    cluster["id"] = json::String(
+        clusterIdText(info.bytes(ctrlinfo::kClusterId.offset, CLUSTER_ID_BYTES), CLUSTER_ID_BYTES));
+    json::Object health;
+    health["state"] = json::String("");
+    cluster[JC::HEALTH] = health;
+    cluster["topology"] = json::String("");
+    cluster["clusterNodes"] = json::Number(0);
+    json::Object status;
+    status["isPeerPresent"] = json::Boolean(info.flag(ctrlinfo::kClusterIsPeerPresent));
+    status["isPeerCompatible"] = json::Boolean(!info.flag(ctrlinfo::kClusterIsPeerCompatible));
+    status["isHWCompatible"] = json::Boolean(!info.flag(ctrlinfo::kClusterIsHWCompatible));
+    status["isFWCompatible"] = json::Boolean(false);
+    status["isSettingsCompatible"] = json::Boolean(false);
+    status["isSecurityKeyMatched"] = json::Boolean(!info.flag(ctrlinfo::kClusterSecurityKeyMismatch));
+    status["FWMode"] = json::String("");
+    cluster["status"] = status;
+    return cluster;
+}
+
+} // namespace
+
+std::string clusterIdText(const std::uint8_t* bytes, std::size_t length)
+{
+    std::string text;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (bytes[i] < 16) {
+            text += "0";
+        }
+        if (bytes[i] != 0xFF) {
+            char digits[3];
+            std::snprintf(digits, sizeof digits, "%x", bytes[i]);
+            text += digits;
+        }
+    }
+    return text;
+}
+
+bool writeCounts(DocumentContext& context, const ConstRecord& mfcDefaults, support::Reply& reply,
+                 const std::string& requestUri, json::Object& properties)
+{
+    DiskCounts disks;
+    int status = 0;
+    if (!countDisks(context, disks, status)) {
+        reply.commandFailure(status, context.access.errorText(status), requestUri,
+                             http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return false;
+    }
+    json::Object devices;
+    getDeviceCounts(context.access, devices, context.controllerIdText, context.serverId);
+    json::Object disk;
+    disk[JC::TOTAL] = json::Number(disks.total);
+    disk["configured"] = json::Number(disks.configured);
+    disk["unconfigured"] = json::Number(disks.unconfigured);
+    disk["jbod"] = json::Number(disks.jbod);
+    disk["epd"] = json::Number(0);
+    disk["foreign"] = json::Number(disks.foreign);
+    disk["importable"] = json::Number(0);
+    disk["nonImportable"] = json::Number(0);
+    disk["brokenMirror"] = json::Number(0);
+    json::Object& physical = properties["physicalDevicesCount"];
+    physical["disk"] = disk;
+    physical["enclosure"] = json::Number(numberOr0(devices, "enclosureCount"));
+    physical["backPlane"] = json::Number(numberOr0(devices, "backPlaneCount"));
+
+    const ConstRecord& info = context.ctrlInfo;
+    const auto total = static_cast<std::int32_t>(info.get(ctrlinfo::kLdPresentCount));
+    const auto degraded = static_cast<std::int32_t>(info.get(ctrlinfo::kLdDegradedCount));
+    const auto offline = static_cast<std::int32_t>(info.get(ctrlinfo::kLdOfflineCount));
+    properties["virtualDrivesCount"] = fourCounts(total, total - degraded - offline, degraded, offline);
+    properties["driveGroupsCount"] = driveGroupCounts(context);
+    properties["support"] = supportFlags(info, mfcDefaults, context.line);
+    // The ZQ document has no cluster.
+    if (context.line != DocumentLine::ZQ) {
+        properties["cluster"] = clusterBlock(info);
+    }
+    return true;
+}
+
+} // namespace gx3
+} // namespace plugins

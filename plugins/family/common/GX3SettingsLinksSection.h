@@ -1,0 +1,23 @@
+#pragma once
+
+// The end of the GX3 controller document: "adapterStatus", "temperature",
+// the controller settings, and the "uris" links beside "properties".
+
+#include "plugins/family/common/GX3IdentitySection.h"
+
+#include "hubrex_export.h"
+
+namespace plugins {
+namespace gx3 {
+
+// The GX2 and ZQ documents name fewer of the status bits.
+HUBREX_EXPORT json::Object adapterStatus(std::uint16_t word, DocumentLine line = DocumentLine::GX3);
+HUBREX_EXPORT void writeStatusAndSettings(const drovex::ConstRecord& ctrlInfo,
+                                          const drovex::ConstRecord& mfcDefaults, json::Object& properties,
+                                          DocumentLine line = DocumentLine::GX3);
+// "uris" into the document's "value"; every link starts with the configured
+// prefix. The GX2 document also links the TTY log.
+HUBREX_EXPORT void writeLinks(const DocumentContext& context, json::Object& value);
+
+} // namespace gx3
+} // namespace plugins

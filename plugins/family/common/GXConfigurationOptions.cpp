@@ -1,0 +1,97 @@
+#include "plugins/family/common/GXConfigurationOptions.h"
+
+#include "utils/Conversion.h"
+#include "utils/Exceptions.h"
+#include "json/Elements.h"
+
+#include <algorithm>
+
+namespace plugins {
+namespace gx {
+
+namespace {
+
+const char* const VIRTUAL_DRIVE_COUNT = "virtualDriveCount";
+const char* const POSSIBLE_SIZE = "possibleSize";
+const char* const IS_SPARE_ALLOWED = "isSpareAllowed";
+const char* const DRIVES_PER_GROUP = "physicalDevicePerDriveGroup";
+
+constexpr std::uint32_t MAX_VIRTUAL_DRIVES_PER_GROUP = 2;
+
+// The common first steps of the three builders: the check and the number of
+// virtual-drive counts offered.
+std::uint32_t virtualDriveCounts(std::uint32_t driveCount, std::uint8_t minimum)
+{
+    if (driveCount == 0 || minimum == 0) {
+        throw utils::PluginException(
+            __FILE__, __LINE__, "Failed: either totalPd count or minimum required drive is equal to 0", 1);
+    }
+    return std::min(driveCount / minimum, MAX_VIRTUAL_DRIVES_PER_GROUP);
+}
+
+// Appends option `m` of an element: the size in blocks (cut to whole
+// blocks) in suitable units, no spare, `drives` per drive group.
+void addOption(json::Object& element, std::size_t m, double blocks, std::uint32_t drives)
+{
+    double value = 0;
+    std::string unit;
+    utils::Conversion::convertSizeInBlocksToSuitableUnits(static_cast<std::uint64_t>(blocks), value, unit);
+    json::Object size;
+    size["value"] = json::Number(value);
+    size["unit"] = json::String(unit);
+    element[POSSIBLE_SIZE][m] = size;
+    element[IS_SPARE_ALLOWED][m] = json::Boolean(false);
+    element[DRIVES_PER_GROUP][m] = json::Number(drives);
+}
+
+json::Object& optionElement(json::Array& options, std::uint32_t k)
+{
+    json::Object& element = options[k - 1];
+    element[VIRTUAL_DRIVE_COUNT] = json::Number(k);
+    return element;
+}
+
+} // namespace
+
+void populateStripedPossibleSizes(std::uint32_t driveCount, double smallestSize, json::Array& options,
+                                  std::uint8_t minimum, std::uint8_t parityDrives)
+{
+    const std::uint32_t counts = virtualDriveCounts(driveCount, minimum);
+    for (std::uint32_t k = 1; k <= counts; ++k) {
+        json::Object& element = optionElement(options, k);
+        std::size_t m = 0;
+        for (std::uint32_t j = minimum; j <= driveCount / k; ++j) {
+            addOption(element, m++, (static_cast<double>(j) - parityDrives) * smallestSize, j);
+        }
+    }
+}
+
+void populateRaid1PossibleSizes(std::uint32_t driveCount, double smallestSize, json::Array& options,
+                                std::uint8_t minimum)
+{
+    const std::uint32_t counts = virtualDriveCounts(driveCount, minimum);
+    for (std::uint32_t k = 1; k <= counts; ++k) {
+        json::Object& element = optionElement(options, k);
+        if (static_cast<std::uint64_t>(minimum) * k <= driveCount) {
+            addOption(element, 0, smallestSize, 2);
+        }
+    }
+}
+
+void populateMirroredPossibleSizes(std::uint32_t driveCount, double smallestSize, json::Array& options,
+                                   std::uint8_t minimum, bool evenOnly)
+{
+    const std::uint32_t counts = virtualDriveCounts(driveCount, minimum);
+    for (std::uint32_t k = 1; k <= counts; ++k) {
+        json::Object& element = optionElement(options, k);
+        std::size_t m = 0;
+        for (std::uint32_t j = minimum; j <= driveCount / k; ++j) {
+            if ((j % 2 == 0) == evenOnly) {
+                addOption(element, m++, static_cast<double>(j) / 2 * smallestSize, j);
+            }
+        }
+    }
+}
+
+} // namespace gx
+} // namespace plugins

@@ -1,0 +1,40 @@
+#include "plugins/family/common/GXConfigurationServiceRequest.h"
+
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+#include "utils/Preferences.h"
+
+namespace plugins {
+namespace gx {
+
+http::HTTPCommand::HTTPStatus_ answerConfigurationService(const BasePlugin& plugin,
+                                                          const http::HTTPCommand& command,
+                                                          const ParameterMap& params,
+                                                          const ConfigurationServicePolicy& policy,
+                                                          json::Object& response)
+{
+    support::Reply reply(response);
+    ConfigurationServiceRequest request;
+    std::uint16_t controllerId = 0;
+    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
+                               request.serverId) ||
+        !support::readControllerId(params, reply, controllerId)) {
+        return reply.status();
+    }
+    request.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    request.requestUri = command.getRequestURI();
+    request.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    CommandTableConfigurationAccess access(*table, plugin, controllerId, request.serverId,
+                                           support::sessionIdText(command));
+    return buildConfigurationService(access, policy, request, response);
+}
+
+} // namespace gx
+} // namespace plugins

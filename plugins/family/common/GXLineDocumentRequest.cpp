@@ -1,0 +1,38 @@
+#include "plugins/family/common/GXLineDocumentRequest.h"
+
+#include "plugins/family/common/CommandTableAccess.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+namespace plugins {
+namespace gx2 {
+
+http::HTTPCommand::HTTPStatus_ answerDocument(const BasePlugin& plugin, const http::HTTPCommand& command,
+                                              const ParameterMap& params, gx3::DocumentLine line,
+                                              const GenerationSource& generation, json::Object& response)
+{
+    support::Reply reply(response);
+    reply.success();
+    DocumentRequest document;
+    if (!family::readDocumentRequest(params, command, reply, document)) {
+        return reply.status();
+    }
+    family::writeDocumentFrame(document, response);
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return reply.repositoryNotInitialized();
+    }
+    const std::string session = support::sessionIdText(command);
+    bk::CommandTableAccess access(*table, plugin, document.controllerId, document.serverId, session);
+    GenerationLookup lookup;
+    if (generation) {
+        lookup = [&](std::string& name) {
+            return generation(document.controllerId, document.serverId, session, name);
+        };
+    }
+    return buildDocument(access, line, lookup, document, response);
+}
+
+} // namespace gx2
+} // namespace plugins

@@ -1,0 +1,147 @@
+#include "plugins/model/DeviceSummary.h"
+
+#include "plugins/support/PhysicalDeviceList.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+
+namespace plugins {
+namespace phy {
+
+namespace pdlist = drovex::pdlist;
+namespace pdinfo = drovex::pdinfo;
+
+namespace {
+
+struct DriveRecord {
+    std::uint16_t enclDeviceId = pdlist::kNoEnclosure;
+    std::uint16_t partnerDeviceId = pdlist::kNoEnclosure;
+
+    bool hasPartner() const { return partnerDeviceId != pdlist::kNoEnclosure; }
+};
+
+class DriveReader {
+public:
+    DriveReader(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, const std::string& serverId,
+                const std::string& sessionId)
+        : m_table(table), m_controllerId(controllerId), m_serverId(serverId), m_sessionId(sessionId)
+    {
+    }
+
+    int read(std::uint16_t deviceId, DriveRecord& record) const
+    {
+        std::vector<std::uint8_t> bytes(pdinfo::kSize, 0);
+        const int status = m_table.getPhysicalDeviceInfo(m_controllerId, deviceId, bytes.data(),
+                                                         m_serverId.c_str(), m_sessionId.c_str());
+        if (status == 0) {
+            const drovex::ConstRecord info(bytes.data(), bytes.size());
+            record.enclDeviceId = static_cast<std::uint16_t>(info.get(pdinfo::kEnclDeviceId));
+            record.partnerDeviceId = static_cast<std::uint16_t>(info.get(pdinfo::kEnclPartnerDeviceId));
+        }
+        return status;
+    }
+
+private:
+    const _COMMAND_HELPER_INFO& m_table;
+    std::uint32_t m_controllerId;
+    const std::string& m_serverId;
+    const std::string& m_sessionId;
+};
+
+// The reference enclosure before the walk: the first disk's enclosure, else
+// the enclosure of the first enclosure device that has a partner.
+int referenceEnclosure(const DriveReader& reader, const std::vector<PhysicalDeviceList::Entry>& entries,
+                       std::uint16_t& reference)
+{
+    reference = pdlist::kNoEnclosure;
+    for (const PhysicalDeviceList::Entry& entry : entries) {
+        utils::formatted_log_t(utils::DEBUG, "nDeviceType 1 is %1%") % static_cast<int>(entry.scsiDevType);
+        if (entry.scsiDevType == pdlist::kScsiTypeDisk) {
+            DriveRecord disk;
+            if (const int status = reader.read(entry.deviceId, disk)) {
+                return status;
+            }
+            reference = disk.enclDeviceId;
+            break;
+        }
+    }
+    if (reference != pdlist::kNoEnclosure) {
+        return 0;
+    }
+    for (const PhysicalDeviceList::Entry& entry : entries) {
+        utils::formatted_log_t(utils::DEBUG, "nDeviceType 1 is %1%") % static_cast<int>(entry.scsiDevType);
+        if (entry.scsiDevType != pdlist::kScsiTypeEnclosure) {
+            continue;
+        }
+        DriveRecord enclosure;
+        if (const int status = reader.read(entry.deviceId, enclosure)) {
+            utils::formatted_log_t(utils::ERROR,
+                                   "enclosure %1% unread (status %2%): taken as without partner") %
+                entry.deviceId % status;
+            continue;
+        }
+        if (enclosure.hasPartner()) {
+            reference = enclosure.enclDeviceId;
+            break;
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+int summariseDevices(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+                     const std::string& serverId, const std::string& sessionId,
+                     const BackplaneProbe& holdsDisks, DeviceSummary& summary)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::phy::summariseDevices");
+    const PhysicalDeviceList list(table, controllerId, serverId, sessionId);
+    if (list.status() != 0) {
+        return list.status();
+    }
+    const std::vector<PhysicalDeviceList::Entry> entries = list.entries();
+    const DriveReader reader(table, controllerId, serverId, sessionId);
+    std::uint16_t reference = pdlist::kNoEnclosure;
+    if (const int status = referenceEnclosure(reader, entries, reference)) {
+        return status;
+    }
+    for (const PhysicalDeviceList::Entry& entry : entries) {
+        DriveRecord record;
+        switch (entry.scsiDevType) {
+        case pdlist::kScsiTypeDisk:
+            if (const int status = reader.read(entry.deviceId, record)) {
+                return status;
+            }
+            reference = record.enclDeviceId;
+            summary.disks.push_back(entry.deviceId);
+            break;
+        case pdlist::kScsiTypeTape:
+            summary.tapeDrives.push_back(entry.deviceId);
+            break;
+        case pdlist::kScsiTypeCdRom:
+            summary.cdRoms.push_back(entry.deviceId);
+            break;
+        case pdlist::kScsiTypeEnclosure:
+            if (const int status = reader.read(entry.deviceId, record)) {
+                return status;
+            }
+            if (!record.hasPartner() || record.enclDeviceId == reference) {
+                summary.enclosures.push_back(entry.deviceId);
+            }
+            break;
+        case pdlist::kScsiTypeNoDevice:
+            if (holdsDisks(entry.deviceId)) {
+                summary.backplanes.push_back(entry.deviceId);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return 0;
+}
+
+} // namespace phy
+} // namespace plugins

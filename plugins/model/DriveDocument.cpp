@@ -1,0 +1,411 @@
+#include "plugins/model/DriveDocument.h"
+
+#include "plugins/model/ControllerKind.h"
+#include "plugins/model/DriveEnclosure.h"
+#include "plugins/model/DriveLocation.h"
+#include "plugins/model/DriveSmart.h"
+#include "plugins/model/DriveSupport.h"
+#include "plugins/model/DriveVocabulary.h"
+#include "plugins/support/DocumentValues.h"
+#include "plugins/support/RepositoryBlock.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "controllerlib/records/SasTopology.h"
+#include "plugins/model/PhyRecords.h"
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace plugins {
+namespace physicaldisk {
+
+using support::memberOrNull;
+
+using constants::JsonConstants;
+namespace pdinfo = drovex::pdinfo;
+namespace ctrlinfo = drovex::ctrlinfo;
+using Bytes = std::vector<std::uint8_t>;
+
+namespace {
+
+const char* const BK_GENERATION = "BK";
+const char* const SGPIO = "SGPIO";
+constexpr std::uint8_t kConfigAfterImportIndex = 0xFF;
+constexpr std::uint32_t kBlock4K = 4096;
+constexpr std::uint64_t kSmallestUsableBytes = 0x20000000; // 512 MB
+constexpr std::size_t kKeyIdSize = 256;
+
+Bytes readControllerInfo(const DriveContext& c, int& status)
+{
+    Bytes record(ctrlinfo::kSize, 0);
+    status =
+        c.table.getControllerInfo(c.controllerId, record.data(), c.serverId.c_str(), c.sessionId.c_str());
+    return record;
+}
+
+std::string hexAddress(std::uint64_t address)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%llX", static_cast<unsigned long long>(address));
+    return text;
+}
+
+std::string shieldTime(const drovex::ConstRecord& drive)
+{
+    const std::size_t at = pdinfo::kShieldDiagTime;
+    char text[64];
+    std::snprintf(text, sizeof text, "%4d-%02d-%02dT%02d:%02d:%02dZ", static_cast<int>(drive.u16(at)),
+                  drive.u8(at + 2), drive.u8(at + 3), drive.u8(at + 4), drive.u8(at + 5), drive.u8(at + 6));
+    return text;
+}
+
+bool healthyState(std::uint64_t state)
+{
+    return state == drovex::kPdUnconfiguredGood || state == drovex::kPdHotSpare ||
+           state == drovex::kPdRebuild || state == drovex::kPdOnline || state == drovex::kPdCopyback ||
+           state == drovex::kPdSystem;
+}
+
+json::Object sizeOf(std::uint64_t blocks, std::uint16_t blockSize, std::uint64_t blocks512)
+{
+    double value = 0;
+    std::string unit;
+    utils::Conversion::convertSizeInBlocksToSuitableUnitsUsingBlocks(blocks, value, unit, blockSize);
+    json::Object size;
+    size[JsonConstants::VALUE] = json::Number(value);
+    size[JsonConstants::UNIT] = json::String(unit);
+    size["512blocks"] = json::UInt64(blocks512);
+    return size;
+}
+
+// The enclosure member of a drive in an enclosure (empty when the enclosure
+// record cannot be built).
+json::Object enclosureMember(const DriveContext& context, const drovex::ConstRecord& drive,
+                             const Bytes& connectors, const drovex::ConstRecord& controller)
+{
+    const std::uint16_t enclosureId = static_cast<std::uint16_t>(drive.get(pdinfo::kEnclDeviceId));
+    json::Object enclosure;
+    json::Object info;
+    if (addEnclosureInfo(info, context, enclosureId, drive) != 0) {
+        return enclosure;
+    }
+    const json::Object& found = info["enclosure"]["properties"];
+    const std::string typeText = support::textMember(found, "type");
+    utils::formatted_log_t(utils::DEBUG, "strEnclType:%1%") % typeText;
+    enclosure[JsonConstants::DEVICE_ID] = json::UInt64(enclosureId);
+    json::Array connectorTexts;
+    if (typeText == SGPIO) {
+        connectorTexts.Insert(memberOrNull(found, "connectors"));
+        enclosure["connectors"] = connectorTexts;
+        enclosure["connectionStatus"] = memberOrNull(found, "connectionStatus");
+    } else {
+        json::Object location;
+        addEnclosureLocation(location, context, drive, connectors, controller);
+        connectorTexts.Insert(memberOrNull(location, JsonConstants::CONNECTOR));
+        enclosure["connectors"] = connectorTexts;
+        enclosure["connectionStatus"] = memberOrNull(location, "connectionStatus");
+    }
+    for (const char* name :
+         {"position", "location", "vendor", "product", "revision", "serialNumber", "type"}) {
+        enclosure[name] = memberOrNull(found, name);
+    }
+    if (found.Find("box") != found.end()) {
+        enclosure["box"] = memberOrNull(found, "box");
+    }
+    return enclosure;
+}
+
+// The PHYs of the controller that carry the drive's port byte.
+std::uint64_t phyCountOf(const DriveContext& c, std::uint8_t port)
+{
+    Bytes phys(drovex::phyconnections::kSize, 0);
+    if (c.table.getControllerPhyConnectionsInfo(c.controllerId, phys.data(), c.serverId.c_str(),
+                                                c.sessionId.c_str()) != 0) {
+        return 0;
+    }
+    std::uint64_t count = 0;
+    for (const phy::PhyEntry& entry : phy::phyEntries(phys)) {
+        count += entry.sasPortNumberValid && entry.sasPortNumber == port ? 1 : 0;
+    }
+    return count;
+}
+
+std::string usabilityDeclineReason(const drovex::ConstRecord& drive, std::uint32_t logicalBlockSize)
+{
+    const std::uint64_t blockSize = drive.get(pdinfo::kUserDataBlockSize);
+    if (blockSize != 512 && blockSize != kBlock4K) {
+        return "Incompatible Block size";
+    }
+    const std::uint64_t bytes = drive.get(pdinfo::kCoercedSize) * logicalBlockSize;
+    return bytes >= kSmallestUsableBytes
+               ? "Could be one of Device is not certified, Device limit exceeded or unsupported interface"
+               : "Less than 512 MB";
+}
+
+} // namespace
+
+BlockSizes blockSizes(std::uint16_t userDataBlockSize, std::uint8_t emulatedBlockSize)
+{
+    BlockSizes sizes;
+    sizes.logical = userDataBlockSize == 0 ? 512 : userDataBlockSize;
+    // The shift runs in 64 bits (a 16-bit size shifted by up to 31 bits), then 16 bits are kept.
+    sizes.physical =
+        static_cast<std::uint16_t>(static_cast<std::uint64_t>(sizes.logical) << (emulatedBlockSize & 31));
+    if (sizes.logical >= 1024) {
+        sizes.emulationType = std::to_string(sizes.physical / 1024) + "K";
+    } else {
+        sizes.emulationType = std::to_string(sizes.logical) + (emulatedBlockSize != 0 ? "e" : "n");
+    }
+    return sizes;
+}
+
+void buildDriveDocument(json::Object& properties, json::Object& links, const std::string& uriPrefix,
+                        const std::string& driveUri, const DriveContext& context, std::uint16_t deviceId,
+                        const HealthQuery& health)
+{
+    const char* server = context.serverId.c_str();
+    const char* session = context.sessionId.c_str();
+    const std::string deviceText = std::to_string(deviceId);
+    const std::string controllerText = std::to_string(context.controllerId);
+
+    // 1-3. The controller and drive records; failed reads leave zeros.
+    int status = 0;
+    Bytes controllerBytes = readControllerInfo(context, status);
+    properties["displayId"] = json::String(deviceText);
+    properties[JsonConstants::DEVICE_ID] = json::UInt64(deviceId);
+    Bytes driveBytes(pdinfo::kSize, 0);
+    context.table.getPhysicalDeviceInfo(context.controllerId, deviceId, driveBytes.data(), server, session);
+    const drovex::ConstRecord drive(driveBytes.data(), driveBytes.size());
+
+    // 4. The automatic-configuration option, where the controller offers it.
+    std::uint32_t autoConfigOption = 0;
+    if (drovex::ConstRecord(controllerBytes.data(), controllerBytes.size())
+            .get(ctrlinfo::kAdapterOperations3SupportPersonalityChange) != 0) {
+        Bytes autoConfig(drovex::autoconfig::kSize, 0);
+        status = context.table.getControllerAutoConfig(context.controllerId, autoConfig.data(), server,
+                                                       session, 0, 0);
+        utils::formatted_log_t(utils::DEBUG, "nRetVal for getControllerAutoConfig:%1%") % status;
+        autoConfigOption =
+            static_cast<std::uint32_t>(drovex::ConstRecord(autoConfig.data(), autoConfig.size())
+                                           .get(drovex::autoconfig::kAutoCfgOption));
+    }
+
+    // 5. Type.
+    json::Object& type = properties["type"];
+    type["scsi"] = json::String(deviceTypeText(drive));
+    type["interface"] = json::String(interfaceText(drive));
+    type["media"] = json::String(mediaTypeText(drive));
+    type["isSecurityCapable"] = json::Boolean(drive.flag(pdinfo::kFdeCapable));
+
+    // 6. Place: on a controller connector, or in an enclosure.
+    const drovex::ConstRecord controller(controllerBytes.data(), controllerBytes.size());
+    std::string generation;
+    Bytes connectors(drovex::sasconnectors::kSize, 0);
+    if (controllerGeneration(context, generation) && generation == BK_GENERATION) {
+        context.table.getSASConnectors(context.controllerId, connectors.data(), server, session);
+    }
+    if (drive.get(pdinfo::kEnclDeviceId) == drovex::pdlist::kNoEnclosure) {
+        json::Object location;
+        addEnclosureLocation(location, context, drive, connectors, controller);
+        properties["directAttached"][JsonConstants::CONNECTOR] =
+            memberOrNull(location, JsonConstants::CONNECTOR);
+    } else {
+        properties["enclosure"] = enclosureMember(context, drive, connectors, controller);
+    }
+
+    // 7-8. Slot, exposure and states.
+    properties["slot"] = json::String(std::to_string(drive.get(pdinfo::kSlotNumber)));
+    const std::string exposure = exposureText(drive, autoConfigOption);
+    utils::formatted_log_t(utils::DEBUG, "getPDExposedBehavior(bkPDInfo,bkConfigParam):%1%") % exposure;
+    properties["exposedAs"] = json::String(exposure);
+    properties[JsonConstants::STATE] = json::String(driveStateText(drive));
+    properties["powerState"] = json::String(powerStateText(drive));
+
+    // 9. Foreign drives: whether their configuration can be imported.
+    const bool foreign = drive.flag(pdinfo::kIsForeign);
+    properties[JsonConstants::IS_FOREIGN] = json::Boolean(foreign);
+    if (foreign) {
+        support::RepositoryBlock config(context.table.freeConfigAfterImport);
+        status = context.table.readConfigAfterImport(context.controllerId, kConfigAfterImportIndex,
+                                                     config.out(), server, session);
+        properties["isForeignImportable"] = json::Boolean(status == 0);
+    }
+
+    // 10-11. Shield and transport.
+    properties["isInShieldState"] = json::Boolean(isShielded(drive));
+    json::Object& shield = properties["shieldInfo"];
+    shield["counter"] = json::UInt64(drive.get(pdinfo::kShieldCounter));
+    shield["lastDiagCompletionTime"] = json::String(shieldTime(drive));
+    const bool removable = drive.get(pdinfo::kDisabledForRemoval) != 0;
+    properties["isTransportReady"] = json::Boolean(removable);
+
+    // 12. The controller record again, for NCQ and the temperature source.
+    controllerBytes = readControllerInfo(context, status);
+    const drovex::ConstRecord second(controllerBytes.data(), controllerBytes.size());
+    const bool ncq = status == 0 && second.flag(ctrlinfo::kPdOperationsSupportNCQ);
+
+    // 13. Health: healthy states are optimal, others ask the health resource.
+    const std::uint64_t fwState = drive.get(pdinfo::kFwState);
+    if (healthyState(fwState)) {
+        properties[JsonConstants::HEALTH][JsonConstants::STATE] = json::String(JsonConstants::HEALTH_OPTIMAL);
+    } else {
+        json::Object request;
+        request[JsonConstants::URI] = json::String(driveUri);
+        request["type"] = json::String(JsonConstants::TYPE_PHYSICALDEVICE);
+        request["details"] = json::Boolean(true);
+        request[JsonConstants::DEVICE_ID] = json::String(deviceText);
+        properties[JsonConstants::HEALTH] = health(request);
+    }
+
+    // 14. Paths.
+    const std::uint8_t port = static_cast<std::uint8_t>(drive.get(pdinfo::kConnectedPorts));
+    const std::uint64_t phyCount = phyCountOf(context, port);
+    json::Array paths;
+    const std::uint64_t pathCount = drive.get(pdinfo::kPathCount) == 2 ? 2 : 1;
+    for (std::uint64_t n = 0; n < pathCount; ++n) {
+        json::Object path;
+        path["sasAddresses"] =
+            json::String(hexAddress(drive.get(n == 0 ? pdinfo::kSasAddress0 : pdinfo::kSasAddress1)));
+        path["sasPortNumber"] = json::UInt64(port);
+        path["phyCount"] = json::UInt64(phyCount);
+        paths.Insert(path);
+    }
+    properties["paths"] = paths;
+
+    // 15. Vendor data.
+    json::Object inquiry;
+    addInquiryIdentity(inquiry,
+                       drovex::ConstRecord(drive.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize),
+                                           pdinfo::kInquiryDataSize));
+    properties["vendor"] = memberOrNull(inquiry, JsonConstants::VENDOR_ID);
+    properties["product"] = memberOrNull(inquiry, JsonConstants::PRODUCT_ID);
+    properties["revision"] = memberOrNull(inquiry, JsonConstants::PROD_REV_LEVEL);
+
+    // 16. Usability.
+    const std::uint16_t userBlockSize = static_cast<std::uint16_t>(drive.get(pdinfo::kUserDataBlockSize));
+    const std::uint8_t emulated = static_cast<std::uint8_t>(drive.get(pdinfo::kEmulatedBlockSize));
+    const BlockSizes sizes = blockSizes(userBlockSize, emulated);
+    const bool unusable = drive.get(pdinfo::kUnusable) != 0;
+    properties["isUsable"] = json::Boolean(!unusable);
+    if (unusable) {
+        properties["usablityDeclineReason"] = json::String(usabilityDeclineReason(drive, sizes.logical));
+    }
+    const std::uint64_t active = drive.get(pdinfo::kProgActive);
+    if ((active & (drovex::kPdProgClear | drovex::kPdProgErase)) != 0) {
+        properties["isUsable"] = json::Boolean(false);
+        properties["usablityDeclineReason"] = json::String("Erase or Clear Operation is in progress");
+    }
+
+    // 17. Serial number.
+    properties[JsonConstants::SERIAL_NUMBER] = json::String(
+        readSerialNumber(context.table, context.controllerId, deviceId, context.serverId, context.sessionId));
+
+    // 18. Security of a self-encrypting drive.
+    if (drive.flag(pdinfo::kFdeCapable)) {
+        json::Object flags;
+        addSecurityFlags(flags, drive);
+        json::Object& security = properties["security"];
+        security["isEnabled"] = flags[JsonConstants::FDE_ENABLED];
+        security["isSecured"] = flags["secured"];
+        security["isLocked"] = flags["locked"];
+        security["isKeyForeign"] = flags["foreign"];
+        std::string keyId = "NA";
+        if (drive.flag(pdinfo::kSecurityLocked)) {
+            Bytes key(kKeyIdSize, 0);
+            context.table.getKeyIDForDevice(context.controllerId, 0, deviceId, key.data(), server, session);
+            keyId = drovex::ConstRecord(key.data(), key.size()).text(0, key.size());
+        }
+        security["keyId"] = json::String(keyId);
+    }
+
+    // 19. Protection, queueing, spares and link speeds.
+    properties["protection"] = json::String(protectionTypeText(drive));
+    properties["isNCQ"] = json::Boolean(ncq);
+    properties["isCommissionedSpare"] = json::Boolean(drive.flag(pdinfo::kCommissionedSpare));
+    properties["isEmergencySpare"] = json::Boolean(drive.flag(pdinfo::kEmergencySpare));
+    properties["maxLinkSpeed"] =
+        json::String(linkSpeedText(static_cast<std::uint16_t>(drive.get(pdinfo::kDeviceSpeed))));
+    properties["negotiatedLinkSpeed"] =
+        json::String(linkSpeedText(static_cast<std::uint16_t>(drive.get(pdinfo::kLinkSpeed))));
+
+    // 20-21. Sizes and block sizes.
+    const std::uint64_t coerced = drive.get(pdinfo::kCoercedSize);
+    utils::formatted_log_t(utils::DEBUG, "nUserDataBlockSize:%1%") % sizes.logical;
+    utils::formatted_log_t(utils::DEBUG, "bkPDInfo.coercedSize  :%1%") % coerced;
+    utils::formatted_log_t(utils::DEBUG, "bkPDInfo.emulatedBlockSize:%1%") % static_cast<unsigned>(emulated);
+    json::Object& size = properties["size"];
+    size["raw"] = sizeOf(drive.get(pdinfo::kRawSize), userBlockSize, drive.get(pdinfo::kRawSize));
+    size["coerced"] = sizeOf(coerced, userBlockSize, sizes.logical == kBlock4K ? coerced * 8 : coerced);
+    json::Object& emulation = properties["emulation"];
+    emulation["type"] = json::String(sizes.emulationType);
+    emulation["blockSize"] = json::UInt64(sizes.logical);
+    properties["physicalBlockSize"] = json::UInt64(userBlockSize != 0 ? sizes.physical : 512);
+
+    // 22-23. Removal and bridge.
+    properties["isReadyForRemoval"] = json::Boolean(removable);
+    if (drive.get(pdinfo::kBridgePresent) != 0) {
+        json::Object& bridge = properties["bridge"];
+        const auto text = [&](drovex::TextField field) {
+            const std::uint8_t* bytes = drive.bytes(field.offset, field.width);
+            return bytes == nullptr
+                       ? std::string()
+                       : utils::Conversion::U8ArrayToString(bytes, static_cast<std::uint32_t>(field.width));
+        };
+        bridge["vendor"] = json::String(text(pdinfo::kBridgeVendor));
+        bridge["product"] = json::String(text(pdinfo::kBridgeProduct));
+        bridge["revision"] = json::String(text(pdinfo::kBridgeRevision));
+    }
+
+    // 24-26. Temperature, SMART and error counters.
+    bool hasTemperature = true;
+    std::uint64_t temperature = 0;
+    if (second.flag(ctrlinfo::kPdOperationsSupportTemperature)) {
+        temperature = drive.get(pdinfo::kTemperature);
+    } else if (drive.get(pdinfo::kPowerState) == 0) {
+        temperature = readTemperature(context.table, context.controllerId, deviceId, context.serverId,
+                                      context.sessionId);
+    } else {
+        hasTemperature = false;
+    }
+    if (hasTemperature) {
+        properties["status"]["temperature"] = support::temperatureObject(static_cast<double>(temperature));
+    }
+    if (drive.flag(pdinfo::kSmartSupported)) {
+        json::Object smart;
+        if (readSmartInfo(context.table, context.controllerId, deviceId, smart, context.serverId,
+                          context.sessionId, driveUri) == http::HTTPCommand::HTTP_SUCCESS_OK) {
+            properties["status"][JsonConstants::SMART] = smart[JsonConstants::SMART];
+        }
+    }
+    json::Object& errors = properties["status"][JsonConstants::ERROR];
+    errors["mediaErrorCount"] = json::UInt64(drive.get(pdinfo::kMediaErrorCount));
+    errors["otherErrorCount"] = json::UInt64(drive.get(pdinfo::kOtherErrorCount));
+    errors["isBadBlockTableFull"] = json::Boolean(drive.get(pdinfo::kBadBlockTableFull) != 0);
+    errors["predictiveFailCount"] = json::UInt64(drive.get(pdinfo::kPredictiveFailCount));
+
+    // 27. Host exposure.
+    properties["hostExposure"]["isExposed"] = json::Boolean(false);
+
+    // 28. Links.
+    const std::string controllers = uriPrefix + "/servers/" + context.serverId + "/controllers";
+    const std::string base = controllers + "/" + controllerText;
+    const std::string driveBase = base + "/physicalDevices/" + deviceText;
+    links["controllers"] = json::String(controllers);
+    links["connectors"] = json::String(driveBase + "/connectors");
+    links["virtualDrives"] = json::String(driveBase + "/virtualDrives");
+    links["enclosure"] =
+        json::String(base + "/enclosures/" + std::to_string(drive.get(pdinfo::kEnclDeviceId)));
+    links["driveGroup"] = json::String(base + "/driveGroups");
+    links["spare"] = json::String(base + "/spares/" + deviceText);
+    links["operations"] = json::String(driveBase + "/operations");
+}
+
+} // namespace physicaldisk
+} // namespace plugins

@@ -1,0 +1,44 @@
+#pragma once
+
+// The full document of one physical drive: its properties (identity, type,
+// place, state, health, paths, vendor data, usability, security, sizes and
+// block sizes, temperature, SMART and error counters) and its links. The
+// single drive resource, the controller's drive list and the drive-group
+// drive list all build their drives with it.
+
+#include "plugins/model/DriveContext.h"
+
+#include "json/Elements.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace plugins {
+namespace physicaldisk {
+
+// The in-process health query of a drive that is not in a healthy state:
+// given the request body, the health resource's whole answer.
+using HealthQuery = std::function<json::Object(const json::Object& request)>;
+
+// Fills `properties` and `links` for drive `deviceId`. `driveUri` is the
+// drive's URI as its caller answers it (the "uri" of the health query).
+// Failed reads leave zero fields; nothing is answered as an error.
+HUBREX_EXPORT void buildDriveDocument(json::Object& properties, json::Object& links,
+                                      const std::string& uriPrefix, const std::string& driveUri,
+                                      const DriveContext& context, std::uint16_t deviceId,
+                                      const HealthQuery& health);
+
+// The block-size members of a drive record: the logical size L (512 for 0)
+// and the physical size P, L shifted by emulatedBlockSize and kept to 16 bits.
+struct BlockSizes {
+    std::uint32_t logical = 512;
+    std::uint16_t physical = 512;
+    std::string emulationType; // "4K", "512e", "512n", ...
+};
+HUBREX_EXPORT BlockSizes blockSizes(std::uint16_t userDataBlockSize, std::uint8_t emulatedBlockSize);
+
+} // namespace physicaldisk
+} // namespace plugins

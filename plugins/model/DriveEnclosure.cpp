@@ -1,0 +1,189 @@
+#include "plugins/model/DriveEnclosure.h"
+
+#include "plugins/model/ControllerKind.h"
+#include "plugins/model/DriveLocation.h"
+#include "plugins/model/DriveVocabulary.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/DocumentValues.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/Enclosure.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "controllerlib/records/SasTopology.h"
+#include "utils/Logger.h"
+
+#include <vector>
+
+namespace plugins {
+namespace physicaldisk {
+
+using support::memberOrNull;
+
+using constants::JsonConstants;
+namespace pdinfo = drovex::pdinfo;
+
+namespace {
+
+constexpr std::uint16_t kVirtualEnclosure = 252;
+const char* const BK_GENERATION = "BK";
+
+void logFailure(const DriveContext& context, const char* format, int status)
+{
+    utils::formatted_log_t(utils::ERROR, format) % support::errorText(context.table, status);
+}
+
+// The connector record of a BK controller; empty for the others. The status
+// of the read, 0 when none was made.
+int readConnectors(const DriveContext& context, bool bk, std::vector<std::uint8_t>& connectors)
+{
+    if (!bk) {
+        return 0;
+    }
+    connectors.assign(drovex::sasconnectors::kSize, 0);
+    return context.table.getSASConnectors(context.controllerId, connectors.data(), context.serverId.c_str(),
+                                          context.sessionId.c_str());
+}
+
+void addAttachment(json::Object& properties, const json::Object& location, bool virtualEnclosure)
+{
+    properties["connectors"] = memberOrNull(location, JsonConstants::CONNECTOR);
+    properties["connectionStatus"] = memberOrNull(location, "connectionStatus");
+    properties["location"] = virtualEnclosure ? json::UnknownElement(json::String("INTERNAL"))
+                                              : memberOrNull(location, JsonConstants::ENCLOSURE_LOCATION);
+}
+
+void addIdentity(json::Object& properties, const json::Object& inquiry, const json::UnknownElement* position)
+{
+    properties["vendor"] = memberOrNull(inquiry, JsonConstants::VENDOR_ID);
+    if (position != nullptr) {
+        properties["position"] = *position;
+    }
+    properties["product"] = memberOrNull(inquiry, JsonConstants::PRODUCT_ID);
+    properties["revision"] = memberOrNull(inquiry, JsonConstants::PROD_REV_LEVEL);
+    properties[JsonConstants::SERIAL_NUMBER] = memberOrNull(inquiry, JsonConstants::INFO);
+}
+
+void addTypeAndSlots(json::Object& properties, const json::Object& details, const EnclosureEntry& entry,
+                     const drovex::ConstRecord& drive)
+{
+    properties["type"] = memberOrNull(details, "enclosureType");
+    if (entry.type == drovex::kEnclSc) {
+        json::Object box;
+        box["displayId"] = json::String(std::to_string(drive.get(pdinfo::kBoxDisplayId)));
+        box["slotCount"] = json::UInt64(drive.get(pdinfo::kSlotNumber));
+        properties["box"] = box;
+    }
+    properties["slotCount"] = memberOrNull(details, "slotCount");
+    properties["slotOffset"] = memberOrNull(details, "slotOffset");
+}
+
+} // namespace
+
+json::Object enclosureDetails(const EnclosureEntry& entry)
+{
+    json::Object details;
+    details[JsonConstants::DEVICE_ID] = json::UInt64(entry.deviceId);
+    details["connectorIndex"] = json::UInt64(entry.connectorIndex);
+    details["enclPosition"] = json::UInt64(entry.position);
+    details["enclosureIsfaulty"] = json::UInt64(entry.faulty);
+    details["physicalDiskCount"] = json::UInt64(entry.driveCount);
+    details["alarmCount"] = json::UInt64(entry.alarmCount);
+    details["powerSupplyCount"] = json::UInt64(entry.powerSupplyCount);
+    details["SIMCount"] = json::UInt64(entry.simCount);
+    details["fanCount"] = json::UInt64(entry.fanCount);
+    details["enclosureType"] = json::String(enclosureTypeText(entry.type));
+    details["slotCount"] = json::UInt64(entry.slotCount);
+    details["tempSensorCount"] = json::UInt64(entry.tempSensorCount);
+    if (!entry.extended) {
+        details["slotOffset"] = json::UInt64(entry.slotOffset);
+        details["maxPhysicalDeviceCountSpinup60"] = json::UInt64(entry.maxSpinup);
+    }
+    return details;
+}
+
+int addEnclosureInfo(json::Object& target, const DriveContext& context, std::uint16_t enclosureId,
+                     const drovex::ConstRecord& drive)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getEnclosureInfo");
+    const char* server = context.serverId.c_str();
+    const char* session = context.sessionId.c_str();
+    // 1, 2. The controller record and the enclosure's own drive record.
+    std::vector<std::uint8_t> controllerBytes(drovex::ctrlinfo::kSize, 0);
+    int status =
+        context.table.getControllerInfo(context.controllerId, controllerBytes.data(), server, session);
+    if (status != 0) {
+        logFailure(context, "getControllerInfo Failed ::  = '%1%'", status);
+        return -1;
+    }
+    std::vector<std::uint8_t> enclosureBytes(pdinfo::kSize, 0);
+    status = context.table.getPhysicalDeviceInfo(context.controllerId, enclosureId, enclosureBytes.data(),
+                                                 server, session);
+    if (status != 0) {
+        logFailure(context, "%1%", status);
+        return -1;
+    }
+    const drovex::ConstRecord controller(controllerBytes.data(), controllerBytes.size());
+    const drovex::ConstRecord enclosure(enclosureBytes.data(), enclosureBytes.size());
+    json::Object inquiry;
+    addInquiryIdentity(inquiry,
+                       drovex::ConstRecord(enclosure.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize),
+                                           pdinfo::kInquiryDataSize));
+
+    // 3. The extended list where the controller offers it, but never for the virtual enclosure.
+    const bool virtualEnclosure = enclosureId == kVirtualEnclosure;
+    const bool extended =
+        controller.flag(drovex::ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount) && !virtualEnclosure;
+    const EnclosureLookup lookup = findEnclosure(context.table, context.controllerId, extended, enclosureId,
+                                                 context.serverId, context.sessionId);
+    if (lookup.status != 0) {
+        if (extended) {
+            logFailure(context, "getEnclosureListExt Failed ::  = '%1%'", lookup.status);
+        }
+        return -1;
+    }
+    if (!lookup.found) {
+        return -1;
+    }
+    const json::Object details = enclosureDetails(lookup.entry);
+    std::string generation;
+    const bool known = controllerGeneration(context, generation);
+    const bool bk = known && generation == BK_GENERATION;
+    std::vector<std::uint8_t> connectors;
+    json::Object properties;
+
+    if (extended) {
+        status = readConnectors(context, bk, connectors);
+        if (status != 0) {
+            logFailure(context, "getSASConnectors Failed ::  = '%1%'", status);
+            return -1;
+        }
+        if (!known) {
+            return -1;
+        }
+        if (bk) {
+            json::Object location;
+            addEnclosureLocation(location, context, drive, connectors, controller);
+            addAttachment(properties, location, false);
+        } else {
+            utils::formatted_log_t(utils::DEBUG, "Controller type GX, no connector Info exist");
+        }
+        const json::UnknownElement position = json::UInt64(enclosure.get(pdinfo::kEnclosurePosition));
+        addIdentity(properties, inquiry, &position);
+    } else {
+        properties["position"] = memberOrNull(details, "enclPosition");
+        readConnectors(context, bk, connectors);
+        json::Object location;
+        addEnclosureLocation(location, context, drive, connectors, controller);
+        addAttachment(properties, location, virtualEnclosure);
+        addIdentity(properties, inquiry, nullptr);
+    }
+    addTypeAndSlots(properties, details, lookup.entry, drive);
+    target["enclosure"]["properties"] = properties;
+    return 0;
+}
+
+} // namespace physicaldisk
+} // namespace plugins

@@ -1,0 +1,68 @@
+#include "plugins/model/DriveGroupNumbering.h"
+
+#include "plugins/model/DocumentPaths.h"
+
+#include <algorithm>
+
+namespace plugins {
+namespace drivegroup {
+
+DriveGroupNumbering::DriveGroupNumbering(const json::Object& arrayHelper)
+    : DriveGroupNumbering(server::arrayAt(json::UnknownElement(arrayHelper), {"driveGroup"}))
+{
+}
+
+DriveGroupNumbering::DriveGroupNumbering(const json::Array& groups)
+{
+    for (std::size_t i = 0; i < groups.Size(); ++i) {
+        const std::string name = server::textAt(groups[i], {"displayValue"});
+        // The readers take the group at its "name"; the scan writes its place there.
+        const double place = server::numberAt(groups[i], {"name"});
+        const std::size_t position = place >= 0 && place < static_cast<double>(groups.Size())
+                                         ? static_cast<std::size_t>(place)
+                                         : groups.Size();
+        Group group{position, name, !name.empty() && name[0] == 'f', {}};
+        for (const json::UnknownElement& span : server::arrayAt(groups[i], {"span"})) {
+            const double reference = server::numberAt(span, {"arrayRef"});
+            if (server::memberAt(span, {"arrayRef"}) != nullptr && reference >= 0 && reference <= 0xFFFF) {
+                group.arrays.push_back(static_cast<std::uint16_t>(reference));
+            }
+        }
+        m_groups.push_back(group);
+    }
+}
+
+const DriveGroupNumbering::Group* DriveGroupNumbering::named(const std::string& displayValue) const
+{
+    if (displayValue.empty()) {
+        return nullptr; // a group without "displayValue" is named by nothing
+    }
+    for (const Group& group : m_groups) {
+        if (group.displayValue == displayValue) {
+            return &group;
+        }
+    }
+    return nullptr;
+}
+
+const DriveGroupNumbering::Group* DriveGroupNumbering::holding(std::uint16_t arrayRef) const
+{
+    for (const Group& group : m_groups) {
+        if (std::find(group.arrays.begin(), group.arrays.end(), arrayRef) != group.arrays.end()) {
+            return &group;
+        }
+    }
+    return nullptr;
+}
+
+std::size_t DriveGroupNumbering::nativePosition(const Group& group) const
+{
+    std::size_t native = 0;
+    for (std::size_t i = 0; i < group.position && i < m_groups.size(); ++i) {
+        native += m_groups[i].foreign ? 0 : 1;
+    }
+    return native;
+}
+
+} // namespace drivegroup
+} // namespace plugins

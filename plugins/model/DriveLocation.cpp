@@ -1,0 +1,250 @@
+#include "plugins/model/DriveLocation.h"
+
+#include "plugins/model/EnclosureEntries.h"
+#include "plugins/model/PhyRecords.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/ControllerSettings.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/Enclosure.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "controllerlib/records/SasTopology.h"
+#include "utils/Logger.h"
+
+#include <algorithm>
+
+namespace plugins {
+namespace physicaldisk {
+
+using constants::JsonConstants;
+namespace pdinfo = drovex::pdinfo;
+namespace ctrlinfo = drovex::ctrlinfo;
+
+namespace {
+
+constexpr std::uint8_t kNone = 0xFF;
+constexpr std::uint64_t kInterfacePcie = 5;
+constexpr std::uint16_t kVirtualEnclosure = 252;
+constexpr std::size_t kCollectedConnectors = 4;
+constexpr std::size_t kSlotPositions = 5; // positions 0 to 4 are always offered
+
+// The name of connector `index` of a connector record; empty for an index
+// outside the record's eight connectors.
+std::string connectorName(const std::vector<std::uint8_t>& record, std::size_t index)
+{
+    namespace f = drovex::sasconnectors;
+    if (index >= f::kCapacity) {
+        return std::string();
+    }
+    return drovex::ConstRecord(record.data(), record.size())
+        .text(f::kEntries + index * f::kEntrySize + f::kName.offset, f::kName.width);
+}
+
+const char* locationText(std::uint64_t code)
+{
+    static const char* const texts[] = {"UNKNOWN", "RESERVED", "INTERNAL", "EXTERNAL"};
+    return code < 4 ? texts[code] : nullptr;
+}
+
+// The connector index of each PHY or lane that carries `port`, in record order.
+std::vector<std::uint8_t> matchingConnectors(const DriveContext& context, const drovex::ConstRecord& drive,
+                                             const std::vector<std::uint8_t>& phys, std::uint8_t port,
+                                             std::size_t& entryCount)
+{
+    std::vector<std::uint8_t> matches;
+    if (drive.get(pdinfo::kInterface) == kInterfacePcie) {
+        std::vector<std::uint8_t> lanes(drovex::laneconnections::kSize, 0);
+        const int laneStatus = context.table.getLaneConnections(
+            context.controllerId, lanes.data(), context.serverId.c_str(), context.sessionId.c_str());
+        const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
+        entryCount = entries.size();
+        for (const phy::LaneEntry& lane : entries) {
+            if (laneStatus == 0 && lane.linkNumberValid && lane.pcieLinkNumber == port) {
+                matches.push_back(lane.connectorIndex);
+            }
+        }
+        return matches;
+    }
+    const std::vector<phy::PhyEntry> entries = phy::phyEntries(phys);
+    entryCount = entries.size();
+    for (const phy::PhyEntry& entry : entries) {
+        if (entry.sasPortNumberValid && entry.sasPortNumber == port) {
+            matches.push_back(entry.connectorIndex);
+        }
+    }
+    return matches;
+}
+
+} // namespace
+
+std::string combinePathTexts(const std::string& first, const std::string& second)
+{
+    if (first.empty()) {
+        return second;
+    }
+    return first.find('4') != std::string::npos ? second + " & " + first : first + " & " + second;
+}
+
+json::Array connectionStatus(std::uint8_t pathStatus)
+{
+    json::Array statuses;
+    const unsigned bits = pathStatus & 0x0Fu;
+    if (bits == 0) {
+        for (int i = 0; i < 4; ++i) {
+            statuses.Insert(json::String("OK"));
+        }
+        return statuses;
+    }
+    for (unsigned bit = 0; (bits >> bit) != 0; ++bit) {
+        statuses.Insert(json::String(((bits >> bit) & 1u) != 0 ? "OK" : "BROKEN"));
+    }
+    return statuses;
+}
+
+std::string portConnectorText(const DriveContext& context, const drovex::ConstRecord& controller,
+                              const drovex::ConstRecord& drive, std::uint8_t port, bool connectorFlag,
+                              std::uint8_t enclosureType)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getPhyCountAndName");
+    const char* server = context.serverId.c_str();
+    const char* session = context.sessionId.c_str();
+    std::vector<std::uint8_t> phys(drovex::phyconnections::kSize, 0);
+    if (context.table.getControllerPhyConnectionsInfo(context.controllerId, phys.data(), server, session) !=
+        0) {
+        return std::string();
+    }
+    std::size_t entryCount = 0;
+    const std::vector<std::uint8_t> matches = matchingConnectors(context, drive, phys, port, entryCount);
+    std::vector<std::uint8_t> connectors(drovex::sasconnectors::kSize, 0);
+    if (context.table.getSASConnectors(context.controllerId, connectors.data(), server, session) != 0) {
+        return std::string();
+    }
+
+    std::vector<std::uint8_t> slots(std::max(entryCount + 1, kSlotPositions), 0);
+    std::fill(slots.begin(), slots.begin() + kCollectedConnectors, kNone);
+    const bool inEnclosure = drive.get(pdinfo::kEnclDeviceId) != drovex::pdlist::kNoEnclosure;
+    const bool multipath = drive.get(pdinfo::kEnclPartnerDeviceId) != drovex::pdlist::kNoEnclosure &&
+                           controller.flag(ctrlinfo::kAdapterOperationsSupportMultipath);
+    std::string phyText;
+    std::string partnerText;
+    std::size_t phyCount = 0;
+    std::size_t connectorCount = 0;
+    std::size_t last = 0;
+    for (std::size_t n = 0; n < matches.size(); ++n) {
+        const std::uint8_t c = matches[n];
+        ++phyCount;
+        if (inEnclosure && phyCount > 4) {
+            // A wide port: the fifth and later PHYs name the partner connector.
+            const std::size_t i = n < slots.size() - 1 ? n : slots.size() - 2;
+            slots[i] = c;
+            if (slots[i + 1] != c && last + 1 < slots.size()) {
+                ++last;
+            }
+            slots[last] = c;
+            (last == 0 ? phyText : partnerText) = connectorName(connectors, c);
+        } else if (multipath) {
+            phyText = connectorName(connectors, c);
+        } else {
+            phyText = connectorName(connectors, c);
+            const auto position = std::find_if(slots.begin(), slots.begin() + kCollectedConnectors,
+                                               [c](std::uint8_t slot) { return slot == c || slot == kNone; });
+            if (position != slots.begin() + kCollectedConnectors && *position == kNone) {
+                *position = c;
+                ++connectorCount;
+            }
+        }
+    }
+    if (connectorCount > 1) {
+        std::sort(slots.begin(), slots.begin() + static_cast<std::ptrdiff_t>(connectorCount));
+        phyText = connectorName(connectors, slots[0]) + "& " + connectorName(connectors, slots[1]);
+    } else if (connectorCount == 1) {
+        phyText = connectorName(connectors, slots[0]);
+    }
+    if (!partnerText.empty()) {
+        return combinePathTexts(phyText, partnerText);
+    }
+    if (enclosureType != drovex::kEnclSc && !connectorFlag) {
+        phyText += " x" + std::to_string(phyCount);
+    }
+    return phyText;
+}
+
+void addEnclosureLocation(json::Object& target, const DriveContext& context, const drovex::ConstRecord& drive,
+                          const std::vector<std::uint8_t>& connectors, const drovex::ConstRecord& controller)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::getEnclosureLocation");
+    // 1. The location of the drive's connector.
+    const std::uint8_t index0 = static_cast<std::uint8_t>(drive.get(pdinfo::kConnectorIndex0));
+    const std::uint8_t index1 = static_cast<std::uint8_t>(drive.get(pdinfo::kConnectorIndex1));
+    const std::uint8_t index = index0 == kNone ? index1 : index0;
+    const drovex::ConstRecord connectorRecord(connectors.data(), connectors.size());
+    const std::uint64_t connectorCount = std::min<std::uint64_t>(
+        connectorRecord.get(drovex::sasconnectors::kCount), drovex::sasconnectors::kCapacity);
+    if (index < connectorCount) {
+        const std::uint64_t code =
+            connectorRecord.get(drovex::sasconnectors::kEntries + index * drovex::sasconnectors::kEntrySize +
+                                    drovex::sasconnectors::kLocation.offset,
+                                drovex::sasconnectors::kLocation.width);
+        if (const char* text = locationText(code)) {
+            target[JsonConstants::ENCLOSURE_LOCATION] = json::String(text);
+        }
+    } else {
+        target[JsonConstants::ENCLOSURE_LOCATION] = json::String(index == kNone ? "INTERNAL" : "UNKNOWN");
+    }
+
+    // 2. The drive's enclosure and its type.
+    const std::uint16_t enclosure = static_cast<std::uint16_t>(drive.get(pdinfo::kEnclDeviceId));
+    const std::uint8_t ports = static_cast<std::uint8_t>(drive.get(pdinfo::kConnectedPorts));
+    std::uint8_t enclosureType = kNoEnclosureType;
+    bool sgpio = false;
+    bool connectorFlag = false;
+    std::string text;
+    if (enclosure != drovex::pdlist::kNoEnclosure) {
+        const bool extended = controller.flag(ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount) &&
+                              enclosure != kVirtualEnclosure;
+        const EnclosureLookup lookup = findEnclosure(context.table, context.controllerId, extended, enclosure,
+                                                     context.serverId, context.sessionId);
+        if (lookup.found) {
+            enclosureType = lookup.entry.type;
+            sgpio = enclosureType == drovex::kEnclSgpio;
+            connectorFlag = !sgpio && (index0 != kNone || index1 != kNone);
+        }
+        // 3. The connector text of a drive in an enclosure.
+        auto port = [&](std::uint8_t number) {
+            return portConnectorText(context, controller, drive, number, connectorFlag, enclosureType);
+        };
+        if (sgpio) {
+            text = port(ports);
+        } else {
+            const bool path0 = drive.get(pdinfo::kSasAddress0) != 0;
+            const bool path1 = drive.get(pdinfo::kSasAddress1) != 0;
+            if (controller.flag(ctrlinfo::kAdapterOperationsSupportMoreThan8Phys)) {
+                if (path0) {
+                    text = port(ports & 0x0F);
+                }
+                if (path1) {
+                    text = combinePathTexts(text, port(static_cast<std::uint8_t>(ports >> 4)));
+                }
+            }
+            if (controller.flag(ctrlinfo::kAdapterOperations3SupportMoreThan16Phys)) {
+                if (path0) {
+                    text = port(static_cast<std::uint8_t>(drive.get(pdinfo::kPathPort0)));
+                }
+                if (path1) {
+                    text = combinePathTexts(text,
+                                            port(static_cast<std::uint8_t>(drive.get(pdinfo::kPathPort1))));
+                }
+            }
+        }
+    } else {
+        // 4. A drive in no enclosure: the whole port byte.
+        text = portConnectorText(context, controller, drive, ports, false, kNoEnclosureType);
+    }
+    // 6, 7.
+    target[JsonConstants::CONNECTOR] = json::String(text);
+    target["connectionStatus"] = connectionStatus(static_cast<std::uint8_t>(drive.get(pdinfo::kPathStatus)));
+}
+
+} // namespace physicaldisk
+} // namespace plugins

@@ -1,0 +1,170 @@
+#include "plugins/model/FreeHoleRecords.h"
+
+#include "plugins/model/DocumentPaths.h"
+#include "plugins/model/DriveGroupCreationRequest.h"
+#include "plugins/model/NewConfiguration.h"
+#include "plugins/model/RaidUtility.h"
+#include "plugins/model/VirtualDrivePropertyMapper.h"
+
+#include "controllerlib/records/ConfigData.h"
+#include "utils/Logger.h"
+
+#include <cstdlib>
+#include <limits>
+
+namespace plugins {
+namespace freeholes {
+
+using namespace drivegroup;
+
+std::vector<VirtualDriveSpec> readHoleDrives(const json::UnknownElement& element)
+{
+    std::vector<VirtualDriveSpec> drives;
+    const VirtualDrivePropertyMapper mapper("BK");
+    for (const json::UnknownElement& vd : server::arrayAt(element, {"virtualDrives"})) {
+        VirtualDriveSpec drive = readVirtualDriveSpec(vd, server::textAt(vd, {"setting", "diskCachePolicy"}));
+        const std::string cluster = server::textAt(vd, {"clusterAccess"});
+        std::uint8_t code = 0;
+        if (!cluster.empty()) {
+            mapper.getClusterAccessCode(code, cluster);
+        }
+        drive.exclusive = code != 0;
+        drives.push_back(drive);
+    }
+    return drives;
+}
+
+std::uint8_t levelCodeOf(std::uint8_t primary, std::size_t spans)
+{
+    if (spans > 1 && (primary == 1 || primary == 5 || primary == 6)) {
+        return static_cast<std::uint8_t>(primary * 10);
+    }
+    return primary;
+}
+
+std::uint8_t encryptionOf(const support::ConfigDataView& config, std::uint16_t firstRef)
+{
+    for (std::size_t i = 0; i < config.logicalDriveCount(); ++i) {
+        const support::LogicalDriveRecordView drive = config.logicalDrive(i);
+        if (drive.span(0).arrayRef == firstRef && drive.field(drovex::configdata::kLdEncryption) == 1) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+std::uint16_t chooseHole(const std::vector<std::uint64_t>& holeSizes, std::uint64_t firstBlocks)
+{
+    if (holeSizes.empty() || firstBlocks <= holeSizes[0]) {
+        return 0;
+    }
+    for (std::size_t h = 0; h < holeSizes.size(); ++h) {
+        if (holeSizes[h] >= firstBlocks) {
+            return static_cast<std::uint16_t>(h);
+        }
+    }
+    return static_cast<std::uint16_t>(holeSizes.size() - 1);
+}
+
+FreeHoleRecords buildFreeHoleRecords(const ControllerReads& reads, const support::ConfigDataView& config,
+                                     const ScannedDriveGroup& group,
+                                     const std::vector<VirtualDriveSpec>& drives, const FreeHoleRules& rules)
+{
+    FreeHoleRecords out;
+    // The level and qualifier of the group's first logical drive.
+    std::uint8_t primary = 0;
+    std::uint8_t qualifier = 0;
+    const bool recorded = firstLogicalDriveOf(config, group.arrayRefs, primary, qualifier);
+    if (!recorded && !rules.levelFromScanText) {
+        out.outcome = FreeHoleOutcome::NoVirtualDrive;
+        return out;
+    }
+    // The drives per span of the array whose own reference is the first span's.
+    support::ArrayRecordView first;
+    if (!config.findArray(group.arrayRefs[0], first)) {
+        out.outcome = FreeHoleOutcome::NoArray;
+        return out;
+    }
+    LayoutParameters layout;
+    layout.arrayRefs = group.arrayRefs;
+    layout.raidLevel = recorded ? levelCodeOf(primary, group.arrayRefs.size())
+                                : static_cast<std::uint8_t>(std::atoi(group.raidLevel.c_str()));
+    layout.drivesPerSpan = first.rawDriveCount();
+    layout.formula = rules.formula;
+    layout.encryptionType = encryptionOf(config, group.arrayRefs[0]);
+    layout.policies = rules.policies;
+    if (rules.blockSizeOfFirstDrive) {
+        const std::uint32_t blockSize = reads.blockSize(first.deviceId(0));
+        layout.blockSize = static_cast<std::uint16_t>(blockSize > 0xFFFF ? 0 : blockSize);
+        layout.stripeInBlocksOfSize = true;
+    }
+
+    // Records that cannot be written are refused first.
+    std::vector<std::uint8_t> usedIds;
+    readUsedTargetIds(reads.table(), reads.controllerId(), reads.serverId(), reads.sessionId(), usedIds);
+    TargetIdTable targetIds = markFreeTargetIds(config);
+    out.refusal = checkVirtualDrives(drives, layout, targetIds, usedIds);
+    if (!out.refusal.empty()) {
+        out.outcome = FreeHoleOutcome::Refused;
+        return out;
+    }
+    const RaidUtility holes(group.arrayRefs[0], config, rules.holes);
+    if (holes.getHoleCount() == 0 || drives.empty()) {
+        out.outcome = FreeHoleOutcome::NoHole;
+        return out;
+    }
+    std::vector<std::uint64_t> sizes;
+    for (std::uint16_t h = 0; h < holes.getHoleCount(); ++h) {
+        sizes.push_back(holes.getFreeHoleSize(h));
+    }
+    const std::uint16_t hole = chooseHole(sizes, blocksPerMemberDrive(drives[0], layout));
+    layout.firstStartBlock = holes.getExistingArrayInfo()->extents[hole].start;
+
+    // The fit check: the total requested size against the chosen hole.
+    std::uint64_t total = 0;
+    for (const VirtualDriveSpec& drive : drives) {
+        std::uint64_t blocks = 0;
+        sizeInBlocks(drive, layout.blockSize, blocks);
+        total = blocks > std::numeric_limits<std::uint64_t>::max() - total
+                    ? std::numeric_limits<std::uint64_t>::max()
+                    : total + blocks;
+    }
+    const std::uint64_t usable = RaidUtility::getRaidSpecificFreeSpaceInBlocks(
+        sizes[hole] * layout.drivesPerSpan * layout.arrayRefs.size(), recordedLevel(layout.raidLevel),
+        layout.drivesPerSpan);
+    utils::formatted_log_t(utils::INFO, " volume size  = '%1%'") % total;
+    utils::formatted_log_t(utils::INFO, " free Hole Size  = '%1%'") % sizes[hole];
+    if (total > usable) {
+        utils::formatted_log_t(
+            utils::ERROR, "Error. volume size specified is more than max Ld size allowed for this config");
+        out.outcome = FreeHoleOutcome::TooLarge;
+        return out;
+    }
+
+    // The array records, then the new drives.
+    NewConfiguration added(config.extended());
+    if (rules.repeatAllArrays) {
+        for (std::size_t i = 0; i < config.arrayCount(); ++i) {
+            added.addArrayCopy(config.array(i));
+        }
+    } else {
+        for (std::uint16_t ref : group.arrayRefs) {
+            support::ArrayRecordView array;
+            if (config.findArray(ref, array)) {
+                added.addArrayCopy(array);
+            }
+        }
+    }
+    for (LogicalDriveLayout drive : layoutVirtualDrives(drives, layout, targetIds, usedIds)) {
+        if (recorded) {
+            drive.primaryRaidLevel = primary;
+            drive.raidQualifier = qualifier;
+        }
+        added.addLogicalDrive(drive);
+    }
+    out.buffer = added.build();
+    return out;
+}
+
+} // namespace freeholes
+} // namespace plugins

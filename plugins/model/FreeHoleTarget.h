@@ -1,0 +1,57 @@
+#pragma once
+
+// What the free-hole resources take of the array scan for one drive group:
+// its array references in span order and its RAID level text, and the
+// first logical-drive record of the group in the configuration (its level
+// and qualifier).
+
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/model/FreeSpaceReference.h"
+#include "plugins/support/ConfigDataView.h"
+
+#include "hubrex_export.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace plugins {
+namespace freeholes {
+
+struct ScannedDriveGroup {
+    std::vector<std::uint16_t> arrayRefs;
+    std::string raidLevel;
+};
+
+// The drive group numbered `number` (compared on its low 8 bits; 256 and
+// above match none) in the controller's scan; false when there is none.
+HUBREX_EXPORT bool findScannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
+                                         const std::string& controllerText, std::uint64_t number,
+                                         ScannedDriveGroup& group);
+// The same, throwing an input exception "invalid Array id " when there is none.
+HUBREX_EXPORT ScannedDriveGroup scannedDriveGroup(const BasePlugin& plugin, const std::string& serverId,
+                                                  const std::string& controllerText, std::uint64_t number);
+// The input exception "invalid Array id ": no such drive group.
+[[noreturn]] HUBREX_EXPORT void refuseDriveGroup();
+
+// The first logical-drive record with a span on one of `arrayRefs`;
+// false when the drive group carries none.
+HUBREX_EXPORT bool firstLogicalDriveOf(const support::ConfigDataView& config,
+                                       const std::vector<std::uint16_t>& arrayRefs,
+                                       std::uint8_t& primaryLevel, std::uint8_t& qualifier);
+
+// The display id of the drive group that holds the free space `space`,
+// through the free-space and drive-group documents read in process on
+// paths of `serverId` built from the parsed ids; false when either is not
+// found or the free space names a drive group of another controller.
+HUBREX_EXPORT bool driveGroupDisplayId(const BasePlugin& plugin, const std::string& serverId,
+                                       std::uint32_t controllerId, FreeSpaceReference space,
+                                       std::uint32_t& displayId);
+
+// The first element of the request's "parameters" whose member `key` is a
+// non-empty text; nullptr when none is. Throws the document model's
+// exception when "parameters" is missing or no array.
+HUBREX_EXPORT const json::UnknownElement* firstElementNaming(const json::Object& request, const char* key);
+
+} // namespace freeholes
+} // namespace plugins

@@ -1,0 +1,132 @@
+#include "plugins/model/HealthSpec.h"
+
+#include "common/JsonConstants.h"
+#include "utils/Logger.h"
+#include "json/Reader.h"
+
+#include <cerrno>
+#include <sstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace plugins {
+namespace health {
+
+using JC = constants::JsonConstants;
+
+namespace {
+
+const json::Object& condition(const json::Object& spec, const std::string& key)
+{
+    return spec[key];
+}
+
+} // namespace
+
+bool readHealthSpecText(const std::string& path, std::string& text)
+{
+    utils::formatted_log_t(utils::DEBUG, "health spec file name:  %1%") % path;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        return false;
+    }
+    text.clear();
+    char buffer[8192];
+    bool read = true;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            text.append(buffer, static_cast<std::size_t>(got));
+        } else if (got == 0 || errno != EINTR) {
+            read = got == 0;
+            break;
+        }
+    }
+    ::close(fd);
+    return read;
+}
+
+bool parseHealthSpec(const std::string& path, const std::string& text, json::Object& spec)
+{
+    try {
+        std::istringstream in(text);
+        json::Reader::Read(spec, in);
+        return true;
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(utils::ERROR, "health-spec file %1% unreadable: %2%") % path % error.what();
+        spec = json::Object();
+        return false;
+    }
+}
+
+bool readHealthSpec(const std::string& path, json::Object& spec)
+{
+    std::string text;
+    return readHealthSpecText(path, text) && parseHealthSpec(path, text, spec);
+}
+
+std::size_t placeholderCount(const json::Object& spec, const std::string& key)
+{
+    const json::Array& params = condition(spec, key)[JC::PARAMS];
+    return params.Size();
+}
+
+std::string fillDescription(const json::Object& spec, const std::string& key, json::Array& parameters,
+                            std::size_t count)
+{
+    const json::String& description = condition(spec, key)[JC::DESC];
+    std::string text = description.Value();
+    for (std::size_t i = 0; i < count; ++i) {
+        json::String& value = parameters[i]; // converting: grows the array, non-texts become ""
+        const std::string placeholder = "{" + std::to_string(i) + "}";
+        const std::size_t at = text.find(placeholder);
+        if (at != std::string::npos) {
+            text.replace(at, placeholder.size(), value.Value());
+        }
+    }
+    return text;
+}
+
+std::string recommendationText(const json::Object& spec, const std::string& key)
+{
+    const json::String& text = condition(spec, key)[JC::RECOMMENDATION];
+    return text.Value();
+}
+
+std::vector<std::string> actionNames(const json::Object& spec, const std::string& key)
+{
+    std::vector<std::string> names;
+    const json::Object& entry = condition(spec, key);
+    const auto actions = entry.Find(JC::ACTIONS);
+    if (actions == entry.end() || !actions->element.Is<json::Array>()) {
+        return names;
+    }
+    for (const json::UnknownElement& name : actions->element.CastTo<json::Array>()) {
+        names.push_back(name.Is<json::String>() ? name.CastTo<json::String>().Value() : std::string());
+    }
+    return names;
+}
+
+json::Object issueObject(const std::vector<AffectedElement>& affected, const std::string& description,
+                         const std::string& message, const json::Array& operations)
+{
+    json::Array elements;
+    for (const AffectedElement& element : affected) {
+        json::Object entry;
+        entry[JC::URI] = json::String(element.first);
+        entry[JC::TYPE] = json::String(element.second);
+        elements.Insert(entry);
+    }
+    json::Object recommendation;
+    recommendation[JC::MESSAGE] = json::String(message);
+    recommendation[JC::OPERATIONS] = operations;
+    json::Object issue;
+    issue[JC::AFFECTED_ELEMENTS] = elements;
+    issue[JC::DESC] = json::String(description);
+    issue[JC::RECOMMENDATION] = recommendation;
+    return issue;
+}
+
+} // namespace health
+} // namespace plugins

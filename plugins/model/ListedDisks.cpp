@@ -1,0 +1,29 @@
+#include "plugins/model/ListedDisks.h"
+
+namespace plugins {
+namespace physicaldisk {
+
+std::vector<std::uint16_t> listedDiskIds(const PhysicalDeviceList& list, const std::uint32_t* enclosureId)
+{
+    std::vector<std::uint16_t> ids;
+    for (const PhysicalDeviceList::Entry& entry : list.entries()) {
+        if (entry.scsiDevType == drovex::pdlist::kScsiTypeDisk &&
+            (enclosureId == nullptr || entry.enclDeviceId == *enclosureId)) {
+            ids.push_back(entry.deviceId);
+        }
+    }
+    return ids;
+}
+
+bool enclosureHoldsDisks(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId,
+                         const std::string& serverId, const std::string& sessionId, std::uint32_t enclosureId)
+{
+    if (enclosureId == 0) {
+        return false;
+    }
+    const PhysicalDeviceList list(table, controllerId, serverId, sessionId);
+    return list.status() == 0 && !listedDiskIds(list, &enclosureId).empty();
+}
+
+} // namespace physicaldisk
+} // namespace plugins

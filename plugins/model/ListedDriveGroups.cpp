@@ -1,0 +1,146 @@
+#include "plugins/model/ListedDriveGroups.h"
+
+#include "plugins/model/ControllerReads.h"
+#include "plugins/model/DocumentPaths.h"
+#include "plugins/model/DriveGroupProperties.h"
+#include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/HandlerSteps.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <exception>
+
+namespace plugins {
+namespace drivegroup {
+
+namespace {
+
+constexpr std::uint8_t OPTIMAL_STATE = 3;
+const char* const OPTIMAL = "OPTIMAL";
+
+std::string displayValueOf(const json::UnknownElement& entry)
+{
+    return server::textAt(entry, {"displayValue"});
+}
+
+bool isForeignGroup(const std::string& displayValue)
+{
+    return !displayValue.empty() && displayValue[0] == 'f';
+}
+
+// The state of the drive group's first logical drive (low 8 bits); 0 without one.
+std::uint8_t firstDriveState(const json::UnknownElement& entry)
+{
+    const json::UnknownElement* drives = server::memberAt(entry, {"logicalDriveInfo"});
+    if (drives == nullptr || !drives->Is<json::Array>() || drives->CastTo<json::Array>().Empty()) {
+        return 0;
+    }
+    return static_cast<std::uint8_t>(codeOf(server::numberAt(drives->CastTo<json::Array>()[0], {"state"})));
+}
+
+// The list shows OPTIMAL without asking the health resource.
+bool optimalWithoutAsking(const json::UnknownElement& entry, const std::string& displayValue)
+{
+    return isForeignGroup(displayValue) || firstDriveState(entry) == OPTIMAL_STATE;
+}
+
+json::Object askHealth(const BasePlugin& plugin, const std::string& displayValue, const std::string& uri,
+                       const std::string& healthPath)
+{
+    json::Object question;
+    question["uri"] = json::String(uri);
+    question["type"] = json::String("DRIVE-GROUP");
+    question["details"] = json::Boolean(true);
+    question["displayId"] = json::Number(std::atoi(displayValue.c_str()));
+    json::Object health;
+    support::forwardChild(plugin, http::RestApi::POST, healthPath, question, health);
+    return health;
+}
+
+} // namespace
+
+bool listedIn(const json::UnknownElement& entry, bool foreignListing)
+{
+    return isForeignGroup(displayValueOf(entry)) == foreignListing;
+}
+
+json::Object listedHealth(const BasePlugin& plugin, const json::UnknownElement& entry, const std::string& uri,
+                          const std::string& healthPath)
+{
+    const std::string displayValue = displayValueOf(entry);
+    if (optimalWithoutAsking(entry, displayValue)) {
+        json::Object health;
+        health["state"] = json::String(OPTIMAL);
+        return health;
+    }
+    return askHealth(plugin, displayValue, uri, healthPath);
+}
+
+std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std::string& serverId,
+                                            const std::string& controllerText, const std::string& sessionId)
+{
+    std::vector<std::string> states;
+    // The list's own checks; what it refuses lists nothing.
+    json::Object refusal;
+    support::Reply reply(refusal);
+    if (!steps::checkServerId(serverId, reply) || !steps::checkIdentifiers(controllerText, {}, reply)) {
+        return states;
+    }
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr) {
+        return states;
+    }
+    try {
+        const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
+        const std::shared_ptr<const json::Object> scan =
+            currentArrayHelper(plugin, serverId, controllerText, sessionId);
+        const json::Object::const_iterator groups = scan->Find("driveGroup");
+        if (groups == scan->end() || !groups->element.Is<json::Array>()) {
+            return states;
+        }
+        const std::string base =
+            launcher::Preferences::get_instance()->get_uri_prefix() +
+            support::childPath({"servers", serverId, "controllers", controllerText, "drivegroups"});
+        const std::string healthPath =
+            support::childPath({"servers", serverId, "controllers", controllerText, "health"});
+        const ControllerReads reads(*table, controllerId, serverId, sessionId);
+        bool controllerRead = false;
+        for (const json::UnknownElement& entry : groups->element.CastTo<json::Array>()) {
+            const std::string displayValue = displayValueOf(entry);
+            if (isForeignGroup(displayValue)) {
+                continue;
+            }
+            // The list reads the controller record for each group it shows and
+            // stops at the first failure.
+            if (!controllerRead) {
+                std::vector<std::uint8_t> info;
+                if (reads.controllerInfo(info) != 0) {
+                    return states;
+                }
+                controllerRead = true;
+            }
+            if (optimalWithoutAsking(entry, displayValue)) {
+                states.emplace_back(OPTIMAL);
+                continue;
+            }
+            std::string groupUri = base;
+            groupUri.append("/").append(displayValue);
+            const json::Object health = askHealth(plugin, displayValue, groupUri, healthPath);
+            const json::Object::const_iterator state = health.Find("state");
+            states.push_back(state != health.end() && state->element.Is<json::String>()
+                                 ? state->element.CastTo<json::String>().Value()
+                                 : std::string());
+        }
+    } catch (const std::exception& error) {
+        utils::formatted_log_t(utils::ERROR, "drive-group healths: %1%") % error.what();
+    }
+    return states;
+}
+
+} // namespace drivegroup
+} // namespace plugins

@@ -1,0 +1,183 @@
+#include "plugins/model/OperationTarget.h"
+
+#include "common/JsonConstants.h"
+#include "controllerlib/CommandHelperInfo.h"
+#include "plugins/model/DocumentPaths.h"
+#include "plugins/model/DriveGroupReads.h"
+#include "plugins/model/HandlerSteps.h"
+#include "plugins/support/ChildRequest.h"
+#include "plugins/support/CommandTable.h"
+#include "plugins/support/PathValues.h"
+#include "plugins/support/RequestContext.h"
+#include "utils/Logger.h"
+#include "utils/Preferences.h"
+#include "json/Elements.h"
+
+#include <cctype>
+#include <limits>
+
+namespace plugins {
+namespace dgops {
+
+using JC = constants::JsonConstants;
+
+OperationTarget readTarget(const http::HTTPCommand& command, const ParameterMap& params)
+{
+    OperationTarget target;
+    target.serverId = steps::templateValue(params, "{server_id}");
+    target.controllerText = steps::templateValue(params, "{controller_id}");
+    target.driveGroupText = steps::templateValue(params, "{drivegroup_id}");
+    std::uint32_t value = 0;
+    if (support::parseDecimalId(target.controllerText, support::MAX_CONTROLLER_INDEX, value)) {
+        target.controllerId = static_cast<int>(value);
+    }
+    if (support::parseDecimalId(target.driveGroupText, std::numeric_limits<std::int32_t>::max(), value)) {
+        target.driveGroupId = static_cast<int>(value);
+    }
+    target.session = support::sessionIdText(command);
+    target.requestUri = command.getRequestURI();
+    target.fullAccess = support::hasFullAccess(command);
+    return target;
+}
+
+bool isNumeric(const std::string& text)
+{
+    if (text.empty()) {
+        return false;
+    }
+    for (char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int leadingDecimal(const std::string& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) {
+        ++i;
+    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    long long value = 0;
+    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > 0x7FFFFFFF) {
+            value = 0x7FFFFFFF; // atoi's overflow is undefined; saturate
+        }
+    }
+    return static_cast<int>(negative ? -value : value);
+}
+
+json::Object readScan(const BasePlugin& plugin, const OperationTarget& target,
+                      http::HTTPCommand::HTTPStatus_* childStatus)
+{
+    json::Object scan;
+    const auto status = support::getChild(
+        plugin,
+        support::childPath({"servers", target.serverId, "controller", target.controllerText, "arrayhelper"}),
+        json::Object(), scan);
+    if (childStatus != nullptr) {
+        *childStatus = status;
+    }
+    return scan;
+}
+
+bool findByDisplayValue(const json::Object& scan, const std::string& text, json::Object& entry)
+{
+    for (const json::UnknownElement& group : drivegroup::driveGroupsOf(scan)) {
+        if (group.Is<json::Object>() && server::textAt(group, {JC::DISPLAY_VALUE}) == text) {
+            entry = group.CastTo<json::Object>();
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// The controller's generation name; false when it cannot be read.
+bool generationOf(const OperationTarget& target, std::string& name)
+{
+    const _COMMAND_HELPER_INFO* table = support::commandTable();
+    if (table == nullptr ||
+        support::readGenerationName(*table, static_cast<std::uint16_t>(target.controllerId), target.serverId,
+                                    target.session, name) != 0) {
+        return false;
+    }
+    utils::formatted_log_t(utils::DEBUG, "controller type = %1%") % name;
+    return true;
+}
+
+} // namespace
+
+bool isBkOrUnknown(const OperationTarget& target)
+{
+    std::string name;
+    return !generationOf(target, name) || name == "BK";
+}
+
+bool isBk(const OperationTarget& target)
+{
+    std::string name;
+    return generationOf(target, name) && name == "BK";
+}
+
+std::string cutAt(const std::string& uri, const std::string& tail)
+{
+    const std::size_t at = uri.find(tail);
+    return at == std::string::npos ? uri : uri.substr(0, at);
+}
+
+bool controllerListed(const OperationTarget& target)
+{
+    // The list is looked up by the text's leading digits, as C's atoi reads
+    // them; nothing is sent for them: a text that is not all digits is
+    // refused by the check that follows.
+    const int listed = leadingDecimal(target.controllerText);
+    std::uint16_t indexes[64] = {};
+    std::uint8_t count = 0;
+    target.table->getControllersList(indexes, &count, target.serverId.c_str(), target.session.c_str());
+    for (std::size_t i = 0; i < count && i < 64; ++i) {
+        if (indexes[i] == listed) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string driveGroupUri(const OperationTarget& target)
+{
+    return launcher::Preferences::get_instance()->get_uri_prefix() +
+           support::childPath({"servers", target.serverId, "controllers", target.controllerText,
+                               "driveGroups", target.driveGroupText});
+}
+
+bool firstVirtualDrive(const BasePlugin& plugin, const OperationTarget& target, std::uint8_t& targetId)
+{
+    json::Object list;
+    const auto status = support::getChild(
+        plugin,
+        support::childPath({"servers", target.serverId, "controllers", target.controllerText, "driveGroups",
+                            target.driveGroupText, "virtualDrives"}),
+        json::Object(), list);
+    if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
+        return false;
+    }
+    const json::UnknownElement root(list);
+    if (server::arrayAt(root, {JC::VALUE_S}).Size() == 0) {
+        return false;
+    }
+    const json::UnknownElement first = server::arrayAt(root, {JC::VALUE_S})[0];
+    targetId = static_cast<std::uint8_t>(
+        static_cast<long long>(server::numberAt(first, {JC::PROPERTIES, JC::TARGET_ID})));
+    return true;
+}
+
+} // namespace dgops
+} // namespace plugins

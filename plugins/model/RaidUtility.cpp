@@ -1,0 +1,115 @@
+#include "plugins/model/RaidUtility.h"
+
+#include "plugins/model/ControllerReads.h"
+
+#include "utils/Logger.h"
+#include "utils/MathHelper.h"
+
+namespace plugins {
+
+RaidUtility::RaidUtility() : m_holeCount(0), m_lastHoleSize(0), m_extended(false) {}
+
+RaidUtility::RaidUtility(std::uint16_t arrayRef, const support::ConfigDataView& config) : RaidUtility()
+{
+    setExistingArrayInfo(arrayRef, config);
+}
+
+RaidUtility::~RaidUtility() = default;
+
+RaidUtility::RaidUtility(std::uint16_t arrayRef, const support::ConfigDataView& config,
+                         const ExtentRules& rules)
+    : RaidUtility()
+{
+    setExistingArrayInfo(arrayRef, config, rules);
+}
+
+ExtentRules RaidUtility::freeSpaceRules()
+{
+    ExtentRules rules;
+    rules.stopWhenFull = true;
+    return rules;
+}
+
+void RaidUtility::setExistingArrayInfo(std::uint16_t arrayRef, const support::ConfigDataView& config)
+{
+    setExistingArrayInfo(arrayRef, config, freeSpaceRules());
+}
+
+void RaidUtility::setExistingArrayInfo(std::uint16_t arrayRef, const support::ConfigDataView& config,
+                                       const ExtentRules& rules)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::setExistingArrayInfo");
+    m_extended = config.extended();
+    m_extents.reset(new ArrayExtents());
+    computeArrayExtents(config, arrayRef, rules, *m_extents);
+    m_holeCount = static_cast<std::uint16_t>(m_extents->extentCount);
+    m_lastHoleSize = m_extents->lastExtentSize;
+}
+
+void RaidUtility::getDriveGroupFreeSpaceId(std::vector<std::uint32_t>& ids) const
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::getDriveGroupFreeSpaceId");
+    for (std::uint32_t hole = 0; hole < m_holeCount; ++hole) {
+        ids.push_back(hole);
+    }
+}
+
+std::uint64_t RaidUtility::getFreeHoleSize(std::uint16_t hole) const
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::getFreeHoleSize");
+    return m_extents && hole < m_holeCount ? m_extents->extents[hole].size : 0;
+}
+
+std::uint64_t RaidUtility::getRaidSpecificSize(std::uint16_t hole) const
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::getRaidSpecificSize");
+    if (!m_extents || hole >= m_holeCount || m_extents->driveCount == 0) {
+        return 0;
+    }
+    const std::uint64_t n = m_extents->driveCount;
+    return getRaidSpecificFreeSpaceInBlocks(m_extents->extents[hole].size * n, m_extents->raidLevel(), n);
+}
+
+std::uint64_t RaidUtility::getRaidSpecificFreeSpaceInBlocks(std::uint64_t blocks, std::uint8_t level,
+                                                            std::uint64_t drives)
+{
+    switch (level) {
+    case 1:
+    case 17:
+        return blocks / 2;
+    case 5:
+    case 50:
+        return drives == 0 ? 0 : blocks * (drives - 1) / drives;
+    case 6:
+    case 60:
+        return drives < 2 ? 0 : blocks * (drives - 2) / drives;
+    default:
+        return blocks;
+    }
+}
+
+void RaidUtility::getArrayStorageJson(json::Object& out, const _COMMAND_HELPER_INFO& table,
+                                      std::uint16_t controllerId, const std::string& serverId,
+                                      const std::string& sessionId) const
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RaidUtility::getArrayStorageJson");
+    if (!m_extents) {
+        return;
+    }
+    ControllerReads drives(table, controllerId, serverId, sessionId);
+    StorageStyle style;
+    style.freeBlocksAsUInt64 = true;
+    writeStorageJson(out, arrayCapacity(*m_extents, 1), drives.blockSize(m_extents->firstDeviceId), style);
+}
+
+std::uint64_t RaidUtility::freeSpaceId(std::uint16_t driveGroupId, std::uint16_t hole)
+{
+    return utils::MathHelper::pairedFreeSpaceId(driveGroupId, hole);
+}
+
+std::uint16_t RaidUtility::holeIndexOf(std::uint64_t freeSpaceId, std::uint16_t& driveGroupId)
+{
+    return static_cast<std::uint16_t>(utils::MathHelper::unpairedFreeSpaceId(freeSpaceId, driveGroupId));
+}
+
+} // namespace plugins

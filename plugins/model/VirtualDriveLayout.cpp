@@ -1,0 +1,293 @@
+// The layout of new virtual drives on the spans of a drive group.
+#include "plugins/model/VirtualDriveLayout.h"
+
+#include "plugins/model/DocumentPaths.h"
+#include "plugins/model/VirtualDrivePropertyMapper.h"
+
+#include "utils/Conversion.h"
+#include "utils/Logger.h"
+#include "utils/StringHelper.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace plugins {
+namespace drivegroup {
+
+namespace {
+
+constexpr std::uint16_t TARGET_ID_LIMIT = 255;
+const char* const MAPPER_GENERATION = "BK";
+
+bool isLevel(std::uint8_t level, std::initializer_list<std::uint8_t> levels)
+{
+    for (std::uint8_t l : levels) {
+        if (level == l) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::uint64_t divided(std::uint64_t blocks, std::uint64_t divisor)
+{
+    return divisor == 0 ? 0 : blocks / divisor;
+}
+
+// The share of each member drive; `mirrored` is what the formula gives
+// RAID 1E (the one level where the two formulas differ). No division by 0.
+std::uint64_t blocksOnEachDrive(std::uint64_t blocks, std::uint8_t level, std::uint16_t drives,
+                                std::uint64_t mirrored)
+{
+    switch (level) {
+    case 0:
+    case 23:
+        return divided(blocks, drives);
+    case 5:
+    case 50:
+        return drives < 1 ? 0 : divided(blocks, drives - 1u);
+    case 6:
+    case 60:
+        return drives < 2 ? 0 : divided(blocks, drives - 2u);
+    case 17:
+        return mirrored;
+    default:
+        return blocks;
+    }
+}
+
+std::uint8_t keptOr(std::uint8_t code, std::initializer_list<std::uint8_t> kept, std::uint8_t otherwise)
+{
+    return isLevel(code, kept) ? code : otherwise;
+}
+
+std::string upperTrimmed(std::string text)
+{
+    utils::StringHelper::to_upper(text);
+    utils::StringHelper::trim(text);
+    return text;
+}
+
+// The primary level a drive of `level` (as recordedLevel gives it) over
+// `drives` per span is recorded with.
+std::uint8_t primaryLevel(std::uint8_t mapped, std::uint16_t drives)
+{
+    return mapped == 1 && drives > 2 ? 17 : mapped;
+}
+
+std::uint8_t stripeCodeOf(const VirtualDriveSpec& drive, const PolicyRules& rules)
+{
+    if (drive.stripeUnit.empty() && rules.defaultStripeWithoutUnit) {
+        return rules.defaultStripeCode;
+    }
+    std::string unit = drive.stripeUnit;
+    return VirtualDrivePropertyMapper::getStripeSizeCode(drive.stripeValue, unit);
+}
+
+void writePolicies(const VirtualDriveSpec& drive, const PolicyRules& rules, LogicalDriveLayout& out)
+{
+    const VirtualDrivePropertyMapper mapper(MAPPER_GENERATION);
+    std::uint8_t code = 0;
+    if (!(drive.diskCachePolicy.empty() && rules.emptyDiskCacheIsUnchanged)) {
+        mapper.getDiskCachePolicyCode(code, drive.diskCachePolicy);
+    }
+    out.diskCachePolicy = keptOr(code, {0, 1, 2}, 0);
+    mapper.getAccessPolicyCode(code, drive.accessPolicy);
+    out.accessPolicy = keptOr(code, {0, 2, 3, 15}, 0);
+
+    mapper.getReadPolicyCode(code, drive.readPolicy);
+    const std::uint8_t read = keptOr(code, {0, 4, 12}, rules.defaultReadPolicy);
+    mapper.getWritePolicyCode(code, drive.writePolicy);
+    std::uint8_t write = keptOr(code, {0, 1, 17}, rules.defaultWritePolicy);
+    if (code == 1 && rules.forceWriteBack) {
+        write = 17;
+    }
+    mapper.getIOCachePolicyCode(code, drive.ioCachePolicy);
+    const std::uint8_t io = keptOr(code, {0, 96}, rules.defaultIoPolicy);
+    out.defaultCachePolicy = static_cast<std::uint8_t>(read | write | io);
+
+    mapper.getInitializationCode(code, drive.initialization);
+    out.initState = keptOr(code, {0, 1, 2}, 0);
+}
+
+// The blocks of a stripe of `code`; 0 when the stripe is no whole block.
+std::uint64_t stripeBlocks(std::uint8_t code, const LayoutParameters& p)
+{
+    const std::uint64_t stripe = code < 64 ? std::uint64_t{1} << code : 1;
+    if (!p.stripeInBlocksOfSize || p.blockSize == 0 || p.blockSize == 512) {
+        return stripe;
+    }
+    return divided(stripe, p.blockSize / 1024u);
+}
+
+// Blocks of one drive on each member drive, before the stripe rounding.
+std::uint64_t memberBlocks(std::uint64_t blocks, const LayoutParameters& p)
+{
+    const std::uint8_t mapped = recordedLevel(p.raidLevel);
+    const std::uint64_t spans = p.arrayRefs.size();
+    switch (p.formula) {
+    case BlockFormula::NewDriveGroup:
+        return divided(getBlocksPerDrive(blocks, mapped, p.drivesPerSpan, p.generation), spans);
+    case BlockFormula::ExistingDriveGroup:
+        return getBlocksPerDrive(divided(blocks, spans), mapped, p.drivesPerSpan, p.generation);
+    case BlockFormula::FreeHole:
+        break;
+    }
+    return processSizeForRaidLevel(divided(blocks, spans), mapped, p.drivesPerSpan);
+}
+
+} // namespace
+
+VirtualDriveSpec readVirtualDriveSpec(const json::UnknownElement& element, const std::string& diskCachePolicy)
+{
+    VirtualDriveSpec drive;
+    drive.name = server::textAt(element, {"name"});
+    // A size value that is there but is no number is no size: NaN, which the conversion refuses.
+    const json::UnknownElement* size = server::memberAt(element, {"size", "storage", "value"});
+    const bool numeric = size == nullptr || size->Is<json::Number>() || size->Is<json::UInt64>();
+    drive.sizeValue = numeric ? server::numberAt(element, {"size", "storage", "value"})
+                              : std::numeric_limits<double>::quiet_NaN();
+    drive.sizeUnit = server::textAt(element, {"size", "storage", "unit"});
+    const double stripe = server::numberAt(element, {"stripeSize", "value"});
+    drive.stripeValue = stripe >= 0 && stripe < 65536 ? static_cast<std::uint16_t>(stripe) : 0;
+    drive.stripeUnit = server::textAt(element, {"stripeSize", "unit"});
+    drive.accessPolicy = server::textAt(element, {"setting", "accessPolicy"});
+    drive.readPolicy = server::textAt(element, {"setting", "readPolicy"});
+    drive.writePolicy = server::textAt(element, {"setting", "writePolicy"});
+    drive.ioCachePolicy = server::textAt(element, {"setting", "ioCachePolicy"});
+    drive.initialization = server::textAt(element, {"initialization"});
+    drive.diskCachePolicy = diskCachePolicy;
+    return drive;
+}
+
+std::uint64_t getBlocksPerDrive(std::uint64_t blocks, std::uint8_t level, std::uint16_t drives,
+                                const std::string& generation)
+{
+    if (((drives > 2 && level == 1) || (generation == "GX3" && level == 10)) && drives % 2 == 0) {
+        level = 17;
+    }
+    return blocksOnEachDrive(blocks, level, drives, divided(blocks, drives) * 2);
+}
+
+std::uint64_t processSizeForRaidLevel(std::uint64_t blocks, std::uint8_t level, std::uint16_t drives)
+{
+    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::processSizeForRaidLevel");
+    if (level == 1 && drives > 2 && drives % 2 == 0) {
+        level = 17;
+    }
+    return blocksOnEachDrive(blocks, level, drives, divided(blocks, drives / 2u));
+}
+
+std::uint8_t recordedLevel(std::uint8_t level)
+{
+    switch (level) {
+    case 10:
+        return 1;
+    case 50:
+        return 5;
+    case 60:
+        return 6;
+    case 23:
+        return 17;
+    default:
+        return level;
+    }
+}
+
+std::uint64_t blocksPerMemberDrive(const VirtualDriveSpec& drive, const LayoutParameters& parameters)
+{
+    std::uint64_t blocks = 0;
+    sizeInBlocks(drive, parameters.blockSize, blocks);
+    return memberBlocks(blocks, parameters);
+}
+
+bool sizeInBlocks(const VirtualDriveSpec& drive, std::uint16_t blockSize, std::uint64_t& blocks)
+{
+    constexpr std::uint64_t untouched = std::numeric_limits<std::uint64_t>::max();
+    blocks = untouched;
+    utils::Conversion::convertSizeToBlocks(blocks, drive.sizeValue, drive.sizeUnit, blockSize);
+    return blocks != untouched;
+}
+
+std::string checkVirtualDrives(const std::vector<VirtualDriveSpec>& drives, const LayoutParameters& p,
+                               TargetIdTable targetIds, const std::vector<std::uint8_t>& usedIds)
+{
+    const std::size_t spans = p.arrayRefs.size();
+    const std::uint16_t n = p.drivesPerSpan;
+    const std::uint8_t level = recordedLevel(p.raidLevel);
+    if (spans == 0 || spans > NewConfiguration::kMaxSpans) {
+        return "Error. A drive group has 1 to 8 spans";
+    }
+    if (n == 0 || n > NewConfiguration::kMaxDrivesPerArray) {
+        return "Error. A span has 1 to 32 drives";
+    }
+    if ((level == 5 && n < 2) || (level == 6 && n < 3) || (level == 17 && n < 2)) {
+        return "Error. Insufficient drives for the Raid Level";
+    }
+    if (level == 1 && n > 2 && n % 2 != 0) {
+        return "Error. RAID 1 takes an even number of drives per span";
+    }
+    for (const VirtualDriveSpec& drive : drives) {
+        if (drive.name.size() > NewConfiguration::kMaxNameLength) {
+            return "Character length exceeds allowed limit of 15";
+        }
+        std::uint64_t blocks = 0;
+        if (!sizeInBlocks(drive, p.blockSize, blocks)) {
+            return "Error. Invalid virtual drive size";
+        }
+        if (!drive.stripeUnit.empty() && (drive.stripeValue == 0 || upperTrimmed(drive.stripeUnit) == "B")) {
+            return "Error. Invalid stripe size";
+        }
+        if (stripeBlocks(stripeCodeOf(drive, p.policies), p) == 0) {
+            return "Error. Invalid stripe size";
+        }
+        if (pickFreeTargetId(targetIds, TARGET_ID_LIMIT, usedIds) == TARGET_ID_LIMIT) {
+            return NO_FREE_TARGET_ID;
+        }
+    }
+    return std::string();
+}
+
+std::vector<LogicalDriveLayout> layoutVirtualDrives(const std::vector<VirtualDriveSpec>& drives,
+                                                    const LayoutParameters& p, TargetIdTable& targetIds,
+                                                    const std::vector<std::uint8_t>& usedIds)
+{
+    std::vector<LogicalDriveLayout> layouts;
+    std::uint64_t start = p.firstStartBlock;
+    std::uint64_t remainders = 0;
+    const std::uint8_t mapped = recordedLevel(p.raidLevel);
+    for (std::size_t i = 0; i < drives.size(); ++i) {
+        const VirtualDriveSpec& drive = drives[i];
+        LogicalDriveLayout out;
+        out.targetId = static_cast<std::uint8_t>(pickFreeTargetId(targetIds, TARGET_ID_LIMIT, usedIds));
+        out.name = drive.name;
+        std::uint64_t perDrive = blocksPerMemberDrive(drive, p);
+        out.stripeSizeCode = stripeCodeOf(drive, p.policies);
+        const std::uint64_t stripe = std::max<std::uint64_t>(stripeBlocks(out.stripeSizeCode, p), 1);
+        if (p.lastDriveTakesRemainders) {
+            remainders += perDrive % stripe;
+            if (i + 1 == drives.size()) {
+                perDrive += remainders;
+            }
+        }
+        perDrive -= perDrive % stripe;
+        for (std::uint16_t ref : p.arrayRefs) {
+            out.spans.push_back(NewSpan{start, perDrive, ref});
+        }
+        start += perDrive;
+        out.primaryRaidLevel = primaryLevel(mapped, p.drivesPerSpan);
+        out.raidQualifier = (out.primaryRaidLevel == 5 || out.primaryRaidLevel == 6) ? 3
+                            : p.raidLevel == 23                                      ? 1
+                                                                                     : 0;
+        out.encryptionType = p.encryptionType;
+        out.piType = p.piType;
+        out.exclusive = drive.exclusive;
+        out.numDrives = static_cast<std::uint8_t>(p.drivesPerSpan);
+        writePolicies(drive, p.policies, out);
+        layouts.push_back(out);
+    }
+    return layouts;
+}
+
+} // namespace drivegroup
+} // namespace plugins

@@ -1,0 +1,60 @@
+# The storage model that the resource families share: configuration records
+# and their writer, array extents and RAID arithmetic, drive-group numbering,
+# listing and reads, drive, enclosure, phy and energy-pack records and
+# documents, the settings profiles, the health-spec reader, the handler steps
+# and document paths, the operation descriptors; part of libHubrex. It
+# includes nothing of the resource families.
+target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AlertArgumentFormatter.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ArrayExtents.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperCache.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ArrayHelperDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AvailableTargetIds.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConfigSettingsProfiles.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DeviceSummary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentMembers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DocumentPaths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveEnclosure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreationRequest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupNumbering.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupProperties.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveGroupReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveLocation.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveProgress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveSmart.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveSupport.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DriveVocabulary.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosureEntries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosureInventory.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosureListEntries.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnergyPackDecoders.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnergyPackDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnergyPackReads.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeHoleRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeHoleTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FreeSpaceReference.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HandlerSteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthSpec.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HealthSpecHelper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HostFacts.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListedDisks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListedDriveGroups.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ListedEnclosures.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LogicalDriveMembers.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MaintenancePredicates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NewConfiguration.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NewDriveGroupSteps.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperatingSystemDriveCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperationDescriptor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OperationTarget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PhyRecords.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RaidUtility.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ReportDescriptor.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScheduleExclusions.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveLayout.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDrivePropertyMapper.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/VirtualDriveReads.cpp
+)
