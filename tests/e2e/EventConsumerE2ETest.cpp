@@ -90,7 +90,7 @@ protected:
     static std::string eventsFile()
     {
         const HttpResponse answer = full("GET", "/servers/0/sasAddresses");
-        std::string name = textOf(parse(answer)["controllers"][0]["sasAddress"]) + "_log.json";
+        std::string name = textOf(parse(answer)["controllers"][0]["sasAddress"]) + "_0_log.json";
         for (char& c : name) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
