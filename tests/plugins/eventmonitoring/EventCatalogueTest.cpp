@@ -1,8 +1,8 @@
 // The event catalogue and the three files the install ships from it: the
 // table is well formed, each shipped file is the one written from it (when
-// one differs, the test writes it anew beside itself, to be copied over the
-// shipped one), and the readers of the system find every event as the table
-// has it.
+// one differs, the test writes the one the table gives into its build folder,
+// to be copied over the shipped one), and the readers of the system find
+// every event as the table has it.
 #include "EventCatalogue.h"
 
 #include "utils/KeyValueParser.h"
