@@ -1,6 +1,7 @@
 #include "plugins/model/ArrayHelperDocument.h"
 
 #include "plugins/model/ArrayExtents.h"
+#include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/LogicalDriveMembers.h"
 
 #include "controllerlib/records/ConfigData.h"
@@ -223,10 +224,11 @@ void getSpanInfo(const support::ConfigDataView& config, const support::ArrayReco
     spans.Insert(span);
 }
 
-void getParticipatingSparesDrives(const support::ConfigDataView& config, json::Array& spares,
-                                  const ArrayHelperContext& context)
+void getParticipatingSparesDrives(const support::ConfigDataView& config, const json::Array& driveGroupList,
+                                  json::Array& spares, const ArrayHelperContext& context)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::getParticipatingSparesDrives");
+    const drivegroup::DriveGroupNumbering numbering(driveGroupList);
     for (std::size_t i = 0; i < config.spareCount(); ++i) {
         const support::SpareRecordView spare = config.spare(i);
         if (spare.deviceId() == configdata::kEmptyMember) {
@@ -234,8 +236,9 @@ void getParticipatingSparesDrives(const support::ConfigDataView& config, json::A
         }
         const DriveFlags drive = readDrive(context, spare.deviceId());
         json::Array driveGroups;
-        for (std::size_t k = 0; k < spare.arrayCount(); ++k) {
-            driveGroups.Insert(json::String(context.controllerLink("driveGroups", spare.arrayRef(k), false)));
+        for (const drivegroup::DriveGroupNumbering::Group* group : numbering.holdingAny(spare.arrayRefs())) {
+            driveGroups.Insert(json::String("/servers/" + context.serverText + "/controllers/" +
+                                            context.controllerText + "/driveGroups/" + group->displayValue));
         }
         json::Object entry;
         entry["locality"] = json::String(drive.foreign ? FOREIGN : NATIVE);
@@ -276,7 +279,7 @@ void buildArrayHelperDocument(const support::ConfigDataView& config, ArrayHelper
     document["driveGroup"] = driveGroups;
     if (form == ArrayHelperForm::Foreign) {
         json::Array spares;
-        getParticipatingSparesDrives(config, spares, context);
+        getParticipatingSparesDrives(config, driveGroups, spares, context);
         document["spares"] = spares;
     }
     json::Object self;

@@ -42,8 +42,11 @@ HUBREX_EXPORT void buildArrayHelperDocument(const support::ConfigDataView& confi
 HUBREX_EXPORT void getSpanInfo(const support::ConfigDataView& config, const support::ArrayRecordView& array,
                                std::uint16_t arrayRef, json::Array& spans, const ArrayHelperContext& context);
 
-// Appends one object per spare record with a drive.
-HUBREX_EXPORT void getParticipatingSparesDrives(const support::ConfigDataView& config, json::Array& spares,
+// Appends one object per spare record with a drive; a dedicated spare links
+// the groups of `driveGroupList` (the document's "driveGroup") that hold its
+// arrays, by their numbers.
+HUBREX_EXPORT void getParticipatingSparesDrives(const support::ConfigDataView& config,
+                                                const json::Array& driveGroupList, json::Array& spares,
                                                 const ArrayHelperContext& context);
 
 // Writes out["storage"] for array `arrayRef` and gives its free-extent count.

@@ -55,6 +55,19 @@ const DriveGroupNumbering::Group* DriveGroupNumbering::holding(std::uint16_t arr
     return nullptr;
 }
 
+std::vector<const DriveGroupNumbering::Group*>
+DriveGroupNumbering::holdingAny(const std::vector<std::uint16_t>& arrayRefs) const
+{
+    std::vector<const Group*> groups;
+    for (const std::uint16_t arrayRef : arrayRefs) {
+        const Group* group = holding(arrayRef);
+        if (group != nullptr && std::find(groups.begin(), groups.end(), group) == groups.end()) {
+            groups.push_back(group);
+        }
+    }
+    return groups;
+}
+
 std::size_t DriveGroupNumbering::nativePosition(const Group& group) const
 {
     std::size_t native = 0;

@@ -16,7 +16,6 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <algorithm>
 #include <limits>
 #include <vector>
 
@@ -143,15 +142,9 @@ void SparesPlugin::fillSpareInfo(const std::string& controllerText, const std::s
     properties[JsonConstants::LOCALITY] =
         json::String(isForeign ? JsonConstants::LOCALITY_FOREIGN : JsonConstants::LOCALITY_NATIVE);
     if (spare.arrayCount() != 0) {
-        // The spans of one group (RAID 10, 50, 60) are arrays of their own.
-        std::vector<const drivegroup::DriveGroupNumbering::Group*> linked;
         json::Array groups;
-        for (std::size_t k = 0; k < spare.arrayCount(); ++k) {
-            const drivegroup::DriveGroupNumbering::Group* group = driveGroups.holding(spare.arrayRef(k));
-            if (group == nullptr || std::find(linked.begin(), linked.end(), group) != linked.end()) {
-                continue;
-            }
-            linked.push_back(group);
+        for (const drivegroup::DriveGroupNumbering::Group* group :
+             driveGroups.holdingAny(spare.arrayRefs())) {
             groups.Insert(
                 json::String(controllerPath + "/" + JsonConstants::DRIVE_GROUPS + "/" + group->displayValue));
         }

@@ -158,6 +158,15 @@ std::uint16_t SpareRecordView::arrayRef(std::size_t k) const
     return k < sparerecord::kMaxArrays ? m_record.u16(sparerecord::kArrayRefs + 2 * k) : 0;
 }
 
+std::vector<std::uint16_t> SpareRecordView::arrayRefs() const
+{
+    std::vector<std::uint16_t> refs;
+    for (std::size_t k = 0; k < arrayCount(); ++k) {
+        refs.push_back(arrayRef(k));
+    }
+    return refs;
+}
+
 ConfigDataView::ConfigDataView(const void* data, std::size_t size)
     : m_record(data, size), m_arraySize(kStandardArraySize), m_arrayCount(0), m_ldCount(0), m_spareCount(0),
       m_ldStart(configdata::kHeaderSize), m_spareStart(configdata::kHeaderSize)

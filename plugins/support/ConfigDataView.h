@@ -21,6 +21,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plugins {
 namespace support {
@@ -89,6 +90,8 @@ public:
     // The reference count, held to the 16 slots of the record.
     std::uint8_t arrayCount() const;
     std::uint16_t arrayRef(std::size_t k) const;
+    // The references arrayRef(0) to arrayRef(arrayCount() - 1).
+    std::vector<std::uint16_t> arrayRefs() const;
 
 private:
     drovex::ConstRecord m_record;

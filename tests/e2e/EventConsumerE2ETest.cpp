@@ -4,9 +4,7 @@
 // reaches aiosmtpd as mail, lands in the controller's events file and in the
 // system log (a file here: the machine has no syslog daemon).
 #include "e2e/support/E2EJson.h"
-#include "e2e/support/E2ESessions.h"
-#include "e2e/support/E2ESimulatorControl.h"
-#include "plugins/eventmonitoring/smtp/SmtpTestServer.h"
+#include "e2e/support/E2EMonitorAlerts.h"
 
 #include "support/WaitFor.h"
 
@@ -14,8 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <thread>
 
@@ -27,86 +23,32 @@ using e2e::parse;
 using e2e::textOf;
 namespace fs = boost::filesystem;
 
-// The alert configuration: warnings go to the system log and to e-mail.
-std::string alertConfiguration(int smtpPort)
-{
-    return R"({"alertConfiguration": {"properties": {"events": [], "global": [)"
-           R"({"severity": "INFO", "actions": []},)"
-           R"({"severity": "WARNING", "actions": ["systemlog", "email"]},)"
-           R"({"severity": "CRITICAL", "actions": []}, {"severity": "FATAL", "actions": []},)"
-           R"({"severity": "PROGRESS", "actions": []}],)"
-           R"("actions": [{"name": "systemlog", "type": "SYSTEMLOG", "isActive": true},)"
-           R"({"name": "email", "type": "EMAIL", "isActive": true, "host": "127.0.0.1", "port": )" +
-           std::to_string(smtpPort) +
-           R"(, "sender": "monitor@example.com", "to": ["ops@example.com"], "authentication": {"type": "NONE"}}]}}})";
-}
-
 template <class Check> bool eventually(Check check)
 {
     return testsupport::waitFor(check, testsupport::WAIT_LIMIT, std::chrono::milliseconds(100));
 }
 
-class EventConsumerE2E : public e2e::SimulatedSessionsTest {
+// Warnings go to the system log and to e-mail.
+class EventConsumerE2E : public e2e::MonitorAlertsTest {
 protected:
     static void SetUpTestSuite()
     {
-        if (!createAccounts()) {
-            return;
-        }
-        s_smtp = std::make_unique<smtptest::SmtpTestServer>(smtptest::SmtpTestServer::aiosmtpd({}));
-        s_dir = fs::unique_path(fs::temp_directory_path() / "orvik-consumer-%%%%%%%%").string();
-        fs::create_directories(s_dir);
-        s_socket = s_dir + "/sim.sock";
-        s_systemLog = s_dir + "/system-log.txt";
-        std::ofstream(s_dir + "/config-current.json") << alertConfiguration(s_smtp->port());
-        e2e::ServerOptions options = sessionOptions({{"event_grouping_time_gap", "1"},
-                                                     {"max_event_response_time", "3"},
-                                                     {"max_events_retrieve_count", "1"}});
-        options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_PLUGIN;
-        options.files["conf/monitor/config-current.json"] = s_dir + "/config-current.json";
-        options.environment["DROVEX_SIM_CONTROL"] = s_socket;
-        options.environment["ORVIK_SYSTEM_LOG_FILE"] = s_systemLog;
-        startServer(options);
-    }
-    static void TearDownTestSuite()
-    {
-        SimulatedSessionsTest::TearDownTestSuite();
-        s_smtp.reset();
-        boost::system::error_code ignored;
-        fs::remove_all(s_dir, ignored);
-    }
-
-    static std::string control(const std::string& line)
-    {
-        std::string out;
-        EXPECT_EQ(0, e2e::simulatorControl(ORVIK_E2E_SIM_CTL, s_socket, line, out)) << line << ": " << out;
-        while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) {
-            out.pop_back();
-        }
-        return out;
+        startMonitor({"WARNING"}, {{"event_grouping_time_gap", "1"},
+                                   {"max_event_response_time", "3"},
+                                   {"max_events_retrieve_count", "1"}});
     }
 
     // The events file of controller 0, as the consumer names it.
     static std::string eventsFile()
     {
         const HttpResponse answer = full("GET", "/servers/0/sasAddresses");
-        std::string name = textOf(parse(answer)["controllers"][0]["sasAddress"]) + "_log.json";
+        std::string name = textOf(parse(answer)["controllers"][0]["sasAddress"]) + "_0_log.json";
         for (char& c : name) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
         return s_server->home() + "/conf/monitor/logs/" + name;
     }
-
-    static std::unique_ptr<smtptest::SmtpTestServer> s_smtp;
-    static std::string s_dir;
-    static std::string s_socket;
-    static std::string s_systemLog;
 };
-
-std::unique_ptr<smtptest::SmtpTestServer> EventConsumerE2E::s_smtp;
-std::string EventConsumerE2E::s_dir;
-std::string EventConsumerE2E::s_socket;
-std::string EventConsumerE2E::s_systemLog;
 
 TEST_F(EventConsumerE2E, TheConsumerResourceAnswersLoggedInSessionsOnly)
 {

@@ -167,20 +167,19 @@ TEST_F(EventDelivery, TwoClientsEachReceiveTheSameEventsOnce)
     // A virtual drive's state change (kind 8: drive, previous and new state)
     // and two events without arguments.
     const HttpResponse queued =
-        queueEvents({eventDocument(8, 8, "[1, 3, 2]"), eventDocument(15), eventDocument(21)});
+        queueEvents({eventDocument(81, 8, "[1, 3, 2]"), eventDocument(15), eventDocument(21)});
     ASSERT_EQ(200, queued.status) << queued.body;
 
     for (std::future<HttpResponse>* answer : {&adminAnswer, &readerAnswer}) {
         const HttpResponse got = answer->get();
         ASSERT_EQ(200, got.status) << got.body;
-        EXPECT_EQ((std::vector<int>{8, 15, 21}), typeIdsOf(got)) << got.body;
+        EXPECT_EQ((std::vector<int>{81, 15, 21}), typeIdsOf(got)) << got.body;
         EXPECT_EQ(3.0, numberOf(parse(got)["count"]));
         // Alert texts from the shipped en-US files; no "argType".
         const json::Object answerBody = parse(got);
         const json::Object& first = answerBody["values"][0]["properties"];
-        EXPECT_EQ("Controller ID: 0 Virtual drive state changed Virtual drive: 1 Previous state: Optimal New "
-                  "state: "
-                  "Degraded ",
+        EXPECT_EQ("Controller ID: 0 Logical drive state changed Virtual drive: 1 Previous state: Optimal New "
+                  "state: Degraded ",
                   textOf(first["message"]));
         const json::Array& parameters = first["parameters"];
         ASSERT_EQ(4u, parameters.Size()) << got.body;

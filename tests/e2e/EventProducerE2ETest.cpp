@@ -247,7 +247,7 @@ TEST(EventProducerStopE2E, StopRecordsTheNewestEventAndKeepsTheHistory)
 
     const HttpResponse addresses = server.get("/servers/0/sasAddresses");
     ASSERT_EQ(200, addresses.status) << addresses.body;
-    std::string name = textOf(parse(addresses)["controllers"][0]["sasAddress"]) + "_LOG.JSON";
+    std::string name = textOf(parse(addresses)["controllers"][0]["sasAddress"]) + "_0_LOG.JSON";
     for (char& c : name) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
@@ -295,7 +295,7 @@ TEST(EventProducerStopE2E, StopMakesAMissingFileWithTheRecordAlone)
     e2e::E2EServer server(options);
     server.start();
     ASSERT_TRUE(logShows(server, REFRESH_WAITS)) << "the producer did not start";
-    const std::string file = server.home() + "/conf/monitor/logs/0X500605B000001230_LOG.JSON";
+    const std::string file = server.home() + "/conf/monitor/logs/0X500605B000001230_0_LOG.JSON";
     ASSERT_NE(0, ::access(file.c_str(), F_OK)) << fileText(file);
     EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
 
@@ -306,6 +306,78 @@ TEST(EventProducerStopE2E, StopMakesAMissingFileWithTheRecordAlone)
     EXPECT_EQ(1u, stored.Size()) << text;
     EXPECT_EQ(10.0, numberOf(stored["lastProcessedEvent"])) << text;
     ::unlink(hardware.c_str());
+    ::rmdir(dir);
+}
+
+// Two controllers that report one SAS address keep an events file each,
+// named with their controller ids. A file under the former name (the address
+// alone) is taken over at start by the first of them, whose catch-up resumes
+// from its record; the second one does not get it too.
+TEST(EventProducerStopE2E, ControllersOfOneAddressKeepAFileEachAndTakeOverTheFormerFileOnce)
+{
+    char dir[] = "/tmp/orvik-producer-names-XXXXXX";
+    ASSERT_NE(::mkdtemp(dir), nullptr);
+    const std::string hardware = std::string(dir) + "/hardware.json";
+    const std::string former = std::string(dir) + "/former.json";
+    {
+        std::ofstream out(hardware);
+        out << R"({"tickMs": 0, "controllers": [)"
+            << R"({"family": "BK", "id": 0, "sasAddress": "500605B000001230",)"
+            << R"( "events": {"newest": 30, "generate": 30}},)"
+            << R"({"family": "BK", "id": 1, "sasAddress": "500605B000001230",)"
+            << R"( "events": {"newest": 20, "generate": 20}}]})";
+        std::ofstream record(former);
+        record << R"({"lastProcessedEvent": 25, "eventhistory": {"events": [)"
+               << R"({"properties": {"sequenceNumber": 25, "isPersistent": true, "typeId": 81}}]}})";
+    }
+    // No configured range: only a recorded controller is caught up.
+    e2e::ServerOptions options = producerHome({{"retrieve_range_of_events_since", "3"},
+                                               {"log_level", "16"},
+                                               {"event_grouping_time_gap", "0"},
+                                               {"max_event_response_time", "1"}});
+    options.files["conf/drovexsim.json"] = hardware;
+    options.files["conf/monitor/logs/0X500605B000001230_LOG.JSON"] = former;
+    e2e::E2EServer server(options);
+    server.start();
+    ASSERT_TRUE(logShows(server, REFRESH_WAITS)) << "the catch-up did not end";
+    const std::string folder = server.home() + "/conf/monitor/logs/";
+    EXPECT_NE(0, ::access((folder + "0X500605B000001230_LOG.JSON").c_str(), F_OK));
+
+    const HttpResponse got = server.get("/eventprobe/events/0");
+    ASSERT_EQ(200, got.status) << got.body;
+    std::vector<std::pair<int, int>> published; // controller, sequence number
+    const json::Object body = parse(got);
+    for (const json::UnknownElement& value : static_cast<const json::Array&>(body["values"])) {
+        const json::Object& properties = value["properties"];
+        published.emplace_back(static_cast<int>(numberOf(properties["controllerId"])),
+                               static_cast<int>(numberOf(properties["sequenceNumber"])));
+    }
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{0, 26}, {0, 27}, {0, 28}, {0, 29}, {0, 30}}), published)
+        << got.body;
+    EXPECT_EQ(0, server.stopServer()) << server.serverOutput();
+
+    // The first file goes on from the former one's history; the second
+    // starts empty.
+    struct Expected {
+        const char* file;
+        double lastProcessed;
+        double firstStored; // 0: nothing stored
+    };
+    for (const Expected& e : {Expected{"0X500605B000001230_0_LOG.JSON", 30, 25},
+                              Expected{"0X500605B000001230_1_LOG.JSON", 20, 0}}) {
+        SCOPED_TRACE(e.file);
+        const std::string text = fileText(folder + e.file);
+        json::Object stored;
+        std::istringstream parsed(text);
+        ASSERT_NO_THROW(json::Reader::Read(stored, parsed)) << text;
+        EXPECT_EQ(e.lastProcessed, numberOf(stored["lastProcessedEvent"])) << text;
+        const json::Array& history = stored["eventhistory"]["events"];
+        EXPECT_EQ(e.firstStored, history.Empty() ? 0.0 : numberOf(history[0]["properties"]["sequenceNumber"]))
+            << text;
+    }
+    EXPECT_NE(0, ::access((folder + "0X500605B000001230_LOG.JSON").c_str(), F_OK));
+    ::unlink(hardware.c_str());
+    ::unlink(former.c_str());
     ::rmdir(dir);
 }
 
@@ -361,7 +433,7 @@ TEST(EventProducerCatchUpE2E, ResumesFromTheRecordOrTheConfiguredRange)
         if (c.lastRecord != nullptr) {
             std::ofstream out(eventsFile);
             out << R"({"lastProcessedEvent": )" << c.lastRecord << R"(, "eventhistory": {"events": []}})";
-            options.files["conf/monitor/logs/0X500605B000001230_LOG.JSON"] = eventsFile;
+            options.files["conf/monitor/logs/0X500605B000001230_0_LOG.JSON"] = eventsFile;
         }
         e2e::E2EServer server(options);
         server.start();

@@ -77,7 +77,7 @@ protected:
     }
     static std::string eventsFile(int controller)
     {
-        std::string name = sasAddress(controller) + "_log.json";
+        std::string name = sasAddress(controller) + "_" + std::to_string(controller) + "_log.json";
         for (char& c : name) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }

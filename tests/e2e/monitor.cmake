@@ -29,6 +29,7 @@ add_dependencies(EventProducerE2ETests Monitor EventProbe DrovexSimCtl)
 orvik_e2e_test(EventConsumerE2ETests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/EventConsumerE2ETest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/support/E2EMonitorAlerts.cpp
     ${CMAKE_SOURCE_DIR}/tests/plugins/eventmonitoring/smtp/SmtpTestServer.cpp
   LOCAL_ACCOUNTS SIMULATOR)
 orvik_test_paths(EventConsumerE2ETests
@@ -36,3 +37,20 @@ orvik_test_paths(EventConsumerE2ETests
   ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>
   ORVIK_SMTP_TEST_SERVER ${CMAKE_SOURCE_DIR}/tests/plugins/eventmonitoring/smtp/smtp_test_server.py)
 add_dependencies(EventConsumerE2ETests Monitor DrovexSimCtl)
+
+# Every event of the catalogue raised in the simulator: the long poll, the
+# alert e-mail and the system log carry the same alert text.
+orvik_e2e_test(EventCatalogueE2ETests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/EventCatalogueE2ETest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/support/E2EMonitorAlerts.cpp
+    ${CMAKE_SOURCE_DIR}/tests/plugins/eventmonitoring/EventCatalogue.cpp
+    ${CMAKE_SOURCE_DIR}/tests/plugins/eventmonitoring/smtp/SmtpTestServer.cpp
+  LOCAL_ACCOUNTS SIMULATOR)
+orvik_test_paths(EventCatalogueE2ETests
+  ORVIK_E2E_MONITOR_PLUGIN $<TARGET_FILE:Monitor>
+  ORVIK_E2E_SIM_CTL $<TARGET_FILE:DrovexSimCtl>
+  ORVIK_E2E_PACKAGED_CONF ${CMAKE_SOURCE_DIR}/packaging/conf
+  ORVIK_E2E_EVENT_CATALOGUE ${CMAKE_SOURCE_DIR}/packaging/event-catalogue.tsv
+  ORVIK_SMTP_TEST_SERVER ${CMAKE_SOURCE_DIR}/tests/plugins/eventmonitoring/smtp/smtp_test_server.py)
+add_dependencies(EventCatalogueE2ETests Monitor DrovexSimCtl)

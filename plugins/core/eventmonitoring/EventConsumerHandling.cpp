@@ -24,7 +24,6 @@ using HTTP = http::HTTPCommand;
 
 namespace {
 
-const char* const kLogFileSuffix = "_log.json";
 const int kFirstInternalType = 20001;
 const int kLastInternalType = 20009;
 
@@ -122,7 +121,7 @@ void EventConsumerPlugin::logToStandaredLogFile(const json::Object& event)
         const json::Object& controller = element;
         if (truncated(controller[JsonConstants::CTRL_ID]) == controllerId) {
             sasAddress = static_cast<const json::String&>(controller[JsonConstants::SAS_ADDRESS]).Value();
-            fileName = sasAddress + kLogFileSuffix;
+            fileName = eventsFileName(sasAddress, static_cast<std::uint32_t>(controllerId));
             utils::formatted_log_t(utils::DEBUG, "the standared log file name = %1%") % fileName;
             break;
         }

@@ -63,7 +63,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const ParameterMap& para
     }
     // 11. The events file, when it is the controller's history.
     utils::formatted_log_t(utils::DEBUG, "Trying to retrieve events from log file");
-    const std::string fileName = sasAddress + "_log.json";
+    const std::string fileName = eventsFileName(sasAddress, static_cast<std::uint32_t>(controllerId));
     utils::formatted_log_t(utils::DEBUG, "the standared log file name = %1%") % fileName;
     EventsFile& events = EventsFile::get_instance();
     if (events.setLogFileName(fileName) == 0 &&

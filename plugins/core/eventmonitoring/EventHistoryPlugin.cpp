@@ -30,7 +30,6 @@ const char* const CONTROLLERS = "controllers";
 const char* const CTRL_ID = "ctrlId";
 const char* const CTRL_TYPE = "ctrlType";
 const char* const SAS_ADDRESS = "sasAddress";
-const char* const EVENTS_FILE_SUFFIX = "_log.json";
 
 std::string historyUri(const ParameterMap& params)
 {
@@ -146,7 +145,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
     }
     // 6. The events file.
     utils::formatted_log_t(utils::DEBUG, "Trying to retrieve events from log file");
-    const std::string fileName = sasAddress + EVENTS_FILE_SUFFIX;
+    const std::string fileName = eventsFileName(sasAddress, static_cast<std::uint32_t>(controllerId));
     utils::formatted_log_t(utils::DEBUG, "the standared log file name = %1%") % fileName;
     EventsFile& events = EventsFile::get_instance();
     if (events.setLogFileName(fileName) == -1) {

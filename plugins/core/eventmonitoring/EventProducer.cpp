@@ -34,7 +34,6 @@ namespace {
 const char* const kSession = "0";
 const char* const kRefreshSession = "unknown";
 const char* const kEventType = "EVENT";
-const char* const kLogFileSuffix = "_log.json";
 
 std::string controllerUri(const std::string& serverId, std::uint32_t controllerId)
 {
@@ -269,12 +268,12 @@ void EventProducer::recordLastEvents(const _COMMAND_HELPER_INFO& table)
         EventsFile& files = EventsFile::get_instance();
         for (const json::UnknownElement& entry : *controllers) {
             const json::Object& controller = entry;
-            std::string name =
-                monitorjson::textOr(controller, JsonConstants::SAS_ADDRESS, "") + kLogFileSuffix;
-            utils::StringHelper::to_upper(name);
-            utils::formatted_log_t(utils::DEBUG, "the standared log file name write = %1%") % name;
             const auto controllerId =
                 static_cast<std::uint32_t>(monitorjson::numberOr(controller, JsonConstants::CTRL_ID, 0));
+            std::string name =
+                eventsFileName(monitorjson::textOr(controller, JsonConstants::SAS_ADDRESS, ""), controllerId);
+            utils::StringHelper::to_upper(name);
+            utils::formatted_log_t(utils::DEBUG, "the standared log file name write = %1%") % name;
             drovex::EventSequenceInfo info{};
             if (table.getEventInfo(controllerId, &info, serverId.c_str(), kSession) != 0) {
                 continue;

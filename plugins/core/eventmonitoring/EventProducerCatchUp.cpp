@@ -126,9 +126,10 @@ void EventProducer::handleVORNBootEvents(const _COMMAND_HELPER_INFO& table)
             const std::string sasAddress = monitorjson::textOr(controller, JsonConstants::SAS_ADDRESS, "");
             const auto controllerId =
                 static_cast<std::uint32_t>(monitorjson::numberOr(controller, JsonConstants::CTRL_ID, 0));
-            std::string name = sasAddress + "_log.json";
+            std::string name = eventsFileName(sasAddress, controllerId);
             utils::formatted_log_t(utils::DEBUG, "the standared log file name = %1%") % name;
             utils::StringHelper::to_upper(name);
+            EventsFile::get_instance().adoptFormerFile(formerEventsFileName(sasAddress), name);
             const std::int64_t last = lastProcessed(preferences.get_monitorlog_filepath() + name, sasAddress);
             // 2.3, 2.4.
             drovex::EventSequenceInfo info{};

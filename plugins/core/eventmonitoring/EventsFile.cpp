@@ -15,6 +15,7 @@
 #include <atomic>
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <sstream>
 #include <sys/stat.h>
 
@@ -116,6 +117,16 @@ void makeFolders(const std::string& folder)
 
 } // namespace
 
+std::string eventsFileName(const std::string& sasAddress, std::uint32_t controllerId)
+{
+    return sasAddress + "_" + std::to_string(controllerId) + "_log.json";
+}
+
+std::string formerEventsFileName(const std::string& sasAddress)
+{
+    return sasAddress + "_log.json";
+}
+
 EventsFile& EventsFile::get_instance()
 {
     static EventsFile instance(
@@ -184,6 +195,24 @@ int EventsFile::setLogFileName(const std::string& name)
         return -1;
     }
     return 0;
+}
+
+bool EventsFile::adoptFormerFile(const std::string& formerName, const std::string& name)
+{
+    const std::string upperFormer = upperCased(formerName);
+    const std::string upperName = upperCased(name);
+    utils::UniqueLock_SMutex hold(&m_lock, false);
+    const std::string path = m_settings.folder + upperName;
+    struct stat existing;
+    if (upperFormer == upperName || ::lstat(path.c_str(), &existing) == 0 || entry(upperName).count != 0 ||
+        !fileReadable(m_settings.folder + upperFormer)) {
+        return false;
+    }
+    if (std::rename((m_settings.folder + upperFormer).c_str(), path.c_str()) != 0) {
+        return false;
+    }
+    utils::formatted_log_t(utils::INFO, "Events file %1% taken over as %2%") % upperFormer % upperName;
+    return true;
 }
 
 void EventsFile::writeEvent(const json::Object& event)

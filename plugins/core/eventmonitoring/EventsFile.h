@@ -13,7 +13,7 @@
 // for every file and the cache; each calling thread selects its file first:
 //
 //     plugins::EventsFile& events = plugins::EventsFile::get_instance();
-//     if (events.setLogFileName(sasAddress + "_log.json") == 0) {
+//     if (events.setLogFileName(eventsFileName(sasAddress, controllerId)) == 0) {
 //         events.readEvent(total, offset, page, false);
 //     }
 //
@@ -31,6 +31,13 @@
 #include <vector>
 
 namespace plugins {
+
+// The name of a controller's events file, "<sasAddress>_<controllerId>_log.json":
+// two controllers that report the same SAS address keep a file each.
+std::string eventsFileName(const std::string& sasAddress, std::uint32_t controllerId);
+// The name the file had before the controller id was part of it,
+// "<sasAddress>_log.json".
+std::string formerEventsFileName(const std::string& sasAddress);
 
 class EventsFile {
 public:
@@ -79,6 +86,12 @@ public:
     // that member alone; a file that cannot be parsed is left untouched.
     std::int64_t lastProcessedEvent();
     void recordLastProcessedEvent(std::int64_t sequenceNumber);
+
+    // Takes over a file under its former name: when the file `name` is not
+    // there and nothing is cached for it, the file `formerName` (a regular
+    // file) is renamed to `name`. True when it was; the former name is then
+    // gone, so a file is taken over once.
+    bool adoptFormerFile(const std::string& formerName, const std::string& name);
 
     // The selected file's full path on this thread (empty before a selection).
     std::string selectedPath() const;

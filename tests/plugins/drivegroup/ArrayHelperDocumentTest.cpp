@@ -130,6 +130,40 @@ TEST_F(ArrayHelperDocument, SpannedGroup)
     expectDocument("spanned");
 }
 
+// RAID 50 over arrays 0 and 1 is group 0, a mirror on array 2 group 1: a
+// spare dedicated to the RAID 50 group (to both of its arrays) links that
+// group's number once, never the number of its second array.
+TEST_F(ArrayHelperDocument, DedicatedSpareOfASpannedGroupLinksItsGroupNumber)
+{
+    state().generation = "BK";
+    state().drives = {{8, drive(1000000)},  {9, drive(1000000)},  {10, drive(1000000)}, {11, drive(1000000)},
+                      {12, drive(1000000)}, {13, drive(1000000)}, {14, drive(1000000)}, {15, drive(1000000)},
+                      {16, drive(1000000)}, {20, drive(1000000)}};
+    // A foreign drive outside the configuration asks for the foreign form.
+    state().drives[20].foreign = true;
+    ConfigBuilder config;
+    config.array(0, 1000000, {8, 9, 10}).array(1, 1000000, {11, 12, 13}).array(2, 1000000, {14, 15});
+    config.logicalDrive(LdSpec::of(0, 5, 3, "r50").span(0, 0, 600000).span(1, 0, 600000));
+    config.logicalDrive(LdSpec::of(1, 1, 2, "mirror").span(2, 0, 600000));
+    SpareSpec dedicated;
+    dedicated.deviceId = 16;
+    dedicated.dedicated = true;
+    dedicated.arrays = {0, 1};
+    config.spare(dedicated);
+    state().configuration = config.bytes();
+    state().afterImport[0xFF] = config.bytes();
+
+    const Answer answer = scan();
+    ASSERT_EQ(200, answer.status) << text(answer.body);
+    const json::Array& groups = answer.body["driveGroup"];
+    ASSERT_EQ(2u, groups.Size()) << text(answer.body);
+    const json::Array& spares = answer.body["spares"];
+    ASSERT_EQ(1u, spares.Size()) << text(answer.body);
+    const json::Array& links = spares[0]["driveGroups"];
+    ASSERT_EQ(1u, links.Size()) << text(answer.body);
+    EXPECT_EQ("/servers/0/controllers/0/driveGroups/0", static_cast<const json::String&>(links[0]).Value());
+}
+
 // GX3: a two-level mirror shows as RAID 10 on an even drive count when the
 // manufacturing defaults ask for it, else as 1E.
 TEST_F(ArrayHelperDocument, Gx3MirrorRule)

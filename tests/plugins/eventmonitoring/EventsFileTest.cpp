@@ -224,6 +224,57 @@ TEST_F(EventsFileTest, NamesDifferingInCaseAreOneFileAndOneCacheEntry)
     EXPECT_EQ((std::vector<int>{1, 2, 3}), storedSequences("0XABC_LOG.JSON"));
 }
 
+TEST_F(EventsFileTest, NamesCarryTheControllerIdBesideTheAddress)
+{
+    EXPECT_EQ("0x500605b0000272c0_0_log.json", plugins::eventsFileName("0x500605b0000272c0", 0));
+    EXPECT_EQ("0x500605b0000272c0_12_log.json", plugins::eventsFileName("0x500605b0000272c0", 12));
+    EXPECT_EQ("0x500605b0000272c0_log.json", plugins::formerEventsFileName("0x500605b0000272c0"));
+    // Two controllers of one address: two files.
+    events.setLogFileName(plugins::eventsFileName("0xabc", 0));
+    events.recordLastProcessedEvent(10);
+    events.setLogFileName(plugins::eventsFileName("0xabc", 1));
+    events.recordLastProcessedEvent(20);
+    EXPECT_EQ(10, lastProcessed("0XABC_0_LOG.JSON"));
+    EXPECT_EQ(20, lastProcessed("0XABC_1_LOG.JSON"));
+}
+
+TEST_F(EventsFileTest, AFormerFileIsTakenOverOnceAndOnlyWhenTheNewOneIsMissing)
+{
+    const std::string former = R"({"lastProcessedEvent": 7, "eventhistory": {"events": [)"
+                               R"({"properties": {"sequenceNumber": 7, "isPersistent": true}}]}})";
+    // Missing new file: the former one becomes it, with everything it held.
+    home.write("conf/monitor/logs/0XA_LOG.JSON", former);
+    EXPECT_TRUE(events.adoptFormerFile("0xa_log.json", "0xa_0_log.json"));
+    EXPECT_FALSE(fileExists("0XA_LOG.JSON"));
+    EXPECT_EQ(7, lastProcessed("0XA_0_LOG.JSON"));
+    EXPECT_EQ(std::vector<int>{7}, storedSequences("0XA_0_LOG.JSON"));
+    events.setLogFileName("0xa_0_log.json");
+    EXPECT_EQ(7, events.lastProcessedEvent());
+    // Once: a second controller of the same address finds no former file.
+    EXPECT_FALSE(events.adoptFormerFile("0xa_log.json", "0xa_1_log.json"));
+    EXPECT_FALSE(fileExists("0XA_1_LOG.JSON"));
+
+    // An existing new file stays as it is, and so does the former one.
+    home.write("conf/monitor/logs/0XB_LOG.JSON", former);
+    home.write("conf/monitor/logs/0XB_0_LOG.JSON", R"({"lastProcessedEvent": 9})");
+    EXPECT_FALSE(events.adoptFormerFile("0xb_log.json", "0xb_0_log.json"));
+    EXPECT_EQ(9, lastProcessed("0XB_0_LOG.JSON"));
+    EXPECT_TRUE(fileExists("0XB_LOG.JSON"));
+
+    // Events cached for the new name: it is in use, nothing is taken over.
+    home.write("conf/monitor/logs/0XC_LOG.JSON", former);
+    events.setLogFileName("0xc_0_log.json");
+    events.writeEvent(event(1));
+    EXPECT_FALSE(events.adoptFormerFile("0xc_log.json", "0xc_0_log.json"));
+    EXPECT_TRUE(fileExists("0XC_LOG.JSON"));
+
+    // Only a regular file is taken over, never a link.
+    home.write("conf/monitor/logs/TARGET.JSON", former);
+    fs::create_symlink(folder + "/TARGET.JSON", folder + "/0XD_LOG.JSON");
+    EXPECT_FALSE(events.adoptFormerFile("0xd_log.json", "0xd_0_log.json"));
+    EXPECT_FALSE(fileExists("0XD_0_LOG.JSON"));
+}
+
 TEST_F(EventsFileTest, FailedWriteOutStoresEachEventOnceAndKeepsItCached)
 {
     // A folder that cannot be made: the write-out fails at the threshold.

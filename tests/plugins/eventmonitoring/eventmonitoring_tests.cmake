@@ -7,20 +7,25 @@ orvik_test(EventMonitoringTests
     ${CMAKE_CURRENT_LIST_DIR}/EventsFileTest.cpp
   LIBS MonitorStore)
 
-# The event documents: the alert specification files, the event document, its
-# helpers and the parameters of every argument kind.
+# The event documents: the event catalogue and the alert specification files
+# shipped from it, the event document, its helpers and the parameters of
+# every argument kind.
 orvik_test(EventDocumentTests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/AlertDescriptionTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/AlertSpecificationTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ControllerClockCheckTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventCatalogue.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/EventCatalogueTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventCommandTable.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventDocumentHelpersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventDocumentTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/EventParametersTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/IndirectAgentTest.cpp
-  LIBS MonitorEvents)
-orvik_test_paths(EventDocumentTests ORVIK_TEST_PACKAGED_CONF ${CMAKE_SOURCE_DIR}/packaging/conf)
+  LIBS MonitorEvents Boost::filesystem)
+orvik_test_paths(EventDocumentTests ORVIK_TEST_PACKAGED_CONF ${CMAKE_SOURCE_DIR}/packaging/conf
+  ORVIK_TEST_EVENT_CATALOGUE ${CMAKE_SOURCE_DIR}/packaging/event-catalogue.tsv
+  ORVIK_TEST_CATALOGUE_OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/event-catalogue)
 
 # An event document built inside the repository's event callback, against the
 # controller simulator.
