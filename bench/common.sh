@@ -1,10 +1,11 @@
-# The machinery of the Release benches (compare.sh, scale.sh, soak.sh),
-# sourced by them after `set -euo pipefail` and a `cd` to the source tree:
-# the bound on the whole run, the Release build and its install home, stacks
-# of one server behind one nginx on loopback, the login, wrk runs and what is
-# read from them, the server's CPU time, memory and threads, and the clean-up
-# of everything started. Each stack is named; its values are in the arrays
-# below under that name.
+# The machinery of the benches, sourced by each after `set -euo pipefail` and
+# a `cd` to the source tree (load.sh and event-polls.sh, which run a test
+# build, take only free_port). For the Release benches (compare.sh, scale.sh,
+# soak.sh): the bound on the whole run, the Release build and its install
+# home, stacks of one server behind one nginx on loopback, the login, wrk runs
+# and what is read from them, the server's CPU time, memory and threads, and
+# the clean-up of everything started. Each stack is named; its values are in
+# the arrays below under that name.
 #
 # Environment: ORVIK_BENCH_BUILD (build dir, default build/bench),
 # ORVIK_BENCH_JOBS (build jobs, default 4), ORVIK_BENCH_KEEP_CONN=0 (nginx
@@ -217,11 +218,12 @@ cpu_ms_per_request() { awk -v d="$1" -v n="$2" -v hz="$ticks_per_second" 'BEGIN 
 # The median of the numbers on standard input ("-" without any).
 median() { sort -g | awk '{v[NR] = $1} END { if (NR == 0) print "-"; else print v[int((NR + 1) / 2)] }'; }
 
-# Waits (20 s at most) until the process has no more threads than <count>.
+# Waits (<seconds>, default 20, at most) until the process has no more
+# threads than <count>.
 wait_for_threads()
 {
-  local pid=$1 count=$2
-  for _ in $(seq 1 100); do
+  local pid=$1 count=$2 seconds=${3:-20}
+  for _ in $(seq 1 $((seconds * 5))); do
     [ "$(threads "$pid")" -le "$count" ] && return 0
     sleep 0.2
   done
