@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The machinery of the benches, sourced by each after `set -euo pipefail` and
 # a `cd` to the source tree (load.sh and event-polls.sh, which run a test
 # build, take only free_port). For the Release benches (compare.sh, scale.sh,

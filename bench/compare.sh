@@ -102,7 +102,7 @@ fi
 results=$work/results
 : >"$results"
 failures=0
-for round in $(seq 1 $rounds); do
+for round in $(seq 1 "$rounds"); do
   for c in $connection_counts; do
     for r in $resources; do
       for t in $targets; do

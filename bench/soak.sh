@@ -81,11 +81,21 @@ echo "== $drives drives, $connections connections, ${seconds}s; server threads i
 poll=$(/usr/bin/python3 -c 'import json,sys; u=json.load(open(sys.argv[1]))["value"]["uris"]["eventMonitoring"]; print(u[u.find("/servers/"):])' \
   "$work/soak/login.json")
 (
+  curl_pid=
+  trap 'kill "$curl_pid" 2>/dev/null; exit 0' TERM
   while :; do
-    curl -s -D "$work/poll-headers" -o "$work/poll.json" --max-time 120 -H "$listener" "$api$poll" >/dev/null || true
+    : >"$work/poll-headers"
+    : >"$work/poll.json"
+    curl -s -D "$work/poll-headers" -o "$work/poll.json" --max-time 120 -H "$listener" "$api$poll" >/dev/null &
+    curl_pid=$!
+    wait "$curl_pid" || true
     grep -o '"typeId" *: *[0-9]*' "$work/poll.json" >>"$work/received" || true
     next=$(tr -d '\r' <"$work/poll-headers" | sed -n 's/^[Ll]ocation: *//p' | head -1)
-    [ -n "$next" ] && poll=${poll%/*}/${next##*/}
+    if [ -n "$next" ]; then
+      poll=${poll%/*}/${next##*/}
+    else
+      sleep 1
+    fi
   done
 ) &
 listener_pid=$!
