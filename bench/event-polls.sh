@@ -16,6 +16,7 @@
 # The build must hold the test plugins (a build with ORVIK_BUILD_TESTS=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
 build=$(cd "${1:-build/test}" && pwd)
 polls=${2:-1000}
 wait_seconds=${3:-10}
@@ -26,7 +27,6 @@ plugin=$build/tests/plugins/libEventInjectorPlugin.so
 [ -f "$plugin" ] || { echo "no event injector plugin at $plugin" >&2; exit 1; }
 ulimit -n "$((polls * 4 + 1024))" 2>/dev/null || true
 
-free_port() { /usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])'; }
 http_port=$(free_port)
 fcgi_port=$(free_port)
 

@@ -8,6 +8,7 @@
 # The build must hold the test plugins (a build with ORVIK_BUILD_TESTS=ON).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+. bench/common.sh
 root=$PWD
 build=$(cd "${1:-build/test}" && pwd)
 seconds=${2:-10}
@@ -18,7 +19,6 @@ command -v wrk >/dev/null || { echo "wrk is missing: run tools/install-deps.sh" 
 plugin=$build/tests/plugins/libTestPluginAlpha.so
 [ -f "$plugin" ] || { echo "no test plugin at $plugin" >&2; exit 1; }
 
-free_port() { /usr/bin/python3 -c 'import socket;s=socket.socket();s.bind(("127.0.0.1",0));print(s.getsockname()[1])'; }
 http_port=$(free_port)
 fcgi_port=$(free_port)
 
