@@ -230,7 +230,7 @@ bool virtualDriveTargetIds(const json::Array& uris, std::vector<std::uint8_t>& i
         std::uint32_t id = 0;
         const std::size_t n = pieces.size();
         if (n < 2 || !sameWithoutCase(pieces[n - 2], VIRTUAL_DRIVES_SEGMENT) ||
-            !support::parseDecimalId(pieces[n - 1], MAX_TARGET_ID, id)) {
+            !plugins::parseDecimalId(pieces[n - 1], MAX_TARGET_ID, id)) {
             utils::formatted_log_t(utils::ERROR, "not a virtual drive of 0-255: %1%") %
                 element.CastTo<json::String>().Value();
             return false;

@@ -163,7 +163,7 @@ bool DriveGroupHelper::readConfiguration(const ArrayHelperContext& context, bool
     return true;
 }
 
-Status DriveGroupHelper::scanAllArrays(const ParameterMap& params, const json::Object& /*request*/,
+Status DriveGroupHelper::scanAllArrays(const RequestTarget& params, const json::Object& /*request*/,
                                        json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::scanAllArrays");
@@ -176,9 +176,9 @@ Status DriveGroupHelper::scanAllArrays(const ParameterMap& params, const json::O
         return reply.status();
     }
     const std::string sessionId = support::sessionIdText(*getHTTPCommand());
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     std::uint32_t controllerValue = 0;
-    if (!support::parseDecimalId(controllerText, MAX_CONTROLLER_ID, controllerValue)) {
+    if (!plugins::parseDecimalId(controllerText, MAX_CONTROLLER_ID, controllerValue)) {
         return reply.controllerNotFound();
     }
     const auto controllerId = static_cast<std::uint16_t>(controllerValue);

@@ -50,7 +50,7 @@ bool transportMode(const json::Object& request, std::uint8_t& mode)
 } // namespace
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::postTransportRedyOperation(const ParameterMap& params, const json::Object& request,
+DriveGroupOperationPlugin::postTransportRedyOperation(const RequestTarget& params, const json::Object& request,
                                                       json::Object& response)
 {
     // 1.

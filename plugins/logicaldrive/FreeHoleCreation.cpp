@@ -46,7 +46,7 @@ bool driveGroupNumberOf(const BasePlugin& plugin, const std::string& freeSpaceUr
 
 } // namespace
 
-LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const ParameterMap& params,
+LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const RequestTarget& params,
                                                                     const json::Object& request,
                                                                     json::Object& response)
 {
@@ -64,10 +64,10 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Parame
     }
     // The free space must be one of the controller's: a controller id that
     // is not a decimal controller index has none.
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    const std::string controllerText = params.controller().text();
     std::uint32_t controllerId = 0;
     std::uint32_t driveGroupNumber = 0;
-    if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerId) ||
+    if (!plugins::parseDecimalId(controllerText, plugins::MAX_CONTROLLER_INDEX, controllerId) ||
         !driveGroupNumberOf(*this, server::textAt(*element, {"freeSpace"}), controllerId, driveGroupNumber)) {
         return reply.invalidInput();
     }

@@ -18,7 +18,7 @@
 
 namespace plugins {
 
-LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const ParameterMap& params, const json::Object&,
+LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarget& params, const json::Object&,
                                                               json::Object& response)
 {
     // 1.
@@ -28,11 +28,11 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const ParameterMap
     // 2. Decimal digits within a controller index and 32 bits; anything
     // else names no drive group, answered before anything is read as one
     // the scan does not have.
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    const std::string controllerText = params.controller().text();
     std::uint32_t controllerValue = 0;
     std::uint32_t driveGroupId = 0;
-    if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue) ||
-        !support::parseDecimalId(steps::templateValue(params, "{drivegroup_id}"), UINT32_MAX, driveGroupId)) {
+    if (!plugins::parseDecimalId(controllerText, plugins::MAX_CONTROLLER_INDEX, controllerValue) ||
+        !plugins::parseDecimalId(params.text("{drivegroup_id}"), UINT32_MAX, driveGroupId)) {
         freeholes::refuseDriveGroup();
     }
     const auto controllerId = static_cast<std::uint16_t>(controllerValue);

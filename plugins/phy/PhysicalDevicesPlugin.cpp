@@ -76,16 +76,16 @@ bool PhysicalDevicesPlugin::backplaneHoldsDisks(const std::string& controllerTex
            disks->element.CastTo<json::Array>().Size() > 0;
 }
 
-Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const ParameterMap& params,
+Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const RequestTarget& params,
                                                      const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::getPhysicalDevicesInfo");
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     std::uint32_t controllerId = 0;
-    if (!support::parseDecimalId(controllerText, std::numeric_limits<std::uint16_t>::max(), controllerId)) {
+    if (!plugins::parseDecimalId(controllerText, std::numeric_limits<std::uint16_t>::max(), controllerId)) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     const _COMMAND_HELPER_INFO* table = support::commandTable();

@@ -103,7 +103,7 @@ json::Object PhysicalDisksPlugin::driveDocument(const std::string& serverId,
     return element;
 }
 
-http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const RequestTarget& params,
                                                                          const json::Object& /*request*/,
                                                                          json::Object& response)
 {
@@ -111,9 +111,9 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const P
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     std::uint32_t controllerId = 0;
-    if (!support::readDecimalId(params, support::CONTROLLER_ID, kMaxId, reply,
+    if (!support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
                                 HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId)) {
         return reply.status();
     }
@@ -138,7 +138,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const P
 }
 
 http::HTTPCommand::HTTPStatus_
-PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const ParameterMap& params, const json::Object& /*request*/,
+PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const RequestTarget& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
@@ -146,12 +146,12 @@ PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const ParameterMap& params, con
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     std::uint32_t controllerId = 0;
     std::uint32_t enclosureId = 0;
     // An enclosure id of 0 names no enclosure here; controller 0 is the usual one.
-    if (!support::parseDecimalId(controllerText, kMaxId, controllerId) ||
-        !support::parseDecimalId(support::pathValue(params, ENCLOSURE_ID), kMaxId, enclosureId) ||
+    if (!plugins::parseDecimalId(controllerText, kMaxId, controllerId) ||
+        !plugins::parseDecimalId(params.text(ENCLOSURE_ID), kMaxId, enclosureId) ||
         enclosureId == 0) {
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
@@ -169,7 +169,7 @@ PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const ParameterMap& params, con
     return reply.status();
 }
 
-http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const RequestTarget& params,
                                                                           const json::Object& /*request*/,
                                                                           json::Object& response)
 {
@@ -177,13 +177,13 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     std::string serverId;
     std::uint32_t controllerId = 0;
     if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
         return reply.status();
     }
-    if (!support::parseDecimalId(controllerText, kMaxId, controllerId)) {
+    if (!plugins::parseDecimalId(controllerText, kMaxId, controllerId)) {
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     std::vector<std::uint16_t> disks;
@@ -201,7 +201,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
 }
 
 http::HTTPCommand::HTTPStatus_
-PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const ParameterMap& params, const json::Object& /*request*/,
+PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params, const json::Object& /*request*/,
                                                   json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
@@ -209,15 +209,15 @@ PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const ParameterMap& params, co
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     std::string serverId;
     std::uint32_t controllerId = 0;
     std::uint32_t enclosureId = 0;
     if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
         return reply.status();
     }
-    if (!support::parseDecimalId(controllerText, kMaxId, controllerId) ||
-        !support::parseDecimalId(support::pathValue(params, ENCLOSURE_ID), kMaxId, enclosureId)) {
+    if (!plugins::parseDecimalId(controllerText, kMaxId, controllerId) ||
+        !plugins::parseDecimalId(params.text(ENCLOSURE_ID), kMaxId, enclosureId)) {
         utils::formatted_log_t(utils::DEBUG, "returning from !nCtrlId || !nEnclId");
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }

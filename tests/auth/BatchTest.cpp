@@ -39,7 +39,7 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ echo(const plugins::ParameterMap& params, const json::Object& request,
+    HTTPCommand::HTTPStatus_ echo(const plugins::RequestTarget& params, const json::Object& request,
                                   json::Object& response)
     {
         response["echo"] = request;
@@ -47,13 +47,13 @@ private:
         response["mode"] = json::String(getHTTPCommand()->getQueryValue("mode"));
         return HTTPCommand::HTTP_SUCCESS_CREATED;
     }
-    HTTPCommand::HTTPStatus_ internal(const plugins::ParameterMap&, const json::Object&,
+    HTTPCommand::HTTPStatus_ internal(const plugins::RequestTarget&, const json::Object&,
                                       json::Object& response)
     {
         response["secret"] = json::String("internal");
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
-    HTTPCommand::HTTPStatus_ open(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ open(const plugins::RequestTarget&, const json::Object&, json::Object& response)
     {
         response["open"] = json::Boolean(true);
         return HTTPCommand::HTTP_SUCCESS_OK;

@@ -97,7 +97,7 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
     }
     // 5, 7. Both ids all digits; a controller id beyond 16 bits names no controller.
     std::uint32_t controllerId = 0;
-    if (!support::parseDecimalId(request.controllerText, MAX_CONTROLLER_ID, controllerId) ||
+    if (!plugins::parseDecimalId(request.controllerText, MAX_CONTROLLER_ID, controllerId) ||
         !support::isUploadId(fileId)) {
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
@@ -146,7 +146,7 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
 
 } // namespace gx3
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const RequestTarget& params,
                                                                      const json::Object& request,
                                                                      json::Object& response)
 {
@@ -159,7 +159,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const Param
         return reply.status();
     }
     gx3::FlashRequest flash;
-    flash.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    flash.controllerText = params.controller().text();
     flash.requestUri = getHTTPCommand()->getRequestURI();
     flash.folder = support::firmwareFolder();
     flash.remoteServer = support::namesRemoteServer(serverId);

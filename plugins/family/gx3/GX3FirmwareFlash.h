@@ -25,7 +25,7 @@ class HUBREX_EXPORT FlashAccess {
 public:
     virtual ~FlashAccess() = default;
     // Reads the upload whole: false when it is no regular file (see
-    // utils/RegularFile.h), is larger than support::MAX_FIRMWARE_IMAGE_BYTES
+    // utils/RegularFile.h), is larger than plugins::MAX_FIRMWARE_IMAGE_BYTES
     // or cannot be read; `length` is the file's length, `image` what the
     // read delivered.
     virtual bool readImage(const std::string& path, Bytes& image, std::uint64_t& length);

@@ -87,7 +87,7 @@ public:
     }
 
 private:
-    HTTP::HTTPStatus_ events(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
+    HTTP::HTTPStatus_ events(const plugins::RequestTarget& params, const json::Object&, json::Object& response)
     {
         const auto found = params.find("{event_id}");
         const std::string eventId = found == params.end() ? "0" : found->second;
@@ -98,7 +98,7 @@ private:
         return static_cast<HTTP::HTTPStatus_>(child->getResponseStatus());
     }
 
-    HTTP::HTTPStatus_ clock(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
+    HTTP::HTTPStatus_ clock(const plugins::RequestTarget& params, const json::Object&, json::Object& response)
     {
         const auto found = params.find("{controller_id}");
         const std::string controller = found == params.end() ? "0" : found->second;

@@ -71,7 +71,7 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ controllers(const plugins::ParameterMap&, const json::Object&,
+    HTTPCommand::HTTPStatus_ controllers(const plugins::RequestTarget&, const json::Object&,
                                          json::Object& response)
     {
         childCalls().push_back(getHTTPCommand()->getRequestURI());
@@ -79,7 +79,7 @@ private:
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    HTTPCommand::HTTPStatus_ actionConfig(const plugins::ParameterMap& params, const json::Object&,
+    HTTPCommand::HTTPStatus_ actionConfig(const plugins::RequestTarget& params, const json::Object&,
                                           json::Object& response)
     {
         childCalls().push_back(getHTTPCommand()->getRequestURI());

@@ -32,7 +32,7 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap& params, const json::Object&,
+    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object&,
                                     json::Object& response)
     {
         auto found = enclosureDisks().find(params.at("{enclosure_id}"));

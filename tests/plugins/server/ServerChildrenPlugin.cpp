@@ -41,7 +41,7 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status health(const plugins::ParameterMap& params, const json::Object& request, json::Object& response)
+    Status health(const plugins::RequestTarget& params, const json::Object& request, json::Object& response)
     {
         std::string type;
         const auto member = request.Find("type");
@@ -60,7 +60,7 @@ private:
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    Status upload(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    Status upload(const plugins::RequestTarget&, const json::Object&, json::Object& response)
     {
         json::Object status;
         status["code"] = json::UInt64(0);

@@ -150,7 +150,7 @@ public:
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ describe(const plugins::ParameterMap& parameters, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ describe(const plugins::RequestTarget& parameters, const json::Object&,
                                             json::Object& response)
     {
         auto server = parameters.find("{server_id}");
@@ -161,14 +161,14 @@ private:
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    http::HTTPCommand::HTTPStatus_ echo(const plugins::ParameterMap&, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ echo(const plugins::RequestTarget&, const json::Object& request,
                                         json::Object& response)
     {
         response = request;
         return http::HTTPCommand::HTTP_SUCCESS_CREATED;
     }
 
-    http::HTTPCommand::HTTPStatus_ slow(const plugins::ParameterMap&, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ slow(const plugins::RequestTarget&, const json::Object&,
                                         json::Object& response)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -176,7 +176,7 @@ private:
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    http::HTTPCommand::HTTPStatus_ hold(const plugins::ParameterMap&, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ hold(const plugins::RequestTarget&, const json::Object&,
                                         json::Object& response)
     {
         std::unique_lock<std::mutex> lock(holder().mutex);
@@ -188,7 +188,7 @@ private:
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    http::HTTPCommand::HTTPStatus_ release(const plugins::ParameterMap&, const json::Object&, json::Object&)
+    http::HTTPCommand::HTTPStatus_ release(const plugins::RequestTarget&, const json::Object&, json::Object&)
     {
         std::lock_guard<std::mutex> lock(holder().mutex);
         ++holder().generation;
@@ -196,7 +196,7 @@ private:
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    http::HTTPCommand::HTTPStatus_ nested(const plugins::ParameterMap&, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ nested(const plugins::RequestTarget&, const json::Object&,
                                           json::Object& response)
     {
         const http::RestApi child(http::RestApi::GET, "/servers/0/testplugin/" + NAME, true);

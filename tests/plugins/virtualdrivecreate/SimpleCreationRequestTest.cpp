@@ -359,7 +359,7 @@ public:
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap& params, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object&,
                                           json::Object& response)
     {
         ++state().serviceCalls;
@@ -387,7 +387,7 @@ public:
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ create(const plugins::ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ create(const plugins::RequestTarget& params, const json::Object& request,
                                           json::Object& response)
     {
         if (request.Find("type") != request.end()) {
