@@ -34,8 +34,7 @@ http::HTTPCommand::HTTPStatus_ emptyList(support::Reply& reply, json::Object& re
 
 std::string requestId(const RequestTarget& params)
 {
-    const ParameterMap::const_iterator id = params.find(MANAGED_SERVERS_ID);
-    return id != params.end() ? id->second : std::string();
+    return params.text(MANAGED_SERVERS_ID);
 }
 
 // The entries without the one at `skip`.

@@ -43,7 +43,7 @@ private:
                                   json::Object& response)
     {
         response["echo"] = request;
-        response["server"] = json::String(params.at("{server_id}"));
+        response["server"] = json::String(params.text("{server_id}"));
         response["mode"] = json::String(getHTTPCommand()->getQueryValue("mode"));
         return HTTPCommand::HTTP_SUCCESS_CREATED;
     }

@@ -44,8 +44,7 @@ public:
 private:
     static std::string value(const plugins::RequestTarget& params, const std::string& name)
     {
-        auto found = params.find(name);
-        return found == params.end() ? std::string() : found->second;
+        return params.text(name);
     }
 
     HTTP::HTTPStatus_ actionConfig(const plugins::RequestTarget& params, const json::Object&,

@@ -83,7 +83,7 @@ private:
                                           json::Object& response)
     {
         childCalls().push_back(getHTTPCommand()->getRequestURI());
-        const std::string name = params.find("{action_name}")->second;
+        const std::string name = params.text("{action_name}");
         const char* type = name == "mailprobe" ? "EMAIL" : "OTHER";
         if (name == "unknown") {
             return HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;

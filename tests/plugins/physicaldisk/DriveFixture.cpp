@@ -48,7 +48,7 @@ private:
         response["status"] = statuses;
         response["state"] = json::String("CRITICAL");
         response["asked"] = request;
-        response["controller"] = json::String(params.at("{controller_id}"));
+        response["controller"] = json::String(params.text("{controller_id}"));
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };

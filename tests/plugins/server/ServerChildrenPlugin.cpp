@@ -51,7 +51,7 @@ private:
             } catch (const json::Exception&) {
             }
         }
-        const std::string controller = params.at("{controller_id}");
+        const std::string controller = params.text("{controller_id}");
         const char* state = type == "SYSTEM"    ? "OPTIMAL"
                             : controller == "0" ? "OPTIMAL"
                             : controller == "1" ? "CRITICAL"

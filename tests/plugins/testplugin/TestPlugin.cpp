@@ -153,9 +153,8 @@ private:
     http::HTTPCommand::HTTPStatus_ describe(const plugins::RequestTarget& parameters, const json::Object&,
                                             json::Object& response)
     {
-        auto server = parameters.find("{server_id}");
         response["plugin"] = json::String(NAME);
-        response["server"] = json::String(server == parameters.end() ? std::string() : server->second);
+        response["server"] = json::String(parameters.serverId());
         response["started"] = json::Boolean(ticker().started.load());
         response["ticks"] = json::Number(ticker().ticks.load());
         return http::HTTPCommand::HTTP_SUCCESS_OK;

@@ -363,7 +363,7 @@ private:
                                           json::Object& response)
     {
         ++state().serviceCalls;
-        state().serviceController = params.at("{controller_id}");
+        state().serviceController = params.text("{controller_id}");
         response = state().service;
         return static_cast<http::HTTPCommand::HTTPStatus_>(state().serviceStatus);
     }
@@ -398,8 +398,8 @@ private:
         }
         ++state().nestedCalls;
         state().nestedBody = request;
-        state().nestedServer = params.at("{server_id}");
-        state().nestedController = params.at("{controller_id}");
+        state().nestedServer = params.text("{server_id}");
+        state().nestedController = params.text("{controller_id}");
         state().nestedSession = std::string(getHTTPCommand()->getSessionCookie()->getSessionId());
         response = state().nestedAnswer;
         return static_cast<http::HTTPCommand::HTTPStatus_>(state().nestedStatus);
