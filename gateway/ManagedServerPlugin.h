@@ -33,8 +33,10 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getManagedServers(const RequestTarget& params, const json::Object& request, json::Object& response);
-    Status addManagedServers(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getManagedServers(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
+    Status addManagedServers(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
     Status getManagedServer(const RequestTarget& params, const json::Object& request, json::Object& response);
     Status modifyManagedServer(const RequestTarget& params, const json::Object& request,
                                json::Object& response);

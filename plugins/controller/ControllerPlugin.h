@@ -69,8 +69,8 @@ private:
     // Each in the file named after it: ControllerConfigurationClear.cpp,
     // ControllerDiagnosticBundle.cpp, ControllerOperationsAggregate.cpp,
     // ControllerConfigurationSummary.cpp.
-    http::HTTPCommand::HTTPStatus_ clearConfiguration(const RequestTarget& params, const json::Object& request,
-                                                      json::Object& response);
+    http::HTTPCommand::HTTPStatus_ clearConfiguration(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response);
     http::HTTPCommand::HTTPStatus_ getControllerDiagInDetail(const RequestTarget& params,
                                                              const json::Object& request,
                                                              json::Object& response);

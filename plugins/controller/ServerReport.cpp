@@ -68,8 +68,8 @@ Status ControllersPlugin::getServerDiagReport(const RequestTarget& params, const
                           : reply.schemaValidationError(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
 }
 
-Status ControllersPlugin::getServerReportInfo(const RequestTarget& /*params*/, const json::Object& /*request*/,
-                                              json::Object& response)
+Status ControllersPlugin::getServerReportInfo(const RequestTarget& /*params*/,
+                                              const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getServerReportInfo");
     support::Reply reply(response);

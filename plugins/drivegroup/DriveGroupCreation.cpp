@@ -195,14 +195,13 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const RequestTarge
             return reply.status();
         }
         // 3-5.
-        const std::string controllerText = params.controller().text();
         target.serverId = params.serverId();
         if (!steps::checkServerId(target.serverId, reply)) {
             return reply.status();
         }
         // Decimal digits of a controller index, never cut down to another one.
-        std::uint32_t controllerValue = 0;
-        if (!plugins::parseDecimalId(controllerText, plugins::MAX_CONTROLLER_INDEX, controllerValue)) {
+        const std::uint32_t controllerValue = params.controller().value();
+        if (!params.controller().inRange()) {
             return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
         const auto controllerId = static_cast<std::uint16_t>(controllerValue);

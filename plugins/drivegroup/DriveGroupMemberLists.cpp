@@ -74,9 +74,9 @@ bool findTarget(const BasePlugin& plugin, const HTTP& command, const RequestTarg
         reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         return false;
     }
-    const bool checked = numericGroup
-                             ? steps::checkIdentifiers(params.controller(), {params.id("{drivegroup_id}")}, reply)
-                             : steps::checkIdentifiers(params.controller(), {}, reply);
+    const bool checked =
+        numericGroup ? steps::checkIdentifiers(params.controller(), {params.id("{drivegroup_id}")}, reply)
+                     : steps::checkIdentifiers(params.controller(), {}, reply);
     if (!checked) {
         return false;
     }

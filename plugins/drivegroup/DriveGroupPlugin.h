@@ -38,13 +38,15 @@ private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
     // Legacy resources (this file).
-    Status getDriveGroupInfo(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getDriveGroupInfo(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
     Status getDriveGroupPDInfo(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
     Status getDriveGroupLDInfo(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
     // DriveGroupDocument.cpp.
-    Status getDriveGroupData(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getDriveGroupData(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
     // DriveGroupMemberLists.cpp.
     Status getDriveGroupPhysicalDevices(const RequestTarget& params, const json::Object& request,
                                         json::Object& response);

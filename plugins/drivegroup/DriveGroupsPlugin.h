@@ -28,7 +28,8 @@ private:
     // This file.
     Status getDriveGroups(const RequestTarget& params, const json::Object& request, json::Object& response);
     // DriveGroupList.cpp.
-    Status getDriveGroupList(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getDriveGroupList(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
     // DriveGroupCreation.cpp.
     Status createDriveGroup(const RequestTarget& params, const json::Object& request, json::Object& response);
 };

@@ -140,8 +140,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
         if (!steps::checkServerId(target.serverId, reply)) {
             return reply.status();
         }
-        std::uint32_t controllerValue = 0;
-        if (!plugins::parseDecimalId(controllerText, plugins::MAX_CONTROLLER_INDEX, controllerValue)) {
+        const std::uint32_t controllerValue = params.controller().value();
+        if (!params.controller().inRange()) {
             return reply.schemaValidationError(HTTP::HTTP_SUCCESS_OK);
         }
         const auto controllerId = static_cast<std::uint16_t>(controllerValue);

@@ -43,15 +43,6 @@ const Form DRIVE_GROUP_FORM = {"plugins::DriveGroupPlugin::getDriveGroupFreeSpac
 const Form CONTROLLER_FORM = {"plugins::DriveGroupPlugin::getControllerFreeSpaceData", true,
                               HTTP::HTTP_SUCCESS_OK, HTTP::HTTP_SUCCESS_OK};
 
-// True when the controller id is a decimal controller index and the
-// drive-group id, when the form has one, a decimal number of at most 32 bits.
-bool decimalIds(const std::string& controllerText, const std::string* driveGroupText)
-{
-    std::uint32_t value = 0;
-    return plugins::parseDecimalId(controllerText, plugins::MAX_CONTROLLER_INDEX, value) &&
-           (driveGroupText == nullptr || plugins::parseDecimalId(*driveGroupText, UINT32_MAX, value));
-}
-
 } // namespace
 
 namespace {
@@ -76,9 +67,9 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
     // 4-5.
     // The free-space identifier too: decimal digits of at most 32 bits,
     // never read by its leading digits.
-    std::uint32_t freeSpaceId = 0;
-    if (!decimalIds(controllerText, form.controllerForm ? nullptr : &pathGroupText) ||
-        !plugins::parseDecimalId(freeSpaceText, UINT32_MAX, freeSpaceId)) {
+    const PathId& freeSpace = params.id(RequestTarget::FREE_SPACE_ID);
+    const bool groupRead = form.controllerForm || params.id(RequestTarget::DRIVE_GROUP_ID).inRange();
+    if (!params.controller().inRange() || !groupRead || !freeSpace.inRange()) {
         return reply.schemaValidationError(form.whenBadIdOrNoRepository);
     }
     target.table = support::commandTable();
@@ -89,7 +80,7 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
     // 6. The hole from the identifier; the drive group from the path or from the identifier.
     const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
     std::uint16_t identifierGroup = 0;
-    const std::uint16_t hole = RaidUtility::holeIndexOf(freeSpaceId, identifierGroup);
+    const std::uint16_t hole = RaidUtility::holeIndexOf(freeSpace.value(), identifierGroup);
     const std::uint64_t driveGroupId =
         form.controllerForm ? identifierGroup : steps::identifierValue(params.id("{drivegroup_id}"));
     const std::string driveGroupText = form.controllerForm ? std::to_string(identifierGroup) : pathGroupText;

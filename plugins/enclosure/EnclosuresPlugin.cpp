@@ -61,8 +61,8 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
         if (server.empty()) {
             return reply.invalidUriParameter();
         }
-        std::uint32_t controller = 0;
-        if (!plugins::parseDecimalId(controllerText, 0xFFFF, controller)) {
+        const std::uint32_t controller = params.controller().value();
+        if (!params.controller().inRange()) {
             return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
         const std::string session = support::sessionIdText(*getHTTPCommand());

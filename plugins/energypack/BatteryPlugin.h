@@ -34,7 +34,8 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getEnergyPackInfo(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getEnergyPackInfo(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
     Status getEnergyPackOperations(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
     Status setEnergyPackOperations(const RequestTarget& params, const json::Object& request,
@@ -70,8 +71,8 @@ private:
     // or not a text.
     static std::string actionOf(const json::Object& request);
     // The learn requests: the collection form (Operations) or the LEARN form.
-    Status answerLearnRequest(const RequestTarget& params, const json::Object& request, json::Object& response,
-                              bool collection) const;
+    Status answerLearnRequest(const RequestTarget& params, const json::Object& request,
+                              json::Object& response, bool collection) const;
     // The LEARN descriptors: the collection form or the single form.
     Status answerLearnDescriptor(const RequestTarget& params, json::Object& response, bool collection) const;
 };

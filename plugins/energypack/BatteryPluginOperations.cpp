@@ -19,8 +19,6 @@
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
-#include <limits>
-
 namespace plugins {
 
 using JC = constants::JsonConstants;
@@ -66,8 +64,8 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackOperationLearn(const RequestTa
     return answerLearnDescriptor(params, response, false);
 }
 
-BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& params, json::Object& response,
-                                                           bool collection) const
+BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& params,
+                                                           json::Object& response, bool collection) const
 {
     support::Reply reply(response);
     try {
@@ -79,8 +77,9 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& 
         if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
             !reachTable(reply, target) ||
             !support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
-                collection ? HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST : HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
-                controller)) {
+                                    collection ? HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST
+                                               : HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
+                                    controller)) {
             return reply.status();
         }
         target.controllerId = static_cast<std::uint16_t>(controller);

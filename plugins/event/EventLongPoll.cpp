@@ -34,7 +34,6 @@ namespace {
 const char* const EVENT_ID_VARIABLE = "{event_id}";
 const char* const ALERT_LOCALE = "en-US";
 
-
 // Leading blanks, an optional sign, the leading digits; the rest is ignored,
 // no digits read as 0 and values beyond 32 bits are held at its limits.
 int eventIndexOf(const std::string& text)

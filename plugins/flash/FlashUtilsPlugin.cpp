@@ -93,8 +93,8 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& 
     // 1-2. request checks
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string controllerText = params.controller().text();
-    std::uint32_t controller = 0;
-    if (!plugins::parseDecimalId(controllerText, 0xFFFF, controller)) {
+    const std::uint32_t controller = params.controller().value();
+    if (!params.controller().inRange()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     // 3-4. the drive groups

@@ -96,7 +96,8 @@ private:
                               json::Object& response);
     Status readConfigAfterImport(const RequestTarget& params, const json::Object& request,
                                  json::Object& response);
-    Status foreignSpareDisks(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status foreignSpareDisks(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
 
     // The count of foreign configurations the scan record states (slot
     // 156); the command's status, the count 0 on a failure.

@@ -20,8 +20,8 @@
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
-#include "json/Object.h"
 #include "plugins/framework/RequestTarget.h"
+#include "json/Object.h"
 
 #include <string>
 #include <vector>

@@ -55,7 +55,8 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
     }
     const std::uint32_t controllerId = params.controller().value();
     std::uint8_t targetId = 0;
-    const bool namesTarget = steps::targetIdOf(steps::identifierValue(params.id("{virtualdrive_id}")), targetId);
+    const bool namesTarget =
+        steps::targetIdOf(steps::identifierValue(params.id("{virtualdrive_id}")), targetId);
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

@@ -64,10 +64,9 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     }
     // The free space must be one of the controller's: a controller id that
     // is not a decimal controller index has none.
-    const std::string controllerText = params.controller().text();
-    std::uint32_t controllerId = 0;
+    const std::uint32_t controllerId = params.controller().value();
     std::uint32_t driveGroupNumber = 0;
-    if (!plugins::parseDecimalId(controllerText, plugins::MAX_CONTROLLER_INDEX, controllerId) ||
+    if (!params.controller().inRange() ||
         !driveGroupNumberOf(*this, server::textAt(*element, {"freeSpace"}), controllerId, driveGroupNumber)) {
         return reply.invalidInput();
     }
@@ -107,7 +106,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     }
     // 11-14. The group's own array records in the configuration's form, then the new drives.
     const freeholes::ScannedDriveGroup group =
-        freeholes::scannedDriveGroup(*this, target.serverId, controllerText, driveGroupNumber);
+        freeholes::scannedDriveGroup(*this, target.serverId, params.controller().text(), driveGroupNumber);
     if (group.arrayRefs.empty()) {
         return reply.invalidInput();
     }

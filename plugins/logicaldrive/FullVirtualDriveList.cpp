@@ -17,7 +17,6 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <limits>
 #include <vector>
 
 namespace plugins {
@@ -45,10 +44,11 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
     if (!steps::checkServerId(target.serverId, reply)) {
         return reply.status();
     }
-    std::uint32_t controllerId = 0;
-    if (!plugins::parseDecimalId(controllerText, std::numeric_limits<std::uint32_t>::max(), controllerId)) {
+    // The controller id is read as any 32-bit number.
+    if (!params.controller().atMost(MAX_32_BITS)) {
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 12, JC::FAILURE);
     }
+    const auto controllerId = static_cast<std::uint32_t>(params.controller().number());
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

@@ -30,16 +30,15 @@ const char* const CHILD_FAILURE = "Failure";
 bool listedDrives(const PathId& controller, steps::HandlerTarget& target, support::Reply& reply,
                   std::vector<std::uint8_t>& targets)
 {
-    if (!steps::checkServerId(target.serverId, reply) ||
-        !steps::checkIdentifiers(controller, {}, reply)) {
+    if (!steps::checkServerId(target.serverId, reply) || !steps::checkIdentifiers(controller, {}, reply)) {
         return false;
     }
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return false;
     }
-    const int status = vdrive::readLogicalDriveTargets(*target.table, controller.value(),
-                                                       target.serverId, target.session, targets);
+    const int status = vdrive::readLogicalDriveTargets(*target.table, controller.value(), target.serverId,
+                                                       target.session, targets);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         steps::commandFailure(reply, target, status);

@@ -20,8 +20,6 @@
 #include "utils/System.h"
 #include "json/Elements.h"
 
-#include <limits>
-
 namespace plugins {
 
 using constants::JsonConstants;
@@ -86,12 +84,11 @@ bool PhyConnectorsPlugin::start(const RequestTarget& params, support::Reply& rep
         return false;
     }
     // A number that does not fit is answered like one that is no number.
-    std::uint32_t controller = 0;
-    const bool numbers = plugins::parseDecimalId(target.controllerText,
-                                                 std::numeric_limits<std::uint16_t>::max(), controller) &&
-                         (elementName.empty() ||
-                          plugins::parseDecimalId(target.elementText,
-                                                  std::numeric_limits<std::int32_t>::max(), target.element));
+    const bool numbers =
+        params.controller().inRange() && (elementName.empty() || params.id(elementName).inRange());
+    if (numbers && !elementName.empty()) {
+        target.element = params.id(elementName).value();
+    }
     if (!numbers) {
         if (badId == BadId::InvalidElement) {
             reply.invalidElementId();
@@ -100,7 +97,7 @@ bool PhyConnectorsPlugin::start(const RequestTarget& params, support::Reply& rep
         }
         return false;
     }
-    target.controllerId = static_cast<std::uint16_t>(controller);
+    target.controllerId = static_cast<std::uint16_t>(params.controller().value());
     return readRecord(target, reply, target.table->getControllerInfo, drovex::ctrlinfo::kSize, ctrlInfo);
 }
 

@@ -44,7 +44,8 @@ private:
     using Bytes = std::vector<std::uint8_t>;
 
     // PhyDocuments.cpp
-    Status getControllerPhys(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getControllerPhys(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
     Status getControllerPhyInfo(const RequestTarget& params, const json::Object& request,
                                 json::Object& response);
     // PhyLinkSpeed.cpp
@@ -64,7 +65,8 @@ private:
     // LaneDocuments.cpp
     Status getControllerLanes(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
-    Status getControllerLane(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getControllerLane(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
     Status getControllerLaneOperation(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
     Status setControllerLaneOperation(const RequestTarget& params, const json::Object& request,

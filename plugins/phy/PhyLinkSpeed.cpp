@@ -58,8 +58,8 @@ Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const RequestTarget& param
     return status;
 }
 
-Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& params, const json::Object& request,
-                                                      json::Object& response)
+Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::setControllerPhyLinkSpeed");
     support::Reply reply(response);

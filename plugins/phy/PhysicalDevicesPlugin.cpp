@@ -13,8 +13,6 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <limits>
-
 namespace plugins {
 
 using constants::JsonConstants;
@@ -84,8 +82,8 @@ Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const RequestTarget& params
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
-    std::uint32_t controllerId = 0;
-    if (!plugins::parseDecimalId(controllerText, std::numeric_limits<std::uint16_t>::max(), controllerId)) {
+    const std::uint32_t controllerId = params.controller().value();
+    if (!params.controller().inRange()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     const _COMMAND_HELPER_INFO* table = support::commandTable();

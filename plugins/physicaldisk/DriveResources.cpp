@@ -16,7 +16,6 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
-#include <limits>
 #include <vector>
 
 namespace plugins {

@@ -16,7 +16,6 @@
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
-#include <limits>
 #include <vector>
 
 namespace plugins {
@@ -55,8 +54,8 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskSupportInfo(co
     std::uint32_t deviceId = 0;
     if (!support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
                                 HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId) ||
-        !support::readDecimalId(params, RequestTarget::PHYSICAL_DEVICE_ID, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
-                                deviceId)) {
+        !support::readDecimalId(params, RequestTarget::PHYSICAL_DEVICE_ID, reply,
+                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, deviceId)) {
         return reply.status();
     }
 

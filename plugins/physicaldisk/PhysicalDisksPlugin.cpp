@@ -14,8 +14,6 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <limits>
-
 namespace plugins {
 
 using constants::JsonConstants;
@@ -26,8 +24,6 @@ namespace {
 
 // The legacy lists name no server: theirs is the local one.
 const char* const LOCAL_SERVER = "0";
-const char* const ENCLOSURE_ID = "{enclosure_id}";
-constexpr std::uint32_t kMaxId = std::numeric_limits<std::uint16_t>::max();
 
 // The disks of the controller's list (of one enclosure when `enclosureId`
 // is given); false when the list cannot be read, answered through the reply.
@@ -147,12 +143,11 @@ PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const RequestTarget& params, co
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
-    std::uint32_t controllerId = 0;
-    std::uint32_t enclosureId = 0;
+    const PathId& enclosure = params.id(RequestTarget::ENCLOSURE_ID);
+    const std::uint32_t controllerId = params.controller().value();
+    std::uint32_t enclosureId = enclosure.value();
     // An enclosure id of 0 names no enclosure here; controller 0 is the usual one.
-    if (!plugins::parseDecimalId(controllerText, kMaxId, controllerId) ||
-        !plugins::parseDecimalId(params.text(ENCLOSURE_ID), kMaxId, enclosureId) ||
-        enclosureId == 0) {
+    if (!params.controller().inRange() || !enclosure.inRange() || enclosureId == 0) {
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     std::vector<std::uint16_t> disks;
@@ -179,11 +174,11 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
     std::string serverId;
-    std::uint32_t controllerId = 0;
     if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
         return reply.status();
     }
-    if (!plugins::parseDecimalId(controllerText, kMaxId, controllerId)) {
+    const std::uint32_t controllerId = params.controller().value();
+    if (!params.controller().inRange()) {
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     std::vector<std::uint16_t> disks;
@@ -201,8 +196,8 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
 }
 
 http::HTTPCommand::HTTPStatus_
-PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params, const json::Object& /*request*/,
-                                                  json::Object& response)
+PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params,
+                                                  const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::PhysicalDisksPlugin::getPhysicalDeviceinEnclosure");
@@ -211,13 +206,13 @@ PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params, c
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
     std::string serverId;
-    std::uint32_t controllerId = 0;
-    std::uint32_t enclosureId = 0;
     if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
         return reply.status();
     }
-    if (!plugins::parseDecimalId(controllerText, kMaxId, controllerId) ||
-        !plugins::parseDecimalId(params.text(ENCLOSURE_ID), kMaxId, enclosureId)) {
+    const PathId& enclosure = params.id(RequestTarget::ENCLOSURE_ID);
+    const std::uint32_t controllerId = params.controller().value();
+    std::uint32_t enclosureId = enclosure.value();
+    if (!params.controller().inRange() || !enclosure.inRange()) {
         utils::formatted_log_t(utils::DEBUG, "returning from !nCtrlId || !nEnclId");
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }

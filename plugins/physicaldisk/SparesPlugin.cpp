@@ -17,7 +17,6 @@
 #include "json/Elements.h"
 
 #include <algorithm>
-#include <limits>
 #include <vector>
 
 namespace plugins {

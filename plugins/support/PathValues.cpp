@@ -49,8 +49,8 @@ bool readDecimalId(const RequestTarget& params, const std::string& name, Reply& 
 bool readControllerId(const RequestTarget& params, Reply& reply, std::uint16_t& controllerId)
 {
     std::uint32_t value = 0;
-    if (!readDecimalId(params, RequestTarget::CONTROLLER_ID, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND,
-                       value)) {
+    if (!readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
+                       http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, value)) {
         return false;
     }
     controllerId = static_cast<std::uint16_t>(value);

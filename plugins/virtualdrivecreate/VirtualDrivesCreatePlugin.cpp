@@ -84,8 +84,8 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
             return reply.status();
         }
         // Decimal digits of a controller index, never cut down to another one.
-        std::uint32_t controllerValue = 0;
-        if (!plugins::parseDecimalId(controllerText, plugins::MAX_CONTROLLER_INDEX, controllerValue)) {
+        const std::uint32_t controllerValue = params.controller().value();
+        if (!params.controller().inRange()) {
             return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
         const auto controllerId = static_cast<std::uint16_t>(controllerValue);

@@ -65,7 +65,8 @@ public:
     Status postVirtualDriveExpansion(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
     // TORVANE
-    Status getTorvaneCaching(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getTorvaneCaching(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
     Status postTorvaneCaching(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
     // HIDE

@@ -19,8 +19,8 @@ private:
     http::HTTPCommand::HTTPStatus_ forceCache(const RequestTarget& parameters, const json::Object& request,
                                               json::Object& response);
     // POST /controller/{controller_id}/selectivecache
-    http::HTTPCommand::HTTPStatus_ selectiveCache(const RequestTarget& parameters, const json::Object& request,
-                                                  json::Object& response);
+    http::HTTPCommand::HTTPStatus_ selectiveCache(const RequestTarget& parameters,
+                                                  const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins

@@ -172,7 +172,8 @@ private:
             json::Number(launcher::SessionManager::get_instance()->verifySession(session, ""));
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
-    HTTPCommand::HTTPStatus_ nested(const plugins::RequestTarget&, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ nested(const plugins::RequestTarget&, const json::Object&,
+                                    json::Object& response)
     {
         const RestApi unknown(RestApi::GET, "/nowhere", true);
         response["unknown"] = json::Number(executePlugin(&unknown));
@@ -200,7 +201,8 @@ private:
         response["answer"] = answer;
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
-    HTTPCommand::HTTPStatus_ append(const plugins::RequestTarget&, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ append(const plugins::RequestTarget&, const json::Object&,
+                                    json::Object& response)
     {
         response["sawBefore"] = json::Boolean(response.Find("before") != response.end());
         return HTTPCommand::HTTP_SUCCESS_OK;

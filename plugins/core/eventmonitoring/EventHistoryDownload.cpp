@@ -75,8 +75,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::answerDownload(const RequestTarget& params
     properties["size"] = support::reportSizeObject(written.size);
     json::Object uris;
     uris["controllers"] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
-                                       params.serverId() + "/controllers/" +
-                                       params.controller().text());
+                                       params.serverId() + "/controllers/" + params.controller().text());
     json::Object history;
     history["self"] = self;
     history["properties"] = properties;
@@ -155,11 +154,9 @@ HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const RequestTarget
             walk.advance(count);
         }
         // 8.-11. The file and the answer.
-        return answerDownload(
-            params, entries,
-            "ORVIK_EVENT_LOG_" +
-                support::fileNameStem(params.controller().text(), "0"),
-            response);
+        return answerDownload(params, entries,
+                              "ORVIK_EVENT_LOG_" + support::fileNameStem(params.controller().text(), "0"),
+                              response);
     } catch (const std::exception& error) {
         return failedAfterException(response, error);
     }
@@ -177,8 +174,8 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventReportInfo(const RequestTarget&, c
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& params, const json::Object& request,
-                                                      json::Object& response)
+HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::postEventReport");
     support::Reply reply(response);

@@ -34,9 +34,8 @@ const char* const EVENTS_FILE_SUFFIX = "_log.json";
 
 std::string historyUri(const RequestTarget& params)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
-           params.serverId() + "/controllers/" +
-           params.controller().text() + "/eventhistory";
+    return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + params.serverId() +
+           "/controllers/" + params.controller().text() + "/eventhistory";
 }
 
 } // namespace
@@ -94,8 +93,8 @@ bool EventHistoryPlugin::controllerEntry(const std::string& serverId, int contro
     return false;
 }
 
-HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const RequestTarget& params, const json::Object& request,
-                                                      json::Object& response)
+HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::getEventHistory");
     support::Reply reply(response);
@@ -105,8 +104,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const RequestTarget& param
         return reply.invalidUriParameter();
     }
     // 2.-4. The controller's type from the controllers list.
-    const int controllerId =
-        eventhistory::pathControllerNumber(params.controller().text());
+    const int controllerId = eventhistory::pathControllerNumber(params.controller().text());
     json::Object entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
         return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
@@ -132,8 +130,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
     }
     // 2. The request URI and the controller.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
-    const int controllerId =
-        eventhistory::pathControllerNumber(params.controller().text());
+    const int controllerId = eventhistory::pathControllerNumber(params.controller().text());
     // 3.-4. The controller's SAS address.
     json::Object entry;
     if (!controllerEntry(serverId, controllerId, entry)) {

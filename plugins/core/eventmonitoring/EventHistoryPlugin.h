@@ -43,7 +43,8 @@ public:
 
 private:
     Status getEventHistory(const RequestTarget& params, const json::Object& request, json::Object& response);
-    Status clearEventHistory(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status clearEventHistory(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
     Status getEvent(const RequestTarget& params, const json::Object& request, json::Object& response);
     Status downloadEventLogAstext(const RequestTarget& params, const json::Object& request,
                                   json::Object& response);

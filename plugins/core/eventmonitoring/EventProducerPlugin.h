@@ -24,7 +24,8 @@ private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
     Status dummyApiCall(const RequestTarget& params, const json::Object& request, json::Object& response);
-    Status loadIndirectAgent(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status loadIndirectAgent(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
 };
 
 } // namespace plugins

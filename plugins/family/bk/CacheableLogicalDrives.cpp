@@ -22,7 +22,6 @@
 #include "json/Exception.h"
 
 #include <cmath>
-#include <limits>
 
 namespace plugins {
 
@@ -78,8 +77,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
     const std::string controllerText = params.controller().text();
-    std::uint32_t controllerId = 0;
-    if (!plugins::parseDecimalId(controllerText, std::numeric_limits<std::uint16_t>::max(), controllerId)) {
+    if (!params.controller().inRange()) {
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     // 4. The controller's logical drives.

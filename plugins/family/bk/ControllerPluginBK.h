@@ -47,8 +47,8 @@ public:
     // GET / POST /bk/controller/{controller_id}/cacheableLogicalDrives: the
     // drives that may be cached on the SSD cache, and the choice of them
     // (CacheableLogicalDrives.cpp).
-    http::HTTPCommand::HTTPStatus_ getManageCacheInfo(const RequestTarget& params, const json::Object& request,
-                                                      json::Object& response);
+    http::HTTPCommand::HTTPStatus_ getManageCacheInfo(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response);
     http::HTTPCommand::HTTPStatus_ enableCaching(const RequestTarget& params, const json::Object& request,
                                                  json::Object& response);
     // POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash

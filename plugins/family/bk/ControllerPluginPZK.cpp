@@ -22,7 +22,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 namespace plugins {
 
@@ -46,13 +45,11 @@ constexpr std::uint8_t PD_MEDIA_SSM_FLASH = 2;
 // The controller index of "{controller_id}"; otherwise answers {12, "failure"} with 200.
 bool readPZKController(const RequestTarget& params, Reply& reply, std::uint16_t& controllerId)
 {
-    std::uint32_t value = 0;
-    if (!plugins::parseDecimalId(params.controller().text(),
-                                 std::numeric_limits<std::uint16_t>::max(), value)) {
+    if (!params.controller().inRange()) {
         reply.failure(HTTP::HTTP_SUCCESS_OK, BAD_CONTROLLER_CODE, JC::FAILURE);
         return false;
     }
-    controllerId = static_cast<std::uint16_t>(value);
+    controllerId = static_cast<std::uint16_t>(params.controller().value());
     return true;
 }
 
@@ -156,8 +153,8 @@ const RouteTable<ControllerPluginPZK>& ControllerPluginPZK::routes()
     return table;
 }
 
-HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const RequestTarget& params, const json::Object& request,
-                                                      json::Object& response)
+HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::enablePerfInfo");
     Reply reply(response);

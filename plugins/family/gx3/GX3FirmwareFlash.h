@@ -7,6 +7,7 @@
 // nothing; a failed flash sends no reset.
 
 #include "http/HTTPCommand.h"
+#include "plugins/framework/RequestTarget.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -38,7 +39,7 @@ public:
 };
 
 struct FlashRequest {
-    std::string controllerText; // as it came in the path
+    PathId controller; // "{controller_id}" as read from the path
     std::string requestUri;
     std::string folder;         // the firmware folder
     bool remoteServer = false;  // the server id names another server

@@ -83,9 +83,8 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const R
         return reply.resourceReservationError(http::HTTPCommand::HTTP_SUCCESS_OK);
     }
     if (generation == GENERATION_GX3) {
-        const std::string path =
-            support::childPath({JC::SERVERS, serverId, GENERATION_GX3, JC::CONTROLLER,
-                                params.controller().text(), DIAG});
+        const std::string path = support::childPath(
+            {JC::SERVERS, serverId, GENERATION_GX3, JC::CONTROLLER, params.controller().text(), DIAG});
         return support::forwardChild(*this, http::RestApi::GET, path, request, response);
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;

@@ -87,7 +87,8 @@ public:
     }
 
 private:
-    HTTP::HTTPStatus_ events(const plugins::RequestTarget& params, const json::Object&, json::Object& response)
+    HTTP::HTTPStatus_ events(const plugins::RequestTarget& params, const json::Object&,
+                             json::Object& response)
     {
         const std::string eventId = params.id("{event_id}").present() ? params.text("{event_id}") : "0";
         const std::unique_ptr<HTTP> child = runIn(probeCommand(), http::RestApi::GET,

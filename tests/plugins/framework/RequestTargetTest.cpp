@@ -24,10 +24,10 @@ struct Identifier {
 
 // Every numeric value of the route templates, and one that has no range of its own.
 const std::vector<Identifier> IDENTIFIERS = {
-    {"{controller_id}", 65535},         {"{physical_device_id}", 65535}, {"{spare_id}", 65535},
-    {"{enclosure_id}", 65535},          {"{virtualdrive_id}", 255},      {"{logicaldrive_id}", 255},
-    {"{drivegroup_id}", 4294967295u},   {"{freespace_id}", 4294967295u}, {"{phy_id}", 2147483647},
-    {"{lane_id}", 2147483647},          {"{connector_id}", 2147483647},  {"{event_id}", 2147483647},
+    {"{controller_id}", 65535},       {"{physical_device_id}", 65535}, {"{spare_id}", 65535},
+    {"{enclosure_id}", 65535},        {"{virtualdrive_id}", 255},      {"{logicaldrive_id}", 255},
+    {"{drivegroup_id}", 4294967295u}, {"{freespace_id}", 4294967295u}, {"{phy_id}", 2147483647},
+    {"{lane_id}", 2147483647},        {"{connector_id}", 2147483647},  {"{event_id}", 2147483647},
     {"{file_id}", 4294967295u},
 };
 
@@ -127,9 +127,8 @@ TEST(RequestTarget, AValueThePathDoesNotHave)
 
 TEST(RequestTarget, TheServerIdAndOtherTextsStayAsTheyCame)
 {
-    const ParameterMap values = {{"{server_id}", "00:1B:44:11:3A:B7"},
-                                 {"{action_name}", " Mail Me "},
-                                 {"{controller_id}", "0"}};
+    const ParameterMap values = {
+        {"{server_id}", "00:1B:44:11:3A:B7"}, {"{action_name}", " Mail Me "}, {"{controller_id}", "0"}};
     const RequestTarget path(values);
     EXPECT_EQ(values, path.values());
     EXPECT_EQ("00:1B:44:11:3A:B7", path.serverId());

@@ -165,7 +165,8 @@ private:
     {
         return answer(GX2_SERVICE, r);
     }
-    HTTPCommand::HTTPStatus_ answerGX3Diag(const plugins::RequestTarget&, const json::Object&, json::Object& r)
+    HTTPCommand::HTTPStatus_ answerGX3Diag(const plugins::RequestTarget&, const json::Object&,
+                                           json::Object& r)
     {
         return answer(GX3_DIAG, r);
     }

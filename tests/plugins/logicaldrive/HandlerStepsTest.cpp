@@ -60,7 +60,8 @@ TEST(HandlerSteps, IdentifiersAreDecimalDigitsOrAnswer404)
     for (const Case& c : cases) {
         json::Object body;
         Reply reply(body);
-        const plugins::RequestTarget path(plugins::ParameterMap{{"{controller_id}", c.controller}, {"{virtualdrive_id}", c.drive}});
+        const plugins::RequestTarget path(
+            plugins::ParameterMap{{"{controller_id}", c.controller}, {"{virtualdrive_id}", c.drive}});
         EXPECT_EQ(c.valid, steps::checkIdentifiers(path.controller(), {path.id("{virtualdrive_id}")}, reply))
             << c.controller << "/" << c.drive;
         if (!c.valid) {
@@ -68,7 +69,8 @@ TEST(HandlerSteps, IdentifiersAreDecimalDigitsOrAnswer404)
             EXPECT_EQ(69633u, codeOf(body));
         }
     }
-    const plugins::RequestTarget path(plugins::ParameterMap{{"{controller_id}", "007"}, {"{virtualdrive_id}", "4294967295"}});
+    const plugins::RequestTarget path(
+        plugins::ParameterMap{{"{controller_id}", "007"}, {"{virtualdrive_id}", "4294967295"}});
     EXPECT_EQ(7u, steps::identifierValue(path.controller()));
     EXPECT_EQ(4294967295u, steps::identifierValue(path.id("{virtualdrive_id}")));
     // A value the template does not have is no identifier.

@@ -21,7 +21,8 @@ TEST(PathValues, BadControllerIdAnswers404AndEmptyServerTheGivenStatus)
     json::Object body;
     Reply reply(body);
     std::uint16_t controller = 0;
-    EXPECT_FALSE(readControllerId(RequestTarget(plugins::ParameterMap{{RequestTarget::CONTROLLER_ID, "70000"}}), reply, controller));
+    EXPECT_FALSE(readControllerId(
+        RequestTarget(plugins::ParameterMap{{RequestTarget::CONTROLLER_ID, "70000"}}), reply, controller));
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, reply.status());
     EXPECT_EQ(69633u, codeOf(body));
 
@@ -36,7 +37,8 @@ TEST(PathValues, BadControllerIdAnswers404AndEmptyServerTheGivenStatus)
     Reply third(good);
     EXPECT_TRUE(readServerId(RequestTarget(plugins::ParameterMap{{RequestTarget::SERVER_ID, "0"}}), third,
                              HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, server));
-    EXPECT_TRUE(readControllerId(RequestTarget(plugins::ParameterMap{{RequestTarget::CONTROLLER_ID, "0042"}}), third, controller));
+    EXPECT_TRUE(readControllerId(RequestTarget(plugins::ParameterMap{{RequestTarget::CONTROLLER_ID, "0042"}}),
+                                 third, controller));
     EXPECT_EQ(42, controller);
     EXPECT_FALSE(third.failed());
 }
@@ -66,10 +68,10 @@ TEST(PathValues, DecimalIdsWithinTheirRangeOrTheGivenLimit)
         Reply reply(body);
         const RequestTarget path(plugins::ParameterMap{{c.name, c.text}});
         std::uint32_t value = 7;
-        const bool accepted =
-            c.limit == 0 ? readDecimalId(path, c.name, reply, HTTPCommand::HTTP_SUCCESS_OK, value)
-                         : readDecimalId(path, c.name, c.limit, reply, HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND,
-                                         value);
+        const bool accepted = c.limit == 0
+                                  ? readDecimalId(path, c.name, reply, HTTPCommand::HTTP_SUCCESS_OK, value)
+                                  : readDecimalId(path, c.name, c.limit, reply,
+                                                  HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, value);
         EXPECT_EQ(c.accepted, accepted) << c.name << " " << c.text;
         if (c.accepted) {
             EXPECT_EQ(c.value, value) << c.name << " " << c.text;
