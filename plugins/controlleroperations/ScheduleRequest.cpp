@@ -25,7 +25,6 @@ namespace {
 
 const char* const START_IMMEDIATELY = "startImmediately";
 const char* const VIRTUAL_DRIVES_SEGMENT = "virtualdrives";
-constexpr std::uint32_t MAX_TARGET_ID = 255;
 // The extended forms' count byte holds no more ids than this.
 constexpr std::size_t MAX_MAPPED_IDS = 255;
 

@@ -1,7 +1,6 @@
 #include "plugins/framework/RequestTarget.h"
 
 #include <limits>
-#include <utility>
 
 namespace plugins {
 
