@@ -8,7 +8,7 @@
 //     {
 //         const PathId& controller = params.controller();
 //         if (!controller.inRange()) {
-//             return reply.schemaValidationError(404); // the resource's own answer
+//             return reply.schemaValidationError(HTTP_CLIENT_ERROR_NOT_FOUND); // its own answer
 //         }
 //         table->getFoo(static_cast<std::uint16_t>(controller.value()), ...);
 //
@@ -91,7 +91,7 @@ public:
     RequestTarget() = default;
     // Made from the values that matching the route's template gave; also the
     // way a handler is called with values of its own.
-    RequestTarget(const ParameterMap& values); // NOLINT: implicit on purpose
+    RequestTarget(const ParameterMap& values); // implicit: a map literal stands for a target
 
     // The template values as they came.
     const ParameterMap& values() const { return m_values; }

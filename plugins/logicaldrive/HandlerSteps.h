@@ -6,6 +6,7 @@
 //     support::Reply reply(response);
 //     HandlerTarget target = steps::start(*getHTTPCommand());           // request URI, session
 //     target.serverId = params.serverId();
+//     const PathId& drive = params.id("{virtualdrive_id}");
 //     if (!steps::checkServerId(target.serverId, reply) ||            // 400 {69633}
 //         !steps::checkIdentifiers(params.controller(), {drive}, reply)) { // 404 {69633}
 //         return reply.status();
