@@ -51,7 +51,7 @@ const RouteTable<KindlexPlugin>& KindlexPlugin::routes()
     return table;
 }
 
-HTTP::HTTPStatus_ KindlexPlugin::initializeCache(const ParameterMap&, const json::Object&,
+HTTP::HTTPStatus_ KindlexPlugin::initializeCache(const RequestTarget&, const json::Object&,
                                                  json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::KindlexPlugin::initializeCache");

@@ -25,7 +25,7 @@ public:
     Status startCache();
 
 private:
-    Status initializeCache(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status initializeCache(const RequestTarget& params, const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins

@@ -42,7 +42,7 @@ bool PelorinPlugin::readLocalDocument(json::Object& document) const
     return status == http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
-PelorinPlugin::Status PelorinPlugin::getDiscoveredServers(const ParameterMap& /*params*/,
+PelorinPlugin::Status PelorinPlugin::getDiscoveredServers(const RequestTarget& /*params*/,
                                                           const json::Object& /*request*/,
                                                           json::Object& response)
 {
@@ -68,7 +68,7 @@ PelorinPlugin::Status PelorinPlugin::getDiscoveredServers(const ParameterMap& /*
     return reply.success();
 }
 
-PelorinPlugin::Status PelorinPlugin::getServerAddresses(const ParameterMap& /*params*/,
+PelorinPlugin::Status PelorinPlugin::getServerAddresses(const RequestTarget& /*params*/,
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {

@@ -29,9 +29,9 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getDiscoveredServers(const ParameterMap& params, const json::Object& request,
+    Status getDiscoveredServers(const RequestTarget& params, const json::Object& request,
                                 json::Object& response);
-    Status getServerAddresses(const ParameterMap& params, const json::Object& request,
+    Status getServerAddresses(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
 };
 

@@ -32,10 +32,9 @@ http::HTTPCommand::HTTPStatus_ emptyList(support::Reply& reply, json::Object& re
     return reply.success();
 }
 
-std::string requestId(const ParameterMap& params)
+std::string requestId(const RequestTarget& params)
 {
-    const ParameterMap::const_iterator id = params.find(MANAGED_SERVERS_ID);
-    return id != params.end() ? id->second : std::string();
+    return params.text(MANAGED_SERVERS_ID);
 }
 
 // The entries without the one at `skip`.
@@ -92,7 +91,7 @@ std::string ManagedServerPlugin::listOwner() const
     return session.empty() ? std::string() : gateway::listOwnerOf(http::SessionID(session));
 }
 
-ManagedServerPlugin::Status ManagedServerPlugin::getManagedServers(const ParameterMap& /*params*/,
+ManagedServerPlugin::Status ManagedServerPlugin::getManagedServers(const RequestTarget& /*params*/,
                                                                    const json::Object& /*request*/,
                                                                    json::Object& response)
 {
@@ -128,7 +127,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServers(const Paramet
     }
 }
 
-ManagedServerPlugin::Status ManagedServerPlugin::getManagedServer(const ParameterMap& params,
+ManagedServerPlugin::Status ManagedServerPlugin::getManagedServer(const RequestTarget& params,
                                                                   const json::Object& /*request*/,
                                                                   json::Object& response)
 {
@@ -168,7 +167,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServer(const Paramete
     }
 }
 
-ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const ParameterMap& /*params*/,
+ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const RequestTarget& /*params*/,
                                                                    const json::Object& request,
                                                                    json::Object& response)
 {
@@ -216,7 +215,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Paramet
     }
 }
 
-ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const ParameterMap& params,
+ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const RequestTarget& params,
                                                                      const json::Object& request,
                                                                      json::Object& response)
 {
@@ -256,7 +255,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const Param
     }
 }
 
-ManagedServerPlugin::Status ManagedServerPlugin::deleteManagedServer(const ParameterMap& params,
+ManagedServerPlugin::Status ManagedServerPlugin::deleteManagedServer(const RequestTarget& params,
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
 {

@@ -33,15 +33,17 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getManagedServers(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status addManagedServers(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getManagedServer(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status modifyManagedServer(const ParameterMap& params, const json::Object& request,
+    Status getManagedServers(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
+    Status addManagedServers(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
+    Status getManagedServer(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status modifyManagedServer(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
-    Status deleteManagedServer(const ParameterMap& params, const json::Object& request,
+    Status deleteManagedServer(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
-    Status getUserInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getUsersInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getUserInfo(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getUsersInfo(const RequestTarget& params, const json::Object& request, json::Object& response);
 
     // The owner of the session's list ("" without a session): its user,
     // told apart by the kind of login.

@@ -45,10 +45,10 @@ json::Object userDocument(const std::string& selfUri, const std::string& request
 
 // Steps 1 to 3 of both resources: a server id, a session cookie, a live
 // session; false when one of them answered.
-bool checkRequest(const http::HTTPCommand& command, const ParameterMap& params, support::Reply& reply,
+bool checkRequest(const http::HTTPCommand& command, const RequestTarget& params, support::Reply& reply,
                   http::HTTPCommand::HTTPStatus_& status, http::SessionID& session)
 {
-    if (support::pathValue(params, support::SERVER_ID).empty()) {
+    if (params.serverId().empty()) {
         status = reply.invalidUriParameter();
         return false;
     }
@@ -68,7 +68,7 @@ bool checkRequest(const http::HTTPCommand& command, const ParameterMap& params, 
 
 } // namespace
 
-ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const ParameterMap& params,
+ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const RequestTarget& params,
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
@@ -82,7 +82,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const ParameterMap&
     const std::string user = sessions->getUserName(session);
     std::string lowered = user;
     utils::StringHelper::to_lower(lowered);
-    const std::string userId = support::pathValue(params, "{user_id}");
+    const std::string userId = params.text("{user_id}");
     if (userId.empty() || userId != lowered) {
         return reply.invalidUriParameter();
     }
@@ -92,7 +92,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getUserInfo(const ParameterMap&
     return reply.success();
 }
 
-ManagedServerPlugin::Status ManagedServerPlugin::getUsersInfo(const ParameterMap& params,
+ManagedServerPlugin::Status ManagedServerPlugin::getUsersInfo(const RequestTarget& params,
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {

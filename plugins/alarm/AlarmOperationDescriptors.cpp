@@ -43,7 +43,7 @@ json::Object AlarmPlugin::descriptor(const std::string& self, const std::string&
     return descriptor;
 }
 
-bool AlarmPlugin::readDescriptorTarget(const ParameterMap& params, support::Reply& reply,
+bool AlarmPlugin::readDescriptorTarget(const RequestTarget& params, support::Reply& reply,
                                        Target& target) const
 {
     target.uri = getHTTPCommand()->getRequestURI();
@@ -51,12 +51,12 @@ bool AlarmPlugin::readDescriptorTarget(const ParameterMap& params, support::Repl
         !reachTable(reply, target) || !support::readControllerId(params, reply, target.controllerId)) {
         return false;
     }
-    target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    target.controllerText = params.controller().text();
     target.session = support::sessionIdText(*getHTTPCommand());
     return readAlarm(reply, target);
 }
 
-AlarmPlugin::Status AlarmPlugin::getAlarmOperations(const ParameterMap& params,
+AlarmPlugin::Status AlarmPlugin::getAlarmOperations(const RequestTarget& params,
                                                     const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmOperations");
@@ -76,7 +76,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmOperations(const ParameterMap& params,
     }
 }
 
-AlarmPlugin::Status AlarmPlugin::getAlarmOperationCollection(const ParameterMap& params,
+AlarmPlugin::Status AlarmPlugin::getAlarmOperationCollection(const RequestTarget& params,
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {

@@ -122,7 +122,7 @@ bool AlarmPlugin::readAlarm(support::Reply& reply, Target& target) const
     return true;
 }
 
-AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const ParameterMap& params, const json::Object& /*request*/,
+AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const RequestTarget& params, const json::Object& /*request*/,
                                                 json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmStatus");
@@ -134,7 +134,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const ParameterMap& params, cons
             !support::readControllerId(params, reply, target.controllerId)) {
             return reply.status();
         }
-        target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+        target.controllerText = params.controller().text();
         target.session = support::sessionIdText(*getHTTPCommand());
         if (!reachTable(reply, target) || !readAlarm(reply, target)) {
             return reply.status();
@@ -160,7 +160,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const ParameterMap& params, cons
     }
 }
 
-AlarmPlugin::Status AlarmPlugin::getAlarmState(const ParameterMap& params, const json::Object& /*request*/,
+AlarmPlugin::Status AlarmPlugin::getAlarmState(const RequestTarget& params, const json::Object& /*request*/,
                                                json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::getAlarmState");
@@ -173,7 +173,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmState(const ParameterMap& params, const
         if (!support::readControllerId(params, reply, target.controllerId)) {
             return reply.status();
         }
-        target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+        target.controllerText = params.controller().text();
         if (!reachTable(reply, target) || !readAlarm(reply, target)) {
             return reply.status();
         }
@@ -212,7 +212,7 @@ int AlarmPlugin::runAction(const Target& target, const std::string& action)
     return target.table->testAlarm(target.controllerId, server, session);
 }
 
-AlarmPlugin::Status AlarmPlugin::setAlarmState(const ParameterMap& params, const json::Object& request,
+AlarmPlugin::Status AlarmPlugin::setAlarmState(const RequestTarget& params, const json::Object& request,
                                                json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::setAlarmState");
@@ -229,7 +229,7 @@ AlarmPlugin::Status AlarmPlugin::setAlarmState(const ParameterMap& params, const
         !support::readControllerId(params, reply, target.controllerId)) {
         return reply.status();
     }
-    target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    target.controllerText = params.controller().text();
     if (!reachTable(reply, target) || !readAlarm(reply, target)) {
         return reply.status();
     }

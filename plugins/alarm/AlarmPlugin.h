@@ -53,12 +53,12 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getAlarmStatus(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getAlarmState(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getAlarmOperations(const ParameterMap& params, const json::Object& request,
+    Status getAlarmStatus(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getAlarmState(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getAlarmOperations(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
-    Status setAlarmState(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getAlarmOperationCollection(const ParameterMap& params, const json::Object& request,
+    Status setAlarmState(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getAlarmOperationCollection(const RequestTarget& params, const json::Object& request,
                                        json::Object& response);
 
     // One request's target: the template texts, the request URI, the session
@@ -77,7 +77,7 @@ private:
     // Slot 2 and the alarm fields of its record; false once answered.
     bool readAlarm(support::Reply& reply, Target& target) const;
     // The GET head of the two descriptors: server, table, controller, record.
-    bool readDescriptorTarget(const ParameterMap& params, support::Reply& reply, Target& target) const;
+    bool readDescriptorTarget(const RequestTarget& params, support::Reply& reply, Target& target) const;
     // The alarm's own URI: prefix/servers/S/controllers/C/alarm.
     static std::string alarmUri(const Target& target);
     static std::string controllerUri(const Target& target);

@@ -91,7 +91,7 @@ bool hasPlaceFor(utils::System::AccessLevel_ level, unsigned int sessions, unsig
 } // namespace
 
 http::HTTPCommand::HTTPStatus_
-AuthenticationPlugin::login(const ParameterMap& params, const json::Object& request, json::Object& response)
+AuthenticationPlugin::login(const RequestTarget& params, const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::login");
     support::Reply reply(response);

@@ -27,7 +27,7 @@ http::HTTPCommand::HTTPStatus_ answerDeletion(http::HTTPCommand::HTTPStatus_ sta
 
 } // namespace
 
-http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const ParameterMap& params, const json::Object&,
+http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const RequestTarget& params, const json::Object&,
                                                             json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::logout");
@@ -68,7 +68,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const ParameterMap& 
     return answerDeletion(sessions->deleteSession(session), response);
 }
 
-http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::sessionInfo(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::sessionInfo(const RequestTarget& params,
                                                                  const json::Object&, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::sessionInfo");

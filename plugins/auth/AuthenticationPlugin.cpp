@@ -23,7 +23,6 @@ namespace {
 const char* const SERVERS_RESOURCE = "/servers";
 const char* const USER_RESOURCE = "/user_";
 const char* const NEXT_EVENT_RESOURCE = "/nextEventSubscriptionUri_";
-const char* const SERVER_ID_VARIABLE = "{server_id}";
 const char* const LOGIN_RESOURCE = "/servers/{server_id}/login";
 const char* const SESSION_RESOURCE = "/servers/{server_id}/session";
 } // namespace
@@ -51,10 +50,9 @@ const RouteTable<AuthenticationPlugin>& AuthenticationPlugin::routes()
     return table;
 }
 
-std::string AuthenticationPlugin::serverIdOf(const ParameterMap& params)
+std::string AuthenticationPlugin::serverIdOf(const RequestTarget& params)
 {
-    auto server = params.find(SERVER_ID_VARIABLE);
-    return server == params.end() ? std::string() : server->second;
+    return params.serverId();
 }
 
 const http::SessionID* AuthenticationPlugin::liveCookieSession() const
@@ -159,7 +157,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::addEventMonitoringUri(const
     return status;
 }
 
-http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::loginInfo(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::loginInfo(const RequestTarget& params,
                                                                const json::Object&, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AuthenticationPlugin::loginInfo");

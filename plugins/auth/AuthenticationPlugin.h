@@ -39,7 +39,7 @@ public:
 
 private:
     // The template value of "{server_id}", or "".
-    static std::string serverIdOf(const ParameterMap& params);
+    static std::string serverIdOf(const RequestTarget& params);
 
     http::HTTPCommand::HTTPStatus_ verifyCommandAccess(const std::string& userId,
                                                        utils::System::AccessLevel_ level) const;
@@ -56,10 +56,10 @@ private:
                                                          const std::string& serverId,
                                                          json::Object& document) const;
 
-    http::HTTPCommand::HTTPStatus_ loginInfo(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ loginInfo(const RequestTarget& params, const json::Object& request,
                                              json::Object& response);
     // AuthenticationLogin.cpp
-    http::HTTPCommand::HTTPStatus_ login(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ login(const RequestTarget& params, const json::Object& request,
                                          json::Object& response);
     // The credentials of a login: "authentication" -> "type", "username", "password".
     struct Credentials {
@@ -89,9 +89,9 @@ private:
     // The cookie's session when it names a live session; else null.
     const http::SessionID* liveCookieSession() const;
     // AuthenticationLogout.cpp
-    http::HTTPCommand::HTTPStatus_ logout(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ logout(const RequestTarget& params, const json::Object& request,
                                           json::Object& response);
-    http::HTTPCommand::HTTPStatus_ sessionInfo(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ sessionInfo(const RequestTarget& params, const json::Object& request,
                                                json::Object& response);
 };
 

@@ -21,7 +21,6 @@ using constants::JsonConstants;
 
 namespace {
 
-const char* const SERVER_ID_VARIABLE = "{server_id}";
 const char* const JSON_CONTENT_TYPE = "application/json";
 
 } // namespace
@@ -46,13 +45,12 @@ const RouteTable<BatchPlugin>& BatchPlugin::routes()
     return table;
 }
 
-http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& params,
                                                           const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatchPlugin::batchEndPoint");
     support::Reply reply(response);
-    auto server = params.find(SERVER_ID_VARIABLE);
-    if (server == params.end() || server->second.empty()) {
+    if (params.serverId().empty()) {
         return reply.schemaValidationError(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     if (request.Empty()) {

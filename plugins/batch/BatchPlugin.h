@@ -25,7 +25,7 @@ public:
     static const RouteTable<BatchPlugin>& routes();
 
 private:
-    http::HTTPCommand::HTTPStatus_ batchEndPoint(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ batchEndPoint(const RequestTarget& params, const json::Object& request,
                                                  json::Object& response);
     // Runs one sub-request; false (and `answer` left empty) when it is
     // refused or no plugin serves it.

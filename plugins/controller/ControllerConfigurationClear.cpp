@@ -77,7 +77,7 @@ bool ControllerPlugin::isYGVController(std::uint32_t controllerId, const std::st
     return drovex::ctrlinfo::isSoftwareRaidProductName(record.text(drovex::ctrlinfo::kProductName));
 }
 
-Status ControllerPlugin::clearConfiguration(const ParameterMap& params, const json::Object& /*request*/,
+Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const json::Object& /*request*/,
                                             json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::clearConfiguration");

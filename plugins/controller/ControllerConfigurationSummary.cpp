@@ -45,7 +45,7 @@ json::UnknownElement valuesOf(const json::Object& answer)
 
 } // namespace
 
-Status ControllerPlugin::getConfiguration(const ParameterMap& params, const json::Object& /*request*/,
+Status ControllerPlugin::getConfiguration(const RequestTarget& params, const json::Object& /*request*/,
                                           json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getConfiguration");
@@ -58,7 +58,7 @@ Status ControllerPlugin::getConfiguration(const ParameterMap& params, const json
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();

@@ -92,7 +92,7 @@ std::size_t countMember(const json::Object& object)
 
 } // namespace
 
-Status ControllerPlugin::getControllerDiagInDetail(const ParameterMap& params,
+Status ControllerPlugin::getControllerDiagInDetail(const RequestTarget& params,
                                                    const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerDiagInDetail");
@@ -104,7 +104,7 @@ Status ControllerPlugin::getControllerDiagInDetail(const ParameterMap& params,
         !support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
     }
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     const std::string controllerPath =
         support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS, controllerText});
 

@@ -169,7 +169,7 @@ private:
 
 } // namespace
 
-Status ControllerPlugin::getControllerOperations(const ParameterMap& params, const json::Object& /*request*/,
+Status ControllerPlugin::getControllerOperations(const RequestTarget& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerOperations");
@@ -186,7 +186,7 @@ Status ControllerPlugin::getControllerOperations(const ParameterMap& params, con
     if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, serverId)) {
         return reply.status();
     }
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     const std::string session = support::sessionIdText(*getHTTPCommand());
 
     // A query without "returnall" (a cache-buster, say) keeps the full listing.

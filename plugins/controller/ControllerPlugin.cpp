@@ -63,14 +63,14 @@ std::string ControllerPlugin::flashFamily(const std::string& generation)
     return generation == BK_GENERATION ? BK_GENERATION : GX3_FAMILY;
 }
 
-bool ControllerPlugin::readTarget(const ParameterMap& params, support::Reply& reply, Status whenNoServer,
+bool ControllerPlugin::readTarget(const RequestTarget& params, support::Reply& reply, Status whenNoServer,
                                   bool needsFullAccess, Target& target) const
 {
     if (!support::readServerId(params, reply, whenNoServer, target.serverId) ||
         !support::readControllerId(params, reply, target.controllerId)) {
         return false;
     }
-    target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    target.controllerText = params.controller().text();
     return !needsFullAccess || support::requireFullAccess(*getHTTPCommand(), reply);
 }
 
@@ -90,7 +90,7 @@ bool ControllerPlugin::lookUpGeneration(support::Reply& reply, Target& target) c
     return false;
 }
 
-Status ControllerPlugin::getControllerInfo(const ParameterMap& params, const json::Object& request,
+Status ControllerPlugin::getControllerInfo(const RequestTarget& params, const json::Object& request,
                                            json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerInfo");
@@ -106,7 +106,7 @@ Status ControllerPlugin::getControllerInfo(const ParameterMap& params, const jso
     return support::forwardChild(*this, http::RestApi::GET, path, request, response);
 }
 
-Status ControllerPlugin::getControllerDiagInfo(const ParameterMap& params, const json::Object& request,
+Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, const json::Object& request,
                                                json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerDiagInfo");
@@ -133,7 +133,7 @@ Status ControllerPlugin::getControllerDiagInfo(const ParameterMap& params, const
     return support::forwardChild(*this, http::RestApi::GET, path, request, response);
 }
 
-Status ControllerPlugin::getConfigurationService(const ParameterMap& params, const json::Object& request,
+Status ControllerPlugin::getConfigurationService(const RequestTarget& params, const json::Object& request,
                                                  json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getConfigurationService");
@@ -150,7 +150,7 @@ Status ControllerPlugin::getConfigurationService(const ParameterMap& params, con
     return support::forwardChild(*this, http::RestApi::GET, path, request, response);
 }
 
-Status ControllerPlugin::postFirmwareFlash(const ParameterMap& params, const json::Object& request,
+Status ControllerPlugin::postFirmwareFlash(const RequestTarget& params, const json::Object& request,
                                            json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::postFirmwareFlash");

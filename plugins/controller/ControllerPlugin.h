@@ -58,25 +58,25 @@ public:
     static const RouteTable<ControllerPlugin>& routes();
 
 private:
-    http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ getControllerInfo(const RequestTarget& params, const json::Object& request,
                                                      json::Object& response);
     http::HTTPCommand::HTTPStatus_
-    getConfigurationService(const ParameterMap& params, const json::Object& request, json::Object& response);
-    http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const ParameterMap& params,
+    getConfigurationService(const RequestTarget& params, const json::Object& request, json::Object& response);
+    http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const RequestTarget& params,
                                                          const json::Object& request, json::Object& response);
-    http::HTTPCommand::HTTPStatus_ postFirmwareFlash(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ postFirmwareFlash(const RequestTarget& params, const json::Object& request,
                                                      json::Object& response);
     // Each in the file named after it: ControllerConfigurationClear.cpp,
     // ControllerDiagnosticBundle.cpp, ControllerOperationsAggregate.cpp,
     // ControllerConfigurationSummary.cpp.
-    http::HTTPCommand::HTTPStatus_ clearConfiguration(const ParameterMap& params, const json::Object& request,
-                                                      json::Object& response);
-    http::HTTPCommand::HTTPStatus_ getControllerDiagInDetail(const ParameterMap& params,
+    http::HTTPCommand::HTTPStatus_ clearConfiguration(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response);
+    http::HTTPCommand::HTTPStatus_ getControllerDiagInDetail(const RequestTarget& params,
                                                              const json::Object& request,
                                                              json::Object& response);
     http::HTTPCommand::HTTPStatus_
-    getControllerOperations(const ParameterMap& params, const json::Object& request, json::Object& response);
-    http::HTTPCommand::HTTPStatus_ getConfiguration(const ParameterMap& params, const json::Object& request,
+    getControllerOperations(const RequestTarget& params, const json::Object& request, json::Object& response);
+    http::HTTPCommand::HTTPStatus_ getConfiguration(const RequestTarget& params, const json::Object& request,
                                                     json::Object& response);
 
     // The generation of the controller. On success true with the generation
@@ -95,7 +95,7 @@ private:
         std::uint16_t controllerId = 0;
         std::string generation;
     };
-    bool readTarget(const ParameterMap& params, support::Reply& reply,
+    bool readTarget(const RequestTarget& params, support::Reply& reply,
                     http::HTTPCommand::HTTPStatus_ whenNoServer, bool needsFullAccess, Target& target) const;
     bool lookUpGeneration(support::Reply& reply, Target& target) const;
 };

@@ -69,7 +69,7 @@ const RouteTable<ControllersPlugin>& ControllersPlugin::routes()
     return table;
 }
 
-Status ControllersPlugin::getControllerList(const ParameterMap& params, const json::Object& request,
+Status ControllersPlugin::getControllerList(const RequestTarget& params, const json::Object& request,
                                             json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getControllerList");
@@ -118,7 +118,7 @@ Status ControllersPlugin::getControllerList(const ParameterMap& params, const js
     return reply.success();
 }
 
-Status ControllersPlugin::getControllerListSasAddress(const ParameterMap& params,
+Status ControllersPlugin::getControllerListSasAddress(const RequestTarget& params,
                                                       const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getControllerListSasAddress");

@@ -36,17 +36,17 @@ public:
     static const RouteTable<ControllersPlugin>& routes();
 
 private:
-    http::HTTPCommand::HTTPStatus_ getControllerList(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ getControllerList(const RequestTarget& params, const json::Object& request,
                                                      json::Object& response);
-    http::HTTPCommand::HTTPStatus_ getControllerListSasAddress(const ParameterMap& params,
+    http::HTTPCommand::HTTPStatus_ getControllerListSasAddress(const RequestTarget& params,
                                                                const json::Object& request,
                                                                json::Object& response);
     // The server report and its operation descriptor (ServerReport.cpp).
-    http::HTTPCommand::HTTPStatus_ getServerDiagReport(const ParameterMap& params,
+    http::HTTPCommand::HTTPStatus_ getServerDiagReport(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response);
-    http::HTTPCommand::HTTPStatus_ getServerReportInfo(const ParameterMap& params,
+    http::HTTPCommand::HTTPStatus_ getServerReportInfo(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response);
-    http::HTTPCommand::HTTPStatus_ postServerReport(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ postServerReport(const RequestTarget& params, const json::Object& request,
                                                     json::Object& response);
 };
 

@@ -55,7 +55,7 @@ const Part PARTS[] = {
 
 } // namespace
 
-Status ControllersPlugin::getServerDiagReport(const ParameterMap& params, const json::Object& /*request*/,
+Status ControllersPlugin::getServerDiagReport(const RequestTarget& params, const json::Object& /*request*/,
                                               json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getServerDiagReport");
@@ -68,8 +68,8 @@ Status ControllersPlugin::getServerDiagReport(const ParameterMap& params, const 
                           : reply.schemaValidationError(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
 }
 
-Status ControllersPlugin::getServerReportInfo(const ParameterMap& /*params*/, const json::Object& /*request*/,
-                                              json::Object& response)
+Status ControllersPlugin::getServerReportInfo(const RequestTarget& /*params*/,
+                                              const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getServerReportInfo");
     support::Reply reply(response);
@@ -97,7 +97,7 @@ Status ControllersPlugin::getServerReportInfo(const ParameterMap& /*params*/, co
     return reply.status();
 }
 
-Status ControllersPlugin::postServerReport(const ParameterMap& params, const json::Object& /*request*/,
+Status ControllersPlugin::postServerReport(const RequestTarget& params, const json::Object& /*request*/,
                                            json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::postServerReport");

@@ -74,7 +74,7 @@ json::Object modeEntry(const std::string& mode)
 
 } // namespace
 
-Status ControllerOperationsPlugin::getcontrollerBehaviorParams(const ParameterMap& params,
+Status ControllerOperationsPlugin::getcontrollerBehaviorParams(const RequestTarget& params,
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {
@@ -163,7 +163,7 @@ Status ControllerOperationsPlugin::getcontrollerBehaviorParams(const ParameterMa
     });
 }
 
-Status ControllerOperationsPlugin::postcontrollerBehaviorParams(const ParameterMap& params,
+Status ControllerOperationsPlugin::postcontrollerBehaviorParams(const RequestTarget& params,
                                                                 const json::Object& request,
                                                                 json::Object& response)
 {

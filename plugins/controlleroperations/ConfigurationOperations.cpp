@@ -61,7 +61,7 @@ json::Array allowedElements(const std::string& controllerUri, const support::Con
 
 } // namespace
 
-Status ControllerOperationsPlugin::getControllerConfigurationOperations(const ParameterMap& params,
+Status ControllerOperationsPlugin::getControllerConfigurationOperations(const RequestTarget& params,
                                                                         const json::Object& /*request*/,
                                                                         json::Object& response)
 {
@@ -154,7 +154,7 @@ Status ControllerOperationsPlugin::getControllerConfigurationOperations(const Pa
 
 // The server id is checked before the access level (the only handler of
 // the class whose checks run in this order).
-Status ControllerOperationsPlugin::postControllerConfigurationOperations(const ParameterMap& params,
+Status ControllerOperationsPlugin::postControllerConfigurationOperations(const RequestTarget& params,
                                                                          const json::Object& request,
                                                                          json::Object& response)
 {

@@ -70,7 +70,7 @@ int readSchedule(const FrameRequest& r, std::vector<std::uint8_t>& info, Schedul
 
 } // namespace
 
-Status ControllerOperationsPlugin::getControllerConsistencyCheckOperations(const ParameterMap& params,
+Status ControllerOperationsPlugin::getControllerConsistencyCheckOperations(const RequestTarget& params,
                                                                            const json::Object& /*request*/,
                                                                            json::Object& response)
 {
@@ -142,7 +142,7 @@ Status ControllerOperationsPlugin::getControllerConsistencyCheckOperations(const
     });
 }
 
-Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(const ParameterMap& params,
+Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(const RequestTarget& params,
                                                                             const json::Object& request,
                                                                             json::Object& response)
 {

@@ -61,14 +61,14 @@ const RouteTable<ControllerOperationsPlugin>& ControllerOperationsPlugin::routes
     return table;
 }
 
-Status ControllerOperationsPlugin::frame(const FramePolicy& policy, const ParameterMap& params,
+Status ControllerOperationsPlugin::frame(const FramePolicy& policy, const RequestTarget& params,
                                          json::Object& response, const ctrlops::FrameBody& body) const
 {
     return ctrlops::runFrame(*getHTTPCommand(), policy, params, response, body);
 }
 
 // The controller-level progress: the frame's checks and success, no command.
-Status ControllerOperationsPlugin::getControllerLevelProgress(const ParameterMap& params,
+Status ControllerOperationsPlugin::getControllerLevelProgress(const RequestTarget& params,
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {

@@ -29,71 +29,71 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status frame(const ctrlops::FramePolicy& policy, const ParameterMap& params, json::Object& response,
+    Status frame(const ctrlops::FramePolicy& policy, const RequestTarget& params, json::Object& response,
                  const ctrlops::FrameBody& body) const;
 
     // ControllerOperationsPlugin.cpp
-    Status getControllerLevelProgress(const ParameterMap& params, const json::Object& request,
+    Status getControllerLevelProgress(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
     // SpeedOperations.cpp
-    Status getControllerLinkSpeedOperations(const ParameterMap& params, const json::Object& request,
+    Status getControllerLinkSpeedOperations(const RequestTarget& params, const json::Object& request,
                                             json::Object& response);
-    Status getcontrollerLaneSpeed(const ParameterMap& params, const json::Object& request,
+    Status getcontrollerLaneSpeed(const RequestTarget& params, const json::Object& request,
                                   json::Object& response);
     // PatrolReadOperations.cpp
-    Status getControllerPatrolReadOperations(const ParameterMap& params, const json::Object& request,
+    Status getControllerPatrolReadOperations(const RequestTarget& params, const json::Object& request,
                                              json::Object& response);
-    Status postControllerPatrolReadOperations(const ParameterMap& params, const json::Object& request,
+    Status postControllerPatrolReadOperations(const RequestTarget& params, const json::Object& request,
                                               json::Object& response);
     // ConsistencyCheckOperations.cpp
-    Status getControllerConsistencyCheckOperations(const ParameterMap& params, const json::Object& request,
+    Status getControllerConsistencyCheckOperations(const RequestTarget& params, const json::Object& request,
                                                    json::Object& response);
-    Status postControllerConsistencyCheckOperations(const ParameterMap& params, const json::Object& request,
+    Status postControllerConsistencyCheckOperations(const RequestTarget& params, const json::Object& request,
                                                     json::Object& response);
     // ConfigurationOperations.cpp
-    Status getControllerConfigurationOperations(const ParameterMap& params, const json::Object& request,
+    Status getControllerConfigurationOperations(const RequestTarget& params, const json::Object& request,
                                                 json::Object& response);
-    Status postControllerConfigurationOperations(const ParameterMap& params, const json::Object& request,
+    Status postControllerConfigurationOperations(const RequestTarget& params, const json::Object& request,
                                                  json::Object& response);
     // PinnedCacheOperations.cpp
-    Status getPinnedCacheInfo(const ParameterMap& params, const json::Object& request,
+    Status getPinnedCacheInfo(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
-    Status postPinnedCacheInfo(const ParameterMap& params, const json::Object& request,
+    Status postPinnedCacheInfo(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
     // TorvaneOperations.cpp
-    Status getControllerTorvaneCachingOperations(const ParameterMap& params, const json::Object& request,
+    Status getControllerTorvaneCachingOperations(const RequestTarget& params, const json::Object& request,
                                                  json::Object& response);
-    Status postControllerTorvaneCachingOperations(const ParameterMap& params, const json::Object& request,
+    Status postControllerTorvaneCachingOperations(const RequestTarget& params, const json::Object& request,
                                                   json::Object& response);
     // SecurityOperations.cpp
-    Status getControllerSecurityOperations(const ParameterMap& params, const json::Object& request,
+    Status getControllerSecurityOperations(const RequestTarget& params, const json::Object& request,
                                            json::Object& response);
-    Status postControllerSecurityOperations(const ParameterMap& params, const json::Object& request,
+    Status postControllerSecurityOperations(const RequestTarget& params, const json::Object& request,
                                             json::Object& response);
     // ReportOperations.cpp
-    Status getControllerReportInfo(const ParameterMap& params, const json::Object& request,
+    Status getControllerReportInfo(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
-    Status postControllerReport(const ParameterMap& params, const json::Object& request,
+    Status postControllerReport(const RequestTarget& params, const json::Object& request,
                                 json::Object& response);
     // TtyLogOperations.cpp
-    Status getTTYLOGReportInfo(const ParameterMap& params, const json::Object& request,
+    Status getTTYLOGReportInfo(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
-    Status postTTYLOGReport(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status deleteTTYLOGInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status postTTYLOGReport(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status deleteTTYLOGInfo(const RequestTarget& params, const json::Object& request, json::Object& response);
     // PersonalityOperations.cpp
-    Status getcontrollerPersonalityInfo(const ParameterMap& params, const json::Object& request,
+    Status getcontrollerPersonalityInfo(const RequestTarget& params, const json::Object& request,
                                         json::Object& response);
-    Status postcontrollerPersonalityInfo(const ParameterMap& params, const json::Object& request,
+    Status postcontrollerPersonalityInfo(const RequestTarget& params, const json::Object& request,
                                          json::Object& response);
     // BehaviorOperations.cpp
-    Status getcontrollerBehaviorParams(const ParameterMap& params, const json::Object& request,
+    Status getcontrollerBehaviorParams(const RequestTarget& params, const json::Object& request,
                                        json::Object& response);
-    Status postcontrollerBehaviorParams(const ParameterMap& params, const json::Object& request,
+    Status postcontrollerBehaviorParams(const RequestTarget& params, const json::Object& request,
                                         json::Object& response);
     // ProfileOperations.cpp
-    Status getcontrollerProfileInfo(const ParameterMap& params, const json::Object& request,
+    Status getcontrollerProfileInfo(const RequestTarget& params, const json::Object& request,
                                     json::Object& response);
-    Status postcontrollerProfileInfo(const ParameterMap& params, const json::Object& request,
+    Status postcontrollerProfileInfo(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
 };
 

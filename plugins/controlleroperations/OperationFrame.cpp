@@ -15,11 +15,8 @@ namespace {
 
 using HTTP = http::HTTPCommand;
 
-// Controller indexes of the command table are 16 bits wide.
-constexpr std::uint32_t MAX_CONTROLLER_ID = 0xFFFF;
-
 // One check; false once it answered.
-bool passes(FrameCheck check, const HTTP& command, const FramePolicy& policy, const ParameterMap& params,
+bool passes(FrameCheck check, const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
             support::Reply& reply, FrameRequest& request)
 {
     switch (check) {
@@ -35,7 +32,8 @@ bool passes(FrameCheck check, const HTTP& command, const FramePolicy& policy, co
         }
         return true;
     case FrameCheck::CONTROLLER:
-        if (support::parseDecimalId(request.controllerText, MAX_CONTROLLER_ID, request.controllerId)) {
+        if (params.controller().inRange()) {
+            request.controllerId = params.controller().value();
             return true;
         }
         switch (policy.badController) {
@@ -54,15 +52,15 @@ bool passes(FrameCheck check, const HTTP& command, const FramePolicy& policy, co
     return false;
 }
 
-Status checkedBody(const HTTP& command, const FramePolicy& policy, const ParameterMap& params,
+Status checkedBody(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
                    support::Reply& reply, const FrameBody& body)
 {
     FrameRequest request;
     request.sessionId = support::sessionIdText(command);
     request.fullAccess = support::hasFullAccess(command);
     request.requestUri = command.getRequestURI();
-    request.serverId = support::pathValue(params, support::SERVER_ID);
-    request.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    request.serverId = params.serverId();
+    request.controllerText = params.controller().text();
     request.commandFailureStatus = policy.commandFailureStatus;
     for (FrameCheck check : policy.checks) {
         if (!passes(check, command, policy, params, reply, request)) {
@@ -96,7 +94,7 @@ std::string FrameRequest::controllerUri() const
     return support::controllerUri(serverId, controllerText);
 }
 
-Status runFrame(const HTTP& command, const FramePolicy& policy, const ParameterMap& params,
+Status runFrame(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
                 json::Object& response, const FrameBody& body)
 {
     if (policy.entryLog != nullptr) {

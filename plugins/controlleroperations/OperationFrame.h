@@ -81,7 +81,7 @@ struct FrameRequest {
 using FrameBody = std::function<Status(const FrameRequest& request, support::Reply& reply)>;
 
 // Runs the policy's checks and then `body`; the first check that fails answers.
-Status runFrame(const http::HTTPCommand& command, const FramePolicy& policy, const ParameterMap& params,
+Status runFrame(const http::HTTPCommand& command, const FramePolicy& policy, const RequestTarget& params,
                 json::Object& response, const FrameBody& body);
 
 } // namespace ctrlops

@@ -87,7 +87,7 @@ int startPatrolRead(const FrameRequest& r)
 
 } // namespace
 
-Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const ParameterMap& params,
+Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const RequestTarget& params,
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
 {
@@ -186,7 +186,7 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Param
     });
 }
 
-Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const ParameterMap& params,
+Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const RequestTarget& params,
                                                                       const json::Object& request,
                                                                       json::Object& response)
 {

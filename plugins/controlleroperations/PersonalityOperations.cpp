@@ -67,7 +67,7 @@ std::uint8_t personalityCode(const std::string& mode)
 
 } // namespace
 
-Status ControllerOperationsPlugin::getcontrollerPersonalityInfo(const ParameterMap& params,
+Status ControllerOperationsPlugin::getcontrollerPersonalityInfo(const RequestTarget& params,
                                                                 const json::Object& /*request*/,
                                                                 json::Object& response)
 {
@@ -130,7 +130,7 @@ Status ControllerOperationsPlugin::getcontrollerPersonalityInfo(const ParameterM
     });
 }
 
-Status ControllerOperationsPlugin::postcontrollerPersonalityInfo(const ParameterMap& params,
+Status ControllerOperationsPlugin::postcontrollerPersonalityInfo(const RequestTarget& params,
                                                                  const json::Object& request,
                                                                  json::Object& response)
 {

@@ -28,7 +28,7 @@ constexpr std::uint8_t ALL_TARGETS = 0xFF;
 
 } // namespace
 
-Status ControllerOperationsPlugin::getPinnedCacheInfo(const ParameterMap& params,
+Status ControllerOperationsPlugin::getPinnedCacheInfo(const RequestTarget& params,
                                                       const json::Object& /*request*/, json::Object& response)
 {
     static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::getPinnedCacheInfo",
@@ -58,7 +58,7 @@ Status ControllerOperationsPlugin::getPinnedCacheInfo(const ParameterMap& params
     });
 }
 
-Status ControllerOperationsPlugin::postPinnedCacheInfo(const ParameterMap& params,
+Status ControllerOperationsPlugin::postPinnedCacheInfo(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response)
 {
     static const FramePolicy policy = {

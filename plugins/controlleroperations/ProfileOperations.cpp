@@ -94,7 +94,7 @@ std::uint16_t requestedProfile(const json::Object& request)
 
 } // namespace
 
-Status ControllerOperationsPlugin::getcontrollerProfileInfo(const ParameterMap& params,
+Status ControllerOperationsPlugin::getcontrollerProfileInfo(const RequestTarget& params,
                                                             const json::Object& /*request*/,
                                                             json::Object& response)
 {
@@ -188,7 +188,7 @@ Status ControllerOperationsPlugin::getcontrollerProfileInfo(const ParameterMap& 
     });
 }
 
-Status ControllerOperationsPlugin::postcontrollerProfileInfo(const ParameterMap& params,
+Status ControllerOperationsPlugin::postcontrollerProfileInfo(const RequestTarget& params,
                                                              const json::Object& request,
                                                              json::Object& response)
 {

@@ -57,7 +57,7 @@ json::Array one(const json::Object& element)
 
 } // namespace
 
-Status ControllerOperationsPlugin::getControllerReportInfo(const ParameterMap& params,
+Status ControllerOperationsPlugin::getControllerReportInfo(const RequestTarget& params,
                                                            const json::Object& /*request*/,
                                                            json::Object& response)
 {
@@ -76,7 +76,7 @@ Status ControllerOperationsPlugin::getControllerReportInfo(const ParameterMap& p
     });
 }
 
-Status ControllerOperationsPlugin::postControllerReport(const ParameterMap& params,
+Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& params,
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {

@@ -25,7 +25,6 @@ namespace {
 
 const char* const START_IMMEDIATELY = "startImmediately";
 const char* const VIRTUAL_DRIVES_SEGMENT = "virtualdrives";
-constexpr std::uint32_t MAX_TARGET_ID = 255;
 // The extended forms' count byte holds no more ids than this.
 constexpr std::size_t MAX_MAPPED_IDS = 255;
 
@@ -230,7 +229,7 @@ bool virtualDriveTargetIds(const json::Array& uris, std::vector<std::uint8_t>& i
         std::uint32_t id = 0;
         const std::size_t n = pieces.size();
         if (n < 2 || !sameWithoutCase(pieces[n - 2], VIRTUAL_DRIVES_SEGMENT) ||
-            !support::parseDecimalId(pieces[n - 1], MAX_TARGET_ID, id)) {
+            !plugins::parseDecimalId(pieces[n - 1], MAX_TARGET_ID, id)) {
             utils::formatted_log_t(utils::ERROR, "not a virtual drive of 0-255: %1%") %
                 element.CastTo<json::String>().Value();
             return false;

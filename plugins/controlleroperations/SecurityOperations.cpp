@@ -205,7 +205,7 @@ std::vector<std::uint8_t> verificationRecord(const std::string& verification)
 
 } // namespace
 
-Status ControllerOperationsPlugin::getControllerSecurityOperations(const ParameterMap& params,
+Status ControllerOperationsPlugin::getControllerSecurityOperations(const RequestTarget& params,
                                                                    const json::Object& /*request*/,
                                                                    json::Object& response)
 {
@@ -273,7 +273,7 @@ Status ControllerOperationsPlugin::getControllerSecurityOperations(const Paramet
     });
 }
 
-Status ControllerOperationsPlugin::postControllerSecurityOperations(const ParameterMap& params,
+Status ControllerOperationsPlugin::postControllerSecurityOperations(const RequestTarget& params,
                                                                     const json::Object& request,
                                                                     json::Object& response)
 {

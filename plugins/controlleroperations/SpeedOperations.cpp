@@ -29,7 +29,7 @@ int readControllerInfo(const FrameRequest& r, std::vector<std::uint8_t>& info)
 
 } // namespace
 
-Status ControllerOperationsPlugin::getControllerLinkSpeedOperations(const ParameterMap& params,
+Status ControllerOperationsPlugin::getControllerLinkSpeedOperations(const RequestTarget& params,
                                                                     const json::Object& /*request*/,
                                                                     json::Object& response)
 {
@@ -59,7 +59,7 @@ Status ControllerOperationsPlugin::getControllerLinkSpeedOperations(const Parame
 }
 
 // No server-id check, and a bad controller id answers 400 {69637, "failure"}.
-Status ControllerOperationsPlugin::getcontrollerLaneSpeed(const ParameterMap& params,
+Status ControllerOperationsPlugin::getcontrollerLaneSpeed(const RequestTarget& params,
                                                           const json::Object& /*request*/,
                                                           json::Object& response)
 {

@@ -53,7 +53,7 @@ std::vector<std::uint8_t> sscdRecord(const std::vector<std::uint8_t>& targetIds)
 
 } // namespace
 
-Status ControllerOperationsPlugin::getControllerTorvaneCachingOperations(const ParameterMap& params,
+Status ControllerOperationsPlugin::getControllerTorvaneCachingOperations(const RequestTarget& params,
                                                                          const json::Object& /*request*/,
                                                                          json::Object& response)
 {
@@ -122,7 +122,7 @@ Status ControllerOperationsPlugin::getControllerTorvaneCachingOperations(const P
     });
 }
 
-Status ControllerOperationsPlugin::postControllerTorvaneCachingOperations(const ParameterMap& params,
+Status ControllerOperationsPlugin::postControllerTorvaneCachingOperations(const RequestTarget& params,
                                                                           const json::Object& request,
                                                                           json::Object& response)
 {

@@ -64,7 +64,7 @@ std::string sasAddressOf(const BasePlugin& plugin, const FrameRequest& r)
 
 } // namespace
 
-Status ControllerOperationsPlugin::getTTYLOGReportInfo(const ParameterMap& params,
+Status ControllerOperationsPlugin::getTTYLOGReportInfo(const RequestTarget& params,
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
@@ -83,7 +83,7 @@ Status ControllerOperationsPlugin::getTTYLOGReportInfo(const ParameterMap& param
     });
 }
 
-Status ControllerOperationsPlugin::postTTYLOGReport(const ParameterMap& params, const json::Object& request,
+Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params, const json::Object& request,
                                                     json::Object& response)
 {
     static const FramePolicy policy = {
@@ -131,7 +131,7 @@ Status ControllerOperationsPlugin::postTTYLOGReport(const ParameterMap& params, 
     });
 }
 
-Status ControllerOperationsPlugin::deleteTTYLOGInfo(const ParameterMap& params,
+Status ControllerOperationsPlugin::deleteTTYLOGInfo(const RequestTarget& params,
                                                     const json::Object& /*request*/, json::Object& response)
 {
     static const FramePolicy policy = {nullptr,

@@ -80,7 +80,7 @@ void fillMaxLimit(json::Object& limit, const drovex::ConstRecord& info)
 
 } // namespace
 
-DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const ParameterMap& params,
+DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const RequestTarget& params,
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
 {
@@ -88,18 +88,18 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Param
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDGConfigurationService");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    target.serverId = steps::templateValue(params, "{server_id}");
+    target.serverId = params.serverId();
     if (target.serverId.empty()) {
         return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     // 2-3. The ids as the path gives them; the drive group compared on its low 8 bits.
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
-    const std::string driveGroupText = steps::templateValue(params, "{drivegroup_id}");
-    if (!steps::checkIdentifiers(controllerText, {driveGroupText}, reply)) {
+    const std::string controllerText = params.controller().text();
+    const std::string driveGroupText = params.text("{drivegroup_id}");
+    if (!steps::checkIdentifiers(params.controller(), {params.id("{drivegroup_id}")}, reply)) {
         return reply.status();
     }
-    const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
-    const std::uint32_t driveGroupId = steps::identifierValue(driveGroupText);
+    const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
+    const std::uint32_t driveGroupId = steps::identifierValue(params.id("{drivegroup_id}"));
     const std::string groupPath = support::childPath(
         {"servers", target.serverId, "controllers", controllerText, "driveGroups", driveGroupText});
 

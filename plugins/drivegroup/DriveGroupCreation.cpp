@@ -181,7 +181,7 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
     return reply.success();
 }
 
-DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const ParameterMap& params,
+DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const RequestTarget& params,
                                                               const json::Object& request,
                                                               json::Object& response)
 {
@@ -195,14 +195,13 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const ParameterMap
             return reply.status();
         }
         // 3-5.
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        target.serverId = steps::templateValue(params, "{server_id}");
+        target.serverId = params.serverId();
         if (!steps::checkServerId(target.serverId, reply)) {
             return reply.status();
         }
         // Decimal digits of a controller index, never cut down to another one.
-        std::uint32_t controllerValue = 0;
-        if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue)) {
+        const std::uint32_t controllerValue = params.controller().value();
+        if (!params.controller().inRange()) {
             return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
         const auto controllerId = static_cast<std::uint16_t>(controllerValue);

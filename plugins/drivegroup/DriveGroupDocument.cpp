@@ -25,7 +25,7 @@ using HTTP = http::HTTPCommand;
 
 } // namespace
 
-DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const ParameterMap& params,
+DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget& params,
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
@@ -34,16 +34,16 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const ParameterMap&
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 2-4. The drive-group id is a text ("0", "f0"), only checked for being there.
-    target.serverId = steps::templateValue(params, "{server_id}");
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
-    const std::string driveGroupText = steps::templateValue(params, "{drivegroup_id}");
+    target.serverId = params.serverId();
+    const std::string controllerText = params.controller().text();
+    const std::string driveGroupText = params.text("{drivegroup_id}");
     if (!steps::checkServerId(target.serverId, reply)) {
         return reply.status();
     }
     if (driveGroupText.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
-    if (!steps::checkIdentifiers(controllerText, {}, reply)) {
+    if (!steps::checkIdentifiers(params.controller(), {}, reply)) {
         return reply.status();
     }
     // 5-6.
@@ -51,7 +51,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const ParameterMap&
     if (target.table == nullptr) {
         return reply.status();
     }
-    const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
+    const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
     const bool foreign = driveGroupText[0] == 'f';
     const std::uint64_t driveGroupNumber = drivegroup::leadingNumber(driveGroupText);
 

@@ -40,7 +40,6 @@ using Status = http::HTTPCommand::HTTPStatus_;
 namespace {
 
 const char* const BK_GENERATION = "BK";
-constexpr std::uint32_t MAX_CONTROLLER_ID = 0xFFFF;
 constexpr std::uint8_t ALL_FOREIGN_CONFIGURATIONS = 0xFF;
 // Foreign-configuration indexes are 8 bits; 0xFF names all of them.
 constexpr std::uint32_t MAX_FOREIGN_CONFIGURATIONS = 0xFF;
@@ -163,7 +162,7 @@ bool DriveGroupHelper::readConfiguration(const ArrayHelperContext& context, bool
     return true;
 }
 
-Status DriveGroupHelper::scanAllArrays(const ParameterMap& params, const json::Object& /*request*/,
+Status DriveGroupHelper::scanAllArrays(const RequestTarget& params, const json::Object& /*request*/,
                                        json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupHelper::scanAllArrays");
@@ -176,9 +175,9 @@ Status DriveGroupHelper::scanAllArrays(const ParameterMap& params, const json::O
         return reply.status();
     }
     const std::string sessionId = support::sessionIdText(*getHTTPCommand());
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-    std::uint32_t controllerValue = 0;
-    if (!support::parseDecimalId(controllerText, MAX_CONTROLLER_ID, controllerValue)) {
+    const std::string controllerText = params.controller().text();
+    const std::uint32_t controllerValue = params.controller().value();
+    if (!params.controller().inRange()) {
         return reply.controllerNotFound();
     }
     const auto controllerId = static_cast<std::uint16_t>(controllerValue);

@@ -35,7 +35,7 @@ public:
     static const RouteTable<DriveGroupHelper>& routes();
 
 private:
-    http::HTTPCommand::HTTPStatus_ scanAllArrays(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ scanAllArrays(const RequestTarget& params, const json::Object& request,
                                                  json::Object& response);
 
     // True when a drive of the controller is foreign.

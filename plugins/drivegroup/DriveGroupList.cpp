@@ -38,7 +38,7 @@ bool foreignListing(const http::HTTPCommand& command)
 
 } // namespace
 
-DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const ParameterMap& params,
+DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarget& params,
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {
@@ -48,14 +48,14 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const ParameterMa
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     try {
         // 3-8.
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        target.serverId = steps::templateValue(params, "{server_id}");
+        const std::string controllerText = params.controller().text();
+        target.serverId = params.serverId();
         if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers(controllerText, {}, reply)) {
+            !steps::checkIdentifiers(params.controller(), {}, reply)) {
             return reply.status();
         }
         const bool foreign = foreignListing(*getHTTPCommand());
-        const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
+        const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
         target.table = steps::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();

@@ -41,6 +41,7 @@ struct GroupTarget {
     steps::HandlerTarget target;
     std::string controllerText;
     std::string groupText;
+    std::uint32_t controllerId = 0;
     json::Object group;
 };
 
@@ -59,13 +60,13 @@ bool findGroup(const json::Array& groups, const std::string& id, json::Object& g
 
 // Steps 2 to 7. `numericGroup`: the drive-group id must be decimal digits
 // (the drive and virtual-drive lists); else any non-empty text (spares).
-bool findTarget(const BasePlugin& plugin, const HTTP& command, const ParameterMap& params, bool numericGroup,
+bool findTarget(const BasePlugin& plugin, const HTTP& command, const RequestTarget& params, bool numericGroup,
                 support::Reply& reply, GroupTarget& found)
 {
     found.target = steps::start(command);
-    found.target.serverId = steps::templateValue(params, "{server_id}");
-    found.controllerText = steps::templateValue(params, "{controller_id}");
-    found.groupText = steps::templateValue(params, "{drivegroup_id}");
+    found.target.serverId = params.serverId();
+    found.controllerText = params.controller().text();
+    found.groupText = params.text("{drivegroup_id}");
     if (!steps::checkServerId(found.target.serverId, reply)) {
         return false;
     }
@@ -73,12 +74,13 @@ bool findTarget(const BasePlugin& plugin, const HTTP& command, const ParameterMa
         reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         return false;
     }
-    const bool checked = numericGroup
-                             ? steps::checkIdentifiers(found.controllerText, {found.groupText}, reply)
-                             : steps::checkIdentifiers(found.controllerText, {}, reply);
+    const bool checked =
+        numericGroup ? steps::checkIdentifiers(params.controller(), {params.id("{drivegroup_id}")}, reply)
+                     : steps::checkIdentifiers(params.controller(), {}, reply);
     if (!checked) {
         return false;
     }
+    found.controllerId = params.controller().value();
     const bool foreign = !numericGroup && found.groupText[0] == 'f';
     const json::Array groups = drivegroup::driveGroupsOf(
         drivegroup::readArrayHelper(plugin, found.target.serverId, found.controllerText, foreign));
@@ -91,7 +93,7 @@ bool findTarget(const BasePlugin& plugin, const HTTP& command, const ParameterMa
 
 } // namespace
 
-DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const ParameterMap& params,
+DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const RequestTarget& params,
                                                                         const json::Object& /*request*/,
                                                                         json::Object& response)
 {
@@ -108,7 +110,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Pa
     if (table == nullptr) {
         return reply.status();
     }
-    const std::uint32_t controllerId = steps::identifierValue(found.controllerText);
+    const std::uint32_t controllerId = found.controllerId;
     const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
     const std::string controllerUri =
         prefix + support::childPath({"servers", target.serverId, "controllers", found.controllerText});
@@ -157,7 +159,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Pa
     return reply.status();
 }
 
-DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const ParameterMap& params,
+DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const RequestTarget& params,
                                                                       const json::Object& /*request*/,
                                                                       json::Object& response)
 {
@@ -186,7 +188,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Para
     if (table == nullptr) {
         return reply.status();
     }
-    const std::uint32_t controllerId = steps::identifierValue(found.controllerText);
+    const std::uint32_t controllerId = found.controllerId;
     const std::string listPath = steps::withoutQuery(getHTTPCommand()->getURI());
     json::Array values = arrayIn(documents, JC::VALUE_S);
     for (std::size_t i = 0; i < values.Size(); ++i) {
@@ -209,7 +211,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Para
     return reply.status();
 }
 
-DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const ParameterMap& params,
+DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const RequestTarget& params,
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {

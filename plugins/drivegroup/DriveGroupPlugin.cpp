@@ -46,21 +46,21 @@ const RouteTable<DriveGroupPlugin>& DriveGroupPlugin::routes()
 }
 
 // The legacy resources read nothing and leave the body as it came.
-DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupInfo(const ParameterMap&, const json::Object&,
+DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupInfo(const RequestTarget&, const json::Object&,
                                                              json::Object&)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupInfo");
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPDInfo(const ParameterMap&, const json::Object&,
+DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPDInfo(const RequestTarget&, const json::Object&,
                                                                json::Object&)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupPDInfo");
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupLDInfo(const ParameterMap&, const json::Object&,
+DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupLDInfo(const RequestTarget&, const json::Object&,
                                                                json::Object&)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDriveGroupLDInfo");

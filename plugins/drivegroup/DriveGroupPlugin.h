@@ -38,35 +38,37 @@ private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
     // Legacy resources (this file).
-    Status getDriveGroupInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getDriveGroupPDInfo(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupInfo(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
+    Status getDriveGroupPDInfo(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
-    Status getDriveGroupLDInfo(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupLDInfo(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
     // DriveGroupDocument.cpp.
-    Status getDriveGroupData(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getDriveGroupData(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
     // DriveGroupMemberLists.cpp.
-    Status getDriveGroupPhysicalDevices(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupPhysicalDevices(const RequestTarget& params, const json::Object& request,
                                         json::Object& response);
-    Status getDriveGroupVirtualDrives(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupVirtualDrives(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
-    Status getDriveGroupSpares(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupSpares(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
     // DriveGroupConfigurationService.cpp.
-    Status getDGConfigurationService(const ParameterMap& params, const json::Object& request,
+    Status getDGConfigurationService(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
     // DriveGroupSecurityOperation.cpp.
-    Status setDriveGroupSecurityOperation(const ParameterMap& params, const json::Object& request,
+    Status setDriveGroupSecurityOperation(const RequestTarget& params, const json::Object& request,
                                           json::Object& response);
     // FreeSpaceLists.cpp.
-    Status getDriveGroupFreeSpaces(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupFreeSpaces(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
-    Status getControllerFreeSpaces(const ParameterMap& params, const json::Object& request,
+    Status getControllerFreeSpaces(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
     // FreeSpaceResource.cpp.
-    Status getDriveGroupFreeSpaceData(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupFreeSpaceData(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
-    Status getControllerFreeSpaceData(const ParameterMap& params, const json::Object& request,
+    Status getControllerFreeSpaceData(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
 };
 

@@ -20,7 +20,7 @@ namespace plugins {
 using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
 
-DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const ParameterMap& params,
+DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const RequestTarget& params,
                                                                           const json::Object& request,
                                                                           json::Object& response)
 {
@@ -44,7 +44,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
         if (t.serverId.empty()) {
             return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
         }
-        if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+        if (!t.controller.decimal() || !t.driveGroup.decimal()) {
             return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
         // 8-10. The drive group is confirmed when its virtual-drive list

@@ -33,7 +33,7 @@ const RouteTable<DriveGroupsPlugin>& DriveGroupsPlugin::routes()
 }
 
 // The legacy listing reads nothing and answers an empty document.
-DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroups(const ParameterMap&, const json::Object&,
+DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroups(const RequestTarget&, const json::Object&,
                                                             json::Object&)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupsPlugin::getDriveGroups");

@@ -26,11 +26,12 @@ private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
     // This file.
-    Status getDriveGroups(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getDriveGroups(const RequestTarget& params, const json::Object& request, json::Object& response);
     // DriveGroupList.cpp.
-    Status getDriveGroupList(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getDriveGroupList(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
     // DriveGroupCreation.cpp.
-    Status createDriveGroup(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status createDriveGroup(const RequestTarget& params, const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins

@@ -43,7 +43,7 @@ int readConfiguration(const steps::HandlerTarget& target, std::uint16_t controll
 
 } // namespace
 
-DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const ParameterMap& params,
+DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const RequestTarget& params,
                                                                    const json::Object& /*request*/,
                                                                    json::Object& response)
 {
@@ -52,15 +52,15 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Paramet
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     try {
         // 1-4.
-        target.serverId = steps::templateValue(params, "{server_id}");
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        const std::string driveGroupText = steps::templateValue(params, "{drivegroup_id}");
+        target.serverId = params.serverId();
+        const std::string controllerText = params.controller().text();
+        const std::string driveGroupText = params.text("{drivegroup_id}");
         if (!steps::checkServerId(target.serverId, reply) ||
-            !steps::checkIdentifiers(controllerText, {driveGroupText}, reply)) {
+            !steps::checkIdentifiers(params.controller(), {params.id("{drivegroup_id}")}, reply)) {
             return reply.status();
         }
-        const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
-        const std::uint32_t driveGroupId = steps::identifierValue(driveGroupText);
+        const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
+        const std::uint32_t driveGroupId = steps::identifierValue(params.id("{drivegroup_id}"));
         target.table = steps::commandTable(reply);
         if (target.table == nullptr) {
             return reply.status();
@@ -126,7 +126,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Paramet
     }
 }
 
-DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const ParameterMap& params,
+DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const RequestTarget& params,
                                                                    const json::Object& /*request*/,
                                                                    json::Object& response)
 {
@@ -135,13 +135,13 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Paramet
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     try {
         // 1. The controller id is checked as for one of its free spaces.
-        target.serverId = steps::templateValue(params, "{server_id}");
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
+        target.serverId = params.serverId();
+        const std::string controllerText = params.controller().text();
         if (!steps::checkServerId(target.serverId, reply)) {
             return reply.status();
         }
-        std::uint32_t controllerValue = 0;
-        if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue)) {
+        const std::uint32_t controllerValue = params.controller().value();
+        if (!params.controller().inRange()) {
             return reply.schemaValidationError(HTTP::HTTP_SUCCESS_OK);
         }
         const auto controllerId = static_cast<std::uint16_t>(controllerValue);

@@ -43,15 +43,6 @@ const Form DRIVE_GROUP_FORM = {"plugins::DriveGroupPlugin::getDriveGroupFreeSpac
 const Form CONTROLLER_FORM = {"plugins::DriveGroupPlugin::getControllerFreeSpaceData", true,
                               HTTP::HTTP_SUCCESS_OK, HTTP::HTTP_SUCCESS_OK};
 
-// True when the controller id is a decimal controller index and the
-// drive-group id, when the form has one, a decimal number of at most 32 bits.
-bool decimalIds(const std::string& controllerText, const std::string* driveGroupText)
-{
-    std::uint32_t value = 0;
-    return support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, value) &&
-           (driveGroupText == nullptr || support::parseDecimalId(*driveGroupText, UINT32_MAX, value));
-}
-
 } // namespace
 
 namespace {
@@ -60,25 +51,25 @@ using namespace freespace;
 
 // The steps of both forms.
 Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& command, const Form& form,
-                       const ParameterMap& params, json::Object& response)
+                       const RequestTarget& params, json::Object& response)
 {
     // 1-3.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, form.name);
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(command);
-    target.serverId = steps::templateValue(params, "{server_id}");
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
-    const std::string freeSpaceText = steps::templateValue(params, "{freespace_id}");
-    const std::string pathGroupText = steps::templateValue(params, "{drivegroup_id}");
+    target.serverId = params.serverId();
+    const std::string controllerText = params.controller().text();
+    const std::string freeSpaceText = params.text("{freespace_id}");
+    const std::string pathGroupText = params.text("{drivegroup_id}");
     if (!steps::checkServerId(target.serverId, reply)) {
         return reply.status();
     }
     // 4-5.
     // The free-space identifier too: decimal digits of at most 32 bits,
     // never read by its leading digits.
-    std::uint32_t freeSpaceId = 0;
-    if (!decimalIds(controllerText, form.controllerForm ? nullptr : &pathGroupText) ||
-        !support::parseDecimalId(freeSpaceText, UINT32_MAX, freeSpaceId)) {
+    const PathId& freeSpace = params.id(RequestTarget::FREE_SPACE_ID);
+    const bool groupRead = form.controllerForm || params.id(RequestTarget::DRIVE_GROUP_ID).inRange();
+    if (!params.controller().inRange() || !groupRead || !freeSpace.inRange()) {
         return reply.schemaValidationError(form.whenBadIdOrNoRepository);
     }
     target.table = support::commandTable();
@@ -87,11 +78,11 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
                                                                   : HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
     // 6. The hole from the identifier; the drive group from the path or from the identifier.
-    const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
+    const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
     std::uint16_t identifierGroup = 0;
-    const std::uint16_t hole = RaidUtility::holeIndexOf(freeSpaceId, identifierGroup);
+    const std::uint16_t hole = RaidUtility::holeIndexOf(freeSpace.value(), identifierGroup);
     const std::uint64_t driveGroupId =
-        form.controllerForm ? identifierGroup : steps::identifierValue(pathGroupText);
+        form.controllerForm ? identifierGroup : steps::identifierValue(params.id("{drivegroup_id}"));
     const std::string driveGroupText = form.controllerForm ? std::to_string(identifierGroup) : pathGroupText;
 
     // 7-8. The drive group in the array scan.
@@ -144,14 +135,14 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
 
 } // namespace
 
-DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaceData(const ParameterMap& params,
+DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaceData(const RequestTarget& params,
                                                                       const json::Object& /*request*/,
                                                                       json::Object& response)
 {
     return answerFreeSpace(*this, *getHTTPCommand(), DRIVE_GROUP_FORM, params, response);
 }
 
-DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaceData(const ParameterMap& params,
+DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaceData(const RequestTarget& params,
                                                                       const json::Object& /*request*/,
                                                                       json::Object& response)
 {

@@ -31,13 +31,13 @@ constexpr std::uint32_t kRebuildRunning = 1;
 } // namespace
 
 DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::getDriveGroupConfigurationOperation(
-    const ParameterMap& params, const json::Object& /*request*/, json::Object& response)
+    const RequestTarget& params, const json::Object& /*request*/, json::Object& response)
 {
     return describeConfiguration(params, {getHTTPCommand()->getRequestURI(), nullptr}, response);
 }
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::describeConfiguration(const ParameterMap& params,
+DriveGroupOperationPlugin::describeConfiguration(const RequestTarget& params,
                                                  const dgops::DescriptorCall& call, json::Object& response)
 {
     // 1.
@@ -55,7 +55,7 @@ DriveGroupOperationPlugin::describeConfiguration(const ParameterMap& params,
         return reply.repositoryNotInitialized();
     }
     // 4. The drive-group identifier is not checked.
-    if (!dgops::isNumeric(t.controllerText)) {
+    if (!t.controller.decimal()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     // 5.

@@ -20,7 +20,7 @@ constexpr unsigned kDriveGroupNumberBits = 8;
 } // namespace
 
 bool prepareDriveGroupChange(const BasePlugin& plugin, const http::HTTPCommand& command,
-                             const ParameterMap& params, const Capability& capable, support::Reply& reply,
+                             const RequestTarget& params, const Capability& capable, support::Reply& reply,
                              OperationTarget& t)
 {
     if (!support::requireFullAccess(command, reply)) {
@@ -31,7 +31,7 @@ bool prepareDriveGroupChange(const BasePlugin& plugin, const http::HTTPCommand& 
         reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
         return false;
     }
-    if (!isNumeric(t.controllerText) || !isNumeric(t.driveGroupText)) {
+    if (!t.controller.decimal() || !t.driveGroup.decimal()) {
         reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         return false;
     }

@@ -24,7 +24,7 @@ using Capability = std::function<bool(const drovex::ConstRecord& ctrlInfo)>;
 // False when refused; the reply then holds the answer. `t` receives the
 // request's target with the command table.
 HUBREX_EXPORT bool prepareDriveGroupChange(const BasePlugin& plugin, const http::HTTPCommand& command,
-                                           const ParameterMap& params, const Capability& capable,
+                                           const RequestTarget& params, const Capability& capable,
                                            support::Reply& reply, OperationTarget& t);
 
 // The LDInfo of the drive group's first virtual drive (from its virtual-drive

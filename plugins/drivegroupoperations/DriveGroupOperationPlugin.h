@@ -31,47 +31,47 @@ private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
     // ConfigurationDescriptor.cpp.
-    Status getDriveGroupConfigurationOperation(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupConfigurationOperation(const RequestTarget& params, const json::Object& request,
                                                json::Object& response);
-    Status describeConfiguration(const ParameterMap& params, const dgops::DescriptorCall& call,
+    Status describeConfiguration(const RequestTarget& params, const dgops::DescriptorCall& call,
                                  json::Object& response);
     // MigrationDescriptor.cpp.
-    Status getDriveGroupMigrationOperation(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupMigrationOperation(const RequestTarget& params, const json::Object& request,
                                            json::Object& response);
-    Status describeMigration(const ParameterMap& params, const dgops::DescriptorCall& call,
+    Status describeMigration(const RequestTarget& params, const dgops::DescriptorCall& call,
                              json::Object& response);
     // MigrationStart.cpp.
-    Status postDriveGroupMigrationOperation(const ParameterMap& params, const json::Object& request,
+    Status postDriveGroupMigrationOperation(const RequestTarget& params, const json::Object& request,
                                             json::Object& response);
     // ProtectionOperation.cpp.
-    Status getDriveGroupProtectionOperation(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupProtectionOperation(const RequestTarget& params, const json::Object& request,
                                             json::Object& response);
-    Status describeProtection(const ParameterMap& params, const dgops::DescriptorCall& call,
+    Status describeProtection(const RequestTarget& params, const dgops::DescriptorCall& call,
                               json::Object& response);
-    Status postDriveGroupProtectionOperation(const ParameterMap& params, const json::Object& request,
+    Status postDriveGroupProtectionOperation(const RequestTarget& params, const json::Object& request,
                                              json::Object& response);
     // TransportReadyDescriptor.cpp.
-    Status getTransportReadyOperation(const ParameterMap& params, const json::Object& request,
+    Status getTransportReadyOperation(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
-    Status describeTransportReady(const ParameterMap& params, const dgops::DescriptorCall& call,
+    Status describeTransportReady(const RequestTarget& params, const dgops::DescriptorCall& call,
                                   json::Object& response);
     // TransportReadyChange.cpp.
-    Status postTransportRedyOperation(const ParameterMap& params, const json::Object& request,
+    Status postTransportRedyOperation(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
     // HideOperation.cpp.
-    Status getDriveGroupHideOperation(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupHideOperation(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
-    Status describeHide(const ParameterMap& params, const dgops::DescriptorCall& call,
+    Status describeHide(const RequestTarget& params, const dgops::DescriptorCall& call,
                         json::Object& response);
-    Status postDriveGroupHideOperation(const ParameterMap& params, const json::Object& request,
+    Status postDriveGroupHideOperation(const RequestTarget& params, const json::Object& request,
                                        json::Object& response);
     // OperationsList.cpp.
-    Status getDriveGroupOperations(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupOperations(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
     // SecurityDescriptor.cpp.
-    Status getDriveGroupSecurityOperation(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupSecurityOperation(const RequestTarget& params, const json::Object& request,
                                           json::Object& response);
-    Status describeSecurity(const ParameterMap& params, const dgops::DescriptorCall& call,
+    Status describeSecurity(const RequestTarget& params, const dgops::DescriptorCall& call,
                             json::Object& response);
 };
 

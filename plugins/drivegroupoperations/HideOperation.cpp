@@ -37,13 +37,13 @@ bool canHide(const drovex::ConstRecord& ctrlInfo)
 } // namespace
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::getDriveGroupHideOperation(const ParameterMap& params,
+DriveGroupOperationPlugin::getDriveGroupHideOperation(const RequestTarget& params,
                                                       const json::Object& /*request*/, json::Object& response)
 {
     return describeHide(params, {getHTTPCommand()->getRequestURI(), nullptr}, response);
 }
 
-DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const ParameterMap& params,
+DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const RequestTarget& params,
                                                                           const dgops::DescriptorCall& call,
                                                                           json::Object& response)
 {
@@ -59,7 +59,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const 
         return reply.repositoryNotInitialized();
     }
     // 6. The drive-group identifier is not tested.
-    if (!dgops::isNumeric(t.controllerText)) {
+    if (!t.controller.decimal()) {
         return reply.invalidElementId();
     }
     // 7-8.
@@ -122,7 +122,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const 
 }
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::postDriveGroupHideOperation(const ParameterMap& params,
+DriveGroupOperationPlugin::postDriveGroupHideOperation(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,

@@ -35,13 +35,13 @@ constexpr std::uint8_t kReconstructionRunning = 1;
 } // namespace
 
 DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::getDriveGroupMigrationOperation(
-    const ParameterMap& params, const json::Object& /*request*/, json::Object& response)
+    const RequestTarget& params, const json::Object& /*request*/, json::Object& response)
 {
     return describeMigration(params, {getHTTPCommand()->getRequestURI(), nullptr}, response);
 }
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::describeMigration(const ParameterMap& params, const dgops::DescriptorCall& call,
+DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const dgops::DescriptorCall& call,
                                              json::Object& response)
 {
     // 1.
@@ -53,7 +53,7 @@ DriveGroupOperationPlugin::describeMigration(const ParameterMap& params, const d
     if (t.serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
-    if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+    if (!t.controller.decimal() || !t.driveGroup.decimal()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     // 4.

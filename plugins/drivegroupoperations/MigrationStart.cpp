@@ -69,7 +69,7 @@ bool readBody(const json::Object& body, std::uint8_t& level, std::vector<std::st
 } // namespace
 
 DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigrationOperation(
-    const ParameterMap& params, const json::Object& request, json::Object& response)
+    const RequestTarget& params, const json::Object& request, json::Object& response)
 {
     // 1.
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
@@ -84,7 +84,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     if (t.serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
-    if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+    if (!t.controller.decimal() || !t.driveGroup.decimal()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     // 4-5.

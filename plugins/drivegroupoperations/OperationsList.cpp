@@ -18,7 +18,7 @@ using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::getDriveGroupOperations(const ParameterMap& params,
+DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
                                                    const json::Object& /*request*/, json::Object& response)
 {
     // 1.
@@ -38,7 +38,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const ParameterMap& params,
         if (!dgops::controllerListed(t)) {
             return reply.elementNotInStack(HTTP::HTTP_SERVER_ERROR_INTERNAL);
         }
-        if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+        if (!t.controller.decimal() || !t.driveGroup.decimal()) {
             return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
         // 3.
@@ -51,7 +51,7 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const ParameterMap& params,
         // 4. A scan that did not answer 200 is read again by each descriptor.
         const json::Object* shared = scanStatus == HTTP::HTTP_SUCCESS_OK ? &scan : nullptr;
         // 5.
-        using Describe = Status (DriveGroupOperationPlugin::*)(const ParameterMap&,
+        using Describe = Status (DriveGroupOperationPlugin::*)(const RequestTarget&,
                                                                const dgops::DescriptorCall&, json::Object&);
         struct Descriptor {
             const char* type;

@@ -24,13 +24,13 @@ using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
 
 DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::getDriveGroupProtectionOperation(
-    const ParameterMap& params, const json::Object& /*request*/, json::Object& response)
+    const RequestTarget& params, const json::Object& /*request*/, json::Object& response)
 {
     return describeProtection(params, {getHTTPCommand()->getRequestURI(), nullptr}, response);
 }
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::describeProtection(const ParameterMap& params, const dgops::DescriptorCall& call,
+DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const dgops::DescriptorCall& call,
                                               json::Object& response)
 {
     // 1.
@@ -42,7 +42,7 @@ DriveGroupOperationPlugin::describeProtection(const ParameterMap& params, const 
     if (t.serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
-    if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+    if (!t.controller.decimal() || !t.driveGroup.decimal()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     // 4-5.
@@ -88,7 +88,7 @@ DriveGroupOperationPlugin::describeProtection(const ParameterMap& params, const 
 }
 
 DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProtectionOperation(
-    const ParameterMap& params, const json::Object& request, json::Object& response)
+    const RequestTarget& params, const json::Object& request, json::Object& response)
 {
     // 1.
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
@@ -102,7 +102,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     if (t.serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
-    if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+    if (!t.controller.decimal() || !t.driveGroup.decimal()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     // 3. A missing or mistyped action is no DISABLE either.

@@ -21,13 +21,13 @@ using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
 
 DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::getDriveGroupSecurityOperation(
-    const ParameterMap& params, const json::Object& /*request*/, json::Object& response)
+    const RequestTarget& params, const json::Object& /*request*/, json::Object& response)
 {
     return describeSecurity(params, {getHTTPCommand()->getRequestURI(), nullptr}, response);
 }
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::describeSecurity(const ParameterMap& params, const dgops::DescriptorCall& call,
+DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const dgops::DescriptorCall& call,
                                             json::Object& response)
 {
     // 1.
@@ -47,7 +47,7 @@ DriveGroupOperationPlugin::describeSecurity(const ParameterMap& params, const dg
             return reply.repositoryNotInitialized();
         }
         // 6.
-        if (!dgops::isNumeric(t.controllerText) || !dgops::isNumeric(t.driveGroupText)) {
+        if (!t.controller.decimal() || !t.driveGroup.decimal()) {
             return reply.invalidElementId();
         }
         // 7.

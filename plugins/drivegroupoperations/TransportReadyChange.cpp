@@ -50,8 +50,8 @@ bool transportMode(const json::Object& request, std::uint8_t& mode)
 } // namespace
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::postTransportRedyOperation(const ParameterMap& params, const json::Object& request,
-                                                      json::Object& response)
+DriveGroupOperationPlugin::postTransportRedyOperation(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response)
 {
     // 1.
     utils::formatted_log_t(utils::FUNCTION_ENTRY,

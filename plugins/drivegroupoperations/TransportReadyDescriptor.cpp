@@ -37,14 +37,14 @@ bool flagOf(const json::Object& entry, const char* name)
 } // namespace
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::getTransportReadyOperation(const ParameterMap& params,
+DriveGroupOperationPlugin::getTransportReadyOperation(const RequestTarget& params,
                                                       const json::Object& /*request*/, json::Object& response)
 {
     return describeTransportReady(params, {getHTTPCommand()->getRequestURI(), nullptr}, response);
 }
 
 DriveGroupOperationPlugin::Status
-DriveGroupOperationPlugin::describeTransportReady(const ParameterMap& params,
+DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
                                                   const dgops::DescriptorCall& call, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
@@ -61,7 +61,7 @@ DriveGroupOperationPlugin::describeTransportReady(const ParameterMap& params,
         return reply.repositoryNotInitialized();
     }
     // 4. The drive-group identifier is not tested.
-    if (!dgops::isNumeric(t.controllerText)) {
+    if (!t.controller.decimal()) {
         return reply.invalidElementId();
     }
     // 5.

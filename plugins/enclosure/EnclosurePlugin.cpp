@@ -95,7 +95,7 @@ const RouteTable<EnclosurePlugin>& EnclosurePlugin::routes()
     return table;
 }
 
-EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& params,
+EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const RequestTarget& params,
                                                           const json::Object& /*request*/,
                                                           json::Object& response)
 {
@@ -112,7 +112,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         }
         const std::string session = support::sessionIdText(*getHTTPCommand());
         if (!support::readControllerId(params, reply, controller) ||
-            !support::readDecimalId(params, ENCLOSURE_ID, 0xFFFF, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
+            !support::readDecimalId(params, ENCLOSURE_ID, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
                                     enclosure)) {
             return reply.status();
         }
@@ -175,7 +175,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         json::Object root;
         root[JC::SELF][JC::URI] = json::String(uri);
         json::Object properties;
-        properties["displayId"] = json::String(support::pathValue(params, ENCLOSURE_ID));
+        properties["displayId"] = json::String(params.text(ENCLOSURE_ID));
         properties["deviceId"] = json::Number(enclosure);
         if (!found) {
             return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, uri);

@@ -31,7 +31,7 @@ private:
     using Status = http::HTTPCommand::HTTPStatus_;
     using Bytes = std::vector<std::uint8_t>;
 
-    Status getEnclosureInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getEnclosureInfo(const RequestTarget& params, const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins

@@ -47,7 +47,7 @@ const RouteTable<EnclosuresPlugin>& EnclosuresPlugin::routes()
     return table;
 }
 
-EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const ParameterMap& params,
+EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget& params,
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
@@ -56,13 +56,13 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const ParameterMap&
     try {
         // 1-5. request checks
         const std::string uri = getHTTPCommand()->getRequestURI();
-        const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-        const std::string server = support::pathValue(params, support::SERVER_ID);
+        const std::string controllerText = params.controller().text();
+        const std::string server = params.serverId();
         if (server.empty()) {
             return reply.invalidUriParameter();
         }
-        std::uint32_t controller = 0;
-        if (!support::parseDecimalId(controllerText, 0xFFFF, controller)) {
+        const std::uint32_t controller = params.controller().value();
+        if (!params.controller().inRange()) {
             return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
         const std::string session = support::sessionIdText(*getHTTPCommand());

@@ -21,7 +21,8 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getEnclosuresList(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getEnclosuresList(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
 };
 
 } // namespace plugins

@@ -44,11 +44,11 @@ const RouteTable<BatteryPlugin>& BatteryPlugin::routes()
     return table;
 }
 
-void BatteryPlugin::readRequest(const ParameterMap& params, Target& target) const
+void BatteryPlugin::readRequest(const RequestTarget& params, Target& target) const
 {
     target.uri = getHTTPCommand()->getRequestURI();
-    target.serverId = support::pathValue(params, support::SERVER_ID);
-    target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    target.serverId = params.serverId();
+    target.controllerText = params.controller().text();
     target.session = support::sessionIdText(*getHTTPCommand());
 }
 
@@ -77,7 +77,7 @@ BatteryPlugin::Status BatteryPlugin::commandFailure(support::Reply& reply, const
                                          HTTP::HTTP_SERVER_ERROR_INTERNAL);
 }
 
-bool BatteryPlugin::readLearnTarget(const ParameterMap& params, support::Reply& reply, Target& target) const
+bool BatteryPlugin::readLearnTarget(const RequestTarget& params, support::Reply& reply, Target& target) const
 {
     // Access first: a read-only session changes nothing and reaches no controller.
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {

@@ -34,14 +34,15 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getEnergyPackInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getEnergyPackOperations(const ParameterMap& params, const json::Object& request,
+    Status getEnergyPackInfo(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
+    Status getEnergyPackOperations(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
-    Status setEnergyPackOperations(const ParameterMap& params, const json::Object& request,
+    Status setEnergyPackOperations(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
-    Status getEnergyPackOperationLearn(const ParameterMap& params, const json::Object& request,
+    Status getEnergyPackOperationLearn(const RequestTarget& params, const json::Object& request,
                                        json::Object& response);
-    Status setEnergyPackOperationLearn(const ParameterMap& params, const json::Object& request,
+    Status setEnergyPackOperationLearn(const RequestTarget& params, const json::Object& request,
                                        json::Object& response);
 
     // One request's target: template texts, request URI, session, table.
@@ -53,7 +54,7 @@ private:
         std::string session;
         const _COMMAND_HELPER_INFO* table = nullptr;
     };
-    void readRequest(const ParameterMap& params, Target& target) const;
+    void readRequest(const RequestTarget& params, Target& target) const;
     // The command table; 500/5057 without it. False once answered.
     static bool reachTable(support::Reply& reply, Target& target);
     // The controller information record; true when it holds an energy pack,
@@ -65,15 +66,15 @@ private:
     // The shared head of the two POSTs (steps 2 to 8 of the LEARN
     // operation): access, server, table, controller, controller information
     // and the energy pack. False once answered.
-    bool readLearnTarget(const ParameterMap& params, support::Reply& reply, Target& target) const;
+    bool readLearnTarget(const RequestTarget& params, support::Reply& reply, Target& target) const;
     // The "action" text of a POST body; throws json::Exception when missing
     // or not a text.
     static std::string actionOf(const json::Object& request);
     // The learn requests: the collection form (Operations) or the LEARN form.
-    Status answerLearnRequest(const ParameterMap& params, const json::Object& request, json::Object& response,
-                              bool collection) const;
+    Status answerLearnRequest(const RequestTarget& params, const json::Object& request,
+                              json::Object& response, bool collection) const;
     // The LEARN descriptors: the collection form or the single form.
-    Status answerLearnDescriptor(const ParameterMap& params, json::Object& response, bool collection) const;
+    Status answerLearnDescriptor(const RequestTarget& params, json::Object& response, bool collection) const;
 };
 
 } // namespace plugins

@@ -26,7 +26,7 @@ const char* const HEALTH_RESOURCE = "health";
 
 } // namespace
 
-BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const ParameterMap& params,
+BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& params,
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {

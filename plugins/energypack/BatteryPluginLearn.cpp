@@ -55,7 +55,7 @@ HTTP::HTTPStatus_ carryOut(const LearnPlan& plan, support::Reply& reply, const _
 
 } // namespace
 
-BatteryPlugin::Status BatteryPlugin::setEnergyPackOperationLearn(const ParameterMap& params,
+BatteryPlugin::Status BatteryPlugin::setEnergyPackOperationLearn(const RequestTarget& params,
                                                                  const json::Object& request,
                                                                  json::Object& response)
 {
@@ -63,7 +63,7 @@ BatteryPlugin::Status BatteryPlugin::setEnergyPackOperationLearn(const Parameter
     return answerLearnRequest(params, request, response, false);
 }
 
-BatteryPlugin::Status BatteryPlugin::setEnergyPackOperations(const ParameterMap& params,
+BatteryPlugin::Status BatteryPlugin::setEnergyPackOperations(const RequestTarget& params,
                                                              const json::Object& request,
                                                              json::Object& response)
 {
@@ -74,7 +74,7 @@ BatteryPlugin::Status BatteryPlugin::setEnergyPackOperations(const ParameterMap&
 // The two forms differ after the action is read: the collection form
 // accepts STOP without effect and answers another action 404 (the LEARN form
 // 400, STOP included), and takes its schedule from the flat body.
-BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const ParameterMap& params,
+BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const RequestTarget& params,
                                                         const json::Object& request, json::Object& response,
                                                         bool collection) const
 {

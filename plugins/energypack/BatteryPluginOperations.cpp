@@ -19,8 +19,6 @@
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
-#include <limits>
-
 namespace plugins {
 
 using JC = constants::JsonConstants;
@@ -50,7 +48,7 @@ json::Array texts(std::initializer_list<const char*> values)
 
 } // namespace
 
-BatteryPlugin::Status BatteryPlugin::getEnergyPackOperations(const ParameterMap& params,
+BatteryPlugin::Status BatteryPlugin::getEnergyPackOperations(const RequestTarget& params,
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
@@ -58,7 +56,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackOperations(const ParameterMap&
     return answerLearnDescriptor(params, response, true);
 }
 
-BatteryPlugin::Status BatteryPlugin::getEnergyPackOperationLearn(const ParameterMap& params,
+BatteryPlugin::Status BatteryPlugin::getEnergyPackOperationLearn(const RequestTarget& params,
                                                                  const json::Object& /*request*/,
                                                                  json::Object& response)
 {
@@ -66,8 +64,8 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackOperationLearn(const Parameter
     return answerLearnDescriptor(params, response, false);
 }
 
-BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const ParameterMap& params, json::Object& response,
-                                                           bool collection) const
+BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& params,
+                                                           json::Object& response, bool collection) const
 {
     support::Reply reply(response);
     try {
@@ -78,10 +76,10 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const ParameterMap& p
         std::uint32_t controller = 0;
         if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
             !reachTable(reply, target) ||
-            !support::readDecimalId(
-                params, support::CONTROLLER_ID, std::numeric_limits<std::uint16_t>::max(), reply,
-                collection ? HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST : HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
-                controller)) {
+            !support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
+                                    collection ? HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST
+                                               : HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
+                                    controller)) {
             return reply.status();
         }
         target.controllerId = static_cast<std::uint16_t>(controller);

@@ -66,7 +66,7 @@ void EventHandlerPlugin::markShutdown()
     queue->eventCondition().notifyAll();
 }
 
-HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const ParameterMap&, const json::Object& request,
+HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const RequestTarget&, const json::Object& request,
                                                   json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addEventInQ");
@@ -87,7 +87,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const ParameterMap&, const jso
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const ParameterMap&, const json::Object& request,
+HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const RequestTarget&, const json::Object& request,
                                               json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addUser");
@@ -108,7 +108,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const ParameterMap&, const json::O
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-HTTP::HTTPStatus_ EventHandlerPlugin::deleteUser(const ParameterMap&, const json::Object&,
+HTTP::HTTPStatus_ EventHandlerPlugin::deleteUser(const RequestTarget&, const json::Object&,
                                                  json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::deleteUser");
@@ -129,7 +129,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::deleteUser(const ParameterMap&, const json
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const ParameterMap&,
+HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const RequestTarget&,
                                                                   const json::Object& request,
                                                                   json::Object& response)
 {
@@ -167,7 +167,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const Paramete
     return status;
 }
 
-HTTP::HTTPStatus_ EventHandlerPlugin::getEventHistory(const ParameterMap&, const json::Object&,
+HTTP::HTTPStatus_ EventHandlerPlugin::getEventHistory(const RequestTarget&, const json::Object&,
                                                       json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEventHistory");

@@ -89,13 +89,13 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getEvent(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getNextEventSubscriptionUri(const ParameterMap& params, const json::Object& request,
+    Status getEvent(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getNextEventSubscriptionUri(const RequestTarget& params, const json::Object& request,
                                        json::Object& response);
-    Status addEventInQ(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getEventHistory(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status addUser(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status deleteUser(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status addEventInQ(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getEventHistory(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status addUser(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status deleteUser(const RequestTarget& params, const json::Object& request, json::Object& response);
 
     // A poll's answer as decided under the queue lock, built after the lock
     // is released: the records of its range, oldest first (shared, never

@@ -31,15 +31,8 @@ using HTTP = http::HTTPCommand;
 
 namespace {
 
-const char* const SERVER_ID_VARIABLE = "{server_id}";
 const char* const EVENT_ID_VARIABLE = "{event_id}";
 const char* const ALERT_LOCALE = "en-US";
-
-std::string templateValue(const ParameterMap& params, const char* name)
-{
-    auto found = params.find(name);
-    return found == params.end() ? std::string() : found->second;
-}
 
 // Leading blanks, an optional sign, the leading digits; the rest is ignored,
 // no digits read as 0 and values beyond 32 bits are held at its limits.
@@ -85,7 +78,7 @@ std::string indexLocation(int index)
 
 } // namespace
 
-HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const json::Object&,
+HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const RequestTarget& params, const json::Object&,
                                                json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEvent");
@@ -98,8 +91,8 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
     const http::SessionID session = cookie->getSessionId();
     // 2. An index above the last number handed out stands for that number, so
     // that the first new event is delivered, not skipped.
-    int index = eventIndexOf(templateValue(params, EVENT_ID_VARIABLE));
-    const std::string serverId = templateValue(params, SERVER_ID_VARIABLE);
+    int index = eventIndexOf(params.text(EVENT_ID_VARIABLE));
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }

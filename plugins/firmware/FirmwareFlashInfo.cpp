@@ -32,7 +32,7 @@ using HTTP = http::HTTPCommand;
 
 } // namespace
 
-FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const ParameterMap& params,
+FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const RequestTarget& params,
                                                             const json::Object& /*request*/,
                                                             json::Object& response)
 {
@@ -45,7 +45,7 @@ FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const ParameterMap& 
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     try {
         // 3. The firmware folder.
         const std::string folder = support::firmwareFolder();

@@ -23,7 +23,7 @@ namespace firmware {
 // first zero byte, at most 49 characters and never past the end of the
 // file, and an offset outside the file gives the empty text; every text is
 // trimmed. A file that cannot be read appends nothing, and so does anything
-// but a regular file of at most support::MAX_FIRMWARE_IMAGE_BYTES (see
+// but a regular file of at most plugins::MAX_FIRMWARE_IMAGE_BYTES (see
 // utils/RegularFile.h: a folder or FIFO is never waited on). Never throws.
 HUBREX_EXPORT void readFWheaders(const std::string& path, json::Array& components);
 

@@ -93,7 +93,7 @@ const RouteTable<FirmwarePlugin>& FirmwarePlugin::routes()
     return table;
 }
 
-FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const ParameterMap& /*params*/,
+FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*params*/,
                                                       const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::uploadEndpoint");
@@ -152,7 +152,7 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const ParameterMap& /*para
     }
 }
 
-FirmwarePlugin::Status FirmwarePlugin::flashFirmware(const ParameterMap& /*params*/,
+FirmwarePlugin::Status FirmwarePlugin::flashFirmware(const RequestTarget& /*params*/,
                                                      const json::Object& /*request*/,
                                                      json::Object& /*response*/)
 {
@@ -160,7 +160,7 @@ FirmwarePlugin::Status FirmwarePlugin::flashFirmware(const ParameterMap& /*param
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-FirmwarePlugin::Status FirmwarePlugin::getUploadFileOperation(const ParameterMap& params,
+FirmwarePlugin::Status FirmwarePlugin::getUploadFileOperation(const RequestTarget& params,
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {
@@ -195,7 +195,7 @@ FirmwarePlugin::Status FirmwarePlugin::getUploadFileOperation(const ParameterMap
     return reply.success();
 }
 
-FirmwarePlugin::Status FirmwarePlugin::postUploadResponse(const ParameterMap& /*params*/,
+FirmwarePlugin::Status FirmwarePlugin::postUploadResponse(const RequestTarget& /*params*/,
                                                           const json::Object& /*request*/,
                                                           json::Object& response)
 {

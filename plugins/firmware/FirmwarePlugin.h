@@ -27,13 +27,13 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status uploadEndpoint(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status flashFirmware(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getUploadFileOperation(const ParameterMap& params, const json::Object& request,
+    Status uploadEndpoint(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status flashFirmware(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getUploadFileOperation(const RequestTarget& params, const json::Object& request,
                                   json::Object& response);
-    Status postUploadResponse(const ParameterMap& params, const json::Object& request,
+    Status postUploadResponse(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
-    Status getFirmwareFlashInfo(const ParameterMap& params, const json::Object& request,
+    Status getFirmwareFlashInfo(const RequestTarget& params, const json::Object& request,
                                 json::Object& response);
 };
 

@@ -84,7 +84,7 @@ json::Object FlashUtilsPlugin::child(const std::string& path, const char* failur
     return answer;
 }
 
-FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const ParameterMap& params,
+FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& params,
                                                            const json::Object& /*request*/,
                                                            json::Object& response)
 {
@@ -92,9 +92,9 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const ParameterMap& p
     support::Reply reply(response);
     // 1-2. request checks
     const std::string uri = getHTTPCommand()->getRequestURI();
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-    std::uint32_t controller = 0;
-    if (!support::parseDecimalId(controllerText, 0xFFFF, controller)) {
+    const std::string controllerText = params.controller().text();
+    const std::uint32_t controller = params.controller().value();
+    if (!params.controller().inRange()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     // 3-4. the drive groups
@@ -136,7 +136,7 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const ParameterMap& p
             child(groupPath + "/logicalDrives", "get DriveGroupLDInfo plug-in call failed");
         for (const json::UnknownElement& drive : arrayOf(virtualDrives, "logicalDrives")) {
             std::uint32_t target = 0;
-            support::parseDecimalId(textOf(drive, "deviceId"), 0xFFFFFFFFu, target);
+            plugins::parseDecimalId(textOf(drive, "deviceId"), 0xFFFFFFFFu, target);
             const json::Object document = child(utils::Conversion::trimPrefixURI(textOf(drive, JC::URI)),
                                                 "get LogicalDriveInfo plug-in call failed");
             const std::string disk = flash::diskNameOf(distribution, target);

@@ -23,7 +23,7 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getFlashDetails(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getFlashDetails(const RequestTarget& params, const json::Object& request, json::Object& response);
     // A child's answer; raises `failure` when it answers other than 200 and
     // `failure` is not empty.
     json::Object child(const std::string& path, const char* failure) const;

@@ -75,7 +75,7 @@ std::string ForeignConfigPlugin::controllerType(const Frame& frame, bool& listed
     return std::string();
 }
 
-ForeignConfigPlugin::Status ForeignConfigPlugin::clearForeignConfiguration(const ParameterMap& params,
+ForeignConfigPlugin::Status ForeignConfigPlugin::clearForeignConfiguration(const RequestTarget& params,
                                                                            const json::Object&,
                                                                            json::Object& response)
 {
@@ -120,7 +120,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::clearForeignConfiguration(const
     return reply.success();
 }
 
-ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(const ParameterMap& params,
+ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(const RequestTarget& params,
                                                                             const json::Object&,
                                                                             json::Object& response)
 {

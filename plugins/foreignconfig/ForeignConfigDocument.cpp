@@ -248,7 +248,7 @@ json::Object ForeignConfigPlugin::storageInfo(const support::ConfigDataView& con
     return storage;
 }
 
-ForeignConfigPlugin::Status ForeignConfigPlugin::getForeignConfiguration(const ParameterMap& params,
+ForeignConfigPlugin::Status ForeignConfigPlugin::getForeignConfiguration(const RequestTarget& params,
                                                                          const json::Object&,
                                                                          json::Object& response)
 {

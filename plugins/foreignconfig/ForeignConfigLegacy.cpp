@@ -58,7 +58,7 @@ std::uint16_t ForeignConfigPlugin::getResourceJson(json::Object& document, std::
     return static_cast<std::uint16_t>(status);
 }
 
-ForeignConfigPlugin::Status ForeignConfigPlugin::foreignConfigCount(const ParameterMap& params,
+ForeignConfigPlugin::Status ForeignConfigPlugin::foreignConfigCount(const RequestTarget& params,
                                                                     const json::Object&,
                                                                     json::Object& response)
 {
@@ -82,7 +82,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::foreignConfigCount(const Parame
     return answer;
 }
 
-ForeignConfigPlugin::Status ForeignConfigPlugin::readConfigAfterImport(const ParameterMap& params,
+ForeignConfigPlugin::Status ForeignConfigPlugin::readConfigAfterImport(const RequestTarget& params,
                                                                        const json::Object&,
                                                                        json::Object& response)
 {
@@ -129,7 +129,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::readConfigAfterImport(const Par
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-ForeignConfigPlugin::Status ForeignConfigPlugin::foreignSpareDisks(const ParameterMap& params,
+ForeignConfigPlugin::Status ForeignConfigPlugin::foreignSpareDisks(const RequestTarget& params,
                                                                    const json::Object&,
                                                                    json::Object& response)
 {

@@ -42,7 +42,7 @@ const RouteTable<ForeignConfigPlugin>& ForeignConfigPlugin::routes()
     return table;
 }
 
-bool ForeignConfigPlugin::openFrame(const ParameterMap& params, support::Reply& reply, Frame& frame) const
+bool ForeignConfigPlugin::openFrame(const RequestTarget& params, support::Reply& reply, Frame& frame) const
 {
     frame.requestUri = getHTTPCommand()->getRequestURI();
     frame.sessionId = support::sessionIdText(*getHTTPCommand());
@@ -50,7 +50,7 @@ bool ForeignConfigPlugin::openFrame(const ParameterMap& params, support::Reply& 
         !support::readControllerId(params, reply, frame.controllerId)) {
         return false;
     }
-    frame.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    frame.controllerText = params.controller().text();
     frame.table = support::commandTable();
     if (frame.table == nullptr) {
         reply.repositoryNotInitialized();

@@ -62,20 +62,20 @@ private:
 
     // Frame steps: request URI and session, the path values (400/404 69633)
     // and the command table (500 5057). False once answered.
-    bool openFrame(const ParameterMap& params, support::Reply& reply, Frame& frame) const;
+    bool openFrame(const RequestTarget& params, support::Reply& reply, Frame& frame) const;
     // 500 with the code of a failed command's status.
     static Status commandFailure(support::Reply& reply, const Frame& frame, int status);
 
-    Status scanForeignConfiguration(const ParameterMap& params, const json::Object& request,
+    Status scanForeignConfiguration(const RequestTarget& params, const json::Object& request,
                                     json::Object& response);
-    Status clearForeignConfiguration(const ParameterMap& params, const json::Object& request,
+    Status clearForeignConfiguration(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
-    Status importForeignConfiguration(const ParameterMap& params, const json::Object& request,
+    Status importForeignConfiguration(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
 
     // The older foreign-configuration document and its builders
     // (ForeignConfigDocument.cpp).
-    Status getForeignConfiguration(const ParameterMap& params, const json::Object& request,
+    Status getForeignConfiguration(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
     // Writes "raidLevel", "encryptionType" and "logicalDriveInfo" of `group`
     // from the logical drives whose first span is on array `ref`.
@@ -92,11 +92,12 @@ private:
     static json::Object storageInfo(const support::ConfigDataView& config, std::uint8_t ref);
 
     // The older resources (ForeignConfigLegacy.cpp).
-    Status foreignConfigCount(const ParameterMap& params, const json::Object& request,
+    Status foreignConfigCount(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
-    Status readConfigAfterImport(const ParameterMap& params, const json::Object& request,
+    Status readConfigAfterImport(const RequestTarget& params, const json::Object& request,
                                  json::Object& response);
-    Status foreignSpareDisks(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status foreignSpareDisks(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
 
     // The count of foreign configurations the scan record states (slot
     // 156); the command's status, the count 0 on a failure.

@@ -44,7 +44,7 @@ void appendChildValue(const BasePlugin& plugin, const std::string& path, json::A
 
 } // namespace
 
-ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const ParameterMap& params,
+ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const RequestTarget& params,
                                                                           const json::Object&,
                                                                           json::Object& response)
 {

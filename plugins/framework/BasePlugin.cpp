@@ -78,7 +78,8 @@ http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& re
     }
     ParameterMap parameters;
     found->first.get_parameter_values(*key, parameters);
-    return found->second(parameters, request, response);
+    const RequestTarget target(parameters);
+    return found->second(target, request, response);
 }
 
 void BasePlugin::executeHttpcommand()

@@ -8,7 +8,7 @@
 //
 // and a handler answers with a status, filling the response body:
 //
-//     http::HTTPCommand::HTTPStatus_ getAlarm(const plugins::ParameterMap& params,
+//     http::HTTPCommand::HTTPStatus_ getAlarm(const plugins::RequestTarget& params,
 //                                              const json::Object& request, json::Object& response);
 //
 // Plugins call other REST APIs in-process with executePlugin: the command is
@@ -33,7 +33,7 @@ namespace plugins {
 
 class BasePluginProxy;
 
-using RestHandler = http::CBFunctor3wRet<const ParameterMap&, const json::Object&, json::Object&,
+using RestHandler = http::CBFunctor3wRet<const RequestTarget&, const json::Object&, json::Object&,
                                          http::HTTPCommand::HTTPStatus_>;
 
 // REST API key -> proxy: the process-wide registration map and the map that

@@ -20,19 +20,16 @@
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
+#include "plugins/framework/RequestTarget.h"
 #include "json/Object.h"
 
-#include <map>
 #include <string>
 #include <vector>
 
 namespace plugins {
 
-// Template segment (with its braces) -> concrete segment of the request.
-using ParameterMap = std::map<std::string, std::string>;
-
 template <class P>
-using RouteHandler = http::HTTPCommand::HTTPStatus_ (P::*)(const ParameterMap&, const json::Object&,
+using RouteHandler = http::HTTPCommand::HTTPStatus_ (P::*)(const RequestTarget&, const json::Object&,
                                                            json::Object&);
 
 template <class P> struct Route {

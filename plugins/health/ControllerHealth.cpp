@@ -171,7 +171,7 @@ void HealthStatusPluginNew::addEnergyPackFinding(const Request& r, health::Healt
     // pack's status record, with the issue on request (the document always
     // asks for it) about the document's own URI.
     std::uint32_t controllerId = 0;
-    if (!support::parseDecimalId(r.controllerText, 0xFFFF, controllerId)) {
+    if (!plugins::parseDecimalId(r.controllerText, 0xFFFF, controllerId)) {
         return;
     }
     energypack::EnergyPackRecords records;

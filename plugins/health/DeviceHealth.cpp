@@ -34,8 +34,6 @@ const char* const DRIVE_OFFLINE = "OFFLINE";
 const char* const DRIVE_FAILED = "FAILED";
 // Foreign-configuration index of every foreign configuration at once.
 constexpr std::uint8_t ALL_FOREIGN_CONFIGURATIONS = 0xFF;
-// The largest target id a virtual drive can have.
-constexpr std::uint16_t MAX_TARGET_ID = 0xFF;
 
 void writeIssues(json::Object& response, Level level, const json::Array& issues)
 {

@@ -107,24 +107,24 @@ const RouteTable<HealthStatusPluginNew>& HealthStatusPluginNew::routes()
     return table;
 }
 
-HealthStatusPluginNew::Status
-HealthStatusPluginNew::getHealth(const ParameterMap& params, const json::Object& body, json::Object& response)
+HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarget& params,
+                                                               const json::Object& body,
+                                                               json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::HealthStatusPluginNew::getHealth");
     support::Reply reply(response);
     // 2-4. The path's values.
     Request r;
-    r.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    r.controllerText = params.controller().text();
     utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % r.controllerText;
     if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, r.serverId)) {
         return reply.status();
     }
     // Decimal digits of a controller index, never cut down to another one.
-    std::uint32_t controllerValue = 0;
-    if (!support::parseDecimalId(r.controllerText, support::MAX_CONTROLLER_INDEX, controllerValue)) {
+    if (!params.controller().inRange()) {
         return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
-    r.controllerId = static_cast<std::uint16_t>(controllerValue);
+    r.controllerId = static_cast<std::uint16_t>(params.controller().value());
     // 5. The health-spec file, read on every request (parsed again when it changed).
     const std::shared_ptr<const json::Object> spec =
         health::currentHealthSpec(launcher::Preferences::get_instance()->getHealthSpecFile(HEALTH_LOCALE));

@@ -56,7 +56,7 @@ private:
         const json::Object* spec = nullptr;
     };
 
-    Status getHealth(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getHealth(const RequestTarget& params, const json::Object& request, json::Object& response);
 
     // --- Serving functions (each returns the HTTP status it answers) ---
     Status getEnergyPackHealthStatus(const Request& r, json::Object& response);

@@ -38,7 +38,7 @@ bool isSscd(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, std::
 
 } // namespace
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(const ParameterMap& params,
+LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(const RequestTarget& params,
                                                                              const json::Object& /*request*/,
                                                                              json::Object& response)
 {
@@ -48,15 +48,15 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 2-4. No server check: an empty server matches no controller.
-    const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
-    target.serverId = steps::templateValue(params, "{server_id}");
-    if (!steps::checkIdentifiers(controllerText, {driveText}, reply)) {
+    const std::string controllerText = params.controller().text();
+    target.serverId = params.serverId();
+    if (!steps::checkIdentifiers(params.controller(), {params.id("{virtualdrive_id}")}, reply)) {
         return reply.status();
     }
-    const std::uint32_t controllerId = steps::identifierValue(controllerText);
+    const std::uint32_t controllerId = params.controller().value();
     std::uint8_t targetId = 0;
-    const bool namesTarget = steps::targetIdOf(steps::identifierValue(driveText), targetId);
+    const bool namesTarget =
+        steps::targetIdOf(steps::identifierValue(params.id("{virtualdrive_id}")), targetId);
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

@@ -55,7 +55,7 @@ bool groupDrives(const json::Object& scan, const drivegroup::DriveGroupNumbering
 
 } // namespace
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const ParameterMap& params,
+LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const RequestTarget& params,
                                                                           const json::Object& /*request*/,
                                                                           json::Object& response)
 {
@@ -66,14 +66,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
     response[JC::VALUE_S] = json::Array();
     support::RepositoryBlock config(nullptr);
     // 3-6.
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
-    const std::string groupText = steps::templateValue(params, "{drivegroup_id}");
-    target.serverId = steps::templateValue(params, "{server_id}");
+    const std::string controllerText = params.controller().text();
+    const std::string groupText = params.text("{drivegroup_id}");
+    target.serverId = params.serverId();
     if (!steps::checkServerId(target.serverId, reply) ||
-        !steps::checkIdentifiers(controllerText, {}, reply)) {
+        !steps::checkIdentifiers(params.controller(), {}, reply)) {
         return reply.status();
     }
-    const std::uint32_t controllerId = steps::identifierValue(controllerText);
+    const std::uint32_t controllerId = params.controller().value();
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

@@ -12,7 +12,7 @@ namespace vdrive {
 bool parseElementId(const std::string& text, ElementId& id)
 {
     id.foreign = !text.empty() && text[0] == 'f';
-    return support::parseDecimalId(id.foreign ? text.substr(1) : text,
+    return plugins::parseDecimalId(id.foreign ? text.substr(1) : text,
                                    std::numeric_limits<std::uint32_t>::max(), id.value);
 }
 

@@ -46,7 +46,7 @@ bool driveGroupNumberOf(const BasePlugin& plugin, const std::string& freeSpaceUr
 
 } // namespace
 
-LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const ParameterMap& params,
+LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const RequestTarget& params,
                                                                     const json::Object& request,
                                                                     json::Object& response)
 {
@@ -64,10 +64,9 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Parame
     }
     // The free space must be one of the controller's: a controller id that
     // is not a decimal controller index has none.
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
-    std::uint32_t controllerId = 0;
+    const std::uint32_t controllerId = params.controller().value();
     std::uint32_t driveGroupNumber = 0;
-    if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerId) ||
+    if (!params.controller().inRange() ||
         !driveGroupNumberOf(*this, server::textAt(*element, {"freeSpace"}), controllerId, driveGroupNumber)) {
         return reply.invalidInput();
     }
@@ -107,7 +106,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Parame
     }
     // 11-14. The group's own array records in the configuration's form, then the new drives.
     const freeholes::ScannedDriveGroup group =
-        freeholes::scannedDriveGroup(*this, target.serverId, controllerText, driveGroupNumber);
+        freeholes::scannedDriveGroup(*this, target.serverId, params.controller().text(), driveGroupNumber);
     if (group.arrayRefs.empty()) {
         return reply.invalidInput();
     }

@@ -18,8 +18,8 @@
 
 namespace plugins {
 
-LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const ParameterMap& params, const json::Object&,
-                                                              json::Object& response)
+LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarget& params,
+                                                              const json::Object&, json::Object& response)
 {
     // 1.
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::getFreeHoles");
@@ -28,14 +28,12 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const ParameterMap
     // 2. Decimal digits within a controller index and 32 bits; anything
     // else names no drive group, answered before anything is read as one
     // the scan does not have.
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
-    std::uint32_t controllerValue = 0;
-    std::uint32_t driveGroupId = 0;
-    if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue) ||
-        !support::parseDecimalId(steps::templateValue(params, "{drivegroup_id}"), UINT32_MAX, driveGroupId)) {
+    const PathId& driveGroup = params.id(RequestTarget::DRIVE_GROUP_ID);
+    if (!params.controller().inRange() || !driveGroup.inRange()) {
         freeholes::refuseDriveGroup();
     }
-    const auto controllerId = static_cast<std::uint16_t>(controllerValue);
+    const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
+    const std::uint32_t driveGroupId = driveGroup.value();
     target.serverId = steps::localServerId();
     // 3.
     target.table = steps::commandTable(reply);
@@ -52,7 +50,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const ParameterMap
     }
     // 5-7.
     const freeholes::ScannedDriveGroup group =
-        freeholes::scannedDriveGroup(*this, target.serverId, controllerText, driveGroupId);
+        freeholes::scannedDriveGroup(*this, target.serverId, params.controller().text(), driveGroupId);
     // 8. The holes of the group's last array.
     RaidUtility holes;
     for (std::uint16_t ref : group.arrayRefs) {

@@ -17,7 +17,6 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <limits>
 #include <vector>
 
 namespace plugins {
@@ -30,7 +29,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 } // namespace
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const ParameterMap& params,
+LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const RequestTarget& params,
                                                                    const json::Object& /*request*/,
                                                                    json::Object& response)
 {
@@ -40,15 +39,16 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Paramet
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     json::Array drives;
     // 2-3. A bad controller identifier answers 404 {12, "failure"}.
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
-    target.serverId = steps::templateValue(params, "{server_id}");
+    const std::string controllerText = params.controller().text();
+    target.serverId = params.serverId();
     if (!steps::checkServerId(target.serverId, reply)) {
         return reply.status();
     }
-    std::uint32_t controllerId = 0;
-    if (!support::parseDecimalId(controllerText, std::numeric_limits<std::uint32_t>::max(), controllerId)) {
+    // The controller id is read as any 32-bit number.
+    if (!params.controller().atMost(MAX_32_BITS)) {
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 12, JC::FAILURE);
     }
+    const auto controllerId = static_cast<std::uint32_t>(params.controller().number());
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

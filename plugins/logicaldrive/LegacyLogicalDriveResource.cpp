@@ -57,30 +57,28 @@ bool writePolicyCode(const std::string& text, std::uint8_t& code)
 }
 
 // The identifiers of a legacy request, checked; the local server.
-bool legacyTarget(const ParameterMap& params, steps::HandlerTarget& target, support::Reply& reply,
+bool legacyTarget(const RequestTarget& params, steps::HandlerTarget& target, support::Reply& reply,
                   HTTP::HTTPStatus_ identifierStatus, std::uint32_t& controllerId, std::uint32_t& driveId)
 {
-    const std::string driveText = steps::templateValue(params, "{logicaldrive_id}");
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
     target.serverId = steps::localServerId();
     if (!steps::checkServerId(target.serverId, reply)) {
         return false;
     }
     json::Object unused;
     support::Reply check(unused);
-    if (!steps::checkIdentifiers(controllerText, {driveText}, check)) {
+    if (!steps::checkIdentifiers(params.controller(), {params.id("{logicaldrive_id}")}, check)) {
         // The identifier refusal with the handler's own HTTP status.
         reply.schemaValidationError(identifierStatus);
         return false;
     }
-    controllerId = steps::identifierValue(controllerText);
-    driveId = steps::identifierValue(driveText);
+    controllerId = params.controller().value();
+    driveId = steps::identifierValue(params.id("{logicaldrive_id}"));
     return true;
 }
 
 // The first steps of the changing handlers: the access check before
 // anything is read, the identifiers (404), the command table.
-bool legacyChangeTarget(const http::HTTPCommand& command, const ParameterMap& params,
+bool legacyChangeTarget(const http::HTTPCommand& command, const RequestTarget& params,
                         steps::HandlerTarget& target, support::Reply& reply, std::uint32_t& controllerId,
                         std::uint32_t& driveId)
 {
@@ -114,7 +112,7 @@ bool readDriveInfo(const steps::HandlerTarget& target, std::uint32_t controllerI
 
 } // namespace
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const ParameterMap& params,
+LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const RequestTarget& params,
                                                                            const json::Object& /*request*/,
                                                                            json::Object& response)
 {
@@ -265,7 +263,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLDType(json::Object& response,
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const ParameterMap& params,
+LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const RequestTarget& params,
                                                                          const json::Object& request,
                                                                          json::Object& response)
 {
@@ -325,7 +323,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const P
     return reply.success();
 }
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const ParameterMap& params,
+LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const RequestTarget& params,
                                                                   const json::Object& /*request*/,
                                                                   json::Object& response)
 {

@@ -27,19 +27,18 @@ const char* const CHILD_FAILURE = "Failure";
 
 // The controller identifier checked (404), the command table, the target ids
 // of the controller's logical-drive list (a failure answers as step 9 does).
-bool listedDrives(const std::string& controllerText, steps::HandlerTarget& target, support::Reply& reply,
+bool listedDrives(const PathId& controller, steps::HandlerTarget& target, support::Reply& reply,
                   std::vector<std::uint8_t>& targets)
 {
-    if (!steps::checkServerId(target.serverId, reply) ||
-        !steps::checkIdentifiers(controllerText, {}, reply)) {
+    if (!steps::checkServerId(target.serverId, reply) || !steps::checkIdentifiers(controller, {}, reply)) {
         return false;
     }
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return false;
     }
-    const int status = vdrive::readLogicalDriveTargets(*target.table, steps::identifierValue(controllerText),
-                                                       target.serverId, target.session, targets);
+    const int status = vdrive::readLogicalDriveTargets(*target.table, controller.value(), target.serverId,
+                                                       target.session, targets);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         steps::commandFailure(reply, target, status);
@@ -50,7 +49,7 @@ bool listedDrives(const std::string& controllerText, steps::HandlerTarget& targe
 
 } // namespace
 
-LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDrives(const ParameterMap& params,
+LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDrives(const RequestTarget& params,
                                                                   const json::Object& /*request*/,
                                                                   json::Object& response)
 {
@@ -60,9 +59,9 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDrives(const Paramete
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 2-4.
     target.serverId = steps::localServerId();
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    const std::string controllerText = params.controller().text();
     std::vector<std::uint8_t> targets;
-    if (!listedDrives(controllerText, target, reply, targets)) {
+    if (!listedDrives(params.controller(), target, reply, targets)) {
         return reply.status();
     }
 
@@ -85,7 +84,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDrives(const Paramete
     return reply.success();
 }
 
-LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const ParameterMap& params,
+LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const RequestTarget& params,
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
 {
@@ -94,10 +93,10 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const Param
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 2.
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
-    target.serverId = steps::templateValue(params, "{server_id}");
+    const std::string controllerText = params.controller().text();
+    target.serverId = params.serverId();
     std::vector<std::uint8_t> targets;
-    if (!listedDrives(controllerText, target, reply, targets)) {
+    if (!listedDrives(params.controller(), target, reply, targets)) {
         return reply.status();
     }
 

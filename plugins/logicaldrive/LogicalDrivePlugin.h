@@ -63,38 +63,38 @@ private:
     // One virtual drive of the controller's configuration, or of the
     // configuration after import when the controller holds foreign drives
     // (VirtualDriveResource.cpp).
-    Status getLogicalDriveInfo(const ParameterMap& params, const json::Object& request,
+    Status getLogicalDriveInfo(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
     // The virtual drives of the controller, exposed drives left out (VirtualDriveList.cpp).
-    Status getLogicalDrives_optimized(const ParameterMap& params, const json::Object& request,
+    Status getLogicalDrives_optimized(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
     // The member drives of a virtual drive: the drive documents of its first
     // span's array (MemberDrives.cpp).
-    Status getLogicalDrivePhysicalDevices(const ParameterMap& params, const json::Object& request,
+    Status getLogicalDrivePhysicalDevices(const RequestTarget& params, const json::Object& request,
                                           json::Object& response);
     // The drives associated with a virtual drive through SSD caching
     // (AssociatedDrives.cpp).
-    Status getAssociatedLogicalDriveInfo(const ParameterMap& params, const json::Object& request,
+    Status getAssociatedLogicalDriveInfo(const RequestTarget& params, const json::Object& request,
                                          json::Object& response);
     // The virtual drives of a drive group of the array scan, native or
     // foreign (DriveGroupVirtualDrives.cpp).
-    Status getDriveGroupVirtualDrives(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupVirtualDrives(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
     // Every logical drive of the configuration (FullVirtualDriveList.cpp).
-    Status getLogicalDrives_ex(const ParameterMap& params, const json::Object& request,
+    Status getLogicalDrives_ex(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
     // The name and policies of a virtual drive (VirtualDriveUpdate.cpp).
-    Status updateLogicalDriveInfo(const ParameterMap& params, const json::Object& request,
+    Status updateLogicalDriveInfo(const RequestTarget& params, const json::Object& request,
                                   json::Object& response);
 
     // The older resource of one logical drive (LegacyLogicalDriveResource.cpp):
     // its detail document, the flash-cache settings and its deletion, which
     // a drive holding (or perhaps holding) the operating system refuses.
-    Status getLogicalDriveInfoInDetail(const ParameterMap& params, const json::Object& request,
+    Status getLogicalDriveInfoInDetail(const RequestTarget& params, const json::Object& request,
                                        json::Object& response);
-    Status setPyrrhexDriveProperties(const ParameterMap& params, const json::Object& request,
+    Status setPyrrhexDriveProperties(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
-    Status deleteLogicalDrive(const ParameterMap& params, const json::Object& request,
+    Status deleteLogicalDrive(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
     // Members of the detail document: "associatedVirtualDrives", the
     // controller's SSD-cache drives with their size and state, and "ldType".

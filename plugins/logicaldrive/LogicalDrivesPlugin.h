@@ -28,15 +28,15 @@ private:
 
     // The older lists (LegacyVirtualDriveLists.cpp): links to the drives of
     // the local server's controller, and the drives' documents.
-    Status getLogicalDrives(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getLogicalDriveList(const ParameterMap& params, const json::Object& request,
+    Status getLogicalDrives(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getLogicalDriveList(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
-    Status getLogicalDriveOperations(const ParameterMap& params, const json::Object& request,
+    Status getLogicalDriveOperations(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
     // FreeHoles.cpp.
-    Status getFreeHoles(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getFreeHoles(const RequestTarget& params, const json::Object& request, json::Object& response);
     // FreeHoleCreation.cpp.
-    Status createLogicalDrive(const ParameterMap& params, const json::Object& request,
+    Status createLogicalDrive(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
 };
 

@@ -24,7 +24,7 @@ constexpr std::uint16_t EMPTY_SLOT = 0xFFFF;
 
 } // namespace
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(const ParameterMap& params,
+LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(const RequestTarget& params,
                                                                               const json::Object& /*request*/,
                                                                               json::Object& response)
 {
@@ -34,20 +34,20 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 2-4.
-    target.serverId = steps::templateValue(params, "{server_id}");
+    target.serverId = params.serverId();
     if (!steps::checkServerId(target.serverId, reply)) {
         return reply.status();
     }
-    const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
+    const std::string driveText = params.text("{virtualdrive_id}");
+    const std::string controllerText = params.controller().text();
     vdrive::ElementId drive;
-    if (!steps::checkIdentifiers(controllerText, {}, reply)) {
+    if (!steps::checkIdentifiers(params.controller(), {}, reply)) {
         return reply.status();
     }
     if (!vdrive::parseElementId(driveText, drive)) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
-    const std::uint32_t controllerId = steps::identifierValue(controllerText);
+    const std::uint32_t controllerId = params.controller().value();
     // 5.
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {

@@ -26,7 +26,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 } // namespace
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const ParameterMap& params,
+LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const RequestTarget& params,
                                                                           const json::Object& /*request*/,
                                                                           json::Object& response)
 {
@@ -36,13 +36,13 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     response[JC::VALUE_S] = json::Array();
     // 2-3.
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
-    target.serverId = steps::templateValue(params, "{server_id}");
+    const std::string controllerText = params.controller().text();
+    target.serverId = params.serverId();
     if (!steps::checkServerId(target.serverId, reply) ||
-        !steps::checkIdentifiers(controllerText, {}, reply)) {
+        !steps::checkIdentifiers(params.controller(), {}, reply)) {
         return reply.status();
     }
-    const std::uint32_t controllerId = steps::identifierValue(controllerText);
+    const std::uint32_t controllerId = params.controller().value();
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

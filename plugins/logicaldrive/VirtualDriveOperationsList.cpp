@@ -41,21 +41,21 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 
 } // namespace
 
-LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveOperations(const ParameterMap& params,
+LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveOperations(const RequestTarget& params,
                                                                            const json::Object& /*request*/,
                                                                            json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::getLogicalDriveOperations");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
-    const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
-    target.serverId = steps::templateValue(params, "{server_id}");
+    const std::string controllerText = params.controller().text();
+    const std::string driveText = params.text("{virtualdrive_id}");
+    target.serverId = params.serverId();
     if (!steps::checkServerId(target.serverId, reply) ||
-        !steps::checkIdentifiers(controllerText, {}, reply)) {
+        !steps::checkIdentifiers(params.controller(), {}, reply)) {
         return reply.status();
     }
-    const std::uint32_t controllerId = steps::identifierValue(controllerText);
+    const std::uint32_t controllerId = params.controller().value();
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

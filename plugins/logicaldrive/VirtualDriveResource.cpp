@@ -46,7 +46,7 @@ bool holdsForeignDrive(const PhysicalDeviceList& list, const vdrive::VirtualDriv
 
 } // namespace
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const ParameterMap& params,
+LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const RequestTarget& params,
                                                                    const json::Object& /*request*/,
                                                                    json::Object& response)
 {
@@ -57,15 +57,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Paramet
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
     // 3-6.
-    const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
-    target.serverId = steps::templateValue(params, "{server_id}");
+    const std::string controllerText = params.controller().text();
+    target.serverId = params.serverId();
     if (!steps::checkServerId(target.serverId, reply) ||
-        !steps::checkIdentifiers(controllerText, {driveText}, reply)) {
+        !steps::checkIdentifiers(params.controller(), {params.id("{virtualdrive_id}")}, reply)) {
         return reply.status();
     }
-    const std::uint32_t controllerId = steps::identifierValue(controllerText);
-    const std::uint32_t driveId = steps::identifierValue(driveText);
+    const std::uint32_t controllerId = params.controller().value();
+    const std::uint32_t driveId = steps::identifierValue(params.id("{virtualdrive_id}"));
     std::uint8_t targetId = 0;
     const bool namesTarget = steps::targetIdOf(driveId, targetId);
     target.table = steps::commandTable(reply);

@@ -13,7 +13,7 @@
 
 namespace plugins {
 
-LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const ParameterMap& params,
+LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const RequestTarget& params,
                                                                       const json::Object& request,
                                                                       json::Object& response)
 {
@@ -22,16 +22,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Para
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 2-5.
-    const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
-    const std::string controllerText = steps::templateValue(params, "{controller_id}");
-    target.serverId = steps::templateValue(params, "{server_id}");
+    target.serverId = params.serverId();
     if (!steps::checkServerId(target.serverId, reply) || !steps::checkAccess(*getHTTPCommand(), reply) ||
-        !steps::checkIdentifiers(controllerText, {driveText}, reply)) {
+        !steps::checkIdentifiers(params.controller(), {params.id("{virtualdrive_id}")}, reply)) {
         return reply.status();
     }
     // 6.
-    const std::uint32_t controllerId = steps::identifierValue(controllerText);
-    const std::uint32_t driveId = steps::identifierValue(driveText);
+    const std::uint32_t controllerId = params.controller().value();
+    const std::uint32_t driveId = steps::identifierValue(params.id("{virtualdrive_id}"));
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {
         return reply.status();

@@ -36,7 +36,7 @@ std::shared_ptr<const json::Object> currentArrayHelper(const BasePlugin& plugin,
     // configuration) is the scan's own to answer.
     std::uint32_t controllerId = 0;
     const _COMMAND_HELPER_INFO* table = support::commandTable();
-    if (!serverId.empty() && support::parseDecimalId(controllerText, 0xFFFF, controllerId) &&
+    if (!serverId.empty() && plugins::parseDecimalId(controllerText, MAX_CONTROLLER_INDEX, controllerId) &&
         table != nullptr) {
         if (ArrayHelperCache::Document stored = ArrayHelperCache::instance().findCurrent(
                 *table, static_cast<std::uint16_t>(controllerId), serverId, sessionId)) {

@@ -38,7 +38,7 @@ bool segmentsOf(std::string uri, std::string prefix, std::vector<std::string>& s
 bool decimal(const std::string& text, std::uint64_t maximum, std::uint64_t& value)
 {
     std::uint32_t parsed = 0;
-    if (!support::parseDecimalId(
+    if (!plugins::parseDecimalId(
             text, static_cast<std::uint32_t>(std::min<std::uint64_t>(maximum, 0xFFFFFFFFu)), parsed)) {
         return false;
     }

@@ -2,12 +2,9 @@
 #include "plugins/model/HandlerSteps.h"
 
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
 #include "utils/System.h"
-
-#include <limits>
 
 namespace plugins {
 namespace steps {
@@ -20,11 +17,6 @@ HandlerTarget start(const http::HTTPCommand& command)
     target.uri = command.getRequestURI();
     target.session = support::sessionIdText(command);
     return target;
-}
-
-std::string templateValue(const ParameterMap& params, const std::string& name)
-{
-    return support::pathValue(params, name);
 }
 
 std::string withoutQuery(const std::string& uri)
@@ -51,18 +43,11 @@ bool checkAccess(const http::HTTPCommand& command, support::Reply& reply)
     return support::requireFullAccess(command, reply);
 }
 
-bool checkIdentifiers(const std::string& controllerText, std::initializer_list<std::string> others,
-                      support::Reply& reply)
+bool checkIdentifiers(const PathId& controller, std::initializer_list<PathId> others, support::Reply& reply)
 {
-    bool valid = !controllerText.empty();
-    for (const std::string& identifier : others) {
-        valid = valid && !identifier.empty();
-    }
-    std::uint32_t value = 0;
-    valid = valid && support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, value);
-    for (const std::string& identifier : others) {
-        valid =
-            valid && support::parseDecimalId(identifier, std::numeric_limits<std::uint32_t>::max(), value);
+    bool valid = controller.inRange();
+    for (const PathId& identifier : others) {
+        valid = valid && identifier.atMost(MAX_32_BITS);
     }
     if (!valid) {
         reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
@@ -70,16 +55,14 @@ bool checkIdentifiers(const std::string& controllerText, std::initializer_list<s
     return valid;
 }
 
-std::uint32_t identifierValue(const std::string& identifier)
+std::uint32_t identifierValue(const PathId& identifier)
 {
-    std::uint32_t value = 0;
-    support::parseDecimalId(identifier, std::numeric_limits<std::uint32_t>::max(), value);
-    return value;
+    return identifier.atMost(MAX_32_BITS) ? static_cast<std::uint32_t>(identifier.number()) : 0;
 }
 
 bool targetIdOf(std::uint32_t driveId, std::uint8_t& targetId)
 {
-    if (driveId > support::MAX_TARGET_ID) {
+    if (driveId > MAX_TARGET_ID) {
         return false;
     }
     targetId = static_cast<std::uint8_t>(driveId);

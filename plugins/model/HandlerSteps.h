@@ -5,9 +5,10 @@
 //
 //     support::Reply reply(response);
 //     HandlerTarget target = steps::start(*getHTTPCommand());           // request URI, session
-//     target.serverId = steps::templateValue(params, "{server_id}");
+//     target.serverId = params.serverId();
+//     const PathId& drive = params.id("{virtualdrive_id}");
 //     if (!steps::checkServerId(target.serverId, reply) ||            // 400 {69633}
-//         !steps::checkIdentifiers(controllerText, {driveText}, reply)) { // 404 {69633}
+//         !steps::checkIdentifiers(params.controller(), {drive}, reply)) { // 404 {69633}
 //         return reply.status();
 //     }
 //     target.table = steps::commandTable(reply);                      // 500 {5057}
@@ -44,10 +45,6 @@ struct HandlerTarget {
 // The request URI and session identifier of the command.
 HUBREX_EXPORT HandlerTarget start(const http::HTTPCommand& command);
 
-// Step 2: a template value by its braced name, as it came in the path
-// (empty when the template has no such variable).
-HUBREX_EXPORT std::string templateValue(const ParameterMap& params, const std::string& name);
-
 // The request URI without its query: the base of element URIs and links.
 HUBREX_EXPORT std::string withoutQuery(const std::string& uri);
 
@@ -61,16 +58,15 @@ HUBREX_EXPORT bool checkServerId(const std::string& serverId, support::Reply& re
 // Step 4: a session below full access answers 403 {5062}.
 HUBREX_EXPORT bool checkAccess(const http::HTTPCommand& command, support::Reply& reply);
 
-// Step 5: the controller id and every other identifier non-empty (all
-// tested first), then each of decimal digits only (leading zeros allowed),
-// the controller id an index of the command table (at most 65535) and the
-// others within 32 bits; anything else answers 404 {69633}. No controller
-// id is cut down to another controller's.
-HUBREX_EXPORT bool checkIdentifiers(const std::string& controllerText,
-                                    std::initializer_list<std::string> others, support::Reply& reply);
+// Step 5: the controller id an index of the command table (at most 65535)
+// and every other identifier within 32 bits, whatever its own range (a
+// virtual-drive id above 255 is answered by targetIdOf); anything else
+// answers 404 {69633}. No controller id is cut down to another controller's.
+HUBREX_EXPORT bool checkIdentifiers(const PathId& controller, std::initializer_list<PathId> others,
+                                    support::Reply& reply);
 
 // Step 6: the value of an identifier that step 5 passed.
-HUBREX_EXPORT std::uint32_t identifierValue(const std::string& identifier);
+HUBREX_EXPORT std::uint32_t identifierValue(const PathId& identifier);
 
 // The target id of a virtual-drive identifier that step 5 passed; false
 // above 255, which names no virtual drive: the handler answers as for one

@@ -88,7 +88,8 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
     // The list's own checks; what it refuses lists nothing.
     json::Object refusal;
     support::Reply reply(refusal);
-    if (!steps::checkServerId(serverId, reply) || !steps::checkIdentifiers(controllerText, {}, reply)) {
+    const PathId controller(controllerText, MAX_CONTROLLER_INDEX);
+    if (!steps::checkServerId(serverId, reply) || !steps::checkIdentifiers(controller, {}, reply)) {
         return states;
     }
     const _COMMAND_HELPER_INFO* table = support::commandTable();
@@ -96,7 +97,7 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
         return states;
     }
     try {
-        const auto controllerId = static_cast<std::uint16_t>(steps::identifierValue(controllerText));
+        const auto controllerId = static_cast<std::uint16_t>(controller.value());
         const std::shared_ptr<const json::Object> scan =
             currentArrayHelper(plugin, serverId, controllerText, sessionId);
         const json::Object::const_iterator groups = scan->Find("driveGroup");

@@ -7,7 +7,6 @@
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -21,36 +20,25 @@ namespace dgops {
 
 using JC = constants::JsonConstants;
 
-OperationTarget readTarget(const http::HTTPCommand& command, const ParameterMap& params)
+OperationTarget readTarget(const http::HTTPCommand& command, const RequestTarget& params)
 {
     OperationTarget target;
-    target.serverId = steps::templateValue(params, "{server_id}");
-    target.controllerText = steps::templateValue(params, "{controller_id}");
-    target.driveGroupText = steps::templateValue(params, "{drivegroup_id}");
-    std::uint32_t value = 0;
-    if (support::parseDecimalId(target.controllerText, support::MAX_CONTROLLER_INDEX, value)) {
-        target.controllerId = static_cast<int>(value);
+    target.serverId = params.serverId();
+    target.controllerText = params.controller().text();
+    target.controller = params.controller();
+    target.driveGroup = params.id(RequestTarget::DRIVE_GROUP_ID);
+    target.driveGroupText = target.driveGroup.text();
+    if (target.controller.inRange()) {
+        target.controllerId = static_cast<int>(target.controller.value());
     }
-    if (support::parseDecimalId(target.driveGroupText, std::numeric_limits<std::int32_t>::max(), value)) {
-        target.driveGroupId = static_cast<int>(value);
+    // Held in an int: a drive group above its largest value is no drive group.
+    if (target.driveGroup.atMost(std::numeric_limits<std::int32_t>::max())) {
+        target.driveGroupId = static_cast<int>(target.driveGroup.number());
     }
     target.session = support::sessionIdText(command);
     target.requestUri = command.getRequestURI();
     target.fullAccess = support::hasFullAccess(command);
     return target;
-}
-
-bool isNumeric(const std::string& text)
-{
-    if (text.empty()) {
-        return false;
-    }
-    for (char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) {
-            return false;
-        }
-    }
-    return true;
 }
 
 int leadingDecimal(const std::string& text)

@@ -29,6 +29,8 @@ struct OperationTarget {
     std::string serverId;       // "{server_id}" as it came
     std::string controllerText; // "{controller_id}" as it came
     std::string driveGroupText; // "{drivegroup_id}" as it came
+    PathId controller;          // "{controller_id}" as read
+    PathId driveGroup;          // "{drivegroup_id}" as read
     // The values of the texts when they are decimal digits that fit a
     // controller index and a drive-group number; -1 (no controller, no drive
     // group) otherwise, so that no text is cut down to another element's.
@@ -49,10 +51,7 @@ struct DescriptorCall {
 };
 
 // The template values, the session, its access and the request URI.
-HUBREX_EXPORT OperationTarget readTarget(const http::HTTPCommand& command, const ParameterMap& params);
-
-// Non-empty and decimal digits only.
-HUBREX_EXPORT bool isNumeric(const std::string& text);
+HUBREX_EXPORT OperationTarget readTarget(const http::HTTPCommand& command, const RequestTarget& params);
 
 // The value of a text as C's atoi reads it, without its overflow.
 HUBREX_EXPORT int leadingDecimal(const std::string& text);

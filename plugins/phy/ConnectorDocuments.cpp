@@ -26,7 +26,7 @@ const char* const CONNECTOR_ID = "{connector_id}";
 
 } // namespace
 
-Status PhyConnectorsPlugin::getControllerConnectors(const ParameterMap& params,
+Status PhyConnectorsPlugin::getControllerConnectors(const RequestTarget& params,
                                                     const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerConnectors");
@@ -46,7 +46,7 @@ Status PhyConnectorsPlugin::getControllerConnectors(const ParameterMap& params,
     return answerList(reply, response, phy::connectorCount(connectors), childValues(ids));
 }
 
-Status PhyConnectorsPlugin::getControllerConnectorInfo(const ParameterMap& params,
+Status PhyConnectorsPlugin::getControllerConnectorInfo(const RequestTarget& params,
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
@@ -89,7 +89,7 @@ Status PhyConnectorsPlugin::getControllerConnectorInfo(const ParameterMap& param
     return status;
 }
 
-Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const ParameterMap& params,
+Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const RequestTarget& params,
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {

@@ -44,7 +44,7 @@ const phy::LaneEntry* findLane(const std::vector<phy::LaneEntry>& lanes, std::ui
 
 } // namespace
 
-Status PhyConnectorsPlugin::getControllerLanes(const ParameterMap& params, const json::Object& /*request*/,
+Status PhyConnectorsPlugin::getControllerLanes(const RequestTarget& params, const json::Object& /*request*/,
                                                json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLanes");
@@ -63,7 +63,7 @@ Status PhyConnectorsPlugin::getControllerLanes(const ParameterMap& params, const
     return answerList(reply, response, phy::laneCount(lanes), childValues(ids));
 }
 
-Status PhyConnectorsPlugin::getControllerLane(const ParameterMap& params, const json::Object& /*request*/,
+Status PhyConnectorsPlugin::getControllerLane(const RequestTarget& params, const json::Object& /*request*/,
                                               json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerLane");
@@ -108,7 +108,7 @@ Status PhyConnectorsPlugin::getControllerLane(const ParameterMap& params, const 
     return status;
 }
 
-Status PhyConnectorsPlugin::getControllerLaneOperation(const ParameterMap& params,
+Status PhyConnectorsPlugin::getControllerLaneOperation(const RequestTarget& params,
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
@@ -151,7 +151,7 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const ParameterMap& param
     return answerList(reply, response, values.Size(), values);
 }
 
-Status PhyConnectorsPlugin::setControllerLaneOperation(const ParameterMap& params,
+Status PhyConnectorsPlugin::setControllerLaneOperation(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::setControllerLaneOperation");

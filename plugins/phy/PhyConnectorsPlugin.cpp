@@ -20,8 +20,6 @@
 #include "utils/System.h"
 #include "json/Elements.h"
 
-#include <limits>
-
 namespace plugins {
 
 using constants::JsonConstants;
@@ -65,16 +63,16 @@ const RouteTable<PhyConnectorsPlugin>& PhyConnectorsPlugin::routes()
     return table;
 }
 
-bool PhyConnectorsPlugin::start(const ParameterMap& params, support::Reply& reply, bool checkServerId,
+bool PhyConnectorsPlugin::start(const RequestTarget& params, support::Reply& reply, bool checkServerId,
                                 const std::string& elementName, BadId badId, Target& target,
                                 Bytes& ctrlInfo) const
 {
     target.uri = getHTTPCommand()->getRequestURI();
     target.session = support::sessionIdText(*getHTTPCommand());
-    target.serverId = support::pathValue(params, support::SERVER_ID);
-    target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    target.serverId = params.serverId();
+    target.controllerText = params.controller().text();
     if (!elementName.empty()) {
-        target.elementText = support::pathValue(params, elementName);
+        target.elementText = params.text(elementName);
     }
     if (checkServerId && target.serverId.empty()) {
         reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
@@ -86,12 +84,11 @@ bool PhyConnectorsPlugin::start(const ParameterMap& params, support::Reply& repl
         return false;
     }
     // A number that does not fit is answered like one that is no number.
-    std::uint32_t controller = 0;
-    const bool numbers = support::parseDecimalId(target.controllerText,
-                                                 std::numeric_limits<std::uint16_t>::max(), controller) &&
-                         (elementName.empty() ||
-                          support::parseDecimalId(target.elementText,
-                                                  std::numeric_limits<std::int32_t>::max(), target.element));
+    const bool numbers =
+        params.controller().inRange() && (elementName.empty() || params.id(elementName).inRange());
+    if (numbers && !elementName.empty()) {
+        target.element = params.id(elementName).value();
+    }
     if (!numbers) {
         if (badId == BadId::InvalidElement) {
             reply.invalidElementId();
@@ -100,7 +97,7 @@ bool PhyConnectorsPlugin::start(const ParameterMap& params, support::Reply& repl
         }
         return false;
     }
-    target.controllerId = static_cast<std::uint16_t>(controller);
+    target.controllerId = static_cast<std::uint16_t>(params.controller().value());
     return readRecord(target, reply, target.table->getControllerInfo, drovex::ctrlinfo::kSize, ctrlInfo);
 }
 
@@ -122,7 +119,7 @@ bool PhyConnectorsPlugin::readRecord(const Target& target, support::Reply& reply
     return true;
 }
 
-bool PhyConnectorsPlugin::startAtPhy(const ParameterMap& params, support::Reply& reply, BadId badId,
+bool PhyConnectorsPlugin::startAtPhy(const RequestTarget& params, support::Reply& reply, BadId badId,
                                      Target& target, Bytes& ctrlInfo, Bytes& phys) const
 {
     if (!start(params, reply, true, "{phy_id}", badId, target, ctrlInfo) ||

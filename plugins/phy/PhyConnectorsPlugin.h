@@ -44,30 +44,32 @@ private:
     using Bytes = std::vector<std::uint8_t>;
 
     // PhyDocuments.cpp
-    Status getControllerPhys(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getControllerPhyInfo(const ParameterMap& params, const json::Object& request,
+    Status getControllerPhys(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
+    Status getControllerPhyInfo(const RequestTarget& params, const json::Object& request,
                                 json::Object& response);
     // PhyLinkSpeed.cpp
-    Status getControllerPhyLinkSpeed(const ParameterMap& params, const json::Object& request,
+    Status getControllerPhyLinkSpeed(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
-    Status setControllerPhyLinkSpeed(const ParameterMap& params, const json::Object& request,
+    Status setControllerPhyLinkSpeed(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
-    Status getControllerSpecificPhyOperations(const ParameterMap& params, const json::Object& request,
+    Status getControllerSpecificPhyOperations(const RequestTarget& params, const json::Object& request,
                                               json::Object& response);
     // ConnectorDocuments.cpp
-    Status getControllerConnectors(const ParameterMap& params, const json::Object& request,
+    Status getControllerConnectors(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
-    Status getControllerConnectorInfo(const ParameterMap& params, const json::Object& request,
+    Status getControllerConnectorInfo(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
-    Status getControllerConnectorSpecificPhys(const ParameterMap& params, const json::Object& request,
+    Status getControllerConnectorSpecificPhys(const RequestTarget& params, const json::Object& request,
                                               json::Object& response);
     // LaneDocuments.cpp
-    Status getControllerLanes(const ParameterMap& params, const json::Object& request,
+    Status getControllerLanes(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
-    Status getControllerLane(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getControllerLaneOperation(const ParameterMap& params, const json::Object& request,
+    Status getControllerLane(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
+    Status getControllerLaneOperation(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
-    Status setControllerLaneOperation(const ParameterMap& params, const json::Object& request,
+    Status setControllerLaneOperation(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
 
     // What the common start of every handler reads.
@@ -88,7 +90,7 @@ private:
     // number and the element number `elementName` (none when empty) as
     // decimal numbers (404); then the controller record as a probe of the
     // controller (500 on failure), into `ctrlInfo`. False once answered.
-    bool start(const ParameterMap& params, support::Reply& reply, bool checkServerId,
+    bool start(const RequestTarget& params, support::Reply& reply, bool checkServerId,
                const std::string& elementName, BadId badId, Target& target, Bytes& ctrlInfo) const;
     using RecordRead = int (*)(std::uint32_t, void*, const char*, const char*);
     // A controller record of `size` bytes, zero-filled first; a failed read
@@ -98,7 +100,7 @@ private:
     // The start of the requests of one PHY: the common start with the PHY
     // id, the PHY record into `phys`, and a PHY number beyond the record's
     // entries answered 400. False once answered.
-    bool startAtPhy(const ParameterMap& params, support::Reply& reply, BadId badId, Target& target,
+    bool startAtPhy(const RequestTarget& params, support::Reply& reply, BadId badId, Target& target,
                     Bytes& ctrlInfo, Bytes& phys) const;
 
     // The "value" of the child request of each element id below this

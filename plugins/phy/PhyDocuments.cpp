@@ -16,7 +16,7 @@ namespace plugins {
 using constants::JsonConstants;
 using Status = http::HTTPCommand::HTTPStatus_;
 
-Status PhyConnectorsPlugin::getControllerPhyInfo(const ParameterMap& params, const json::Object& /*request*/,
+Status PhyConnectorsPlugin::getControllerPhyInfo(const RequestTarget& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhyInfo");
@@ -55,7 +55,7 @@ Status PhyConnectorsPlugin::getControllerPhyInfo(const ParameterMap& params, con
     return status;
 }
 
-Status PhyConnectorsPlugin::getControllerPhys(const ParameterMap& params, const json::Object& /*request*/,
+Status PhyConnectorsPlugin::getControllerPhys(const RequestTarget& params, const json::Object& /*request*/,
                                               json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhys");

@@ -31,7 +31,7 @@ const char* const PHY_ID = "{phy_id}";
 
 } // namespace
 
-Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const ParameterMap& params,
+Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const RequestTarget& params,
                                                       const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::getControllerPhyLinkSpeed");
@@ -58,8 +58,8 @@ Status PhyConnectorsPlugin::getControllerPhyLinkSpeed(const ParameterMap& params
     return status;
 }
 
-Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const ParameterMap& params, const json::Object& request,
-                                                      json::Object& response)
+Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::setControllerPhyLinkSpeed");
     support::Reply reply(response);
@@ -97,7 +97,7 @@ Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const ParameterMap& params
     return isLocalServer(target.serverId) ? reply.success() : reply.successWithLogoutHint(0);
 }
 
-Status PhyConnectorsPlugin::getControllerSpecificPhyOperations(const ParameterMap& params,
+Status PhyConnectorsPlugin::getControllerSpecificPhyOperations(const RequestTarget& params,
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {

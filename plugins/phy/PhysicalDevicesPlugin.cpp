@@ -13,8 +13,6 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <limits>
-
 namespace plugins {
 
 using constants::JsonConstants;
@@ -76,16 +74,16 @@ bool PhysicalDevicesPlugin::backplaneHoldsDisks(const std::string& controllerTex
            disks->element.CastTo<json::Array>().Size() > 0;
 }
 
-Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const ParameterMap& params,
+Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const RequestTarget& params,
                                                      const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDevicesPlugin::getPhysicalDevicesInfo");
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-    std::uint32_t controllerId = 0;
-    if (!support::parseDecimalId(controllerText, std::numeric_limits<std::uint16_t>::max(), controllerId)) {
+    const std::string controllerText = params.controller().text();
+    const std::uint32_t controllerId = params.controller().value();
+    if (!params.controller().inRange()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     const _COMMAND_HELPER_INFO* table = support::commandTable();

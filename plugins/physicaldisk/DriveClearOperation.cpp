@@ -15,7 +15,7 @@ namespace plugins {
 using constants::JsonConstants;
 using namespace physicaldisk;
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskClearOperation(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskClearOperation(const RequestTarget& params,
                                                                              const json::Object& /*request*/,
                                                                              json::Object& response)
 {
@@ -52,7 +52,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskClearOperation(con
     });
 }
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskClearOperation(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskClearOperation(const RequestTarget& params,
                                                                              const json::Object& request,
                                                                              json::Object& response)
 {

@@ -63,9 +63,9 @@ bool copybackDestination(const std::string& uri, const std::string& prefix, cons
     std::uint32_t device = 0;
     if (pieces.size() != 7 || !pieces[0].empty() || pieces[1] != JsonConstants::SERVERS ||
         pieces[2] != lowerCase(serverId) || pieces[3] != JsonConstants::CONTROLLERS ||
-        !support::parseDecimalId(pieces[4], std::numeric_limits<std::uint32_t>::max(), controller) ||
+        !plugins::parseDecimalId(pieces[4], std::numeric_limits<std::uint32_t>::max(), controller) ||
         controller != controllerId || pieces[5] != lowerCase(JsonConstants::PHYSICAL_DEVICES) ||
-        !support::parseDecimalId(pieces[6], std::numeric_limits<std::uint16_t>::max(), device)) {
+        !plugins::parseDecimalId(pieces[6], std::numeric_limits<std::uint16_t>::max(), device)) {
         return false;
     }
     destination = static_cast<std::uint16_t>(device);
@@ -75,7 +75,7 @@ bool copybackDestination(const std::string& uri, const std::string& prefix, cons
 } // namespace physicaldisk
 
 PhysicalDiskPlugin::Status
-PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(const ParameterMap& params,
+PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(const RequestTarget& params,
                                                      const json::Object& /*request*/, json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation";
@@ -132,7 +132,7 @@ PhysicalDiskPlugin::getPhysicalDiskCopyBackOperation(const ParameterMap& params,
     });
 }
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation(const RequestTarget& params,
                                                                                 const json::Object& request,
                                                                                 json::Object& response)
 {

@@ -86,7 +86,7 @@ bool booleanParameter(const json::Object& request, const char* name)
 
 } // namespace
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskEraseOperation(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskEraseOperation(const RequestTarget& params,
                                                                              const json::Object& request,
                                                                              json::Object& response)
 {
@@ -146,7 +146,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskEraseOperation(con
     });
 }
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskEraseOperation(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskEraseOperation(const RequestTarget& params,
                                                                              const json::Object& request,
                                                                              json::Object& response)
 {

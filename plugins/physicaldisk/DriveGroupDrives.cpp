@@ -31,7 +31,7 @@ constexpr std::size_t kMaxPositions = 256;
 
 } // namespace
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(const RequestTarget& params,
                                                                             const json::Object& /*request*/,
                                                                             json::Object& response)
 {
@@ -44,8 +44,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
     }
     // 3-6. The path values; the drive-group id need not be numeric.
     const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-    const std::string groupId = support::pathValue(params, DRIVE_GROUP_ID);
+    const std::string controllerText = params.controller().text();
+    const std::string groupId = params.text(DRIVE_GROUP_ID);
     std::string serverId;
     std::uint16_t controllerId = 0;
     if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||

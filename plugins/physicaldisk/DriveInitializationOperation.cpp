@@ -45,7 +45,7 @@ int exposingTarget(const DriveRequest& drive, const Bytes& pd)
 
 } // namespace
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskInitOp(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskInitOp(const RequestTarget& params,
                                                                      const json::Object& request,
                                                                      json::Object& response)
 {
@@ -80,7 +80,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskInitOp(const Param
     });
 }
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskInitOp(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskInitOp(const RequestTarget& params,
                                                                      const json::Object& request,
                                                                      json::Object& response)
 {

@@ -56,7 +56,7 @@ LocateTime locateTimeOf(const json::Object& request)
 
 } // namespace
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskLocateOperation(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskLocateOperation(const RequestTarget& params,
                                                                               const json::Object& /*request*/,
                                                                               json::Object& response)
 {
@@ -94,7 +94,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskLocateOperation(co
     });
 }
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskLocateOperation(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskLocateOperation(const RequestTarget& params,
                                                                               const json::Object& request,
                                                                               json::Object& response)
 {

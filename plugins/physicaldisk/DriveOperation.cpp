@@ -23,23 +23,22 @@ using HTTP = http::HTTPCommand;
 
 namespace {
 
-const char* const PHYSICAL_DEVICE_ID = "{physical_device_id}";
-constexpr std::uint32_t kMaxControllerId = std::numeric_limits<std::int32_t>::max();
-constexpr std::uint32_t kMaxDeviceId = std::numeric_limits<std::uint16_t>::max();
+// The operations read the controller id as any number of 31 bits.
+constexpr std::uint64_t kMaxControllerId = std::numeric_limits<std::int32_t>::max();
 
-bool readTemplateValues(const ParameterMap& params, support::Reply& reply, DriveRequest& drive)
+bool readTemplateValues(const RequestTarget& params, support::Reply& reply, DriveRequest& drive)
 {
-    drive.controllerText = support::pathValue(params, support::CONTROLLER_ID);
-    drive.deviceText = support::pathValue(params, PHYSICAL_DEVICE_ID);
+    drive.controllerText = params.controller().text();
+    drive.deviceText = params.text(RequestTarget::PHYSICAL_DEVICE_ID);
     return support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, drive.serverId);
 }
 
-bool readIdentifiers(const ParameterMap& params, support::Reply& reply, DriveRequest& drive)
+bool readIdentifiers(const RequestTarget& params, support::Reply& reply, DriveRequest& drive)
 {
     std::uint32_t deviceId = 0;
-    if (!support::readDecimalId(params, support::CONTROLLER_ID, kMaxControllerId, reply,
+    if (!support::readDecimalId(params, RequestTarget::CONTROLLER_ID, kMaxControllerId, reply,
                                 HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, drive.controllerId) ||
-        !support::readDecimalId(params, PHYSICAL_DEVICE_ID, kMaxDeviceId, reply,
+        !support::readDecimalId(params, RequestTarget::PHYSICAL_DEVICE_ID, reply,
                                 HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, deviceId)) {
         return false;
     }
@@ -59,7 +58,7 @@ bool findTable(support::Reply& reply, DriveRequest& drive)
 
 } // namespace
 
-bool openDriveRequest(const http::HTTPCommand& command, const ParameterMap& params, Opening order,
+bool openDriveRequest(const http::HTTPCommand& command, const RequestTarget& params, Opening order,
                       support::Reply& reply, DriveRequest& drive)
 {
     // A: the access level; a POST reads nothing before it.
@@ -82,13 +81,13 @@ bool openDriveRequest(const http::HTTPCommand& command, const ParameterMap& para
            readIdentifiers(params, reply, drive);
 }
 
-bool openDriveRecord(const http::HTTPCommand& command, const ParameterMap& params, Opening order,
+bool openDriveRecord(const http::HTTPCommand& command, const RequestTarget& params, Opening order,
                      support::Reply& reply, DriveRequest& drive, Bytes& pdInfo)
 {
     return openDriveRequest(command, params, order, reply, drive) && readDrive(drive, reply, pdInfo);
 }
 
-bool openDescriptor(const http::HTTPCommand& command, const ParameterMap& params, support::Reply& reply,
+bool openDescriptor(const http::HTTPCommand& command, const RequestTarget& params, support::Reply& reply,
                     DriveRequest& drive, Bytes& ctrlInfo, Bytes& pdInfo)
 {
     return openDriveRequest(command, params, Opening::Get, reply, drive) &&

@@ -57,16 +57,16 @@ enum class Opening { Get, Post, PostRepositoryFirst };
 
 // Runs the opening; false after answering its failure (403 5062, 400 or
 // 404 69633, 500 5057). A drive id above 65535 answers 404 69633.
-HUBREX_EXPORT bool openDriveRequest(const http::HTTPCommand& command, const ParameterMap& params,
+HUBREX_EXPORT bool openDriveRequest(const http::HTTPCommand& command, const RequestTarget& params,
                                     Opening order, support::Reply& reply, DriveRequest& drive);
 
 // The opening, then the drive's record; false after answering a failure.
-HUBREX_EXPORT bool openDriveRecord(const http::HTTPCommand& command, const ParameterMap& params,
+HUBREX_EXPORT bool openDriveRecord(const http::HTTPCommand& command, const RequestTarget& params,
                                    Opening order, support::Reply& reply, DriveRequest& drive, Bytes& pdInfo);
 
 // The opening of a descriptor (GET), then the controller's and the drive's
 // records, in this order; false after answering a failure.
-HUBREX_EXPORT bool openDescriptor(const http::HTTPCommand& command, const ParameterMap& params,
+HUBREX_EXPORT bool openDescriptor(const http::HTTPCommand& command, const RequestTarget& params,
                                   support::Reply& reply, DriveRequest& drive, Bytes& ctrlInfo, Bytes& pdInfo);
 
 // False after answering the command-failure answer for a non-zero status.

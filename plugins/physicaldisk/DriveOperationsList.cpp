@@ -18,12 +18,12 @@ using namespace physicaldisk;
 
 namespace {
 
-using Handler = http::HTTPCommand::HTTPStatus_ (PhysicalDiskPlugin::*)(const ParameterMap&,
+using Handler = http::HTTPCommand::HTTPStatus_ (PhysicalDiskPlugin::*)(const RequestTarget&,
                                                                        const json::Object&, json::Object&);
 
 } // namespace
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskOperations(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskOperations(const RequestTarget& params,
                                                                          const json::Object& request,
                                                                          json::Object& response)
 {

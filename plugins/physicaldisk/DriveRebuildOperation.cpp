@@ -47,7 +47,7 @@ RunRow rebuildRow(const drovex::ConstRecord& pd, const drovex::ConstRecord& ctrl
 } // namespace
 
 PhysicalDiskPlugin::Status
-PhysicalDiskPlugin::getPhysicalDiskRebuildOperation(const ParameterMap& params,
+PhysicalDiskPlugin::getPhysicalDiskRebuildOperation(const RequestTarget& params,
                                                     const json::Object& /*request*/, json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskRebuildOperation";
@@ -76,7 +76,7 @@ PhysicalDiskPlugin::getPhysicalDiskRebuildOperation(const ParameterMap& params,
 }
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperation(
-    const ParameterMap& params, const json::Object& /*request*/, json::Object& response)
+    const RequestTarget& params, const json::Object& /*request*/, json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperation";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
@@ -120,7 +120,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskPatrolReadOperatio
     });
 }
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRebuildOperation(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRebuildOperation(const RequestTarget& params,
                                                                                const json::Object& request,
                                                                                json::Object& response)
 {

@@ -60,7 +60,7 @@ std::vector<bool> removalAllowed(const drovex::ConstRecord& pd, const drovex::Co
 } // namespace
 
 PhysicalDiskPlugin::Status
-PhysicalDiskPlugin::getPhysicalDiskRemovalOperation(const ParameterMap& params,
+PhysicalDiskPlugin::getPhysicalDiskRemovalOperation(const RequestTarget& params,
                                                     const json::Object& /*request*/, json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskRemovalOperation";
@@ -96,7 +96,7 @@ PhysicalDiskPlugin::getPhysicalDiskRemovalOperation(const ParameterMap& params,
     });
 }
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRemovalOperation(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskRemovalOperation(const RequestTarget& params,
                                                                                const json::Object& request,
                                                                                json::Object& response)
 {

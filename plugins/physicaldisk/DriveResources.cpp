@@ -16,7 +16,6 @@
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 
-#include <limits>
 #include <vector>
 
 namespace plugins {
@@ -25,8 +24,6 @@ using constants::JsonConstants;
 using HTTP = http::HTTPCommand;
 
 namespace {
-const char* const PHYSICAL_DEVICE_ID = "{physical_device_id}";
-constexpr std::uint32_t kMaxDeviceId = std::numeric_limits<std::uint16_t>::max();
 
 json::Object selfOf(const std::string& uri)
 {
@@ -61,7 +58,7 @@ json::Object PhysicalDiskPlugin::driveResource(const std::string& driveUri, cons
     return resource;
 }
 
-http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const RequestTarget& params,
                                                                        const json::Object& /*request*/,
                                                                        json::Object& response)
 {
@@ -80,9 +77,9 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Par
     std::uint32_t controllerId = 0;
     std::uint32_t deviceId = 0;
     if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
-        !support::readDecimalId(params, support::CONTROLLER_ID, kMaxDeviceId, reply,
+        !support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
                                 HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId) ||
-        !support::readDecimalId(params, PHYSICAL_DEVICE_ID, kMaxDeviceId, reply,
+        !support::readDecimalId(params, RequestTarget::PHYSICAL_DEVICE_ID, reply,
                                 HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, deviceId)) {
         return reply.status();
     }
@@ -107,7 +104,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Par
     return reply.status();
 }
 
-http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const RequestTarget& params,
                                                                          const json::Object& /*request*/,
                                                                          json::Object& response)
 {

@@ -14,7 +14,7 @@ using constants::JsonConstants;
 using namespace physicaldisk;
 
 PhysicalDiskPlugin::Status
-PhysicalDiskPlugin::getPhysicalDiskSecurityOperation(const ParameterMap& params,
+PhysicalDiskPlugin::getPhysicalDiskSecurityOperation(const RequestTarget& params,
                                                      const json::Object& /*request*/, json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskSecurityOperation";
@@ -42,7 +42,7 @@ PhysicalDiskPlugin::getPhysicalDiskSecurityOperation(const ParameterMap& params,
     });
 }
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSecurityOperation(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSecurityOperation(const RequestTarget& params,
                                                                                 const json::Object& request,
                                                                                 json::Object& response)
 {

@@ -61,7 +61,7 @@ bool firstTargetId(const json::Object& group, std::uint8_t& targetId)
 
 } // namespace
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskSpareOperation(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskSpareOperation(const RequestTarget& params,
                                                                              const json::Object& /*request*/,
                                                                              json::Object& response)
 {
@@ -150,7 +150,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskSpareOperation(con
     });
 }
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(const RequestTarget& params,
                                                                              const json::Object& request,
                                                                              json::Object& response)
 {

@@ -96,7 +96,7 @@ json::Array texts(const std::vector<std::string>& values)
 } // namespace
 
 PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskStateChangeOperation(
-    const ParameterMap& params, const json::Object& /*request*/, json::Object& response)
+    const RequestTarget& params, const json::Object& /*request*/, json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::getPhysicalDiskStateChangeOperation";
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
@@ -165,7 +165,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskStateChangeOperati
 }
 
 PhysicalDiskPlugin::Status
-PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation(const ParameterMap& params,
+PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation(const RequestTarget& params,
                                                         const json::Object& request, json::Object& response)
 {
     static const char* const name = "plugins::PhysicalDiskPlugin::setPhysicalDiskStateChangeOperation";

@@ -16,7 +16,6 @@
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
-#include <limits>
 #include <vector>
 
 namespace plugins {
@@ -28,8 +27,6 @@ namespace pdinfo = drovex::pdinfo;
 namespace {
 // The template names no server: the drive is the local server's.
 const char* const LOCAL_SERVER = "0";
-const char* const PHYSICAL_DEVICE_ID = "{physical_device_id}";
-constexpr std::uint32_t kMaxId = std::numeric_limits<std::uint16_t>::max();
 constexpr std::uint64_t kInterfaceSas = 2;
 constexpr std::uint64_t kInterfaceSata = 3;
 constexpr std::uint64_t kMediaRotational = 0;
@@ -42,7 +39,7 @@ json::UInt64 oneWhen(bool condition)
 }
 } // namespace
 
-http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskSupportInfo(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskSupportInfo(const RequestTarget& params,
                                                                               const json::Object& /*request*/,
                                                                               json::Object& response)
 {
@@ -55,10 +52,10 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskSupportInfo(co
     // 2. The identifiers: decimal digits, at most 65535.
     std::uint32_t controllerId = 0;
     std::uint32_t deviceId = 0;
-    if (!support::readDecimalId(params, support::CONTROLLER_ID, kMaxId, reply,
+    if (!support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
                                 HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId) ||
-        !support::readDecimalId(params, PHYSICAL_DEVICE_ID, kMaxId, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
-                                deviceId)) {
+        !support::readDecimalId(params, RequestTarget::PHYSICAL_DEVICE_ID, reply,
+                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, deviceId)) {
         return reply.status();
     }
 

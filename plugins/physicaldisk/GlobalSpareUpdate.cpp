@@ -14,12 +14,11 @@ using namespace physicaldisk;
 
 namespace {
 
-const char* const SERVER_ID = "{server_id}";
 const char* const LOCAL_SERVER = "0";
 
 } // namespace
 
-PhysicalDiskPlugin::Status PhysicalDiskPlugin::setGlobalSpare(const ParameterMap& params,
+PhysicalDiskPlugin::Status PhysicalDiskPlugin::setGlobalSpare(const RequestTarget& params,
                                                               const json::Object& request,
                                                               json::Object& response)
 {
@@ -27,8 +26,8 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setGlobalSpare(const ParameterMap
     utils::formatted_log_t(utils::FUNCTION_ENTRY, name);
     support::Reply reply(response);
     // 2-6. The opening; the template has no server part: the local server.
-    ParameterMap values = params;
-    values.emplace(SERVER_ID, LOCAL_SERVER);
+    ParameterMap values = params.values();
+    values.emplace(RequestTarget::SERVER_ID, LOCAL_SERVER);
     DriveRequest drive;
     Bytes pd;
     if (!openDriveRecord(*getHTTPCommand(), values, Opening::PostRepositoryFirst, reply, drive, pd)) {

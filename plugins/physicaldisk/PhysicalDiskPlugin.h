@@ -28,72 +28,72 @@ private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
     // GET /servers/{server_id}/controllers/{controller_id}/physicalDevices/{physical_device_id}
-    Status getPhysicalDiskInfo(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskInfo(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
     // GET /servers/{server_id}/controllers/{controller_id}/physicalDevices
-    Status getPhysicalDeviceList(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDeviceList(const RequestTarget& params, const json::Object& request,
                                  json::Object& response);
 
     // GET .../physicalDevices/{physical_device_id}/operations: every
     // descriptor of the drive.
-    Status getPhysicalDiskOperations(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskOperations(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
 
     // The drive operations, GET (descriptor) and POST (action) of
     // .../physicalDevices/{physical_device_id}/operations/<NAME>.
-    Status getPhysicalDiskRebuildOperation(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskRebuildOperation(const RequestTarget& params, const json::Object& request,
                                            json::Object& response);
-    Status setPhysicalDiskRebuildOperation(const ParameterMap& params, const json::Object& request,
+    Status setPhysicalDiskRebuildOperation(const RequestTarget& params, const json::Object& request,
                                            json::Object& response);
-    Status getPhysicalDiskPatrolReadOperation(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskPatrolReadOperation(const RequestTarget& params, const json::Object& request,
                                               json::Object& response);
-    Status getPhysicalDiskCopyBackOperation(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskCopyBackOperation(const RequestTarget& params, const json::Object& request,
                                             json::Object& response);
-    Status setPhysicalDiskCopyBackOperation(const ParameterMap& params, const json::Object& request,
+    Status setPhysicalDiskCopyBackOperation(const RequestTarget& params, const json::Object& request,
                                             json::Object& response);
-    Status getPhysicalDiskStateChangeOperation(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskStateChangeOperation(const RequestTarget& params, const json::Object& request,
                                                json::Object& response);
-    Status setPhysicalDiskStateChangeOperation(const ParameterMap& params, const json::Object& request,
+    Status setPhysicalDiskStateChangeOperation(const RequestTarget& params, const json::Object& request,
                                                json::Object& response);
-    Status getPhysicalDiskClearOperation(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskClearOperation(const RequestTarget& params, const json::Object& request,
                                          json::Object& response);
-    Status setPhysicalDiskClearOperation(const ParameterMap& params, const json::Object& request,
+    Status setPhysicalDiskClearOperation(const RequestTarget& params, const json::Object& request,
                                          json::Object& response);
-    Status getPhysicalDiskSecurityOperation(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskSecurityOperation(const RequestTarget& params, const json::Object& request,
                                             json::Object& response);
-    Status setPhysicalDiskSecurityOperation(const ParameterMap& params, const json::Object& request,
+    Status setPhysicalDiskSecurityOperation(const RequestTarget& params, const json::Object& request,
                                             json::Object& response);
-    Status getPhysicalDiskLocateOperation(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskLocateOperation(const RequestTarget& params, const json::Object& request,
                                           json::Object& response);
-    Status setPhysicalDiskLocateOperation(const ParameterMap& params, const json::Object& request,
+    Status setPhysicalDiskLocateOperation(const RequestTarget& params, const json::Object& request,
                                           json::Object& response);
-    Status getPhysicalDiskRemovalOperation(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskRemovalOperation(const RequestTarget& params, const json::Object& request,
                                            json::Object& response);
-    Status setPhysicalDiskRemovalOperation(const ParameterMap& params, const json::Object& request,
+    Status setPhysicalDiskRemovalOperation(const RequestTarget& params, const json::Object& request,
                                            json::Object& response);
-    Status getPhysicalDiskSpareOperation(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskSpareOperation(const RequestTarget& params, const json::Object& request,
                                          json::Object& response);
-    Status setPhysicalDiskSpareOperation(const ParameterMap& params, const json::Object& request,
+    Status setPhysicalDiskSpareOperation(const RequestTarget& params, const json::Object& request,
                                          json::Object& response);
-    Status getPhysicalDiskEraseOperation(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskEraseOperation(const RequestTarget& params, const json::Object& request,
                                          json::Object& response);
-    Status setPhysicalDiskEraseOperation(const ParameterMap& params, const json::Object& request,
+    Status setPhysicalDiskEraseOperation(const RequestTarget& params, const json::Object& request,
                                          json::Object& response);
-    Status getPhysicalDiskInitOp(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskInitOp(const RequestTarget& params, const json::Object& request,
                                  json::Object& response);
-    Status setPhysicalDiskInitOp(const ParameterMap& params, const json::Object& request,
+    Status setPhysicalDiskInitOp(const RequestTarget& params, const json::Object& request,
                                  json::Object& response);
 
     // GET .../drivegroups/{drivegroup_id}/physicaldevices: the drives of a drive group.
-    Status getDriveGroupPhysicalDevices(const ParameterMap& params, const json::Object& request,
+    Status getDriveGroupPhysicalDevices(const RequestTarget& params, const json::Object& request,
                                         json::Object& response);
     // PUT /controller/{controller_id}/physicaldevice/{physical_device_id}
     // {"hotSpare": bool}: a global hot spare made or removed (local server).
-    Status setGlobalSpare(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status setGlobalSpare(const RequestTarget& params, const json::Object& request, json::Object& response);
 
     // GET /controller/{controller_id}/physicaldevice/{physical_device_id}/support_
     // (in-process callers; the local server's drive).
-    Status getPhysicalDiskSupportInfo(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDiskSupportInfo(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
 
     // {"self", "properties", "uris"} of one drive, "self" being `driveUri`.

@@ -14,8 +14,6 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <limits>
-
 namespace plugins {
 
 using constants::JsonConstants;
@@ -26,8 +24,6 @@ namespace {
 
 // The legacy lists name no server: theirs is the local one.
 const char* const LOCAL_SERVER = "0";
-const char* const ENCLOSURE_ID = "{enclosure_id}";
-constexpr std::uint32_t kMaxId = std::numeric_limits<std::uint16_t>::max();
 
 // The disks of the controller's list (of one enclosure when `enclosureId`
 // is given); false when the list cannot be read, answered through the reply.
@@ -103,7 +99,7 @@ json::Object PhysicalDisksPlugin::driveDocument(const std::string& serverId,
     return element;
 }
 
-http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const RequestTarget& params,
                                                                          const json::Object& /*request*/,
                                                                          json::Object& response)
 {
@@ -111,9 +107,9 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const P
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     std::uint32_t controllerId = 0;
-    if (!support::readDecimalId(params, support::CONTROLLER_ID, kMaxId, reply,
+    if (!support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
                                 HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId)) {
         return reply.status();
     }
@@ -138,7 +134,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const P
 }
 
 http::HTTPCommand::HTTPStatus_
-PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const ParameterMap& params, const json::Object& /*request*/,
+PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const RequestTarget& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
@@ -146,13 +142,12 @@ PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const ParameterMap& params, con
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-    std::uint32_t controllerId = 0;
-    std::uint32_t enclosureId = 0;
+    const std::string controllerText = params.controller().text();
+    const PathId& enclosure = params.id(RequestTarget::ENCLOSURE_ID);
+    const std::uint32_t controllerId = params.controller().value();
+    std::uint32_t enclosureId = enclosure.value();
     // An enclosure id of 0 names no enclosure here; controller 0 is the usual one.
-    if (!support::parseDecimalId(controllerText, kMaxId, controllerId) ||
-        !support::parseDecimalId(support::pathValue(params, ENCLOSURE_ID), kMaxId, enclosureId) ||
-        enclosureId == 0) {
+    if (!params.controller().inRange() || !enclosure.inRange() || enclosureId == 0) {
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     std::vector<std::uint16_t> disks;
@@ -169,7 +164,7 @@ PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const ParameterMap& params, con
     return reply.status();
 }
 
-http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const RequestTarget& params,
                                                                           const json::Object& /*request*/,
                                                                           json::Object& response)
 {
@@ -177,13 +172,13 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     std::string serverId;
-    std::uint32_t controllerId = 0;
     if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
         return reply.status();
     }
-    if (!support::parseDecimalId(controllerText, kMaxId, controllerId)) {
+    const std::uint32_t controllerId = params.controller().value();
+    if (!params.controller().inRange()) {
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     std::vector<std::uint16_t> disks;
@@ -201,23 +196,23 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
 }
 
 http::HTTPCommand::HTTPStatus_
-PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const ParameterMap& params, const json::Object& /*request*/,
-                                                  json::Object& response)
+PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params,
+                                                  const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::PhysicalDisksPlugin::getPhysicalDeviceinEnclosure");
     support::Reply reply(response);
     const std::string uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     std::string serverId;
-    std::uint32_t controllerId = 0;
-    std::uint32_t enclosureId = 0;
     if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
         return reply.status();
     }
-    if (!support::parseDecimalId(controllerText, kMaxId, controllerId) ||
-        !support::parseDecimalId(support::pathValue(params, ENCLOSURE_ID), kMaxId, enclosureId)) {
+    const PathId& enclosure = params.id(RequestTarget::ENCLOSURE_ID);
+    const std::uint32_t controllerId = params.controller().value();
+    std::uint32_t enclosureId = enclosure.value();
+    if (!params.controller().inRange() || !enclosure.inRange()) {
         utils::formatted_log_t(utils::DEBUG, "returning from !nCtrlId || !nEnclId");
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }

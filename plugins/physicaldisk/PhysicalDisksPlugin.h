@@ -25,16 +25,16 @@ private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
     // GET /controller/{controller_id}/physicaldisks
-    Status getPhysicalDisksInfo(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDisksInfo(const RequestTarget& params, const json::Object& request,
                                 json::Object& response);
     // GET /controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}
-    Status getPhysicalDisksInEnclosure(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDisksInEnclosure(const RequestTarget& params, const json::Object& request,
                                        json::Object& response);
     // GET /servers/{server_id}/controllers/{controller_id}/physicaldevices1
-    Status getPhysicalDeviceList(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDeviceList(const RequestTarget& params, const json::Object& request,
                                  json::Object& response);
     // GET /servers/{server_id}/controllers/{controller_id}/enclosures/{enclosure_id}/{physicaldevices}
-    Status getPhysicalDeviceinEnclosure(const ParameterMap& params, const json::Object& request,
+    Status getPhysicalDeviceinEnclosure(const RequestTarget& params, const json::Object& request,
                                         json::Object& response);
 
     // {"self", "properties", "uris"} of the single drive resource's "value".

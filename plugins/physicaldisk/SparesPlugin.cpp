@@ -16,7 +16,6 @@
 #include "utils/Preferences.h"
 #include "json/Elements.h"
 
-#include <limits>
 #include <vector>
 
 namespace plugins {
@@ -28,7 +27,6 @@ namespace {
 
 const char* const SPARE_ID = "{spare_id}";
 constexpr std::uint16_t kNoDrive = 0xFFFF;
-constexpr std::uint32_t kMaxId = std::numeric_limits<std::uint16_t>::max();
 
 // The request's names and the configuration that holds its spares.
 struct SpareRequest {
@@ -41,15 +39,15 @@ struct SpareRequest {
 
 // Steps 2-8 of both handlers; false after answering a failure. The
 // configuration is read into `config`.
-bool openSpares(const http::HTTPCommand& command, const ParameterMap& params, support::Reply& reply,
+bool openSpares(const http::HTTPCommand& command, const RequestTarget& params, support::Reply& reply,
                 SpareRequest& request, support::RepositoryBlock& config)
 {
     request.uri = command.getRequestURI();
-    request.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    request.controllerText = params.controller().text();
     // The failures of the path values and of the repository answer 200.
     std::uint32_t controllerId = 0;
     if (!support::readServerId(params, reply, HTTP::HTTP_SUCCESS_OK, request.serverId) ||
-        !support::readDecimalId(params, support::CONTROLLER_ID, kMaxId, reply, HTTP::HTTP_SUCCESS_OK,
+        !support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply, HTTP::HTTP_SUCCESS_OK,
                                 controllerId)) {
         return false;
     }
@@ -158,7 +156,7 @@ void SparesPlugin::fillSpareInfo(const std::string& controllerText, const std::s
     out[JsonConstants::VALUE] = value;
 }
 
-SparesPlugin::Status SparesPlugin::getSparesList(const ParameterMap& params, const json::Object& /*request*/,
+SparesPlugin::Status SparesPlugin::getSparesList(const RequestTarget& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SparesPlugin::getSparesList");
@@ -192,7 +190,7 @@ SparesPlugin::Status SparesPlugin::getSparesList(const ParameterMap& params, con
     return reply.status();
 }
 
-SparesPlugin::Status SparesPlugin::getSparesInfo(const ParameterMap& params, const json::Object& /*request*/,
+SparesPlugin::Status SparesPlugin::getSparesInfo(const RequestTarget& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::SparesPlugin::getSparesInfo");
@@ -200,7 +198,7 @@ SparesPlugin::Status SparesPlugin::getSparesInfo(const ParameterMap& params, con
     // The spare id is a drive id: all digits, at most 65535, checked
     // before the configuration is read.
     std::uint32_t spareId = 0;
-    if (!support::readDecimalId(params, SPARE_ID, kMaxId, reply, HTTP::HTTP_SUCCESS_OK, spareId)) {
+    if (!support::readDecimalId(params, SPARE_ID, reply, HTTP::HTTP_SUCCESS_OK, spareId)) {
         return reply.status();
     }
     SpareRequest spares;

@@ -26,9 +26,9 @@ private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
     // GET /servers/{server_id}/controllers/{controller_id}/spares
-    Status getSparesList(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getSparesList(const RequestTarget& params, const json::Object& request, json::Object& response);
     // GET /servers/{server_id}/controllers/{controller_id}/spares/{spare_id}
-    Status getSparesInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getSparesInfo(const RequestTarget& params, const json::Object& request, json::Object& response);
 
     // "status" and "value" {"self", "properties", "uris"} of one spare into
     // `out`; its arrays are linked as the drive groups of `driveGroups`

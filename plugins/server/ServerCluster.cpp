@@ -36,14 +36,14 @@ const char* const HEALTH_CONTROLLER = "0";
 
 } // namespace
 
-ServerPlugin::Status ServerPlugin::getClusters(const ParameterMap& params, const json::Object& /*request*/,
+ServerPlugin::Status ServerPlugin::getClusters(const RequestTarget& params, const json::Object& /*request*/,
                                                json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getClusters");
     return answerCluster(params, response);
 }
 
-ServerPlugin::Status ServerPlugin::getClusterInformation(const ParameterMap& params,
+ServerPlugin::Status ServerPlugin::getClusterInformation(const RequestTarget& params,
                                                          const json::Object& /*request*/,
                                                          json::Object& response)
 {
@@ -114,14 +114,14 @@ json::Object ServerPlugin::clusterProperties(const server::ClusterFields& cluste
     return properties;
 }
 
-ServerPlugin::Status ServerPlugin::answerCluster(const ParameterMap& params, json::Object& response)
+ServerPlugin::Status ServerPlugin::answerCluster(const RequestTarget& params, json::Object& response)
 {
     // 1. The request URI and the success status.
     const std::string& uri = getHTTPCommand()->getRequestURI();
     support::Reply reply(response);
     reply.success();
     // 2. The server identifier.
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.invalidUriParameter();
     }

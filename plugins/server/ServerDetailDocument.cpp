@@ -42,7 +42,7 @@ std::string displayAddress(const std::string& nat, const server::HostFacts& fact
 
 } // namespace
 
-ServerPlugin::Status ServerPlugin::getServerDetailedInformation(const ParameterMap& params,
+ServerPlugin::Status ServerPlugin::getServerDetailedInformation(const RequestTarget& params,
                                                                 const json::Object& /*request*/,
                                                                 json::Object& response)
 {
@@ -50,7 +50,7 @@ ServerPlugin::Status ServerPlugin::getServerDetailedInformation(const ParameterM
     support::Reply reply(response);
     // A1-A3. The request URI, the server identifier and the server path.
     const std::string& uri = getHTTPCommand()->getRequestURI();
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.invalidUriParameter();
     }

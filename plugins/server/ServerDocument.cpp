@@ -67,7 +67,7 @@ void ServerPlugin::writeLinks(json::Object& uris, const std::string& serverId)
     }
 }
 
-ServerPlugin::Status ServerPlugin::getServerInformation(const ParameterMap& params,
+ServerPlugin::Status ServerPlugin::getServerInformation(const RequestTarget& params,
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
@@ -75,7 +75,7 @@ ServerPlugin::Status ServerPlugin::getServerInformation(const ParameterMap& para
     support::Reply reply(response);
     // A1-A2. The request URI and the server identifier.
     const std::string& uri = getHTTPCommand()->getRequestURI();
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.invalidUriParameter();
     }

@@ -63,7 +63,7 @@ std::string ServerInternalPlugin::levelText(std::int32_t level)
     return utils::Conversion::to_string(static_cast<std::uint64_t>(static_cast<std::int64_t>(level)));
 }
 
-ServerInternalPlugin::Status ServerInternalPlugin::getLogLevel(const ParameterMap& /*params*/,
+ServerInternalPlugin::Status ServerInternalPlugin::getLogLevel(const RequestTarget& /*params*/,
                                                                const json::Object& /*request*/,
                                                                json::Object& response)
 {
@@ -73,7 +73,7 @@ ServerInternalPlugin::Status ServerInternalPlugin::getLogLevel(const ParameterMa
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
-ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const ParameterMap& /*params*/,
+ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const RequestTarget& /*params*/,
                                                                const json::Object& request,
                                                                json::Object& response)
 {

@@ -33,8 +33,8 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getLogLevel(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status setLogLevel(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getLogLevel(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status setLogLevel(const RequestTarget& params, const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins

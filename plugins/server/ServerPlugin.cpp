@@ -70,7 +70,7 @@ std::string ServerPlugin::systemsUri()
     return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SERVERS;
 }
 
-ServerPlugin::Status ServerPlugin::getNICsInformation(const ParameterMap& /*params*/,
+ServerPlugin::Status ServerPlugin::getNICsInformation(const RequestTarget& /*params*/,
                                                       const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getNICsInformation");
@@ -92,7 +92,7 @@ ServerPlugin::Status ServerPlugin::getNICsInformation(const ParameterMap& /*para
     return reply.success();
 }
 
-ServerPlugin::Status ServerPlugin::getRootApiInfo(const ParameterMap& /*params*/,
+ServerPlugin::Status ServerPlugin::getRootApiInfo(const RequestTarget& /*params*/,
                                                   const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getRootApiInfo");
@@ -124,7 +124,7 @@ ServerPlugin::Status ServerPlugin::getRootApiInfo(const ParameterMap& /*params*/
     return reply.success();
 }
 
-ServerPlugin::Status ServerPlugin::getApiVersions(const ParameterMap& /*params*/,
+ServerPlugin::Status ServerPlugin::getApiVersions(const RequestTarget& /*params*/,
                                                   const json::Object& /*request*/, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getApiVersions");
@@ -135,13 +135,13 @@ ServerPlugin::Status ServerPlugin::getApiVersions(const ParameterMap& /*params*/
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-ServerPlugin::Status ServerPlugin::getOperations(const ParameterMap& params, const json::Object& request,
+ServerPlugin::Status ServerPlugin::getOperations(const RequestTarget& params, const json::Object& request,
                                                  json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerPlugin::getOperations");
     support::Reply reply(response);
     // 1. The server identifier.
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.invalidUriParameter();
     }

@@ -46,21 +46,21 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getServerInformation(const ParameterMap& params, const json::Object& request,
+    Status getServerInformation(const RequestTarget& params, const json::Object& request,
                                 json::Object& response);
-    Status getServerDetailedInformation(const ParameterMap& params, const json::Object& request,
+    Status getServerDetailedInformation(const RequestTarget& params, const json::Object& request,
                                         json::Object& response);
-    Status getOperations(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getRootApiInfo(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getClusters(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getClusterInformation(const ParameterMap& params, const json::Object& request,
+    Status getOperations(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getRootApiInfo(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getClusters(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getClusterInformation(const RequestTarget& params, const json::Object& request,
                                  json::Object& response);
-    Status getApiVersions(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getNICsInformation(const ParameterMap& params, const json::Object& request,
+    Status getApiVersions(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getNICsInformation(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
 
     // The cluster document of both cluster resources (ServerCluster.cpp).
-    Status answerCluster(const ParameterMap& params, json::Object& response);
+    Status answerCluster(const RequestTarget& params, json::Object& response);
 
     // The controller scan: the first Brimlok controller whose record names
     // more than one cluster node. `status` is the first failed command's.

@@ -76,7 +76,7 @@ std::uint32_t ServerSummaryPlugin::foreignConfigCount(const json::Object& contro
     // The controller "displayId" names, when it is a controller number.
     std::uint32_t number = 0;
     const std::string displayId = server::textAt(controller, {JC::PROPERTIES, JC::DISPLAY_ID});
-    if (!support::parseDecimalId(displayId, MAX_CONTROLLER_NUMBER, number)) {
+    if (!plugins::parseDecimalId(displayId, MAX_CONTROLLER_NUMBER, number)) {
         utils::formatted_log_t(utils::ERROR, "displayId '%1%' names no controller; no foreign scan") %
             displayId;
         return 0;

@@ -138,7 +138,7 @@ void ServerSummaryPlugin::getDriveGroupInformation(json::Object& section, std::u
     section[JC::URI] = json::String("");
 }
 
-ServerSummaryPlugin::Status ServerSummaryPlugin::getServerSummary(const ParameterMap& params,
+ServerSummaryPlugin::Status ServerSummaryPlugin::getServerSummary(const RequestTarget& params,
                                                                   const json::Object& /*request*/,
                                                                   json::Object& response)
 {
@@ -146,7 +146,7 @@ ServerSummaryPlugin::Status ServerSummaryPlugin::getServerSummary(const Paramete
     support::Reply reply(response);
     Context context;
     // 2. The server identifier.
-    context.serverId = support::pathValue(params, support::SERVER_ID);
+    context.serverId = params.serverId();
     if (context.serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }

@@ -36,7 +36,7 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getServerSummary(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status getServerSummary(const RequestTarget& params, const json::Object& request, json::Object& response);
 
     // One request's values every section reads.
     struct Context {

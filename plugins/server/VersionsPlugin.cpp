@@ -143,7 +143,7 @@ json::Object VersionsPlugin::versionEntry(const std::string& name, const std::st
     return entry;
 }
 
-VersionsPlugin::Status VersionsPlugin::getVersionInformation(const ParameterMap& /*params*/,
+VersionsPlugin::Status VersionsPlugin::getVersionInformation(const RequestTarget& /*params*/,
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
@@ -154,7 +154,7 @@ VersionsPlugin::Status VersionsPlugin::getVersionInformation(const ParameterMap&
     return reply.success();
 }
 
-VersionsPlugin::Status VersionsPlugin::getOrvikServerVersionInformation(const ParameterMap& /*params*/,
+VersionsPlugin::Status VersionsPlugin::getOrvikServerVersionInformation(const RequestTarget& /*params*/,
                                                                         const json::Object& /*request*/,
                                                                         json::Object& response)
 {
@@ -166,7 +166,7 @@ VersionsPlugin::Status VersionsPlugin::getOrvikServerVersionInformation(const Pa
     return reply.success();
 }
 
-VersionsPlugin::Status VersionsPlugin::getOrvikRepositoryVersionInformation(const ParameterMap& /*params*/,
+VersionsPlugin::Status VersionsPlugin::getOrvikRepositoryVersionInformation(const RequestTarget& /*params*/,
                                                                             const json::Object& /*request*/,
                                                                             json::Object& response)
 {
@@ -187,14 +187,14 @@ VersionsPlugin::Status VersionsPlugin::getOrvikRepositoryVersionInformation(cons
     return reply.success();
 }
 
-VersionsPlugin::Status VersionsPlugin::getVersionsInformation(const ParameterMap& params,
+VersionsPlugin::Status VersionsPlugin::getVersionsInformation(const RequestTarget& params,
                                                               const json::Object& request,
                                                               json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::VersionsPlugin::getVersionsInformation");
     support::Reply reply(response);
     // 1. The server identifier.
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.invalidUriParameter();
     }

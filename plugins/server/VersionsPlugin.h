@@ -40,13 +40,13 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getVersionInformation(const ParameterMap& params, const json::Object& request,
+    Status getVersionInformation(const RequestTarget& params, const json::Object& request,
                                  json::Object& response);
-    Status getVersionsInformation(const ParameterMap& params, const json::Object& request,
+    Status getVersionsInformation(const RequestTarget& params, const json::Object& request,
                                   json::Object& response);
-    Status getOrvikServerVersionInformation(const ParameterMap& params, const json::Object& request,
+    Status getOrvikServerVersionInformation(const RequestTarget& params, const json::Object& request,
                                             json::Object& response);
-    Status getOrvikRepositoryVersionInformation(const ParameterMap& params, const json::Object& request,
+    Status getOrvikRepositoryVersionInformation(const RequestTarget& params, const json::Object& request,
                                                 json::Object& response);
 
     // {"self": {"uri", "type": "VERSION"}, "properties": {"name", "build", "date"}, "uris": {}}.

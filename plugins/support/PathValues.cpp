@@ -7,15 +7,6 @@
 namespace plugins {
 namespace support {
 
-const char* const SERVER_ID = "{server_id}";
-const char* const CONTROLLER_ID = "{controller_id}";
-
-std::string pathValue(const ParameterMap& params, const std::string& name)
-{
-    auto found = params.find(name);
-    return found == params.end() ? std::string() : found->second;
-}
-
 bool namesRemoteServer(const std::string& serverId)
 {
     std::string server = serverId;
@@ -25,28 +16,9 @@ bool namesRemoteServer(const std::string& serverId)
     return server != "0" && server != local;
 }
 
-bool parseDecimalId(const std::string& text, std::uint32_t maximum, std::uint32_t& value)
+bool readServerId(const RequestTarget& params, Reply& reply, Reply::Status whenEmpty, std::string& serverId)
 {
-    if (text.empty()) {
-        return false;
-    }
-    std::uint64_t number = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        number = number * 10 + static_cast<std::uint64_t>(c - '0');
-        if (number > maximum) {
-            return false;
-        }
-    }
-    value = static_cast<std::uint32_t>(number);
-    return true;
-}
-
-bool readServerId(const ParameterMap& params, Reply& reply, Reply::Status whenEmpty, std::string& serverId)
-{
-    serverId = pathValue(params, SERVER_ID);
+    serverId = params.serverId();
     if (serverId.empty()) {
         utils::formatted_log_t(utils::ERROR, "empty server id in the request path");
         reply.schemaValidationError(whenEmpty);
@@ -55,22 +27,29 @@ bool readServerId(const ParameterMap& params, Reply& reply, Reply::Status whenEm
     return true;
 }
 
-bool readDecimalId(const ParameterMap& params, const std::string& name, std::uint32_t maximum, Reply& reply,
+bool readDecimalId(const RequestTarget& params, const std::string& name, std::uint64_t maximum, Reply& reply,
                    Reply::Status whenBad, std::uint32_t& value)
 {
-    const std::string text = pathValue(params, name);
-    if (!parseDecimalId(text, maximum, value)) {
-        utils::formatted_log_t(utils::ERROR, "invalid %1% '%2%' in the request path") % name % text;
+    const PathId& id = params.id(name);
+    if (!id.atMost(maximum)) {
+        utils::formatted_log_t(utils::ERROR, "invalid %1% '%2%' in the request path") % name % id.text();
         reply.schemaValidationError(whenBad);
         return false;
     }
+    value = static_cast<std::uint32_t>(id.number());
     return true;
 }
 
-bool readControllerId(const ParameterMap& params, Reply& reply, std::uint16_t& controllerId)
+bool readDecimalId(const RequestTarget& params, const std::string& name, Reply& reply, Reply::Status whenBad,
+                   std::uint32_t& value)
+{
+    return readDecimalId(params, name, RequestTarget::maximumOf(name), reply, whenBad, value);
+}
+
+bool readControllerId(const RequestTarget& params, Reply& reply, std::uint16_t& controllerId)
 {
     std::uint32_t value = 0;
-    if (!readDecimalId(params, CONTROLLER_ID, MAX_CONTROLLER_INDEX, reply,
+    if (!readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
                        http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, value)) {
         return false;
     }

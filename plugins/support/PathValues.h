@@ -1,8 +1,9 @@
 #pragma once
 
-// The template values of a request path, checked before anything else runs.
-// Each reader answers a bad value itself through the Reply (69633 "Schema
-// validation error" with the status the resource gives) and returns false:
+// The answers to bad values of a request path, over the values that the
+// RequestTarget read. Each reader answers a bad value itself through the Reply
+// (69633 "Schema validation error" with the status the resource gives) and
+// returns false:
 //
 //     std::string serverId;
 //     std::uint16_t controllerId = 0;
@@ -22,40 +23,25 @@
 namespace plugins {
 namespace support {
 
-// The largest values of the identifiers the command table takes: a path
-// value above its identifier's names no element and is refused, never cut
-// down to one that fits.
-constexpr std::uint32_t MAX_CONTROLLER_INDEX = 0xFFFF; // a controller index
-constexpr std::uint32_t MAX_DEVICE_ID = 0xFFFF;        // a drive's or an enclosure's device id
-constexpr std::uint32_t MAX_TARGET_ID = 0xFF;          // a virtual drive's target id
-
-extern HUBREX_EXPORT const char* const SERVER_ID;     // "{server_id}"
-extern HUBREX_EXPORT const char* const CONTROLLER_ID; // "{controller_id}"
-
-// The value of a template segment exactly as it came in the path; empty when
-// the template has no such segment.
-HUBREX_EXPORT std::string pathValue(const ParameterMap& params, const std::string& name);
-
-// A decimal identifier: not empty, decimal digits only and at most `maximum`
-// (leading zeros allowed). False for anything else, an overflowing number
-// included.
-HUBREX_EXPORT bool parseDecimalId(const std::string& text, std::uint32_t maximum, std::uint32_t& value);
-
 // "{server_id}": any text but the empty one; empty answers 69633 with `whenEmpty`.
-HUBREX_EXPORT bool readServerId(const ParameterMap& params, Reply& reply, Reply::Status whenEmpty,
+HUBREX_EXPORT bool readServerId(const RequestTarget& params, Reply& reply, Reply::Status whenEmpty,
                                 std::string& serverId);
 
 // True when `serverId` names another server: neither "0" nor this host's
 // identifier, letter case ignored.
 HUBREX_EXPORT bool namesRemoteServer(const std::string& serverId);
 
-// A decimal path identifier of at most `maximum`; otherwise 69633 with `whenBad`.
-HUBREX_EXPORT bool readDecimalId(const ParameterMap& params, const std::string& name, std::uint32_t maximum,
+// A decimal path identifier within its identifier's range; otherwise 69633
+// with `whenBad`.
+HUBREX_EXPORT bool readDecimalId(const RequestTarget& params, const std::string& name, Reply& reply,
+                                 Reply::Status whenBad, std::uint32_t& value);
+// The same for a resource that reads the identifier up to `maximum` instead.
+HUBREX_EXPORT bool readDecimalId(const RequestTarget& params, const std::string& name, std::uint64_t maximum,
                                  Reply& reply, Reply::Status whenBad, std::uint32_t& value);
 
 // "{controller_id}": a controller index of the command table (16 bits);
 // anything else answers 69633 with 404.
-HUBREX_EXPORT bool readControllerId(const ParameterMap& params, Reply& reply, std::uint16_t& controllerId);
+HUBREX_EXPORT bool readControllerId(const RequestTarget& params, Reply& reply, std::uint16_t& controllerId);
 
 } // namespace support
 } // namespace plugins

@@ -59,7 +59,7 @@ const RouteTable<VirtualDrivesCreatePlugin>& VirtualDrivesCreatePlugin::routes()
     return table;
 }
 
-VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives(const ParameterMap& params,
+VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives(const RequestTarget& params,
                                                                                  const json::Object& request,
                                                                                  json::Object& response)
 {
@@ -78,14 +78,14 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
             return reply.status();
         }
         // 5.
-        const std::string controllerText = steps::templateValue(params, "{controller_id}");
-        target.serverId = steps::templateValue(params, "{server_id}");
+        const std::string controllerText = params.controller().text();
+        target.serverId = params.serverId();
         if (!steps::checkServerId(target.serverId, reply)) {
             return reply.status();
         }
         // Decimal digits of a controller index, never cut down to another one.
-        std::uint32_t controllerValue = 0;
-        if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue)) {
+        const std::uint32_t controllerValue = params.controller().value();
+        if (!params.controller().inRange()) {
             return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
         }
         const auto controllerId = static_cast<std::uint16_t>(controllerValue);

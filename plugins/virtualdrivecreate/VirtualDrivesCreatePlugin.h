@@ -22,7 +22,7 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status createVirtualDrives(const ParameterMap& params, const json::Object& request,
+    Status createVirtualDrives(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
 };
 

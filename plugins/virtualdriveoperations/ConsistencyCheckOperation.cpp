@@ -33,7 +33,7 @@ const char* const STATE_REFUSAL_DETAILS = "logicalDrive\\Operation : cc";
 
 } // namespace
 
-Status VirtualDriveOperationsPlugin::getCosistencyCheckOp(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::getCosistencyCheckOp(const RequestTarget& params,
                                                           const json::Object& /*request*/,
                                                           json::Object& response)
 {
@@ -68,7 +68,7 @@ Status VirtualDriveOperationsPlugin::getCosistencyCheckOp(const ParameterMap& pa
     });
 }
 
-Status VirtualDriveOperationsPlugin::setCosistencyCheckOp(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::setCosistencyCheckOp(const RequestTarget& params,
                                                           const json::Object& request, json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::setCosistencyCheckOp",

@@ -38,7 +38,7 @@ bool deleteAllowed(const drovex::ConstRecord& ldInfo, bool fullAccess)
 
 } // namespace
 
-Status VirtualDriveOperationsPlugin::getVirtualDriveDeleteOp(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::getVirtualDriveDeleteOp(const RequestTarget& params,
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
@@ -65,7 +65,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveDeleteOp(const ParameterMap&
     });
 }
 
-Status VirtualDriveOperationsPlugin::deleteVirtualDriveOp(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::deleteVirtualDriveOp(const RequestTarget& params,
                                                           const json::Object& request, json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::deleteVirtualDriveOp",

@@ -84,7 +84,7 @@ Status startErase(const VirtualDriveRequest& r, support::Reply& reply, const jso
 
 } // namespace
 
-Status VirtualDriveOperationsPlugin::getVirtualDriveSecureErase(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::getVirtualDriveSecureErase(const RequestTarget& params,
                                                                 const json::Object& /*request*/,
                                                                 json::Object& response)
 {
@@ -132,7 +132,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveSecureErase(const ParameterM
     });
 }
 
-Status VirtualDriveOperationsPlugin::postVirtualDriveSecureErase(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::postVirtualDriveSecureErase(const RequestTarget& params,
                                                                  const json::Object& request,
                                                                  json::Object& response)
 {

@@ -66,7 +66,7 @@ std::uint64_t unsignedOf(const json::UnknownElement& element)
 
 } // namespace
 
-Status VirtualDriveOperationsPlugin::getVirtualDriveExpansion(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::getVirtualDriveExpansion(const RequestTarget& params,
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {

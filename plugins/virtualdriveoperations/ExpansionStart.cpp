@@ -154,7 +154,7 @@ std::set<std::uint16_t> memberDrives(const json::Object& driveGroup)
 
 } // namespace
 
-Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarget& params,
                                                                const json::Object& request,
                                                                json::Object& response)
 {

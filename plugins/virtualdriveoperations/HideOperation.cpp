@@ -57,7 +57,7 @@ bool readHideRecords(const VirtualDriveRequest& r, support::Reply& reply, std::v
 
 } // namespace
 
-Status VirtualDriveOperationsPlugin::getVDHideOperation(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::getVDHideOperation(const RequestTarget& params,
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
@@ -83,7 +83,7 @@ Status VirtualDriveOperationsPlugin::getVDHideOperation(const ParameterMap& para
     });
 }
 
-Status VirtualDriveOperationsPlugin::postVDHideOperation(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::postVDHideOperation(const RequestTarget& params,
                                                          const json::Object& request, json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::postVDHideOperation",

@@ -102,7 +102,7 @@ void addRunningState(json::Object& properties, const drovex::ConstRecord& record
 
 } // namespace
 
-Status VirtualDriveOperationsPlugin::getVirtualDriveInitOp(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::getVirtualDriveInitOp(const RequestTarget& params,
                                                            const json::Object& /*request*/,
                                                            json::Object& response)
 {
@@ -131,7 +131,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveInitOp(const ParameterMap& p
     });
 }
 
-Status VirtualDriveOperationsPlugin::setVirtualDriveInitOp(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::setVirtualDriveInitOp(const RequestTarget& params,
                                                            const json::Object& request,
                                                            json::Object& response)
 {
@@ -159,7 +159,7 @@ Status VirtualDriveOperationsPlugin::setVirtualDriveInitOp(const ParameterMap& p
     });
 }
 
-Status VirtualDriveOperationsPlugin::getVirtualDriveBGInitOp(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::getVirtualDriveBGInitOp(const RequestTarget& params,
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
@@ -184,7 +184,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveBGInitOp(const ParameterMap&
     });
 }
 
-Status VirtualDriveOperationsPlugin::setVirtualDriveBGInitOp(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::setVirtualDriveBGInitOp(const RequestTarget& params,
                                                              const json::Object& request,
                                                              json::Object& response)
 {

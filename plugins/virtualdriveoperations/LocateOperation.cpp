@@ -89,7 +89,7 @@ std::uint16_t deviceIdOf(const json::UnknownElement& document)
 
 } // namespace
 
-Status VirtualDriveOperationsPlugin::getVirtualDriveLocateOp(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::getVirtualDriveLocateOp(const RequestTarget& params,
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
@@ -157,7 +157,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveLocateOp(const ParameterMap&
     });
 }
 
-Status VirtualDriveOperationsPlugin::setVirtualDriveLocateOp(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::setVirtualDriveLocateOp(const RequestTarget& params,
                                                              const json::Object& request,
                                                              json::Object& response)
 {

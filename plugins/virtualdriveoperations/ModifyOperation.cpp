@@ -23,7 +23,7 @@ using Status = http::HTTPCommand::HTTPStatus_;
 
 // ENABLE is offered exactly when the drive is modifiable, DISABLE exactly
 // when it is not, also to a read-only session.
-Status VirtualDriveOperationsPlugin::getModifyOperation(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::getModifyOperation(const RequestTarget& params,
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {

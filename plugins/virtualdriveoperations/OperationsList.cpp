@@ -24,7 +24,7 @@ using Status = http::HTTPCommand::HTTPStatus_;
 
 namespace {
 
-using Handler = Status (VirtualDriveOperationsPlugin::*)(const ParameterMap&, const json::Object&,
+using Handler = Status (VirtualDriveOperationsPlugin::*)(const RequestTarget&, const json::Object&,
                                                          json::Object&);
 
 struct Row {
@@ -56,7 +56,7 @@ double secondsSince(std::chrono::steady_clock::time_point start)
 
 } // namespace
 
-Status VirtualDriveOperationsPlugin::getLogicalDriveOperations(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::getLogicalDriveOperations(const RequestTarget& params,
                                                                const json::Object& request,
                                                                json::Object& response)
 {

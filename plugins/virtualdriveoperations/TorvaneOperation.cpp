@@ -72,7 +72,7 @@ int changeAssociation(const VirtualDriveRequest& r, bool assign)
 
 } // namespace
 
-Status VirtualDriveOperationsPlugin::getTorvaneCaching(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::getTorvaneCaching(const RequestTarget& params,
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
@@ -113,7 +113,7 @@ Status VirtualDriveOperationsPlugin::getTorvaneCaching(const ParameterMap& param
     });
 }
 
-Status VirtualDriveOperationsPlugin::postTorvaneCaching(const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::postTorvaneCaching(const RequestTarget& params,
                                                         const json::Object& request, json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::postTorvaneCaching",

@@ -1,7 +1,6 @@
 #include "plugins/virtualdriveoperations/VirtualDriveFrame.h"
 
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
 #include "utils/Logger.h"
@@ -15,13 +14,6 @@ namespace {
 
 using HTTP = http::HTTPCommand;
 
-const char* const VIRTUAL_DRIVE_ID = "{virtualdrive_id}";
-
-bool decimal(const std::string& text, std::uint32_t maximum, std::uint32_t& value)
-{
-    return support::parseDecimalId(text, maximum, value);
-}
-
 Status badIdentifier(const FramePolicy& policy, support::Reply& reply, Status httpStatus)
 {
     if (policy.badIdentifier == BadIdentifier::INVALID_URI_PARAMETER) {
@@ -30,7 +22,7 @@ Status badIdentifier(const FramePolicy& policy, support::Reply& reply, Status ht
     return reply.schemaValidationError(httpStatus);
 }
 
-Status checkedBody(const HTTP& command, const FramePolicy& policy, const ParameterMap& params,
+Status checkedBody(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
                    support::Reply& reply, const FrameBody& body)
 {
     if (policy.kind == FrameKind::POST && !steps::checkAccess(command, reply)) {
@@ -38,20 +30,18 @@ Status checkedBody(const HTTP& command, const FramePolicy& policy, const Paramet
     }
     VirtualDriveRequest request;
     request.target = steps::start(command);
-    request.target.serverId = support::pathValue(params, support::SERVER_ID);
-    request.controllerText = support::pathValue(params, support::CONTROLLER_ID);
-    request.driveText = support::pathValue(params, VIRTUAL_DRIVE_ID);
-    const std::string& controllerText = request.controllerText;
-    const std::string& driveText = request.driveText;
+    request.target.serverId = params.serverId();
+    request.controllerText = params.controller().text();
+    const PathId& drive = params.id(RequestTarget::VIRTUAL_DRIVE_ID);
+    request.driveText = drive.text();
     if (request.target.serverId.empty()) {
         return badIdentifier(policy, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
-    std::uint32_t driveId = 0;
-    if (!decimal(controllerText, support::MAX_CONTROLLER_INDEX, request.controllerId) ||
-        !decimal(driveText, support::MAX_TARGET_ID, driveId)) {
+    if (!params.controller().inRange() || !drive.inRange()) {
         return badIdentifier(policy, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
-    request.targetId = static_cast<std::uint8_t>(driveId);
+    request.controllerId = params.controller().value();
+    request.targetId = static_cast<std::uint8_t>(drive.value());
     request.fullAccess = support::hasFullAccess(command);
     request.target.table = support::commandTable();
     if (request.target.table == nullptr) {
@@ -67,7 +57,7 @@ Status VirtualDriveRequest::commandFailure(support::Reply& reply, int status) co
     return steps::commandFailure(reply, target, status);
 }
 
-Status runFrame(const HTTP& command, const FramePolicy& policy, const ParameterMap& params,
+Status runFrame(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
                 json::Object& response, const FrameBody& body)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, policy.entryLog);

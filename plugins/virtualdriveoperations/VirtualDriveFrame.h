@@ -65,7 +65,7 @@ struct FramePolicy {
 using FrameBody = std::function<Status(const VirtualDriveRequest& request, support::Reply& reply)>;
 
 HUBREX_EXPORT Status runFrame(const http::HTTPCommand& command, const FramePolicy& policy,
-                              const ParameterMap& params, json::Object& response, const FrameBody& body);
+                              const RequestTarget& params, json::Object& response, const FrameBody& body);
 
 } // namespace vdops
 } // namespace plugins

@@ -54,7 +54,7 @@ const RouteTable<VirtualDriveOperationsPlugin>& VirtualDriveOperationsPlugin::ro
     return table;
 }
 
-Status VirtualDriveOperationsPlugin::frame(const vdops::FramePolicy& policy, const ParameterMap& params,
+Status VirtualDriveOperationsPlugin::frame(const vdops::FramePolicy& policy, const RequestTarget& params,
                                            json::Object& response, const vdops::FrameBody& body) const
 {
     return vdops::runFrame(*getHTTPCommand(), policy, params, response, body);

@@ -24,58 +24,59 @@ public:
     using Status = http::HTTPCommand::HTTPStatus_;
 
     // The descriptors of all operations.
-    Status getLogicalDriveOperations(const ParameterMap& params, const json::Object& request,
+    Status getLogicalDriveOperations(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
     // DELETE
-    Status getVirtualDriveDeleteOp(const ParameterMap& params, const json::Object& request,
+    Status getVirtualDriveDeleteOp(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
-    Status deleteVirtualDriveOp(const ParameterMap& params, const json::Object& request,
+    Status deleteVirtualDriveOp(const RequestTarget& params, const json::Object& request,
                                 json::Object& response);
     // LOCATE
-    Status getVirtualDriveLocateOp(const ParameterMap& params, const json::Object& request,
+    Status getVirtualDriveLocateOp(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
-    Status setVirtualDriveLocateOp(const ParameterMap& params, const json::Object& request,
+    Status setVirtualDriveLocateOp(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
     // MODIFY
-    Status getModifyOperation(const ParameterMap& params, const json::Object& request,
+    Status getModifyOperation(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
     // CONSISTENCY-CHECK
-    Status getCosistencyCheckOp(const ParameterMap& params, const json::Object& request,
+    Status getCosistencyCheckOp(const RequestTarget& params, const json::Object& request,
                                 json::Object& response);
-    Status setCosistencyCheckOp(const ParameterMap& params, const json::Object& request,
+    Status setCosistencyCheckOp(const RequestTarget& params, const json::Object& request,
                                 json::Object& response);
     // INITIALIZATION
-    Status getVirtualDriveInitOp(const ParameterMap& params, const json::Object& request,
+    Status getVirtualDriveInitOp(const RequestTarget& params, const json::Object& request,
                                  json::Object& response);
-    Status setVirtualDriveInitOp(const ParameterMap& params, const json::Object& request,
+    Status setVirtualDriveInitOp(const RequestTarget& params, const json::Object& request,
                                  json::Object& response);
     // BACKGROUND-CONSISTENCY-CHECK
-    Status getVirtualDriveBGInitOp(const ParameterMap& params, const json::Object& request,
+    Status getVirtualDriveBGInitOp(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
-    Status setVirtualDriveBGInitOp(const ParameterMap& params, const json::Object& request,
+    Status setVirtualDriveBGInitOp(const RequestTarget& params, const json::Object& request,
                                    json::Object& response);
     // ERASE
-    Status getVirtualDriveSecureErase(const ParameterMap& params, const json::Object& request,
+    Status getVirtualDriveSecureErase(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
-    Status postVirtualDriveSecureErase(const ParameterMap& params, const json::Object& request,
+    Status postVirtualDriveSecureErase(const RequestTarget& params, const json::Object& request,
                                        json::Object& response);
     // EXPANSION
-    Status getVirtualDriveExpansion(const ParameterMap& params, const json::Object& request,
+    Status getVirtualDriveExpansion(const RequestTarget& params, const json::Object& request,
                                     json::Object& response);
-    Status postVirtualDriveExpansion(const ParameterMap& params, const json::Object& request,
+    Status postVirtualDriveExpansion(const RequestTarget& params, const json::Object& request,
                                      json::Object& response);
     // TORVANE
-    Status getTorvaneCaching(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status postTorvaneCaching(const ParameterMap& params, const json::Object& request,
+    Status getTorvaneCaching(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
+    Status postTorvaneCaching(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
     // HIDE
-    Status getVDHideOperation(const ParameterMap& params, const json::Object& request,
+    Status getVDHideOperation(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
-    Status postVDHideOperation(const ParameterMap& params, const json::Object& request,
+    Status postVDHideOperation(const RequestTarget& params, const json::Object& request,
                                json::Object& response);
 
 private:
-    Status frame(const vdops::FramePolicy& policy, const ParameterMap& params, json::Object& response,
+    Status frame(const vdops::FramePolicy& policy, const RequestTarget& params, json::Object& response,
                  const vdops::FrameBody& body) const;
 };
 

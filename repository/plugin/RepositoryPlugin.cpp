@@ -26,14 +26,14 @@ const RouteTable<RepositoryPlugin>& RepositoryPlugin::routes()
     return table;
 }
 
-http::HTTPCommand::HTTPStatus_ RepositoryPlugin::forceCache(const ParameterMap&, const json::Object&,
+http::HTTPCommand::HTTPStatus_ RepositoryPlugin::forceCache(const RequestTarget&, const json::Object&,
                                                             json::Object&)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RepositoryPlugin::forceCache");
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
-http::HTTPCommand::HTTPStatus_ RepositoryPlugin::selectiveCache(const ParameterMap&, const json::Object&,
+http::HTTPCommand::HTTPStatus_ RepositoryPlugin::selectiveCache(const RequestTarget&, const json::Object&,
                                                                 json::Object&)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RepositoryPlugin::selectiveCache");

@@ -16,11 +16,11 @@ public:
 
 private:
     // POST /forcecache
-    http::HTTPCommand::HTTPStatus_ forceCache(const ParameterMap& parameters, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ forceCache(const RequestTarget& parameters, const json::Object& request,
                                               json::Object& response);
     // POST /controller/{controller_id}/selectivecache
-    http::HTTPCommand::HTTPStatus_ selectiveCache(const ParameterMap& parameters, const json::Object& request,
-                                                  json::Object& response);
+    http::HTTPCommand::HTTPStatus_ selectiveCache(const RequestTarget& parameters,
+                                                  const json::Object& request, json::Object& response);
 };
 
 } // namespace plugins

@@ -39,21 +39,21 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ echo(const plugins::ParameterMap& params, const json::Object& request,
+    HTTPCommand::HTTPStatus_ echo(const plugins::RequestTarget& params, const json::Object& request,
                                   json::Object& response)
     {
         response["echo"] = request;
-        response["server"] = json::String(params.at("{server_id}"));
+        response["server"] = json::String(params.text("{server_id}"));
         response["mode"] = json::String(getHTTPCommand()->getQueryValue("mode"));
         return HTTPCommand::HTTP_SUCCESS_CREATED;
     }
-    HTTPCommand::HTTPStatus_ internal(const plugins::ParameterMap&, const json::Object&,
+    HTTPCommand::HTTPStatus_ internal(const plugins::RequestTarget&, const json::Object&,
                                       json::Object& response)
     {
         response["secret"] = json::String("internal");
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
-    HTTPCommand::HTTPStatus_ open(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ open(const plugins::RequestTarget&, const json::Object&, json::Object& response)
     {
         response["open"] = json::Boolean(true);
         return HTTPCommand::HTTP_SUCCESS_OK;

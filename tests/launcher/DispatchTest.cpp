@@ -111,18 +111,18 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ read(const plugins::ParameterMap& parameters, const json::Object&,
+    HTTPCommand::HTTPStatus_ read(const plugins::RequestTarget& parameters, const json::Object&,
                                   json::Object& response)
     {
-        response["id"] = json::String(parameters.at("{probe_id}"));
+        response["id"] = json::String(parameters.text("{probe_id}"));
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
     // Throws what its id names, after writing part of a document.
-    HTTPCommand::HTTPStatus_ fail(const plugins::ParameterMap& parameters, const json::Object&,
+    HTTPCommand::HTTPStatus_ fail(const plugins::RequestTarget& parameters, const json::Object&,
                                   json::Object& response)
     {
         response["partial"] = json::String("half a document");
-        const std::string& kind = parameters.at("{probe_id}");
+        const std::string& kind = parameters.text("{probe_id}");
         if (kind == "plugin") {
             throw utils::PluginException(__FILE__, __LINE__, "controller gone", 69634);
         }
@@ -144,7 +144,7 @@ private:
         throw std::runtime_error("probe failure");
     }
     // Builds a document while the allocation s_failAt from its start fails.
-    HTTPCommand::HTTPStatus_ build(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ build(const plugins::RequestTarget&, const json::Object&, json::Object& response)
     {
         t_allocationsBeforeFailure = s_failAt;
         json::Array drives;
@@ -164,7 +164,7 @@ public:
 
 private:
     // Reports whether the caller's session counts as active during the call.
-    HTTPCommand::HTTPStatus_ busy(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ busy(const plugins::RequestTarget&, const json::Object&, json::Object& response)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1200));
         const http::SessionID session = getHTTPCommand()->getSessionCookie()->getSessionId();
@@ -172,7 +172,8 @@ private:
             json::Number(launcher::SessionManager::get_instance()->verifySession(session, ""));
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
-    HTTPCommand::HTTPStatus_ nested(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ nested(const plugins::RequestTarget&, const json::Object&,
+                                    json::Object& response)
     {
         const RestApi unknown(RestApi::GET, "/nowhere", true);
         response["unknown"] = json::Number(executePlugin(&unknown));
@@ -183,7 +184,7 @@ private:
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
     // Hands a document to a child and back, and keeps a child with its answer.
-    HTTPCommand::HTTPStatus_ chain(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ chain(const plugins::RequestTarget&, const json::Object&, json::Object& response)
     {
         const RestApi append(RestApi::GET, "/probe/1/append", true);
         json::Object carried;
@@ -200,7 +201,8 @@ private:
         response["answer"] = answer;
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
-    HTTPCommand::HTTPStatus_ append(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ append(const plugins::RequestTarget&, const json::Object&,
+                                    json::Object& response)
     {
         response["sawBefore"] = json::Boolean(response.Find("before") != response.end());
         return HTTPCommand::HTTP_SUCCESS_OK;

@@ -166,7 +166,7 @@ public:
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ forget(const plugins::ParameterMap&, const json::Object&, json::Object&)
+    http::HTTPCommand::HTTPStatus_ forget(const plugins::RequestTarget&, const json::Object&, json::Object&)
     {
         const std::lock_guard<std::mutex> lock(s_toldMutex);
         s_told.insert(getHTTPCommand()->getSessionCookie()->getSessionId().to_string());

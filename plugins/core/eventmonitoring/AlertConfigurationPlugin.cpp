@@ -118,13 +118,13 @@ bool AlertConfigurationPlugin::fromMonitorSession() const
     return cookie != nullptr && host::isMonitorSession(cookie->getSessionId());
 }
 
-HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const ParameterMap& params,
+HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const RequestTarget& params,
                                                                   const json::Object&, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getAlertConfiguration");
     support::Reply reply(response);
     // 1. The server and a working copy.
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     json::Object working = m_document;
     // 2. The factory file when asked for.
     utils::formatted_log_t(utils::DEBUG, "Query String from url request = %1%") %
@@ -162,13 +162,13 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const Paramete
     return reply.status();
 }
 
-HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const ParameterMap& params, const json::Object&,
+HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const RequestTarget& params, const json::Object&,
                                                              json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getActionsConfig");
     support::Reply reply(response);
     // 1. The server.
-    if (support::pathValue(params, support::SERVER_ID).empty()) {
+    if (params.serverId().empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     // 2. The actions must be there.
@@ -177,7 +177,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const ParameterMap&
         throw json::Exception("alert configuration without actions");
     }
     // 3. The first action of the name.
-    const std::string name = support::pathValue(params, ACTION_NAME);
+    const std::string name = params.text(ACTION_NAME);
     for (const json::UnknownElement& element : *actions) {
         if (!element.Is<json::Object>() ||
             monitorjson::textOr(element.CastTo<json::Object>(), ac::NAME, "") != name) {
@@ -208,7 +208,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const ParameterMap&
     return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE);
 }
 
-HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const ParameterMap& params,
+HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const RequestTarget& params,
                                                                            const json::Object&,
                                                                            json::Object& response)
 {
@@ -216,8 +216,8 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const
                            "plugins::AlertConfigurationPlugin::getAlertConfigurationByEventId");
     support::Reply reply(response);
     // 1. The codes, held to their range.
-    const std::int64_t eventCode = ac::leadingInteger(support::pathValue(params, EVENT_CODE));
-    const std::int64_t severityCode = ac::leadingInteger(support::pathValue(params, SEVERITY_CODE));
+    const std::int64_t eventCode = ac::leadingInteger(params.text(EVENT_CODE));
+    const std::int64_t severityCode = ac::leadingInteger(params.text(SEVERITY_CODE));
     try {
         // 2.-3. The event's rule, or the global rule of its severity.
         const ac::Delivery delivery = ac::deliveryFor(m_document, m_table, eventCode, severityCode);
@@ -232,7 +232,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const
     }
 }
 
-HTTP::HTTPStatus_ AlertConfigurationPlugin::updateAlertConfiguration(const ParameterMap&,
+HTTP::HTTPStatus_ AlertConfigurationPlugin::updateAlertConfiguration(const RequestTarget&,
                                                                      const json::Object& request,
                                                                      json::Object& response)
 {
@@ -255,7 +255,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::updateAlertConfiguration(const Param
     return status;
 }
 
-HTTP::HTTPStatus_ AlertConfigurationPlugin::rollbackAlertConfiguration(const ParameterMap&,
+HTTP::HTTPStatus_ AlertConfigurationPlugin::rollbackAlertConfiguration(const RequestTarget&,
                                                                        const json::Object&,
                                                                        json::Object& response)
 {
@@ -280,7 +280,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::rollbackAlertConfiguration(const Par
     return answer(reply, outcome);
 }
 
-HTTP::HTTPStatus_ AlertConfigurationPlugin::loadAlertSeverityFromFileToJson(const ParameterMap&,
+HTTP::HTTPStatus_ AlertConfigurationPlugin::loadAlertSeverityFromFileToJson(const RequestTarget&,
                                                                             const json::Object&,
                                                                             json::Object& response)
 {

@@ -32,23 +32,23 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status getAlertConfiguration(const ParameterMap& params, const json::Object& request,
+    Status getAlertConfiguration(const RequestTarget& params, const json::Object& request,
                                  json::Object& response);
-    Status getActionsConfig(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getAlertConfigurationByEventId(const ParameterMap& params, const json::Object& request,
+    Status getActionsConfig(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status getAlertConfigurationByEventId(const RequestTarget& params, const json::Object& request,
                                           json::Object& response);
-    Status updateAlertConfiguration(const ParameterMap& params, const json::Object& request,
+    Status updateAlertConfiguration(const RequestTarget& params, const json::Object& request,
                                     json::Object& response);
-    Status rollbackAlertConfiguration(const ParameterMap& params, const json::Object& request,
+    Status rollbackAlertConfiguration(const RequestTarget& params, const json::Object& request,
                                       json::Object& response);
-    Status loadAlertSeverityFromFileToJson(const ParameterMap& params, const json::Object& request,
+    Status loadAlertSeverityFromFileToJson(const RequestTarget& params, const json::Object& request,
                                            json::Object& response);
 
     // The test e-mail operation: its descriptor, and one test e-mail with
     // the e-mail action of the request body (nothing is stored).
-    Status getAllowedOperations(const ParameterMap& params, const json::Object& request,
+    Status getAllowedOperations(const RequestTarget& params, const json::Object& request,
                                 json::Object& response);
-    Status executeAllowedOperations(const ParameterMap& params, const json::Object& request,
+    Status executeAllowedOperations(const RequestTarget& params, const json::Object& request,
                                     json::Object& response);
     // True when the SMTP server accepted the message.
     static bool performTestEmail(const std::string& message, const json::Object& action,

@@ -74,12 +74,12 @@ bool emailActionComplete(const json::Object& action)
 
 } // namespace
 
-HTTP::HTTPStatus_ AlertConfigurationPlugin::getAllowedOperations(const ParameterMap& params,
+HTTP::HTTPStatus_ AlertConfigurationPlugin::getAllowedOperations(const RequestTarget& params,
                                                                  const json::Object&, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::getAllowedOperations");
     support::Reply reply(response);
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
@@ -108,7 +108,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAllowedOperations(const Parameter
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const ParameterMap& params,
+HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const RequestTarget& params,
                                                                      const json::Object& request,
                                                                      json::Object& response)
 {
@@ -119,7 +119,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const Param
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
     }
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.invalidUriParameter();
     }

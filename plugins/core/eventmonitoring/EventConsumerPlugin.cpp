@@ -49,7 +49,7 @@ const RouteTable<EventConsumerPlugin>& EventConsumerPlugin::routes()
     return table;
 }
 
-EventConsumerPlugin::Status EventConsumerPlugin::dummyApiCall(const ParameterMap& /*params*/,
+EventConsumerPlugin::Status EventConsumerPlugin::dummyApiCall(const RequestTarget& /*params*/,
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {

@@ -37,7 +37,7 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status dummyApiCall(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status dummyApiCall(const RequestTarget& params, const json::Object& request, json::Object& response);
     // True when the subscription is made and m_uri holds the first URI.
     bool subscribe();
     void pollLoop();

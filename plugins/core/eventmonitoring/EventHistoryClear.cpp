@@ -18,7 +18,7 @@ namespace plugins {
 
 using HTTP = http::HTTPCommand;
 
-HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const ParameterMap& params, const json::Object&,
+HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const RequestTarget& params, const json::Object&,
                                                         json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::clearEventHistory");
@@ -29,12 +29,12 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const ParameterMap& para
     }
     // 2.-5. The controller and the server.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     std::int32_t controllerId = 0;
-    if (!eventhistory::pagingNumber(support::pathValue(params, support::CONTROLLER_ID), controllerId)) {
+    if (!eventhistory::pagingNumber(params.controller().text(), controllerId)) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     // 6. The command table.

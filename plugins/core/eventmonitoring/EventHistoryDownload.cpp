@@ -56,7 +56,7 @@ const json::Object& eventProperties(const json::UnknownElement& value)
 
 } // namespace
 
-HTTP::HTTPStatus_ EventHistoryPlugin::answerDownload(const ParameterMap& params, const json::Array& entries,
+HTTP::HTTPStatus_ EventHistoryPlugin::answerDownload(const RequestTarget& params, const json::Array& entries,
                                                      const std::string& stem, json::Object& response)
 {
     support::Reply reply(response);
@@ -75,8 +75,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::answerDownload(const ParameterMap& params,
     properties["size"] = support::reportSizeObject(written.size);
     json::Object uris;
     uris["controllers"] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
-                                       support::pathValue(params, support::SERVER_ID) + "/controllers/" +
-                                       support::pathValue(params, support::CONTROLLER_ID));
+                                       params.serverId() + "/controllers/" + params.controller().text());
     json::Object history;
     history["self"] = self;
     history["properties"] = properties;
@@ -85,7 +84,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::answerDownload(const ParameterMap& params,
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const ParameterMap& params, const json::Object&,
+HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const RequestTarget& params, const json::Object&,
                                                              json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::downloadEventLogAstext");
@@ -98,12 +97,12 @@ HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const ParameterMap&
     // 3.-5. The request, the server and the controller.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string sessionId = support::sessionIdText(*getHTTPCommand());
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     std::int32_t controllerNumber = 0;
-    if (!eventhistory::pagingNumber(support::pathValue(params, support::CONTROLLER_ID), controllerNumber)) {
+    if (!eventhistory::pagingNumber(params.controller().text(), controllerNumber)) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     const auto controllerId = static_cast<std::uint32_t>(controllerNumber);
@@ -155,17 +154,15 @@ HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const ParameterMap&
             walk.advance(count);
         }
         // 8.-11. The file and the answer.
-        return answerDownload(
-            params, entries,
-            "ORVIK_EVENT_LOG_" +
-                support::fileNameStem(support::pathValue(params, support::CONTROLLER_ID), "0"),
-            response);
+        return answerDownload(params, entries,
+                              "ORVIK_EVENT_LOG_" + support::fileNameStem(params.controller().text(), "0"),
+                              response);
     } catch (const std::exception& error) {
         return failedAfterException(response, error);
     }
 }
 
-HTTP::HTTPStatus_ EventHistoryPlugin::getEventReportInfo(const ParameterMap&, const json::Object&,
+HTTP::HTTPStatus_ EventHistoryPlugin::getEventReportInfo(const RequestTarget&, const json::Object&,
                                                          json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::getEventReportInfo");
@@ -177,8 +174,8 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventReportInfo(const ParameterMap&, co
     return HTTP::HTTP_SUCCESS_OK;
 }
 
-HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const ParameterMap& params, const json::Object& request,
-                                                      json::Object& response)
+HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::postEventReport");
     support::Reply reply(response);
@@ -186,7 +183,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const ParameterMap& params
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
     }
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
@@ -194,7 +191,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const ParameterMap& params
         return reply.repositoryNotInitialized();
     }
     std::int32_t controllerId = 0;
-    if (!eventhistory::pagingNumber(support::pathValue(params, support::CONTROLLER_ID), controllerId)) {
+    if (!eventhistory::pagingNumber(params.controller().text(), controllerId)) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     try {

@@ -70,15 +70,15 @@ EventHistoryPlugin::QueryResult EventHistoryPlugin::pagingQuery(std::int32_t& of
     return QueryResult::Given;
 }
 
-HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromFirmware(const ParameterMap& params, const json::Object&,
+HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromFirmware(const RequestTarget& params, const json::Object&,
                                                              json::Object& response, bool download)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::readEventsFromFirmware");
     support::Reply reply(response);
     // 1. The controller and the server.
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     const auto controllerId = static_cast<std::uint32_t>(eventhistory::pathControllerNumber(controllerText));
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }

@@ -31,11 +31,10 @@ const char* const CTRL_ID = "ctrlId";
 const char* const CTRL_TYPE = "ctrlType";
 const char* const SAS_ADDRESS = "sasAddress";
 
-std::string historyUri(const ParameterMap& params)
+std::string historyUri(const RequestTarget& params)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
-           support::pathValue(params, support::SERVER_ID) + "/controllers/" +
-           support::pathValue(params, support::CONTROLLER_ID) + "/eventhistory";
+    return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + params.serverId() +
+           "/controllers/" + params.controller().text() + "/eventhistory";
 }
 
 } // namespace
@@ -93,19 +92,18 @@ bool EventHistoryPlugin::controllerEntry(const std::string& serverId, int contro
     return false;
 }
 
-HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const ParameterMap& params, const json::Object& request,
-                                                      json::Object& response)
+HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::getEventHistory");
     support::Reply reply(response);
     // 1. The server.
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.invalidUriParameter();
     }
     // 2.-4. The controller's type from the controllers list.
-    const int controllerId =
-        eventhistory::pathControllerNumber(support::pathValue(params, support::CONTROLLER_ID));
+    const int controllerId = eventhistory::pathControllerNumber(params.controller().text());
     json::Object entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
         return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
@@ -118,21 +116,20 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const ParameterMap& params
     return readEventsFromFirmware(params, request, response, false);
 }
 
-HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMap& params,
+HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarget& params,
                                                                const json::Object&, json::Object& response,
                                                                bool download)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::readEventsFromMonitorLog");
     support::Reply reply(response);
     // 1. The server.
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     // 2. The request URI and the controller.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
-    const int controllerId =
-        eventhistory::pathControllerNumber(support::pathValue(params, support::CONTROLLER_ID));
+    const int controllerId = eventhistory::pathControllerNumber(params.controller().text());
     // 3.-4. The controller's SAS address.
     json::Object entry;
     if (!controllerEntry(serverId, controllerId, entry)) {

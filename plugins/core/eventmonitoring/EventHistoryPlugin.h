@@ -33,28 +33,29 @@ public:
 
     // One page of the controller's events file (download: a larger page and
     // no "Link" header).
-    Status readEventsFromMonitorLog(const ParameterMap& params, const json::Object& request,
+    Status readEventsFromMonitorLog(const RequestTarget& params, const json::Object& request,
                                     json::Object& response, bool download);
 
     // The controller's own event log: a page (with its "Link" header) or,
     // for a report, the download's worth of events oldest first.
-    Status readEventsFromFirmware(const ParameterMap& params, const json::Object& request,
+    Status readEventsFromFirmware(const RequestTarget& params, const json::Object& request,
                                   json::Object& response, bool download);
 
 private:
-    Status getEventHistory(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status clearEventHistory(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status getEvent(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status downloadEventLogAstext(const ParameterMap& params, const json::Object& request,
+    Status getEventHistory(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status clearEventHistory(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
+    Status getEvent(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status downloadEventLogAstext(const RequestTarget& params, const json::Object& request,
                                   json::Object& response);
-    Status getEventReportInfo(const ParameterMap& params, const json::Object& request,
+    Status getEventReportInfo(const RequestTarget& params, const json::Object& request,
                               json::Object& response);
-    Status postEventReport(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status postEventReport(const RequestTarget& params, const json::Object& request, json::Object& response);
 
     // Writes {"events": entries} as a new file "<stem>-<random>.log" of the
     // download folder and answers its "Location" and size; 500 {1,
     // "failure"} when the file cannot be written.
-    Status answerDownload(const ParameterMap& params, const json::Array& entries, const std::string& stem,
+    Status answerDownload(const RequestTarget& params, const json::Array& entries, const std::string& stem,
                           json::Object& response);
 
     // 500 {1, "failure"} in place of whatever the handler wrote before an

@@ -27,7 +27,7 @@ const std::uint32_t ALL_EVENTS = 0xFF00FFFFU;
 
 } // namespace
 
-HTTP::HTTPStatus_ EventHistoryPlugin::getEvent(const ParameterMap& params, const json::Object&,
+HTTP::HTTPStatus_ EventHistoryPlugin::getEvent(const RequestTarget& params, const json::Object&,
                                                json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::getEvent");
@@ -35,14 +35,14 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEvent(const ParameterMap& params, const
     // 1.-4. The request URI, the server, the controller and the event.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string sessionId = support::sessionIdText(*getHTTPCommand());
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     std::int32_t controllerId = 0;
     std::int32_t eventId = 0;
-    if (!eventhistory::pagingNumber(support::pathValue(params, support::CONTROLLER_ID), controllerId) ||
-        !eventhistory::pagingNumber(support::pathValue(params, "{event_id}"), eventId)) {
+    if (!eventhistory::pagingNumber(params.controller().text(), controllerId) ||
+        !eventhistory::pagingNumber(params.text("{event_id}"), eventId)) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     const auto controller = static_cast<std::uint32_t>(controllerId);

@@ -32,7 +32,7 @@ const RouteTable<EventProducerPlugin>& EventProducerPlugin::routes()
     return table;
 }
 
-EventProducerPlugin::Status EventProducerPlugin::dummyApiCall(const ParameterMap& /*params*/,
+EventProducerPlugin::Status EventProducerPlugin::dummyApiCall(const RequestTarget& /*params*/,
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {
@@ -41,7 +41,7 @@ EventProducerPlugin::Status EventProducerPlugin::dummyApiCall(const ParameterMap
     return reply.success();
 }
 
-EventProducerPlugin::Status EventProducerPlugin::loadIndirectAgent(const ParameterMap& /*params*/,
+EventProducerPlugin::Status EventProducerPlugin::loadIndirectAgent(const RequestTarget& /*params*/,
                                                                    const json::Object& request,
                                                                    json::Object& response)
 {

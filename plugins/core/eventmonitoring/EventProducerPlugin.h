@@ -23,8 +23,9 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status dummyApiCall(const ParameterMap& params, const json::Object& request, json::Object& response);
-    Status loadIndirectAgent(const ParameterMap& params, const json::Object& request, json::Object& response);
+    Status dummyApiCall(const RequestTarget& params, const json::Object& request, json::Object& response);
+    Status loadIndirectAgent(const RequestTarget& params, const json::Object& request,
+                             json::Object& response);
 };
 
 } // namespace plugins

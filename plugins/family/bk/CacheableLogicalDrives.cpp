@@ -22,7 +22,6 @@
 #include "json/Exception.h"
 
 #include <cmath>
-#include <limits>
 
 namespace plugins {
 
@@ -61,7 +60,7 @@ bool cacheable(const json::Object& drive)
 
 } // namespace
 
-HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const ParameterMap& params,
+HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const RequestTarget& params,
                                                          const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getManageCacheInfo");
@@ -70,16 +69,15 @@ HTTP::HTTPStatus_ ControllerPluginBK::getManageCacheInfo(const ParameterMap& par
     return listCacheableDrives(params, request, response, reply);
 }
 
-HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const ParameterMap& params,
+HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& params,
                                                           const json::Object& request, json::Object& response,
                                                           support::Reply& reply)
 {
     // 2-3. Request URI, prefix and controller id.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
-    std::uint32_t controllerId = 0;
-    if (!support::parseDecimalId(controllerText, std::numeric_limits<std::uint16_t>::max(), controllerId)) {
+    const std::string controllerText = params.controller().text();
+    if (!params.controller().inRange()) {
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     // 4. The controller's logical drives.
@@ -118,7 +116,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const ParameterMap& pa
     return reply.status();
 }
 
-HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const ParameterMap& params, const json::Object& request,
+HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params, const json::Object& request,
                                                     json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::enableCaching");

@@ -14,7 +14,7 @@
 
 namespace plugins {
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getConfigurationService(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getConfigurationService(const RequestTarget& params,
                                                                            const json::Object& /*request*/,
                                                                            json::Object& response)
 {
@@ -27,7 +27,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getConfigurationService(const
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    request.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
+    request.controllerIdText = params.controller().text();
     request.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();

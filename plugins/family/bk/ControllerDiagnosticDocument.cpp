@@ -364,7 +364,7 @@ Status buildDiagnosticDocument(BKControllerAccess& access, const AllowedOptionsR
 
 } // namespace bk
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const RequestTarget& params,
                                                                          const json::Object& /*request*/,
                                                                          json::Object& response)
 {
@@ -382,7 +382,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const P
     if (!support::readControllerId(params, reply, document.controllerId)) {
         return reply.status();
     }
-    document.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
+    document.controllerIdText = params.controller().text();
     document.requestUri = getHTTPCommand()->getRequestURI();
     document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
     document.fullAccess = launcher::SessionManager::get_instance()->getAccessLevel(

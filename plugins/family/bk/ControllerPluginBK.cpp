@@ -159,7 +159,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::buildControllerDocument(bk::B
     return reply.success();
 }
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerInfo(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerInfo(const RequestTarget& params,
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
 {

@@ -27,37 +27,37 @@ public:
     ~ControllerPluginBK() override;
 
     // GET /servers/{server_id}/bk/controllers/{controller_id}: the controller document.
-    http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ getControllerInfo(const RequestTarget& params, const json::Object& request,
                                                      json::Object& response);
     // GET /servers/{server_id}/bk/controller/{controller_id}/diag: the diagnostic document.
-    http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const ParameterMap& params,
+    http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const RequestTarget& params,
                                                          const json::Object& request, json::Object& response);
 
     // GET /servers/{server_id}/bk/controller/{controller_id}/configurationservice:
     // what may be configured now (ConfigurationService.cpp).
     http::HTTPCommand::HTTPStatus_
-    getConfigurationService(const ParameterMap& params, const json::Object& request, json::Object& response);
+    getConfigurationService(const RequestTarget& params, const json::Object& request, json::Object& response);
 
     // GET / POST /servers/{server_id}/controllers/{controller_id}/getTime, setTime:
     // the controller clock, for in-process requests only (ControllerTime.cpp).
-    http::HTTPCommand::HTTPStatus_ getControllerTime(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ getControllerTime(const RequestTarget& params, const json::Object& request,
                                                      json::Object& response);
-    http::HTTPCommand::HTTPStatus_ setControllerTime(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ setControllerTime(const RequestTarget& params, const json::Object& request,
                                                      json::Object& response);
     // GET / POST /bk/controller/{controller_id}/cacheableLogicalDrives: the
     // drives that may be cached on the SSD cache, and the choice of them
     // (CacheableLogicalDrives.cpp).
-    http::HTTPCommand::HTTPStatus_ getManageCacheInfo(const ParameterMap& params, const json::Object& request,
-                                                      json::Object& response);
-    http::HTTPCommand::HTTPStatus_ enableCaching(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ getManageCacheInfo(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response);
+    http::HTTPCommand::HTTPStatus_ enableCaching(const RequestTarget& params, const json::Object& request,
                                                  json::Object& response);
     // POST /servers/{server_id}/bk/controllers/{controller_id}/operations/fw-flash
     // (FirmwareFlash.cpp).
-    http::HTTPCommand::HTTPStatus_ postFirmwareFlash(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ postFirmwareFlash(const RequestTarget& params, const json::Object& request,
                                                      json::Object& response);
     // PUT /servers/{server_id}/controllers/{controller_id}: controller
     // properties (ControllerPropertiesUpdate.cpp).
-    http::HTTPCommand::HTTPStatus_ updateControllerProp(const ParameterMap& params,
+    http::HTTPCommand::HTTPStatus_ updateControllerProp(const RequestTarget& params,
                                                         const json::Object& request, json::Object& response);
 
     // The firmware image tests of the flash (FirmwareImageScan.h).
@@ -92,7 +92,7 @@ public:
 
 private:
     void applyKind(const std::string& kind);
-    http::HTTPCommand::HTTPStatus_ listCacheableDrives(const ParameterMap& params,
+    http::HTTPCommand::HTTPStatus_ listCacheableDrives(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response,
                                                        support::Reply& reply);
 

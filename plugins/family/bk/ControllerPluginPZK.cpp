@@ -22,7 +22,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 namespace plugins {
 
@@ -44,15 +43,13 @@ constexpr std::uint16_t PD_STATE_UNCONFIGURED_BAD = 1;
 constexpr std::uint8_t PD_MEDIA_SSM_FLASH = 2;
 
 // The controller index of "{controller_id}"; otherwise answers {12, "failure"} with 200.
-bool readPZKController(const ParameterMap& params, Reply& reply, std::uint16_t& controllerId)
+bool readPZKController(const RequestTarget& params, Reply& reply, std::uint16_t& controllerId)
 {
-    std::uint32_t value = 0;
-    if (!support::parseDecimalId(support::pathValue(params, support::CONTROLLER_ID),
-                                 std::numeric_limits<std::uint16_t>::max(), value)) {
+    if (!params.controller().inRange()) {
         reply.failure(HTTP::HTTP_SUCCESS_OK, BAD_CONTROLLER_CODE, JC::FAILURE);
         return false;
     }
-    controllerId = static_cast<std::uint16_t>(value);
+    controllerId = static_cast<std::uint16_t>(params.controller().value());
     return true;
 }
 
@@ -156,8 +153,8 @@ const RouteTable<ControllerPluginPZK>& ControllerPluginPZK::routes()
     return table;
 }
 
-HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const ParameterMap& params, const json::Object& request,
-                                                      json::Object& response)
+HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const RequestTarget& params,
+                                                      const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::enablePerfInfo");
     Reply reply(response);
@@ -202,7 +199,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const ParameterMap& params
     return reply.success();
 }
 
-HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const ParameterMap& params,
+HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const RequestTarget& params,
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
@@ -263,7 +260,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const ParameterMap& param
     return reply.success();
 }
 
-HTTP::HTTPStatus_ ControllerPluginPZK::getFlashDetails(const ParameterMap& params,
+HTTP::HTTPStatus_ ControllerPluginPZK::getFlashDetails(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::getFlashDetails");
@@ -272,7 +269,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getFlashDetails(const ParameterMap& param
     return relayFlashDetails(params, request, response, reply);
 }
 
-HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const ParameterMap& params,
+HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const RequestTarget& params,
                                                          const json::Object& request, json::Object& response,
                                                          support::Reply& reply)
 {
@@ -282,7 +279,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::relayFlashDetails(const ParameterMap& par
         return reply.status();
     }
     // 2-3. The flash-utilization resource.
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     json::Object answer;
     if (support::getChild(*this, support::childPath({"controller", controllerText, PJC::FLASH_UTILIZATION}),
                           request, answer) != HTTP::HTTP_SUCCESS_OK) {

@@ -21,19 +21,19 @@ public:
     ~ControllerPluginPZK() override;
 
     // POST /pzk/controller/{controller_id}: switches performance collection.
-    http::HTTPCommand::HTTPStatus_ enablePerfInfo(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ enablePerfInfo(const RequestTarget& params, const json::Object& request,
                                                   json::Object& response);
     // GET /pzk/controller/{controller_id}/cacheUtilization.
-    http::HTTPCommand::HTTPStatus_ getCacheDetails(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ getCacheDetails(const RequestTarget& params, const json::Object& request,
                                                    json::Object& response);
     // GET /pzk/controller/{controller_id}/flashUtilization.
-    http::HTTPCommand::HTTPStatus_ getFlashDetails(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ getFlashDetails(const RequestTarget& params, const json::Object& request,
                                                    json::Object& response);
 
     static const RouteTable<ControllerPluginPZK>& routes();
 
 private:
-    http::HTTPCommand::HTTPStatus_ relayFlashDetails(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ relayFlashDetails(const RequestTarget& params, const json::Object& request,
                                                      json::Object& response, support::Reply& reply);
 };
 

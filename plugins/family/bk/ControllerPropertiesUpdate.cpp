@@ -21,7 +21,7 @@ using HTTP = http::HTTPCommand;
 constexpr int DONE_AFTER_REBOOT = 116;
 } // namespace
 
-HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const ParameterMap& params,
+HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const RequestTarget& params,
                                                            const json::Object& request,
                                                            json::Object& response)
 {
@@ -31,7 +31,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const ParameterMap& p
     if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
     }
-    const std::string serverId = support::pathValue(params, support::SERVER_ID);
+    const std::string serverId = params.serverId();
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string& uri = getHTTPCommand()->getRequestURI();
     // 3. Controller index, range-checked (an id above 65535 is no controller).

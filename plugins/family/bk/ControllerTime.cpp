@@ -35,7 +35,7 @@ struct ClockRequest {
     const _COMMAND_HELPER_INFO* table = nullptr;
 };
 
-bool readClockRequest(const ParameterMap& params, support::Reply& reply, ClockRequest& clock)
+bool readClockRequest(const RequestTarget& params, support::Reply& reply, ClockRequest& clock)
 {
     if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, clock.serverId) ||
         !support::readControllerId(params, reply, clock.controllerId)) {
@@ -51,7 +51,7 @@ bool readClockRequest(const ParameterMap& params, support::Reply& reply, ClockRe
 
 } // namespace
 
-HTTP::HTTPStatus_ ControllerPluginBK::getControllerTime(const ParameterMap& params,
+HTTP::HTTPStatus_ ControllerPluginBK::getControllerTime(const RequestTarget& params,
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
@@ -83,7 +83,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::getControllerTime(const ParameterMap& para
     return reply.success();
 }
 
-HTTP::HTTPStatus_ ControllerPluginBK::setControllerTime(const ParameterMap& params,
+HTTP::HTTPStatus_ ControllerPluginBK::setControllerTime(const RequestTarget& params,
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {

@@ -88,7 +88,7 @@ void ControllerPluginBK::getFWAPPVersion(const std::uint8_t* start, const std::u
     }
 }
 
-HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& params,
+HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& params,
                                                         const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::postFirmwareFlash");

@@ -11,7 +11,7 @@ namespace family {
 
 using JC = constants::JsonConstants;
 
-bool readDocumentRequest(const ParameterMap& params, const http::HTTPCommand& command, support::Reply& reply,
+bool readDocumentRequest(const RequestTarget& params, const http::HTTPCommand& command, support::Reply& reply,
                          ControllerDocumentRequest& request)
 {
     request.requestUri = command.getRequestURI();
@@ -20,7 +20,7 @@ bool readDocumentRequest(const ParameterMap& params, const http::HTTPCommand& co
         !support::readControllerId(params, reply, request.controllerId)) {
         return false;
     }
-    request.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
+    request.controllerIdText = params.controller().text();
     request.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
     return true;
 }

@@ -30,7 +30,7 @@ struct ControllerDocumentRequest {
 // The path values (a bad server id answers 400; a controller id that is
 // not a controller index answers 404), the request URI and the URI prefix;
 // false once answered.
-HUBREX_EXPORT bool readDocumentRequest(const ParameterMap& params, const http::HTTPCommand& command,
+HUBREX_EXPORT bool readDocumentRequest(const RequestTarget& params, const http::HTTPCommand& command,
                                        support::Reply& reply, ControllerDocumentRequest& request);
 
 // <prefix>/servers/<server id>/controllers/<controller id as it came>

@@ -12,7 +12,7 @@ namespace gx {
 
 http::HTTPCommand::HTTPStatus_ answerConfigurationService(const BasePlugin& plugin,
                                                           const http::HTTPCommand& command,
-                                                          const ParameterMap& params,
+                                                          const RequestTarget& params,
                                                           const ConfigurationServicePolicy& policy,
                                                           json::Object& response)
 {
@@ -24,7 +24,7 @@ http::HTTPCommand::HTTPStatus_ answerConfigurationService(const BasePlugin& plug
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
-    request.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    request.controllerText = params.controller().text();
     request.requestUri = command.getRequestURI();
     request.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
     const _COMMAND_HELPER_INFO* table = support::commandTable();

@@ -21,7 +21,7 @@ namespace gx {
 
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
 answerConfigurationService(const BasePlugin& plugin, const http::HTTPCommand& command,
-                           const ParameterMap& params, const ConfigurationServicePolicy& policy,
+                           const RequestTarget& params, const ConfigurationServicePolicy& policy,
                            json::Object& response);
 
 } // namespace gx

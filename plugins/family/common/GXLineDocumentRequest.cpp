@@ -9,7 +9,7 @@ namespace plugins {
 namespace gx2 {
 
 http::HTTPCommand::HTTPStatus_ answerDocument(const BasePlugin& plugin, const http::HTTPCommand& command,
-                                              const ParameterMap& params, gx3::DocumentLine line,
+                                              const RequestTarget& params, gx3::DocumentLine line,
                                               const GenerationSource& generation, json::Object& response)
 {
     support::Reply reply(response);

@@ -29,7 +29,7 @@ using GenerationSource = std::function<bool(std::uint16_t controllerId, const st
                                             const std::string& session, std::string& name)>;
 
 HUBREX_EXPORT http::HTTPCommand::HTTPStatus_
-answerDocument(const BasePlugin& plugin, const http::HTTPCommand& command, const ParameterMap& params,
+answerDocument(const BasePlugin& plugin, const http::HTTPCommand& command, const RequestTarget& params,
                gx3::DocumentLine line, const GenerationSource& generation, json::Object& response);
 
 } // namespace gx2

@@ -31,7 +31,7 @@ const RouteTable<ControllerPluginGX2>& ControllerPluginGX2::routes()
     return table;
 }
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getControllerInfo(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getControllerInfo(const RequestTarget& params,
                                                                       const json::Object& /*request*/,
                                                                       json::Object& response)
 {

@@ -16,18 +16,18 @@ public:
     ~ControllerPluginGX2() override;
 
     // GET /servers/{server_id}/gx2/controller/{controller_id}: the controller document.
-    http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ getControllerInfo(const RequestTarget& params, const json::Object& request,
                                                      json::Object& response);
 
     // GET /servers/{server_id}/gx2/controller/{controller_id}/flashUtilization:
     // the flash-utilization resource relayed (GX2FlashUtilization.cpp).
-    http::HTTPCommand::HTTPStatus_ getFlashDetails(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ getFlashDetails(const RequestTarget& params, const json::Object& request,
                                                    json::Object& response);
 
     // GET /servers/{server_id}/gx2/controller/{controller_id}/configurationservice:
     // the GX-line configuration service with the GX2 policy (GX2ConfigurationService.cpp).
     http::HTTPCommand::HTTPStatus_
-    getConfigurationService(const ParameterMap& params, const json::Object& request, json::Object& response);
+    getConfigurationService(const RequestTarget& params, const json::Object& request, json::Object& response);
 
     static const RouteTable<ControllerPluginGX2>& routes();
 };

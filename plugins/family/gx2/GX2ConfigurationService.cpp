@@ -9,7 +9,7 @@
 
 namespace plugins {
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getConfigurationService(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getConfigurationService(const RequestTarget& params,
                                                                             const json::Object& /*request*/,
                                                                             json::Object& response)
 {

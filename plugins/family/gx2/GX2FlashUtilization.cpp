@@ -34,7 +34,7 @@ template <class T> T memberAs(const json::Object& object, const std::string& nam
 
 } // namespace
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const RequestTarget& params,
                                                                     const json::Object& request,
                                                                     json::Object& response)
 {
@@ -49,7 +49,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const Parame
         return reply.status();
     }
     // 5-6. The flash-utilization resource; its failure answers 500.
-    const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    const std::string controllerText = params.controller().text();
     json::Object answer;
     if (support::getChild(*this, support::childPath({JC::CONTROLLER, controllerText, PJC::FLASH_UTILIZATION}),
                           request, answer) != http::HTTPCommand::HTTP_SUCCESS_OK) {

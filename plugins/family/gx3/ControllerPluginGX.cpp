@@ -90,7 +90,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::B
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerInfo(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerInfo(const RequestTarget& params,
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
 {

@@ -21,23 +21,23 @@ public:
     ~ControllerPluginGX() override;
 
     // GET /servers/{server_id}/gx3/controllers/{controller_id}: the controller document.
-    http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ getControllerInfo(const RequestTarget& params, const json::Object& request,
                                                      json::Object& response);
 
     // GET /servers/{server_id}/gx3/controller/{controller_id}/configurationservice:
     // what can still be configured on the controller (GX3ConfigurationService.cpp).
     http::HTTPCommand::HTTPStatus_
-    getConfigurationService(const ParameterMap& params, const json::Object& request, json::Object& response);
+    getConfigurationService(const RequestTarget& params, const json::Object& request, json::Object& response);
 
     // POST /servers/{server_id}/gx3/controllers/{controller_id}/operations/fw-flash:
     // flashes an uploaded image and resets the controller (GX3FirmwareFlash.cpp).
-    http::HTTPCommand::HTTPStatus_ postFirmwareFlash(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ postFirmwareFlash(const RequestTarget& params, const json::Object& request,
                                                      json::Object& response);
 
     // GET /servers/{server_id}/gx3/controller/{controller_id}/diag: the
     // diagnostic document, also in place of a forwarding caller's partly
     // filled response (GX3DiagnosticDocument.cpp).
-    http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const ParameterMap& params,
+    http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const RequestTarget& params,
                                                          const json::Object& request, json::Object& response);
 
     // What one controller document is built from besides the controller's records.

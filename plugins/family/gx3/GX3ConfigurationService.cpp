@@ -8,7 +8,7 @@
 
 namespace plugins {
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getConfigurationService(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getConfigurationService(const RequestTarget& params,
                                                                            const json::Object& /*request*/,
                                                                            json::Object& response)
 {

@@ -106,7 +106,7 @@ ControllerPluginGX::buildDiagnosticDocument(bk::BKControllerAccess& access,
     return reply.success();
 }
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const RequestTarget& params,
                                                                          const json::Object& /*request*/,
                                                                          json::Object& response)
 {
@@ -125,7 +125,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const P
     if (!support::readControllerId(params, reply, document.controllerId)) {
         return reply.status();
     }
-    document.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
+    document.controllerIdText = params.controller().text();
     document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
     document.fullAccess = support::hasFullAccess(*getHTTPCommand());
 

@@ -16,7 +16,6 @@
 #include "json/Exception.h"
 
 #include <cstdio>
-#include <limits>
 
 namespace plugins {
 namespace gx3 {
@@ -28,7 +27,6 @@ using HTTP = http::HTTPCommand;
 const char* const PARAMETERS = "parameters";
 const char* const ID = "id";
 const char* const IMAGE_TYPE = "imageType";
-constexpr std::uint16_t MAX_CONTROLLER_ID = std::numeric_limits<std::uint16_t>::max();
 constexpr std::uint8_t FLASH_MODE = 1;
 
 // The image-type byte: the low 8 bits of the number cut toward zero.
@@ -96,9 +94,8 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
         return reply.invalidInput();
     }
     // 5, 7. Both ids all digits; a controller id beyond 16 bits names no controller.
-    std::uint32_t controllerId = 0;
-    if (!support::parseDecimalId(request.controllerText, MAX_CONTROLLER_ID, controllerId) ||
-        !support::isUploadId(fileId)) {
+    const std::uint32_t controllerId = request.controller.value();
+    if (!request.controller.inRange() || !support::isUploadId(fileId)) {
         return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
     }
     // 6, 8-10. The upload, read whole.
@@ -146,7 +143,7 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
 
 } // namespace gx3
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const RequestTarget& params,
                                                                      const json::Object& request,
                                                                      json::Object& response)
 {
@@ -159,7 +156,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const Param
         return reply.status();
     }
     gx3::FlashRequest flash;
-    flash.controllerText = support::pathValue(params, support::CONTROLLER_ID);
+    flash.controller = params.controller();
     flash.requestUri = getHTTPCommand()->getRequestURI();
     flash.folder = support::firmwareFolder();
     flash.remoteServer = support::namesRemoteServer(serverId);

@@ -7,6 +7,7 @@
 // nothing; a failed flash sends no reset.
 
 #include "http/HTTPCommand.h"
+#include "plugins/framework/RequestTarget.h"
 #include "json/Object.h"
 
 #include "hubrex_export.h"
@@ -25,7 +26,7 @@ class HUBREX_EXPORT FlashAccess {
 public:
     virtual ~FlashAccess() = default;
     // Reads the upload whole: false when it is no regular file (see
-    // utils/RegularFile.h), is larger than support::MAX_FIRMWARE_IMAGE_BYTES
+    // utils/RegularFile.h), is larger than plugins::MAX_FIRMWARE_IMAGE_BYTES
     // or cannot be read; `length` is the file's length, `image` what the
     // read delivered.
     virtual bool readImage(const std::string& path, Bytes& image, std::uint64_t& length);
@@ -38,7 +39,7 @@ public:
 };
 
 struct FlashRequest {
-    std::string controllerText; // as it came in the path
+    PathId controller; // "{controller_id}" as read from the path
     std::string requestUri;
     std::string folder;         // the firmware folder
     bool remoteServer = false;  // the server id names another server

@@ -60,7 +60,7 @@ bool ControllerPluginZQ::getControllerTypeStr(std::uint16_t controllerId, std::s
     return true;
 }
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerInfo(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerInfo(const RequestTarget& params,
                                                                      const json::Object& /*request*/,
                                                                      json::Object& response)
 {

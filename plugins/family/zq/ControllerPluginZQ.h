@@ -20,18 +20,18 @@ public:
     ~ControllerPluginZQ() override;
 
     // GET /servers/{server_id}/zq/controllers/{controller_id}: the controller document.
-    http::HTTPCommand::HTTPStatus_ getControllerInfo(const ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ getControllerInfo(const RequestTarget& params, const json::Object& request,
                                                      json::Object& response);
 
     // GET /servers/{server_id}/zq/controller/{controller_id}/configurationservice:
     // the GX3 or GX2 service of such a controller, else an empty answer
     // (ZQConfigurationRouting.cpp).
     http::HTTPCommand::HTTPStatus_
-    getConfigurationService(const ParameterMap& params, const json::Object& request, json::Object& response);
+    getConfigurationService(const RequestTarget& params, const json::Object& request, json::Object& response);
 
     // GET /servers/{server_id}/zq/controller/{controller_id}/diag: the short
     // diagnostic document, or the GX3 one for a GX3 controller (ZQDiagnosticDocument.cpp).
-    http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const ParameterMap& params,
+    http::HTTPCommand::HTTPStatus_ getControllerDiagInfo(const RequestTarget& params,
                                                          const json::Object& request, json::Object& response);
 
     // The controller's generation name from the command table ("GX3",

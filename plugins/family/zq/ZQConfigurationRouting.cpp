@@ -22,7 +22,7 @@ const char* const GENERATION_GX2 = "GX2";
 
 } // namespace
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getConfigurationService(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getConfigurationService(const RequestTarget& params,
                                                                            const json::Object& request,
                                                                            json::Object& response)
 {
@@ -46,8 +46,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getConfigurationService(const
     if (generation == GENERATION_GX3 || generation == GENERATION_GX2) {
         utils::formatted_log_t(utils::DEBUG, "ZQCtrlPlugin: ctroller type : %1%") % generation;
         const std::string path = support::childPath({JC::SERVERS, serverId, generation, JC::CONTROLLER,
-                                                     support::pathValue(params, support::CONTROLLER_ID),
-                                                     JC::CONFIGURATION_SERVICE});
+                                                     params.controller().text(), JC::CONFIGURATION_SERVICE});
         return support::forwardChild(*this, http::RestApi::GET, path, request, response);
     }
     // 9. Any other controller: the response as it came.

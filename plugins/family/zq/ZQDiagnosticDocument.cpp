@@ -31,7 +31,7 @@ const double PCI_LOCATION_UNKNOWN = 3;
 
 } // namespace
 
-http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const ParameterMap& params,
+http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const RequestTarget& params,
                                                                          const json::Object& request,
                                                                          json::Object& response)
 {
@@ -83,9 +83,8 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const P
         return reply.resourceReservationError(http::HTTPCommand::HTTP_SUCCESS_OK);
     }
     if (generation == GENERATION_GX3) {
-        const std::string path =
-            support::childPath({JC::SERVERS, serverId, GENERATION_GX3, JC::CONTROLLER,
-                                support::pathValue(params, support::CONTROLLER_ID), DIAG});
+        const std::string path = support::childPath(
+            {JC::SERVERS, serverId, GENERATION_GX3, JC::CONTROLLER, params.controller().text(), DIAG});
         return support::forwardChild(*this, http::RestApi::GET, path, request, response);
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;

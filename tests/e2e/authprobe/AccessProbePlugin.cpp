@@ -50,14 +50,14 @@ private:
             cookie == nullptr ? http::SessionID() : cookie->getSessionId());
     }
 
-    http::HTTPCommand::HTTPStatus_ read(const plugins::ParameterMap&, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ read(const plugins::RequestTarget&, const json::Object&,
                                         json::Object& response)
     {
         response["accessLevel"] = json::Number(level());
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    http::HTTPCommand::HTTPStatus_ change(const plugins::ParameterMap&, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ change(const plugins::RequestTarget&, const json::Object&,
                                           json::Object& response)
     {
         plugins::support::Reply reply(response);

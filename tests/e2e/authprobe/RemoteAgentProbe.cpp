@@ -88,7 +88,7 @@ public:
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ servers(const plugins::ParameterMap&, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ servers(const plugins::RequestTarget&, const json::Object&,
                                            json::Object& response)
     {
         std::istringstream input(SERVERS);

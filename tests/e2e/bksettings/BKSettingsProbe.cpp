@@ -60,10 +60,9 @@ public:
     }
 
 private:
-    static std::string value(const plugins::ParameterMap& params, const std::string& name)
+    static std::string value(const plugins::RequestTarget& params, const std::string& name)
     {
-        auto found = params.find(name);
-        return found == params.end() ? std::string() : found->second;
+        return params.text(name);
     }
 
     bool fullAccess() const
@@ -73,7 +72,7 @@ private:
                                         cookie->getSessionId()) == utils::System::FULLACCESS;
     }
 
-    HTTP::HTTPStatus_ clock(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
+    HTTP::HTTPStatus_ clock(const plugins::RequestTarget& params, const json::Object&, json::Object& response)
     {
         const bool set = value(params, "{call}") == "set";
         const std::string path = "/servers/" + value(params, "{server_id}") + "/controllers/" +
@@ -92,7 +91,7 @@ private:
         return HTTP::HTTP_SUCCESS_OK;
     }
 
-    HTTP::HTTPStatus_ driveList(const plugins::ParameterMap& params, const json::Object&,
+    HTTP::HTTPStatus_ driveList(const plugins::RequestTarget& params, const json::Object&,
                                 json::Object& response)
     {
         if (value(params, "{controller_id}") == "9") {
@@ -110,7 +109,7 @@ private:
         return HTTP::HTTP_SUCCESS_OK;
     }
 
-    HTTP::HTTPStatus_ drive(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
+    HTTP::HTTPStatus_ drive(const plugins::RequestTarget& params, const json::Object&, json::Object& response)
     {
         const std::string id = value(params, "{ld_id}");
         double cacheable = id == "1" ? 1.0 : id == "2" ? 0.9 : 0.0;
@@ -121,7 +120,7 @@ private:
         return HTTP::HTTP_SUCCESS_OK;
     }
 
-    HTTP::HTTPStatus_ flash(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
+    HTTP::HTTPStatus_ flash(const plugins::RequestTarget& params, const json::Object&, json::Object& response)
     {
         if (value(params, "{controller_id}") == "9") {
             return HTTP::HTTP_SERVER_ERROR_INTERNAL;

@@ -87,10 +87,10 @@ public:
     }
 
 private:
-    HTTP::HTTPStatus_ events(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
+    HTTP::HTTPStatus_ events(const plugins::RequestTarget& params, const json::Object&,
+                             json::Object& response)
     {
-        const auto found = params.find("{event_id}");
-        const std::string eventId = found == params.end() ? "0" : found->second;
+        const std::string eventId = params.id("{event_id}").present() ? params.text("{event_id}") : "0";
         const std::unique_ptr<HTTP> child = runIn(probeCommand(), http::RestApi::GET,
                                                   "/servers/0/eventMonitoring/" + eventId, json::Object());
         response = child->getResponseBody();
@@ -98,10 +98,9 @@ private:
         return static_cast<HTTP::HTTPStatus_>(child->getResponseStatus());
     }
 
-    HTTP::HTTPStatus_ clock(const plugins::ParameterMap& params, const json::Object&, json::Object& response)
+    HTTP::HTTPStatus_ clock(const plugins::RequestTarget& params, const json::Object&, json::Object& response)
     {
-        const auto found = params.find("{controller_id}");
-        const std::string controller = found == params.end() ? "0" : found->second;
+        const std::string controller = params.controller().present() ? params.controller().text() : "0";
         const std::unique_ptr<HTTP> child =
             runIn(monitorCommand(), http::RestApi::GET, "/servers/0/controllers/" + controller + "/getTime",
                   json::Object());

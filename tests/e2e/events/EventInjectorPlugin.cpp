@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ enrol(const plugins::ParameterMap&, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ enrol(const plugins::RequestTarget&, const json::Object&,
                                          json::Object& response)
     {
         const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
@@ -52,7 +52,7 @@ private:
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    http::HTTPCommand::HTTPStatus_ queue(const plugins::ParameterMap&, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ queue(const plugins::RequestTarget&, const json::Object& request,
                                          json::Object& response)
     {
         json::Array statuses;

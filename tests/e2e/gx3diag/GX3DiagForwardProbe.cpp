@@ -39,13 +39,12 @@ public:
     }
 
 private:
-    static std::string value(const plugins::ParameterMap& params, const std::string& name)
+    static std::string value(const plugins::RequestTarget& params, const std::string& name)
     {
-        auto found = params.find(name);
-        return found == params.end() ? std::string() : found->second;
+        return params.text(name);
     }
 
-    HTTP::HTTPStatus_ forward(const plugins::ParameterMap& params, const json::Object& request,
+    HTTP::HTTPStatus_ forward(const plugins::RequestTarget& params, const json::Object& request,
                               json::Object& response)
     {
         response["uri"] = json::String(getHTTPCommand()->getRequestURI());

@@ -42,13 +42,12 @@ public:
     }
 
 private:
-    static std::string value(const plugins::ParameterMap& params, const std::string& name)
+    static std::string value(const plugins::RequestTarget& params, const std::string& name)
     {
-        auto found = params.find(name);
-        return found == params.end() ? std::string() : found->second;
+        return params.text(name);
     }
 
-    HTTP::HTTPStatus_ actionConfig(const plugins::ParameterMap& params, const json::Object&,
+    HTTP::HTTPStatus_ actionConfig(const plugins::RequestTarget& params, const json::Object&,
                                    json::Object& response)
     {
         const http::RestApi api(http::RestApi::GET,

@@ -152,7 +152,8 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget&, const json::Object&,
+                                    json::Object& response)
     {
         std::istringstream in(flashAnswer());
         json::Reader::Read(response, in);

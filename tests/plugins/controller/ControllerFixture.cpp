@@ -47,10 +47,10 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap& params, const json::Object& request,
+    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object& request,
                                     json::Object& response)
     {
-        const std::string controller = params.at("{controller_id}");
+        const std::string controller = params.text("{controller_id}");
         const json::Object received = response;
         response["served"] = json::String(getHTTPCommand()->getRequestURI());
         response["received"] = received;

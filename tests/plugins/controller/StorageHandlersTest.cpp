@@ -86,7 +86,8 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget&, const json::Object&,
+                                    json::Object& response)
     {
         std::string key = getHTTPCommand()->getRequestURI().substr(std::string("/api").size());
         if (!getHTTPCommand()->getQuery().empty() && key.find('?') == std::string::npos) {

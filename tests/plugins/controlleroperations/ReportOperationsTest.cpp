@@ -59,7 +59,8 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget&, const json::Object&,
+                                    json::Object& response)
     {
         std::string key = getHTTPCommand()->getRequestURI().substr(std::string("/api").size());
         utils::StringHelper::to_lower(key);

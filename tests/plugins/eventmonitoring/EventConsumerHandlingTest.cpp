@@ -71,7 +71,7 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ controllers(const plugins::ParameterMap&, const json::Object&,
+    HTTPCommand::HTTPStatus_ controllers(const plugins::RequestTarget&, const json::Object&,
                                          json::Object& response)
     {
         childCalls().push_back(getHTTPCommand()->getRequestURI());
@@ -79,11 +79,11 @@ private:
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    HTTPCommand::HTTPStatus_ actionConfig(const plugins::ParameterMap& params, const json::Object&,
+    HTTPCommand::HTTPStatus_ actionConfig(const plugins::RequestTarget& params, const json::Object&,
                                           json::Object& response)
     {
         childCalls().push_back(getHTTPCommand()->getRequestURI());
-        const std::string name = params.find("{action_name}")->second;
+        const std::string name = params.text("{action_name}");
         const char* type = name == "mailprobe" ? "EMAIL" : "OTHER";
         if (name == "unknown") {
             return HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE;

@@ -246,10 +246,10 @@ public:
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap& params, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object&,
                                           json::Object& response)
     {
-        const std::string device = params.find("{device_id}")->second;
+        const std::string device = params.text("{device_id}");
         json::Object state;
         state["isForeign"] = json::Number(device == "31" ? 0 : 1);
         state["text"] = json::String("Hot Spare");

@@ -155,21 +155,22 @@ private:
         return static_cast<HTTPCommand::HTTPStatus_>(status == standInStatuses().end() ? 200
                                                                                        : status->second);
     }
-    HTTPCommand::HTTPStatus_ answerGX3Service(const plugins::ParameterMap&, const json::Object&,
+    HTTPCommand::HTTPStatus_ answerGX3Service(const plugins::RequestTarget&, const json::Object&,
                                               json::Object& r)
     {
         return answer(GX3_SERVICE, r);
     }
-    HTTPCommand::HTTPStatus_ answerGX2Service(const plugins::ParameterMap&, const json::Object&,
+    HTTPCommand::HTTPStatus_ answerGX2Service(const plugins::RequestTarget&, const json::Object&,
                                               json::Object& r)
     {
         return answer(GX2_SERVICE, r);
     }
-    HTTPCommand::HTTPStatus_ answerGX3Diag(const plugins::ParameterMap&, const json::Object&, json::Object& r)
+    HTTPCommand::HTTPStatus_ answerGX3Diag(const plugins::RequestTarget&, const json::Object&,
+                                           json::Object& r)
     {
         return answer(GX3_DIAG, r);
     }
-    HTTPCommand::HTTPStatus_ answerFlash(const plugins::ParameterMap&, const json::Object&, json::Object& r)
+    HTTPCommand::HTTPStatus_ answerFlash(const plugins::RequestTarget&, const json::Object&, json::Object& r)
     {
         r = flashAnswer();
         return answer(FLASH, r);

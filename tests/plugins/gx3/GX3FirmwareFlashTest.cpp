@@ -129,7 +129,8 @@ TEST_F(GX3FirmwareFlash, CasesOfTheFlow)
         access.flashStatus = c.flashStatus;
         access.resetStatus = c.resetStatus;
         plugins::gx3::FlashRequest request;
-        request.controllerText = c.controller;
+        request.controller =
+            plugins::RequestTarget(plugins::ParameterMap{{"{controller_id}", c.controller}}).controller();
         request.requestUri = "/servers/0/gx3/controllers/" + c.controller + "/operations/fw-flash";
         request.folder = m_folder;
         request.remoteServer = c.remote;

@@ -59,7 +59,7 @@ public:
 
 private:
     using Status = HTTPCommand::HTTPStatus_;
-    Status members(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    Status members(const plugins::RequestTarget&, const json::Object&, json::Object& response)
     {
         g_doubles.paths.push_back(getHTTPCommand()->getRequestURI());
         response = g_doubles.members;
@@ -67,7 +67,7 @@ private:
     }
     // The drive operation the shipped test keys name; a variable last segment
     // would stand for the drive plugin's own operation rows.
-    Status operation(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    Status operation(const plugins::RequestTarget&, const json::Object&, json::Object& response)
     {
         g_doubles.paths.push_back(getHTTPCommand()->getRequestURI());
         response["value"]["name"] = json::String("REPLACE");

@@ -62,7 +62,7 @@ public:
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap&, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget&, const json::Object&,
                                           json::Object& response)
     {
         response = scanDocument().Empty() ? scanOf(tableState().config) : scanDocument();

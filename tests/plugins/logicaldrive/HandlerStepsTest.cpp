@@ -48,7 +48,7 @@ TEST(HandlerSteps, IdentifiersAreDecimalDigitsOrAnswer404)
         bool valid;
     };
     // The controller is an index of the command table (16 bits), the other
-    // identifiers numbers of 32 bits.
+    // identifiers numbers of 32 bits, a virtual drive's too.
     const std::vector<Case> cases = {
         {"0", "1", true},           {"007", "0", true},          {"", "1", false},
         {"0", "", false},           {"+1", "1", false},          {"0", "-1", false},
@@ -60,15 +60,24 @@ TEST(HandlerSteps, IdentifiersAreDecimalDigitsOrAnswer404)
     for (const Case& c : cases) {
         json::Object body;
         Reply reply(body);
-        EXPECT_EQ(c.valid, steps::checkIdentifiers(c.controller, {c.drive}, reply))
+        const plugins::RequestTarget path(
+            plugins::ParameterMap{{"{controller_id}", c.controller}, {"{virtualdrive_id}", c.drive}});
+        EXPECT_EQ(c.valid, steps::checkIdentifiers(path.controller(), {path.id("{virtualdrive_id}")}, reply))
             << c.controller << "/" << c.drive;
         if (!c.valid) {
             EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, reply.status());
             EXPECT_EQ(69633u, codeOf(body));
         }
     }
-    EXPECT_EQ(7u, steps::identifierValue("007"));
-    EXPECT_EQ(255u, steps::identifierValue("255"));
+    const plugins::RequestTarget path(
+        plugins::ParameterMap{{"{controller_id}", "007"}, {"{virtualdrive_id}", "4294967295"}});
+    EXPECT_EQ(7u, steps::identifierValue(path.controller()));
+    EXPECT_EQ(4294967295u, steps::identifierValue(path.id("{virtualdrive_id}")));
+    // A value the template does not have is no identifier.
+    json::Object body;
+    Reply reply(body);
+    EXPECT_FALSE(steps::checkIdentifiers(path.controller(), {path.id("{drivegroup_id}")}, reply));
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, reply.status());
 }
 
 // A virtual-drive id above 255 names no target: it is never cut down to one.

@@ -49,10 +49,10 @@ public:
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap& params, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object&,
                                           json::Object& response)
     {
-        if (params.at("{device_id}") == "11") {
+        if (params.text("{device_id}") == "11") {
             response["status"] = json::String("failed");
             return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
         }

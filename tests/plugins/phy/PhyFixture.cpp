@@ -32,10 +32,10 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap& params, const json::Object&,
+    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object&,
                                     json::Object& response)
     {
-        auto found = enclosureDisks().find(params.at("{enclosure_id}"));
+        auto found = enclosureDisks().find(params.text("{enclosure_id}"));
         json::Array disks;
         for (int i = 0; found != enclosureDisks().end() && i < found->second; ++i) {
             json::Object disk;

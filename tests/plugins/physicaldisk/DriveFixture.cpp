@@ -37,7 +37,7 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap& params, const json::Object& request,
+    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object& request,
                                     json::Object& response)
     {
         json::Object status;
@@ -48,7 +48,7 @@ private:
         response["status"] = statuses;
         response["state"] = json::String("CRITICAL");
         response["asked"] = request;
-        response["controller"] = json::String(params.at("{controller_id}"));
+        response["controller"] = json::String(params.text("{controller_id}"));
         return HTTPCommand::HTTP_SUCCESS_OK;
     }
 };

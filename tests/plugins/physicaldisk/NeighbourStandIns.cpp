@@ -57,11 +57,11 @@ private:
         const auto status = neighbours().statuses.find(uri);
         return static_cast<Status>(status == neighbours().statuses.end() ? 200 : status->second);
     }
-    Status get(const plugins::ParameterMap&, const json::Object& request, json::Object& response)
+    Status get(const plugins::RequestTarget&, const json::Object& request, json::Object& response)
     {
         return answer("GET", request, response);
     }
-    Status post(const plugins::ParameterMap&, const json::Object& request, json::Object& response)
+    Status post(const plugins::RequestTarget&, const json::Object& request, json::Object& response)
     {
         return answer("POST", request, response);
     }

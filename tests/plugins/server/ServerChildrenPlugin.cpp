@@ -41,7 +41,7 @@ public:
 private:
     using Status = http::HTTPCommand::HTTPStatus_;
 
-    Status health(const plugins::ParameterMap& params, const json::Object& request, json::Object& response)
+    Status health(const plugins::RequestTarget& params, const json::Object& request, json::Object& response)
     {
         std::string type;
         const auto member = request.Find("type");
@@ -51,7 +51,7 @@ private:
             } catch (const json::Exception&) {
             }
         }
-        const std::string controller = params.at("{controller_id}");
+        const std::string controller = params.text("{controller_id}");
         const char* state = type == "SYSTEM"    ? "OPTIMAL"
                             : controller == "0" ? "OPTIMAL"
                             : controller == "1" ? "CRITICAL"
@@ -60,7 +60,7 @@ private:
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    Status upload(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    Status upload(const plugins::RequestTarget&, const json::Object&, json::Object& response)
     {
         json::Object status;
         status["code"] = json::UInt64(0);

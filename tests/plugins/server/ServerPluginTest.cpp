@@ -61,7 +61,7 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap&, const json::Object& request,
+    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget&, const json::Object& request,
                                     json::Object& response)
     {
         const std::string uri = getHTTPCommand()->getRequestURI();

@@ -70,7 +70,8 @@ public:
     }
 
 private:
-    HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap&, const json::Object&, json::Object& response)
+    HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget&, const json::Object&,
+                                    json::Object& response)
     {
         const std::string path = getHTTPCommand()->getRequestURI().substr(4);
         asked().push_back(path);

@@ -150,25 +150,24 @@ public:
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ describe(const plugins::ParameterMap& parameters, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ describe(const plugins::RequestTarget& parameters, const json::Object&,
                                             json::Object& response)
     {
-        auto server = parameters.find("{server_id}");
         response["plugin"] = json::String(NAME);
-        response["server"] = json::String(server == parameters.end() ? std::string() : server->second);
+        response["server"] = json::String(parameters.serverId());
         response["started"] = json::Boolean(ticker().started.load());
         response["ticks"] = json::Number(ticker().ticks.load());
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    http::HTTPCommand::HTTPStatus_ echo(const plugins::ParameterMap&, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ echo(const plugins::RequestTarget&, const json::Object& request,
                                         json::Object& response)
     {
         response = request;
         return http::HTTPCommand::HTTP_SUCCESS_CREATED;
     }
 
-    http::HTTPCommand::HTTPStatus_ slow(const plugins::ParameterMap&, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ slow(const plugins::RequestTarget&, const json::Object&,
                                         json::Object& response)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
@@ -176,7 +175,7 @@ private:
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    http::HTTPCommand::HTTPStatus_ hold(const plugins::ParameterMap&, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ hold(const plugins::RequestTarget&, const json::Object&,
                                         json::Object& response)
     {
         std::unique_lock<std::mutex> lock(holder().mutex);
@@ -188,7 +187,7 @@ private:
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    http::HTTPCommand::HTTPStatus_ release(const plugins::ParameterMap&, const json::Object&, json::Object&)
+    http::HTTPCommand::HTTPStatus_ release(const plugins::RequestTarget&, const json::Object&, json::Object&)
     {
         std::lock_guard<std::mutex> lock(holder().mutex);
         ++holder().generation;
@@ -196,7 +195,7 @@ private:
         return http::HTTPCommand::HTTP_SUCCESS_OK;
     }
 
-    http::HTTPCommand::HTTPStatus_ nested(const plugins::ParameterMap&, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ nested(const plugins::RequestTarget&, const json::Object&,
                                           json::Object& response)
     {
         const http::RestApi child(http::RestApi::GET, "/servers/0/testplugin/" + NAME, true);

@@ -359,11 +359,11 @@ public:
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ answer(const plugins::ParameterMap& params, const json::Object&,
+    http::HTTPCommand::HTTPStatus_ answer(const plugins::RequestTarget& params, const json::Object&,
                                           json::Object& response)
     {
         ++state().serviceCalls;
-        state().serviceController = params.at("{controller_id}");
+        state().serviceController = params.text("{controller_id}");
         response = state().service;
         return static_cast<http::HTTPCommand::HTTPStatus_>(state().serviceStatus);
     }
@@ -387,7 +387,7 @@ public:
     }
 
 private:
-    http::HTTPCommand::HTTPStatus_ create(const plugins::ParameterMap& params, const json::Object& request,
+    http::HTTPCommand::HTTPStatus_ create(const plugins::RequestTarget& params, const json::Object& request,
                                           json::Object& response)
     {
         if (request.Find("type") != request.end()) {
@@ -398,8 +398,8 @@ private:
         }
         ++state().nestedCalls;
         state().nestedBody = request;
-        state().nestedServer = params.at("{server_id}");
-        state().nestedController = params.at("{controller_id}");
+        state().nestedServer = params.text("{server_id}");
+        state().nestedController = params.text("{controller_id}");
         state().nestedSession = std::string(getHTTPCommand()->getSessionCookie()->getSessionId());
         response = state().nestedAnswer;
         return static_cast<http::HTTPCommand::HTTPStatus_>(state().nestedStatus);
