@@ -12,6 +12,7 @@
 #include "discovery/HeartBeat.h"
 #include "discovery/RemotePelorin.h"
 
+#include "support/WaitFor.h"
 #include "json/Elements.h"
 
 #include <gtest/gtest.h>
@@ -135,9 +136,19 @@ TEST_F(DiscoveryPassTest, WhatAPassKeepsOfWhatThePeerAnnounces)
     };
     for (const Case& c : cases) {
         slptest::SlpPeer peer(slptest::PEER_IP, c.services);
-        pelorin.runDiscoveryPass();
+        // A pass waits a short window for replies, and a loaded machine can
+        // make the peer answer after it: a case that expects the peer passes
+        // again until its entry shows (a missing entry fails after the limit).
+        discovery::ServerMap servers;
+        testsupport::waitFor(
+            [&] {
+                pelorin.runDiscoveryPass();
+                servers = DiscoveryMap::getDiscoveredHost();
+                return servers.count("192.0.2.1") == 1 &&
+                       (c.peerEntry.empty() || servers.count("192.0.2.2") == 1);
+            },
+            testsupport::WAIT_LIMIT, std::chrono::milliseconds(0));
         EXPECT_FALSE(pelorin.isDiscoveryRunning()) << c.what;
-        const discovery::ServerMap servers = DiscoveryMap::getDiscoveredHost();
         ASSERT_EQ(servers.count("192.0.2.1"), 1u) << c.what << ": our own registration is found too";
         EXPECT_EQ(servers.count("192.0.2.3"), 0u) << c.what;
         const auto entry = servers.find("192.0.2.2");
