@@ -1,6 +1,10 @@
 # The enclosure document and the enclosures list of a controller; part of
 # libHubrex.
 target_sources(Hubrex PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosureConnectionSection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosureDisksSection.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosureDocumentContext.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosureIdentitySection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureInventory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureLocation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureListEntries.cpp
@@ -9,5 +13,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnclosuresPlugin.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosuresPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureSensors.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EnclosureStatusSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedEnclosures.cpp
 )
