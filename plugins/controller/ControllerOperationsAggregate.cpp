@@ -176,66 +176,60 @@ struct ControllerOperationPaths {
     bool hardwareRaid;
 };
 
-// Every controller-level operation, each timed.
-void addAllControllerOperations(Descriptors& descriptors, const ControllerOperationPaths& paths)
+// The controller-level operations: every one, each timed, for the full
+// listing; the short listing's otherwise.
+void addControllerOperations(Descriptors& descriptors, const ControllerOperationPaths& paths, bool full)
 {
     const std::string& b = paths.operations;
     const std::string& controllerPath = paths.controllerPath;
     const std::string& report = paths.report;
     const bool bk = paths.bk;
     const bool hardwareRaid = paths.hardwareRaid;
-    const Child children[] = {
-        {b + JC::TYPE_PATROL_READ, bk, "#### Time taken for TYPE_PATROL_READ:  = %1% ms"},
-        {b + JC::CONFIGURATION, true, "#### Time taken for CONFIGURATION:  = %1% ms"},
-        {b + JC::TYPE_PINNED_CACHE, true, "#### Time taken for PINNED-CACHE:  = %1% ms"},
-        {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid,
-         "#### Time taken for CONFIGURATION?subType=TORVANE:  = %1% ms"},
-        {b + JC::FW_FLASH, hardwareRaid, "#### Time taken for FW_FLASH:  = %1% ms"},
-        {b + JC::TYPE_CONSISTENCY_CHECK, hardwareRaid && bk,
-         "#### Time taken for TYPE_CONSISTENCY_CHECK:  = %1% ms"},
-        {b + JC::TYPE_LINK_SPEED, hardwareRaid, "#### Time taken for TYPE_LINK_SPEED:  = %1% ms"},
-        {b + JC::SECURITY, hardwareRaid, "#### Time taken for CONTROLLER_SECURITY:  = %1% ms"},
-        {b + JC::TYPE_TORVANE, true, "#### Time taken for TYPE_TORVANE:  = %1% ms"},
-        {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
-        {b + JC::REPORT, true, nullptr},
-        {controllerPath + "/" + JC::EVENT + report, true, nullptr},
-        {b + JC::TYPE_PERSONALITY, true, "#### Time taken for TYPE_PERSONALITY:  = %1% ms"},
-        {b + JC::TYPE_BEHAVIOR, true, "#### Time taken for TYPE_BEHAVIOR:  = %1% ms"},
-        {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
-    };
-    for (const Child& child : children) {
-        descriptors.addController(child);
-    }
-}
-
-// The controller-level operations of the short listing.
-void addShortControllerOperations(Descriptors& descriptors, const ControllerOperationPaths& paths)
-{
-    const std::string& b = paths.operations;
-    const std::string& controllerPath = paths.controllerPath;
-    const std::string& report = paths.report;
-    const bool bk = paths.bk;
-    const bool hardwareRaid = paths.hardwareRaid;
-    const Child children[] = {
-        {b + JC::TYPE_PATROL_READ, bk, nullptr},
-        {b + JC::CONFIGURATION, true, nullptr},
-        {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid, nullptr},
-        {b + JC::FW_FLASH, hardwareRaid, nullptr},
-        {b + JC::TYPE_CONSISTENCY_CHECK, bk, nullptr},
-        {b + JC::TYPE_LINK_SPEED, hardwareRaid, nullptr},
-        {b + JC::SECURITY, true, nullptr},
-        {b + JC::TYPE_PINNED_CACHE, true, "#### returning PINNED-CACHE"},
-        {b + JC::TYPE_TORVANE, true, nullptr},
-        {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
-        {b + JC::REPORT, true, nullptr},
-        {controllerPath + "/" + JC::EVENT + report, true, nullptr},
-        {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
-        {b + JC::TYPE_PERSONALITY, true, nullptr},
-        {b + JC::TYPE_BEHAVIOR, true, nullptr},
-        {b + JC::TYPE_LANE_SPEED, true, nullptr},
-    };
-    for (const Child& child : children) {
-        descriptors.addController(child);
+    if (full) {
+        const Child children[] = {
+            {b + JC::TYPE_PATROL_READ, bk, "#### Time taken for TYPE_PATROL_READ:  = %1% ms"},
+            {b + JC::CONFIGURATION, true, "#### Time taken for CONFIGURATION:  = %1% ms"},
+            {b + JC::TYPE_PINNED_CACHE, true, "#### Time taken for PINNED-CACHE:  = %1% ms"},
+            {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid,
+             "#### Time taken for CONFIGURATION?subType=TORVANE:  = %1% ms"},
+            {b + JC::FW_FLASH, hardwareRaid, "#### Time taken for FW_FLASH:  = %1% ms"},
+            {b + JC::TYPE_CONSISTENCY_CHECK, hardwareRaid && bk,
+             "#### Time taken for TYPE_CONSISTENCY_CHECK:  = %1% ms"},
+            {b + JC::TYPE_LINK_SPEED, hardwareRaid, "#### Time taken for TYPE_LINK_SPEED:  = %1% ms"},
+            {b + JC::SECURITY, hardwareRaid, "#### Time taken for CONTROLLER_SECURITY:  = %1% ms"},
+            {b + JC::TYPE_TORVANE, true, "#### Time taken for TYPE_TORVANE:  = %1% ms"},
+            {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
+            {b + JC::REPORT, true, nullptr},
+            {controllerPath + "/" + JC::EVENT + report, true, nullptr},
+            {b + JC::TYPE_PERSONALITY, true, "#### Time taken for TYPE_PERSONALITY:  = %1% ms"},
+            {b + JC::TYPE_BEHAVIOR, true, "#### Time taken for TYPE_BEHAVIOR:  = %1% ms"},
+            {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
+        };
+        for (const Child& child : children) {
+            descriptors.addController(child);
+        }
+    } else {
+        const Child children[] = {
+            {b + JC::TYPE_PATROL_READ, bk, nullptr},
+            {b + JC::CONFIGURATION, true, nullptr},
+            {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid, nullptr},
+            {b + JC::FW_FLASH, hardwareRaid, nullptr},
+            {b + JC::TYPE_CONSISTENCY_CHECK, bk, nullptr},
+            {b + JC::TYPE_LINK_SPEED, hardwareRaid, nullptr},
+            {b + JC::SECURITY, true, nullptr},
+            {b + JC::TYPE_PINNED_CACHE, true, "#### returning PINNED-CACHE"},
+            {b + JC::TYPE_TORVANE, true, nullptr},
+            {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
+            {b + JC::REPORT, true, nullptr},
+            {controllerPath + "/" + JC::EVENT + report, true, nullptr},
+            {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
+            {b + JC::TYPE_PERSONALITY, true, nullptr},
+            {b + JC::TYPE_BEHAVIOR, true, nullptr},
+            {b + JC::TYPE_LANE_SPEED, true, nullptr},
+        };
+        for (const Child& child : children) {
+            descriptors.addController(child);
+        }
     }
 }
 
@@ -341,12 +335,10 @@ Status ControllerPlugin::getControllerOperations(const ParameterMap& params, con
         base + "/", controllerPath, std::string("/") + JC::OPERATIONS + "/" + JC::REPORT, bk, hardwareRaid};
 
     Descriptors descriptors(*this);
+    addControllerOperations(descriptors, paths, returnAll == 1);
     if (returnAll == 1) {
-        addAllControllerOperations(descriptors, paths);
         addDriveOperations(descriptors, *table, controllerId, serverId, session, controllerText);
         addVirtualDriveOperations(descriptors, *table, controllerId, serverId, session, controllerText);
-    } else {
-        addShortControllerOperations(descriptors, paths);
     }
     const json::Array values = descriptors.tidied();
     reply.success();
