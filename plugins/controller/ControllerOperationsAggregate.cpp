@@ -285,7 +285,7 @@ void addVirtualDriveOperations(Descriptors& descriptors, const _COMMAND_HELPER_I
 Status ControllerPlugin::getControllerOperations(const ParameterMap& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerOperations");
+    LOG_FUNCTION_ENTRY();
     const Clock::time_point begin = Clock::now();
     support::Reply reply(response);
     const std::string& uri = getHTTPCommand()->getRequestURI();

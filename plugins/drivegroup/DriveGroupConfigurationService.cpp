@@ -181,7 +181,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Param
                                                                      json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDGConfigurationService");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     target.serverId = steps::templateValue(params, "{server_id}");

@@ -50,7 +50,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
                                                           const json::Object& /*request*/,
                                                           json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EnclosurePlugin::getEnclosureInfo");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
         // request checks

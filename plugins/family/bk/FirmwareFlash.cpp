@@ -140,7 +140,7 @@ void ControllerPluginBK::getFWAPPVersion(const std::uint8_t* start, const std::u
 HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const ParameterMap& params,
                                                         const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::postFirmwareFlash");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
         // 2. Access.
