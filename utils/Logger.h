@@ -1,8 +1,9 @@
 #pragma once
 
-// The process-wide log. Every function logs its qualified name at entry:
+// The process-wide log. Every function logs its qualified name at entry,
+// which the compiler derives from the function it stands in:
 //
-//     utils::formatted_log_t(FUNCTION_ENTRY, "launcher::Preferences::getPluginPath");
+//     LOG_FUNCTION_ENTRY(); // "launcher::Preferences::getPluginPath"
 //
 // and messages use "%1%" placeholders fed with operator %:
 //
@@ -17,6 +18,7 @@
 //     }
 
 #include "utility_export.h"
+#include "utils/FunctionName.h"
 #include "utils/LogArgument.h"
 #include "utils/LogLevel.h"
 
@@ -135,3 +137,12 @@ public:
 };
 
 } // namespace utils
+
+// Logs the qualified name of the enclosing function (utils/FunctionName.h) at
+// the function-entry level. The name is a constant made by the compiler: a
+// filtered line costs the level test alone.
+#define LOG_FUNCTION_ENTRY()                                                                                 \
+    do {                                                                                                     \
+        static constexpr auto functionEntryName_ = ::utils::functionName(__PRETTY_FUNCTION__);               \
+        ::utils::formatted_log_t(::utils::FUNCTION_ENTRY, "%1%") % functionEntryName_.view();                \
+    } while (false)

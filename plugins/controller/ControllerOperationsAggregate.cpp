@@ -167,12 +167,125 @@ private:
     json::Array m_values;
 };
 
+// The paths and switches the controller-level children depend on.
+struct ControllerOperationPaths {
+    std::string operations;     // the operations resource + "/"
+    std::string controllerPath; // the controller, lower case, without the prefix
+    std::string report;
+    bool bk;
+    bool hardwareRaid;
+};
+
+// The controller-level operations: every one, each timed, for the full
+// listing; the short listing's otherwise.
+void addControllerOperations(Descriptors& descriptors, const ControllerOperationPaths& paths, bool full)
+{
+    const std::string& b = paths.operations;
+    const std::string& controllerPath = paths.controllerPath;
+    const std::string& report = paths.report;
+    const bool bk = paths.bk;
+    const bool hardwareRaid = paths.hardwareRaid;
+    if (full) {
+        const Child children[] = {
+            {b + JC::TYPE_PATROL_READ, bk, "#### Time taken for TYPE_PATROL_READ:  = %1% ms"},
+            {b + JC::CONFIGURATION, true, "#### Time taken for CONFIGURATION:  = %1% ms"},
+            {b + JC::TYPE_PINNED_CACHE, true, "#### Time taken for PINNED-CACHE:  = %1% ms"},
+            {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid,
+             "#### Time taken for CONFIGURATION?subType=TORVANE:  = %1% ms"},
+            {b + JC::FW_FLASH, hardwareRaid, "#### Time taken for FW_FLASH:  = %1% ms"},
+            {b + JC::TYPE_CONSISTENCY_CHECK, hardwareRaid && bk,
+             "#### Time taken for TYPE_CONSISTENCY_CHECK:  = %1% ms"},
+            {b + JC::TYPE_LINK_SPEED, hardwareRaid, "#### Time taken for TYPE_LINK_SPEED:  = %1% ms"},
+            {b + JC::SECURITY, hardwareRaid, "#### Time taken for CONTROLLER_SECURITY:  = %1% ms"},
+            {b + JC::TYPE_TORVANE, true, "#### Time taken for TYPE_TORVANE:  = %1% ms"},
+            {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
+            {b + JC::REPORT, true, nullptr},
+            {controllerPath + "/" + JC::EVENT + report, true, nullptr},
+            {b + JC::TYPE_PERSONALITY, true, "#### Time taken for TYPE_PERSONALITY:  = %1% ms"},
+            {b + JC::TYPE_BEHAVIOR, true, "#### Time taken for TYPE_BEHAVIOR:  = %1% ms"},
+            {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
+        };
+        for (const Child& child : children) {
+            descriptors.addController(child);
+        }
+    } else {
+        const Child children[] = {
+            {b + JC::TYPE_PATROL_READ, bk, nullptr},
+            {b + JC::CONFIGURATION, true, nullptr},
+            {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid, nullptr},
+            {b + JC::FW_FLASH, hardwareRaid, nullptr},
+            {b + JC::TYPE_CONSISTENCY_CHECK, bk, nullptr},
+            {b + JC::TYPE_LINK_SPEED, hardwareRaid, nullptr},
+            {b + JC::SECURITY, true, nullptr},
+            {b + JC::TYPE_PINNED_CACHE, true, "#### returning PINNED-CACHE"},
+            {b + JC::TYPE_TORVANE, true, nullptr},
+            {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
+            {b + JC::REPORT, true, nullptr},
+            {controllerPath + "/" + JC::EVENT + report, true, nullptr},
+            {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
+            {b + JC::TYPE_PERSONALITY, true, nullptr},
+            {b + JC::TYPE_BEHAVIOR, true, nullptr},
+            {b + JC::TYPE_LANE_SPEED, true, nullptr},
+        };
+        for (const Child& child : children) {
+            descriptors.addController(child);
+        }
+    }
+}
+
+// The operations list of every disk of the controller.
+void addDriveOperations(Descriptors& descriptors, const _COMMAND_HELPER_INFO& table,
+                        std::uint16_t controllerId, const std::string& serverId, const std::string& session,
+                        const std::string& controllerText)
+{
+    const Clock::time_point drivesStart = Clock::now();
+    {
+        const PhysicalDeviceList list(table, controllerId, serverId, session);
+        if (list.status() == 0) {
+            utils::formatted_log_t(utils::DEBUG, "pPdList->count:%1%") % list.statedCount();
+            for (const PhysicalDeviceList::Entry& entry : list.entries()) {
+                if (entry.scsiDevType == drovex::pdlist::kScsiTypeDisk) {
+                    descriptors.addList(support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS,
+                                                            controllerText, JC::PHYSICAL_DEVICES,
+                                                            std::to_string(entry.deviceId), JC::OPERATIONS}));
+                }
+            }
+        }
+    }
+    utils::formatted_log_t(utils::DEBUG, "#### Time taken for PhysicalDiskOperation:  = %1% ms") %
+        millisecondsSince(drivesStart);
+}
+
+// The operations list of every virtual drive of the controller.
+void addVirtualDriveOperations(Descriptors& descriptors, const _COMMAND_HELPER_INFO& table,
+                               std::uint16_t controllerId, const std::string& serverId,
+                               const std::string& session, const std::string& controllerText)
+{
+    std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
+    if (table.getLogicalDriveList(controllerId, ldList.data(), serverId.c_str(), session.c_str()) != 0) {
+        utils::formatted_log_t(utils::DEBUG, " ************* LDList is failed for operations");
+    } else {
+        const drovex::ConstRecord list(ldList.data(), ldList.size());
+        const std::size_t count =
+            std::min<std::size_t>(list.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
+        utils::formatted_log_t(utils::DEBUG, "bkLdList call is successful");
+        utils::formatted_log_t(utils::DEBUG, "bkLdList.ldCount:%1%") % count;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint64_t targetId = list.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize,
+                                                    drovex::ldlist::kTargetId.width);
+            descriptors.addList(
+                support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS, controllerText,
+                                    JC::VIRTUAL_DRIVE_S, std::to_string(targetId), JC::OPERATIONS}));
+        }
+    }
+}
+
 } // namespace
 
 Status ControllerPlugin::getControllerOperations(const RequestTarget& params, const json::Object& /*request*/,
                                                  json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerOperations");
+    LOG_FUNCTION_ENTRY();
     const Clock::time_point begin = Clock::now();
     support::Reply reply(response);
     const std::string& uri = getHTTPCommand()->getRequestURI();
@@ -218,89 +331,14 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
     }
     const bool bk = generation == BK_GENERATION;
     const bool hardwareRaid = !isYGVController(controllerId, serverId, session);
-    const std::string report = std::string("/") + JC::OPERATIONS + "/" + JC::REPORT;
-    const std::string b = base + "/";
+    const ControllerOperationPaths paths{
+        base + "/", controllerPath, std::string("/") + JC::OPERATIONS + "/" + JC::REPORT, bk, hardwareRaid};
 
     Descriptors descriptors(*this);
+    addControllerOperations(descriptors, paths, returnAll == 1);
     if (returnAll == 1) {
-        const Child children[] = {
-            {b + JC::TYPE_PATROL_READ, bk, "#### Time taken for TYPE_PATROL_READ:  = %1% ms"},
-            {b + JC::CONFIGURATION, true, "#### Time taken for CONFIGURATION:  = %1% ms"},
-            {b + JC::TYPE_PINNED_CACHE, true, "#### Time taken for PINNED-CACHE:  = %1% ms"},
-            {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid,
-             "#### Time taken for CONFIGURATION?subType=TORVANE:  = %1% ms"},
-            {b + JC::FW_FLASH, hardwareRaid, "#### Time taken for FW_FLASH:  = %1% ms"},
-            {b + JC::TYPE_CONSISTENCY_CHECK, hardwareRaid && bk,
-             "#### Time taken for TYPE_CONSISTENCY_CHECK:  = %1% ms"},
-            {b + JC::TYPE_LINK_SPEED, hardwareRaid, "#### Time taken for TYPE_LINK_SPEED:  = %1% ms"},
-            {b + JC::SECURITY, hardwareRaid, "#### Time taken for CONTROLLER_SECURITY:  = %1% ms"},
-            {b + JC::TYPE_TORVANE, true, "#### Time taken for TYPE_TORVANE:  = %1% ms"},
-            {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
-            {b + JC::REPORT, true, nullptr},
-            {controllerPath + "/" + JC::EVENT + report, true, nullptr},
-            {b + JC::TYPE_PERSONALITY, true, "#### Time taken for TYPE_PERSONALITY:  = %1% ms"},
-            {b + JC::TYPE_BEHAVIOR, true, "#### Time taken for TYPE_BEHAVIOR:  = %1% ms"},
-            {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
-        };
-        for (const Child& child : children) {
-            descriptors.addController(child);
-        }
-        const Clock::time_point drivesStart = Clock::now();
-        {
-            const PhysicalDeviceList list(*table, controllerId, serverId, session);
-            if (list.status() == 0) {
-                utils::formatted_log_t(utils::DEBUG, "pPdList->count:%1%") % list.statedCount();
-                for (const PhysicalDeviceList::Entry& entry : list.entries()) {
-                    if (entry.scsiDevType == drovex::pdlist::kScsiTypeDisk) {
-                        descriptors.addList(support::childPath(
-                            {JC::SERVERS, serverId, JC::CONTROLLERS, controllerText, JC::PHYSICAL_DEVICES,
-                             std::to_string(entry.deviceId), JC::OPERATIONS}));
-                    }
-                }
-            }
-        }
-        utils::formatted_log_t(utils::DEBUG, "#### Time taken for PhysicalDiskOperation:  = %1% ms") %
-            millisecondsSince(drivesStart);
-        std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
-        if (table->getLogicalDriveList(controllerId, ldList.data(), serverId.c_str(), session.c_str()) != 0) {
-            utils::formatted_log_t(utils::DEBUG, " ************* LDList is failed for operations");
-        } else {
-            const drovex::ConstRecord list(ldList.data(), ldList.size());
-            const std::size_t count =
-                std::min<std::size_t>(list.get(drovex::ldlist::kCount), drovex::ldlist::kMaxEntries);
-            utils::formatted_log_t(utils::DEBUG, "bkLdList call is successful");
-            utils::formatted_log_t(utils::DEBUG, "bkLdList.ldCount:%1%") % count;
-            for (std::size_t i = 0; i < count; ++i) {
-                const std::uint64_t targetId =
-                    list.get(drovex::ldlist::kEntries + i * drovex::ldlist::kEntrySize,
-                             drovex::ldlist::kTargetId.width);
-                descriptors.addList(
-                    support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS, controllerText,
-                                        JC::VIRTUAL_DRIVE_S, std::to_string(targetId), JC::OPERATIONS}));
-            }
-        }
-    } else {
-        const Child children[] = {
-            {b + JC::TYPE_PATROL_READ, bk, nullptr},
-            {b + JC::CONFIGURATION, true, nullptr},
-            {b + JC::CONFIGURATION + TORVANE_SUBTYPE, hardwareRaid, nullptr},
-            {b + JC::FW_FLASH, hardwareRaid, nullptr},
-            {b + JC::TYPE_CONSISTENCY_CHECK, bk, nullptr},
-            {b + JC::TYPE_LINK_SPEED, hardwareRaid, nullptr},
-            {b + JC::SECURITY, true, nullptr},
-            {b + JC::TYPE_PINNED_CACHE, true, "#### returning PINNED-CACHE"},
-            {b + JC::TYPE_TORVANE, true, nullptr},
-            {controllerPath + "/" + JC::TTY_LOG + report, hardwareRaid, nullptr},
-            {b + JC::REPORT, true, nullptr},
-            {controllerPath + "/" + JC::EVENT + report, true, nullptr},
-            {b + JC::TYPE_PROFILE, true, "#### Time taken for TYPE_PROFILE:  = %1% ms"},
-            {b + JC::TYPE_PERSONALITY, true, nullptr},
-            {b + JC::TYPE_BEHAVIOR, true, nullptr},
-            {b + JC::TYPE_LANE_SPEED, true, nullptr},
-        };
-        for (const Child& child : children) {
-            descriptors.addController(child);
-        }
+        addDriveOperations(descriptors, *table, controllerId, serverId, session, controllerText);
+        addVirtualDriveOperations(descriptors, *table, controllerId, serverId, session, controllerText);
     }
     const json::Array values = descriptors.tidied();
     reply.success();

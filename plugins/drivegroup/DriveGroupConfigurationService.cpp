@@ -18,6 +18,7 @@
 #include "utils/Logger.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace plugins {
@@ -78,6 +79,101 @@ void fillMaxLimit(json::Object& limit, const drovex::ConstRecord& info)
     limit["torvaneSize"] = torvane;
 }
 
+// The controller records the service reads, in this order; a zero status
+// when all were read.
+struct ServiceRecords {
+    std::vector<std::uint8_t> mfcDefaults;
+    std::vector<std::uint8_t> ctrlInfo;
+    std::vector<std::uint8_t> allowedOptions = std::vector<std::uint8_t>(ALLOWED_OPTIONS_SIZE, 0);
+    std::string generation;
+};
+
+int readServiceRecords(const steps::HandlerTarget& target, std::uint16_t controllerId,
+                       support::RepositoryBlock& config, ServiceRecords& records)
+{
+    const _COMMAND_HELPER_INFO& table = *target.table;
+    const ControllerReads reads(table, controllerId, target.serverId, target.session);
+    int status = reads.manufacturingDefaults(records.mfcDefaults);
+    if (status == 0) {
+        status = reads.controllerInfo(records.ctrlInfo);
+    }
+    if (status == 0) {
+        status = table.getConfigurationAllowedOptions(controllerId, records.allowedOptions.data(),
+                                                      target.serverId.c_str(), target.session.c_str());
+    }
+    if (status == 0) {
+        status = table.getConfigurationData(controllerId, config.out(), target.serverId.c_str(),
+                                            target.session.c_str());
+    }
+    if (status == 0) {
+        status = support::readGenerationName(table, controllerId, target.serverId, target.session,
+                                             records.generation);
+    }
+    return status;
+}
+
+// The members in their order, then the limits and counts of the controller
+// and of the drive group (its virtual drives and drives).
+void writeLimitsAndCounts(json::Object& properties, const ServiceRecords& records,
+                          const support::ConfigDataView& configuration, const SpareCounts& spares,
+                          const json::UnknownElement& group)
+{
+    const drovex::ConstRecord info(records.ctrlInfo.data(), records.ctrlInfo.size());
+    const auto virtualDrives = static_cast<std::int64_t>(
+        static_cast<std::uint16_t>(server::arrayAt(group, {"logicalDriveInfo"}).Size()));
+    const double drives = server::numberAt(group, {"physicalDriveCount"});
+
+    json::Object& maxLimit = properties["maxLimit"];
+    json::Object& configured = properties["configured"];
+    json::Object& configurable = properties["configurable"];
+    properties["isConfigurationAllowed"] = json::Boolean(
+        (drovex::ConstRecord(records.allowedOptions.data(), records.allowedOptions.size()).u32(0) & 1u) != 0);
+    properties["raidLevels"] = json::Array();
+    properties["availableTargetIds"] = gx::availableTargetIds(info, configuration);
+    fillMaxLimit(maxLimit, info);
+    configured["dedicatedHotSpare"] = json::Number(static_cast<double>(spares.dedicated));
+    configured["virtualDrive"] = json::Number(static_cast<double>(virtualDrives));
+    configured["physicalDevices"] =
+        json::Number(static_cast<double>(static_cast<std::uint32_t>(drives > 0 ? drives : 0)));
+    configurable["dedicatedHotSpare"] = json::Number(
+        static_cast<double>(static_cast<std::int64_t>(info.get(ci::kMaxDedHSPs)) - spares.dedicated));
+    configurable["virtualDrive"] = json::Number(
+        static_cast<double>(static_cast<std::int64_t>(info.get(ci::kMaxLdsPerArray)) - virtualDrives));
+}
+
+// The RAID level of the drive group, from its own document.
+json::Object raidLevelOf(const json::Object& document)
+{
+    const json::UnknownElement answered(document);
+    json::Object level;
+    level["raidId"] = json::Number(0);
+    level["raidLevel"] = json::String(server::textAt(answered, {"value", "properties", "raidLevel"}));
+    level["displayRaidLevel"] =
+        json::String(server::textAt(answered, {"value", "properties", "displayRaidLevel"}));
+    level["type"] = json::String("NORMAL");
+    level["isConfigurable"] = json::Boolean(true);
+    level["isCarveable"] = json::Boolean(true);
+    level["isSpanned"] = json::Boolean(false);
+    return level;
+}
+
+// Each configurable RAID level on each free space, with setting 1.
+json::Array allowedConfigurations(const json::Array& raidLevels, const json::Array& freeSpaces)
+{
+    json::Array allowed;
+    for (const json::UnknownElement& raidLevel : raidLevels) {
+        for (const json::UnknownElement& freeSpace : freeSpaces) {
+            json::Object choice;
+            choice["raidId"] = server::copyAt(raidLevel, {"raidId"});
+            choice["freeSpaceDisplayId"] =
+                json::String(server::textAt(freeSpace, {"properties", "displayId"}));
+            choice["settingId"] = json::Number(1);
+            allowed.Insert(choice);
+        }
+    }
+    return allowed;
+}
+
 } // namespace
 
 DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const RequestTarget& params,
@@ -85,7 +181,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
                                                                      json::Object& response)
 {
     // 1.
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::DriveGroupPlugin::getDGConfigurationService");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     target.serverId = params.serverId();
@@ -108,37 +204,17 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     if (target.table == nullptr) {
         return reply.status();
     }
-    const _COMMAND_HELPER_INFO& table = *target.table;
-    const ControllerReads reads(table, controllerId, target.serverId, target.session);
-    std::vector<std::uint8_t> mfcDefaults;
-    std::vector<std::uint8_t> ctrlInfo;
-    std::vector<std::uint8_t> allowedOptions(ALLOWED_OPTIONS_SIZE, 0);
-    support::RepositoryBlock config(table.freeConfigurationData);
-    std::string generation;
-    int status = reads.manufacturingDefaults(mfcDefaults);
-    if (status == 0) {
-        status = reads.controllerInfo(ctrlInfo);
-    }
-    if (status == 0) {
-        status = table.getConfigurationAllowedOptions(controllerId, allowedOptions.data(),
-                                                      target.serverId.c_str(), target.session.c_str());
-    }
-    if (status == 0) {
-        status = table.getConfigurationData(controllerId, config.out(), target.serverId.c_str(),
-                                            target.session.c_str());
-    }
-    if (status == 0) {
-        status =
-            support::readGenerationName(table, controllerId, target.serverId, target.session, generation);
-    }
+    support::RepositoryBlock config(target.table->freeConfigurationData);
+    ServiceRecords records;
+    const int status = readServiceRecords(target, controllerId, config, records);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return steps::commandFailure(reply, target, status);
     }
-    const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
+    const drovex::ConstRecord info(records.ctrlInfo.data(), records.ctrlInfo.size());
 
     // 6-8.
-    const VirtualDrivePropertyMapper vocabulary(generation == "GX3" ? "GX" : "BK");
+    const VirtualDrivePropertyMapper vocabulary(records.generation == "GX3" ? "GX" : "BK");
     const support::ConfigDataView configuration = config.configuration();
     const SpareCounts spares = spareCounts(configuration);
 
@@ -150,30 +226,11 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
         return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
                                      HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
-    const json::UnknownElement group(entry);
-    const auto virtualDrives = static_cast<std::int64_t>(
-        static_cast<std::uint16_t>(server::arrayAt(group, {"logicalDriveInfo"}).Size()));
-    const double drives = server::numberAt(group, {"physicalDriveCount"});
 
     // 11-12. The members in their order, then the limits and counts.
     json::Object& value = response["value"];
     json::Object& properties = value["properties"];
-    json::Object& maxLimit = properties["maxLimit"];
-    json::Object& configured = properties["configured"];
-    json::Object& configurable = properties["configurable"];
-    properties["isConfigurationAllowed"] =
-        json::Boolean((drovex::ConstRecord(allowedOptions.data(), allowedOptions.size()).u32(0) & 1u) != 0);
-    json::Array& raidLevels = properties["raidLevels"];
-    properties["availableTargetIds"] = gx::availableTargetIds(info, configuration);
-    fillMaxLimit(maxLimit, info);
-    configured["dedicatedHotSpare"] = json::Number(static_cast<double>(spares.dedicated));
-    configured["virtualDrive"] = json::Number(static_cast<double>(virtualDrives));
-    configured["physicalDevices"] =
-        json::Number(static_cast<double>(static_cast<std::uint32_t>(drives > 0 ? drives : 0)));
-    configurable["dedicatedHotSpare"] = json::Number(
-        static_cast<double>(static_cast<std::int64_t>(info.get(ci::kMaxDedHSPs)) - spares.dedicated));
-    configurable["virtualDrive"] = json::Number(
-        static_cast<double>(static_cast<std::int64_t>(info.get(ci::kMaxLdsPerArray)) - virtualDrives));
+    writeLimitsAndCounts(properties, records, configuration, spares, json::UnknownElement(entry));
     config.reset();
 
     // 13-14. The RAID level of the drive group.
@@ -182,17 +239,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     if (documentStatus != HTTP::HTTP_SUCCESS_OK) {
         return reply.refusedWithoutBody(documentStatus);
     }
-    const json::UnknownElement answered(document);
-    json::Object level;
-    level["raidId"] = json::Number(0);
-    level["raidLevel"] = json::String(server::textAt(answered, {"value", "properties", "raidLevel"}));
-    level["displayRaidLevel"] =
-        json::String(server::textAt(answered, {"value", "properties", "displayRaidLevel"}));
-    level["type"] = json::String("NORMAL");
-    level["isConfigurable"] = json::Boolean(true);
-    level["isCarveable"] = json::Boolean(true);
-    level["isSpanned"] = json::Boolean(false);
-    raidLevels.Insert(level);
+    json::Array& raidLevels = properties["raidLevels"];
+    raidLevels.Insert(raidLevelOf(document));
 
     // 15. The free spaces of the drive group.
     json::Object freeSpaceList;
@@ -207,22 +255,13 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     // 16. The settings a new virtual drive may take.
     json::Array settings;
     settings.Insert(drivegroup::configurationSettings(
-        {vocabulary, generation, info, drovex::ConstRecord(mfcDefaults.data(), mfcDefaults.size()),
+        {vocabulary, records.generation, info,
+         drovex::ConstRecord(records.mfcDefaults.data(), records.mfcDefaults.size()),
          info.get(ci::kMemorySize) == 0}));
     properties["settings"] = settings;
 
     // 17. Each configurable RAID level on each free space, with setting 1.
-    json::Array allowed;
-    for (const json::UnknownElement& raidLevel : raidLevels) {
-        for (const json::UnknownElement& freeSpace : freeSpaces) {
-            json::Object choice;
-            choice["raidId"] = server::copyAt(raidLevel, {"raidId"});
-            choice["freeSpaceDisplayId"] =
-                json::String(server::textAt(freeSpace, {"properties", "displayId"}));
-            choice["settingId"] = json::Number(1);
-            allowed.Insert(choice);
-        }
-    }
+    const json::Array allowed = allowedConfigurations(raidLevels, freeSpaces);
     if (!allowed.Empty()) {
         properties["allowedConfiguration"] = allowed;
     }

@@ -32,6 +32,43 @@ namespace {
 const char* const MIGRATIONS = "migrations";
 constexpr std::uint8_t kReconstructionRunning = 1;
 
+// The record of the drive group's first logical drive; zeros when it has none.
+std::vector<std::uint8_t> firstLogicalDrive(const dgops::OperationTarget& t, const dgops::ScanEntry& entry)
+{
+    std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
+    if (!entry.targetIds.empty()) {
+        t.table->getLogicalDriveInfo(t.controllerId, entry.targetIds.front(), ldInfo.data(),
+                                     t.serverId.c_str(), t.session.c_str());
+    }
+    return ldInfo;
+}
+
+// The unconfigured drives that may join the drive group.
+json::Array joiningDrives(const dgops::ControllerAccess& access, const dgops::ScanEntry& entry, bool fdeOnly,
+                          const std::string& baseUri)
+{
+    dgops::CandidateRules rules;
+    rules.blockSize = entry.blockSize;
+    rules.fdeOnly = fdeOnly;
+    rules.dataProtection = entry.dataProtection;
+    rules.requiredSize = entry.spanSize;
+    rules.encryptionType = entry.encryptionType;
+    return dgops::filterUnconfiguredPDs(access, rules, baseUri);
+}
+
+// The levels the drive group may migrate into, with how many drives.
+json::Array migrationLevels(const drovex::ConstRecord& ld, const dgops::ScanEntry& entry,
+                            const json::Array& candidates, const drovex::ConstRecord& controller)
+{
+    json::Array migrations;
+    dgops::appendCriteria(
+        dgops::migrationCriteria(static_cast<std::uint16_t>(ld.get(drovex::ldinfo::kPrimaryRaidLevel)),
+                                 static_cast<std::uint16_t>(entry.members.size()),
+                                 static_cast<std::uint16_t>(candidates.Size()), controller),
+        migrations);
+    return migrations;
+}
+
 } // namespace
 
 DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::getDriveGroupMigrationOperation(
@@ -102,11 +139,7 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
     const json::Array actions = ctrlops::texts({JC::ACTION_START});
     properties[JC::ACTION] = actions;
     // 14. A drive group without a logical drive is described as with a zeroed record.
-    std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
-    if (!entry.targetIds.empty()) {
-        t.table->getLogicalDriveInfo(t.controllerId, entry.targetIds.front(), ldInfo.data(),
-                                     t.serverId.c_str(), t.session.c_str());
-    }
+    const std::vector<std::uint8_t> ldInfo = firstLogicalDrive(t, entry);
     const drovex::ConstRecord ld(ldInfo.data(), ldInfo.size());
     const auto reconstruction = static_cast<std::uint8_t>(ld.get(drovex::ldinfo::kReconstruction));
     const bool mayStart = ld.flag(drovex::ldinfo::kAllowStartRecon);
@@ -119,22 +152,12 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
     if (mayStart && reconstruction != 0) {
         candidates = memberUris;
     } else if (mayStart) {
-        dgops::CandidateRules rules;
-        rules.blockSize = entry.blockSize;
-        rules.fdeOnly = fdeOnly;
-        rules.dataProtection = entry.dataProtection;
-        rules.requiredSize = entry.spanSize;
-        rules.encryptionType = entry.encryptionType;
-        candidates = dgops::filterUnconfiguredPDs(access, rules, baseUri);
+        candidates = joiningDrives(access, entry, fdeOnly, baseUri);
     }
     // 19-20.
     json::Array migrations;
     if (mayStart && reconstruction == 0) {
-        dgops::appendCriteria(
-            dgops::migrationCriteria(static_cast<std::uint16_t>(ld.get(drovex::ldinfo::kPrimaryRaidLevel)),
-                                     static_cast<std::uint16_t>(entry.members.size()),
-                                     static_cast<std::uint16_t>(candidates.Size()), controller),
-            migrations);
+        migrations = migrationLevels(ld, entry, candidates, controller);
     }
     allowed = allowed && migrations.Size() > 0;
     properties[JC::IS_ALLOWED] = ctrlops::flags({allowed});

@@ -196,35 +196,33 @@ std::string logicalDriveType(const drovex::ConstRecord& ctrlInfo, int ctrlInfoSt
     return record.isSscd() == 1 ? JC::TYPE_TORVANE : "";
 }
 
-void fillVirtualDriveInfo(json::Object& document, json::Object& links, const VirtualDriveReads& reads,
-                          const DriveRecords& drive, const DocumentPlace& place, const HealthRequest& health)
+namespace {
+
+// 3-6. Identity, RAID level, locality and type; the member drives.
+PertainingDrives writeIdentity(json::Object& document, const VirtualDriveReads& reads,
+                               const DriveRecords& drive, const DocumentPlace& place,
+                               const drovex::ConstRecord& ctrlInfo, int ctrlInfoStatus)
 {
     const support::LogicalDriveRecordView& r = drive.record;
-    const support::LogicalDriveRecordView info(drive.ldInfo);
-
-    // 2. One read of the controller information serves the software-RAID
-    // test, the drive type and the SSD-cache members.
-    std::vector<std::uint8_t> ctrlInfoBytes;
-    const int ctrlInfoStatus = reads.controllerInfo(ctrlInfoBytes);
-    const drovex::ConstRecord ctrlInfo(ctrlInfoBytes.data(), ctrlInfoBytes.size());
-    const bool softwareRaid = ctrlInfoStatus == 0 && drovex::ctrlinfo::isSoftwareRaidProductName(
-                                                         ctrlInfo.text(drovex::ctrlinfo::kProductName));
-
-    // 3-6.
     document[JC::DISPLAY_ID] = json::String(std::to_string(drive.targetId));
     document[JC::TARGET_ID] = json::Number(drive.targetId);
     const std::string raidLevel = raidLevelText(
         r, place.generation, [&](std::uint8_t& show) { return reads.showRaid1EAsRaid10(show); });
     document[JC::RAID_LEVEL] = json::String(raidLevel);
-    const PertainingDrives members = pertainingDrives(
+    PertainingDrives members = pertainingDrives(
         drive.config, drive.targetId, [&](std::uint16_t deviceId, std::uint32_t& blockSize, bool& foreign) {
             reads.memberDrive(deviceId, blockSize, foreign);
         });
     document[JC::DISPLAY_RAID_LEVEL] = json::String(raidLevel);
     document[JC::LOCALITY] = json::String(members.foreign ? JC::LOCALITY_FOREIGN : JC::LOCALITY_NATIVE);
     document[JC::TYPE] = json::String(logicalDriveType(ctrlInfo, ctrlInfoStatus, r));
+    return members;
+}
 
-    // 7-10.
+// 7-10. Size, stripe, drive counts and state.
+void writeGeometry(json::Object& document, const support::LogicalDriveRecordView& r,
+                   const PertainingDrives& members)
+{
     writeSize(document, r, members.userDataBlockSize);
     writeStripe(document, r);
     document[JC::PHYSICAL_DEVICE_COUNT] = json::Number(members.total);
@@ -239,17 +237,13 @@ void fillVirtualDriveInfo(json::Object& document, json::Object& links, const Vir
         document[JC::PHYSICAL_DEVICE_COUNT_IN_SPAN] = counts;
     }
     document[JC::STATE] = oneText(P::getLDStateStr(r.state()));
+}
 
-    // 11-12.
-    writeHealth(document, drive, place, reads, health);
-    json::Object corrections;
-    corrections[JC::NUM_CORRRECTED] = json::Number(0);
-    corrections[NUM_UNCORRECTED] = json::Number(0);
-    json::Object status;
-    status[ERROR] = corrections;
-    document[JC::STATUS] = status;
-
-    // 13-14.
+// 13-14. Initialisation, consistency, cache, encryption and transport states.
+void writeStates(json::Object& document, const DriveRecords& drive)
+{
+    const support::LogicalDriveRecordView& r = drive.record;
+    const support::LogicalDriveRecordView info(drive.ldInfo);
     if (const char* text = initStateText(r.field(configdata::kLdInitState))) {
         document[JC::LAST_INITIALIZATION_STATE] = json::String(text);
     }
@@ -263,8 +257,12 @@ void fillVirtualDriveInfo(json::Object& document, json::Object& links, const Vir
     document[JC::IS_EXPOSED_TO_HOST] = json::Boolean(r.record().flag(configdata::kLdTandrilExclusive));
     document[JC::IS_TRANSPORT_READY] =
         json::Boolean(drive.ldInfo.flag(drovex::ldinfo::kClearTransportReadyAllowed));
+}
 
-    // 15-16.
+// 15-17. Name, protection, background initialisation and the policies.
+void writePolicies(json::Object& document, const support::LogicalDriveRecordView& r,
+                   const DocumentPlace& place)
+{
     document[JC::BOOST_TYPE] = oneText(JC::NONE);
     document[JC::PROTECTION] = json::String(P::getProtectionStr(r.field(configdata::kLdDataProtection)));
     document[JC::NAME] = json::String(r.name());
@@ -288,8 +286,12 @@ void fillVirtualDriveInfo(json::Object& document, json::Object& links, const Vir
     if (reasons.Size() != 0) {
         document[JC::ACCESS_POLICY_MISMATCH_REASON] = reasons;
     }
+}
 
-    // 18-20.
+// 18-20. Disk cache, cluster access, emulation and power saving.
+void writeAccess(json::Object& document, const DriveRecords& drive, bool softwareRaid)
+{
+    const support::LogicalDriveRecordView& r = drive.record;
     document[JC::DCP] = json::String(P::getDiskCachePolicyStr(r.field(configdata::kLdDiskCachePolicy)));
     const char* cluster = SHARED;
     if (r.record().flag(configdata::kLdTandrilExclusive)) {
@@ -300,13 +302,13 @@ void fillVirtualDriveInfo(json::Object& document, json::Object& links, const Vir
         json::String(P::getEmulationStr(r.record().flag(configdata::kLdEmulation) ? 1 : 0));
     document[JC::POWER_SAVING_OPTIONS] =
         oneText(softwareRaid ? JC::NONE : powerSavingOptionText(r.field(configdata::kLdPowerSavingOptions)));
+}
 
-    // 21.
-    if (ctrlInfoStatus != 0) {
-        throw utils::PluginException(__FILE__, __LINE__, reads.errorText(ctrlInfoStatus), ctrlInfoStatus);
-    }
-
-    // 22.
+// 22. The SSD cache a drive may be assigned to; whether it is cached.
+bool writeTorvane(json::Object& document, const VirtualDriveReads& reads, const DriveRecords& drive,
+                  const drovex::ConstRecord& ctrlInfo)
+{
+    const support::LogicalDriveRecordView& r = drive.record;
     const bool cached = reads.isCacheEnabled(drive.targetId);
     if (r.isSscd() == 0 && ctrlInfo.flag(drovex::ctrlinfo::kLdOperationsSupportSSCAssociation)) {
         std::string type = JC::TYPE_UNKNOWN;
@@ -319,12 +321,13 @@ void fillVirtualDriveInfo(json::Object& document, json::Object& links, const Vir
         torvane[JC::TYPE] = json::String(type);
         document[JC::TORVANE] = torvane;
     }
+    return cached;
+}
 
-    // 23.
-    document[JC::CREATION_TIME] =
-        json::String(utils::DateTime::getRFC3339Time(softwareRaid ? 0 : creationStamp(drive.ldInfo)));
-
-    // 24.
+// 24. Patrol read and consistency check schedules, and host exposure.
+void writeSchedules(json::Object& document, const VirtualDriveReads& reads, const DriveRecords& drive,
+                    const DocumentPlace& place, const drovex::ConstRecord& ctrlInfo)
+{
     bool patrolRead = true;
     bool consistencyCheck = true;
     if (place.generation == BK) {
@@ -337,6 +340,50 @@ void fillVirtualDriveInfo(json::Object& document, json::Object& links, const Vir
     json::Object exposure;
     exposure[JC::IS_EXPOSED] = json::Boolean(false);
     document[JC::HOST_EXPOSURE] = exposure;
+}
+
+} // namespace
+
+void fillVirtualDriveInfo(json::Object& document, json::Object& links, const VirtualDriveReads& reads,
+                          const DriveRecords& drive, const DocumentPlace& place, const HealthRequest& health)
+{
+    const support::LogicalDriveRecordView& r = drive.record;
+
+    // 2. One read of the controller information serves the software-RAID
+    // test, the drive type and the SSD-cache members.
+    std::vector<std::uint8_t> ctrlInfoBytes;
+    const int ctrlInfoStatus = reads.controllerInfo(ctrlInfoBytes);
+    const drovex::ConstRecord ctrlInfo(ctrlInfoBytes.data(), ctrlInfoBytes.size());
+    const bool softwareRaid = ctrlInfoStatus == 0 && drovex::ctrlinfo::isSoftwareRaidProductName(
+                                                         ctrlInfo.text(drovex::ctrlinfo::kProductName));
+
+    const PertainingDrives members = writeIdentity(document, reads, drive, place, ctrlInfo, ctrlInfoStatus);
+    writeGeometry(document, r, members);
+    // 11-12.
+    writeHealth(document, drive, place, reads, health);
+    json::Object corrections;
+    corrections[JC::NUM_CORRRECTED] = json::Number(0);
+    corrections[NUM_UNCORRECTED] = json::Number(0);
+    json::Object status;
+    status[ERROR] = corrections;
+    document[JC::STATUS] = status;
+
+    writeStates(document, drive);
+    writePolicies(document, r, place);
+    writeAccess(document, drive, softwareRaid);
+
+    // 21.
+    if (ctrlInfoStatus != 0) {
+        throw utils::PluginException(__FILE__, __LINE__, reads.errorText(ctrlInfoStatus), ctrlInfoStatus);
+    }
+
+    const bool cached = writeTorvane(document, reads, drive, ctrlInfo);
+
+    // 23.
+    document[JC::CREATION_TIME] =
+        json::String(utils::DateTime::getRFC3339Time(softwareRaid ? 0 : creationStamp(drive.ldInfo)));
+
+    writeSchedules(document, reads, drive, place, ctrlInfo);
 
     // 25.
     const bool associated = (cached && ctrlInfo.get(drovex::ctrlinfo::kCachedCount) != 0) || r.isSscd() != 0;

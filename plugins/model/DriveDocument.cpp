@@ -166,50 +166,44 @@ BlockSizes blockSizes(std::uint16_t userDataBlockSize, std::uint8_t emulatedBloc
     return sizes;
 }
 
-void buildDriveDocument(json::Object& properties, json::Object& links, const std::string& uriPrefix,
-                        const std::string& driveUri, const DriveContext& context, std::uint16_t deviceId,
-                        const HealthQuery& health)
+namespace {
+
+// 4. The automatic-configuration option, where the controller offers it.
+std::uint32_t autoConfigOptionOf(const DriveContext& context, const drovex::ConstRecord& controller)
 {
-    const char* server = context.serverId.c_str();
-    const char* session = context.sessionId.c_str();
-    const std::string deviceText = std::to_string(deviceId);
-    const std::string controllerText = std::to_string(context.controllerId);
-
-    // 1-3. The controller and drive records; failed reads leave zeros.
-    int status = 0;
-    Bytes controllerBytes = readControllerInfo(context, status);
-    properties["displayId"] = json::String(deviceText);
-    properties[JsonConstants::DEVICE_ID] = json::UInt64(deviceId);
-    Bytes driveBytes(pdinfo::kSize, 0);
-    context.table.getPhysicalDeviceInfo(context.controllerId, deviceId, driveBytes.data(), server, session);
-    const drovex::ConstRecord drive(driveBytes.data(), driveBytes.size());
-
-    // 4. The automatic-configuration option, where the controller offers it.
     std::uint32_t autoConfigOption = 0;
-    if (drovex::ConstRecord(controllerBytes.data(), controllerBytes.size())
-            .get(ctrlinfo::kAdapterOperations3SupportPersonalityChange) != 0) {
+    if (controller.get(ctrlinfo::kAdapterOperations3SupportPersonalityChange) != 0) {
         Bytes autoConfig(drovex::autoconfig::kSize, 0);
-        status = context.table.getControllerAutoConfig(context.controllerId, autoConfig.data(), server,
-                                                       session, 0, 0);
+        const int status =
+            context.table.getControllerAutoConfig(context.controllerId, autoConfig.data(),
+                                                  context.serverId.c_str(), context.sessionId.c_str(), 0, 0);
         utils::formatted_log_t(utils::DEBUG, "nRetVal for getControllerAutoConfig:%1%") % status;
         autoConfigOption =
             static_cast<std::uint32_t>(drovex::ConstRecord(autoConfig.data(), autoConfig.size())
                                            .get(drovex::autoconfig::kAutoCfgOption));
     }
+    return autoConfigOption;
+}
 
-    // 5. Type.
+// 5. Type.
+void writeType(const drovex::ConstRecord& drive, json::Object& properties)
+{
     json::Object& type = properties["type"];
     type["scsi"] = json::String(deviceTypeText(drive));
     type["interface"] = json::String(interfaceText(drive));
     type["media"] = json::String(mediaTypeText(drive));
     type["isSecurityCapable"] = json::Boolean(drive.flag(pdinfo::kFdeCapable));
+}
 
-    // 6. Place: on a controller connector, or in an enclosure.
-    const drovex::ConstRecord controller(controllerBytes.data(), controllerBytes.size());
+// 6. Place: on a controller connector, or in an enclosure.
+void writePlace(const DriveContext& context, const drovex::ConstRecord& drive,
+                const drovex::ConstRecord& controller, json::Object& properties)
+{
     std::string generation;
     Bytes connectors(drovex::sasconnectors::kSize, 0);
     if (controllerGeneration(context, generation) && generation == BK_GENERATION) {
-        context.table.getSASConnectors(context.controllerId, connectors.data(), server, session);
+        context.table.getSASConnectors(context.controllerId, connectors.data(), context.serverId.c_str(),
+                                       context.sessionId.c_str());
     }
     if (drive.get(pdinfo::kEnclDeviceId) == drovex::pdlist::kNoEnclosure) {
         json::Object location;
@@ -219,8 +213,12 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     } else {
         properties["enclosure"] = enclosureMember(context, drive, connectors, controller);
     }
+}
 
-    // 7-8. Slot, exposure and states.
+// 7-11. Slot, exposure, states, foreign import, shield and transport.
+void writeStates(const DriveContext& context, const drovex::ConstRecord& drive,
+                 std::uint32_t autoConfigOption, json::Object& properties)
+{
     properties["slot"] = json::String(std::to_string(drive.get(pdinfo::kSlotNumber)));
     const std::string exposure = exposureText(drive, autoConfigOption);
     utils::formatted_log_t(utils::DEBUG, "getPDExposedBehavior(bkPDInfo,bkConfigParam):%1%") % exposure;
@@ -228,30 +226,30 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     properties[JsonConstants::STATE] = json::String(driveStateText(drive));
     properties["powerState"] = json::String(powerStateText(drive));
 
-    // 9. Foreign drives: whether their configuration can be imported.
+    // Foreign drives: whether their configuration can be imported.
     const bool foreign = drive.flag(pdinfo::kIsForeign);
     properties[JsonConstants::IS_FOREIGN] = json::Boolean(foreign);
     if (foreign) {
         support::RepositoryBlock config(context.table.freeConfigAfterImport);
-        status = context.table.readConfigAfterImport(context.controllerId, kConfigAfterImportIndex,
-                                                     config.out(), server, session);
+        const int status =
+            context.table.readConfigAfterImport(context.controllerId, kConfigAfterImportIndex, config.out(),
+                                                context.serverId.c_str(), context.sessionId.c_str());
         properties["isForeignImportable"] = json::Boolean(status == 0);
     }
 
-    // 10-11. Shield and transport.
+    // Shield and transport.
     properties["isInShieldState"] = json::Boolean(isShielded(drive));
     json::Object& shield = properties["shieldInfo"];
     shield["counter"] = json::UInt64(drive.get(pdinfo::kShieldCounter));
     shield["lastDiagCompletionTime"] = json::String(shieldTime(drive));
     const bool removable = drive.get(pdinfo::kDisabledForRemoval) != 0;
     properties["isTransportReady"] = json::Boolean(removable);
+}
 
-    // 12. The controller record again, for NCQ and the temperature source.
-    controllerBytes = readControllerInfo(context, status);
-    const drovex::ConstRecord second(controllerBytes.data(), controllerBytes.size());
-    const bool ncq = status == 0 && second.flag(ctrlinfo::kPdOperationsSupportNCQ);
-
-    // 13. Health: healthy states are optimal, others ask the health resource.
+// 13. Health: healthy states are optimal, others ask the health resource.
+void writeHealth(const drovex::ConstRecord& drive, const std::string& driveUri, const std::string& deviceText,
+                 const HealthQuery& health, json::Object& properties)
+{
     const std::uint64_t fwState = drive.get(pdinfo::kFwState);
     if (healthyState(fwState)) {
         properties[JsonConstants::HEALTH][JsonConstants::STATE] = json::String(JsonConstants::HEALTH_OPTIMAL);
@@ -263,8 +261,11 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
         request[JsonConstants::DEVICE_ID] = json::String(deviceText);
         properties[JsonConstants::HEALTH] = health(request);
     }
+}
 
-    // 14. Paths.
+// 14. Paths.
+void writePaths(const DriveContext& context, const drovex::ConstRecord& drive, json::Object& properties)
+{
     const std::uint8_t port = static_cast<std::uint8_t>(drive.get(pdinfo::kConnectedPorts));
     const std::uint64_t phyCount = phyCountOf(context, port);
     json::Array paths;
@@ -278,8 +279,12 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
         paths.Insert(path);
     }
     properties["paths"] = paths;
+}
 
-    // 15. Vendor data.
+// 15-17. Vendor data, usability and serial number.
+void writeIdentity(const DriveContext& context, const drovex::ConstRecord& drive, std::uint16_t deviceId,
+                   json::Object& properties)
+{
     json::Object inquiry;
     addInquiryIdentity(inquiry,
                        drovex::ConstRecord(drive.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize),
@@ -288,10 +293,9 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     properties["product"] = memberOrNull(inquiry, JsonConstants::PRODUCT_ID);
     properties["revision"] = memberOrNull(inquiry, JsonConstants::PROD_REV_LEVEL);
 
-    // 16. Usability.
-    const std::uint16_t userBlockSize = static_cast<std::uint16_t>(drive.get(pdinfo::kUserDataBlockSize));
-    const std::uint8_t emulated = static_cast<std::uint8_t>(drive.get(pdinfo::kEmulatedBlockSize));
-    const BlockSizes sizes = blockSizes(userBlockSize, emulated);
+    // Usability.
+    const BlockSizes sizes = blockSizes(static_cast<std::uint16_t>(drive.get(pdinfo::kUserDataBlockSize)),
+                                        static_cast<std::uint8_t>(drive.get(pdinfo::kEmulatedBlockSize)));
     const bool unusable = drive.get(pdinfo::kUnusable) != 0;
     properties["isUsable"] = json::Boolean(!unusable);
     if (unusable) {
@@ -303,11 +307,15 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
         properties["usablityDeclineReason"] = json::String("Erase or Clear Operation is in progress");
     }
 
-    // 17. Serial number.
+    // Serial number.
     properties[JsonConstants::SERIAL_NUMBER] = json::String(
         readSerialNumber(context.table, context.controllerId, deviceId, context.serverId, context.sessionId));
+}
 
-    // 18. Security of a self-encrypting drive.
+// 18. Security of a self-encrypting drive.
+void writeSecurity(const DriveContext& context, const drovex::ConstRecord& drive, std::uint16_t deviceId,
+                   json::Object& properties)
+{
     if (drive.flag(pdinfo::kFdeCapable)) {
         json::Object flags;
         addSecurityFlags(flags, drive);
@@ -319,13 +327,17 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
         std::string keyId = "NA";
         if (drive.flag(pdinfo::kSecurityLocked)) {
             Bytes key(kKeyIdSize, 0);
-            context.table.getKeyIDForDevice(context.controllerId, 0, deviceId, key.data(), server, session);
+            context.table.getKeyIDForDevice(context.controllerId, 0, deviceId, key.data(),
+                                            context.serverId.c_str(), context.sessionId.c_str());
             keyId = drovex::ConstRecord(key.data(), key.size()).text(0, key.size());
         }
         security["keyId"] = json::String(keyId);
     }
+}
 
-    // 19. Protection, queueing, spares and link speeds.
+// 19-23. Protection, queueing, spares, link speeds, sizes, removal and bridge.
+void writeCapabilities(const drovex::ConstRecord& drive, bool ncq, json::Object& properties)
+{
     properties["protection"] = json::String(protectionTypeText(drive));
     properties["isNCQ"] = json::Boolean(ncq);
     properties["isCommissionedSpare"] = json::Boolean(drive.flag(pdinfo::kCommissionedSpare));
@@ -335,7 +347,10 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     properties["negotiatedLinkSpeed"] =
         json::String(linkSpeedText(static_cast<std::uint16_t>(drive.get(pdinfo::kLinkSpeed))));
 
-    // 20-21. Sizes and block sizes.
+    // Sizes and block sizes.
+    const std::uint16_t userBlockSize = static_cast<std::uint16_t>(drive.get(pdinfo::kUserDataBlockSize));
+    const std::uint8_t emulated = static_cast<std::uint8_t>(drive.get(pdinfo::kEmulatedBlockSize));
+    const BlockSizes sizes = blockSizes(userBlockSize, emulated);
     const std::uint64_t coerced = drive.get(pdinfo::kCoercedSize);
     utils::formatted_log_t(utils::DEBUG, "nUserDataBlockSize:%1%") % sizes.logical;
     utils::formatted_log_t(utils::DEBUG, "bkPDInfo.coercedSize  :%1%") % coerced;
@@ -348,8 +363,8 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     emulation["blockSize"] = json::UInt64(sizes.logical);
     properties["physicalBlockSize"] = json::UInt64(userBlockSize != 0 ? sizes.physical : 512);
 
-    // 22-23. Removal and bridge.
-    properties["isReadyForRemoval"] = json::Boolean(removable);
+    // Removal and bridge.
+    properties["isReadyForRemoval"] = json::Boolean(drive.get(pdinfo::kDisabledForRemoval) != 0);
     if (drive.get(pdinfo::kBridgePresent) != 0) {
         json::Object& bridge = properties["bridge"];
         const auto text = [&](drovex::TextField field) {
@@ -362,11 +377,16 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
         bridge["product"] = json::String(text(pdinfo::kBridgeProduct));
         bridge["revision"] = json::String(text(pdinfo::kBridgeRevision));
     }
+}
 
-    // 24-26. Temperature, SMART and error counters.
+// 24-26. Temperature, SMART and error counters.
+void writeStatus(const DriveContext& context, const drovex::ConstRecord& drive,
+                 const drovex::ConstRecord& controller, std::uint16_t deviceId, const std::string& driveUri,
+                 json::Object& properties)
+{
     bool hasTemperature = true;
     std::uint64_t temperature = 0;
-    if (second.flag(ctrlinfo::kPdOperationsSupportTemperature)) {
+    if (controller.flag(ctrlinfo::kPdOperationsSupportTemperature)) {
         temperature = drive.get(pdinfo::kTemperature);
     } else if (drive.get(pdinfo::kPowerState) == 0) {
         temperature = readTemperature(context.table, context.controllerId, deviceId, context.serverId,
@@ -389,13 +409,14 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     errors["otherErrorCount"] = json::UInt64(drive.get(pdinfo::kOtherErrorCount));
     errors["isBadBlockTableFull"] = json::Boolean(drive.get(pdinfo::kBadBlockTableFull) != 0);
     errors["predictiveFailCount"] = json::UInt64(drive.get(pdinfo::kPredictiveFailCount));
+}
 
-    // 27. Host exposure.
-    properties["hostExposure"]["isExposed"] = json::Boolean(false);
-
-    // 28. Links.
+// 28. Links.
+void writeLinks(const DriveContext& context, const drovex::ConstRecord& drive, const std::string& uriPrefix,
+                const std::string& deviceText, json::Object& links)
+{
     const std::string controllers = uriPrefix + "/servers/" + context.serverId + "/controllers";
-    const std::string base = controllers + "/" + controllerText;
+    const std::string base = controllers + "/" + std::to_string(context.controllerId);
     const std::string driveBase = base + "/physicalDevices/" + deviceText;
     links["controllers"] = json::String(controllers);
     links["connectors"] = json::String(driveBase + "/connectors");
@@ -405,6 +426,46 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     links["driveGroup"] = json::String(base + "/driveGroups");
     links["spare"] = json::String(base + "/spares/" + deviceText);
     links["operations"] = json::String(driveBase + "/operations");
+}
+
+} // namespace
+
+void buildDriveDocument(json::Object& properties, json::Object& links, const std::string& uriPrefix,
+                        const std::string& driveUri, const DriveContext& context, std::uint16_t deviceId,
+                        const HealthQuery& health)
+{
+    const std::string deviceText = std::to_string(deviceId);
+
+    // 1-3. The controller and drive records; failed reads leave zeros.
+    int status = 0;
+    const Bytes controllerBytes = readControllerInfo(context, status);
+    const drovex::ConstRecord controller(controllerBytes.data(), controllerBytes.size());
+    properties["displayId"] = json::String(deviceText);
+    properties[JsonConstants::DEVICE_ID] = json::UInt64(deviceId);
+    Bytes driveBytes(pdinfo::kSize, 0);
+    context.table.getPhysicalDeviceInfo(context.controllerId, deviceId, driveBytes.data(),
+                                        context.serverId.c_str(), context.sessionId.c_str());
+    const drovex::ConstRecord drive(driveBytes.data(), driveBytes.size());
+    const std::uint32_t autoConfigOption = autoConfigOptionOf(context, controller);
+
+    writeType(drive, properties);
+    writePlace(context, drive, controller, properties);
+    writeStates(context, drive, autoConfigOption, properties);
+
+    // 12. The controller record again, for NCQ and the temperature source.
+    const Bytes secondBytes = readControllerInfo(context, status);
+    const drovex::ConstRecord second(secondBytes.data(), secondBytes.size());
+    const bool ncq = status == 0 && second.flag(ctrlinfo::kPdOperationsSupportNCQ);
+
+    writeHealth(drive, driveUri, deviceText, health, properties);
+    writePaths(context, drive, properties);
+    writeIdentity(context, drive, deviceId, properties);
+    writeSecurity(context, drive, deviceId, properties);
+    writeCapabilities(drive, ncq, properties);
+    writeStatus(context, drive, second, deviceId, driveUri, properties);
+    // 27. Host exposure.
+    properties["hostExposure"]["isExposed"] = json::Boolean(false);
+    writeLinks(context, drive, uriPrefix, deviceText, links);
 }
 
 } // namespace physicaldisk

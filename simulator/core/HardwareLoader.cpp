@@ -476,13 +476,14 @@ void loadSettings(Controller& c, const json::Object& o)
     loadSchedule(so, "consistencyCheck", s.consistencyCheck);
 }
 
-void loadController(Hardware& hw, const json::Object& o)
+// The controller's identity: family, id, PCI address and ids, names,
+// versions and switches.
+void loadIdentity(const Hardware& hw, Controller& c, const json::Object& o)
 {
-    auto c = std::make_unique<Controller>();
-    c->family = familyOf(text(o, "family", "BK"));
+    c.family = familyOf(text(o, "family", "BK"));
     std::uint32_t id = static_cast<std::uint32_t>(integer(o, "id", 0));
     // ZQ, GX3 and GX2 ids carry their library type in the top byte.
-    switch (c->family) {
+    switch (c.family) {
     case Family::ZQ:
         id = (id & 0x00FFFFFF) | 0x05000000;
         break;
@@ -495,7 +496,7 @@ void loadController(Hardware& hw, const json::Object& o)
     default:
         break;
     }
-    c->editionId = id;
+    c.editionId = id;
     for (const auto& other : hw.controllers) {
         if (other->editionId == id) {
             throw HardwareError("controller id " + std::to_string(id) + " used twice");
@@ -505,59 +506,216 @@ void loadController(Hardware& hw, const json::Object& o)
         if (pci->Size() != 3) {
             throw HardwareError("\"pci\" must be [bus, device, function]");
         }
-        c->pciBus = fitted<std::uint32_t>((*pci)[0].CastTo<json::Number>().Value(), "pci");
-        c->pciDevice = fitted<std::uint8_t>((*pci)[1].CastTo<json::Number>().Value(), "pci");
-        c->pciFunction = fitted<std::uint8_t>((*pci)[2].CastTo<json::Number>().Value(), "pci");
+        c.pciBus = fitted<std::uint32_t>((*pci)[0].CastTo<json::Number>().Value(), "pci");
+        c.pciDevice = fitted<std::uint8_t>((*pci)[1].CastTo<json::Number>().Value(), "pci");
+        c.pciFunction = fitted<std::uint8_t>((*pci)[2].CastTo<json::Number>().Value(), "pci");
     }
-    c->pciVendorId = static_cast<std::uint16_t>(hexInteger(o, "pciVendorId", 0x1000));
-    c->pciDeviceId = static_cast<std::uint16_t>(hexInteger(o, "pciDeviceId", 0x0016));
-    c->productName = text(o, "productName", "Simulated Controller");
-    c->serial = text(o, "serial", "SIMCTRL" + std::to_string(hw.controllers.size()));
-    c->sasAddress = hexInteger(o, "sasAddress", 0x500605B000000000ull + hw.controllers.size() * 0x100);
-    c->packageVersion = text(o, "packageVersion", "24.21.0-0100");
-    c->firmwareVersion = text(o, "firmwareVersion", "4.740.00-8452");
-    c->driverVersion = text(o, "driverVersion", "07.725.01.00");
-    c->memoryMB = static_cast<std::uint16_t>(integer(o, "memoryMB", 4096));
-    c->alarmPresent = flag(o, "alarmPresent", true);
-    c->selfResetAfterFlash = flag(o, "selfReset", true);
-    c->pinnedCache = flag(o, "pinnedCache", false);
-    c->ttyLog = text(o, "ttyLog", defaultTtyLog(*c));
-    c->ttyChunk = static_cast<std::uint32_t>(integer(o, "ttyChunk", 4096));
-    c->alarmEnabled = flag(o, "alarm", true);
-    c->ctrlProp.assign(64, 0);
-    c->ctrlProp[0x08] = 30; // rebuild rate
-    c->ctrlProp[0x09] = 30; // patrol read rate
-    c->ctrlProp[0x0A] = 30; // background initialisation rate
-    c->ctrlProp[0x0B] = 30; // consistency check rate
-    c->ctrlProp[0x0C] = 30; // reconstruction rate
-    c->ctrlProp[0x12] = c->alarmEnabled ? 1 : 0;
-    c->ctrlProp[0x02] = 44; // predictive-failure poll interval, 300 s
-    c->ctrlProp[0x03] = 1;
-    c->ctrlProp[0x0D] = 4;  // cache flush interval
-    c->ctrlProp[0x0E] = 2;  // drives spun up at once
-    c->ctrlProp[0x0F] = 12; // spin-up delay
-    c->ctrlProp[0x11] = 1;  // coercion 128 MB
-    c->ctrlProp[0x18] = 1;  // restore hot spare on insertion
-    c->ctrlProp[0x1A] = 1;  // maintain drive failure history
-    c->ctrlProp[0x26] = 30; // spin-down time
-    c->ctrlProp[0x28] = 0;  // default power-saving policy
-    c->ctrlProp[0x2C] = 2;  // enclosure drives spun up at once
-    c->ctrlProp[0x2D] = 6;  // enclosure spin-up delay
+    c.pciVendorId = static_cast<std::uint16_t>(hexInteger(o, "pciVendorId", 0x1000));
+    c.pciDeviceId = static_cast<std::uint16_t>(hexInteger(o, "pciDeviceId", 0x0016));
+    c.productName = text(o, "productName", "Simulated Controller");
+    c.serial = text(o, "serial", "SIMCTRL" + std::to_string(hw.controllers.size()));
+    c.sasAddress = hexInteger(o, "sasAddress", 0x500605B000000000ull + hw.controllers.size() * 0x100);
+    c.packageVersion = text(o, "packageVersion", "24.21.0-0100");
+    c.firmwareVersion = text(o, "firmwareVersion", "4.740.00-8452");
+    c.driverVersion = text(o, "driverVersion", "07.725.01.00");
+    c.memoryMB = static_cast<std::uint16_t>(integer(o, "memoryMB", 4096));
+    c.alarmPresent = flag(o, "alarmPresent", true);
+    c.selfResetAfterFlash = flag(o, "selfReset", true);
+    c.pinnedCache = flag(o, "pinnedCache", false);
+    c.ttyLog = text(o, "ttyLog", defaultTtyLog(c));
+    c.ttyChunk = static_cast<std::uint32_t>(integer(o, "ttyChunk", 4096));
+    c.alarmEnabled = flag(o, "alarm", true);
+}
+
+// The controller properties record with the defaults of a fresh controller.
+void defaultProperties(Controller& c)
+{
+    c.ctrlProp.assign(64, 0);
+    c.ctrlProp[0x08] = 30; // rebuild rate
+    c.ctrlProp[0x09] = 30; // patrol read rate
+    c.ctrlProp[0x0A] = 30; // background initialisation rate
+    c.ctrlProp[0x0B] = 30; // consistency check rate
+    c.ctrlProp[0x0C] = 30; // reconstruction rate
+    c.ctrlProp[0x12] = c.alarmEnabled ? 1 : 0;
+    c.ctrlProp[0x02] = 44; // predictive-failure poll interval, 300 s
+    c.ctrlProp[0x03] = 1;
+    c.ctrlProp[0x0D] = 4;  // cache flush interval
+    c.ctrlProp[0x0E] = 2;  // drives spun up at once
+    c.ctrlProp[0x0F] = 12; // spin-up delay
+    c.ctrlProp[0x11] = 1;  // coercion 128 MB
+    c.ctrlProp[0x18] = 1;  // restore hot spare on insertion
+    c.ctrlProp[0x1A] = 1;  // maintain drive failure history
+    c.ctrlProp[0x26] = 30; // spin-down time
+    c.ctrlProp[0x28] = 0;  // default power-saving policy
+    c.ctrlProp[0x2C] = 2;  // enclosure drives spun up at once
+    c.ctrlProp[0x2D] = 6;  // enclosure spin-up delay
+}
+
+// One element of "enclosures".
+void loadEnclosure(Controller& c, const json::Object& eo)
+{
+    Enclosure encl;
+    encl.deviceId = static_cast<std::uint16_t>(integer(eo, "deviceId", 252));
+    encl.type = static_cast<std::uint8_t>(integer(eo, "type", 3));
+    encl.position = static_cast<std::uint8_t>(integer(eo, "position", 1));
+    encl.connector = static_cast<std::uint8_t>(integer(eo, "connector", 0));
+    encl.slots = static_cast<std::uint8_t>(integer(eo, "slots", 8));
+    if (c.findEnclosure(encl.deviceId)) {
+        throw HardwareError("enclosure " + std::to_string(encl.deviceId) + " listed twice");
+    }
+    c.enclosures.push_back(encl);
+    loadDeviceTuning(c, eo, encl.deviceId);
+}
+
+// One element of "arrays"; its drives go online.
+void loadArray(Controller& c, const json::Object& ao)
+{
+    DriveGroup g;
+    g.ref = static_cast<std::uint16_t>(integer(ao, "ref", c.arrays.size()));
+    g.members = idList(ao, "drives");
+    if (g.members.empty()) {
+        throw HardwareError("array " + std::to_string(g.ref) + " has no drives");
+    }
+    g.blocksPerDrive = ~std::uint64_t{0};
+    for (std::uint16_t dev : g.members) {
+        Drive* d = c.findDrive(dev);
+        if (!d) {
+            throw HardwareError("array " + std::to_string(g.ref) + " names unknown drive " +
+                                std::to_string(dev));
+        }
+        if (d->fwState == drovex::kPdUnconfiguredGood) {
+            d->fwState = drovex::kPdOnline;
+        }
+        g.blocksPerDrive = std::min(g.blocksPerDrive, d->coercedBlocks);
+    }
+    c.arrays.push_back(g);
+}
+
+// One element of "virtualDrives".
+void loadVirtualDrive(Controller& c, const json::Object& vo)
+{
+    VirtualDrive v;
+    v.targetId = static_cast<std::uint8_t>(integer(vo, "targetId", c.virtualDrives.size()));
+    if (c.findVd(v.targetId)) {
+        throw HardwareError("virtual drive " + std::to_string(v.targetId) + " listed twice");
+    }
+    v.raidLevel = static_cast<std::uint8_t>(integer(vo, "raid", 0));
+    v.arrays = idList(vo, "arrays");
+    if (v.arrays.empty()) {
+        throw HardwareError("virtual drive " + std::to_string(v.targetId) + " has no arrays");
+    }
+    std::uint64_t capacity = 0;
+    for (std::uint16_t ref : v.arrays) {
+        DriveGroup* g = c.findArray(ref);
+        if (!g) {
+            throw HardwareError("virtual drive " + std::to_string(v.targetId) + " names unknown array " +
+                                std::to_string(ref));
+        }
+        capacity += raidCapacity(v.raidLevel, g->members.size(), g->blocksPerDrive);
+    }
+    v.blocks = member(vo, "sizeGB") ? fitted<std::uint64_t>(number(vo, "sizeGB", 0) * kBlocksPerGB, "sizeGB")
+                                    : capacity;
+    if (member(vo, "startGB")) {
+        v.startBlock = fitted<std::uint64_t>(number(vo, "startGB", 0) * kBlocksPerGB, "startGB");
+    }
+    v.secured = flag(vo, "secured", false);
+    v.stripeCode = static_cast<std::uint8_t>(integer(vo, "stripeCode", 7));
+    v.state = vdState(vo);
+    v.name = text(vo, "name", "");
+    v.osVolume = flag(vo, "osVolume", false);
+    v.raidQualifier = static_cast<std::uint8_t>(integer(vo, "rlq", 0));
+    v.diskCachePolicy = static_cast<std::uint8_t>(integer(vo, "diskCache", 0));
+    v.emulation = flag(vo, "emulation", false);
+    v.powerSavingSetting = static_cast<std::uint8_t>(integer(vo, "powerSaving", 0));
+    v.powerSavingCurrent = static_cast<std::uint8_t>(integer(vo, "powerSavingCurrent", v.powerSavingSetting));
+    v.powerSavingOptions = static_cast<std::uint8_t>(integer(vo, "powerSavingOptions", 0));
+    v.dataProtection = static_cast<std::uint8_t>(integer(vo, "dataProtection", 0));
+    v.cachePolicy = static_cast<std::uint8_t>(integer(vo, "cachePolicy", v.cachePolicy));
+    v.currentCachePolicy = static_cast<std::uint8_t>(integer(vo, "currentCachePolicy", v.cachePolicy));
+    v.accessPolicy = static_cast<std::uint8_t>(integer(vo, "accessPolicy", 0));
+    v.initState = static_cast<std::uint8_t>(integer(vo, "initState", 0));
+    v.consistent = flag(vo, "consistent", v.raidLevel != 0);
+    v.noBgi = flag(vo, "noBgi", false);
+    v.sscd = flag(vo, "sscd", false);
+    v.cached = flag(vo, "cached", false);
+    v.epd = flag(vo, "epd", false);
+    v.transportReady = flag(vo, "transportReady", false);
+    v.createdSeconds = static_cast<std::uint32_t>(integer(vo, "created", v.createdSeconds));
+    c.virtualDrives.push_back(v);
+    loadDeviceTuning(c, vo, v.targetId);
+}
+
+// "energyPack".
+void loadEnergyPack(Controller& c, const json::Object& eo)
+{
+    c.energyPack.present = flag(eo, "present", true);
+    c.energyPack.type = static_cast<std::uint8_t>(integer(eo, "type", 2));
+    c.energyPack.subType = static_cast<std::uint8_t>(integer(eo, "subType", 0));
+    c.energyPack.voltage = static_cast<std::uint16_t>(integer(eo, "voltage", 4050));
+    c.energyPack.temperature = static_cast<std::uint16_t>(integer(eo, "temperature", 30));
+    c.energyPack.chargePercent = static_cast<std::uint8_t>(integer(eo, "chargePercent", 100));
+    c.energyPack.designCapacity = static_cast<std::uint16_t>(integer(eo, "designCapacity", 1215));
+    c.energyPack.cycleCount = static_cast<std::uint16_t>(integer(eo, "cycleCount", 12));
+    c.energyPack.properties.assign(32, 0);
+    std::uint32_t interval = 28 * 24 * 3600;
+    for (int i = 0; i < 4; ++i) {
+        c.energyPack.properties[i] = static_cast<std::uint8_t>(interval >> (8 * i));
+    }
+    // "properties": the whole 32-byte record as hex, when given.
+    if (member(eo, "properties")) {
+        std::vector<std::uint8_t> bytes = hexBytes(text(eo, "properties", ""), "energy pack properties");
+        if (bytes.size() != c.energyPack.properties.size()) {
+            throw HardwareError("energy pack \"properties\" must be 32 bytes");
+        }
+        c.energyPack.properties = bytes;
+    }
+}
+
+// "events": the controller's event log.
+void loadEvents(Controller& c, const json::Object& eo)
+{
+    std::uint32_t newest = static_cast<std::uint32_t>(integer(eo, "newest", 1000));
+    std::vector<drovex::EventDetail> initial;
+    if (const json::Array* log = array(eo, "log")) {
+        for (const auto& e : *log) {
+            const json::Object& lo = objectOf(e, "event log");
+            EventSpec spec;
+            spec.code = static_cast<std::uint32_t>(integer(lo, "code", 0));
+            spec.eventClass = fitted<std::int8_t>(number(lo, "class", 0), "class");
+            spec.locale = static_cast<std::uint16_t>(integer(lo, "locale", drovex::kLocaleController));
+            spec.argKind = static_cast<std::uint8_t>(integer(lo, "kind", 0));
+            spec.id = static_cast<std::uint16_t>(integer(lo, "id", 0));
+            spec.description = text(lo, "desc", "");
+            initial.push_back(makeEventDetail(c, spec, 0));
+        }
+    }
+    // "generate": that many logged controller events before the "log" ones.
+    const std::uint32_t generated = static_cast<std::uint32_t>(integer(eo, "generate", 0));
+    if (generated > newest) {
+        throw HardwareError("events \"generate\" exceeds \"newest\"");
+    }
+    initial.insert(initial.begin(), generated, makeEventDetail(c, loggedEvent(), 0));
+    std::uint32_t first = newest + 1 - static_cast<std::uint32_t>(initial.size());
+    for (std::size_t i = 0; i < initial.size(); ++i) {
+        initial[i].sequence = first + static_cast<std::uint32_t>(i);
+        c.events.entries.push_back(initial[i]);
+    }
+    c.events.newest = newest;
+    c.events.oldest = initial.empty() ? newest + 1 : first;
+    c.events.boot = static_cast<std::uint32_t>(integer(eo, "boot", first));
+    c.events.clear = static_cast<std::uint32_t>(integer(eo, "clear", c.events.clear));
+    c.events.shutdown = static_cast<std::uint32_t>(integer(eo, "shutdown", c.events.shutdown));
+}
+
+void loadController(Hardware& hw, const json::Object& o)
+{
+    auto c = std::make_unique<Controller>();
+    loadIdentity(hw, *c, o);
+    defaultProperties(*c);
 
     if (const json::Array* list = array(o, "enclosures")) {
         for (const auto& e : *list) {
-            const json::Object& eo = objectOf(e, "enclosure");
-            Enclosure encl;
-            encl.deviceId = static_cast<std::uint16_t>(integer(eo, "deviceId", 252));
-            encl.type = static_cast<std::uint8_t>(integer(eo, "type", 3));
-            encl.position = static_cast<std::uint8_t>(integer(eo, "position", 1));
-            encl.connector = static_cast<std::uint8_t>(integer(eo, "connector", 0));
-            encl.slots = static_cast<std::uint8_t>(integer(eo, "slots", 8));
-            if (c->findEnclosure(encl.deviceId)) {
-                throw HardwareError("enclosure " + std::to_string(encl.deviceId) + " listed twice");
-            }
-            c->enclosures.push_back(encl);
-            loadDeviceTuning(*c, eo, encl.deviceId);
+            loadEnclosure(*c, objectOf(e, "enclosure"));
         }
     }
     if (const json::Array* list = array(o, "drives")) {
@@ -567,142 +725,19 @@ void loadController(Hardware& hw, const json::Object& o)
     }
     if (const json::Array* list = array(o, "arrays")) {
         for (const auto& e : *list) {
-            const json::Object& ao = objectOf(e, "array");
-            DriveGroup g;
-            g.ref = static_cast<std::uint16_t>(integer(ao, "ref", c->arrays.size()));
-            g.members = idList(ao, "drives");
-            if (g.members.empty()) {
-                throw HardwareError("array " + std::to_string(g.ref) + " has no drives");
-            }
-            g.blocksPerDrive = ~std::uint64_t{0};
-            for (std::uint16_t dev : g.members) {
-                Drive* d = c->findDrive(dev);
-                if (!d) {
-                    throw HardwareError("array " + std::to_string(g.ref) + " names unknown drive " +
-                                        std::to_string(dev));
-                }
-                if (d->fwState == drovex::kPdUnconfiguredGood) {
-                    d->fwState = drovex::kPdOnline;
-                }
-                g.blocksPerDrive = std::min(g.blocksPerDrive, d->coercedBlocks);
-            }
-            c->arrays.push_back(g);
+            loadArray(*c, objectOf(e, "array"));
         }
     }
     if (const json::Array* list = array(o, "virtualDrives")) {
         for (const auto& e : *list) {
-            const json::Object& vo = objectOf(e, "virtual drive");
-            VirtualDrive v;
-            v.targetId = static_cast<std::uint8_t>(integer(vo, "targetId", c->virtualDrives.size()));
-            if (c->findVd(v.targetId)) {
-                throw HardwareError("virtual drive " + std::to_string(v.targetId) + " listed twice");
-            }
-            v.raidLevel = static_cast<std::uint8_t>(integer(vo, "raid", 0));
-            v.arrays = idList(vo, "arrays");
-            if (v.arrays.empty()) {
-                throw HardwareError("virtual drive " + std::to_string(v.targetId) + " has no arrays");
-            }
-            std::uint64_t capacity = 0;
-            for (std::uint16_t ref : v.arrays) {
-                DriveGroup* g = c->findArray(ref);
-                if (!g) {
-                    throw HardwareError("virtual drive " + std::to_string(v.targetId) +
-                                        " names unknown array " + std::to_string(ref));
-                }
-                capacity += raidCapacity(v.raidLevel, g->members.size(), g->blocksPerDrive);
-            }
-            v.blocks = member(vo, "sizeGB")
-                           ? fitted<std::uint64_t>(number(vo, "sizeGB", 0) * kBlocksPerGB, "sizeGB")
-                           : capacity;
-            if (member(vo, "startGB")) {
-                v.startBlock = fitted<std::uint64_t>(number(vo, "startGB", 0) * kBlocksPerGB, "startGB");
-            }
-            v.secured = flag(vo, "secured", false);
-            v.stripeCode = static_cast<std::uint8_t>(integer(vo, "stripeCode", 7));
-            v.state = vdState(vo);
-            v.name = text(vo, "name", "");
-            v.osVolume = flag(vo, "osVolume", false);
-            v.raidQualifier = static_cast<std::uint8_t>(integer(vo, "rlq", 0));
-            v.diskCachePolicy = static_cast<std::uint8_t>(integer(vo, "diskCache", 0));
-            v.emulation = flag(vo, "emulation", false);
-            v.powerSavingSetting = static_cast<std::uint8_t>(integer(vo, "powerSaving", 0));
-            v.powerSavingCurrent =
-                static_cast<std::uint8_t>(integer(vo, "powerSavingCurrent", v.powerSavingSetting));
-            v.powerSavingOptions = static_cast<std::uint8_t>(integer(vo, "powerSavingOptions", 0));
-            v.dataProtection = static_cast<std::uint8_t>(integer(vo, "dataProtection", 0));
-            v.cachePolicy = static_cast<std::uint8_t>(integer(vo, "cachePolicy", v.cachePolicy));
-            v.currentCachePolicy =
-                static_cast<std::uint8_t>(integer(vo, "currentCachePolicy", v.cachePolicy));
-            v.accessPolicy = static_cast<std::uint8_t>(integer(vo, "accessPolicy", 0));
-            v.initState = static_cast<std::uint8_t>(integer(vo, "initState", 0));
-            v.consistent = flag(vo, "consistent", v.raidLevel != 0);
-            v.noBgi = flag(vo, "noBgi", false);
-            v.sscd = flag(vo, "sscd", false);
-            v.cached = flag(vo, "cached", false);
-            v.epd = flag(vo, "epd", false);
-            v.transportReady = flag(vo, "transportReady", false);
-            v.createdSeconds = static_cast<std::uint32_t>(integer(vo, "created", v.createdSeconds));
-            c->virtualDrives.push_back(v);
-            loadDeviceTuning(*c, vo, v.targetId);
+            loadVirtualDrive(*c, objectOf(e, "virtual drive"));
         }
     }
     if (const json::UnknownElement* ep = member(o, "energyPack")) {
-        const json::Object& eo = objectOf(*ep, "energy pack");
-        c->energyPack.present = flag(eo, "present", true);
-        c->energyPack.type = static_cast<std::uint8_t>(integer(eo, "type", 2));
-        c->energyPack.subType = static_cast<std::uint8_t>(integer(eo, "subType", 0));
-        c->energyPack.voltage = static_cast<std::uint16_t>(integer(eo, "voltage", 4050));
-        c->energyPack.temperature = static_cast<std::uint16_t>(integer(eo, "temperature", 30));
-        c->energyPack.chargePercent = static_cast<std::uint8_t>(integer(eo, "chargePercent", 100));
-        c->energyPack.designCapacity = static_cast<std::uint16_t>(integer(eo, "designCapacity", 1215));
-        c->energyPack.cycleCount = static_cast<std::uint16_t>(integer(eo, "cycleCount", 12));
-        c->energyPack.properties.assign(32, 0);
-        std::uint32_t interval = 28 * 24 * 3600;
-        for (int i = 0; i < 4; ++i) {
-            c->energyPack.properties[i] = static_cast<std::uint8_t>(interval >> (8 * i));
-        }
-        // "properties": the whole 32-byte record as hex, when given.
-        if (member(eo, "properties")) {
-            std::vector<std::uint8_t> bytes = hexBytes(text(eo, "properties", ""), "energy pack properties");
-            if (bytes.size() != c->energyPack.properties.size()) {
-                throw HardwareError("energy pack \"properties\" must be 32 bytes");
-            }
-            c->energyPack.properties = bytes;
-        }
+        loadEnergyPack(*c, objectOf(*ep, "energy pack"));
     }
     if (const json::UnknownElement* ev = member(o, "events")) {
-        const json::Object& eo = objectOf(*ev, "events");
-        std::uint32_t newest = static_cast<std::uint32_t>(integer(eo, "newest", 1000));
-        std::vector<drovex::EventDetail> initial;
-        if (const json::Array* log = array(eo, "log")) {
-            for (const auto& e : *log) {
-                const json::Object& lo = objectOf(e, "event log");
-                EventSpec spec;
-                spec.code = static_cast<std::uint32_t>(integer(lo, "code", 0));
-                spec.eventClass = fitted<std::int8_t>(number(lo, "class", 0), "class");
-                spec.locale = static_cast<std::uint16_t>(integer(lo, "locale", drovex::kLocaleController));
-                spec.argKind = static_cast<std::uint8_t>(integer(lo, "kind", 0));
-                spec.id = static_cast<std::uint16_t>(integer(lo, "id", 0));
-                spec.description = text(lo, "desc", "");
-                initial.push_back(makeEventDetail(*c, spec, 0));
-            }
-        }
-        // "generate": that many logged controller events before the "log" ones.
-        const std::uint32_t generated = static_cast<std::uint32_t>(integer(eo, "generate", 0));
-        if (generated > newest) {
-            throw HardwareError("events \"generate\" exceeds \"newest\"");
-        }
-        initial.insert(initial.begin(), generated, makeEventDetail(*c, loggedEvent(), 0));
-        std::uint32_t first = newest + 1 - static_cast<std::uint32_t>(initial.size());
-        for (std::size_t i = 0; i < initial.size(); ++i) {
-            initial[i].sequence = first + static_cast<std::uint32_t>(i);
-            c->events.entries.push_back(initial[i]);
-        }
-        c->events.newest = newest;
-        c->events.oldest = initial.empty() ? newest + 1 : first;
-        c->events.boot = static_cast<std::uint32_t>(integer(eo, "boot", first));
-        c->events.clear = static_cast<std::uint32_t>(integer(eo, "clear", c->events.clear));
-        c->events.shutdown = static_cast<std::uint32_t>(integer(eo, "shutdown", c->events.shutdown));
+        loadEvents(*c, objectOf(*ev, "events"));
     }
     if (const json::UnknownElement* blobs = member(o, "blobs")) {
         loadRawRecords(*c, objectOf(*blobs, "blobs"), "");

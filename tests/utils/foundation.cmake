@@ -33,3 +33,8 @@ orvik_test(UtilityConfigurationReportTests
 orvik_test(UtilityLogStartTests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/LogStartTest.cpp
   LIBS Utility)
+
+# Function-entry lines, written: a configured home at the entry level.
+orvik_test(UtilityFunctionEntryTests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/FunctionEntryTest.cpp
+  LIBS Utility)

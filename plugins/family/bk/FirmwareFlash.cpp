@@ -68,6 +68,55 @@ bool sameApplicationVersion(const drovex::ConstRecord& info, const std::string& 
     return false;
 }
 
+// The uploaded image, read only as a regular file within the bound. False
+// when it cannot be: the reply holds the answer.
+bool readUpload(const std::string& path, std::vector<std::uint8_t>& image, support::Reply& reply)
+{
+    std::string error;
+    const utils::RegularFileStatus read = utils::readRegularFile(path, MAX_IMAGE_SIZE, image, error);
+    if (read == utils::RegularFileStatus::TooLarge) {
+        reply.fileTooLarge();
+        return false;
+    }
+    if (read != utils::RegularFileStatus::Ok) {
+        utils::formatted_log_t(utils::DEBUG, "%1%") % error;
+        utils::formatted_log_t(utils::DEBUG, "reading failed %1%") % path;
+        reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return false;
+    }
+    return true;
+}
+
+// Flashes the image: the library command locally, the pass-through sequence
+// remotely; the command's status.
+int flash(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId, const std::string& serverId,
+          const std::string& session, const std::vector<std::uint8_t>& image, bool remote)
+{
+    const std::uint32_t length = static_cast<std::uint32_t>(image.size());
+    const int status = remote ? table.flashFirmwareUsingDCMD(controllerId, image.data(), length, FLASH_MODE,
+                                                             FLASH_FLAG, serverId.c_str(), session.c_str())
+                              : table.flashFirmware(controllerId, image.data(), length, FLASH_MODE,
+                                                    FLASH_FLAG, serverId.c_str(), session.c_str());
+    utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE returned = %1%") % status;
+    return status;
+}
+
+// Resets the controller after a flash unless it resets itself.
+void resetUnlessSelfReset(const _COMMAND_HELPER_INFO& table, std::uint16_t controllerId,
+                          const std::string& serverId, const std::string& session, bool selfReset)
+{
+    utils::formatted_log_t(utils::DEBUG, "!supportAutoRest:%1%") % !selfReset;
+    if (!selfReset) {
+        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE Trying reset. supportAutoRest = %1%") %
+            selfReset;
+        const int resetStatus = table.resetController(controllerId, serverId.c_str(), session.c_str());
+        if (resetStatus != 0) {
+            utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE resetController returned = %1%") %
+                resetStatus;
+        }
+    }
+}
+
 } // namespace
 
 bool ControllerPluginBK::isValidImageFile(const std::uint8_t* image, std::size_t length)
@@ -91,7 +140,7 @@ void ControllerPluginBK::getFWAPPVersion(const std::uint8_t* start, const std::u
 HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& params,
                                                         const json::Object& request, json::Object& response)
 {
-    utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::postFirmwareFlash");
+    LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
         // 2. Access.
@@ -126,15 +175,8 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
         utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE DIR  = %1%") % folder;
         const std::string path = support::firmwareFilePath(folder, id);
         std::vector<std::uint8_t> image;
-        std::string error;
-        const utils::RegularFileStatus read = utils::readRegularFile(path, MAX_IMAGE_SIZE, image, error);
-        if (read == utils::RegularFileStatus::TooLarge) {
-            return reply.fileTooLarge();
-        }
-        if (read != utils::RegularFileStatus::Ok) {
-            utils::formatted_log_t(utils::DEBUG, "%1%") % error;
-            utils::formatted_log_t(utils::DEBUG, "reading failed %1%") % path;
-            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        if (!readUpload(path, image, reply)) {
+            return reply.status();
         }
         const std::size_t size = image.size();
         // 10. Command table.
@@ -179,13 +221,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
         }
         // 18. Flash: the library command locally, the pass-through sequence remotely.
         const bool remote = support::namesRemoteServer(serverId);
-        const std::uint32_t length = static_cast<std::uint32_t>(image.size());
-        const int status = remote
-                               ? table->flashFirmwareUsingDCMD(controllerId, image.data(), length, FLASH_MODE,
-                                                               FLASH_FLAG, serverId.c_str(), session.c_str())
-                               : table->flashFirmware(controllerId, image.data(), length, FLASH_MODE,
-                                                      FLASH_FLAG, serverId.c_str(), session.c_str());
-        utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE returned = %1%") % status;
+        const int status = flash(*table, controllerId, serverId, session, image, remote);
         utils::formatted_log_t(utils::DEBUG,
                                "Starting the timer now to verify after fw flash how long Orvik is going "
                                "to take to retrun");
@@ -196,16 +232,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
             return reply.flashRefused(status, support::errorText(*table, status));
         }
         // 21. Reset unless the controller resets itself.
-        utils::formatted_log_t(utils::DEBUG, "!supportAutoRest:%1%") % !selfReset;
-        if (!selfReset) {
-            utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE Trying reset. supportAutoRest = %1%") %
-                selfReset;
-            const int resetStatus = table->resetController(controllerId, serverId.c_str(), session.c_str());
-            if (resetStatus != 0) {
-                utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE resetController returned = %1%") %
-                    resetStatus;
-            }
-        }
+        resetUnlessSelfReset(*table, controllerId, serverId, session, selfReset);
         // 22-23. The answer; the upload is removed.
         utils::formatted_log_t(utils::DEBUG, "bSameFwVersion:%1%") % sameVersion;
         utils::formatted_log_t(utils::DEBUG, "Going to close the file stream");

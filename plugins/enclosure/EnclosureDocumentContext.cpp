@@ -1,0 +1,83 @@
+#include "plugins/enclosure/EnclosureDocumentContext.h"
+
+#include "plugins/model/EnclosureInventory.h"
+#include "plugins/model/ExtendedEnclosureList.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/RecordAccess.h"
+#include "controllerlib/records/CtrlInfo.h"
+#include "controllerlib/records/CtrlInfoFields.h"
+#include "controllerlib/records/Enclosure.h"
+#include "controllerlib/records/PhysicalDrive.h"
+#include "utils/Logger.h"
+
+namespace plugins {
+namespace enclosure {
+
+namespace pd = drovex::pdinfo;
+
+int readEnclosureList(EnclosureDocumentContext& context)
+{
+    const _COMMAND_HELPER_INFO* table = context.table;
+    const std::uint32_t enclosure = context.enclosure;
+    context.ctrlInfo.assign(drovex::ctrlinfo::kSize, 0);
+    int status = table->getControllerInfo(context.controller, context.ctrlInfo.data(), context.server.c_str(),
+                                          context.session.c_str());
+    if (status != 0) {
+        return status;
+    }
+    const bool extended = drovex::ConstRecord(context.ctrlInfo.data(), context.ctrlInfo.size())
+                              .flag(drovex::ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount) &&
+                          enclosure != kBackplaneId;
+    context.extended = extended;
+    utils::formatted_log_t(utils::INFO, "supportExtEnclDrvCount::  = '%1%'") % extended;
+    utils::formatted_log_t(utils::DEBUG, "nEnclId:%1%") % enclosure;
+
+    // finding the enclosure
+    Bytes& list = context.list;
+    context.pdInfo.assign(pd::kSize, 0);
+    if (extended) {
+        enclosure::ExtendedEnclosureList owned(*table, context.controller, context.server, context.session);
+        if (owned.status() != 0) {
+            return owned.status();
+        }
+        list = owned.bytes();
+        for (std::size_t offset : enclosure::extendedListElements(list)) {
+            if (enclosure::extendedDeviceId(list, offset) == enclosure) {
+                context.match = offset;
+                context.found = true;
+                break;
+            }
+        }
+    } else {
+        list.assign(drovex::encllist::kSize, 0);
+        status = table->getEnclosureList(context.controller, list.data(), context.server.c_str(),
+                                         context.session.c_str());
+        if (status != 0) {
+            return status;
+        }
+        context.found = enclosure::lastListRecord(list, enclosure, context.typeRecord) &&
+                        enclosure::findListRecord(list, enclosure, context.match);
+    }
+    return 0;
+}
+
+int readEnclosureDevice(EnclosureDocumentContext& context)
+{
+    return context.table->getPhysicalDeviceInfo(context.controller, context.device, context.pdInfo.data(),
+                                                context.server.c_str(), context.session.c_str());
+}
+
+void readInventory(EnclosureDocumentContext& context)
+{
+    if (context.extended) {
+        enclosure::extendedInventory(context.list, context.match, context.details);
+        context.type = enclosure::extendedType(context.list, context.match);
+    } else {
+        enclosure::listInventory(context.list, context.match, context.details);
+        context.type = enclosure::listType(context.list, context.typeRecord);
+    }
+}
+
+} // namespace enclosure
+} // namespace plugins

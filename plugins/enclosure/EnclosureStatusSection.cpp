@@ -1,0 +1,63 @@
+#include "plugins/enclosure/EnclosureStatusSection.h"
+
+#include "plugins/enclosure/EnclosureSensors.h"
+
+#include "controllerlib/CommandHelperInfo.h"
+#include "controllerlib/records/EnclosureStatus.h"
+#include "utils/Logger.h"
+
+namespace plugins {
+namespace enclosure {
+
+namespace {
+
+const json::Array& arrayOf(const json::Object& object, const char* name)
+{
+    static const json::Array empty;
+    const auto it = object.Find(name);
+    return it == object.end() ? empty : static_cast<const json::Array&>(it->element);
+}
+
+} // namespace
+
+void writeStatus(EnclosureDocumentContext& context, json::Object& properties)
+{
+    json::Object& details = context.details;
+    // inventory, sensors, fans and power supplies
+    properties["type"] = details["enclosureType"];
+    properties["slotCount"] = details["slotCount"];
+    properties["slotOffset"] = details["slotOffset"];
+    Bytes statusExt(drovex::enclstatusext::kBufferSize, 0);
+    Bytes statusPlain(drovex::enclstatus::kSize, 0);
+    const bool extOk =
+        context.table->getEnclosureStatusExt(context.controller, context.device, statusExt.data(),
+                                             context.server.c_str(), context.session.c_str()) == 0;
+    const bool plainOk =
+        context.table->getEnclosureStatus(context.controller, context.device, statusPlain.data(),
+                                          context.server.c_str(), context.session.c_str()) == 0;
+    if (!plainOk) {
+        utils::formatted_log_t(utils::DEBUG, "Controller type GX, no connector Info exist");
+    }
+    const json::Object sensors =
+        enclosure::enclosureStatusObject(extOk ? &statusExt : nullptr, plainOk ? &statusPlain : nullptr);
+    properties["tempSensorCount"] = details["tempSensorCount"];
+    if (!arrayOf(sensors, "tempSensor").Empty()) {
+        properties["temperatureSensors"] = arrayOf(sensors, "tempSensor");
+    }
+    const json::Array& voltages = arrayOf(sensors, "voltageSensors");
+    properties["voltageSensorCount"] = json::Number(static_cast<double>(voltages.Size()));
+    if (!voltages.Empty()) {
+        properties["voltageSensors"] = voltages;
+    }
+    properties["powerSupplyCount"] = details["powerSupplyCount"];
+    properties["powerSupplys"] = arrayOf(sensors, "powerSupply");
+    properties["fanCount"] = details["fanCount"];
+    if (!arrayOf(sensors, "fan").Empty()) {
+        properties["fans"] = arrayOf(sensors, "fan");
+    }
+    properties["alarmCount"] = details["alarmCount"];
+    properties["SIMCount"] = details["SIMCount"];
+}
+
+} // namespace enclosure
+} // namespace plugins
