@@ -8,9 +8,9 @@
 #include "plugins/drivegroup/DriveGroupSettings.h"
 #include "plugins/family/gx3/GXConfigurationService.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
-#include "plugins/server/DocumentPaths.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -152,8 +152,8 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Param
     }
     const json::UnknownElement group(entry);
     const auto virtualDrives = static_cast<std::int64_t>(
-        static_cast<std::uint16_t>(server::arrayAt(group, {"logicalDriveInfo"}).Size()));
-    const double drives = server::numberAt(group, {"physicalDriveCount"});
+        static_cast<std::uint16_t>(support::arrayAt(group, "logicalDriveInfo").Size()));
+    const double drives = support::numberAt(group, "physicalDriveCount");
 
     // 11-12. The members in their order, then the limits and counts.
     json::Object& value = response["value"];
@@ -185,9 +185,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Param
     const json::UnknownElement answered(document);
     json::Object level;
     level["raidId"] = json::Number(0);
-    level["raidLevel"] = json::String(server::textAt(answered, {"value", "properties", "raidLevel"}));
+    level["raidLevel"] = json::String(support::textAt(answered, "value", "properties", "raidLevel"));
     level["displayRaidLevel"] =
-        json::String(server::textAt(answered, {"value", "properties", "displayRaidLevel"}));
+        json::String(support::textAt(answered, "value", "properties", "displayRaidLevel"));
     level["type"] = json::String("NORMAL");
     level["isConfigurable"] = json::Boolean(true);
     level["isCarveable"] = json::Boolean(true);
@@ -201,7 +201,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Param
     if (listStatus != HTTP::HTTP_SUCCESS_OK) {
         return reply.refusedWithoutBody(listStatus);
     }
-    const json::Array freeSpaces = server::arrayAt(json::UnknownElement(freeSpaceList), {"values"});
+    const json::Array freeSpaces = support::arrayAt(freeSpaceList, "values");
     properties["freeSpaces"] = freeSpaces;
 
     // 16. The settings a new virtual drive may take.
@@ -216,9 +216,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Param
     for (const json::UnknownElement& raidLevel : raidLevels) {
         for (const json::UnknownElement& freeSpace : freeSpaces) {
             json::Object choice;
-            choice["raidId"] = server::copyAt(raidLevel, {"raidId"});
+            choice["raidId"] = support::copyAt(raidLevel, "raidId");
             choice["freeSpaceDisplayId"] =
-                json::String(server::textAt(freeSpace, {"properties", "displayId"}));
+                json::String(support::textAt(freeSpace, "properties", "displayId"));
             choice["settingId"] = json::Number(1);
             allowed.Insert(choice);
         }

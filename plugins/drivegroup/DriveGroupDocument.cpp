@@ -6,9 +6,9 @@
 #include "plugins/drivegroup/DriveGroupProperties.h"
 #include "plugins/drivegroup/DriveGroupReads.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
-#include "plugins/server/DocumentPaths.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
@@ -81,7 +81,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const ParameterMap&
     facts.displayId = driveGroupText;
     facts.encryption = drivegroup::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
     facts.isTransportReady = drivegroup::booleanOf(entry, "isTransportReady");
-    utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") % server::numberAt(entry, {"dataProtection"});
+    utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") % support::numberAt(entry, "dataProtection");
 
     // 12. Health: a foreign group is shown optimal; a native one is asked
     // of the health resource, whose answer is copied as it comes.

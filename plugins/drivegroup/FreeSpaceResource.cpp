@@ -10,8 +10,8 @@
 #include "plugins/drivegroup/FreeSpaceDocument.h"
 #include "plugins/drivegroup/RaidUtility.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
-#include "plugins/server/DocumentPaths.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -123,7 +123,7 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
     value["self"] = self;
     json::Object properties;
     properties["displayId"] = json::String(freeSpaceText);
-    const std::string raidLevel = server::textAt(entry, {"raidLevel"});
+    const std::string raidLevel = support::textAt(entry, "raidLevel");
     properties["raidLevel"] = json::String(raidLevel);
     properties["displayRaidLevel"] = json::String(raidLevel);
     const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);

@@ -11,9 +11,9 @@
 #include "plugins/logicaldrive/FreeHoleTarget.h"
 #include "plugins/logicaldrive/FreeSpaceReference.h"
 #include "plugins/logicaldrive/HandlerSteps.h"
-#include "plugins/server/DocumentPaths.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -68,7 +68,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Parame
     std::uint32_t controllerId = 0;
     std::uint32_t driveGroupNumber = 0;
     if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerId) ||
-        !driveGroupNumberOf(*this, server::textAt(*element, {"freeSpace"}), controllerId, driveGroupNumber)) {
+        !driveGroupNumberOf(*this, support::textAt(*element, "freeSpace"), controllerId, driveGroupNumber)) {
         return reply.invalidInput();
     }
     // 6-7.

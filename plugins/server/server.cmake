@@ -2,7 +2,6 @@
 # cluster, server documents, summary, versions and log level; part of libHubrex.
 target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ClusterFields.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentPaths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCount.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostFacts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/NicPairs.cpp

@@ -6,9 +6,9 @@
 #include "plugins/logicaldrive/FreeHoleRecords.h"
 #include "plugins/logicaldrive/FreeHoleTarget.h"
 #include "plugins/logicaldrive/FreeSpaceReference.h"
-#include "plugins/server/DocumentPaths.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -80,7 +80,7 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     const json::UnknownElement* element = freeholes::firstElementNaming(request, "uponFreeSpace");
     freeholes::FreeSpaceReference space;
     if (element == nullptr ||
-        !parseOwnFreeSpace(server::textAt(*element, {"uponFreeSpace"}), target, controllerId, space)) {
+        !parseOwnFreeSpace(support::textAt(*element, "uponFreeSpace"), target, controllerId, space)) {
         utils::formatted_log_t(utils::ERROR, "Error. The free space is none of this controller's");
         return reply.invalidInput();
     }

@@ -12,7 +12,6 @@
 #include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
 #include "plugins/logicaldrive/HandlerSteps.h"
-#include "plugins/server/DocumentPaths.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
