@@ -11,7 +11,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/DiscoveryAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DomainAuthenticator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HostAuthenticator.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/JsonMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LDAPAuthenticator.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LoginInfoDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LoginThrottle.cpp

@@ -13,7 +13,7 @@
 #include "plugins/controller/ControllerPlugin.h"
 
 #include "plugins/support/ChildRequest.h"
-#include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/ReportFiles.h"
 #include "plugins/support/RequestContext.h"
@@ -67,7 +67,7 @@ json::Array linkedDocuments(const BasePlugin& plugin, const json::Array* links, 
     for (std::size_t i = 0; i < count && i < links->Size(); ++i) {
         try {
             const json::Object& link = (*links)[i];
-            const std::string uri = support::textMember(link, JC::URI);
+            const std::string uri = support::textAt(link, JC::URI);
             documents.Insert(childDocument(plugin, utils::Conversion::trimPrefixURI(uri)));
         } catch (const json::Exception&) {
             documents.Insert(json::Object());
@@ -109,7 +109,7 @@ Status ControllerPlugin::getControllerDiagInDetail(const ParameterMap& params,
         support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS, controllerText});
 
     const json::Object diagnostic = childDocument(*this, controllerPath + "/" + DIAG);
-    const std::string sasAddress = support::textMember(diagnostic, JC::SAS_ADDRESS);
+    const std::string sasAddress = support::textAt(diagnostic, JC::SAS_ADDRESS);
     json::Array physicalDisks;
     physicalDisks.Insert(childDocument(*this, controllerPath + "/" + JC::PHYSICAL_DEVICES));
 

@@ -3,7 +3,7 @@
 // pinned cache) and its one action (POST DISCARD).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 #include "plugins/controlleroperations/OperationDescriptor.h"
-#include "plugins/controlleroperations/RequestMembers.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -67,7 +67,7 @@ Status ControllerOperationsPlugin::postPinnedCacheInfo(const ParameterMap& param
         BadController::SCHEMA_404};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // A missing "action", one that is no text and any text but DISCARD.
-        if (textMember(request, JC::ACTION) != ACTION_DISCARD) {
+        if (support::textAt(request, JC::ACTION) != ACTION_DISCARD) {
             return reply.operationNotAllowed();
         }
         const int status =

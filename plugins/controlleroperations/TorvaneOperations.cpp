@@ -5,9 +5,9 @@
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 #include "plugins/controlleroperations/MaintenancePredicates.h"
 #include "plugins/controlleroperations/OperationDescriptor.h"
-#include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/controlleroperations/ScheduleRequest.h"
 #include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -139,7 +139,7 @@ Status ControllerOperationsPlugin::postControllerTorvaneCachingOperations(const 
             !virtualDriveTargetIds(drives->element.CastTo<json::Array>(), targetIds)) {
             return reply.missingExpectedParameters();
         }
-        if (textMember(request, JC::ACTION) != JC::ACTION_ASSIGN) {
+        if (support::textAt(request, JC::ACTION) != JC::ACTION_ASSIGN) {
             return reply.missingExpectedParameters();
         }
         std::vector<std::uint8_t> record = sscdRecord(targetIds);

@@ -5,9 +5,9 @@
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 #include "plugins/controlleroperations/OperationDescriptor.h"
 #include "plugins/controlleroperations/ReportDescriptor.h"
-#include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/controlleroperations/TtyLogReader.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/ReportFiles.h"
 
 #include "common/JsonConstants.h"
@@ -92,7 +92,7 @@ Status ControllerOperationsPlugin::postTTYLOGReport(const ParameterMap& params, 
         // 6.
         const std::string sasAddress = sasAddressOf(*this, r);
         // 7.
-        if (textMember(request, JC::ACTION) != JC::DOWNLOAD) {
+        if (support::textAt(request, JC::ACTION) != JC::DOWNLOAD) {
             return reply.invalidUriParameter();
         }
         // 8.

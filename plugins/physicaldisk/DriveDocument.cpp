@@ -7,6 +7,7 @@
 #include "plugins/physicaldisk/DriveSupport.h"
 #include "plugins/physicaldisk/DriveVocabulary.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
@@ -26,7 +27,7 @@
 namespace plugins {
 namespace physicaldisk {
 
-using support::memberOrNull;
+using support::copyAt;
 
 using constants::JsonConstants;
 namespace pdinfo = drovex::pdinfo;
@@ -97,27 +98,27 @@ json::Object enclosureMember(const DriveContext& context, const drovex::ConstRec
         return enclosure;
     }
     const json::Object& found = info["enclosure"]["properties"];
-    const std::string typeText = support::textMember(found, "type");
+    const std::string typeText = support::textAt(found, "type");
     utils::formatted_log_t(utils::DEBUG, "strEnclType:%1%") % typeText;
     enclosure[JsonConstants::DEVICE_ID] = json::UInt64(enclosureId);
     json::Array connectorTexts;
     if (typeText == SGPIO) {
-        connectorTexts.Insert(memberOrNull(found, "connectors"));
+        connectorTexts.Insert(copyAt(found, "connectors"));
         enclosure["connectors"] = connectorTexts;
-        enclosure["connectionStatus"] = memberOrNull(found, "connectionStatus");
+        enclosure["connectionStatus"] = copyAt(found, "connectionStatus");
     } else {
         json::Object location;
         addEnclosureLocation(location, context, drive, connectors, controller);
-        connectorTexts.Insert(memberOrNull(location, JsonConstants::CONNECTOR));
+        connectorTexts.Insert(copyAt(location, JsonConstants::CONNECTOR));
         enclosure["connectors"] = connectorTexts;
-        enclosure["connectionStatus"] = memberOrNull(location, "connectionStatus");
+        enclosure["connectionStatus"] = copyAt(location, "connectionStatus");
     }
     for (const char* name :
          {"position", "location", "vendor", "product", "revision", "serialNumber", "type"}) {
-        enclosure[name] = memberOrNull(found, name);
+        enclosure[name] = copyAt(found, name);
     }
     if (found.Find("box") != found.end()) {
-        enclosure["box"] = memberOrNull(found, "box");
+        enclosure["box"] = copyAt(found, "box");
     }
     return enclosure;
 }
@@ -214,8 +215,7 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     if (drive.get(pdinfo::kEnclDeviceId) == drovex::pdlist::kNoEnclosure) {
         json::Object location;
         addEnclosureLocation(location, context, drive, connectors, controller);
-        properties["directAttached"][JsonConstants::CONNECTOR] =
-            memberOrNull(location, JsonConstants::CONNECTOR);
+        properties["directAttached"][JsonConstants::CONNECTOR] = copyAt(location, JsonConstants::CONNECTOR);
     } else {
         properties["enclosure"] = enclosureMember(context, drive, connectors, controller);
     }
@@ -284,9 +284,9 @@ void buildDriveDocument(json::Object& properties, json::Object& links, const std
     addInquiryIdentity(inquiry,
                        drovex::ConstRecord(drive.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize),
                                            pdinfo::kInquiryDataSize));
-    properties["vendor"] = memberOrNull(inquiry, JsonConstants::VENDOR_ID);
-    properties["product"] = memberOrNull(inquiry, JsonConstants::PRODUCT_ID);
-    properties["revision"] = memberOrNull(inquiry, JsonConstants::PROD_REV_LEVEL);
+    properties["vendor"] = copyAt(inquiry, JsonConstants::VENDOR_ID);
+    properties["product"] = copyAt(inquiry, JsonConstants::PRODUCT_ID);
+    properties["revision"] = copyAt(inquiry, JsonConstants::PROD_REV_LEVEL);
 
     // 16. Usability.
     const std::uint16_t userBlockSize = static_cast<std::uint16_t>(drive.get(pdinfo::kUserDataBlockSize));

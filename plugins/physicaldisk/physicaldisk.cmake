@@ -17,7 +17,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SparesPluginProxy.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ExposedDriveForward.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DedicatedSpareRules.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ListedDisks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveCopybackOperation.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp

@@ -64,6 +64,22 @@ template <typename Root, typename... Path> std::string textAt(const Root& root, 
     return text == nullptr ? std::string() : text->Value();
 }
 
+// The text at `path`, or the number there as its whole-number text (the
+// fraction cut off: 12.7 reads as "12"); "" when there is neither.
+template <typename Root, typename... Path>
+std::string textOrWholeNumberAt(const Root& root, const Path&... path)
+{
+    const json::UnknownElement* element = json::find<json::UnknownElement>(root, path...);
+    if (const json::String* text = element == nullptr ? nullptr : json::find<json::String>(*element)) {
+        return text->Value();
+    }
+    if (element != nullptr &&
+        (json::find<json::Number>(*element) != nullptr || json::find<json::UInt64>(*element) != nullptr)) {
+        return std::to_string(static_cast<long long>(numberOr(element, 0)));
+    }
+    return std::string();
+}
+
 // The truth value at `path`; false when there is none.
 template <typename Root, typename... Path> bool booleanAt(const Root& root, const Path&... path)
 {

@@ -10,6 +10,7 @@ orvik_test(ControllerPluginTests
     ${CMAKE_CURRENT_LIST_DIR}/controller/VirtualDrivePropertyMapperTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/ElementAnswerTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/EnclosureListWalkTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/support/MemberReadsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/PathValuesTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/ReplyTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/support/TemplateValuesTest.cpp

@@ -3,10 +3,10 @@
 #include "plugins/core/eventmonitoring/AlertSpecification.h"
 #include "plugins/core/eventmonitoring/EventProducerPlugin.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
-#include "plugins/core/eventmonitoring/MonitorJson.h"
 #include "plugins/core/eventmonitoring/MonitorJsonEvent.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "http/HTTPCommand.h"
@@ -261,7 +261,7 @@ void EventProducer::recordLastEvents(const _COMMAND_HELPER_INFO& table)
             http::HTTPCommand::HTTP_SUCCESS_OK) {
             return;
         }
-        const json::Array* controllers = monitorjson::arrayMember(answer, JsonConstants::CONTROLLERS);
+        const json::Array* controllers = json::find<json::Array>(answer, JsonConstants::CONTROLLERS);
         if (controllers == nullptr) {
             return;
         }
@@ -269,12 +269,11 @@ void EventProducer::recordLastEvents(const _COMMAND_HELPER_INFO& table)
         EventsFile& files = EventsFile::get_instance();
         for (const json::UnknownElement& entry : *controllers) {
             const json::Object& controller = entry;
-            std::string name =
-                monitorjson::textOr(controller, JsonConstants::SAS_ADDRESS, "") + kLogFileSuffix;
+            std::string name = support::textAt(controller, JsonConstants::SAS_ADDRESS) + kLogFileSuffix;
             utils::StringHelper::to_upper(name);
             utils::formatted_log_t(utils::DEBUG, "the standared log file name write = %1%") % name;
             const auto controllerId =
-                static_cast<std::uint32_t>(monitorjson::numberOr(controller, JsonConstants::CTRL_ID, 0));
+                static_cast<std::uint32_t>(support::numberAt(controller, JsonConstants::CTRL_ID));
             drovex::EventSequenceInfo info{};
             if (table.getEventInfo(controllerId, &info, serverId.c_str(), kSession) != 0) {
                 continue;
