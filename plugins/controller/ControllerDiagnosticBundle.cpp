@@ -44,19 +44,6 @@ json::Object childDocument(const BasePlugin& plugin, const std::string& path)
     return answer;
 }
 
-const json::Array* arrayMember(const json::Object& object, const char* name)
-{
-    auto member = object.Find(name);
-    if (member == object.end()) {
-        return nullptr;
-    }
-    try {
-        return &static_cast<const json::Array&>(member->element);
-    } catch (const json::Exception&) {
-        return nullptr;
-    }
-}
-
 // Each element's "uri" (under the URI prefix) requested in turn, at most `count`.
 json::Array linkedDocuments(const BasePlugin& plugin, const json::Array* links, std::size_t count)
 {
@@ -116,17 +103,17 @@ Status ControllerPlugin::getControllerDiagInDetail(const ParameterMap& params,
     const json::Object virtualDriveList =
         childDocument(*this, support::childPath({INTERNAL_CONTROLLER, controllerText, JC::LOGICAL_DRIVES}));
     const json::Array logicalDrives = linkedDocuments(
-        *this, arrayMember(virtualDriveList, JC::LOGICAL_DRIVES), countMember(virtualDriveList));
+        *this, json::find<json::Array>(virtualDriveList, JC::LOGICAL_DRIVES), countMember(virtualDriveList));
 
     const json::Object driveGroupList =
         childDocument(*this, support::childPath({INTERNAL_CONTROLLER, controllerText, JC::DRIVE_GROUPS}));
-    const json::Array* driveGroupLinks = arrayMember(driveGroupList, JC::DRIVE_GROUPS);
+    const json::Array* driveGroupLinks = json::find<json::Array>(driveGroupList, JC::DRIVE_GROUPS);
     const json::Array driveGroups =
         linkedDocuments(*this, driveGroupLinks, driveGroupLinks == nullptr ? 0 : driveGroupLinks->Size());
 
     // The public enclosure list holds the enclosure documents themselves.
     const json::Object enclosureList = childDocument(*this, controllerPath + "/" + JC::ENCLOSURES);
-    const json::Array* enclosureValues = arrayMember(enclosureList, JC::VALUE_S);
+    const json::Array* enclosureValues = json::find<json::Array>(enclosureList, JC::VALUE_S);
     const json::Array enclosures = enclosureValues == nullptr ? json::Array() : *enclosureValues;
 
     const json::Object energyPack = childDocument(*this, controllerPath + "/" + JC::ENERGYPACK);

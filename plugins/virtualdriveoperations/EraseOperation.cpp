@@ -4,6 +4,7 @@
 
 #include "plugins/controlleroperations/OperationDescriptor.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
@@ -64,7 +65,7 @@ Status startErase(const VirtualDriveRequest& r, support::Reply& reply, const jso
     if (!vdops::hasMember(parameters, JC::ACTION_ERASE_TYPE)) {
         return reply.invalidUriParameter();
     }
-    const bool deleteAfter = vdops::booleanMember(parameters, JC::DELETE_AFTER_ERASE);
+    const bool deleteAfter = support::booleanAt(parameters, JC::DELETE_AFTER_ERASE);
     if (vdops::hasMember(parameters, JC::DELETE_AFTER_ERASE)) {
         utils::formatted_log_t(utils::DEBUG, "Delete after erase is %1%") % (deleteAfter ? 1 : 0);
     }
@@ -72,7 +73,7 @@ Status startErase(const VirtualDriveRequest& r, support::Reply& reply, const jso
     if (type < 0) {
         return reply.invalidUriParameter();
     }
-    const bool destructive = vdops::booleanMember(parameters, JC::IS_DESTRUCTIVE);
+    const bool destructive = support::booleanAt(parameters, JC::IS_DESTRUCTIVE);
     if (vdops::holdsOperatingSystem(r) && !destructive) {
         return reply.osVirtualDriveNotConfirmed("Erase cannot be performed");
     }

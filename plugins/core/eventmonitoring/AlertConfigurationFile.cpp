@@ -41,17 +41,6 @@ struct LoadFailure {
     std::string what;
 };
 
-const json::Object& emptyObject()
-{
-    static const json::Object empty;
-    return empty;
-}
-const json::Array& emptyArray()
-{
-    static const json::Array empty;
-    return empty;
-}
-
 const json::Array& requiredArray(const json::Object& object, const char* name)
 {
     const json::Array* array = json::find<json::Array>(object, name);
@@ -85,7 +74,7 @@ std::vector<std::string> candidateNames(const json::Object& properties, const js
             if (support::textAt(global, SEVERITY) != severity) {
                 continue;
             }
-            for (const json::UnknownElement& action : arrayOf(global, ACTIONS)) {
+            for (const json::UnknownElement& action : support::arrayAt(global, ACTIONS)) {
                 names.push_back(textOf(action));
             }
             break;
@@ -104,16 +93,7 @@ utils::SharedMutex& lock()
 
 const json::Object& propertiesOf(const json::Object& document)
 {
-    const json::Object* configuration = json::find<json::Object>(document, ALERT_CONFIGURATION);
-    const json::Object* properties =
-        configuration == nullptr ? nullptr : json::find<json::Object>(*configuration, PROPERTIES);
-    return properties == nullptr ? emptyObject() : *properties;
-}
-
-const json::Array& arrayOf(const json::Object& object, const char* name)
-{
-    const json::Array* array = json::find<json::Array>(object, name);
-    return array == nullptr ? emptyArray() : *array;
+    return support::objectAt(document, ALERT_CONFIGURATION, PROPERTIES);
 }
 
 bool readDocument(const std::string& path, json::Object& document)

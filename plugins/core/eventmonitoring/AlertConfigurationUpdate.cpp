@@ -44,16 +44,10 @@ const json::Array& bodyArray(const json::Object& body, const char* name)
     return body.Find(name)->element.CastTo<json::Array>();
 }
 
-// An element read as an object: another type reads as the empty object.
-json::Object objectOf(const json::UnknownElement& element)
-{
-    return element.Is<json::Object>() ? element.CastTo<json::Object>() : json::Object();
-}
-
 bool rulesValid(const json::Array& rules)
 {
     for (const json::UnknownElement& element : rules) {
-        const json::Object rule = objectOf(element);
+        const json::Object rule = support::objectAt(element);
         if (json::find<json::UnknownElement>(rule, SEVERITY) == nullptr ||
             json::find<json::UnknownElement>(rule, ACTIONS) == nullptr) {
             return false;
@@ -65,7 +59,7 @@ bool rulesValid(const json::Array& rules)
 bool actionsValid(const json::Array& actions)
 {
     for (const json::UnknownElement& element : actions) {
-        const json::Object action = objectOf(element);
+        const json::Object action = support::objectAt(element);
         if (json::find<json::UnknownElement>(action, NAME) == nullptr ||
             json::find<json::UnknownElement>(action, IS_ACTIVE) == nullptr ||
             json::find<json::UnknownElement>(action, TYPE) == nullptr) {
@@ -118,9 +112,9 @@ bool mergeGlobal(json::Array& stored, const json::Array& rules)
 {
     bool replaced = false;
     for (json::UnknownElement& element : stored) {
-        const std::string severity = support::textAt(objectOf(element), SEVERITY);
+        const std::string severity = support::textAt(support::objectAt(element), SEVERITY);
         for (const json::UnknownElement& candidate : rules) {
-            json::Object rule = objectOf(candidate);
+            json::Object rule = support::objectAt(candidate);
             if (support::textAt(rule, SEVERITY) != severity) {
                 continue;
             }
@@ -137,7 +131,7 @@ bool mergeGlobal(json::Array& stored, const json::Array& rules)
 void mergeActions(json::Array& stored, const json::Array& actions)
 {
     for (const json::UnknownElement& element : actions) {
-        json::Object action = objectOf(element);
+        json::Object action = support::objectAt(element);
         const std::string name = support::textAt(action, NAME);
         action[NAME] = json::String(name);
         if (support::textAt(action, TYPE) == EMAIL_TYPE) {
@@ -156,7 +150,7 @@ void mergeActions(json::Array& stored, const json::Array& actions)
         }
         bool merged = false;
         for (json::UnknownElement& existing : stored) {
-            if (support::textAt(objectOf(existing), NAME) == name) {
+            if (support::textAt(support::objectAt(existing), NAME) == name) {
                 existing = action;
                 merged = true;
                 break;
