@@ -121,9 +121,9 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Pa
     json::Array values;
     const json::Array& spans = support::arrayAt(found.group, JC::SPAN);
     for (std::size_t s = 0; s < spans.Size(); ++s) {
-        const json::Array& drives = support::arrayAt(support::objectAt(spans, s), JC::PARTICIPATING_DRIVES);
+        const json::Array& drives = support::arrayAt(spans, s, JC::PARTICIPATING_DRIVES);
         for (std::size_t k = 0; k < drives.Size(); ++k) {
-            const double deviceId = support::numberAt(support::objectAt(drives, k), JC::DEVICE_ID);
+            const double deviceId = support::numberAt(drives, k, JC::DEVICE_ID);
             if (deviceId == kEmptyMember || deviceId < 0 || deviceId > kEmptyMember) {
                 continue;
             }
@@ -187,7 +187,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Para
     for (std::size_t i = 0; i < values.Size(); ++i) {
         json::Object drive = support::objectAt(values, i);
         // The primary RAID level of the drive's own record.
-        const double targetId = support::numberAt(support::objectAt(drive, JC::PROPERTIES), JC::TARGET_ID);
+        const double targetId = support::numberAt(drive, JC::PROPERTIES, JC::TARGET_ID);
         std::vector<std::uint8_t> record(drovex::ldinfo::kSize, 0);
         const int status =
             table->getLogicalDriveInfo(controllerId, static_cast<std::uint8_t>(targetId), record.data(),
@@ -220,7 +220,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const ParameterMa
     std::map<std::uint32_t, std::string> spares;
     const json::Array& spans = support::arrayAt(found.group, JC::SPAN);
     for (std::size_t s = 0; s < spans.Size(); ++s) {
-        const json::Array& entries = support::arrayAt(support::objectAt(spans, s), JC::SPARES);
+        const json::Array& entries = support::arrayAt(spans, s, JC::SPARES);
         for (std::size_t k = 0; k < entries.Size(); ++k) {
             const json::Object& spare = support::objectAt(entries, k);
             const double deviceId = support::numberAt(spare, JC::DEVICE_ID);

@@ -32,7 +32,7 @@ constexpr int NOTHING_TO_IMPORT = 59;
 
 std::uint16_t foreignGroupCount(const json::Object& document)
 {
-    const json::Object& properties = support::objectAt(support::objectAt(document, "value"), "properties");
+    const json::Object& properties = support::objectAt(document, "value", "properties");
     return static_cast<std::uint16_t>(support::arrayAt(properties, "driveGroups").Size());
 }
 
@@ -41,9 +41,8 @@ std::vector<int> arrayReferences(const json::Object& document)
 {
     std::vector<int> refs;
     for (const json::UnknownElement& group : support::arrayAt(document, "driveGroup")) {
-        for (const json::UnknownElement& span : support::arrayAt(support::objectAt(group), "span")) {
-            refs.push_back(
-                static_cast<int>(std::trunc(support::numberAt(support::objectAt(span), "arrayRef"))));
+        for (const json::UnknownElement& span : support::arrayAt(group, "span")) {
+            refs.push_back(static_cast<int>(std::trunc(support::numberAt(span, "arrayRef"))));
         }
     }
     return refs;

@@ -45,8 +45,7 @@ std::string drivePath(const std::string& controllerText, std::uint16_t deviceId)
 
 bool reportsForeign(const json::Object& drive)
 {
-    const auto isForeign =
-        static_cast<long long>(std::trunc(support::numberAt(support::objectAt(drive, "state"), "isForeign")));
+    const auto isForeign = static_cast<long long>(std::trunc(support::numberAt(drive, "state", "isForeign")));
     return (isForeign & 0xFF) == 1;
 }
 

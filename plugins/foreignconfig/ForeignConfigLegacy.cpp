@@ -163,8 +163,8 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::foreignSpareDisks(const Paramet
         if (getResourceJson(drive, spare.deviceId(), path) != HTTP::HTTP_SUCCESS_OK) {
             continue;
         }
-        const auto isForeign = static_cast<long long>(
-            std::trunc(support::numberAt(support::objectAt(drive, "state"), "isForeign")));
+        const auto isForeign =
+            static_cast<long long>(std::trunc(support::numberAt(drive, "state", "isForeign")));
         if ((isForeign & 0xFF) != 1) {
             continue;
         }

@@ -112,7 +112,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
                 continue;
             }
             for (const json::UnknownElement& ldElement : support::arrayAt(group, "logicalDriveInfo")) {
-                const double targetId = support::numberAt(support::objectAt(ldElement), "targetId");
+                const double targetId = support::numberAt(ldElement, "targetId");
                 if (targetId > maxLds) {
                     continue;
                 }

@@ -119,8 +119,7 @@ std::vector<double> propertyOfEach(const json::Array& values, const char* name)
     std::vector<double> result;
     for (const json::UnknownElement& element : values) {
         if (element.Is<json::Object>()) {
-            result.push_back(
-                support::numberAt(support::objectAt(element.CastTo<json::Object>(), "properties"), name));
+            result.push_back(support::numberAt(element.CastTo<json::Object>(), "properties", name));
         }
     }
     return result;
@@ -218,8 +217,7 @@ bool isEligibleForDedicatedSpare(const DriveContext& context, const std::string&
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isPDEligibleforDHSP");
     // 1, 2. The group's virtual drives; a group without one is refused.
-    const std::string group = support::textOrWholeNumberAt(
-        support::objectAt(support::objectAt(driveGroup, "value"), "properties"), "displayId");
+    const std::string group = support::textOrWholeNumberAt(driveGroup, "value", "properties", "displayId");
     json::Object answer;
     const int httpStatus = fetch(groupPath(context, controllerText, group, "virtualDrives"), answer);
     utils::formatted_log_t(utils::DEBUG, "httpStatus in isPDEligibleforDHSP for VIRTUAL_DRIVE_S:%1%") %
@@ -324,9 +322,7 @@ std::vector<std::uint16_t> eligibleSpanReferences(const DriveContext& context,
         }
         const json::Object& answer = named.CastTo<json::Object>();
         const int number =
-            std::atoi(support::textOrWholeNumberAt(
-                          support::objectAt(support::objectAt(answer, "value"), "properties"), "displayId")
-                          .c_str());
+            std::atoi(support::textOrWholeNumberAt(answer, "value", "properties", "displayId").c_str());
         for (const json::UnknownElement& element : groups) {
             if (!element.Is<json::Object>()) {
                 continue;

@@ -72,11 +72,11 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
         throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
     }
     // 12. The drives, span by span; empty slots are left out.
-    const json::Array& spans = support::arrayAt(support::objectAt(groups, named->position), "span");
+    const json::Array& spans = support::arrayAt(groups, named->position, "span");
     for (std::size_t s = 0; s < spans.Size() && s < kMaxPositions; ++s) {
-        const json::Array& drives = support::arrayAt(support::objectAt(spans, s), "participatingDrives");
+        const json::Array& drives = support::arrayAt(spans, s, "participatingDrives");
         for (std::size_t k = 0; k < drives.Size() && k < kMaxPositions; ++k) {
-            const double deviceId = support::numberAt(support::objectAt(drives, k), "deviceId");
+            const double deviceId = support::numberAt(drives, k, "deviceId");
             if (deviceId == kEmptySlot || deviceId < 0 || deviceId > kEmptySlot) {
                 continue;
             }

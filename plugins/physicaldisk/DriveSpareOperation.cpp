@@ -55,8 +55,7 @@ bool firstTargetId(const json::Object& group, std::uint8_t& targetId)
     if (info.Empty() || support::objectAt(info, 0).Find("targetId") == support::objectAt(info, 0).end()) {
         return false;
     }
-    targetId = static_cast<std::uint8_t>(
-        static_cast<long long>(support::numberAt(support::objectAt(info, 0), "targetId")));
+    targetId = static_cast<std::uint8_t>(static_cast<long long>(support::numberAt(info, 0, "targetId")));
     return true;
 }
 

@@ -138,8 +138,7 @@ void SparesPlugin::fillSpareInfo(const std::string& controllerText, const std::s
                                           controllerText, JsonConstants::PHYSICAL_DEVICES, deviceText}),
                       json::Object(), drive);
     const json::Object& driveValue = drive[JsonConstants::VALUE];
-    const bool isForeign =
-        support::booleanAt(support::objectAt(driveValue, JsonConstants::PROPERTIES), "isForeign");
+    const bool isForeign = support::booleanAt(driveValue, JsonConstants::PROPERTIES, "isForeign");
     properties[JsonConstants::LOCALITY] =
         json::String(isForeign ? JsonConstants::LOCALITY_FOREIGN : JsonConstants::LOCALITY_NATIVE);
     if (spare.arrayCount() != 0) {

@@ -45,17 +45,6 @@ int eraseTypeValue(const std::string& type)
     return -1;
 }
 
-// The text of a member, empty when it is no text.
-std::string lenientText(const json::Object& object, const char* name)
-{
-    const auto member = object.Find(name);
-    if (member == object.end() || !member->element.Is<json::String>()) {
-        return std::string();
-    }
-    const json::String& text = member->element;
-    return text.Value();
-}
-
 Status startErase(const VirtualDriveRequest& r, support::Reply& reply, const json::Object& request)
 {
     if (!vdops::hasMember(request, JC::PARAMETERS)) {
@@ -69,7 +58,7 @@ Status startErase(const VirtualDriveRequest& r, support::Reply& reply, const jso
     if (vdops::hasMember(parameters, JC::DELETE_AFTER_ERASE)) {
         utils::formatted_log_t(utils::DEBUG, "Delete after erase is %1%") % (deleteAfter ? 1 : 0);
     }
-    const int type = eraseTypeValue(lenientText(parameters, JC::ACTION_ERASE_TYPE));
+    const int type = eraseTypeValue(support::textAt(parameters, JC::ACTION_ERASE_TYPE));
     if (type < 0) {
         return reply.invalidUriParameter();
     }

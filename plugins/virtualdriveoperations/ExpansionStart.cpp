@@ -197,7 +197,7 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const ParameterMa
                 break;
             }
         }
-        const json::Object free = support::objectAt(support::objectAt(group, JC::STORAGE), JC::FREE);
+        const json::Object free = support::objectAt(group, JC::STORAGE, JC::FREE);
         if (!found || static_cast<std::uint64_t>(numberOf(free, JC::VALUE)) == 0 ||
             drive.get(drovex::ldinfo::kSpanDepth) > 1 ||
             support::arrayAt(group, JC::LOGICAL_DRIVE_INFO).Size() > 1) {

@@ -112,7 +112,7 @@ bool mergeGlobal(json::Array& stored, const json::Array& rules)
 {
     bool replaced = false;
     for (json::UnknownElement& element : stored) {
-        const std::string severity = support::textAt(support::objectAt(element), SEVERITY);
+        const std::string severity = support::textAt(element, SEVERITY);
         for (const json::UnknownElement& candidate : rules) {
             json::Object rule = support::objectAt(candidate);
             if (support::textAt(rule, SEVERITY) != severity) {
@@ -150,7 +150,7 @@ void mergeActions(json::Array& stored, const json::Array& actions)
         }
         bool merged = false;
         for (json::UnknownElement& existing : stored) {
-            if (support::textAt(support::objectAt(existing), NAME) == name) {
+            if (support::textAt(existing, NAME) == name) {
                 existing = action;
                 merged = true;
                 break;
