@@ -5,6 +5,7 @@
 
 #include "json/Array.h"
 #include "json/Exception.h"
+#include "json/Find.h"
 #include "json/Object.h"
 #include "json/TrivialType.h"
 #include "json/UnknownElement.h"

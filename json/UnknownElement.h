@@ -10,6 +10,8 @@
 //   - converting access, on a non-const element: `json::Object& o = element;`
 //     first replaces an element of another kind by the empty value of the
 //     wanted kind (its old content is lost), and never throws.
+// A lookup that neither throws nor changes anything is json::find
+// (json/Find.h): a pointer to the value, or nullptr.
 //
 //     json::UnknownElement doc;            // Null
 //     doc["status"][0]["code"] = json::UInt64(0);   // now an object

@@ -1,7 +1,7 @@
 #include "plugins/auth/LDAPAuthenticator.h"
 
 #include "common/JsonConstants.h"
-#include "plugins/support/JsonMembers.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "utils/LdapDn.h"
 #include "utils/LdapLogon.h"
@@ -85,13 +85,13 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::directoryNameOf(const json::Ar
     for (const json::UnknownElement& part : parts) {
         const json::Object empty;
         const json::Object& element = part.Is<json::Object>() ? part.CastTo<json::Object>() : empty;
-        const std::string key = auth::textOr(element, JsonConstants::KEY);
+        const std::string key = support::textAt(element, JsonConstants::KEY);
         utils::formatted_log_t(utils::DEBUG, "strKey:%1%") % key;
         const bool domainComponent = key == DOMAIN_COMPONENT_KEY;
         if (!domainComponent && key != JsonConstants::LDAP_KEY_ORG_UNIT) {
             continue;
         }
-        const std::string value = auth::textOr(element, JsonConstants::VALUE_S);
+        const std::string value = support::textAt(element, JsonConstants::VALUE_S);
         if (!domainComponent) {
             utils::formatted_log_t(utils::DEBUG, "strOU value:%1%") % value;
         }
@@ -206,7 +206,7 @@ void LDAPAuthenticator::authenticationInfo(json::Object& entry, json::Object& st
     for (const json::UnknownElement& part : parts) {
         // A part that is no object is not caught here (it fails the request).
         const json::Object& element = part;
-        if (auth::textOr(element, JsonConstants::KEY) != USER_ID_KEY) {
+        if (support::textAt(element, JsonConstants::KEY) != USER_ID_KEY) {
             offered.Insert(part);
         }
     }

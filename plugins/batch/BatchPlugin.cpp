@@ -6,7 +6,7 @@
 #include "plugins/auth/RequestAuthentication.h"
 #include "plugins/batch/BatchRules.h"
 #include "plugins/framework/BasePluginProxy.h"
-#include "plugins/support/JsonMembers.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
@@ -63,9 +63,9 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
         std::size_t position = 0;
         for (const json::UnknownElement& item : requests) {
             const json::Object& element = item;
-            const std::string uri = auth::textOr(element, JsonConstants::URI);
-            const std::string verb = auth::textOr(element, JsonConstants::VERB);
-            const json::Object body = auth::objectOr(element, JsonConstants::BODY);
+            const std::string uri = support::textAt(element, JsonConstants::URI);
+            const std::string verb = support::textAt(element, JsonConstants::VERB);
+            const json::Object body = support::objectAt(element, JsonConstants::BODY);
             const std::string path = utils::Conversion::trimPrefixURI(uri);
             response[JsonConstants::RESPONSES][position][JsonConstants::RESPONSE][JsonConstants::BODY] =
                 json::Object();

@@ -13,7 +13,7 @@
 #include "plugins/controller/ControllerPlugin.h"
 
 #include "plugins/support/ChildRequest.h"
-#include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/ReportFiles.h"
 #include "plugins/support/RequestContext.h"
@@ -44,19 +44,6 @@ json::Object childDocument(const BasePlugin& plugin, const std::string& path)
     return answer;
 }
 
-const json::Array* arrayMember(const json::Object& object, const char* name)
-{
-    auto member = object.Find(name);
-    if (member == object.end()) {
-        return nullptr;
-    }
-    try {
-        return &static_cast<const json::Array&>(member->element);
-    } catch (const json::Exception&) {
-        return nullptr;
-    }
-}
-
 // Each element's "uri" (under the URI prefix) requested in turn, at most `count`.
 json::Array linkedDocuments(const BasePlugin& plugin, const json::Array* links, std::size_t count)
 {
@@ -67,7 +54,7 @@ json::Array linkedDocuments(const BasePlugin& plugin, const json::Array* links, 
     for (std::size_t i = 0; i < count && i < links->Size(); ++i) {
         try {
             const json::Object& link = (*links)[i];
-            const std::string uri = support::textMember(link, JC::URI);
+            const std::string uri = support::textAt(link, JC::URI);
             documents.Insert(childDocument(plugin, utils::Conversion::trimPrefixURI(uri)));
         } catch (const json::Exception&) {
             documents.Insert(json::Object());
@@ -109,24 +96,24 @@ Status ControllerPlugin::getControllerDiagInDetail(const RequestTarget& params,
         support::childPath({JC::SERVERS, serverId, JC::CONTROLLERS, controllerText});
 
     const json::Object diagnostic = childDocument(*this, controllerPath + "/" + DIAG);
-    const std::string sasAddress = support::textMember(diagnostic, JC::SAS_ADDRESS);
+    const std::string sasAddress = support::textAt(diagnostic, JC::SAS_ADDRESS);
     json::Array physicalDisks;
     physicalDisks.Insert(childDocument(*this, controllerPath + "/" + JC::PHYSICAL_DEVICES));
 
     const json::Object virtualDriveList =
         childDocument(*this, support::childPath({INTERNAL_CONTROLLER, controllerText, JC::LOGICAL_DRIVES}));
     const json::Array logicalDrives = linkedDocuments(
-        *this, arrayMember(virtualDriveList, JC::LOGICAL_DRIVES), countMember(virtualDriveList));
+        *this, json::find<json::Array>(virtualDriveList, JC::LOGICAL_DRIVES), countMember(virtualDriveList));
 
     const json::Object driveGroupList =
         childDocument(*this, support::childPath({INTERNAL_CONTROLLER, controllerText, JC::DRIVE_GROUPS}));
-    const json::Array* driveGroupLinks = arrayMember(driveGroupList, JC::DRIVE_GROUPS);
+    const json::Array* driveGroupLinks = json::find<json::Array>(driveGroupList, JC::DRIVE_GROUPS);
     const json::Array driveGroups =
         linkedDocuments(*this, driveGroupLinks, driveGroupLinks == nullptr ? 0 : driveGroupLinks->Size());
 
     // The public enclosure list holds the enclosure documents themselves.
     const json::Object enclosureList = childDocument(*this, controllerPath + "/" + JC::ENCLOSURES);
-    const json::Array* enclosureValues = arrayMember(enclosureList, JC::VALUE_S);
+    const json::Array* enclosureValues = json::find<json::Array>(enclosureList, JC::VALUE_S);
     const json::Array enclosures = enclosureValues == nullptr ? json::Array() : *enclosureValues;
 
     const json::Object energyPack = childDocument(*this, controllerPath + "/" + JC::ENERGYPACK);

@@ -14,7 +14,7 @@
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/ReportFiles.h"
 #include "plugins/support/RequestContext.h"
@@ -137,11 +137,11 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
         const json::Object& links =
             uris == controller.end() ? noLinks : static_cast<const json::Object&>(uris->element);
         for (const Part& part : PARTS) {
-            utils::formatted_log_t(utils::DEBUG, part.logText) % support::textMember(links, part.link);
+            utils::formatted_log_t(utils::DEBUG, part.logText) % support::textAt(links, part.link);
         }
-        utils::formatted_log_t(utils::DEBUG, "strCtrlOps:%1%") % support::textMember(links, JC::OPERATIONS);
+        utils::formatted_log_t(utils::DEBUG, "strCtrlOps:%1%") % support::textAt(links, JC::OPERATIONS);
         for (const Part& part : PARTS) {
-            const std::string link = support::textMember(links, part.link);
+            const std::string link = support::textAt(links, part.link);
             if (link.empty()) {
                 continue;
             }

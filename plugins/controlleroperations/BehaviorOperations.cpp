@@ -6,8 +6,8 @@
 #include "plugins/controlleroperations/ControllerModes.h"
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 #include "plugins/controlleroperations/ModeVocabulary.h"
-#include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -185,10 +185,10 @@ Status ControllerOperationsPlugin::postcontrollerBehaviorParams(const RequestTar
             return r.commandFailure(reply, status);
         }
         // 5. - 8. A body of another shape is refused as an unknown action is.
-        const std::string action = textMember(request, JC::ACTION);
+        const std::string action = support::textAt(request, JC::ACTION);
         utils::formatted_log_t(utils::DEBUG, "strAction:%1%") % action;
-        const json::Object* parameters = nullptr;
-        if (action != JC::ACTION_CHANGE || !objectMember(request, JC::PARAMETERS, parameters)) {
+        const json::Object* parameters = json::find<json::Object>(request, JC::PARAMETERS);
+        if (action != JC::ACTION_CHANGE || parameters == nullptr) {
             return reply.operationNotAllowed();
         }
         auto modeMember = parameters->Find(JC::MODE);
@@ -226,8 +226,8 @@ Status ControllerOperationsPlugin::postcontrollerBehaviorParams(const RequestTar
         if (requested != UNKNOWN_BEHAVIOR_OPTION && mode != existing) {
             drovex::MutableRecord(record.data(), record.size()).set(ac::kAutoCfgOption, requested);
         }
-        const json::Object* values = nullptr;
-        if (objectMember(*parameters, JC::PARAMETERS, values)) {
+        const json::Object* values = json::find<json::Object>(*parameters, JC::PARAMETERS);
+        if (values != nullptr) {
             applySwitches(*values, several, record);
         }
         // 12., 13.

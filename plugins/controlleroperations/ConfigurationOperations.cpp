@@ -4,9 +4,9 @@
 // .../configuration in process, and PURGE, refused while a virtual drive
 // holds the operating system or cannot be checked).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/model/MaintenancePredicates.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/MemberReads.h"
 
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ConfigDataView.h"
@@ -162,7 +162,7 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const R
         "plugins::ControllerOperationsPlugin::postControllerConfigurationOperations",
         {FrameCheck::SERVER, FrameCheck::ACCESS, FrameCheck::CONTROLLER, FrameCheck::REPOSITORY}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
-        const std::string action = textMember(request, JC::ACTION);
+        const std::string action = support::textAt(request, JC::ACTION);
         if (action == JC::ACTION_CLEAR) {
             // The configuration resource runs its operating-system check and the clear.
             return support::forwardChild(*this, http::RestApi::DELETE,

@@ -3,10 +3,10 @@
 // read-modify-write of the schedule record in the form the controller
 // announces).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/controlleroperations/ScheduleRequest.h"
 #include "plugins/model/MaintenancePredicates.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -154,7 +154,7 @@ Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(cons
         if (facts.consistencyCheckDriveCount() <= 0) {
             return reply.invalidUriParameter(http::HTTPCommand::HTTP_CLIENT_ERROR_UNPROCESSABLE_ENTITY);
         }
-        if (textMember(request, JC::ACTION) != JC::ACTION_SCHEDULE) {
+        if (support::textAt(request, JC::ACTION) != JC::ACTION_SCHEDULE) {
             return reply.invalidUriParameter();
         }
         std::vector<std::uint8_t> info;
@@ -164,9 +164,8 @@ Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(cons
         if (status != 0) {
             return r.commandFailure(reply, status);
         }
-        const json::Object* parameters = nullptr;
-        if (!objectMember(request, JC::PARAMETERS, parameters) ||
-            !applyConsistencyCheckSchedule(*parameters, form, record)) {
+        const json::Object* parameters = json::find<json::Object>(request, JC::PARAMETERS);
+        if (parameters == nullptr || !applyConsistencyCheckSchedule(*parameters, form, record)) {
             return reply.invalidUriParameter();
         }
         status = form.extended ? r.table->setCCSchedulePropertiesEXT(r.controllerId, record.data(),

@@ -3,10 +3,10 @@
 // RESUME and SCHEDULE, the last a read-modify-write of the patrol-read
 // properties record in the form the controller announces).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/controlleroperations/ScheduleRequest.h"
 #include "plugins/model/MaintenancePredicates.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -198,7 +198,7 @@ Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const Requ
         if (facts.onlineDriveCount() == 0) {
             return reply.invalidUriParameter(http::HTTPCommand::HTTP_CLIENT_ERROR_UNPROCESSABLE_ENTITY);
         }
-        const std::string action = textMember(request, JC::ACTION);
+        const std::string action = support::textAt(request, JC::ACTION);
         int status = 0;
         bool startAfterwards = false;
         if (action == JC::ACTION_START) {
@@ -229,8 +229,8 @@ Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const Requ
                 utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
                 return r.commandFailure(reply, status);
             }
-            const json::Object* parameters = nullptr;
-            if (!objectMember(request, JC::PARAMETERS, parameters) ||
+            const json::Object* parameters = json::find<json::Object>(request, JC::PARAMETERS);
+            if (parameters == nullptr ||
                 !applyPatrolReadSchedule(*parameters, form, record, startAfterwards)) {
                 return reply.invalidUriParameter();
             }

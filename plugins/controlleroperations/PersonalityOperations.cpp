@@ -5,8 +5,8 @@
 #include "plugins/controlleroperations/ControllerModes.h"
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 #include "plugins/controlleroperations/ModeVocabulary.h"
-#include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -145,13 +145,13 @@ Status ControllerOperationsPlugin::postcontrollerPersonalityInfo(const RequestTa
         if (m.support == NO_PERSONALITY_CHANGE || m.pinned) {
             return reply.operationNotAllowed();
         }
-        const std::string action = textMember(request, JC::ACTION);
+        const std::string action = support::textAt(request, JC::ACTION);
         utils::formatted_log_t(utils::DEBUG, "strAction:%1%") % action;
-        const json::Object* parameters = nullptr;
-        if (action != JC::ACTION_CHANGE || !objectMember(request, JC::PARAMETERS, parameters)) {
+        const json::Object* parameters = json::find<json::Object>(request, JC::PARAMETERS);
+        if (action != JC::ACTION_CHANGE || parameters == nullptr) {
             return reply.operationNotAllowed();
         }
-        const std::string mode = textMember(*parameters, JC::MODE);
+        const std::string mode = support::textAt(*parameters, JC::MODE);
         utils::formatted_log_t(utils::DEBUG, "strMode:%1%") % mode;
         const std::uint8_t code = personalityCode(mode);
         if (code == 0) {

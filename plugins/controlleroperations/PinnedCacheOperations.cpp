@@ -2,8 +2,8 @@
 // .../operations/PINNED-CACHE, DISCARD allowed while the controller holds
 // pinned cache) and its one action (POST DISCARD).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -67,7 +67,7 @@ Status ControllerOperationsPlugin::postPinnedCacheInfo(const RequestTarget& para
         BadController::SCHEMA_404};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // A missing "action", one that is no text and any text but DISCARD.
-        if (textMember(request, JC::ACTION) != ACTION_DISCARD) {
+        if (support::textAt(request, JC::ACTION) != ACTION_DISCARD) {
             return reply.operationNotAllowed();
         }
         const int status =

@@ -3,8 +3,8 @@
 // is allowed and pending) and the change (POST CHANGE), which the
 // controller holds pending until its next reboot.
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -76,8 +76,8 @@ struct ProfileList {
 // integer range (converting it would be undefined).
 std::uint16_t requestedProfile(const json::Object& request)
 {
-    const json::Object* parameters = nullptr;
-    if (!objectMember(request, JC::PARAMETERS, parameters)) {
+    const json::Object* parameters = json::find<json::Object>(request, JC::PARAMETERS);
+    if (parameters == nullptr) {
         return 0;
     }
     auto id = parameters->Find(JC::ID);
@@ -212,7 +212,7 @@ Status ControllerOperationsPlugin::postcontrollerProfileInfo(const RequestTarget
             }
         }
         // 5., 6.
-        const std::string action = textMember(request, JC::ACTION);
+        const std::string action = support::textAt(request, JC::ACTION);
         utils::formatted_log_t(utils::DEBUG, "strAction:%1%") % action;
         if (profiles == 0 || action != JC::ACTION_CHANGE) {
             return reply.operationNotAllowed();

@@ -14,6 +14,7 @@
 #include "plugins/model/ReportDescriptor.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/ReportFiles.h"
 
 #include "common/JsonConstants.h"
@@ -103,7 +104,7 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
         if (!child(*this, controller + "/" + DIAG, "Diag", diagnostic)) {
             return reply.failure(failed);
         }
-        const std::string sasAddress = support::textMember(diagnostic, JC::SAS_ADDRESS);
+        const std::string sasAddress = support::textAt(diagnostic, JC::SAS_ADDRESS);
         if (diagnostic.Find(JC::SAS_ADDRESS) == diagnostic.end() ||
             !diagnostic[JC::SAS_ADDRESS].Is<json::String>()) {
             diagnostic[JC::SAS_ADDRESS] = json::String(sasAddress);

@@ -7,9 +7,9 @@
 // request) is never logged; the suggested key goes only to a session with
 // full access.
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/model/MaintenancePredicates.h"
 #include "plugins/model/OperationDescriptor.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PhysicalDeviceList.h"
 
 #include "common/JsonConstants.h"
@@ -281,7 +281,7 @@ Status ControllerOperationsPlugin::postControllerSecurityOperations(const Reques
         nullptr, {FrameCheck::ACCESS, FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 2.
-        const std::string action = textMember(request, JC::ACTION);
+        const std::string action = support::textAt(request, JC::ACTION);
         if (action != ACTION_ENABLE && action != ACTION_DISABLE && action != ACTION_CHANGE &&
             action != ACTION_UNLOCK) {
             return reply.invalidUriParameter();
@@ -292,8 +292,8 @@ Status ControllerOperationsPlugin::postControllerSecurityOperations(const Reques
             status = r.table->deleteKeyController(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
             return status != 0 ? failed(r, reply, status) : reply.success();
         }
-        const json::Object* parameters = nullptr;
-        if (!objectMember(request, JC::PARAMETERS, parameters)) {
+        const json::Object* parameters = json::find<json::Object>(request, JC::PARAMETERS);
+        if (parameters == nullptr) {
             return reply.invalidUriParameter();
         }
         if (action == ACTION_UNLOCK) {

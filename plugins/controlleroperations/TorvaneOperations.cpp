@@ -3,11 +3,11 @@
 // could serve) and its one action (POST ASSIGN, the controller's new list of
 // SSD-cached virtual drives).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/controlleroperations/ScheduleRequest.h"
 #include "plugins/model/MaintenancePredicates.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -139,7 +139,7 @@ Status ControllerOperationsPlugin::postControllerTorvaneCachingOperations(const 
             !virtualDriveTargetIds(drives->element.CastTo<json::Array>(), targetIds)) {
             return reply.missingExpectedParameters();
         }
-        if (textMember(request, JC::ACTION) != JC::ACTION_ASSIGN) {
+        if (support::textAt(request, JC::ACTION) != JC::ACTION_ASSIGN) {
             return reply.missingExpectedParameters();
         }
         std::vector<std::uint8_t> record = sscdRecord(targetIds);

@@ -3,11 +3,11 @@
 // chunk by chunk into a text report, "Json_<SAS address>_TTY-<random>.log",
 // one line end after each chunk) and the clearing of the log (DELETE .../ttylog).
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
-#include "plugins/controlleroperations/RequestMembers.h"
 #include "plugins/controlleroperations/TtyLogReader.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/model/ReportDescriptor.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/ReportFiles.h"
 
 #include "common/JsonConstants.h"
@@ -92,7 +92,7 @@ Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params,
         // 6.
         const std::string sasAddress = sasAddressOf(*this, r);
         // 7.
-        if (textMember(request, JC::ACTION) != JC::DOWNLOAD) {
+        if (support::textAt(request, JC::ACTION) != JC::DOWNLOAD) {
             return reply.invalidUriParameter();
         }
         // 8.

@@ -15,7 +15,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PinnedCacheOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProfileOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportOperations.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RequestMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScheduleRequest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SecurityOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SpeedOperations.cpp

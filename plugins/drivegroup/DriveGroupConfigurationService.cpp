@@ -5,12 +5,12 @@
 #include "plugins/drivegroup/DriveGroupSettings.h"
 #include "plugins/model/AvailableTargetIds.h"
 #include "plugins/model/ControllerReads.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -120,8 +120,8 @@ void writeLimitsAndCounts(json::Object& properties, const ServiceRecords& record
 {
     const drovex::ConstRecord info(records.ctrlInfo.data(), records.ctrlInfo.size());
     const auto virtualDrives = static_cast<std::int64_t>(
-        static_cast<std::uint16_t>(server::arrayAt(group, {"logicalDriveInfo"}).Size()));
-    const double drives = server::numberAt(group, {"physicalDriveCount"});
+        static_cast<std::uint16_t>(support::arrayAt(group, "logicalDriveInfo").Size()));
+    const double drives = support::numberAt(group, "physicalDriveCount");
 
     json::Object& maxLimit = properties["maxLimit"];
     json::Object& configured = properties["configured"];
@@ -147,9 +147,9 @@ json::Object raidLevelOf(const json::Object& document)
     const json::UnknownElement answered(document);
     json::Object level;
     level["raidId"] = json::Number(0);
-    level["raidLevel"] = json::String(server::textAt(answered, {"value", "properties", "raidLevel"}));
+    level["raidLevel"] = json::String(support::textAt(answered, "value", "properties", "raidLevel"));
     level["displayRaidLevel"] =
-        json::String(server::textAt(answered, {"value", "properties", "displayRaidLevel"}));
+        json::String(support::textAt(answered, "value", "properties", "displayRaidLevel"));
     level["type"] = json::String("NORMAL");
     level["isConfigurable"] = json::Boolean(true);
     level["isCarveable"] = json::Boolean(true);
@@ -164,9 +164,9 @@ json::Array allowedConfigurations(const json::Array& raidLevels, const json::Arr
     for (const json::UnknownElement& raidLevel : raidLevels) {
         for (const json::UnknownElement& freeSpace : freeSpaces) {
             json::Object choice;
-            choice["raidId"] = server::copyAt(raidLevel, {"raidId"});
+            choice["raidId"] = support::copyAt(raidLevel, "raidId");
             choice["freeSpaceDisplayId"] =
-                json::String(server::textAt(freeSpace, {"properties", "displayId"}));
+                json::String(support::textAt(freeSpace, "properties", "displayId"));
             choice["settingId"] = json::Number(1);
             allowed.Insert(choice);
         }
@@ -249,7 +249,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     if (listStatus != HTTP::HTTP_SUCCESS_OK) {
         return reply.refusedWithoutBody(listStatus);
     }
-    const json::Array freeSpaces = server::arrayAt(json::UnknownElement(freeSpaceList), {"values"});
+    const json::Array freeSpaces = support::arrayAt(freeSpaceList, "values");
     properties["freeSpaces"] = freeSpaces;
 
     // 16. The settings a new virtual drive may take.

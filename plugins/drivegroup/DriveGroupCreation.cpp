@@ -6,7 +6,6 @@
 
 #include "plugins/drivegroup/DriveGroupCreationSteps.h"
 #include "plugins/model/ControllerReads.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/NewConfiguration.h"
@@ -14,6 +13,7 @@
 #include "plugins/model/VirtualDriveLayout.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -52,11 +52,12 @@ void addSpares(const DriveGroupCreationRequest& request, const std::vector<std::
 // "logicalDriveInfo" entry says so, else exclusive.
 void markClusterAccess(const json::Object& element, std::vector<VirtualDriveSpec>& drives)
 {
-    const json::Array infos = server::arrayAt(element, {"logicalDriveInfo"});
+    const json::Array infos = support::arrayAt(element, "logicalDriveInfo");
     for (std::size_t i = 0; i < drives.size(); ++i) {
         const json::UnknownElement* shared =
-            i < infos.Size() ? server::memberAt(infos[i], {"settings", "enableHAShare", "supported"})
-                             : nullptr;
+            i < infos.Size()
+                ? json::find<json::UnknownElement>(infos[i], "settings", "enableHAShare", "supported")
+                : nullptr;
         const bool supported =
             shared != nullptr && shared->Is<json::Boolean>() && shared->CastTo<json::Boolean>().Value();
         utils::formatted_log_t(utils::INFO, "enableTandrilShare  = '%1%'") % supported;
@@ -159,10 +160,10 @@ http::HTTPCommand::HTTPStatus_ drivegroup::addNewDriveGroup(const steps::Handler
     utils::formatted_log_t(utils::INFO,
                            "((json::Boolean)jsonRequest[constants::JsonConstants::ENABLE_HA_SHARE]"
                            "[constants::JsonConstants::SUPPORTED])  = '%1%'") %
-        (server::textAt(creation.element, {"enableHAShare", "supported"}) == "true");
+        (support::textAt(creation.element, "enableHAShare", "supported") == "true");
     if (bk) {
         layout.encryptionType =
-            server::textAt(creation.element, {CreationKeys().group, "encryption"}) == "FDE" ? 1 : 0;
+            support::textAt(creation.element, CreationKeys().group, "encryption") == "FDE" ? 1 : 0;
         markClusterAccess(creation.element, creation.virtualDrives);
     }
     for (const LogicalDriveLayout& drive :

@@ -2,13 +2,13 @@
 #include "plugins/drivegroup/DriveGroupPlugin.h"
 
 #include "plugins/model/ControllerReads.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveGroupProperties.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Logger.h"
@@ -81,7 +81,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
     facts.displayId = driveGroupText;
     facts.encryption = drivegroup::encryptionOf(entry, info.flag(drovex::ctrlinfo::kOpSupportSecurity));
     facts.isTransportReady = drivegroup::booleanOf(entry, "isTransportReady");
-    utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") % server::numberAt(entry, {"dataProtection"});
+    utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") % support::numberAt(entry, "dataProtection");
 
     // 12. Health: a foreign group is shown optimal; a native one is asked
     // of the health resource, whose answer is copied as it comes.

@@ -3,12 +3,12 @@
 #include "plugins/drivegroup/DriveGroupsPlugin.h"
 
 #include "plugins/model/ControllerReads.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/DriveGroupProperties.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/ListedDriveGroups.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Exceptions.h"
@@ -76,7 +76,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
             if (!drivegroup::listedIn(entry, foreign)) {
                 continue;
             }
-            const std::string displayValue = server::textAt(entry, {"displayValue"});
+            const std::string displayValue = support::textAt(entry, "displayValue");
             std::vector<std::uint8_t> ctrlInfo;
             const int status = reads.controllerInfo(ctrlInfo);
             if (status != 0) {
@@ -87,7 +87,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
             std::string uri = base;
             uri.append("/").append(displayValue);
             utils::formatted_log_t(utils::DEBUG, "displayPiType:%1%") %
-                server::numberAt(entry, {"dataProtection"});
+                support::numberAt(entry, "dataProtection");
 
             drivegroup::DriveGroupFacts facts;
             facts.displayId = displayValue;

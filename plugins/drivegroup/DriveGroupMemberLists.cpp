@@ -3,12 +3,12 @@
 // G = /servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}.
 #include "plugins/drivegroup/DriveGroupPlugin.h"
 #include "plugins/drivegroup/MemberDocuments.h"
-#include "plugins/model/DocumentMembers.h"
 #include "plugins/model/DriveDocument.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -27,11 +27,6 @@ namespace {
 
 using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
-using physicaldisk::arrayIn;
-using physicaldisk::numberIn;
-using physicaldisk::objectAt;
-using physicaldisk::objectIn;
-using physicaldisk::textIn;
 
 constexpr double kEmptyMember = 65535;
 
@@ -54,7 +49,7 @@ bool findGroup(const json::Array& groups, const std::string& id, json::Object& g
     if (named == nullptr) {
         return false;
     }
-    group = objectAt(groups, named->position);
+    group = support::objectAt(groups, named->position);
     return true;
 }
 
@@ -126,11 +121,11 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
 
     // The members span by span; empty slots and unreadable drives give none.
     json::Array values;
-    const json::Array& spans = arrayIn(found.group, JC::SPAN);
+    const json::Array& spans = support::arrayAt(found.group, JC::SPAN);
     for (std::size_t s = 0; s < spans.Size(); ++s) {
-        const json::Array& drives = arrayIn(objectAt(spans, s), JC::PARTICIPATING_DRIVES);
+        const json::Array& drives = support::arrayAt(spans, s, JC::PARTICIPATING_DRIVES);
         for (std::size_t k = 0; k < drives.Size(); ++k) {
-            const double deviceId = numberIn(objectAt(drives, k), JC::DEVICE_ID);
+            const double deviceId = support::numberAt(drives, k, JC::DEVICE_ID);
             if (deviceId == kEmptyMember || deviceId < 0 || deviceId > kEmptyMember) {
                 continue;
             }
@@ -190,11 +185,11 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupVirtualDrives(const Requ
     }
     const std::uint32_t controllerId = found.controllerId;
     const std::string listPath = steps::withoutQuery(getHTTPCommand()->getURI());
-    json::Array values = arrayIn(documents, JC::VALUE_S);
+    json::Array values = support::arrayAt(documents, JC::VALUE_S);
     for (std::size_t i = 0; i < values.Size(); ++i) {
-        json::Object drive = objectAt(values, i);
+        json::Object drive = support::objectAt(values, i);
         // The primary RAID level of the drive's own record.
-        const double targetId = numberIn(objectIn(drive, JC::PROPERTIES), JC::TARGET_ID);
+        const double targetId = support::numberAt(drive, JC::PROPERTIES, JC::TARGET_ID);
         std::vector<std::uint8_t> record(drovex::ldinfo::kSize, 0);
         const int status =
             table->getLogicalDriveInfo(controllerId, static_cast<std::uint8_t>(targetId), record.data(),
@@ -225,13 +220,14 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupSpares(const RequestTarg
     }
     // 1. The distinct spares in ascending device id; the first URI stays.
     std::map<std::uint32_t, std::string> spares;
-    const json::Array& spans = arrayIn(found.group, JC::SPAN);
+    const json::Array& spans = support::arrayAt(found.group, JC::SPAN);
     for (std::size_t s = 0; s < spans.Size(); ++s) {
-        const json::Array& entries = arrayIn(objectAt(spans, s), JC::SPARES);
+        const json::Array& entries = support::arrayAt(spans, s, JC::SPARES);
         for (std::size_t k = 0; k < entries.Size(); ++k) {
-            const json::Object& spare = objectAt(entries, k);
-            const double deviceId = numberIn(spare, JC::DEVICE_ID);
-            spares.emplace(deviceId < 0 ? 0U : static_cast<std::uint32_t>(deviceId), textIn(spare, JC::URI));
+            const json::Object& spare = support::objectAt(entries, k);
+            const double deviceId = support::numberAt(spare, JC::DEVICE_ID);
+            spares.emplace(deviceId < 0 ? 0U : static_cast<std::uint32_t>(deviceId),
+                           support::textOrWholeNumberAt(spare, JC::URI));
         }
     }
     // 2. Each spare's document, null when its resource answers none.

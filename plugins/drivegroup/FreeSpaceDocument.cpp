@@ -1,8 +1,8 @@
 #include "plugins/drivegroup/FreeSpaceDocument.h"
 
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/RaidUtility.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 
 #include "utils/Conversion.h"
 
@@ -20,11 +20,11 @@ const char* const COPIED_SETTINGS[] = {"encryption",      "type",      "protecti
 
 std::uint16_t arrayRefOf(const json::UnknownElement& entry)
 {
-    const json::Array spans = server::arrayAt(entry, {"span"});
+    const json::Array spans = support::arrayAt(entry, "span");
     if (spans.Empty()) {
         return 0;
     }
-    const double reference = server::numberAt(spans[0], {"arrayRef"});
+    const double reference = support::numberAt(spans[0], "arrayRef");
     return static_cast<std::uint16_t>(reference < 0 ? 0 : static_cast<std::uint64_t>(reference));
 }
 
@@ -40,7 +40,7 @@ FreeSize freeSizeOf(const json::UnknownElement& entry, const support::ConfigData
                     std::uint16_t hole, const ControllerReads& reads)
 {
     const RaidUtility raid(arrayRefOf(entry), config);
-    const auto spans = static_cast<std::uint8_t>(server::arrayAt(entry, {"span"}).Size());
+    const auto spans = static_cast<std::uint8_t>(support::arrayAt(entry, "span").Size());
     FreeSize size;
     size.blocks = raid.getRaidSpecificSize(hole) * spans;
     const ArrayExtents* extents = raid.getExistingArrayInfo();
@@ -74,7 +74,7 @@ void copyDriveGroupSettings(json::Object& properties, const json::Object& driveG
     }
     const json::UnknownElement document(driveGroupDocument);
     for (const char* name : COPIED_SETTINGS) {
-        properties[name] = server::copyAt(document, {"value", "properties", name});
+        properties[name] = support::copyAt(document, "value", "properties", name);
     }
 }
 

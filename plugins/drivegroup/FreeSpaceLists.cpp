@@ -4,12 +4,12 @@
 #include "plugins/drivegroup/DriveGroupPlugin.h"
 
 #include "plugins/drivegroup/FreeSpaceDocument.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/RaidUtility.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -94,7 +94,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
         // 11. One entry per hole, each named on the request URI without its query.
         const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);
         const std::string base = steps::withoutQuery(target.uri);
-        const std::string raidLevel = server::textAt(entry, {"raidLevel"});
+        const std::string raidLevel = support::textAt(entry, "raidLevel");
         json::Array values;
         for (std::uint32_t hole : holes) {
             const std::string id = std::to_string(RaidUtility::freeSpaceId(
@@ -164,7 +164,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
         // 5. Each free space of each drive group, as its own resource answers it.
         json::Array values;
         for (const json::UnknownElement& entry : groups) {
-            const double name = server::numberAt(entry, {"name"});
+            const double name = support::numberAt(entry, "name");
             const auto driveGroupId =
                 static_cast<std::uint16_t>(name < 0 ? 0 : static_cast<std::uint64_t>(name));
             for (std::uint32_t hole : freespace::holesOf(entry, configuration)) {
@@ -175,7 +175,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
                                   support::childPath({"servers", target.serverId, "controllers",
                                                       controllerText, "freespaces", id}),
                                   json::Object(), answer);
-                values.Insert(server::copyAt(json::UnknownElement(answer), {"value"}));
+                values.Insert(support::copyAt(answer, "value"));
             }
         }
         // 6.

@@ -7,11 +7,11 @@
 #include "plugins/drivegroup/DriveGroupPlugin.h"
 
 #include "plugins/drivegroup/FreeSpaceDocument.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/model/RaidUtility.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -114,7 +114,7 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
     value["self"] = self;
     json::Object properties;
     properties["displayId"] = json::String(freeSpaceText);
-    const std::string raidLevel = server::textAt(entry, {"raidLevel"});
+    const std::string raidLevel = support::textAt(entry, "raidLevel");
     properties["raidLevel"] = json::String(raidLevel);
     properties["displayRaidLevel"] = json::String(raidLevel);
     const ControllerReads reads(*target.table, controllerId, target.serverId, target.session);

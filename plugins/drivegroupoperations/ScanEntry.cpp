@@ -2,7 +2,7 @@
 
 #include "common/JsonConstants.h"
 #include "plugins/drivegroupoperations/ReconstructionRecord.h"
-#include "plugins/model/DocumentPaths.h"
+#include "plugins/support/MemberReads.h"
 #include "json/Elements.h"
 
 #include <set>
@@ -14,9 +14,9 @@ namespace {
 
 using JC = constants::JsonConstants;
 
-std::uint64_t unsignedAt(const json::UnknownElement& root, server::MemberPath path)
+template <typename... Path> std::uint64_t unsignedAt(const json::UnknownElement& root, const Path&... path)
 {
-    const double value = server::numberAt(root, path);
+    const double value = support::numberAt(root, path...);
     return value > 0 && value < 18446744073709551616.0 ? static_cast<std::uint64_t>(value) : 0;
 }
 
@@ -26,29 +26,29 @@ ScanEntry readScanEntry(const json::Object& object)
 {
     const json::UnknownElement entry(object);
     ScanEntry e;
-    for (const json::UnknownElement& drive : server::arrayAt(entry, {JC::LOGICAL_DRIVE_INFO})) {
-        e.targetIds.push_back(static_cast<std::uint8_t>(unsignedAt(drive, {JC::TARGET_ID})));
+    for (const json::UnknownElement& drive : support::arrayAt(entry, JC::LOGICAL_DRIVE_INFO)) {
+        e.targetIds.push_back(static_cast<std::uint8_t>(unsignedAt(drive, JC::TARGET_ID)));
     }
-    e.encryptionType = static_cast<std::uint8_t>(unsignedAt(entry, {JC::ENCRYPTION_TYPE}));
-    e.dataProtection = static_cast<std::uint8_t>(unsignedAt(entry, {JC::DATA_PROTECTION}));
-    e.type = server::textAt(entry, {JC::TYPE});
-    e.freeValue = unsignedAt(entry, {JC::STORAGE, JC::FREE, JC::VALUE});
+    e.encryptionType = static_cast<std::uint8_t>(unsignedAt(entry, JC::ENCRYPTION_TYPE));
+    e.dataProtection = static_cast<std::uint8_t>(unsignedAt(entry, JC::DATA_PROTECTION));
+    e.type = support::textAt(entry, JC::TYPE);
+    e.freeValue = unsignedAt(entry, JC::STORAGE, JC::FREE, JC::VALUE);
     e.spanSize = 65535;
-    for (const json::UnknownElement& span : server::arrayAt(entry, {JC::SPAN})) {
+    for (const json::UnknownElement& span : support::arrayAt(entry, JC::SPAN)) {
         if (!e.hasSpan) {
             e.firstSpanWellFormed = span.Is<json::Object>();
         }
         e.hasSpan = true;
-        e.arrayRefs.push_back(static_cast<std::uint16_t>(unsignedAt(span, {JC::ARRAY_REF})));
-        e.spanSize = unsignedAt(span, {JC::SIZE});
-        e.blockSize = static_cast<std::uint16_t>(unsignedAt(span, {JC::BLOCK_SIZE}));
-        for (const json::UnknownElement& drive : server::arrayAt(span, {JC::PARTICIPATING_DRIVES})) {
+        e.arrayRefs.push_back(static_cast<std::uint16_t>(unsignedAt(span, JC::ARRAY_REF)));
+        e.spanSize = unsignedAt(span, JC::SIZE);
+        e.blockSize = static_cast<std::uint16_t>(unsignedAt(span, JC::BLOCK_SIZE));
+        for (const json::UnknownElement& drive : support::arrayAt(span, JC::PARTICIPATING_DRIVES)) {
             if (e.arrayRefs.size() == 1) {
                 e.firstSpanWellFormed = e.firstSpanWellFormed && drive.Is<json::Object>();
-                e.firstSpanUris.push_back(server::textAt(drive, {JC::URI}));
+                e.firstSpanUris.push_back(support::textAt(drive, JC::URI));
             }
-            e.members.push_back({static_cast<std::uint16_t>(unsignedAt(drive, {JC::DEVICE_ID})),
-                                 server::textAt(drive, {JC::URI})});
+            e.members.push_back({static_cast<std::uint16_t>(unsignedAt(drive, JC::DEVICE_ID)),
+                                 support::textAt(drive, JC::URI)});
         }
     }
     return e;

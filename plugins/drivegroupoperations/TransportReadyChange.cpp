@@ -23,26 +23,14 @@ constexpr std::uint8_t kModeAll = 0;
 constexpr std::uint8_t kModeNone = 1;
 constexpr std::uint8_t kModeExclusiveOnly = 2;
 
-// A text member of an object; false when it is missing or no text.
-bool textMember(const json::Object& object, const char* name, std::string& text)
-{
-    const auto member = object.Find(name);
-    if (member == object.end() || !member->element.Is<json::String>()) {
-        return false;
-    }
-    text = member->element.CastTo<json::String>().Value();
-    return true;
-}
-
 // "parameters"."dedicatedHotSpareTransportMode" as the command's mode; false when missing.
 bool transportMode(const json::Object& request, std::uint8_t& mode)
 {
-    const auto parameters = request.Find(JC::PARAMETERS);
-    std::string text;
-    if (parameters == request.end() || !parameters->element.Is<json::Object>() ||
-        !textMember(parameters->element.CastTo<json::Object>(), JC::DHSP_TRANSPORT_MODE, text)) {
+    const json::String* found = json::find<json::String>(request, JC::PARAMETERS, JC::DHSP_TRANSPORT_MODE);
+    if (found == nullptr) {
         return false;
     }
+    const std::string& text = found->Value();
     mode = text == JC::NONE ? kModeNone : text == JC::ACTION_INCLUDE_EDHSP ? kModeExclusiveOnly : kModeAll;
     return true;
 }
@@ -66,10 +54,11 @@ DriveGroupOperationPlugin::postTransportRedyOperation(const RequestTarget& param
         return reply.status();
     }
     // 11. A missing or mistyped action is bad input.
-    std::string action;
-    if (!textMember(request, JC::ACTION, action)) {
+    const json::String* actionText = json::find<json::String>(request, JC::ACTION);
+    if (actionText == nullptr) {
         return reply.invalidInput();
     }
+    const std::string& action = actionText->Value();
     std::vector<std::uint8_t> ldInfo;
     if (action == JC::ACTION_SET) {
         // 12.

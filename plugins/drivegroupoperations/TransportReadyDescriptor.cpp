@@ -10,6 +10,7 @@
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "utils/Logger.h"
@@ -26,13 +27,6 @@ namespace {
 
 const char* const ALLOWED_SET = "allowedSetTransportReady";
 const char* const ALLOWED_CLEAR = "allowedClearTransportReady";
-
-bool flagOf(const json::Object& entry, const char* name)
-{
-    const auto member = entry.Find(name);
-    return member != entry.end() && member->element.Is<json::Boolean>() &&
-           member->element.CastTo<json::Boolean>().Value();
-}
 
 } // namespace
 
@@ -85,8 +79,8 @@ DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
                                 64, found)) {
         return reply.operationNotAllowed();
     }
-    const bool maySet = flagOf(found, ALLOWED_SET);
-    const bool mayClear = flagOf(found, ALLOWED_CLEAR);
+    const bool maySet = support::booleanAt(found, ALLOWED_SET);
+    const bool mayClear = support::booleanAt(found, ALLOWED_CLEAR);
     // 9.
     const std::string upon = dgops::cutAt(call.selfUri, "/operations/TRANSPORT-READY");
     json::Object descriptor = ctrlops::descriptorHead(call.selfUri, upon, JC::TYPE_DRIVE_GROUP);

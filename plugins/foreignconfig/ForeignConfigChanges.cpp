@@ -1,8 +1,8 @@
 // Import and clear of every foreign configuration of a controller: one
 // command with index 255 (all) on a BK controller, one per configuration,
 // in index order, on any other.
-#include "plugins/foreignconfig/DocumentReads.h"
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
+#include "plugins/support/MemberReads.h"
 
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
@@ -20,7 +20,6 @@
 namespace plugins {
 
 using HTTP = http::HTTPCommand;
-using namespace foreignconfig;
 
 namespace {
 
@@ -33,17 +32,17 @@ constexpr int NOTHING_TO_IMPORT = 59;
 
 std::uint16_t foreignGroupCount(const json::Object& document)
 {
-    const json::Object& properties = objectOf(objectOf(document, "value"), "properties");
-    return static_cast<std::uint16_t>(arrayOf(properties, "driveGroups").Size());
+    const json::Object& properties = support::objectAt(document, "value", "properties");
+    return static_cast<std::uint16_t>(support::arrayAt(properties, "driveGroups").Size());
 }
 
 // "driveGroup" -> "span" -> "arrayRef" of a document, in document order.
 std::vector<int> arrayReferences(const json::Object& document)
 {
     std::vector<int> refs;
-    for (const json::UnknownElement& group : arrayOf(document, "driveGroup")) {
-        for (const json::UnknownElement& span : arrayOf(asObject(group), "span")) {
-            refs.push_back(static_cast<int>(std::trunc(numberOf(asObject(span), "arrayRef"))));
+    for (const json::UnknownElement& group : support::arrayAt(document, "driveGroup")) {
+        for (const json::UnknownElement& span : support::arrayAt(group, "span")) {
+            refs.push_back(static_cast<int>(std::trunc(support::numberAt(span, "arrayRef"))));
         }
     }
     return refs;
@@ -66,10 +65,11 @@ std::string ForeignConfigPlugin::controllerType(const Frame& frame, bool& listed
     if (!listed) {
         return std::string();
     }
-    for (const json::UnknownElement& element : arrayOf(list, "controllers")) {
-        const json::Object& controller = asObject(element);
-        if (static_cast<long long>(std::trunc(numberOf(controller, "ctrlId"))) == frame.controllerId) {
-            return textOf(controller, "ctrlType");
+    for (const json::UnknownElement& element : support::arrayAt(list, "controllers")) {
+        const json::Object& controller = support::objectAt(element);
+        if (static_cast<long long>(std::trunc(support::numberAt(controller, "ctrlId"))) ==
+            frame.controllerId) {
+            return support::textAt(controller, "ctrlType");
         }
     }
     return std::string();

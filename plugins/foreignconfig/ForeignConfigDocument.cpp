@@ -5,12 +5,11 @@
 // Array records are found by their own reference (a reference no record
 // carries adds nothing) and every count is held to what the record holds
 // (support::ConfigDataView).
-#include "plugins/foreignconfig/DocumentReads.h"
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
+#include "plugins/support/MemberReads.h"
 
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ConfigDataView.h"
-#include "plugins/support/DocumentValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -31,7 +30,6 @@
 namespace plugins {
 
 using HTTP = http::HTTPCommand;
-using namespace foreignconfig;
 namespace configdata = drovex::configdata;
 
 namespace {
@@ -47,8 +45,7 @@ std::string drivePath(const std::string& controllerText, std::uint16_t deviceId)
 
 bool reportsForeign(const json::Object& drive)
 {
-    const auto isForeign =
-        static_cast<long long>(std::trunc(numberOf(objectOf(drive, "state"), "isForeign")));
+    const auto isForeign = static_cast<long long>(std::trunc(support::numberAt(drive, "state", "isForeign")));
     return (isForeign & 0xFF) == 1;
 }
 
@@ -58,11 +55,11 @@ json::Object driveEntry(const json::Object& drive, bool dedicated, const json::U
 {
     double size = 0;
     std::string unit;
-    utils::Conversion::convertSizeInBlocksToSuitableUnits(static_cast<std::uint64_t>(numberOf(drive, "raw")),
-                                                          size, unit);
+    utils::Conversion::convertSizeInBlocksToSuitableUnits(
+        static_cast<std::uint64_t>(support::numberAt(drive, "raw")), size, unit);
     json::Object entry;
-    entry["state"] = support::memberOrNull(drive, "state");
-    entry["enclosure"] = support::memberOrNull(drive, "enclosure");
+    entry["state"] = support::copyAt(drive, "state");
+    entry["enclosure"] = support::copyAt(drive, "enclosure");
     entry["dedicatedSpare"] = json::Boolean(dedicated);
     entry["slotNumber"] = slotNumber;
     entry["size"] = json::Number(size);
@@ -204,8 +201,7 @@ std::uint16_t ForeignConfigPlugin::addSpanInfo(const Frame& frame, const support
             json::Object drive;
             if (getResourceJson(drive, spare.deviceId(), path) == HTTP::HTTP_SUCCESS_OK &&
                 spare.dedicated()) {
-                json::Object entry =
-                    driveEntry(drive, true, support::memberOrNull(drive, "slotNumber"), path);
+                json::Object entry = driveEntry(drive, true, support::copyAt(drive, "slotNumber"), path);
                 entry["deviceId"] = json::String(std::to_string(spare.deviceId()));
                 entries.Insert(entry);
                 span["participatingDrives"] = entries;

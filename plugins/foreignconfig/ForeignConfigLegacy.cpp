@@ -1,13 +1,12 @@
 // The older foreign-configuration resources (paths without a leading "/"):
 // the count of foreign configurations, the read of the configuration after
 // import and the foreign spare drives of that configuration.
-#include "plugins/foreignconfig/DocumentReads.h"
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
+#include "plugins/support/MemberReads.h"
 
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ConfigDataView.h"
-#include "plugins/support/DocumentValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -24,7 +23,6 @@
 namespace plugins {
 
 using HTTP = http::HTTPCommand;
-using namespace foreignconfig;
 
 namespace {
 
@@ -34,7 +32,7 @@ constexpr std::uint32_t MAX_PER_INDEX = 255; // index 255 means all
 // A member of a drive document copied as it is; null when it lacks it.
 json::UnknownElement copied(const json::Object& document, const char* name)
 {
-    return support::memberOrNull(document, name);
+    return support::copyAt(document, name);
 }
 
 } // namespace
@@ -166,14 +164,14 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::foreignSpareDisks(const Request
             continue;
         }
         const auto isForeign =
-            static_cast<long long>(std::trunc(numberOf(objectOf(drive, "state"), "isForeign")));
+            static_cast<long long>(std::trunc(support::numberAt(drive, "state", "isForeign")));
         if ((isForeign & 0xFF) != 1) {
             continue;
         }
         double size = 0;
         std::string unit;
         utils::Conversion::convertSizeInBlocksToSuitableUnits(
-            static_cast<std::uint64_t>(numberOf(drive, "raw")), size, unit);
+            static_cast<std::uint64_t>(support::numberAt(drive, "raw")), size, unit);
         json::Object element;
         element["state"] = copied(drive, "state");
         element["enclosure"] = copied(drive, "enclosure");

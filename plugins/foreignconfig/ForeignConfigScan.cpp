@@ -2,8 +2,8 @@
 // locked drives and, when no drive is locked with a foreign key, the
 // foreign drive groups, virtual drives and spares as their own resources
 // answer them.
-#include "plugins/foreignconfig/DocumentReads.h"
 #include "plugins/foreignconfig/ForeignConfigPlugin.h"
+#include "plugins/support/MemberReads.h"
 
 #include "plugins/model/ControllerReads.h"
 #include "plugins/support/ChildRequest.h"
@@ -22,7 +22,6 @@
 namespace plugins {
 
 using HTTP = http::HTTPCommand;
-using namespace foreignconfig;
 
 namespace {
 
@@ -38,7 +37,7 @@ void appendChildValue(const BasePlugin& plugin, const std::string& path, json::A
 {
     json::Object answer;
     if (support::getChild(plugin, path, json::Object(), answer) == HTTP::HTTP_SUCCESS_OK) {
-        list.Insert(support::memberOrNull(answer, "value"));
+        list.Insert(support::copyAt(answer, "value"));
     }
 }
 
@@ -107,13 +106,13 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
                           json::Object(), groups);
         const std::string controller =
             support::childPath({"servers", f.serverId, "controllers", f.controllerText});
-        for (const json::UnknownElement& groupElement : arrayOf(helper, "driveGroup")) {
-            const json::Object& group = asObject(groupElement);
-            if (textOf(group, "locality") != FOREIGN) {
+        for (const json::UnknownElement& groupElement : support::arrayAt(helper, "driveGroup")) {
+            const json::Object& group = support::objectAt(groupElement);
+            if (support::textAt(group, "locality") != FOREIGN) {
                 continue;
             }
-            for (const json::UnknownElement& ldElement : arrayOf(group, "logicalDriveInfo")) {
-                const double targetId = numberOf(asObject(ldElement), "targetId");
+            for (const json::UnknownElement& ldElement : support::arrayAt(group, "logicalDriveInfo")) {
+                const double targetId = support::numberAt(ldElement, "targetId");
                 if (targetId > maxLds) {
                     continue;
                 }
@@ -121,14 +120,14 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::scanForeignConfiguration(const 
                 appendChildValue(*this, controller + "/virtualDrives/" + decimal(targetId), virtualDrives);
             }
         }
-        for (const json::UnknownElement& spareElement : arrayOf(helper, "spares")) {
-            const json::Object& spare = asObject(spareElement);
-            if (textOf(spare, "locality") == FOREIGN) {
-                appendChildValue(*this, controller + "/spares/" + decimal(numberOf(spare, "deviceId")),
-                                 spares);
+        for (const json::UnknownElement& spareElement : support::arrayAt(helper, "spares")) {
+            const json::Object& spare = support::objectAt(spareElement);
+            if (support::textAt(spare, "locality") == FOREIGN) {
+                appendChildValue(
+                    *this, controller + "/spares/" + decimal(support::numberAt(spare, "deviceId")), spares);
             }
         }
-        driveGroups = support::memberOrNull(groups, "values");
+        driveGroups = support::copyAt(groups, "values");
     }
     // S8.-S12.
     json::Object properties;

@@ -5,7 +5,6 @@
 #include "plugins/logicaldrive/LogicalDrivesPlugin.h"
 
 #include "plugins/model/ControllerReads.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
 #include "plugins/model/FreeHoleRecords.h"
 #include "plugins/model/FreeHoleTarget.h"
@@ -14,6 +13,7 @@
 #include "plugins/model/VirtualDriveLayout.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RepositoryBlock.h"
 
@@ -67,7 +67,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     const std::uint32_t controllerId = params.controller().value();
     std::uint32_t driveGroupNumber = 0;
     if (!params.controller().inRange() ||
-        !driveGroupNumberOf(*this, server::textAt(*element, {"freeSpace"}), controllerId, driveGroupNumber)) {
+        !driveGroupNumberOf(*this, support::textAt(*element, "freeSpace"), controllerId, driveGroupNumber)) {
         return reply.invalidInput();
     }
     // 6-7.

@@ -7,6 +7,7 @@
 #include "plugins/model/DriveSupport.h"
 #include "plugins/model/DriveVocabulary.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
@@ -26,7 +27,7 @@
 namespace plugins {
 namespace physicaldisk {
 
-using support::memberOrNull;
+using support::copyAt;
 
 using constants::JsonConstants;
 namespace pdinfo = drovex::pdinfo;
@@ -97,27 +98,27 @@ json::Object enclosureMember(const DriveContext& context, const drovex::ConstRec
         return enclosure;
     }
     const json::Object& found = info["enclosure"]["properties"];
-    const std::string typeText = support::textMember(found, "type");
+    const std::string typeText = support::textAt(found, "type");
     utils::formatted_log_t(utils::DEBUG, "strEnclType:%1%") % typeText;
     enclosure[JsonConstants::DEVICE_ID] = json::UInt64(enclosureId);
     json::Array connectorTexts;
     if (typeText == SGPIO) {
-        connectorTexts.Insert(memberOrNull(found, "connectors"));
+        connectorTexts.Insert(copyAt(found, "connectors"));
         enclosure["connectors"] = connectorTexts;
-        enclosure["connectionStatus"] = memberOrNull(found, "connectionStatus");
+        enclosure["connectionStatus"] = copyAt(found, "connectionStatus");
     } else {
         json::Object location;
         addEnclosureLocation(location, context, drive, connectors, controller);
-        connectorTexts.Insert(memberOrNull(location, JsonConstants::CONNECTOR));
+        connectorTexts.Insert(copyAt(location, JsonConstants::CONNECTOR));
         enclosure["connectors"] = connectorTexts;
-        enclosure["connectionStatus"] = memberOrNull(location, "connectionStatus");
+        enclosure["connectionStatus"] = copyAt(location, "connectionStatus");
     }
     for (const char* name :
          {"position", "location", "vendor", "product", "revision", "serialNumber", "type"}) {
-        enclosure[name] = memberOrNull(found, name);
+        enclosure[name] = copyAt(found, name);
     }
     if (found.Find("box") != found.end()) {
-        enclosure["box"] = memberOrNull(found, "box");
+        enclosure["box"] = copyAt(found, "box");
     }
     return enclosure;
 }
@@ -208,8 +209,7 @@ void writePlace(const DriveContext& context, const drovex::ConstRecord& drive,
     if (drive.get(pdinfo::kEnclDeviceId) == drovex::pdlist::kNoEnclosure) {
         json::Object location;
         addEnclosureLocation(location, context, drive, connectors, controller);
-        properties["directAttached"][JsonConstants::CONNECTOR] =
-            memberOrNull(location, JsonConstants::CONNECTOR);
+        properties["directAttached"][JsonConstants::CONNECTOR] = copyAt(location, JsonConstants::CONNECTOR);
     } else {
         properties["enclosure"] = enclosureMember(context, drive, connectors, controller);
     }
@@ -289,9 +289,9 @@ void writeIdentity(const DriveContext& context, const drovex::ConstRecord& drive
     addInquiryIdentity(inquiry,
                        drovex::ConstRecord(drive.bytes(pdinfo::kInquiryData, pdinfo::kInquiryDataSize),
                                            pdinfo::kInquiryDataSize));
-    properties["vendor"] = memberOrNull(inquiry, JsonConstants::VENDOR_ID);
-    properties["product"] = memberOrNull(inquiry, JsonConstants::PRODUCT_ID);
-    properties["revision"] = memberOrNull(inquiry, JsonConstants::PROD_REV_LEVEL);
+    properties["vendor"] = copyAt(inquiry, JsonConstants::VENDOR_ID);
+    properties["product"] = copyAt(inquiry, JsonConstants::PRODUCT_ID);
+    properties["revision"] = copyAt(inquiry, JsonConstants::PROD_REV_LEVEL);
 
     // Usability.
     const BlockSizes sizes = blockSizes(static_cast<std::uint16_t>(drive.get(pdinfo::kUserDataBlockSize)),

@@ -4,7 +4,7 @@
 #include "plugins/model/DriveLocation.h"
 #include "plugins/model/DriveVocabulary.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
@@ -20,7 +20,7 @@
 namespace plugins {
 namespace physicaldisk {
 
-using support::memberOrNull;
+using support::copyAt;
 
 using constants::JsonConstants;
 namespace pdinfo = drovex::pdinfo;
@@ -49,35 +49,35 @@ int readConnectors(const DriveContext& context, bool bk, std::vector<std::uint8_
 
 void addAttachment(json::Object& properties, const json::Object& location, bool virtualEnclosure)
 {
-    properties["connectors"] = memberOrNull(location, JsonConstants::CONNECTOR);
-    properties["connectionStatus"] = memberOrNull(location, "connectionStatus");
+    properties["connectors"] = copyAt(location, JsonConstants::CONNECTOR);
+    properties["connectionStatus"] = copyAt(location, "connectionStatus");
     properties["location"] = virtualEnclosure ? json::UnknownElement(json::String("INTERNAL"))
-                                              : memberOrNull(location, JsonConstants::ENCLOSURE_LOCATION);
+                                              : copyAt(location, JsonConstants::ENCLOSURE_LOCATION);
 }
 
 void addIdentity(json::Object& properties, const json::Object& inquiry, const json::UnknownElement* position)
 {
-    properties["vendor"] = memberOrNull(inquiry, JsonConstants::VENDOR_ID);
+    properties["vendor"] = copyAt(inquiry, JsonConstants::VENDOR_ID);
     if (position != nullptr) {
         properties["position"] = *position;
     }
-    properties["product"] = memberOrNull(inquiry, JsonConstants::PRODUCT_ID);
-    properties["revision"] = memberOrNull(inquiry, JsonConstants::PROD_REV_LEVEL);
-    properties[JsonConstants::SERIAL_NUMBER] = memberOrNull(inquiry, JsonConstants::INFO);
+    properties["product"] = copyAt(inquiry, JsonConstants::PRODUCT_ID);
+    properties["revision"] = copyAt(inquiry, JsonConstants::PROD_REV_LEVEL);
+    properties[JsonConstants::SERIAL_NUMBER] = copyAt(inquiry, JsonConstants::INFO);
 }
 
 void addTypeAndSlots(json::Object& properties, const json::Object& details, const EnclosureEntry& entry,
                      const drovex::ConstRecord& drive)
 {
-    properties["type"] = memberOrNull(details, "enclosureType");
+    properties["type"] = copyAt(details, "enclosureType");
     if (entry.type == drovex::kEnclSc) {
         json::Object box;
         box["displayId"] = json::String(std::to_string(drive.get(pdinfo::kBoxDisplayId)));
         box["slotCount"] = json::UInt64(drive.get(pdinfo::kSlotNumber));
         properties["box"] = box;
     }
-    properties["slotCount"] = memberOrNull(details, "slotCount");
-    properties["slotOffset"] = memberOrNull(details, "slotOffset");
+    properties["slotCount"] = copyAt(details, "slotCount");
+    properties["slotOffset"] = copyAt(details, "slotOffset");
 }
 
 } // namespace
@@ -173,7 +173,7 @@ int addEnclosureInfo(json::Object& target, const DriveContext& context, std::uin
         const json::UnknownElement position = json::UInt64(enclosure.get(pdinfo::kEnclosurePosition));
         addIdentity(properties, inquiry, &position);
     } else {
-        properties["position"] = memberOrNull(details, "enclPosition");
+        properties["position"] = copyAt(details, "enclPosition");
         readConnectors(context, bk, connectors);
         json::Object location;
         addEnclosureLocation(location, context, drive, connectors, controller);

@@ -2,7 +2,7 @@
 #include "plugins/model/DriveGroupCreationRequest.h"
 
 #include "plugins/model/ControllerReads.h"
-#include "plugins/model/DocumentPaths.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -30,7 +30,7 @@ constexpr std::size_t QUERY_IDS_OFFSET = 11;
 
 bool isCreationElement(const json::UnknownElement& element, const char* key)
 {
-    const json::UnknownElement* group = server::memberAt(element, {key});
+    const json::UnknownElement* group = json::find<json::UnknownElement>(element, key);
     return group != nullptr && group->Is<json::Object>() && !group->CastTo<json::Object>().Empty();
 }
 
@@ -86,21 +86,21 @@ void readCreationElement(const json::UnknownElement& root, DriveGroupCreationReq
     if (root.Is<json::Object>()) {
         out.element = root.CastTo<json::Object>();
     }
-    out.raidLevel = utils::Raid(server::textAt(root, {keys.group, "raidLevel"})).getRaidLevel();
-    const json::Array drives = server::arrayAt(root, {keys.group, "physicalDevices"});
-    out.spanCount = static_cast<std::uint16_t>(server::arrayAt(root, {keys.group, "spanDrives"}).Size());
+    out.raidLevel = utils::Raid(support::textAt(root, keys.group, "raidLevel")).getRaidLevel();
+    const json::Array drives = support::arrayAt(root, keys.group, "physicalDevices");
+    out.spanCount = static_cast<std::uint16_t>(support::arrayAt(root, keys.group, "spanDrives").Size());
     out.drivesPerSpan = out.spanCount == 0 ? 0 : static_cast<std::uint16_t>(drives.Size() / out.spanCount);
     out.driveCount = drives.Size();
     const std::size_t used = static_cast<std::size_t>(out.spanCount) * out.drivesPerSpan;
     for (std::size_t i = 0; i < used; ++i) {
         out.driveUris.push_back(drives[i].CastTo<json::String>().Value());
     }
-    const std::string diskCache = server::textAt(root, {keys.group, "diskCachePolicy"});
-    for (const json::UnknownElement& vd : server::arrayAt(root, {keys.virtualDrives})) {
+    const std::string diskCache = support::textAt(root, keys.group, "diskCachePolicy");
+    for (const json::UnknownElement& vd : support::arrayAt(root, keys.virtualDrives)) {
         out.virtualDrives.push_back(readVirtualDriveSpec(vd, diskCache));
     }
-    for (const json::UnknownElement& spare : server::arrayAt(root, {keys.spares})) {
-        out.spareUris.push_back(server::textAt(spare, {"physicalDevice"}));
+    for (const json::UnknownElement& spare : support::arrayAt(root, keys.spares)) {
+        out.spareUris.push_back(support::textAt(spare, "physicalDevice"));
     }
 }
 

@@ -1,6 +1,6 @@
 #include "plugins/model/DriveGroupNumbering.h"
 
-#include "plugins/model/DocumentPaths.h"
+#include "plugins/support/MemberReads.h"
 
 #include <algorithm>
 
@@ -8,23 +8,24 @@ namespace plugins {
 namespace drivegroup {
 
 DriveGroupNumbering::DriveGroupNumbering(const json::Object& arrayHelper)
-    : DriveGroupNumbering(server::arrayAt(json::UnknownElement(arrayHelper), {"driveGroup"}))
+    : DriveGroupNumbering(support::arrayAt(arrayHelper, "driveGroup"))
 {
 }
 
 DriveGroupNumbering::DriveGroupNumbering(const json::Array& groups)
 {
     for (std::size_t i = 0; i < groups.Size(); ++i) {
-        const std::string name = server::textAt(groups[i], {"displayValue"});
+        const std::string name = support::textAt(groups[i], "displayValue");
         // The readers take the group at its "name"; the scan writes its place there.
-        const double place = server::numberAt(groups[i], {"name"});
+        const double place = support::numberAt(groups[i], "name");
         const std::size_t position = place >= 0 && place < static_cast<double>(groups.Size())
                                          ? static_cast<std::size_t>(place)
                                          : groups.Size();
         Group group{position, name, !name.empty() && name[0] == 'f', {}};
-        for (const json::UnknownElement& span : server::arrayAt(groups[i], {"span"})) {
-            const double reference = server::numberAt(span, {"arrayRef"});
-            if (server::memberAt(span, {"arrayRef"}) != nullptr && reference >= 0 && reference <= 0xFFFF) {
+        for (const json::UnknownElement& span : support::arrayAt(groups[i], "span")) {
+            const double reference = support::numberAt(span, "arrayRef");
+            if (json::find<json::UnknownElement>(span, "arrayRef") != nullptr && reference >= 0 &&
+                reference <= 0xFFFF) {
                 group.arrays.push_back(static_cast<std::uint16_t>(reference));
             }
         }

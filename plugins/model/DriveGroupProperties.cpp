@@ -1,6 +1,6 @@
 #include "plugins/model/DriveGroupProperties.h"
 
-#include "plugins/model/DocumentPaths.h"
+#include "plugins/support/MemberReads.h"
 
 #include <cmath>
 #include <cstdint>
@@ -12,10 +12,10 @@ namespace drivegroup {
 
 namespace {
 
-using server::arrayAt;
-using server::copyAt;
-using server::numberAt;
-using server::textAt;
+using support::arrayAt;
+using support::copyAt;
+using support::numberAt;
+using support::textAt;
 
 constexpr std::uint16_t ABSENT_DRIVE = 0xFFFF;
 
@@ -39,7 +39,7 @@ std::int64_t truncated(double number)
 
 bool booleanOf(const json::UnknownElement& entry, const char* name)
 {
-    const json::UnknownElement* at = server::memberAt(entry, {name});
+    const json::UnknownElement* at = json::find<json::UnknownElement>(entry, name);
     return at != nullptr && at->Is<json::Boolean>() && at->CastTo<json::Boolean>().Value();
 }
 
@@ -93,18 +93,18 @@ DriveGroupMembers membersOf(const json::UnknownElement& entry, bool spareIdsBy16
 {
     DriveGroupMembers members;
     std::set<std::int64_t> spares;
-    const json::Array spans = arrayAt(entry, {"span"});
+    const json::Array spans = arrayAt(entry, "span");
     // Every span, drive and spare of the lists, whatever their length.
     for (const json::UnknownElement& span : spans) {
-        const json::Array drives = arrayAt(span, {"participatingDrives"});
+        const json::Array drives = arrayAt(span, "participatingDrives");
         members.perSpan.push_back(drives.Size());
         members.physicalDeviceCount += drives.Size();
         for (const json::UnknownElement& drive : drives) {
-            const bool absent = truncated(numberAt(drive, {"deviceId"})) == ABSENT_DRIVE;
-            members.physicalDevices.push_back(absent ? std::string() : textAt(drive, {"uri"}));
+            const bool absent = truncated(numberAt(drive, "deviceId")) == ABSENT_DRIVE;
+            members.physicalDevices.push_back(absent ? std::string() : textAt(drive, "uri"));
         }
-        for (const json::UnknownElement& spare : arrayAt(span, {"spares"})) {
-            const std::int64_t id = truncated(numberAt(spare, {"deviceId"}));
+        for (const json::UnknownElement& spare : arrayAt(span, "spares")) {
+            const std::int64_t id = truncated(numberAt(spare, "deviceId"));
             spares.insert(spareIdsBy16Bits ? (id & 0xFFFF) : id);
         }
     }
@@ -114,7 +114,7 @@ DriveGroupMembers membersOf(const json::UnknownElement& entry, bool spareIdsBy16
 
 std::string encryptionOf(const json::UnknownElement& entry, bool securitySupported)
 {
-    const std::int64_t type = truncated(numberAt(entry, {"encryptionType"}));
+    const std::int64_t type = truncated(numberAt(entry, "encryptionType"));
     if (type == 0 || !securitySupported) {
         return "NONE";
     }
@@ -138,15 +138,15 @@ json::Object driveGroupProperties(const json::UnknownElement& entry, const Drive
                                   const DriveGroupStyle& style)
 {
     const DriveGroupMembers members = membersOf(entry, style.spareIdsBy16Bits);
-    const std::string raidLevel = textAt(entry, {"raidLevel"});
-    const std::size_t virtualDrives = arrayAt(entry, {"logicalDriveInfo"}).Size();
+    const std::string raidLevel = textAt(entry, "raidLevel");
+    const std::size_t virtualDrives = arrayAt(entry, "logicalDriveInfo").Size();
 
     json::Object p;
     p["displayId"] = json::String(facts.displayId);
     p["raidLevel"] = json::String(raidLevel);
     p["displayRaidLevel"] = json::String(raidLevel);
-    p["locality"] = json::String(textAt(entry, {"locality"}));
-    p["size"] = copyAt(entry, {"storage"});
+    p["locality"] = json::String(textAt(entry, "locality"));
+    p["size"] = copyAt(entry, "storage");
     p["health"] = facts.health;
     if (style.virtualDriveCountAsUInt64) {
         p["virtualDriveCount"] = json::UInt64(virtualDrives);
@@ -160,15 +160,15 @@ json::Object driveGroupProperties(const json::UnknownElement& entry, const Drive
         perSpan.Insert(json::Number(static_cast<double>(count)));
     }
     p["physicalDeviceCountInSpan"] = perSpan;
-    p["freeSpaceCount"] = json::Number(numberAt(entry, {"freeSpaceCount"}));
+    p["freeSpaceCount"] = json::Number(numberAt(entry, "freeSpaceCount"));
     p["encryption"] = json::String(facts.encryption);
-    p["type"] = json::String(textAt(entry, {"type"}));
-    p["protection"] = json::String(protectionText(codeOf(numberAt(entry, {"dataProtection"}))));
-    p["diskCachePolicy"] = json::String(diskCacheText(codeOf(numberAt(entry, {"diskCachePolicy"}))));
-    p["emulation"] = json::String(emulationText(codeOf(numberAt(entry, {"emulation"}))));
-    p["powerSavingOptions"] = copyAt(entry, {"powerSavingOptions"});
-    p["setting"] = copyAt(entry, {"setting"});
-    p["current"] = copyAt(entry, {"current"});
+    p["type"] = json::String(textAt(entry, "type"));
+    p["protection"] = json::String(protectionText(codeOf(numberAt(entry, "dataProtection"))));
+    p["diskCachePolicy"] = json::String(diskCacheText(codeOf(numberAt(entry, "diskCachePolicy"))));
+    p["emulation"] = json::String(emulationText(codeOf(numberAt(entry, "emulation"))));
+    p["powerSavingOptions"] = copyAt(entry, "powerSavingOptions");
+    p["setting"] = copyAt(entry, "setting");
+    p["current"] = copyAt(entry, "current");
     if (style.transportReadyFirst) {
         p["isTransportReady"] = json::Boolean(facts.isTransportReady);
         p["powerSavingPolicyMismatchReason"] = json::String("UNKNOWN");

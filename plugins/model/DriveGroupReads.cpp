@@ -1,9 +1,9 @@
 #include "plugins/model/DriveGroupReads.h"
 
 #include "plugins/model/ArrayHelperCache.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 
 #include <cctype>
@@ -48,7 +48,7 @@ std::shared_ptr<const json::Object> currentArrayHelper(const BasePlugin& plugin,
 
 json::Array driveGroupsOf(const json::Object& scan)
 {
-    return server::arrayAt(json::UnknownElement(scan), {"driveGroup"});
+    return support::arrayAt(scan, "driveGroup");
 }
 
 bool findByName(const json::Array& groups, std::uint64_t name, unsigned bits, json::Object& entry)
@@ -58,7 +58,7 @@ bool findByName(const json::Array& groups, std::uint64_t name, unsigned bits, js
         return false;
     }
     for (const json::UnknownElement& group : groups) {
-        const double number = server::numberAt(group, {"name"});
+        const double number = support::numberAt(group, "name");
         if (!std::isfinite(number) || number < 0 || number >= 18446744073709551616.0) {
             continue;
         }

@@ -1,10 +1,10 @@
 #include "plugins/model/FreeHoleRecords.h"
 
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
 #include "plugins/model/NewConfiguration.h"
 #include "plugins/model/RaidUtility.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
+#include "plugins/support/MemberReads.h"
 
 #include "controllerlib/records/ConfigData.h"
 #include "utils/Logger.h"
@@ -21,9 +21,9 @@ std::vector<VirtualDriveSpec> readHoleDrives(const json::UnknownElement& element
 {
     std::vector<VirtualDriveSpec> drives;
     const VirtualDrivePropertyMapper mapper("BK");
-    for (const json::UnknownElement& vd : server::arrayAt(element, {"virtualDrives"})) {
-        VirtualDriveSpec drive = readVirtualDriveSpec(vd, server::textAt(vd, {"setting", "diskCachePolicy"}));
-        const std::string cluster = server::textAt(vd, {"clusterAccess"});
+    for (const json::UnknownElement& vd : support::arrayAt(element, "virtualDrives")) {
+        VirtualDriveSpec drive = readVirtualDriveSpec(vd, support::textAt(vd, "setting", "diskCachePolicy"));
+        const std::string cluster = support::textAt(vd, "clusterAccess");
         std::uint8_t code = 0;
         if (!cluster.empty()) {
             mapper.getClusterAccessCode(code, cluster);

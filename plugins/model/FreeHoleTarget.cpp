@@ -1,8 +1,8 @@
 #include "plugins/model/FreeHoleTarget.h"
 
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 
 #include "utils/Exceptions.h"
 #include "utils/Preferences.h"
@@ -37,9 +37,9 @@ bool findScannedDriveGroup(const BasePlugin& plugin, const std::string& serverId
         return false;
     }
     group = ScannedDriveGroup();
-    group.raidLevel = server::textAt(entry, {"raidLevel"});
-    for (const json::UnknownElement& span : server::arrayAt(entry, {"span"})) {
-        const double ref = server::numberAt(span, {"arrayRef"});
+    group.raidLevel = support::textAt(entry, "raidLevel");
+    for (const json::UnknownElement& span : support::arrayAt(entry, "span")) {
+        const double ref = support::numberAt(span, "arrayRef");
         group.arrayRefs.push_back(static_cast<std::uint16_t>(ref >= 0 && ref < 65536 ? ref : 0));
     }
     return true;
@@ -89,7 +89,7 @@ bool driveGroupDisplayId(const BasePlugin& plugin, const std::string& serverId, 
     std::string groupServer;
     std::uint32_t groupController = 0;
     std::uint32_t group = 0;
-    if (!parseDriveGroupUri(server::textAt(spaceDocument, {"value", "uris", "driveGroup"}), prefix,
+    if (!parseDriveGroupUri(support::textAt(spaceDocument, "value", "uris", "driveGroup"), prefix,
                             groupServer, groupController, group) ||
         groupController != controllerId) {
         return false;
@@ -102,7 +102,7 @@ bool driveGroupDisplayId(const BasePlugin& plugin, const std::string& serverId, 
         http::HTTPCommand::HTTP_SUCCESS_OK) {
         return false;
     }
-    displayId = leadingDecimal(server::textAt(groupDocument, {"value", "properties", "displayId"}));
+    displayId = leadingDecimal(support::textAt(groupDocument, "value", "properties", "displayId"));
     return true;
 }
 
@@ -110,7 +110,7 @@ const json::UnknownElement* firstElementNaming(const json::Object& request, cons
 {
     const json::Array& parameters = request["parameters"];
     for (const json::UnknownElement& element : parameters) {
-        if (!server::textAt(element, {key}).empty()) {
+        if (!support::textAt(element, key).empty()) {
             return &element;
         }
     }

@@ -1,12 +1,12 @@
 #include "plugins/model/ListedDriveGroups.h"
 
 #include "plugins/model/ControllerReads.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/DriveGroupProperties.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -25,7 +25,7 @@ const char* const OPTIMAL = "OPTIMAL";
 
 std::string displayValueOf(const json::UnknownElement& entry)
 {
-    return server::textAt(entry, {"displayValue"});
+    return support::textAt(entry, "displayValue");
 }
 
 bool isForeignGroup(const std::string& displayValue)
@@ -36,11 +36,11 @@ bool isForeignGroup(const std::string& displayValue)
 // The state of the drive group's first logical drive (low 8 bits); 0 without one.
 std::uint8_t firstDriveState(const json::UnknownElement& entry)
 {
-    const json::UnknownElement* drives = server::memberAt(entry, {"logicalDriveInfo"});
+    const json::UnknownElement* drives = json::find<json::UnknownElement>(entry, "logicalDriveInfo");
     if (drives == nullptr || !drives->Is<json::Array>() || drives->CastTo<json::Array>().Empty()) {
         return 0;
     }
-    return static_cast<std::uint8_t>(codeOf(server::numberAt(drives->CastTo<json::Array>()[0], {"state"})));
+    return static_cast<std::uint8_t>(codeOf(support::numberAt(drives->CastTo<json::Array>()[0], "state")));
 }
 
 // The list shows OPTIMAL without asking the health resource.

@@ -2,11 +2,12 @@
 
 #include "common/JsonConstants.h"
 #include "controllerlib/CommandHelperInfo.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
+#include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -79,7 +80,7 @@ json::Object readScan(const BasePlugin& plugin, const OperationTarget& target,
 bool findByDisplayValue(const json::Object& scan, const std::string& text, json::Object& entry)
 {
     for (const json::UnknownElement& group : drivegroup::driveGroupsOf(scan)) {
-        if (group.Is<json::Object>() && server::textAt(group, {JC::DISPLAY_VALUE}) == text) {
+        if (group.Is<json::Object>() && support::textAt(group, JC::DISPLAY_VALUE) == text) {
             entry = group.CastTo<json::Object>();
             return true;
         }
@@ -158,12 +159,12 @@ bool firstVirtualDrive(const BasePlugin& plugin, const OperationTarget& target, 
         return false;
     }
     const json::UnknownElement root(list);
-    if (server::arrayAt(root, {JC::VALUE_S}).Size() == 0) {
+    if (support::arrayAt(root, JC::VALUE_S).Size() == 0) {
         return false;
     }
-    const json::UnknownElement first = server::arrayAt(root, {JC::VALUE_S})[0];
+    const json::UnknownElement first = support::arrayAt(root, JC::VALUE_S)[0];
     targetId = static_cast<std::uint8_t>(
-        static_cast<long long>(server::numberAt(first, {JC::PROPERTIES, JC::TARGET_ID})));
+        static_cast<long long>(support::numberAt(first, JC::PROPERTIES, JC::TARGET_ID)));
     return true;
 }
 

@@ -1,8 +1,8 @@
 // The layout of new virtual drives on the spans of a drive group.
 #include "plugins/model/VirtualDriveLayout.h"
 
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
+#include "plugins/support/MemberReads.h"
 
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
@@ -141,21 +141,21 @@ std::uint64_t memberBlocks(std::uint64_t blocks, const LayoutParameters& p)
 VirtualDriveSpec readVirtualDriveSpec(const json::UnknownElement& element, const std::string& diskCachePolicy)
 {
     VirtualDriveSpec drive;
-    drive.name = server::textAt(element, {"name"});
+    drive.name = support::textAt(element, "name");
     // A size value that is there but is no number is no size: NaN, which the conversion refuses.
-    const json::UnknownElement* size = server::memberAt(element, {"size", "storage", "value"});
+    const json::UnknownElement* size = json::find<json::UnknownElement>(element, "size", "storage", "value");
     const bool numeric = size == nullptr || size->Is<json::Number>() || size->Is<json::UInt64>();
-    drive.sizeValue = numeric ? server::numberAt(element, {"size", "storage", "value"})
+    drive.sizeValue = numeric ? support::numberAt(element, "size", "storage", "value")
                               : std::numeric_limits<double>::quiet_NaN();
-    drive.sizeUnit = server::textAt(element, {"size", "storage", "unit"});
-    const double stripe = server::numberAt(element, {"stripeSize", "value"});
+    drive.sizeUnit = support::textAt(element, "size", "storage", "unit");
+    const double stripe = support::numberAt(element, "stripeSize", "value");
     drive.stripeValue = stripe >= 0 && stripe < 65536 ? static_cast<std::uint16_t>(stripe) : 0;
-    drive.stripeUnit = server::textAt(element, {"stripeSize", "unit"});
-    drive.accessPolicy = server::textAt(element, {"setting", "accessPolicy"});
-    drive.readPolicy = server::textAt(element, {"setting", "readPolicy"});
-    drive.writePolicy = server::textAt(element, {"setting", "writePolicy"});
-    drive.ioCachePolicy = server::textAt(element, {"setting", "ioCachePolicy"});
-    drive.initialization = server::textAt(element, {"initialization"});
+    drive.stripeUnit = support::textAt(element, "stripeSize", "unit");
+    drive.accessPolicy = support::textAt(element, "setting", "accessPolicy");
+    drive.readPolicy = support::textAt(element, "setting", "readPolicy");
+    drive.writePolicy = support::textAt(element, "setting", "writePolicy");
+    drive.ioCachePolicy = support::textAt(element, "setting", "ioCachePolicy");
+    drive.initialization = support::textAt(element, "initialization");
     drive.diskCachePolicy = diskCachePolicy;
     return drive;
 }

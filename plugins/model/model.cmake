@@ -14,8 +14,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ControllerKind.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ControllerReads.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DeviceSummary.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentMembers.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/DocumentPaths.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveEnclosure.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DriveGroupCreationRequest.cpp

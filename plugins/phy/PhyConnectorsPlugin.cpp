@@ -6,6 +6,7 @@
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
@@ -184,7 +185,7 @@ bool PhyConnectorsPlugin::isLocalServer(const std::string& serverId)
 
 bool PhyConnectorsPlugin::isSetAction(const json::Object& request)
 {
-    return support::textMember(request, JsonConstants::ACTION) == JsonConstants::ACTION_SET;
+    return support::textAt(request, JsonConstants::ACTION) == JsonConstants::ACTION_SET;
 }
 
 std::string PhyConnectorsPlugin::parameterText(const json::Object& request, const std::string& name)
@@ -193,7 +194,7 @@ std::string PhyConnectorsPlugin::parameterText(const json::Object& request, cons
     if (parameters == request.end() || !parameters->element.Is<json::Object>()) {
         return std::string();
     }
-    return support::textMember(parameters->element.CastTo<json::Object>(), name);
+    return support::textAt(parameters->element.CastTo<json::Object>(), name);
 }
 
 json::Object PhyConnectorsPlugin::healthOptimal()

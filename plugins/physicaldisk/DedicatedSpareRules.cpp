@@ -1,8 +1,8 @@
 #include "plugins/physicaldisk/DedicatedSpareRules.h"
 
-#include "plugins/model/DocumentMembers.h"
 #include "plugins/physicaldisk/DriveTypes.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -119,7 +119,7 @@ std::vector<double> propertyOfEach(const json::Array& values, const char* name)
     std::vector<double> result;
     for (const json::UnknownElement& element : values) {
         if (element.Is<json::Object>()) {
-            result.push_back(numberIn(objectIn(element.CastTo<json::Object>(), "properties"), name));
+            result.push_back(support::numberAt(element.CastTo<json::Object>(), "properties", name));
         }
     }
     return result;
@@ -217,12 +217,12 @@ bool isEligibleForDedicatedSpare(const DriveContext& context, const std::string&
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhysicalDiskPlugin::isPDEligibleforDHSP");
     // 1, 2. The group's virtual drives; a group without one is refused.
-    const std::string group = textIn(objectIn(objectIn(driveGroup, "value"), "properties"), "displayId");
+    const std::string group = support::textOrWholeNumberAt(driveGroup, "value", "properties", "displayId");
     json::Object answer;
     const int httpStatus = fetch(groupPath(context, controllerText, group, "virtualDrives"), answer);
     utils::formatted_log_t(utils::DEBUG, "httpStatus in isPDEligibleforDHSP for VIRTUAL_DRIVE_S:%1%") %
         httpStatus;
-    const json::Array virtualDrives = arrayIn(answer, "values");
+    const json::Array virtualDrives = support::arrayAt(answer, "values");
     const std::vector<double> targets = propertyOfEach(virtualDrives, "targetId");
     if (targets.empty()) {
         return refuse("the drive group has no virtual drive");
@@ -276,7 +276,7 @@ bool isEligibleForDedicatedSpare(const DriveContext& context, const std::string&
     // 13-15. Encryption and protection, with the group's drives.
     answer = json::Object();
     fetch(groupPath(context, controllerText, group, "physicalDevices"), answer);
-    const json::Array drives = arrayIn(answer, "values");
+    const json::Array drives = support::arrayAt(answer, "values");
     if (!passesEncryptionAndProtection(view(ld), candidate,
                                        !candidate.flag(drovex::pdinfo::kFdeCapable) &&
                                            isFDEOnlyDriveGroup(predicates, drives))) {
@@ -314,7 +314,7 @@ std::vector<std::uint16_t> eligibleSpanReferences(const DriveContext& context,
         utils::formatted_log_t(utils::DEBUG, "get ArrayHelper is failed so returning");
         return references;
     }
-    const json::Array& groups = arrayIn(helper, "driveGroup");
+    const json::Array& groups = support::arrayAt(helper, "driveGroup");
     // 5. Every element whose name is the named group's number.
     for (const json::UnknownElement& named : driveGroups) {
         if (!named.Is<json::Object>()) {
@@ -322,20 +322,20 @@ std::vector<std::uint16_t> eligibleSpanReferences(const DriveContext& context,
         }
         const json::Object& answer = named.CastTo<json::Object>();
         const int number =
-            std::atoi(textIn(objectIn(objectIn(answer, "value"), "properties"), "displayId").c_str());
+            std::atoi(support::textOrWholeNumberAt(answer, "value", "properties", "displayId").c_str());
         for (const json::UnknownElement& element : groups) {
             if (!element.Is<json::Object>()) {
                 continue;
             }
             const json::Object& group = element.CastTo<json::Object>();
-            if (static_cast<long long>(numberIn(group, "name")) != number ||
+            if (static_cast<long long>(support::numberAt(group, "name")) != number ||
                 !isEligibleForDedicatedSpare(context, controllerText, answer, ctrl, candidate, fetch)) {
                 continue;
             }
-            for (const json::UnknownElement& span : arrayIn(group, "span")) {
+            for (const json::UnknownElement& span : support::arrayAt(group, "span")) {
                 if (span.Is<json::Object>()) {
                     references.push_back(static_cast<std::uint16_t>(
-                        static_cast<long long>(numberIn(span.CastTo<json::Object>(), "arrayRef"))));
+                        static_cast<long long>(support::numberAt(span.CastTo<json::Object>(), "arrayRef"))));
                 }
             }
         }

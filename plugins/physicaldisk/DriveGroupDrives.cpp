@@ -1,11 +1,11 @@
 // The drives of one drive group of a controller, each as its full drive
 // document, in span order. The group and its drives come from the
 // controller's array scan (native or, for an identifier "f<n>", foreign).
-#include "plugins/model/DocumentMembers.h"
 #include "plugins/model/DriveGroupNumbering.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -20,7 +20,6 @@ namespace plugins {
 
 using constants::JsonConstants;
 using HTTP = http::HTTPCommand;
-using namespace physicaldisk;
 
 namespace {
 
@@ -66,18 +65,18 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
     json::Array& values = response["values"];
     const std::string session = support::sessionIdText(*getHTTPCommand());
     // 10, 11.
-    const json::Array& groups = arrayIn(document, "driveGroup");
+    const json::Array& groups = support::arrayAt(document, "driveGroup");
     const drivegroup::DriveGroupNumbering numbering(groups);
     const drivegroup::DriveGroupNumbering::Group* named = numbering.named(groupId);
     if (named == nullptr) {
         throw utils::InputException(__FILE__, __LINE__, "invalid Array id ");
     }
     // 12. The drives, span by span; empty slots are left out.
-    const json::Array& spans = arrayIn(objectAt(groups, named->position), "span");
+    const json::Array& spans = support::arrayAt(groups, named->position, "span");
     for (std::size_t s = 0; s < spans.Size() && s < kMaxPositions; ++s) {
-        const json::Array& drives = arrayIn(objectAt(spans, s), "participatingDrives");
+        const json::Array& drives = support::arrayAt(spans, s, "participatingDrives");
         for (std::size_t k = 0; k < drives.Size() && k < kMaxPositions; ++k) {
-            const double deviceId = numberIn(objectAt(drives, k), "deviceId");
+            const double deviceId = support::numberAt(drives, k, "deviceId");
             if (deviceId == kEmptySlot || deviceId < 0 || deviceId > kEmptySlot) {
                 continue;
             }

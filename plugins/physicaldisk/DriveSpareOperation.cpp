@@ -1,11 +1,11 @@
 // The SPARE operation of a drive: make it a global hot spare or a dedicated
 // hot spare of chosen drive groups, and remove it as a spare.
 #include "plugins/model/ControllerKind.h"
-#include "plugins/model/DocumentMembers.h"
 #include "plugins/physicaldisk/DedicatedSpareRules.h"
 #include "plugins/physicaldisk/DriveOperation.h"
 #include "plugins/physicaldisk/PhysicalDiskPlugin.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
@@ -51,11 +51,11 @@ std::uint16_t driveGroupNumberOf(const std::string& link)
 // group without virtual drives.
 bool firstTargetId(const json::Object& group, std::uint8_t& targetId)
 {
-    const json::Array& info = arrayIn(group, "logicalDriveInfo");
-    if (info.Empty() || objectAt(info, 0).Find("targetId") == objectAt(info, 0).end()) {
+    const json::Array& info = support::arrayAt(group, "logicalDriveInfo");
+    if (info.Empty() || support::objectAt(info, 0).Find("targetId") == support::objectAt(info, 0).end()) {
         return false;
     }
-    targetId = static_cast<std::uint8_t>(static_cast<long long>(numberIn(objectAt(info, 0), "targetId")));
+    targetId = static_cast<std::uint8_t>(static_cast<long long>(support::numberAt(info, 0, "targetId")));
     return true;
 }
 
@@ -109,9 +109,9 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskSpareOperation(con
                                           JsonConstants::CONTROLLERS + "/" + drive.controllerText + "/" +
                                           JsonConstants::DRIVE_GROUPS + "/";
             for (std::size_t i = 0; configured && i < groups.Size(); ++i) {
-                const json::Object& group = objectAt(groups, i);
+                const json::Object& group = support::objectAt(groups, i);
                 std::uint8_t targetId = 0;
-                if (textIn(group, "locality") == FOREIGN || !firstTargetId(group, targetId)) {
+                if (support::textAt(group, "locality") == FOREIGN || !firstTargetId(group, targetId)) {
                     continue;
                 }
                 if (isEligibleForDedicatedSpare(drive.context(), targetId, block.configuration(), view(ctrl),

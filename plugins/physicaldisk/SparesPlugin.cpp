@@ -1,10 +1,10 @@
 #include "plugins/physicaldisk/SparesPlugin.h"
 
-#include "plugins/model/DocumentMembers.h"
 #include "plugins/model/DriveGroupReads.h"
 #include "plugins/physicaldisk/SpareConfiguration.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RepositoryBlock.h"
@@ -135,8 +135,7 @@ void SparesPlugin::fillSpareInfo(const std::string& controllerText, const std::s
                                           controllerText, JsonConstants::PHYSICAL_DEVICES, deviceText}),
                       json::Object(), drive);
     const json::Object& driveValue = drive[JsonConstants::VALUE];
-    const bool isForeign =
-        physicaldisk::booleanIn(physicaldisk::objectIn(driveValue, JsonConstants::PROPERTIES), "isForeign");
+    const bool isForeign = support::booleanAt(driveValue, JsonConstants::PROPERTIES, "isForeign");
     properties[JsonConstants::LOCALITY] =
         json::String(isForeign ? JsonConstants::LOCALITY_FOREIGN : JsonConstants::LOCALITY_NATIVE);
     if (spare.arrayCount() != 0) {

@@ -2,10 +2,10 @@
 // that gather the server, controllers, alarm, alert and drive-group material.
 #include "plugins/server/ServerSummaryPlugin.h"
 
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/server/DriveGroupCount.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RepositoryBlock.h"
@@ -72,8 +72,8 @@ void ServerSummaryPlugin::getServerInformation(json::Object& section, const Cont
                           answer) != HTTP::HTTP_SUCCESS_OK) {
         return;
     }
-    section[JC::OSNAME] = server::copyAt(answer, {JC::VALUE, JC::PROPERTIES, JC::OS, JC::FULL_NAME});
-    section[JC::URI][JC::SELF] = server::copyAt(answer, {JC::VALUE, JC::SELF, JC::URI});
+    section[JC::OSNAME] = support::copyAt(answer, JC::VALUE, JC::PROPERTIES, JC::OS, JC::FULL_NAME);
+    section[JC::URI][JC::SELF] = support::copyAt(answer, JC::VALUE, JC::SELF, JC::URI);
 }
 
 void ServerSummaryPlugin::getControllersInformation(json::Object& section, const Context& context) const
@@ -84,7 +84,7 @@ void ServerSummaryPlugin::getControllersInformation(json::Object& section, const
     if (support::getChild(*this, path, json::Object(), answer) != HTTP::HTTP_SUCCESS_OK) {
         return;
     }
-    section[JC::CONTROLLERS] = server::copyAt(answer, {JC::VALUE_S});
+    section[JC::CONTROLLERS] = support::copyAt(answer, JC::VALUE_S);
 }
 
 void ServerSummaryPlugin::getAlarmInformation(json::Object& section, std::uint32_t controller,
@@ -98,10 +98,10 @@ void ServerSummaryPlugin::getAlarmInformation(json::Object& section, std::uint32
         return;
     }
     json::Object& alarm = section[JC::ALARM];
-    alarm[JC::AVAILABLE] = server::copyAt(answer, {JC::VALUE, JC::PROPERTIES, JC::IS_AVAILABLE});
-    alarm[JC::STATE] = server::copyAt(answer, {JC::VALUE, JC::PROPERTIES, JC::STATE});
-    alarm[JC::URI] = server::copyAt(answer, {JC::VALUE, JC::SELF, JC::URI});
-    alarm[JC::OPERATIONS] = server::copyAt(answer, {JC::VALUE, JC::URIS, JC::OPERATIONS});
+    alarm[JC::AVAILABLE] = support::copyAt(answer, JC::VALUE, JC::PROPERTIES, JC::IS_AVAILABLE);
+    alarm[JC::STATE] = support::copyAt(answer, JC::VALUE, JC::PROPERTIES, JC::STATE);
+    alarm[JC::URI] = support::copyAt(answer, JC::VALUE, JC::SELF, JC::URI);
+    alarm[JC::OPERATIONS] = support::copyAt(answer, JC::VALUE, JC::URIS, JC::OPERATIONS);
 }
 
 void ServerSummaryPlugin::getAlertInformation(json::Object& section, const Context& context) const
@@ -115,9 +115,9 @@ void ServerSummaryPlugin::getAlertInformation(json::Object& section, const Conte
     }
     json::Object& alert = section[JC::MONITOR_CONFIG];
     alert[JC::AVAILABLE] = json::Boolean(true);
-    alert[JC::STATE] = server::copyAt(answer, {JC::VALUE, JC::PROPERTIES, JC::STATE});
-    alert[JC::URI] = server::copyAt(answer, {JC::VALUE, JC::SELF, JC::URI});
-    alert[JC::OPERATIONS] = server::copyAt(answer, {JC::VALUE, JC::SELF, JC::URI});
+    alert[JC::STATE] = support::copyAt(answer, JC::VALUE, JC::PROPERTIES, JC::STATE);
+    alert[JC::URI] = support::copyAt(answer, JC::VALUE, JC::SELF, JC::URI);
+    alert[JC::OPERATIONS] = support::copyAt(answer, JC::VALUE, JC::SELF, JC::URI);
 }
 
 void ServerSummaryPlugin::getDriveGroupInformation(json::Object& section, std::uint32_t controller,
@@ -166,7 +166,7 @@ ServerSummaryPlugin::Status ServerSummaryPlugin::getServerSummary(const RequestT
     // 8. The controllers.
     json::Object controllersSection;
     getControllersInformation(controllersSection, context);
-    const json::Array controllers = server::arrayAt(controllersSection, {JC::CONTROLLERS});
+    const json::Array controllers = support::arrayAt(controllersSection, JC::CONTROLLERS);
     // 9.-10. One block per controller, in the list of its health.
     context.prefix = launcher::Preferences::get_instance()->get_uri_prefix();
     json::Array critical;
@@ -174,7 +174,7 @@ ServerSummaryPlugin::Status ServerSummaryPlugin::getServerSummary(const RequestT
     json::Array optimal;
     for (const json::UnknownElement& element : controllers) {
         // A state read as text: only an object with one is in a list.
-        const Variant variant = variantOf(server::textAt(element, {JC::PROPERTIES, JC::HEALTH, JC::STATE}));
+        const Variant variant = variantOf(support::textAt(element, JC::PROPERTIES, JC::HEALTH, JC::STATE));
         if (variant == Variant::NONE) {
             continue;
         }

@@ -39,24 +39,5 @@ json::Object temperatureObject(double celsius)
     return sizeObject(celsius, JsonConstants::CELSIUS);
 }
 
-std::string textMember(const json::Object& object, const std::string& name)
-{
-    auto member = object.Find(name);
-    if (member == object.end()) {
-        return std::string();
-    }
-    try {
-        return static_cast<const json::String&>(member->element).Value();
-    } catch (const json::Exception&) {
-        return std::string();
-    }
-}
-
-json::UnknownElement memberOrNull(const json::Object& object, const std::string& name)
-{
-    const auto member = object.Find(name);
-    return member == object.end() ? json::UnknownElement(json::Null()) : member->element;
-}
-
 } // namespace support
 } // namespace plugins

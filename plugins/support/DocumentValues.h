@@ -4,7 +4,6 @@
 // as hexadecimal texts, sizes and temperatures as {"value", "unit"} objects.
 
 #include "json/Object.h"
-#include "json/UnknownElement.h"
 
 #include "hubrex_export.h"
 
@@ -28,13 +27,6 @@ HUBREX_EXPORT json::Object temperatureObject(double celsius);
 // <prefix>/servers/<serverId>/controllers/<controllerText>, both ids as
 // they came in the request path.
 HUBREX_EXPORT std::string controllerUri(const std::string& serverId, const std::string& controllerText);
-
-// The text of a member of a document another resource answered; empty when
-// the member is missing or not a text.
-HUBREX_EXPORT std::string textMember(const json::Object& object, const std::string& name);
-
-// A member of a document copied as it is; null when the document lacks it.
-HUBREX_EXPORT json::UnknownElement memberOrNull(const json::Object& object, const std::string& name);
 
 } // namespace support
 } // namespace plugins

@@ -10,7 +10,6 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ElementAnswer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureListWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareFiles.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/JsonMembers.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PathValues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Reply.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportFiles.cpp

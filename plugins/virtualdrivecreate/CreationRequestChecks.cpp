@@ -2,8 +2,8 @@
 // controller is asked anything.
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
 
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/NewConfiguration.h"
+#include "plugins/support/MemberReads.h"
 
 namespace plugins {
 namespace virtualdrivecreate {
@@ -24,7 +24,7 @@ const json::UnknownElement* firstNewGroup(const json::Array& parameters)
 
 bool namesNewDriveGroup(const json::UnknownElement& element)
 {
-    const json::UnknownElement* group = server::memberAt(element, {"driveGroup"});
+    const json::UnknownElement* group = json::find<json::UnknownElement>(element, "driveGroup");
     return group != nullptr && group->Is<json::Object>() && !group->CastTo<json::Object>().Empty();
 }
 
@@ -40,19 +40,19 @@ drivegroup::CreationKeys creationKeys()
 CreationKind classifyCreation(const json::Object& request)
 {
     const json::UnknownElement root(request);
-    if (server::textAt(root, {"type"}) == "SIMPLE") {
+    if (support::textAt(root, "type") == "SIMPLE") {
         return CreationKind::Simple;
     }
     const json::Array& parameters = request["parameters"];
     for (const json::UnknownElement& element : parameters) {
-        for (const json::UnknownElement& drive : server::arrayAt(element, {"virtualDrives"})) {
-            if (server::textAt(drive, {"type"}) == "TORVANE2") {
+        for (const json::UnknownElement& drive : support::arrayAt(element, "virtualDrives")) {
+            if (support::textAt(drive, "type") == "TORVANE2") {
                 return CreationKind::SsdCache;
             }
         }
     }
     for (const json::UnknownElement& element : parameters) {
-        if (!server::textAt(element, {"uponFreeSpace"}).empty()) {
+        if (!support::textAt(element, "uponFreeSpace").empty()) {
             return CreationKind::FreeSpace;
         }
         if (namesNewDriveGroup(element)) {
@@ -75,8 +75,8 @@ std::string checkNewDriveGroup(const json::Object& request)
 std::string checkNewDriveGroupElement(const json::UnknownElement& element)
 {
     const json::UnknownElement* const group = &element;
-    const json::Array drives = server::arrayAt(*group, {"driveGroup", "physicalDevices"});
-    const json::Array spans = server::arrayAt(*group, {"driveGroup", "spanDrives"});
+    const json::Array drives = support::arrayAt(*group, "driveGroup", "physicalDevices");
+    const json::Array spans = support::arrayAt(*group, "driveGroup", "spanDrives");
     if (drives.Empty() || spans.Empty()) {
         return "Error. No drives or no spans given";
     }

@@ -2,13 +2,13 @@
 
 #include "plugins/model/ArrayExtents.h"
 #include "plugins/model/ControllerReads.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/FreeHoleRecords.h"
 #include "plugins/model/FreeHoleTarget.h"
 #include "plugins/model/FreeSpaceReference.h"
 #include "plugins/model/VirtualDriveLayout.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "controllerlib/CommandHelperInfo.h"
@@ -80,7 +80,7 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     const json::UnknownElement* element = freeholes::firstElementNaming(request, "uponFreeSpace");
     freeholes::FreeSpaceReference space;
     if (element == nullptr ||
-        !parseOwnFreeSpace(server::textAt(*element, {"uponFreeSpace"}), target, controllerId, space)) {
+        !parseOwnFreeSpace(support::textAt(*element, "uponFreeSpace"), target, controllerId, space)) {
         utils::formatted_log_t(utils::ERROR, "Error. The free space is none of this controller's");
         return reply.invalidInput();
     }

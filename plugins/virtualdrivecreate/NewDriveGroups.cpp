@@ -3,7 +3,6 @@
 #include "plugins/virtualdrivecreate/NewDriveGroups.h"
 
 #include "plugins/model/ControllerReads.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/DriveGroupCreationRequest.h"
 #include "plugins/model/NewConfiguration.h"
 #include "plugins/model/NewDriveGroupSteps.h"
@@ -11,6 +10,7 @@
 #include "plugins/model/VirtualDrivePropertyMapper.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
 
@@ -112,9 +112,9 @@ bool noTargetIdLeft(const Groups& groups, support::Reply& reply)
 void readClusterAccess(const json::UnknownElement& element, std::vector<VirtualDriveSpec>& drives)
 {
     const VirtualDrivePropertyMapper mapper(BK_FAMILY);
-    const json::Array entries = server::arrayAt(element, {"virtualDrives"});
+    const json::Array entries = support::arrayAt(element, "virtualDrives");
     for (std::size_t i = 0; i < drives.size() && i < entries.Size(); ++i) {
-        const std::string access = server::textAt(entries[i], {"clusterAccess"});
+        const std::string access = support::textAt(entries[i], "clusterAccess");
         std::uint8_t code = 0;
         if (!access.empty()) {
             mapper.getClusterAccessCode(code, access);
@@ -127,10 +127,10 @@ void readClusterAccess(const json::UnknownElement& element, std::vector<VirtualD
 // when "protection" is there, else 0.
 std::uint8_t protectionType(const json::UnknownElement& element)
 {
-    if (server::memberAt(element, {"driveGroup", "protection"}) == nullptr) {
+    if (json::find<json::UnknownElement>(element, "driveGroup", "protection") == nullptr) {
         return 0;
     }
-    const std::string protection = server::textAt(element, {"driveGroup", "protection"});
+    const std::string protection = support::textAt(element, "driveGroup", "protection");
     utils::formatted_log_t(utils::DEBUG, "strProtection:%1%") % protection;
     return protection == "TYPE2" ? 8 : 0;
 }
@@ -159,8 +159,8 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfigurat
               const steps::HandlerTarget& target, support::Reply& reply)
 {
     // N1.
-    if (server::arrayAt(element, {"driveGroup", "spanDrives"}).Empty() ||
-        server::arrayAt(element, {"driveGroup", "physicalDevices"}).Empty()) {
+    if (support::arrayAt(element, "driveGroup", "spanDrives").Empty() ||
+        support::arrayAt(element, "driveGroup", "physicalDevices").Empty()) {
         return invalidInput(reply, "Error. No drives or no spans given");
     }
     const std::string shape = checkNewDriveGroupElement(element);
@@ -229,7 +229,7 @@ bool addGroup(const json::UnknownElement& element, Groups& groups, NewConfigurat
     // N7 (a BK controller only).
     if (groups.bk()) {
         addGroupSpares(creation, refs, groups, config);
-        layout.encryptionType = server::textAt(element, {"driveGroup", "encryption"}) == "FDE" ? 1 : 0;
+        layout.encryptionType = support::textAt(element, "driveGroup", "encryption") == "FDE" ? 1 : 0;
         readClusterAccess(element, creation.virtualDrives);
     }
     // N8.

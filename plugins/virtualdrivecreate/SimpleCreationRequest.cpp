@@ -1,9 +1,9 @@
 #include "plugins/virtualdrivecreate/SimpleCreationRequest.h"
 
 #include "plugins/framework/BasePlugin.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 
 #include "http/RestApi.h"
@@ -23,10 +23,9 @@ namespace virtualdrivecreate {
 namespace {
 
 using HTTP = http::HTTPCommand;
-using server::arrayAt;
-using server::memberAt;
-using server::numberAt;
-using server::textAt;
+using support::arrayAt;
+using support::numberAt;
+using support::textAt;
 
 const char* const NAME_PREFIX = "VD_NAME";
 const char* const DEDICATED_SPARE = "DEDICATED-HOT-SPARE";
@@ -71,7 +70,7 @@ json::Object spareEntry(const std::string& uri)
 
 std::uint8_t lowByteOf(const json::UnknownElement& element)
 {
-    return lowByte(numberAt(element, {}));
+    return lowByte(numberAt(element));
 }
 
 void getConfigServiceSettings(json::Object& settings, const json::Object& service)
@@ -84,9 +83,9 @@ void getDiskGroupPhysicalDevices(json::Array& drives, std::uint8_t groupId, cons
 {
     const json::Array& groups = serviceProperties(service)["diskGroups"];
     for (const json::UnknownElement& group : groups) {
-        const json::UnknownElement* id = memberAt(group, {"groupId"});
+        const json::UnknownElement* id = json::find<json::UnknownElement>(group, "groupId");
         if (id != nullptr && lowByteOf(*id) == groupId) {
-            drives = arrayAt(group, {"physicalDevices"});
+            drives = arrayAt(group, "physicalDevices");
             return;
         }
     }
@@ -97,7 +96,7 @@ void getRaidLevelEntry(json::Object& entry, std::uint8_t raidId, const json::Obj
     entry = json::Object();
     const json::Array& levels = serviceProperties(service)["raidLevels"];
     for (const json::UnknownElement& level : levels) {
-        const json::UnknownElement* id = memberAt(level, {"raidId"});
+        const json::UnknownElement* id = json::find<json::UnknownElement>(level, "raidId");
         if (id != nullptr && lowByteOf(*id) == raidId) {
             entry = static_cast<const json::Object&>(level); // has a member: an object
             return;
@@ -109,7 +108,7 @@ double getLargestCoercedPhysicalDevice(const json::Array& drives, std::size_t& p
 {
     double largest = 0;
     for (std::size_t i = 0; i < drives.Size(); ++i) {
-        const double blocks = numberAt(drives[i], {"properties", "size", "coerced", "512blocks"});
+        const double blocks = numberAt(drives[i], "properties", "size", "coerced", "512blocks");
         if (blocks > largest) {
             largest = blocks;
             position = i;
@@ -129,9 +128,9 @@ void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Ob
     }
     const json::UnknownElement entryElement(raidLevelEntry);
     const json::UnknownElement settingsElement(settings);
-    const std::string raidLevel = textAt(entryElement, {"raidLevel"});
-    const std::string encryption = textAt(settingsElement, {"encryption", "default"});
-    const std::string diskCachePolicy = textAt(settingsElement, {"diskCachePolicy", "default"});
+    const std::string raidLevel = textAt(entryElement, "raidLevel");
+    const std::string encryption = textAt(settingsElement, "encryption", "default");
+    const std::string diskCachePolicy = textAt(settingsElement, "diskCachePolicy", "default");
     json::Array spans;
     spans.Insert(json::Number(drivesPerGroup));
     utils::formatted_log_t(utils::DEBUG, "spanDrives: %1% \n") % unsigned(drivesPerGroup);
@@ -148,7 +147,7 @@ void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Ob
         }
         std::size_t position = 0;
         getLargestCoercedPhysicalDevice(drives, position);
-        const std::string spare = textAt(left[position], {"self", "uri"});
+        const std::string spare = textAt(left[position], "self", "uri");
         left.erase(left.begin() + static_cast<std::ptrdiff_t>(position));
         for (std::size_t i = 0; i < virtualDriveCount; ++i) {
             utils::formatted_log_t(utils::DEBUG, "SimpleConfig: Spare : %1% for array  %2% :\n") % spare % i;
@@ -171,14 +170,14 @@ void buildSimpleConfigRequest(const json::Object& raidLevelEntry, const json::Ob
         group["diskCachePolicy"] = json::String(diskCachePolicy);
         json::Array& members = group["physicalDevices"] = json::Array();
         for (std::size_t k = 0; k < drivesPerGroup; ++k, ++next) {
-            const std::string uri = textAt(left[next], {"self", "uri"});
+            const std::string uri = textAt(left[next], "self", "uri");
             utils::formatted_log_t(utils::DEBUG, "SimpleConfig: PD : %1% for array  %2% :\n") % uri % i;
             members.Insert(json::String(uri));
         }
 
         json::Object virtualDrive;
         virtualDrive["size"]["storage"] = size;
-        const double targetId = i < targetIds.Size() ? numberAt(targetIds[i], {}) : 0;
+        const double targetId = i < targetIds.Size() ? numberAt(targetIds[i]) : 0;
         virtualDrive["name"] = json::String(NAME_PREFIX + std::to_string(truncated(targetId)));
         json::Array virtualDrives;
         virtualDrives.Insert(virtualDrive);
@@ -213,24 +212,24 @@ http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const BasePlugin&
         json::Object settings;
         getConfigServiceSettings(settings, service);
         json::Array drives;
-        getDiskGroupPhysicalDevices(drives, lowByte(numberAt(first, {"groupId"})), service);
+        getDiskGroupPhysicalDevices(drives, lowByte(numberAt(first, "groupId")), service);
         json::Object raidLevelEntry;
-        getRaidLevelEntry(raidLevelEntry, lowByte(numberAt(first, {"raidId"})), service);
+        getRaidLevelEntry(raidLevelEntry, lowByte(numberAt(first, "raidId")), service);
         const json::Object& properties = serviceProperties(service);
         const auto ids = properties.Find("availableTargetIds");
-        const json::Array targetIds = ids == properties.end() ? json::Array() : arrayAt(ids->element, {});
+        const json::Array targetIds = ids == properties.end() ? json::Array() : arrayAt(ids->element);
 
-        const std::uint8_t drivesPerGroup = lowByte(numberAt(first, {"physicalDevicePerDriveGroup"}));
-        const std::uint8_t virtualDriveCount = lowByte(numberAt(first, {"virtualDriveCount"}));
-        const json::UnknownElement* spareFlag = memberAt(first, {"createSpare"});
+        const std::uint8_t drivesPerGroup = lowByte(numberAt(first, "physicalDevicePerDriveGroup"));
+        const std::uint8_t virtualDriveCount = lowByte(numberAt(first, "virtualDriveCount"));
+        const json::UnknownElement* spareFlag = json::find<json::UnknownElement>(first, "createSpare");
         const bool createSpare = spareFlag != nullptr && spareFlag->Is<json::Boolean>() &&
                                  spareFlag->CastTo<json::Boolean>().Value();
-        const json::UnknownElement* sizeElement = memberAt(first, {"size"});
+        const json::UnknownElement* sizeElement = json::find<json::UnknownElement>(first, "size");
         const json::Object size = sizeElement != nullptr && sizeElement->Is<json::Object>()
                                       ? sizeElement->CastTo<json::Object>()
                                       : json::Object();
         utils::formatted_log_t(utils::DEBUG, "vdCount: %1% \npdPerDG %2% \n size %3% \n  ") %
-            unsigned(virtualDriveCount) % unsigned(drivesPerGroup) % numberAt(first, {"size", "value"});
+            unsigned(virtualDriveCount) % unsigned(drivesPerGroup) % numberAt(first, "size", "value");
 
         json::Object advanced;
         buildSimpleConfigRequest(raidLevelEntry, settings, drives, virtualDriveCount, drivesPerGroup, size,

@@ -3,11 +3,11 @@
 #include "plugins/virtualdrivecreate/SsdCacheCreation.h"
 
 #include "plugins/model/ControllerReads.h"
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/NewDriveGroupSteps.h"
 #include "plugins/model/VirtualDrivePropertyMapper.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/ControllerConfigLock.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 #include "plugins/virtualdrivecreate/CreationRequestChecks.h"
 
@@ -61,8 +61,7 @@ std::uint16_t nextTargetId(TargetIdTable& targetIds, const SsdCacheLayout& layou
 
 std::string checkSsdCacheRequest(const DriveGroupCreationRequest& request)
 {
-    const json::Array spans =
-        server::arrayAt(json::UnknownElement(request.element), {"driveGroup", "spanDrives"});
+    const json::Array spans = support::arrayAt(request.element, "driveGroup", "spanDrives");
     if (request.driveCount == 0 || spans.Empty()) {
         return "Error. No drives or no spans given";
     }

@@ -11,7 +11,6 @@
 // path (SsdCacheCreation.h).
 #include "plugins/virtualdrivecreate/VirtualDrivesCreatePlugin.h"
 
-#include "plugins/model/DocumentPaths.h"
 #include "plugins/model/HandlerSteps.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"

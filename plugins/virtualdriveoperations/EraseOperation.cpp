@@ -4,6 +4,7 @@
 
 #include "plugins/model/OperationDescriptor.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDriveDescriptor.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
@@ -44,17 +45,6 @@ int eraseTypeValue(const std::string& type)
     return -1;
 }
 
-// The text of a member, empty when it is no text.
-std::string lenientText(const json::Object& object, const char* name)
-{
-    const auto member = object.Find(name);
-    if (member == object.end() || !member->element.Is<json::String>()) {
-        return std::string();
-    }
-    const json::String& text = member->element;
-    return text.Value();
-}
-
 Status startErase(const VirtualDriveRequest& r, support::Reply& reply, const json::Object& request)
 {
     if (!vdops::hasMember(request, JC::PARAMETERS)) {
@@ -64,15 +54,15 @@ Status startErase(const VirtualDriveRequest& r, support::Reply& reply, const jso
     if (!vdops::hasMember(parameters, JC::ACTION_ERASE_TYPE)) {
         return reply.invalidUriParameter();
     }
-    const bool deleteAfter = vdops::booleanMember(parameters, JC::DELETE_AFTER_ERASE);
+    const bool deleteAfter = support::booleanAt(parameters, JC::DELETE_AFTER_ERASE);
     if (vdops::hasMember(parameters, JC::DELETE_AFTER_ERASE)) {
         utils::formatted_log_t(utils::DEBUG, "Delete after erase is %1%") % (deleteAfter ? 1 : 0);
     }
-    const int type = eraseTypeValue(lenientText(parameters, JC::ACTION_ERASE_TYPE));
+    const int type = eraseTypeValue(support::textAt(parameters, JC::ACTION_ERASE_TYPE));
     if (type < 0) {
         return reply.invalidUriParameter();
     }
-    const bool destructive = vdops::booleanMember(parameters, JC::IS_DESTRUCTIVE);
+    const bool destructive = support::booleanAt(parameters, JC::IS_DESTRUCTIVE);
     if (vdops::holdsOperatingSystem(r) && !destructive) {
         return reply.osVirtualDriveNotConfirmed("Erase cannot be performed");
     }

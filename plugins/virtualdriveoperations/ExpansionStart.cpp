@@ -4,6 +4,7 @@
 #include "plugins/virtualdriveoperations/VirtualDriveOperationsPlugin.h"
 
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/virtualdriveoperations/RequestBody.h"
 #include "plugins/virtualdriveoperations/VirtualDrivePredicates.h"
 
@@ -54,25 +55,6 @@ double numberOf(const json::Object& object, const char* name)
         return static_cast<const json::Number&>(member->element).Value();
     }
     return 0;
-}
-
-// A member as an object; an empty one for anything else.
-json::Object objectOf(const json::Object& object, const char* name)
-{
-    const auto member = object.Find(name);
-    if (member == object.end() || !member->element.Is<json::Object>()) {
-        return json::Object();
-    }
-    return member->element;
-}
-
-json::Array arrayOf(const json::Object& object, const char* name)
-{
-    const auto member = object.Find(name);
-    if (member == object.end() || !member->element.Is<json::Array>()) {
-        return json::Array();
-    }
-    return member->element;
 }
 
 // Blocks of 512 bytes of `value` in `unit`; 0 for a unit that is none of these.
@@ -126,13 +108,13 @@ std::uint64_t percentageOf(std::uint64_t blocks, std::uint64_t free)
 std::set<std::uint16_t> memberDrives(const json::Object& driveGroup)
 {
     std::set<std::uint16_t> ids;
-    const json::Array spans = arrayOf(driveGroup, JC::SPAN);
+    const json::Array spans = support::arrayAt(driveGroup, JC::SPAN);
     if (spans.Size() == 0 || !spans[spans.Size() - 1].Is<json::Object>()) {
         return ids;
     }
     const json::Object& span = spans[spans.Size() - 1];
     std::uint16_t current = 255;
-    for (const auto& drive : arrayOf(span, JC::PARTICIPATING_DRIVES)) {
+    for (const auto& drive : support::arrayAt(span, JC::PARTICIPATING_DRIVES)) {
         if (!drive.Is<json::Object>()) {
             continue;
         }
@@ -178,8 +160,8 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
             return reply.success();
         }
         const json::Object& parameters = request[JC::PARAMETERS];
-        const json::Object newSize = objectOf(parameters, JC::NEW_SIZE);
-        const json::Object storage = objectOf(newSize, JC::STORAGE);
+        const json::Object newSize = support::objectAt(parameters, JC::NEW_SIZE);
+        const json::Object storage = support::objectAt(newSize, JC::STORAGE);
         if (!vdops::hasMember(parameters, JC::NEW_SIZE) || !vdops::hasMember(newSize, JC::STORAGE) ||
             (!vdops::hasMember(storage, JC::VALUE) && !vdops::hasMember(storage, JC::BLOCKS_512))) {
             return reply.invalidUriParameter();
@@ -202,12 +184,12 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
         support::getChild(*this, path, json::Object(), scan);
         json::Object group;
         bool found = false;
-        for (const auto& element : arrayOf(scan, JC::DRIVE_GROUP)) {
+        for (const auto& element : support::arrayAt(scan, JC::DRIVE_GROUP)) {
             if (!element.Is<json::Object>()) {
                 continue;
             }
             const json::Object& candidate = element;
-            const json::Array drives = arrayOf(candidate, JC::LOGICAL_DRIVE_INFO);
+            const json::Array drives = support::arrayAt(candidate, JC::LOGICAL_DRIVE_INFO);
             if (drives.Size() != 0 && drives[0].Is<json::Object>() &&
                 static_cast<std::uint16_t>(numberOf(drives[0], JC::TARGET_ID)) == r.targetId) {
                 group = candidate;
@@ -215,9 +197,10 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
                 break;
             }
         }
-        const json::Object free = objectOf(objectOf(group, JC::STORAGE), JC::FREE);
+        const json::Object free = support::objectAt(group, JC::STORAGE, JC::FREE);
         if (!found || static_cast<std::uint64_t>(numberOf(free, JC::VALUE)) == 0 ||
-            drive.get(drovex::ldinfo::kSpanDepth) > 1 || arrayOf(group, JC::LOGICAL_DRIVE_INFO).Size() > 1) {
+            drive.get(drovex::ldinfo::kSpanDepth) > 1 ||
+            support::arrayAt(group, JC::LOGICAL_DRIVE_INFO).Size() > 1) {
             return reply.operationRefused(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, " EXPANSION");
         }
         const std::set<std::uint16_t> members = memberDrives(group);

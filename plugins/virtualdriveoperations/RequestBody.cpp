@@ -1,6 +1,7 @@
 #include "plugins/virtualdriveoperations/RequestBody.h"
 
 #include "common/JsonConstants.h"
+#include "plugins/support/MemberReads.h"
 #include "json/Elements.h"
 
 namespace plugins {
@@ -8,23 +9,13 @@ namespace vdops {
 
 using JC = constants::JsonConstants;
 
-bool booleanMember(const json::Object& object, const char* name)
-{
-    const auto member = object.Find(name);
-    if (member == object.end() || !member->element.Is<json::Boolean>()) {
-        return false;
-    }
-    const json::Boolean& flag = member->element;
-    return flag.Value();
-}
-
 bool destructiveConfirmed(const json::Object& request)
 {
     if (!hasMember(request, JC::PARAMETERS)) {
         return false;
     }
     const json::Object& parameters = request[JC::PARAMETERS];
-    return booleanMember(parameters, JC::IS_DESTRUCTIVE);
+    return support::booleanAt(parameters, JC::IS_DESTRUCTIVE);
 }
 
 bool hasMember(const json::Object& object, const char* name)

@@ -3,7 +3,7 @@
 // Members of an operation request. "action" and "parameters" are read
 // strictly where a handler needs them (a member of another JSON type throws
 // the JSON model's exception, which the frame lets through); the optional
-// flags are read leniently.
+// flags are read leniently (support::booleanAt).
 
 #include "json/Object.h"
 
@@ -11,9 +11,6 @@
 
 namespace plugins {
 namespace vdops {
-
-// The member's boolean value; false when it is missing or no boolean.
-bool booleanMember(const json::Object& object, const char* name);
 
 // "parameters"."isDestructive"; false without "parameters". A "parameters"
 // that is no object throws.

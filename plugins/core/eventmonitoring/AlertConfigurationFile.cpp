@@ -2,7 +2,7 @@
 #include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
 
 #include "plugins/core/eventmonitoring/AlertPassword.h"
-#include "plugins/core/eventmonitoring/MonitorJson.h"
+#include "plugins/support/MemberReads.h"
 
 #include "utils/AtomicFile.h"
 #include "utils/Logger.h"
@@ -41,20 +41,9 @@ struct LoadFailure {
     std::string what;
 };
 
-const json::Object& emptyObject()
-{
-    static const json::Object empty;
-    return empty;
-}
-const json::Array& emptyArray()
-{
-    static const json::Array empty;
-    return empty;
-}
-
 const json::Array& requiredArray(const json::Object& object, const char* name)
 {
-    const json::Array* array = monitorjson::arrayMember(object, name);
+    const json::Array* array = json::find<json::Array>(object, name);
     if (array == nullptr) {
         throw LoadFailure{std::string("no array \"") + name + "\""};
     }
@@ -82,10 +71,10 @@ std::vector<std::string> candidateNames(const json::Object& properties, const js
                 throw LoadFailure{"a global rule is no object"};
             }
             const json::Object& global = rule.CastTo<json::Object>();
-            if (monitorjson::textOr(global, SEVERITY, "") != severity) {
+            if (support::textAt(global, SEVERITY) != severity) {
                 continue;
             }
-            for (const json::UnknownElement& action : arrayOf(global, ACTIONS)) {
+            for (const json::UnknownElement& action : support::arrayAt(global, ACTIONS)) {
                 names.push_back(textOf(action));
             }
             break;
@@ -104,16 +93,7 @@ utils::SharedMutex& lock()
 
 const json::Object& propertiesOf(const json::Object& document)
 {
-    const json::Object* configuration = monitorjson::objectMember(document, ALERT_CONFIGURATION);
-    const json::Object* properties =
-        configuration == nullptr ? nullptr : monitorjson::objectMember(*configuration, PROPERTIES);
-    return properties == nullptr ? emptyObject() : *properties;
-}
-
-const json::Array& arrayOf(const json::Object& object, const char* name)
-{
-    const json::Array* array = monitorjson::arrayMember(object, name);
-    return array == nullptr ? emptyArray() : *array;
+    return support::objectAt(document, ALERT_CONFIGURATION, PROPERTIES);
 }
 
 bool readDocument(const std::string& path, json::Object& document)
@@ -177,13 +157,13 @@ int loadAlertConfiguration(const std::string& path, json::Object& document, Even
             for (const std::string& name : names) {
                 for (const json::UnknownElement& action : actions) {
                     if (action.Is<json::Object>() &&
-                        monitorjson::textOr(action.CastTo<json::Object>(), NAME, "") == name &&
-                        monitorjson::booleanOr(action.CastTo<json::Object>(), IS_ACTIVE, false)) {
+                        support::textAt(action.CastTo<json::Object>(), NAME) == name &&
+                        support::booleanAt(action.CastTo<json::Object>(), IS_ACTIVE)) {
                         entry.push_back(name);
                     }
                 }
             }
-            double code = monitorjson::numberOr(rule, TYPE_ID, 0);
+            double code = support::numberAt(rule, TYPE_ID);
             code = code < INT32_MIN ? INT32_MIN : (code > INT32_MAX ? INT32_MAX : code);
             table.emplace(static_cast<std::int32_t>(code), entry);
         }
@@ -203,7 +183,7 @@ bool protectStoredPasswords(json::Array& actions)
         }
         json::Object& action = element.ConvertTo<json::Object>();
         const json::Object::iterator password = action.Find(PASSWORD);
-        if (monitorjson::textOr(action, TYPE, "") != EMAIL_TYPE || password == action.end() ||
+        if (support::textAt(action, TYPE) != EMAIL_TYPE || password == action.end() ||
             !password->element.Is<json::String>()) {
             continue;
         }

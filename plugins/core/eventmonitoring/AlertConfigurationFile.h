@@ -49,7 +49,6 @@ int loadAlertConfiguration(const std::string& path, json::Object& document, Even
 
 // The rules, the global rules and the actions of a document; empty when absent.
 const json::Object& propertiesOf(const json::Object& document);
-const json::Array& arrayOf(const json::Object& object, const char* name);
 
 // Replaces every "EMAIL" action's password of the earlier form by the
 // protected one; false when a password cannot be protected.

@@ -4,8 +4,8 @@
 #include "plugins/core/eventmonitoring/AlertConfigurationUpdate.h"
 #include "plugins/core/eventmonitoring/AlertEventLookup.h"
 #include "plugins/core/eventmonitoring/AlertPassword.h"
-#include "plugins/core/eventmonitoring/MonitorJson.h"
 #include "plugins/framework/PluginHost.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -47,7 +47,7 @@ json::Object withoutPasswords(const json::Object& properties)
             continue;
         }
         json::Object& action = element.ConvertTo<json::Object>();
-        if (monitorjson::textOr(action, ac::TYPE, "") != ac::EMAIL_TYPE) {
+        if (support::textAt(action, ac::TYPE) != ac::EMAIL_TYPE) {
             continue;
         }
         json::Object copy;
@@ -172,7 +172,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const RequestTarget
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     // 2. The actions must be there.
-    const json::Array* actions = monitorjson::arrayMember(ac::propertiesOf(m_document), ac::ACTIONS);
+    const json::Array* actions = json::find<json::Array>(ac::propertiesOf(m_document), ac::ACTIONS);
     if (actions == nullptr) {
         throw json::Exception("alert configuration without actions");
     }
@@ -180,7 +180,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const RequestTarget
     const std::string name = params.text(ACTION_NAME);
     for (const json::UnknownElement& element : *actions) {
         if (!element.Is<json::Object>() ||
-            monitorjson::textOr(element.CastTo<json::Object>(), ac::NAME, "") != name) {
+            support::textAt(element.CastTo<json::Object>(), ac::NAME) != name) {
             continue;
         }
         // 4. Its configuration; the password only to the monitor, as the
@@ -189,7 +189,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const RequestTarget
         const json::Object::iterator password = configuration.Find(ac::PASSWORD);
         if (password != configuration.end()) {
             std::string clear;
-            const std::string stored = monitorjson::textOr(configuration, ac::PASSWORD, "");
+            const std::string stored = support::textAt(configuration, ac::PASSWORD);
             if (fromMonitorSession() && alertpassword::unprotectPassword(stored, clear)) {
                 password->element = json::String(utils::Conversion::encodeStringtoBase64(clear));
             } else {

@@ -4,6 +4,7 @@
 
 #include "plugins/core/eventmonitoring/EmailNotifier.h"
 #include "plugins/core/eventmonitoring/SendMail.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
@@ -40,15 +41,6 @@ bool has(const json::Object& object, const char* name)
     return object.Find(name) != object.end();
 }
 
-// A text member; "" when missing or no text.
-std::string textOr(const json::Object& object, const char* name)
-{
-    const auto found = object.Find(name);
-    return found != object.end() && found->element.Is<json::String>()
-               ? found->element.CastTo<json::String>().Value()
-               : std::string();
-}
-
 // The checks of an e-mail action before it is tried.
 bool emailActionComplete(const json::Object& action)
 {
@@ -68,7 +60,7 @@ bool emailActionComplete(const json::Object& action)
     if (!has(authentication, JsonConstants::TYPE)) {
         return false;
     }
-    return textOr(authentication, JsonConstants::TYPE) == JsonConstants::NONE ||
+    return support::textAt(authentication, JsonConstants::TYPE) == JsonConstants::NONE ||
            (has(action, JsonConstants::USERNAME) && has(action, JsonConstants::PASSWORD));
 }
 
@@ -143,7 +135,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const Reque
             for (const json::UnknownElement& action :
                  parameters[JsonConstants::ACTIONS].CastTo<json::Array>()) {
                 const json::Object& candidate = action.CastTo<json::Object>();
-                if (textOr(candidate, JsonConstants::TYPE) == type) {
+                if (support::textAt(candidate, JsonConstants::TYPE) == type) {
                     tested = candidate;
                 }
             }
@@ -171,7 +163,7 @@ bool AlertConfigurationPlugin::performTestEmail(const std::string& message, cons
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertConfigurationPlugin::performTestEmail");
     utils::formatted_log_t(utils::DEBUG, "Inside performTestEmail");
     // 2. A host that resolves.
-    const std::string host = textOr(action, JsonConstants::SMTP_SERVER_NAME);
+    const std::string host = support::textAt(action, JsonConstants::SMTP_SERVER_NAME);
     utils::System* system = utils::System::get_instance();
     if (host.empty() || system == nullptr || system->getHostByName(host) == nullptr) {
         return false;
@@ -193,7 +185,7 @@ bool AlertConfigurationPlugin::performTestEmail(const std::string& message, cons
     bool authenticate = true;
     const auto authentication = action.Find(JsonConstants::AUTHENTICATION);
     if (authentication != action.end() && authentication->element.Is<json::Object>()) {
-        authenticate = textOr(authentication->element.CastTo<json::Object>(), JsonConstants::TYPE) !=
+        authenticate = support::textAt(authentication->element.CastTo<json::Object>(), JsonConstants::TYPE) !=
                        JsonConstants::NONE;
     }
     int port = 0;
@@ -203,10 +195,11 @@ bool AlertConfigurationPlugin::performTestEmail(const std::string& message, cons
     }
     // 5.-6. The message, with the password in clear for the client to encode.
     SendMail mail;
-    return mail.DeliverMail(host, recipients, message, textOr(action, JsonConstants::SENDER_EMAIL_ID),
+    return mail.DeliverMail(host, recipients, message,
+                            support::textAt(action, JsonConstants::SENDER_EMAIL_ID),
                             EmailNotifier::subject("INFO", serverId), utils::DateTime::getCurrentDateTime(),
-                            textOr(action, JsonConstants::USERNAME), textOr(action, JsonConstants::PASSWORD),
-                            port, true, authenticate) == 0;
+                            support::textAt(action, JsonConstants::USERNAME),
+                            support::textAt(action, JsonConstants::PASSWORD), port, true, authenticate) == 0;
 }
 
 } // namespace plugins

@@ -3,7 +3,7 @@
 
 #include "plugins/core/eventmonitoring/AlertConfigurationFile.h"
 #include "plugins/core/eventmonitoring/AlertPassword.h"
-#include "plugins/core/eventmonitoring/MonitorJson.h"
+#include "plugins/support/MemberReads.h"
 
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
@@ -44,17 +44,12 @@ const json::Array& bodyArray(const json::Object& body, const char* name)
     return body.Find(name)->element.CastTo<json::Array>();
 }
 
-// An element read as an object: another type reads as the empty object.
-json::Object objectOf(const json::UnknownElement& element)
-{
-    return element.Is<json::Object>() ? element.CastTo<json::Object>() : json::Object();
-}
-
 bool rulesValid(const json::Array& rules)
 {
     for (const json::UnknownElement& element : rules) {
-        const json::Object rule = objectOf(element);
-        if (!monitorjson::has(rule, SEVERITY) || !monitorjson::has(rule, ACTIONS)) {
+        const json::Object rule = support::objectAt(element);
+        if (json::find<json::UnknownElement>(rule, SEVERITY) == nullptr ||
+            json::find<json::UnknownElement>(rule, ACTIONS) == nullptr) {
             return false;
         }
     }
@@ -64,29 +59,31 @@ bool rulesValid(const json::Array& rules)
 bool actionsValid(const json::Array& actions)
 {
     for (const json::UnknownElement& element : actions) {
-        const json::Object action = objectOf(element);
-        if (!monitorjson::has(action, NAME) || !monitorjson::has(action, IS_ACTIVE) ||
-            !monitorjson::has(action, TYPE)) {
+        const json::Object action = support::objectAt(element);
+        if (json::find<json::UnknownElement>(action, NAME) == nullptr ||
+            json::find<json::UnknownElement>(action, IS_ACTIVE) == nullptr ||
+            json::find<json::UnknownElement>(action, TYPE) == nullptr) {
             return false;
         }
-        if (monitorjson::textOr(action, TYPE, "") != EMAIL_TYPE) {
+        if (support::textAt(action, TYPE) != EMAIL_TYPE) {
             continue;
         }
         for (const char* member : {SENDER, HOST, PORT, TO, AUTHENTICATION}) {
-            if (!monitorjson::has(action, member)) {
+            if (json::find<json::UnknownElement>(action, member) == nullptr) {
                 return false;
             }
         }
-        const json::Array* to = monitorjson::arrayMember(action, TO);
+        const json::Array* to = json::find<json::Array>(action, TO);
         if (to == nullptr || to->Empty()) {
             utils::formatted_log_t(utils::CRITICAL, "Invalid update actions received - RCPTS_EMAIL_ID Empty");
         }
-        const json::Object* authentication = monitorjson::objectMember(action, AUTHENTICATION);
-        if (authentication == nullptr || !monitorjson::has(*authentication, TYPE)) {
+        const json::Object* authentication = json::find<json::Object>(action, AUTHENTICATION);
+        if (authentication == nullptr || json::find<json::UnknownElement>(*authentication, TYPE) == nullptr) {
             return false;
         }
-        if (monitorjson::textOr(*authentication, TYPE, "") != NONE &&
-            (!monitorjson::has(action, USERNAME) || !monitorjson::has(action, PASSWORD))) {
+        if (support::textAt(*authentication, TYPE) != NONE &&
+            (json::find<json::UnknownElement>(action, USERNAME) == nullptr ||
+             json::find<json::UnknownElement>(action, PASSWORD) == nullptr)) {
             return false;
         }
     }
@@ -115,10 +112,10 @@ bool mergeGlobal(json::Array& stored, const json::Array& rules)
 {
     bool replaced = false;
     for (json::UnknownElement& element : stored) {
-        const std::string severity = monitorjson::textOr(objectOf(element), SEVERITY, "");
+        const std::string severity = support::textAt(element, SEVERITY);
         for (const json::UnknownElement& candidate : rules) {
-            json::Object rule = objectOf(candidate);
-            if (monitorjson::textOr(rule, SEVERITY, "") != severity) {
+            json::Object rule = support::objectAt(candidate);
+            if (support::textAt(rule, SEVERITY) != severity) {
                 continue;
             }
             rule[ACTIONS].ConvertTo<json::Array>();
@@ -134,11 +131,11 @@ bool mergeGlobal(json::Array& stored, const json::Array& rules)
 void mergeActions(json::Array& stored, const json::Array& actions)
 {
     for (const json::UnknownElement& element : actions) {
-        json::Object action = objectOf(element);
-        const std::string name = monitorjson::textOr(action, NAME, "");
+        json::Object action = support::objectAt(element);
+        const std::string name = support::textAt(action, NAME);
         action[NAME] = json::String(name);
-        if (monitorjson::textOr(action, TYPE, "") == EMAIL_TYPE) {
-            action[IS_ACTIVE] = json::Boolean(monitorjson::textOr(action, HOST, "") != UNCONFIGURED_HOST);
+        if (support::textAt(action, TYPE) == EMAIL_TYPE) {
+            action[IS_ACTIVE] = json::Boolean(support::textAt(action, HOST) != UNCONFIGURED_HOST);
             const json::Object::iterator password = action.Find(PASSWORD);
             if (password != action.end()) {
                 const std::string clear = password->element.Is<json::String>()
@@ -153,7 +150,7 @@ void mergeActions(json::Array& stored, const json::Array& actions)
         }
         bool merged = false;
         for (json::UnknownElement& existing : stored) {
-            if (monitorjson::textOr(objectOf(existing), NAME, "") == name) {
+            if (support::textAt(existing, NAME) == name) {
                 existing = action;
                 merged = true;
                 break;
@@ -285,8 +282,8 @@ template <class T> T& required(json::Object& object, const char* name)
 // Step 6 of the rollback: the first older "EMAIL" settings entry.
 void prepareOlderSettings(json::Object& document)
 {
-    const json::Object* configuration = monitorjson::objectMember(document, ALERT_CONFIGURATION);
-    if (configuration == nullptr || monitorjson::arrayMember(*configuration, "config") == nullptr) {
+    const json::Object* configuration = json::find<json::Object>(document, ALERT_CONFIGURATION);
+    if (configuration == nullptr || json::find<json::Array>(*configuration, "config") == nullptr) {
         utils::formatted_log_t(utils::DEBUG, "jsonConfigArray.Size():  %1%") % 0;
         return;
     }
@@ -327,8 +324,8 @@ Outcome updateAlertConfiguration(const json::Object& body, const std::string& cu
     if (body.Empty()) {
         return MISSING_MEMBER;
     }
-    const bool hasGlobal = monitorjson::has(body, GLOBAL);
-    const bool hasActions = monitorjson::has(body, ACTIONS);
+    const bool hasGlobal = json::find<json::UnknownElement>(body, GLOBAL) != nullptr;
+    const bool hasActions = json::find<json::UnknownElement>(body, ACTIONS) != nullptr;
     if (!hasGlobal && !hasActions) {
         return MISSING_MEMBER;
     }
@@ -356,7 +353,7 @@ Outcome rollbackAlertConfiguration(const std::string& defaultPath, const std::st
             throw std::invalid_argument("default alert configuration unreadable");
         }
         prepareOlderSettings(document);
-        if (monitorjson::arrayMember(propertiesOf(document), ACTIONS) != nullptr &&
+        if (json::find<json::Array>(propertiesOf(document), ACTIONS) != nullptr &&
             !protectStoredPasswords(storedArray(document, ACTIONS))) {
             throw std::invalid_argument("a password cannot be protected");
         }

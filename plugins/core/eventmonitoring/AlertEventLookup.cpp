@@ -1,6 +1,6 @@
 #include "plugins/core/eventmonitoring/AlertEventLookup.h"
 
-#include "plugins/core/eventmonitoring/MonitorJson.h"
+#include "plugins/support/MemberReads.h"
 
 #include "json/Elements.h"
 
@@ -21,15 +21,15 @@ void deliver(const json::Array& actions, const std::string& name, bool everyActi
             continue;
         }
         const json::Object& action = element.CastTo<json::Object>();
-        if (monitorjson::textOr(action, NAME, "") != name) {
+        if (support::textAt(action, NAME) != name) {
             continue;
         }
-        if (everyActive && !monitorjson::booleanOr(action, IS_ACTIVE, false)) {
+        if (everyActive && !support::booleanAt(action, IS_ACTIVE)) {
             continue;
         }
         json::Object item;
         item[NAME] = json::String(name);
-        item[TYPE] = json::String(monitorjson::textOr(action, TYPE, ""));
+        item[TYPE] = json::String(support::textAt(action, TYPE));
         delivered.Insert(item);
         if (!everyActive) {
             return;
@@ -88,7 +88,7 @@ Delivery deliveryFor(const json::Object& document, const EventTable& table, std:
                      std::int64_t severityCode)
 {
     const json::Object& properties = propertiesOf(document);
-    const json::Array& actions = arrayOf(properties, ACTIONS);
+    const json::Array& actions = support::arrayAt(properties, ACTIONS);
     Delivery delivery;
     // A code outside the 32-bit range matches no rule.
     const bool inRange = eventCode >= std::numeric_limits<std::int32_t>::min() &&
@@ -102,12 +102,12 @@ Delivery deliveryFor(const json::Object& document, const EventTable& table, std:
         return delivery;
     }
     delivery.severity = severityName(severityCode);
-    for (const json::UnknownElement& element : arrayOf(properties, GLOBAL)) {
+    for (const json::UnknownElement& element : support::arrayAt(properties, GLOBAL)) {
         const json::Object& global = element.CastTo<json::Object>(); // throws for a rule that is no object
-        if (monitorjson::textOr(global, SEVERITY, "") != delivery.severity) {
+        if (support::textAt(global, SEVERITY) != delivery.severity) {
             continue;
         }
-        for (const json::UnknownElement& name : arrayOf(global, ACTIONS)) {
+        for (const json::UnknownElement& name : support::arrayAt(global, ACTIONS)) {
             deliver(actions, name.Is<json::String>() ? name.CastTo<json::String>().Value() : std::string(),
                     true, delivery.actions);
         }

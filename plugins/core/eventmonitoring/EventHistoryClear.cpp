@@ -4,8 +4,8 @@
 
 #include "plugins/core/eventmonitoring/EventHistoryPaging.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
-#include "plugins/core/eventmonitoring/MonitorJson.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/RequestContext.h"
 
@@ -57,7 +57,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const RequestTarget& par
     if (!controllerEntry(serverId, controllerId, entry)) {
         return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
-    const std::string sasAddress = monitorjson::textOr(entry, "sasAddress", "");
+    const std::string sasAddress = support::textAt(entry, "sasAddress");
     if (sasAddress.empty()) {
         return reply.invalidUriParameter();
     }
@@ -68,7 +68,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const RequestTarget& par
     EventsFile& events = EventsFile::get_instance();
     if (events.setLogFileName(fileName) == 0 &&
         eventhistory::historyFromEventsFile(launcher::Preferences::get_instance()->get_monitorlog_level(),
-                                            monitorjson::textOr(entry, "ctrlType", ""))) {
+                                            support::textAt(entry, "ctrlType"))) {
         events.clearEvents();
     }
     // 12.

@@ -7,9 +7,9 @@
 #include "plugins/core/eventmonitoring/EventHistoryPaging.h"
 #include "plugins/core/eventmonitoring/EventLogDownloadWalk.h"
 #include "plugins/core/eventmonitoring/FirmwareEventItem.h"
-#include "plugins/core/eventmonitoring/MonitorJson.h"
 #include "plugins/model/ReportDescriptor.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/ReportFiles.h"
 #include "plugins/support/RepositoryBlock.h"
@@ -149,7 +149,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const RequestTarget
                 entries.Insert(reportEntry(
                     json::Number(event.u32(drovex::eventdetail::kCode)), json::Number(sequence),
                     json::String(BKJsonEvent::toDateText(event.u32(drovex::eventdetail::kTimeStamp))),
-                    json::String(monitorjson::textOr(document, JsonConstants::MESSAGE, ""))));
+                    json::String(support::textAt(document, JsonConstants::MESSAGE))));
             }
             walk.advance(count);
         }
@@ -203,20 +203,19 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& param
         // 8. The history, from the source the history list reads.
         json::Object history;
         if (eventhistory::historyFromEventsFile(launcher::Preferences::get_instance()->get_monitorlog_level(),
-                                                monitorjson::textOr(entry, "ctrlType", ""))) {
+                                                support::textAt(entry, "ctrlType"))) {
             readEventsFromMonitorLog(params, request, history, true);
         } else {
             readEventsFromFirmware(params, request, history, true);
         }
         // 9.-10. The entries, the reply's values in reverse order.
         json::Array entries;
-        const json::Array* values = monitorjson::arrayMember(history, "values");
+        const json::Array* values = json::find<json::Array>(history, "values");
         const std::size_t count =
             values == nullptr
                 ? 0
-                : std::min<std::size_t>(
-                      values->Size(),
-                      static_cast<std::size_t>(std::max(0.0, monitorjson::numberOr(history, "count", 0))));
+                : std::min<std::size_t>(values->Size(), static_cast<std::size_t>(std::max(
+                                                            0.0, support::numberAt(history, "count"))));
         for (std::size_t i = 0; i < count; ++i) {
             const json::Object& properties = eventProperties((*values)[count - 1 - i]);
             entries.Insert(reportEntry(properties[JsonConstants::TYPE_ID], properties[JsonConstants::SEQ_NUM],
@@ -226,8 +225,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& param
         // 11.-13. The file and the answer.
         return answerDownload(
             params, entries,
-            "Json_" + support::fileNameStem(monitorjson::textOr(entry, "sasAddress", ""), "0") + "_Event",
-            response);
+            "Json_" + support::fileNameStem(support::textAt(entry, "sasAddress"), "0") + "_Event", response);
     } catch (const utils::PluginException& error) {
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         response = json::Object();

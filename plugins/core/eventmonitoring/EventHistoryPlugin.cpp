@@ -4,8 +4,8 @@
 
 #include "plugins/core/eventmonitoring/EventHistoryPaging.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
-#include "plugins/core/eventmonitoring/MonitorJson.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 
 #include "utils/Conversion.h"
@@ -75,7 +75,7 @@ bool EventHistoryPlugin::controllerEntry(const std::string& serverId, int contro
                           list) != HTTP::HTTP_SUCCESS_OK) {
         return false;
     }
-    const json::Array* controllers = monitorjson::arrayMember(list, CONTROLLERS);
+    const json::Array* controllers = json::find<json::Array>(list, CONTROLLERS);
     if (controllers == nullptr) {
         return false;
     }
@@ -84,7 +84,8 @@ bool EventHistoryPlugin::controllerEntry(const std::string& serverId, int contro
             continue;
         }
         const json::Object& candidate = element.CastTo<json::Object>();
-        if (static_cast<long long>(monitorjson::numberOr(candidate, CTRL_ID, -1)) == controllerId) {
+        if (static_cast<long long>(support::numberOr(json::find<json::UnknownElement>(candidate, CTRL_ID),
+                                                     -1)) == controllerId) {
             entry = candidate;
             return true;
         }
@@ -110,7 +111,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const RequestTarget& param
     }
     // 5. The source.
     const unsigned int level = launcher::Preferences::get_instance()->get_monitorlog_level();
-    if (eventhistory::historyFromEventsFile(level, monitorjson::textOr(entry, CTRL_TYPE, ""))) {
+    if (eventhistory::historyFromEventsFile(level, support::textAt(entry, CTRL_TYPE))) {
         return readEventsFromMonitorLog(params, request, response, false);
     }
     return readEventsFromFirmware(params, request, response, false);
@@ -135,7 +136,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
     if (!controllerEntry(serverId, controllerId, entry)) {
         return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
-    const std::string sasAddress = monitorjson::textOr(entry, SAS_ADDRESS, "");
+    const std::string sasAddress = support::textAt(entry, SAS_ADDRESS);
     // 5. A controller without one.
     if (sasAddress.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);

@@ -3,10 +3,10 @@
 #include "plugins/core/eventmonitoring/AlertSpecification.h"
 #include "plugins/core/eventmonitoring/EventProducerPlugin.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
-#include "plugins/core/eventmonitoring/MonitorJson.h"
 #include "plugins/core/eventmonitoring/MonitorJsonEvent.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "http/HTTPCommand.h"
@@ -260,7 +260,7 @@ void EventProducer::recordLastEvents(const _COMMAND_HELPER_INFO& table)
             http::HTTPCommand::HTTP_SUCCESS_OK) {
             return;
         }
-        const json::Array* controllers = monitorjson::arrayMember(answer, JsonConstants::CONTROLLERS);
+        const json::Array* controllers = json::find<json::Array>(answer, JsonConstants::CONTROLLERS);
         if (controllers == nullptr) {
             return;
         }
@@ -269,9 +269,9 @@ void EventProducer::recordLastEvents(const _COMMAND_HELPER_INFO& table)
         for (const json::UnknownElement& entry : *controllers) {
             const json::Object& controller = entry;
             const auto controllerId =
-                static_cast<std::uint32_t>(monitorjson::numberOr(controller, JsonConstants::CTRL_ID, 0));
+                static_cast<std::uint32_t>(support::numberAt(controller, JsonConstants::CTRL_ID));
             std::string name =
-                eventsFileName(monitorjson::textOr(controller, JsonConstants::SAS_ADDRESS, ""), controllerId);
+                eventsFileName(support::textAt(controller, JsonConstants::SAS_ADDRESS), controllerId);
             utils::StringHelper::to_upper(name);
             utils::formatted_log_t(utils::DEBUG, "the standared log file name write = %1%") % name;
             drovex::EventSequenceInfo info{};

@@ -6,8 +6,8 @@
 
 #include "plugins/core/eventmonitoring/EventProducerPlugin.h"
 #include "plugins/core/eventmonitoring/EventsFile.h"
-#include "plugins/core/eventmonitoring/MonitorJson.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/RepositoryBlock.h"
 
 #include "common/JsonConstants.h"
@@ -61,7 +61,7 @@ std::int64_t lastProcessed(const std::string& path, const std::string& sasAddres
         if (stored.Size() == 0) {
             return -1;
         }
-        return static_cast<std::int64_t>(monitorjson::numberOr(stored, "lastProcessedEvent", 0));
+        return static_cast<std::int64_t>(support::numberAt(stored, "lastProcessedEvent"));
     } catch (const std::exception&) {
         utils::formatted_log_t(utils::WARNING, "Exception while reading Last Peocessed event log file %1%") %
             sasAddress;
@@ -119,13 +119,13 @@ void EventProducer::handleVORNBootEvents(const _COMMAND_HELPER_INFO& table)
     utils::StringHelper::to_lower(systemId);
     // 2.
     try {
-        const json::Array* controllers = monitorjson::arrayMember(answer, JsonConstants::CONTROLLERS);
+        const json::Array* controllers = json::find<json::Array>(answer, JsonConstants::CONTROLLERS);
         for (std::size_t n = 0; controllers != nullptr && n < controllers->Size(); ++n) {
             const json::Object& controller = (*controllers)[n];
             // 2.1, 2.2.
-            const std::string sasAddress = monitorjson::textOr(controller, JsonConstants::SAS_ADDRESS, "");
+            const std::string sasAddress = support::textAt(controller, JsonConstants::SAS_ADDRESS);
             const auto controllerId =
-                static_cast<std::uint32_t>(monitorjson::numberOr(controller, JsonConstants::CTRL_ID, 0));
+                static_cast<std::uint32_t>(support::numberAt(controller, JsonConstants::CTRL_ID));
             std::string name = eventsFileName(sasAddress, controllerId);
             utils::formatted_log_t(utils::DEBUG, "the standared log file name = %1%") % name;
             utils::StringHelper::to_upper(name);

@@ -7,9 +7,9 @@
 
 #include "plugins/core/eventmonitoring/ControllerClockCheck.h"
 #include "plugins/core/eventmonitoring/EventProducerPlugin.h"
-#include "plugins/core/eventmonitoring/MonitorJson.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/MemberReads.h"
 
 #include "utils/Contained.h"
 #include "utils/Conversion.h"
@@ -44,7 +44,7 @@ std::tm localNow()
 
 int intOf(const json::Object& object, const char* name)
 {
-    return static_cast<int>(monitorjson::numberOr(object, name, 0));
+    return static_cast<int>(support::numberAt(object, name));
 }
 
 } // namespace
@@ -97,12 +97,12 @@ void EventProducer::startTimeSync()
         return;
     }
     std::vector<std::string> uris;
-    if (const json::Array* values = monitorjson::arrayMember(answer, "values")) {
+    if (const json::Array* values = json::find<json::Array>(answer, "values")) {
         for (const json::UnknownElement& value : *values) {
             const json::Object* controller =
                 value.Is<json::Object>() ? &value.CastTo<json::Object>() : nullptr;
-            const json::Object* self = controller ? monitorjson::objectMember(*controller, "self") : nullptr;
-            const std::string uri = self ? monitorjson::textOr(*self, "uri", "") : std::string();
+            const json::Object* self = controller ? json::find<json::Object>(*controller, "self") : nullptr;
+            const std::string uri = self ? support::textAt(*self, "uri") : std::string();
             if (!uri.empty()) {
                 uris.push_back(uri);
             }
@@ -185,7 +185,7 @@ void EventProducer::startVolatileDataUpdate()
     if (!controllersList(answer, "Get ControllerList request fails. Exit Volatile data update Thread")) {
         return;
     }
-    const json::Array* values = monitorjson::arrayMember(answer, "values");
+    const json::Array* values = json::find<json::Array>(answer, "values");
     if (values == nullptr || values->Size() == 0) {
         utils::formatted_log_t(utils::WARNING, "No Controller found. Exit Volatile data update Thread");
         return;

@@ -1,7 +1,7 @@
 // The events files and their write cache.
 #include "plugins/core/eventmonitoring/EventsFile.h"
 
-#include "plugins/core/eventmonitoring/MonitorJson.h"
+#include "plugins/support/MemberReads.h"
 
 #include "utils/AtomicFile.h"
 #include "utils/Logger.h"
@@ -87,11 +87,11 @@ FileState readFile(const std::string& path, json::Object& document)
 // "eventhistory"/"events" of a parsed file; empty when absent.
 json::Array storedEvents(const json::Object& document)
 {
-    const json::Object* history = monitorjson::objectMember(document, EVENT_HISTORY);
+    const json::Object* history = json::find<json::Object>(document, EVENT_HISTORY);
     if (history == nullptr) {
         return json::Array();
     }
-    const json::Array* events = monitorjson::arrayMember(*history, EVENTS);
+    const json::Array* events = json::find<json::Array>(*history, EVENTS);
     return events == nullptr ? json::Array() : *events;
 }
 
@@ -99,9 +99,10 @@ json::Array storedEvents(const json::Object& document)
 std::int64_t newestPersistent(const std::vector<json::Object>& events)
 {
     for (auto event = events.rbegin(); event != events.rend(); ++event) {
-        const json::Object* properties = monitorjson::objectMember(*event, PROPERTIES);
-        if (properties != nullptr && monitorjson::booleanOr(*properties, IS_PERSISTENT, false)) {
-            return static_cast<std::int64_t>(monitorjson::numberOr(*properties, SEQUENCE_NUMBER, -1));
+        const json::Object* properties = json::find<json::Object>(*event, PROPERTIES);
+        if (properties != nullptr && support::booleanAt(*properties, IS_PERSISTENT)) {
+            return static_cast<std::int64_t>(
+                support::numberOr(json::find<json::UnknownElement>(*properties, SEQUENCE_NUMBER), -1));
         }
     }
     return -1;
@@ -370,7 +371,8 @@ std::int64_t EventsFile::lastProcessedEvent()
     if (readFile(selected.path, document) != FileState::Read) {
         return -1;
     }
-    return static_cast<std::int64_t>(monitorjson::numberOr(document, LAST_PROCESSED_EVENT, -1));
+    return static_cast<std::int64_t>(
+        support::numberOr(json::find<json::UnknownElement>(document, LAST_PROCESSED_EVENT), -1));
 }
 
 void EventsFile::recordLastProcessedEvent(std::int64_t sequenceNumber)

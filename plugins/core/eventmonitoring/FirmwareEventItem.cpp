@@ -1,10 +1,10 @@
 #include "plugins/core/eventmonitoring/FirmwareEventItem.h"
 
 #include "plugins/core/eventmonitoring/EventProducer.h"
-#include "plugins/core/eventmonitoring/MonitorJson.h"
 #include "plugins/core/eventmonitoring/MonitorJsonEvent.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/support/ChildRequest.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "utils/Logger.h"
@@ -79,7 +79,7 @@ bool firmwareEventItem(const BasePlugin& plugin, const _COMMAND_HELPER_INFO& tab
     if (!systemId.empty()) {
         document[JsonConstants::SERVER_ID] = json::String(systemId);
     }
-    if (monitorjson::numberOr(document, JsonConstants::TYPE_ID, 0) < FIRST_TYPE_WITH_ARG_TYPE) {
+    if (support::numberAt(document, JsonConstants::TYPE_ID) < FIRST_TYPE_WITH_ARG_TYPE) {
         document = withoutArgType(document);
     }
     const drovex::ConstRecord event(detail, drovex::kEventDetailSize);

@@ -6,7 +6,7 @@
 #include "plugins/family/bk/SSCDLdList.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/CommandTable.h"
-#include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -94,7 +94,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
         for (const json::UnknownElement& element : members->element.CastTo<json::Array>()) {
             std::string uri;
             if (element.Is<json::Object>()) {
-                uri = support::textMember(element.CastTo<json::Object>(), JC::URI);
+                uri = support::textAt(element.CastTo<json::Object>(), JC::URI);
             }
             const std::string path = utils::Conversion::trimPrefixURI(uri);
             json::Object drive;

@@ -1,7 +1,7 @@
 #include "plugins/family/bk/ConfigAllowedConfigurations.h"
 
 #include "plugins/family/bk/ConfigSpanRules.h"
-#include "plugins/family/common/DeviceDocument.h"
+#include "plugins/support/MemberReads.h"
 
 #include "controllerlib/records/CtrlInfo.h"
 #include "utils/Conversion.h"
@@ -16,9 +16,6 @@ namespace plugins {
 namespace bk {
 
 namespace {
-
-using family::numberMember;
-using family::textMember;
 
 namespace ci = drovex::ctrlinfo;
 
@@ -36,13 +33,13 @@ struct GroupFacts {
 
 GroupFacts factsOf(const json::UnknownElement& group)
 {
-    const json::UnknownElement* drives = server::memberAt(group, {"physicalDevices"});
+    const json::UnknownElement* drives = json::find<json::UnknownElement>(group, "physicalDevices");
     if (drives != nullptr && !drives->Is<json::Array>()) {
         drives = nullptr;
     }
     return {drives == nullptr ? 0 : drives->CastTo<json::Array>().Size(),
-            static_cast<std::int64_t>(numberMember(group, {"groupId"})),
-            textMember(group, {"groupName"}).compare(0, 4, "SSCD") == 0, drives};
+            static_cast<std::int64_t>(support::numberAt(group, "groupId")),
+            support::textAt(group, "groupName").compare(0, 4, "SSCD") == 0, drives};
 }
 
 json::Object allowedEntry(std::uint8_t raidId, std::int64_t groupId, int settingId)

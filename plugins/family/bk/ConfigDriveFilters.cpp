@@ -1,7 +1,7 @@
 #include "plugins/family/bk/ConfigDriveFilters.h"
 
-#include "plugins/family/common/DeviceDocument.h"
 #include "plugins/family/common/DriveSelection.h"
+#include "plugins/support/MemberReads.h"
 
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -12,7 +12,6 @@ namespace bk {
 namespace {
 
 using family::isFreeForConfiguration;
-using family::textMember;
 
 const char* const SSD = "SSD";
 const char* const NVME_INTERFACE = "PCIe";
@@ -20,7 +19,7 @@ const char* const NVME_INTERFACE = "PCIe";
 // The drives of "values" that pass `test`, in list order.
 template <class Test> void collect(const json::Object& list, json::Array& drives, Test test)
 {
-    for (const json::UnknownElement& drive : family::arrayMember(list, "values")) {
+    for (const json::UnknownElement& drive : support::arrayAt(list, "values")) {
         if (test(drive)) {
             drives.Insert(drive);
         }
@@ -44,7 +43,7 @@ void collectSSDCacheCandidates(const json::Object& list, json::Array& drives)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::collectSSDCacheCandidates");
     collect(list, drives, [](const json::UnknownElement& drive) {
-        return textMember(drive, {"properties", "type", "media"}) == SSD && isFreeForConfiguration(drive);
+        return support::textAt(drive, "properties", "type", "media") == SSD && isFreeForConfiguration(drive);
     });
 }
 
@@ -52,8 +51,8 @@ void collectNVMeCandidates(const json::Object& list, json::Array& drives)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::collectNVMeCandidates");
     collect(list, drives, [](const json::UnknownElement& drive) {
-        return textMember(drive, {"properties", "type", "media"}) == SSD &&
-               textMember(drive, {"properties", "type", "interface"}) == NVME_INTERFACE &&
+        return support::textAt(drive, "properties", "type", "media") == SSD &&
+               support::textAt(drive, "properties", "type", "interface") == NVME_INTERFACE &&
                isFreeForConfiguration(drive);
     });
 }

@@ -34,12 +34,6 @@ const Rate RATES[] = {
     {"reconPercentage", drovex::ctrlprop::kReconRate},
 };
 
-const json::UnknownElement* member(const json::Object& object, const char* name)
-{
-    json::Object::const_iterator found = object.Find(name);
-    return found == object.end() ? nullptr : &found->element;
-}
-
 // The number cut toward zero when it lies in [0, maximum]; checked as a
 // double before any conversion.
 bool wholeNumberIn(double value, double maximum, std::uint32_t& whole)
@@ -70,11 +64,11 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
     drovex::MutableRecord record(properties.data(), properties.size());
     bool changed = false;
 
-    if (const json::UnknownElement* rates = member(request, OPERATION_RATE)) {
+    if (const json::UnknownElement* rates = json::find<json::UnknownElement>(request, OPERATION_RATE)) {
         const json::Object& object = *rates;
         changed = true;
         for (const Rate& rate : RATES) {
-            if (const json::UnknownElement* value = member(object, rate.member)) {
+            if (const json::UnknownElement* value = json::find<json::UnknownElement>(object, rate.member)) {
                 std::uint32_t percent = 0;
                 if (!wholeNumberIn(static_cast<const json::Number&>(*value).Value(), 100.0, percent)) {
                     return PropertiesChange::OutOfRange;
@@ -83,27 +77,29 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
             }
         }
     }
-    if (const json::UnknownElement* abort = member(request, ABORT_CC)) {
+    if (const json::UnknownElement* abort = json::find<json::UnknownElement>(request, ABORT_CC)) {
         record.set(drovex::ctrlprop::kAbortCCOnError,
                    static_cast<const json::Boolean&>(*abort).Value() ? 1 : 0);
         changed = true;
     }
-    if (const json::UnknownElement* copyback = member(request, SSD_COPYBACK)) {
+    if (const json::UnknownElement* copyback = json::find<json::UnknownElement>(request, SSD_COPYBACK)) {
         record.setFlag(drovex::ctrlprop::kSsdSmartCopyback,
                        static_cast<const json::Boolean&>(*copyback).Value());
         changed = true;
     }
-    if (const json::UnknownElement* saving = member(request, POWER_SAVING)) {
+    if (const json::UnknownElement* saving = json::find<json::UnknownElement>(request, POWER_SAVING)) {
         const json::Object& object = *saving;
-        if (const json::UnknownElement* value = member(object, SPIN_DOWN_UNCONFIGURED)) {
+        if (const json::UnknownElement* value =
+                json::find<json::UnknownElement>(object, SPIN_DOWN_UNCONFIGURED)) {
             record.setFlag(drovex::ctrlprop::kEnableSpinDownUnconfigured, flagOf(*value));
             changed = true;
         }
-        if (const json::UnknownElement* value = member(object, SPIN_DOWN_HOT_SPARES)) {
+        if (const json::UnknownElement* value =
+                json::find<json::UnknownElement>(object, SPIN_DOWN_HOT_SPARES)) {
             record.setFlag(drovex::ctrlprop::kDisableSpinDownHotSpares, !flagOf(*value));
             changed = true;
         }
-        if (const json::UnknownElement* value = member(object, SPIN_DOWN_TIME)) {
+        if (const json::UnknownElement* value = json::find<json::UnknownElement>(object, SPIN_DOWN_TIME)) {
             std::uint32_t minutes = 0;
             if (!wholeNumberIn(numberOf(*value), 65535.0, minutes)) {
                 return PropertiesChange::OutOfRange;
@@ -112,7 +108,7 @@ PropertiesChange applyPropertiesRequest(const json::Object& request, bool sesSel
             changed = true;
         }
     }
-    if (const json::UnknownElement* ses = member(request, SES_ASSOCIATION)) {
+    if (const json::UnknownElement* ses = json::find<json::UnknownElement>(request, SES_ASSOCIATION)) {
         const std::string& type = static_cast<const json::String&>(*ses).Value();
         if (sesSelectable && (type == SES_BY_PORT || type == SES_BY_LUN)) {
             record.setFlag(drovex::ctrlprop::kSesAssociationByPort, type == SES_BY_PORT);

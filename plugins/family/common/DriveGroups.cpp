@@ -1,6 +1,6 @@
 #include "plugins/family/common/DriveGroups.h"
 
-#include "plugins/family/common/DeviceDocument.h"
+#include "plugins/support/MemberReads.h"
 
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -42,13 +42,14 @@ bool interfaceMatches(InterfaceRule rule, const std::string& text)
 
 std::uint64_t blockSizeOf(const json::UnknownElement& drive, BlockSizeMember member)
 {
-    return member == BlockSizeMember::Emulated ? countMember(drive, {"properties", "emulation", "blockSize"})
-                                               : countMember(drive, {"properties", "physicalBlockSize"});
+    return member == BlockSizeMember::Emulated
+               ? support::countAt(drive, "properties", "emulation", "blockSize")
+               : support::countAt(drive, "properties", "physicalBlockSize");
 }
 
 bool belongs(const DriveGroupRule& rule, BlockSizeMember blockSize, const json::UnknownElement& drive)
 {
-    const std::string interfaceText = textMember(drive, {"properties", "type", "interface"});
+    const std::string interfaceText = support::textAt(drive, "properties", "type", "interface");
     if (rule.logInterface) {
         utils::formatted_log_t(utils::DEBUG, "PD strInterfaceType:%1%") % interfaceText;
         utils::formatted_log_t(
@@ -58,7 +59,7 @@ bool belongs(const DriveGroupRule& rule, BlockSizeMember blockSize, const json::
     if (rule.blockSize != 0 && blockSizeOf(drive, blockSize) != rule.blockSize) {
         return false;
     }
-    if (*rule.media != '\0' && textMember(drive, {"properties", "type", "media"}) != rule.media) {
+    if (*rule.media != '\0' && support::textAt(drive, "properties", "type", "media") != rule.media) {
         return false;
     }
     return interfaceMatches(rule.interface, interfaceText);

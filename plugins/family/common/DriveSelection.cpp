@@ -1,6 +1,7 @@
 #include "plugins/family/common/DriveSelection.h"
 
 #include "plugins/family/common/DeviceDocument.h"
+#include "plugins/support/MemberReads.h"
 
 #include <algorithm>
 #include <set>
@@ -42,22 +43,22 @@ void closeRun(SizedDrives::const_iterator first, SizedDrives::const_iterator las
 
 bool isFreeForConfiguration(const json::UnknownElement& drive)
 {
-    return textMember(drive, {"properties", "state"}) == UNCONFIGURED_GOOD &&
-           !booleanMember(drive, {"properties", "isForeign"});
+    return support::textAt(drive, "properties", "state") == UNCONFIGURED_GOOD &&
+           !support::booleanAt(drive, "properties", "isForeign");
 }
 
 void classifyDrives(const json::Object& list, const DriveClassRule& rule, json::Array& freeDrives,
                     std::uint32_t& free, std::uint32_t& configured)
 {
-    for (const json::UnknownElement& drive : arrayMember(list, "values")) {
-        if (rule.usableOnly && !booleanMember(drive, {"properties", "isUsable"})) {
+    for (const json::UnknownElement& drive : support::arrayAt(list, "values")) {
+        if (rule.usableOnly && !support::booleanAt(drive, "properties", "isUsable")) {
             continue;
         }
         if (isFreeForConfiguration(drive)) {
             freeDrives.Insert(drive);
             ++free;
-        } else if (inConfiguration(textMember(drive, {"properties", "state"})) &&
-                   !(rule.skipExposedEpd && textMember(drive, {"properties", "exposedAs"}) == "EPD")) {
+        } else if (inConfiguration(support::textAt(drive, "properties", "state")) &&
+                   !(rule.skipExposedEpd && support::textAt(drive, "properties", "exposedAs") == "EPD")) {
             ++configured;
         }
     }
@@ -68,7 +69,7 @@ void splitDrivesBySize(const json::Array& groups, SubgroupNumbering numbering, j
     std::set<std::uint32_t> usedIds;
     if (numbering.skipIdsInUse) {
         for (const json::UnknownElement& group : groups) {
-            usedIds.insert(static_cast<std::uint32_t>(numberMember(group, {"groupId"})));
+            usedIds.insert(static_cast<std::uint32_t>(support::numberAt(group, "groupId")));
         }
     }
     std::uint32_t nextId = FIRST_SUBGROUP_ID;
@@ -80,7 +81,7 @@ void splitDrivesBySize(const json::Array& groups, SubgroupNumbering numbering, j
     };
 
     for (const json::UnknownElement& group : groups) {
-        const json::UnknownElement* members = server::memberAt(group, {"physicalDevices"});
+        const json::UnknownElement* members = json::find<json::UnknownElement>(group, "physicalDevices");
         if (members == nullptr || !members->Is<json::Array>()) {
             continue;
         }

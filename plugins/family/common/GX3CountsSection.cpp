@@ -2,6 +2,7 @@
 
 #include "plugins/family/common/GX3StorageCounts.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/records/ControllerSettings.h"
@@ -100,7 +101,7 @@ bool countDisks(DocumentContext& context, DiskCounts& counts, int& status)
 
 double numberOr0(const json::Object& object, const std::string& name)
 {
-    json::UnknownElement member = support::memberOrNull(object, name);
+    json::UnknownElement member = support::copyAt(object, name);
     return member.Is<json::Number>() ? member.CastTo<json::Number>().Value() : 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "plugins/family/common/GX3StorageCounts.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 
 #include "common/JsonConstants.h"
 #include "controllerlib/records/ControllerSettings.h"
@@ -201,7 +202,7 @@ void writeFirmwareAndLimits(DocumentContext& context, const ConstRecord& mfcDefa
     properties["hwPresent"] = hardwarePresent(static_cast<std::uint32_t>(info.get(ctrlinfo::kHwPresent)));
     json::Object counts;
     getStorageCounts(context.access, counts, context.selfUri, controllerId, context.serverId);
-    writeSizes(info, support::memberOrNull(counts, "storage"), properties);
+    writeSizes(info, support::copyAt(counts, "storage"), properties);
 }
 
 } // namespace gx3

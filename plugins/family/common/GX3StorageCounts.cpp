@@ -1,6 +1,7 @@
 #include "plugins/family/common/GX3StorageCounts.h"
 
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 
 #include "common/JsonConstants.h"
@@ -41,11 +42,11 @@ std::uint16_t deviceIdOf(const json::UnknownElement& element)
     if (!element.Is<json::Object>()) {
         return NO_DEVICE;
     }
-    json::UnknownElement properties = support::memberOrNull(element.CastTo<json::Object>(), JC::PROPERTIES);
+    json::UnknownElement properties = support::copyAt(element.CastTo<json::Object>(), JC::PROPERTIES);
     if (!properties.Is<json::Object>()) {
         return NO_DEVICE;
     }
-    json::UnknownElement id = support::memberOrNull(properties.CastTo<json::Object>(), JC::DEVICE_ID);
+    json::UnknownElement id = support::copyAt(properties.CastTo<json::Object>(), JC::DEVICE_ID);
     return id.Is<json::Number>() ? static_cast<std::uint16_t>(id.CastTo<json::Number>().Value()) : NO_DEVICE;
 }
 
@@ -63,10 +64,10 @@ http::HTTPCommand::HTTPStatus_ listedDiskIdsOf(bk::BKControllerAccess& access, c
     if (status != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return status;
     }
-    json::UnknownElement countMember = support::memberOrNull(drives, JC::COUNT);
+    json::UnknownElement countMember = support::copyAt(drives, JC::COUNT);
     auto count = static_cast<std::uint16_t>(
         countMember.Is<json::Number>() ? countMember.CastTo<json::Number>().Value() : 0);
-    json::UnknownElement valuesMember = support::memberOrNull(drives, JC::VALUE_S);
+    json::UnknownElement valuesMember = support::copyAt(drives, JC::VALUE_S);
     const json::Array noValues;
     const json::Array& values =
         valuesMember.Is<json::Array>() ? valuesMember.CastTo<json::Array>() : noValues;

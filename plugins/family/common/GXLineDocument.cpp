@@ -4,6 +4,7 @@
 #include "plugins/family/common/GX3FirmwareSection.h"
 #include "plugins/family/common/GX3SettingsLinksSection.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
 
 #include "common/JsonConstants.h"
@@ -96,7 +97,7 @@ void writeFirmwareAndLimits(gx3::DocumentContext& context, const ConstRecord& mf
         gx3::hardwarePresent(static_cast<std::uint32_t>(info.get(ctrlinfo::kHwPresent)), true);
     json::Object summary;
     getStorageSummary(context.access, context.line, summary, request.requestUri);
-    gx3::writeSizes(info, support::memberOrNull(summary, "storage"), properties);
+    gx3::writeSizes(info, support::copyAt(summary, "storage"), properties);
 }
 
 // The ZQ document's links: seven for a ZQ-line controller, thirteen for one of the GX line.

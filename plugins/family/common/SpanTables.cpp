@@ -1,6 +1,6 @@
 #include "plugins/family/common/SpanTables.h"
 
-#include "plugins/family/common/DeviceDocument.h"
+#include "plugins/support/MemberReads.h"
 
 #include "json/Elements.h"
 
@@ -44,8 +44,8 @@ void buildSpanTable(const SpanRule& rule, std::uint32_t maxDrives, json::Object&
 
 void possibleSpanCounts(const json::Object& table, json::Array& distribution)
 {
-    const json::Array counts = arrayMember(table, ALLOWED_PD_COUNT);
-    const json::Array depths = arrayMember(table, SPAN_DEPTH_PER_PD_COUNT);
+    const json::Array counts = support::arrayAt(table, ALLOWED_PD_COUNT);
+    const json::Array depths = support::arrayAt(table, SPAN_DEPTH_PER_PD_COUNT);
     for (std::size_t i = 0; i < counts.Size() && i < depths.Size(); ++i) {
         json::Object entry;
         entry["count"] = counts[i];

@@ -4,7 +4,7 @@
 #include "plugins/family/gx2/ControllerPluginGX2.h"
 
 #include "plugins/support/ChildRequest.h"
-#include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 
@@ -28,7 +28,7 @@ const char* const FLASH_CHILD_FAILED = "get driveGroup plugin call failed";
 // A member of the child's document: empty when it is missing or of another type.
 template <class T> T memberAs(const json::Object& object, const std::string& name)
 {
-    const json::UnknownElement member = support::memberOrNull(object, name);
+    const json::UnknownElement member = support::copyAt(object, name);
     return member.Is<T>() ? member.CastTo<T>() : T();
 }
 

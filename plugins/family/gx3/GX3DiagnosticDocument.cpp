@@ -9,6 +9,7 @@
 #include "plugins/family/gx3/GX3DiagnosticRecord.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
+#include "plugins/support/MemberReads.h"
 #include "plugins/support/PathValues.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
@@ -82,7 +83,7 @@ ControllerPluginGX::buildDiagnosticDocument(bk::BKControllerAccess& access,
         request.uriPrefix + "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;
     json::Object counts;
     gx3::getStorageCounts(access, counts, controllerUri, request.controllerId, request.serverId);
-    response[JC::STORAGE] = support::memberOrNull(counts, JC::STORAGE);
+    response[JC::STORAGE] = support::copyAt(counts, JC::STORAGE);
 
     json::Object metaData;
     metaData[JC::SIZE] = json::Number(static_cast<double>(info.get(drovex::ctrlinfo::kDdfSize)));
