@@ -107,7 +107,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServers(const Paramet
     std::string text;
     const int read = gateway::ManagedServerList::decrypt(path, text);
     if (read < 0) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     if (read == 0 || text.empty()) {
         return emptyList(reply, response);
@@ -124,7 +124,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServers(const Paramet
         return reply.success();
     } catch (const json::Exception&) {
         utils::formatted_log_t(utils::ERROR, "Exception generated in getManagedServers()");
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 
@@ -142,7 +142,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServer(const Paramete
     }
     std::string text;
     if (gateway::ManagedServerList::decrypt(path, text) < 0) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     try {
         const json::Array entries = gateway::entriesOf(text);
@@ -164,7 +164,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServer(const Paramete
         return reply.success();
     } catch (const json::Exception&) {
         utils::formatted_log_t(utils::ERROR, "Exception generated in getManagedServer");
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 
@@ -200,19 +200,19 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Paramet
         std::string text;
         if (gateway::ManagedServerList::exists(user, path) &&
             gateway::ManagedServerList::decrypt(path, text) < 0) {
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.internalFailure();
         }
         json::Array entries = text.empty() ? json::Array() : gateway::entriesOf(text);
         entries.Insert(entry);
         if (!gateway::ManagedServerList::pathOf(user, path) ||
             gateway::ManagedServerList::encrypt(gateway::listText(entries), path) < 0) {
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.internalFailure();
         }
         // 9.
         return reply.success();
     } catch (const json::Exception&) {
         utils::formatted_log_t(utils::ERROR, "Exception generated in addManagedServers");
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 
@@ -233,7 +233,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const Param
     }
     std::string text;
     if (gateway::ManagedServerList::decrypt(path, text) < 0) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     try {
         const json::Array entries = gateway::entriesOf(text);
@@ -247,12 +247,12 @@ ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const Param
         json::Array rewritten = without(entries, match);
         rewritten.Insert(changed);
         if (gateway::ManagedServerList::encrypt(gateway::listText(rewritten), path) < 0) {
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.internalFailure();
         }
         return reply.success();
     } catch (const json::Exception&) {
         utils::formatted_log_t(utils::ERROR, "Exception generated in modifyManagedServer");
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 
@@ -273,7 +273,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::deleteManagedServer(const Param
     }
     std::string text;
     if (gateway::ManagedServerList::decrypt(path, text) < 0) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     try {
         const json::Array entries = gateway::entriesOf(text);
@@ -285,19 +285,19 @@ ManagedServerPlugin::Status ManagedServerPlugin::deleteManagedServer(const Param
         utils::formatted_log_t(utils::DEBUG, "ServerArray.Size():%1%") % rest.Size();
         if (!rest.Empty()) {
             if (gateway::ManagedServerList::encrypt(gateway::listText(rest), path) < 0) {
-                return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+                return reply.internalFailure();
             }
             return reply.success();
         }
         if (::unlink(path.c_str()) != 0) {
             utils::formatted_log_t(utils::ERROR, "Error deleting file :%1%") % path;
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.internalFailure();
         }
         utils::formatted_log_t(utils::INFO, "File successfully deleted:%1%") % path;
         return emptyList(reply, response);
     } catch (const json::Exception&) {
         utils::formatted_log_t(utils::ERROR, "Exception generated in deleteManagedServer");
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

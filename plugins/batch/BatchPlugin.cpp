@@ -53,7 +53,7 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const ParameterMap& pa
     support::Reply reply(response);
     auto server = params.find(SERVER_ID_VARIABLE);
     if (server == params.end() || server->second.empty()) {
-        return reply.schemaValidationError(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     if (request.Empty()) {
         return http::HTTPCommand::HTTP_SUCCESS_OK;
@@ -91,7 +91,7 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const ParameterMap& pa
         }
     } catch (const utils::PluginException& error) {
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }

@@ -90,7 +90,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Param
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     target.serverId = steps::templateValue(params, "{server_id}");
     if (target.serverId.empty()) {
-        return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.invalidUriParameter();
     }
     // 2-3. The ids as the path gives them; the drive group compared on its low 8 bits.
     const std::string controllerText = steps::templateValue(params, "{controller_id}");
@@ -147,8 +147,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Param
     if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(*this, target.serverId,
                                                                                       controllerText, false)),
                                 driveGroupId, 8, entry)) {
-        return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
-                                     HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
     }
     const json::UnknownElement group(entry);
     const auto virtualDrives = static_cast<std::int64_t>(
@@ -180,7 +179,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Param
     json::Object document;
     const Status documentStatus = support::getChild(*this, groupPath, json::Object(), document);
     if (documentStatus != HTTP::HTTP_SUCCESS_OK) {
-        return reply.refusedWithoutBody(documentStatus);
+        return reply.passedOnWithoutBody(documentStatus);
     }
     const json::UnknownElement answered(document);
     json::Object level;
@@ -199,7 +198,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Param
     const Status listStatus =
         support::getChild(*this, groupPath + "/freeSpaces", json::Object(), freeSpaceList);
     if (listStatus != HTTP::HTTP_SUCCESS_OK) {
-        return reply.refusedWithoutBody(listStatus);
+        return reply.passedOnWithoutBody(listStatus);
     }
     const json::Array freeSpaces = server::arrayAt(json::UnknownElement(freeSpaceList), {"values"});
     properties["freeSpaces"] = freeSpaces;

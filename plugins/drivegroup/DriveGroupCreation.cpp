@@ -203,7 +203,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const ParameterMap
         // Decimal digits of a controller index, never cut down to another one.
         std::uint32_t controllerValue = 0;
         if (!support::parseDecimalId(controllerText, support::MAX_CONTROLLER_INDEX, controllerValue)) {
-            return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+            return reply.invalidUriParameterNotFound();
         }
         const auto controllerId = static_cast<std::uint16_t>(controllerValue);
         // 6.
@@ -215,11 +215,10 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const ParameterMap
     } catch (utils::PluginException& error) {
         const std::string text = error.what();
         utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT,
-                             static_cast<std::uint64_t>(error.getErrorStatusCode()), text);
+        return reply.creationAborted(error);
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % error.what();
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT);
+        return reply.refusedWithoutBodyTimeout();
     }
 }
 

@@ -107,13 +107,13 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         std::string server;
         std::uint16_t controller = 0;
         std::uint32_t enclosure = 0;
-        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, server)) {
+        if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, server)) {
             return reply.status();
         }
         const std::string session = support::sessionIdText(*getHTTPCommand());
         if (!support::readControllerId(params, reply, controller) ||
-            !support::readDecimalId(params, ENCLOSURE_ID, 0xFFFF, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
-                                    enclosure)) {
+            !support::readDecimalId(params, ENCLOSURE_ID, 0xFFFF, reply,
+                                    &support::Reply::schemaValidationErrorNotFound, enclosure)) {
             return reply.status();
         }
         const auto device = static_cast<std::uint16_t>(enclosure);
@@ -122,14 +122,14 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         if (table == nullptr) {
             return reply.repositoryNotInitialized();
         }
-        const auto failed = [&](int status, Status http) {
-            return support::answerCommandFailure(reply, *table, status, uri, http);
+        const auto failed = [&](int status) {
+            return support::answerCommandFailure(reply, *table, status, uri);
         };
         // 7-9. controller information and the list form
         Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
         int status = table->getControllerInfo(controller, ctrlInfo.data(), server.c_str(), session.c_str());
         if (status != 0) {
-            return failed(status, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return failed(status);
         }
         const bool extended = drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size())
                                   .flag(drovex::ctrlinfo::kAdapterOperations2SupportExtEnclDrvCount) &&
@@ -146,7 +146,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         if (extended) {
             enclosure::ExtendedEnclosureList owned(*table, controller, server, session);
             if (owned.status() != 0) {
-                return failed(owned.status(), HTTP::HTTP_SERVER_ERROR_INTERNAL);
+                return failed(owned.status());
             }
             list = owned.bytes();
             for (std::size_t offset : enclosure::extendedListElements(list)) {
@@ -160,7 +160,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
             list.assign(drovex::encllist::kSize, 0);
             status = table->getEnclosureList(controller, list.data(), server.c_str(), session.c_str());
             if (status != 0) {
-                return failed(status, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+                return failed(status);
             }
             found = enclosure::lastListRecord(list, enclosure, typeRecord) &&
                     enclosure::findListRecord(list, enclosure, match);
@@ -168,7 +168,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         status =
             table->getPhysicalDeviceInfo(controller, device, pdInfo.data(), server.c_str(), session.c_str());
         if (status != 0) {
-            return failed(status, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            return support::answerCommandFailureBadRequest(reply, *table, status, uri);
         }
 
         // building the document
@@ -178,7 +178,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         properties["displayId"] = json::String(support::pathValue(params, ENCLOSURE_ID));
         properties["deviceId"] = json::Number(enclosure);
         if (!found) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, uri);
+            return reply.elementNotFoundAt(uri);
         }
         json::Object details;
         std::uint8_t type = 0;
@@ -202,7 +202,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         if (isBk) {
             status = table->getSASConnectors(controller, connectors.data(), server.c_str(), session.c_str());
             if (status != 0) {
-                return failed(status, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+                return failed(status);
             }
         }
         // 8-9. location members
@@ -245,7 +245,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
         };
         if (extended) {
             if (genStatus != 0) {
-                return failed(genStatus, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+                return failed(genStatus);
             }
             if (isBk) {
                 addLocation();
@@ -339,7 +339,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const ParameterMap& pa
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "plugins::EnclosurePlugin::getEnclosureInfo failed: %1%") %
             error.what();
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

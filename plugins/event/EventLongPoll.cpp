@@ -93,7 +93,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
     // 1.
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
     if (cookie == nullptr) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     const http::SessionID session = cookie->getSessionId();
     // 2. An index above the last number handed out stands for that number, so
@@ -101,7 +101,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
     int index = eventIndexOf(templateValue(params, EVENT_ID_VARIABLE));
     const std::string serverId = templateValue(params, SERVER_ID_VARIABLE);
     if (serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     const std::uint32_t last = VORNEvent::getLastEventSequenceNumber();
     if (index >= 0 && static_cast<std::uint32_t>(index) > last) {
@@ -125,7 +125,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const ParameterMap& params, const
     // 4.-10. Decided under the queue lock.
     Answer answer;
     if (!waitForAnswer(index, answer)) {
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE);
+        return reply.eventPollAbandoned();
     }
     // Built without it, so that polls answered at once build side by side and
     // an addition does not wait for them.

@@ -106,7 +106,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
         return reply.repositoryNotInitialized();
     }
     if (virtualDriveId > MAX_TARGET_ID) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, r.requestUri);
+        return reply.elementNotFoundAtNotFound(r.requestUri);
     }
     try {
         // 1. The state.
@@ -207,7 +207,7 @@ bool HealthStatusPluginNew::foreignVirtualDriveState(const Request& r, std::uint
             return true;
         }
     }
-    reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, r.requestUri);
+    reply.elementNotFoundAtNotFound(r.requestUri);
     return false;
 }
 

@@ -47,7 +47,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Paramet
     }
     std::uint32_t controllerId = 0;
     if (!support::parseDecimalId(controllerText, std::numeric_limits<std::uint32_t>::max(), controllerId)) {
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 12, JC::FAILURE);
+        return reply.controllerNotFound();
     }
     target.table = steps::commandTable(reply);
     if (target.table == nullptr) {

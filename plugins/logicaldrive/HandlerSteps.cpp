@@ -40,7 +40,7 @@ std::string localServerId()
 bool checkServerId(const std::string& serverId, support::Reply& reply)
 {
     if (serverId.empty()) {
-        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        reply.schemaValidationError();
         return false;
     }
     return true;
@@ -65,7 +65,7 @@ bool checkIdentifiers(const std::string& controllerText, std::initializer_list<s
             valid && support::parseDecimalId(identifier, std::numeric_limits<std::uint32_t>::max(), value);
     }
     if (!valid) {
-        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        reply.schemaValidationErrorNotFound();
     }
     return valid;
 }
@@ -95,10 +95,20 @@ const _COMMAND_HELPER_INFO* commandTable(support::Reply& reply)
     return table;
 }
 
-support::Reply::Status commandFailure(support::Reply& reply, const HandlerTarget& target, int status,
-                                      support::Reply::Status httpStatus)
+support::Reply::Status commandFailure(support::Reply& reply, const HandlerTarget& target, int status)
 {
-    return support::answerCommandFailure(reply, *target.table, status, target.uri, httpStatus);
+    return support::answerCommandFailure(reply, *target.table, status, target.uri);
+}
+
+support::Reply::Status commandFailureBadRequest(support::Reply& reply, const HandlerTarget& target,
+                                                int status)
+{
+    return support::answerCommandFailureBadRequest(reply, *target.table, status, target.uri);
+}
+
+support::Reply::Status commandFailureWithOk(support::Reply& reply, const HandlerTarget& target, int status)
+{
+    return reply.commandFailureWithOk(status, support::errorText(*target.table, status), target.uri);
 }
 
 } // namespace steps

@@ -77,7 +77,7 @@ bool PhyConnectorsPlugin::start(const ParameterMap& params, support::Reply& repl
         target.elementText = support::pathValue(params, elementName);
     }
     if (checkServerId && target.serverId.empty()) {
-        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        reply.schemaValidationError();
         return false;
     }
     target.table = support::commandTable();
@@ -96,7 +96,7 @@ bool PhyConnectorsPlugin::start(const ParameterMap& params, support::Reply& repl
         if (badId == BadId::InvalidElement) {
             reply.invalidElementId();
         } else {
-            reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+            reply.schemaValidationErrorNotFound();
         }
         return false;
     }
@@ -115,8 +115,7 @@ bool PhyConnectorsPlugin::readRecord(const Target& target, support::Reply& reply
     const int status =
         read(target.controllerId, record.data(), target.serverId.c_str(), target.session.c_str());
     if (status != 0) {
-        support::answerCommandFailure(reply, *target.table, status, target.uri,
-                                      HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        support::answerCommandFailure(reply, *target.table, status, target.uri);
         return false;
     }
     return true;
@@ -131,7 +130,7 @@ bool PhyConnectorsPlugin::startAtPhy(const ParameterMap& params, support::Reply&
         return false;
     }
     if (target.element >= phy::phyEntries(phys).size()) {
-        reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+        reply.elementNotFoundAt(target.uri);
         return false;
     }
     return true;

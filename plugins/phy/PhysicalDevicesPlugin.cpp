@@ -86,7 +86,7 @@ Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const ParameterMap& params,
     const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
     std::uint32_t controllerId = 0;
     if (!support::parseDecimalId(controllerText, std::numeric_limits<std::uint16_t>::max(), controllerId)) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
@@ -98,7 +98,7 @@ Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const ParameterMap& params,
         *table, controllerId, LOCAL_SERVER, session,
         [&](std::uint16_t deviceId) { return backplaneHoldsDisks(controllerText, deviceId); }, summary);
     if (status != 0) {
-        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, status, uri);
     }
     const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
     const std::string base = prefix + "/" + JsonConstants::CONTROLLER + "/" + controllerText + "/";

@@ -79,11 +79,11 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Par
     std::string serverId;
     std::uint32_t controllerId = 0;
     std::uint32_t deviceId = 0;
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readDecimalId(params, support::CONTROLLER_ID, kMaxDeviceId, reply,
-                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId) ||
+                                &support::Reply::schemaValidationErrorNotFound, controllerId) ||
         !support::readDecimalId(params, PHYSICAL_DEVICE_ID, kMaxDeviceId, reply,
-                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, deviceId)) {
+                                &support::Reply::schemaValidationErrorNotFound, deviceId)) {
         return reply.status();
     }
     // 7, 8. The drive record.
@@ -92,12 +92,12 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Par
                                                     drive.data(), serverId.c_str(), session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, status, uri);
     }
     // 9. Only a disk has a drive document.
     if (drovex::ConstRecord(drive.data(), drive.size()).get(drovex::pdinfo::kScsiDevType) !=
         drovex::pdlist::kScsiTypeDisk) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, uri);
+        return reply.elementNotFoundAt(uri);
     }
     // 10, 11.
     const json::Object resource =
@@ -119,7 +119,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const P
     // 3-6. The path values, before the repository.
     std::string serverId;
     std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
@@ -132,8 +132,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const P
     PhysicalDeviceList list(*table, controllerId, serverId, session);
     if (list.status() != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % list.status();
-        return support::answerCommandFailure(reply, *table, list.status(), uri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, list.status(), uri);
     }
     // 9. The document of every disk, in list order.
     json::Array& values = response["values"];

@@ -43,7 +43,7 @@ bool readDisks(support::Reply& reply, const std::string& uri, std::uint32_t cont
     PhysicalDeviceList list(*table, controllerId, serverId, session);
     if (list.status() != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % list.status();
-        support::answerCommandFailure(reply, *table, list.status(), uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        support::answerCommandFailure(reply, *table, list.status(), uri);
         return false;
     }
     const std::vector<std::uint16_t> listed = physicaldisk::listedDiskIds(list, enclosureId);
@@ -114,7 +114,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const P
     const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
     std::uint32_t controllerId = 0;
     if (!support::readDecimalId(params, support::CONTROLLER_ID, kMaxId, reply,
-                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId)) {
+                                &support::Reply::schemaValidationErrorNotFound, controllerId)) {
         return reply.status();
     }
     std::vector<std::uint16_t> disks;
@@ -153,7 +153,7 @@ PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const ParameterMap& params, con
     if (!support::parseDecimalId(controllerText, kMaxId, controllerId) ||
         !support::parseDecimalId(support::pathValue(params, ENCLOSURE_ID), kMaxId, enclosureId) ||
         enclosureId == 0) {
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.pathIdNotANumber();
     }
     std::vector<std::uint16_t> disks;
     if (!readDisks(reply, uri, controllerId, LOCAL_SERVER, session, &enclosureId, disks)) {
@@ -180,11 +180,11 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
     const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
     std::string serverId;
     std::uint32_t controllerId = 0;
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
     if (!support::parseDecimalId(controllerText, kMaxId, controllerId)) {
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.pathIdNotANumber();
     }
     std::vector<std::uint16_t> disks;
     if (!readDisks(reply, uri, controllerId, serverId, session, nullptr, disks)) {
@@ -213,13 +213,13 @@ PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const ParameterMap& params, co
     std::string serverId;
     std::uint32_t controllerId = 0;
     std::uint32_t enclosureId = 0;
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
     if (!support::parseDecimalId(controllerText, kMaxId, controllerId) ||
         !support::parseDecimalId(support::pathValue(params, ENCLOSURE_ID), kMaxId, enclosureId)) {
         utils::formatted_log_t(utils::DEBUG, "returning from !nCtrlId || !nEnclId");
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.pathIdNotANumber();
     }
     utils::formatted_log_t(utils::DEBUG, "nCtrlId:%1%") % controllerId;
     utils::formatted_log_t(utils::DEBUG, "nEnclId:%1%") % enclosureId;

@@ -148,7 +148,7 @@ ServerSummaryPlugin::Status ServerSummaryPlugin::getServerSummary(const Paramete
     // 2. The server identifier.
     context.serverId = support::pathValue(params, support::SERVER_ID);
     if (context.serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     // 3.-5. The repository and the session.
     context.table = support::commandTable();

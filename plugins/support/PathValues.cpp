@@ -44,24 +44,24 @@ bool parseDecimalId(const std::string& text, std::uint32_t maximum, std::uint32_
     return true;
 }
 
-bool readServerId(const ParameterMap& params, Reply& reply, Reply::Status whenEmpty, std::string& serverId)
+bool readServerId(const ParameterMap& params, Reply& reply, BadPathValue whenEmpty, std::string& serverId)
 {
     serverId = pathValue(params, SERVER_ID);
     if (serverId.empty()) {
         utils::formatted_log_t(utils::ERROR, "empty server id in the request path");
-        reply.schemaValidationError(whenEmpty);
+        (reply.*whenEmpty)();
         return false;
     }
     return true;
 }
 
 bool readDecimalId(const ParameterMap& params, const std::string& name, std::uint32_t maximum, Reply& reply,
-                   Reply::Status whenBad, std::uint32_t& value)
+                   BadPathValue whenBad, std::uint32_t& value)
 {
     const std::string text = pathValue(params, name);
     if (!parseDecimalId(text, maximum, value)) {
         utils::formatted_log_t(utils::ERROR, "invalid %1% '%2%' in the request path") % name % text;
-        reply.schemaValidationError(whenBad);
+        (reply.*whenBad)();
         return false;
     }
     return true;
@@ -71,7 +71,7 @@ bool readControllerId(const ParameterMap& params, Reply& reply, std::uint16_t& c
 {
     std::uint32_t value = 0;
     if (!readDecimalId(params, CONTROLLER_ID, MAX_CONTROLLER_INDEX, reply,
-                       http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, value)) {
+                       &Reply::schemaValidationErrorNotFound, value)) {
         return false;
     }
     controllerId = static_cast<std::uint16_t>(value);

@@ -22,12 +22,22 @@ bool decimal(const std::string& text, std::uint32_t maximum, std::uint32_t& valu
     return support::parseDecimalId(text, maximum, value);
 }
 
-Status badIdentifier(const FramePolicy& policy, support::Reply& reply, Status httpStatus)
+// An empty server id: 400.
+Status badServerId(const FramePolicy& policy, support::Reply& reply)
 {
     if (policy.badIdentifier == BadIdentifier::INVALID_URI_PARAMETER) {
-        return reply.invalidUriParameter(httpStatus);
+        return reply.invalidUriParameter();
     }
-    return reply.schemaValidationError(httpStatus);
+    return reply.schemaValidationError();
+}
+
+// A controller or drive id that is no number of its range: 404.
+Status badElementId(const FramePolicy& policy, support::Reply& reply)
+{
+    if (policy.badIdentifier == BadIdentifier::INVALID_URI_PARAMETER) {
+        return reply.invalidUriParameterNotFound();
+    }
+    return reply.schemaValidationErrorNotFound();
 }
 
 Status checkedBody(const HTTP& command, const FramePolicy& policy, const ParameterMap& params,
@@ -44,12 +54,12 @@ Status checkedBody(const HTTP& command, const FramePolicy& policy, const Paramet
     const std::string& controllerText = request.controllerText;
     const std::string& driveText = request.driveText;
     if (request.target.serverId.empty()) {
-        return badIdentifier(policy, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return badServerId(policy, reply);
     }
     std::uint32_t driveId = 0;
     if (!decimal(controllerText, support::MAX_CONTROLLER_INDEX, request.controllerId) ||
         !decimal(driveText, support::MAX_TARGET_ID, driveId)) {
-        return badIdentifier(policy, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return badElementId(policy, reply);
     }
     request.targetId = static_cast<std::uint8_t>(driveId);
     request.fullAccess = support::hasFullAccess(command);

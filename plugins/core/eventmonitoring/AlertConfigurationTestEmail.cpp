@@ -81,7 +81,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAllowedOperations(const Parameter
     support::Reply reply(response);
     const std::string serverId = support::pathValue(params, support::SERVER_ID);
     if (serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     json::Object descriptor;
     descriptor["self"] = uriAndType(getHTTPCommand()->getRequestURI(), "OPERATION");
@@ -156,7 +156,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const Param
         // 7.
         utils::formatted_log_t(utils::CRITICAL,
                                "Invalid alertConfig received from client - test alert configuration");
-        return reply.invalidAlertConfiguration(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.invalidAlertConfigurationServerError();
     }
     // 8.
     if (!performTestEmail(TEST_MESSAGE, tested, serverId)) {

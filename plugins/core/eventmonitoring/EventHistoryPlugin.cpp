@@ -109,7 +109,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const ParameterMap& params
         eventhistory::pathControllerNumber(support::pathValue(params, support::CONTROLLER_ID));
     json::Object entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     // 5. The source.
     const unsigned int level = launcher::Preferences::get_instance()->get_monitorlog_level();
@@ -128,7 +128,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
     // 1. The server.
     const std::string serverId = support::pathValue(params, support::SERVER_ID);
     if (serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     // 2. The request URI and the controller.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
@@ -137,12 +137,12 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
     // 3.-4. The controller's SAS address.
     json::Object entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     const std::string sasAddress = monitorjson::textOr(entry, SAS_ADDRESS, "");
     // 5. A controller without one.
     if (sasAddress.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     // 6. The events file.
     utils::formatted_log_t(utils::DEBUG, "Trying to retrieve events from log file");
@@ -163,7 +163,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
         const std::string limitText = getHTTPCommand()->getQueryValue("limit");
         if (!utils::Conversion::is_numeric(offsetText.c_str()) ||
             !utils::Conversion::is_numeric(limitText.c_str())) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+            return reply.schemaValidationErrorNotFound();
         }
         // Decimal digits alone; a value past the int range counts as past the events.
         offset = static_cast<std::size_t>(std::strtoull(offsetText.c_str(), nullptr, 10));
@@ -176,7 +176,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
         std::size_t total = 0;
         json::Array page;
         if (events.readEvent(total, offset, page, download) == -1) {
-            return reply.schemaValidationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.schemaValidationErrorServerError();
         }
         response["count"] = json::Number(static_cast<double>(page.Size()));
         response["values"] = page;
@@ -187,10 +187,10 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
         }
         return reply.success();
     } catch (const utils::PluginException& error) {
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+        return reply.exceptionRaised(error);
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

@@ -80,7 +80,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const ParameterMap& pa
     const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
     std::uint32_t controllerId = 0;
     if (!support::parseDecimalId(controllerText, std::numeric_limits<std::uint16_t>::max(), controllerId)) {
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.pathIdNotANumber();
     }
     // 4. The controller's logical drives.
     json::Object list;
@@ -146,7 +146,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const ParameterMap& params, 
         return reply.invalidInput();
     }
     if (!listed) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     // 8. Command table.
     const _COMMAND_HELPER_INFO* table = support::commandTable();
@@ -157,8 +157,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const ParameterMap& params, 
     void* list = record.data();
     const int status = table->setSSCDLDs(controllerId, &list, LOCAL_SERVER, session.c_str());
     if (status != 0) {
-        return support::answerCommandFailure(reply, *table, status, requestUri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, status, requestUri);
     }
     // 11. The document.
     writeUri(response, requestUri, launcher::Preferences::get_instance()->get_uri_prefix());

@@ -52,12 +52,14 @@ TEST(PathValues, BadControllerIdAnswers404AndEmptyServerTheGivenStatus)
     json::Object other;
     Reply second(other);
     std::string server;
-    EXPECT_FALSE(readServerId({{SERVER_ID, ""}}, second, HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, server));
+    EXPECT_FALSE(
+        readServerId({{SERVER_ID, ""}}, second, &plugins::support::Reply::schemaValidationError, server));
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, second.status());
 
     json::Object good;
     Reply third(good);
-    EXPECT_TRUE(readServerId({{SERVER_ID, "0"}}, third, HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, server));
+    EXPECT_TRUE(
+        readServerId({{SERVER_ID, "0"}}, third, &plugins::support::Reply::schemaValidationError, server));
     EXPECT_TRUE(readControllerId({{CONTROLLER_ID, "0042"}}, third, controller));
     EXPECT_EQ(42, controller);
     EXPECT_FALSE(third.failed());
