@@ -59,7 +59,7 @@ HTTP::HTTPStatus_ KindlexPlugin::initializeCache(const RequestTarget&, const jso
     // 1.-2. The command table.
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
-        return reply.repositoryNotInitialized(HTTP::HTTP_SUCCESS_OK);
+        return reply.repositoryNotInitializedWithOk();
     }
     // 3. The crawl.
     cachefill::CacheCrawl(*table, macAddress(), support::sessionIdText(*getHTTPCommand()))

@@ -56,7 +56,7 @@ PelorinPlugin::Status PelorinPlugin::getDiscoveredServers(const RequestTarget& /
         reply.success();
     }
     if (!listed) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     json::Array values;
     for (const discovery::DiscoveredServer& server : servers) {
@@ -74,12 +74,12 @@ PelorinPlugin::Status PelorinPlugin::getServerAddresses(const RequestTarget& /*p
 {
     support::Reply reply(response);
     if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     std::vector<discovery::DiscoveredServer> servers;
     bool discovered = false;
     if (!discovery::listServers(discovery::Pelorin::getInstance(), servers, discovered)) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     json::Array values;
     for (discovery::DiscoveredServer& server : servers) {

@@ -77,8 +77,7 @@ bool flagAt(const json::UnknownElement& root, std::initializer_list<const char*>
 
 Status fail(http::HTTPCommand* command)
 {
-    const Status status = plugins::support::Reply(command->getResponseBody())
-                              .failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    const Status status = plugins::support::Reply(command->getResponseBody()).internalFailure();
     command->setResponseStatus(status);
     return status;
 }

@@ -106,7 +106,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServers(const Request
     std::string text;
     const int read = gateway::ManagedServerList::decrypt(path, text);
     if (read < 0) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     if (read == 0 || text.empty()) {
         return emptyList(reply, response);
@@ -123,7 +123,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServers(const Request
         return reply.success();
     } catch (const json::Exception&) {
         utils::formatted_log_t(utils::ERROR, "Exception generated in getManagedServers()");
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 
@@ -141,7 +141,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServer(const RequestT
     }
     std::string text;
     if (gateway::ManagedServerList::decrypt(path, text) < 0) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     try {
         const json::Array entries = gateway::entriesOf(text);
@@ -163,7 +163,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::getManagedServer(const RequestT
         return reply.success();
     } catch (const json::Exception&) {
         utils::formatted_log_t(utils::ERROR, "Exception generated in getManagedServer");
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 
@@ -199,19 +199,19 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Request
         std::string text;
         if (gateway::ManagedServerList::exists(user, path) &&
             gateway::ManagedServerList::decrypt(path, text) < 0) {
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.internalFailure();
         }
         json::Array entries = text.empty() ? json::Array() : gateway::entriesOf(text);
         entries.Insert(entry);
         if (!gateway::ManagedServerList::pathOf(user, path) ||
             gateway::ManagedServerList::encrypt(gateway::listText(entries), path) < 0) {
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.internalFailure();
         }
         // 9.
         return reply.success();
     } catch (const json::Exception&) {
         utils::formatted_log_t(utils::ERROR, "Exception generated in addManagedServers");
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 
@@ -232,7 +232,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const Reque
     }
     std::string text;
     if (gateway::ManagedServerList::decrypt(path, text) < 0) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     try {
         const json::Array entries = gateway::entriesOf(text);
@@ -246,12 +246,12 @@ ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const Reque
         json::Array rewritten = without(entries, match);
         rewritten.Insert(changed);
         if (gateway::ManagedServerList::encrypt(gateway::listText(rewritten), path) < 0) {
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.internalFailure();
         }
         return reply.success();
     } catch (const json::Exception&) {
         utils::formatted_log_t(utils::ERROR, "Exception generated in modifyManagedServer");
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 
@@ -272,7 +272,7 @@ ManagedServerPlugin::Status ManagedServerPlugin::deleteManagedServer(const Reque
     }
     std::string text;
     if (gateway::ManagedServerList::decrypt(path, text) < 0) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     try {
         const json::Array entries = gateway::entriesOf(text);
@@ -284,19 +284,19 @@ ManagedServerPlugin::Status ManagedServerPlugin::deleteManagedServer(const Reque
         utils::formatted_log_t(utils::DEBUG, "ServerArray.Size():%1%") % rest.Size();
         if (!rest.Empty()) {
             if (gateway::ManagedServerList::encrypt(gateway::listText(rest), path) < 0) {
-                return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+                return reply.internalFailure();
             }
             return reply.success();
         }
         if (::unlink(path.c_str()) != 0) {
             utils::formatted_log_t(utils::ERROR, "Error deleting file :%1%") % path;
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.internalFailure();
         }
         utils::formatted_log_t(utils::INFO, "File successfully deleted:%1%") % path;
         return emptyList(reply, response);
     } catch (const json::Exception&) {
         utils::formatted_log_t(utils::ERROR, "Exception generated in deleteManagedServer");
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

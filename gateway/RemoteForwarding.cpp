@@ -94,14 +94,13 @@ bool RemoteForwarding::localAccess()
     plugins::support::Reply reply(m_command.getResponseBody());
     const http::SessionCookie* session = m_command.getSessionCookie();
     if (session == nullptr) {
-        m_command.setResponseStatus(
-            reply.refusedWithoutBody(http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED));
+        m_command.setResponseStatus(reply.refusedWithoutBodyUnauthorized());
         return false;
     }
     const Status verdict =
         launcher::SessionManager::get_instance()->verifySession(session->getSessionId(), std::string());
     if (verdict != http::HTTPCommand::HTTP_SUCCESS_OK) {
-        m_command.setResponseStatus(reply.refusedWithoutBody(verdict));
+        m_command.setResponseStatus(reply.passedOnWithoutBody(verdict));
         return false;
     }
     if (m_route.needsFullAccess && !plugins::support::requireFullAccess(m_command, reply)) {
@@ -187,8 +186,7 @@ void RemoteForwarding::answerClient(const RemoteAnswer& answer)
     m_command.setResponseHeader("Link", answer.link);
     // No HTTP answer at all: a failure of this server.
     if (answer.status == 0) {
-        m_command.setResponseStatus(plugins::support::Reply(m_command.getResponseBody())
-                                        .failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL));
+        m_command.setResponseStatus(plugins::support::Reply(m_command.getResponseBody()).internalFailure());
         return;
     }
     m_command.setResponseBody(documentOf(answer.body));

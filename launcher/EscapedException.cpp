@@ -25,7 +25,7 @@ void answerEscapedException(http::HTTPCommand& command, const std::exception_ptr
         std::rethrow_exception(escaped);
     } catch (const utils::StatusException& error) {
         plugins::support::Reply reply(body);
-        command.setResponseStatus(reply.failure(error));
+        command.setResponseStatus(reply.exceptionRaised(error));
         return;
     } catch (const json::Exception& error) {
         logEscaped(restApi, error.what());
@@ -41,7 +41,7 @@ void answerEscapedException(http::HTTPCommand& command, const std::exception_ptr
     // A handler that failed half way leaves no half-built document behind.
     body = json::Object();
     plugins::support::Reply reply(body);
-    command.setResponseStatus(reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL));
+    command.setResponseStatus(reply.internalFailure());
 }
 
 } // namespace launcher

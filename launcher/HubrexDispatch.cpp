@@ -59,8 +59,7 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
     // included). Children are built by the plugins themselves.
     if (!command->isCloned() && !templateValuesAreSafe(found->first, *key)) {
         plugins::support::Reply reply(command->getResponseBody());
-        command->setResponseStatus(
-            reply.schemaValidationError(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST));
+        command->setResponseStatus(reply.schemaValidationError());
         return reply.status();
     }
 

@@ -47,7 +47,7 @@ bool AlarmPlugin::readDescriptorTarget(const RequestTarget& params, support::Rep
                                        Target& target) const
 {
     target.uri = getHTTPCommand()->getRequestURI();
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
         !reachTable(reply, target) || !support::readControllerId(params, reply, target.controllerId)) {
         return false;
     }
@@ -72,7 +72,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmOperations(const RequestTarget& params,
         return reply.status();
     } catch (...) {
         utils::formatted_log_t(utils::ERROR, "plugins::AlarmPlugin::getAlarmOperations failed");
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 
@@ -95,7 +95,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmOperationCollection(const RequestTarget
         return reply.status();
     } catch (...) {
         utils::formatted_log_t(utils::ERROR, "plugins::AlarmPlugin::getAlarmOperationCollection failed");
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

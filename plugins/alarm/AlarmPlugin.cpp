@@ -114,8 +114,7 @@ bool AlarmPlugin::readAlarm(support::Reply& reply, Target& target) const
     const int status = target.table->getControllerInfo(target.controllerId, ctrlInfo.data(),
                                                        target.serverId.c_str(), target.session.c_str());
     if (status != 0) {
-        support::answerCommandFailure(reply, *target.table, status, target.uri,
-                                      HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        support::answerCommandFailure(reply, *target.table, status, target.uri);
         return false;
     }
     target.state = alarmStateOf(ctrlInfo.data(), ctrlInfo.size());
@@ -130,7 +129,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const RequestTarget& params, con
     try {
         Target target;
         target.uri = getHTTPCommand()->getRequestURI();
-        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
+        if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
             !support::readControllerId(params, reply, target.controllerId)) {
             return reply.status();
         }
@@ -145,7 +144,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const RequestTarget& params, con
         json::Object properties;
         properties[JC::IS_AVAILABLE] = json::Boolean(target.state.present);
         if (!target.state.present) {
-            return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ALARM_ELEMENT);
+            return reply.elementNotFound(ALARM_ELEMENT);
         }
         properties[JC::STATE] = json::String(target.state.enabled ? JC::PROP_ENABLED : JC::PROP_DISABLED);
         reply.success();
@@ -156,7 +155,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmStatus(const RequestTarget& params, con
         return reply.status();
     } catch (...) {
         utils::formatted_log_t(utils::ERROR, "plugins::AlarmPlugin::getAlarmStatus failed");
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 
@@ -180,7 +179,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmState(const RequestTarget& params, cons
         json::Object alarm;
         alarm[AVAILABLE] = json::Boolean(target.state.present);
         if (!target.state.present) {
-            return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ALARM_ELEMENT);
+            return reply.elementNotFound(ALARM_ELEMENT);
         }
         alarm[JC::STATE] = json::String(target.state.enabled ? JC::PROP_ENABLED : JC::PROP_DISABLED);
         response[JC::ALARM] = alarm;
@@ -192,7 +191,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmState(const RequestTarget& params, cons
         return HTTP::HTTP_SUCCESS_OK;
     } catch (...) {
         utils::formatted_log_t(utils::ERROR, "plugins::AlarmPlugin::getAlarmState failed");
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 
@@ -225,7 +224,7 @@ AlarmPlugin::Status AlarmPlugin::setAlarmState(const RequestTarget& params, cons
     Target target;
     target.uri = getHTTPCommand()->getRequestURI();
     target.session = support::sessionIdText(*getHTTPCommand());
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
         !support::readControllerId(params, reply, target.controllerId)) {
         return reply.status();
     }
@@ -235,7 +234,7 @@ AlarmPlugin::Status AlarmPlugin::setAlarmState(const RequestTarget& params, cons
     }
     // 3. A controller without an alarm.
     if (!target.state.present) {
-        return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, ALARM_ELEMENT);
+        return reply.elementNotFoundBadRequest(ALARM_ELEMENT);
     }
     // 4. The action, compared exactly; the state must allow it.
     std::string action;
@@ -243,23 +242,22 @@ AlarmPlugin::Status AlarmPlugin::setAlarmState(const RequestTarget& params, cons
         action = static_cast<const json::String&>(request[JC::ACTION]).Value();
     } catch (const json::Exception& error) {
         utils::formatted_log_t(utils::ERROR, "no action text in the request: %1%") % error.what();
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.unusableRequestValue();
     }
     std::size_t index = 0;
     while (index < 4 && action != ACTIONS[index]) {
         ++index;
     }
     if (index == 4) {
-        return reply.operationNotAllowed(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.operationNotAllowed();
     }
     if (!actionAllowed(target.state, index)) {
-        return reply.stateDoesNotSupportOperation(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, ALARM_ELEMENT);
+        return reply.stateDoesNotSupportOperation(ALARM_ELEMENT);
     }
     // 5. The action's slot; 6. success.
     const int status = runAction(target, action);
     if (status != 0) {
-        return support::answerCommandFailure(reply, *target.table, status, target.uri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *target.table, status, target.uri);
     }
     return reply.success();
 }

@@ -286,7 +286,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::remoteLogin(
     drovex::RemoteServerRecord record;
     if (!auth::fillLoginRecord(record, session.to_string(), serverId, agentAddress, credentials.user,
                                credentials.password)) {
-        return reply.failure(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.unusableRequestValue();
     }
     std::string userId;
     int errorCode = 0;

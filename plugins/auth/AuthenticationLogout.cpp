@@ -22,7 +22,7 @@ const int REMOTE_CIM_AGENT = 31;
 http::HTTPCommand::HTTPStatus_ answerDeletion(http::HTTPCommand::HTTPStatus_ status, json::Object& response)
 {
     support::Reply reply(response);
-    return status == http::HTTPCommand::HTTP_SUCCESS_OK ? reply.success() : reply.failure(status);
+    return status == http::HTTPCommand::HTTP_SUCCESS_OK ? reply.success() : reply.sessionNotFound();
 }
 
 } // namespace

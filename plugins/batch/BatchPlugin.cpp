@@ -51,7 +51,7 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BatchPlugin::batchEndPoint");
     support::Reply reply(response);
     if (params.serverId().empty()) {
-        return reply.schemaValidationError(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     if (request.Empty()) {
         return http::HTTPCommand::HTTP_SUCCESS_OK;
@@ -89,7 +89,7 @@ http::HTTPCommand::HTTPStatus_ BatchPlugin::batchEndPoint(const RequestTarget& p
         }
     } catch (const utils::PluginException& error) {
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }

@@ -35,11 +35,6 @@ namespace {
 
 const char* const FORCE = "force";
 const std::uint8_t FORCED = 1;
-// The refusal: 69637 "Operation is either not allowed or not supported."
-// with the operation's name.
-const std::uint64_t NOT_ALLOWED_CODE = 69637;
-const char* const NOT_ALLOWED_DETAILS = " Operation Details : configuration";
-const char* const NOT_ALLOWED_TEXT = "Operation is either not allowed or not supported.";
 
 } // namespace
 
@@ -87,7 +82,7 @@ Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const j
     }
     std::string serverId;
     std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
@@ -98,7 +93,7 @@ Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const j
         utils::formatted_log_t(utils::DEBUG, "There is no query parameter for force option");
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
@@ -110,8 +105,7 @@ Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const j
     std::vector<std::uint8_t> ldList(drovex::ldlist::kSize, 0);
     int status = table->getLogicalDriveList(controllerId, ldList.data(), serverId.c_str(), session.c_str());
     if (status != 0) {
-        return support::answerCommandFailure(reply, *table, status, uri,
-                                             http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, status, uri);
     }
     utils::formatted_log_t(utils::DEBUG, "nForceDelete:%1%") % static_cast<int>(force);
     if (force == 0) {
@@ -133,15 +127,13 @@ Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const j
                                        "virtual drive %1% %2% the operating system; not cleared") %
                     static_cast<int>(targetId) %
                     (result == OperatingSystemDriveCheck::OPERATING_SYSTEM ? "holds" : "may hold");
-                return reply.failure(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, NOT_ALLOWED_CODE,
-                                     std::string(NOT_ALLOWED_TEXT) + NOT_ALLOWED_DETAILS);
+                return reply.operationRefused("configuration");
             }
         }
     }
     status = table->clearConfiguration(controllerId, FORCED, serverId.c_str(), session.c_str());
     if (status != 0) {
-        return support::answerCommandFailure(reply, *table, status, uri,
-                                             http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, status, uri);
     }
     return reply.success();
 }

@@ -54,7 +54,7 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
     const std::string session = support::sessionIdText(*getHTTPCommand());
     std::string serverId;
     std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
@@ -72,16 +72,14 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
     {
         const PhysicalDeviceList list(*table, controllerId, serverId, session);
         if (list.status() != 0) {
-            return support::answerCommandFailure(reply, *table, list.status(), uri,
-                                                 http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, *table, list.status(), uri);
         }
         for (const PhysicalDeviceList::Entry& entry : list.entries()) {
             std::vector<std::uint8_t> info(drovex::pdinfo::kSize, 0);
             const int status = table->getPhysicalDeviceInfo(controllerId, entry.deviceId, info.data(),
                                                             serverId.c_str(), session.c_str());
             if (status != 0) {
-                return support::answerCommandFailure(reply, *table, status, uri,
-                                                     http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+                return support::answerCommandFailure(reply, *table, status, uri);
             }
             const drovex::ConstRecord record(info.data(), info.size());
             if (record.flag(drovex::pdinfo::kSecurityLocked)) {

@@ -86,7 +86,7 @@ Status ControllerPlugin::getControllerDiagInDetail(const RequestTarget& params,
     support::Reply reply(response);
     std::string serverId;
     std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId) ||
         !support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
@@ -129,7 +129,7 @@ Status ControllerPlugin::getControllerDiagInDetail(const RequestTarget& params,
     support::WrittenReport written;
     if (!support::writeReport(bundle, support::fileNameStem(sasAddress, UNNAMED_CONTROLLER), BUNDLE_EXTENSION,
                               written)) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     getHTTPCommand()->setResponseHeader("Location", std::string(support::REPORT_WEB_PATH) + written.fileName);
     reply.success();

@@ -296,7 +296,7 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
         utils::Conversion::trimPrefixURI(lower.substr(0, lower.find(std::string("/") + JC::OPERATIONS)));
 
     std::string serverId;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, serverId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationErrorNotFound, serverId)) {
         return reply.status();
     }
     const std::string controllerText = params.controller().text();
@@ -326,8 +326,7 @@ Status ControllerPlugin::getControllerOperations(const RequestTarget& params, co
         if (status == REPOSITORY_MISSING) {
             return reply.resourceReservationError();
         }
-        return reply.commandFailure(status, generation, withoutQuery(uri),
-                                    http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.commandFailureBadRequest(status, generation, withoutQuery(uri));
     }
     const bool bk = generation == BK_GENERATION;
     const bool hardwareRaid = !isYGVController(controllerId, serverId, session);

@@ -63,8 +63,9 @@ std::string ControllerPlugin::flashFamily(const std::string& generation)
     return generation == BK_GENERATION ? BK_GENERATION : GX3_FAMILY;
 }
 
-bool ControllerPlugin::readTarget(const RequestTarget& params, support::Reply& reply, Status whenNoServer,
-                                  bool needsFullAccess, Target& target) const
+bool ControllerPlugin::readTarget(const RequestTarget& params, support::Reply& reply,
+                                  support::Reply::Answer whenNoServer, bool needsFullAccess,
+                                  Target& target) const
 {
     if (!support::readServerId(params, reply, whenNoServer, target.serverId) ||
         !support::readControllerId(params, reply, target.controllerId)) {
@@ -84,8 +85,7 @@ bool ControllerPlugin::lookUpGeneration(support::Reply& reply, Target& target) c
     if (status == REPOSITORY_MISSING) {
         reply.resourceReservationError();
     } else {
-        reply.commandFailure(status, target.generation, getHTTPCommand()->getRequestURI(),
-                             http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        reply.commandFailureBadRequest(status, target.generation, getHTTPCommand()->getRequestURI());
     }
     return false;
 }
@@ -96,7 +96,7 @@ Status ControllerPlugin::getControllerInfo(const RequestTarget& params, const js
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerInfo");
     support::Reply reply(response);
     Target target;
-    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, false, target) ||
+    if (!readTarget(params, reply, &support::Reply::schemaValidationError, false, target) ||
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }
@@ -112,7 +112,7 @@ Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, cons
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerDiagInfo");
     support::Reply reply(response);
     Target target;
-    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, false, target)) {
+    if (!readTarget(params, reply, &support::Reply::schemaValidationError, false, target)) {
         return reply.status();
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
@@ -140,7 +140,7 @@ Status ControllerPlugin::getConfigurationService(const RequestTarget& params, co
     utils::formatted_log_t(utils::DEBUG, "ControllerPlugin:configurationService");
     support::Reply reply(response);
     Target target;
-    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, false, target) ||
+    if (!readTarget(params, reply, &support::Reply::schemaValidationError, false, target) ||
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }
@@ -157,7 +157,7 @@ Status ControllerPlugin::postFirmwareFlash(const RequestTarget& params, const js
     utils::formatted_log_t(utils::DEBUG, "ControllerPlugin:postFirmwareFlash");
     support::Reply reply(response);
     Target target;
-    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, true, target) ||
+    if (!readTarget(params, reply, &support::Reply::schemaValidationErrorNotFound, true, target) ||
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }

@@ -95,8 +95,8 @@ private:
         std::uint16_t controllerId = 0;
         std::string generation;
     };
-    bool readTarget(const RequestTarget& params, support::Reply& reply,
-                    http::HTTPCommand::HTTPStatus_ whenNoServer, bool needsFullAccess, Target& target) const;
+    bool readTarget(const RequestTarget& params, support::Reply& reply, support::Reply::Answer whenNoServer,
+                    bool needsFullAccess, Target& target) const;
     bool lookUpGeneration(support::Reply& reply, Target& target) const;
 };
 

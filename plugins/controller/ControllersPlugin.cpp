@@ -75,7 +75,7 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::getControllerList");
     support::Reply reply(response);
     std::string serverId;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
@@ -90,10 +90,9 @@ Status ControllersPlugin::getControllerList(const RequestTarget& params, const j
     if (result != 0) {
         utils::formatted_log_t(utils::DEBUG, "nRetValue for getControllersList:%1%") % result;
         // 410 makes clients log in again: only for a server or session the repository does not know.
-        return support::answerCommandFailure(reply, *table, result, uri,
-                                             result == SESSION_GONE_STATUS
-                                                 ? http::HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE
-                                                 : http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return result == SESSION_GONE_STATUS
+                   ? reply.commandFailureSessionGone(result, support::errorText(*table, result), uri)
+                   : support::answerCommandFailure(reply, *table, result, uri);
     }
     json::Array values;
     for (std::size_t i = 0; i < indexes.size(); ++i) {
@@ -125,7 +124,7 @@ Status ControllersPlugin::getControllerListSasAddress(const RequestTarget& param
     support::Reply reply(response);
     const std::string& uri = getHTTPCommand()->getRequestURI();
     std::string serverId;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
     const std::string session = support::sessionIdText(*getHTTPCommand());
@@ -137,8 +136,7 @@ Status ControllersPlugin::getControllerListSasAddress(const RequestTarget& param
     int result = table->getControllersList(indexes.list, &indexes.count, serverId.c_str(), session.c_str());
     if (result != 0) {
         utils::formatted_log_t(utils::ERROR, "getControllersList failure...");
-        return support::answerCommandFailure(reply, *table, result, uri,
-                                             http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, result, uri);
     }
     const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
     json::Array controllers;
@@ -147,8 +145,7 @@ Status ControllersPlugin::getControllerListSasAddress(const RequestTarget& param
         char name[GENERATION_BUFFER_SIZE + 1] = {};
         result = table->getControllerGenName(index, name, serverId.c_str(), session.c_str());
         if (result != 0) {
-            return support::answerCommandFailure(reply, *table, result, uri,
-                                                 http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, *table, result, uri);
         }
         const std::string generation = name;
         std::uint64_t sasAddress = 0;
@@ -163,8 +160,7 @@ Status ControllersPlugin::getControllerListSasAddress(const RequestTarget& param
                 drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).get(drovex::ctrlinfo::kHostPortAddr0);
         }
         if (result != 0) {
-            return support::answerCommandFailure(reply, *table, result, uri,
-                                                 http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, *table, result, uri);
         }
         json::Object element;
         element[JsonConstants::SAS_ADDRESS] = json::String(support::hexAddress64(sasAddress));

@@ -63,9 +63,8 @@ Status ControllersPlugin::getServerDiagReport(const RequestTarget& params, const
     // The path names no server: the report of one server is the POST of
     // /servers/{server_id}/server/operations/REPORT.
     std::string serverId;
-    support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId);
-    return reply.failed() ? reply.status()
-                          : reply.schemaValidationError(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId);
+    return reply.failed() ? reply.status() : reply.schemaValidationError();
 }
 
 Status ControllersPlugin::getServerReportInfo(const RequestTarget& /*params*/,
@@ -107,7 +106,7 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
     std::string serverId;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
     if (support::commandTable() == nullptr) {
@@ -171,7 +170,7 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
 
     support::WrittenReport written;
     if (!support::writeReport(report, REPORT_STEM, REPORT_EXTENSION, written)) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     getHTTPCommand()->setResponseHeader("Location", std::string(support::REPORT_WEB_PATH) + written.fileName);
     reply.success();

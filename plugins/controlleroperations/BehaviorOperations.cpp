@@ -42,11 +42,11 @@ const FramePolicy& policyOf(bool post)
     static const FramePolicy get = {"plugins::ControllerOperationsPlugin::getcontrollerBehaviorParams",
                                     {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
                                     BadController::FAILURE_400,
-                                    http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST};
+                                    &support::Reply::commandFailureBadRequest};
     static const FramePolicy change = {"plugins::ControllerOperationsPlugin::postcontrollerBehaviorParams",
                                        {FrameCheck::ACCESS, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
                                        BadController::FAILURE_400,
-                                       http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST};
+                                       &support::Reply::commandFailureBadRequest};
     return post ? change : get;
 }
 

@@ -188,8 +188,7 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const R
                     static_cast<int>(targetId) %
                     (held == OperatingSystemDriveCheck::OPERATING_SYSTEM ? "holds"
                                                                          : "could not be checked for");
-                return reply.operationRefused(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                                              JC::CONFIGURATION);
+                return reply.operationRefused(JC::CONFIGURATION);
             }
         }
         status = r.table->clearConfiguration(r.controllerId, FORCED, r.serverId.c_str(), r.sessionId.c_str());

@@ -152,7 +152,7 @@ Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(cons
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         if (facts.consistencyCheckDriveCount() <= 0) {
-            return reply.invalidUriParameter(http::HTTPCommand::HTTP_CLIENT_ERROR_UNPROCESSABLE_ENTITY);
+            return reply.invalidUriParameterUnprocessable();
         }
         if (support::textAt(request, JC::ACTION) != JC::ACTION_SCHEDULE) {
             return reply.invalidUriParameter();

@@ -23,7 +23,7 @@ bool passes(FrameCheck check, const HTTP& command, const FramePolicy& policy, co
     case FrameCheck::ACCESS:
         return support::requireFullAccess(command, reply);
     case FrameCheck::SERVER:
-        return support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, request.serverId);
+        return support::readServerId(params, reply, &support::Reply::schemaValidationError, request.serverId);
     case FrameCheck::REPOSITORY:
         request.table = support::commandTable();
         if (request.table == nullptr) {
@@ -38,13 +38,13 @@ bool passes(FrameCheck check, const HTTP& command, const FramePolicy& policy, co
         }
         switch (policy.badController) {
         case BadController::SCHEMA_404:
-            reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+            reply.schemaValidationErrorNotFound();
             break;
         case BadController::SCHEMA_400:
-            reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            reply.schemaValidationError();
             break;
         case BadController::FAILURE_400:
-            reply.invalidElementId(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            reply.invalidElementIdBadRequest();
             break;
         }
         return false;
@@ -61,7 +61,7 @@ Status checkedBody(const HTTP& command, const FramePolicy& policy, const Request
     request.requestUri = command.getRequestURI();
     request.serverId = params.serverId();
     request.controllerText = params.controller().text();
-    request.commandFailureStatus = policy.commandFailureStatus;
+    request.commandFailed = policy.commandFailed;
     for (FrameCheck check : policy.checks) {
         if (!passes(check, command, policy, params, reply, request)) {
             return reply.status();
@@ -79,7 +79,7 @@ Status FrameRequest::commandFailure(support::Reply& reply, int status) const
 
 Status FrameRequest::commandFailure(support::Reply& reply, int status, const std::string& details) const
 {
-    return support::answerCommandFailure(reply, *table, status, details, commandFailureStatus);
+    return (reply.*commandFailed)(status, support::errorText(*table, status), details);
 }
 
 Status FrameRequest::successNeedingReboot(support::Reply& reply, int status) const

@@ -4,7 +4,7 @@
 // ControllerOperationsPlugin runs its own work inside runFrame, and states
 // once, in a FramePolicy, how its frame differs from the others: whether it
 // logs its entry, which of the four checks it makes and in which order, what
-// a bad controller id answers and the HTTP status of a failed command. The
+// a bad controller id answers and what a failed command answers. The
 // frame answers no exception: what leaves the handler is answered by the
 // request core.
 //
@@ -48,12 +48,17 @@ enum class BadController {
     FAILURE_400 // 400 {69637, "failure"}
 };
 
+using CommandFailed = Status (support::Reply::*)(int libraryStatus, const std::string& errorText,
+                                                 const std::string& requestUri);
+
 struct FramePolicy {
     // The qualified name logged at the function-entry level; null: no entry log.
     const char* entryLog;
     std::vector<FrameCheck> checks;
     BadController badController = BadController::SCHEMA_404;
-    Status commandFailureStatus = http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+    // The catalogue's answer to a failed command (Reply::commandFailure, 500,
+    // or commandFailureBadRequest).
+    CommandFailed commandFailed = &support::Reply::commandFailure;
 };
 
 // What the frame hands the handler's own work.
@@ -65,7 +70,7 @@ struct FrameRequest {
     std::string requestUri; // for "self" and the descriptions of failures
     bool fullAccess = false;
     const _COMMAND_HELPER_INFO* table = nullptr; // set once REPOSITORY passed
-    Status commandFailureStatus = http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
+    CommandFailed commandFailed = &support::Reply::commandFailure;
 
     // The command-failure answer of a command's status (the request URI as details).
     Status commandFailure(support::Reply& reply, int status) const;

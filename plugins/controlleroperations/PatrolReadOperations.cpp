@@ -106,7 +106,7 @@ Status ControllerOperationsPlugin::getControllerPatrolReadOperations(const Reque
         const int online = facts.onlineDriveCount();
         std::string family;
         if (facts.familyName(family) && family != BK_FAMILY && online == 0) {
-            return reply.invalidUriParameter(http::HTTPCommand::HTTP_CLIENT_ERROR_UNPROCESSABLE_ENTITY);
+            return reply.invalidUriParameterUnprocessable();
         }
         const ScheduleRecordForm form =
             patrolReadForm(ctrlInfo.flag(drovex::ctrlinfo::kAdapterOperations3SupportExtendedSchedules));
@@ -196,7 +196,7 @@ Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const Requ
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         if (facts.onlineDriveCount() == 0) {
-            return reply.invalidUriParameter(http::HTTPCommand::HTTP_CLIENT_ERROR_UNPROCESSABLE_ENTITY);
+            return reply.invalidUriParameterUnprocessable();
         }
         const std::string action = support::textAt(request, JC::ACTION);
         int status = 0;

@@ -225,7 +225,7 @@ Status ControllerOperationsPlugin::postcontrollerProfileInfo(const RequestTarget
         utils::formatted_log_t(utils::DEBUG, "nReqProfileID:%1%") % id;
         utils::formatted_log_t(utils::DEBUG, "personalityBitmap:%1%") % code;
         if (id == 0) {
-            return reply.invalidElementId(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            return reply.invalidElementIdBadRequest();
         }
         // 9., 10.
         status = r.table->setControllerProfileInfo(r.controllerId, r.serverId.c_str(), r.sessionId.c_str(),

@@ -98,11 +98,10 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
         // 4. The controller's path from the template values, whatever the case of the request URI.
         const std::string controller =
             support::childPath({JC::SERVERS, r.serverId, JC::CONTROLLERS, r.controllerText});
-        const Status failed = http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
         // 5., 6.
         json::Object diagnostic;
         if (!child(*this, controller + "/" + DIAG, "Diag", diagnostic)) {
-            return reply.failure(failed);
+            return reply.childRequestFailed();
         }
         const std::string sasAddress = support::textAt(diagnostic, JC::SAS_ADDRESS);
         if (diagnostic.Find(JC::SAS_ADDRESS) == diagnostic.end() ||
@@ -112,23 +111,23 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
         // 7. - 10.
         json::Object physicalDisks;
         if (!child(*this, controller + "/" + JC::PHYSICAL_DEVICES, "PHYSICAL_DEVICES", physicalDisks)) {
-            return reply.failure(failed);
+            return reply.childRequestFailed();
         }
         const bool logicalDrives = ctrlInfo.get(drovex::ctrlinfo::kMaxLds) != 0;
         json::Object virtualDrives;
         if (logicalDrives &&
             !child(*this, controller + "/" + VIRTUAL_DRIVES_SEGMENT, "VIRTUAL_DRIVES", virtualDrives)) {
-            return reply.failure(failed);
+            return reply.childRequestFailed();
         }
         json::Object enclosures;
         if (!child(*this, controller + "/" + JC::ENCLOSURES, "ENCLOSURES", enclosures)) {
-            return reply.failure(failed);
+            return reply.childRequestFailed();
         }
         json::Object report;
         if (ctrlInfo.flag(drovex::ctrlinfo::kHwPresentEnergyPack)) {
             json::Object energyPack;
             if (!child(*this, controller + "/" + JC::ENERGYPACK, "ENERGYPACK", energyPack)) {
-                return reply.failure(failed);
+                return reply.childRequestFailed();
             }
             report[JC::ENERGYPACK] = energyPack;
         }
@@ -143,7 +142,7 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
         support::WrittenReport written;
         const std::string stem = REPORT_STEM_HEAD + support::fileNameStem(sasAddress, "") + REPORT_STEM_TAIL;
         if (!support::writeReport(report, stem, REPORT_EXTENSION, written)) {
-            return reply.failure(failed);
+            return reply.internalFailure();
         }
         getHTTPCommand()->setResponseHeader("Location",
                                             std::string(support::REPORT_WEB_PATH) + written.fileName);

@@ -98,9 +98,8 @@ Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params,
         // 8.
         const TtyLogReader::Result log =
             TtyLogReader(*r.table, r.controllerId, r.serverId, r.sessionId).read();
-        const Status failed = http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
         if (log.outcome == TtyLogReader::Outcome::UNBOUNDED) {
-            return reply.failure(failed);
+            return reply.internalFailure();
         }
         // 9., 10. The chunks read, also before a failed read.
         const std::string stem = TTY_STEM_HEAD + support::fileNameStem(sasAddress, "") + TTY_STEM_TAIL;
@@ -112,7 +111,7 @@ Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params,
         }
         support::WrittenReport written;
         if (!support::writeTextReport(content, stem, TTY_EXTENSION, written)) {
-            return reply.failure(failed);
+            return reply.internalFailure();
         }
         getHTTPCommand()->setResponseHeader("Location",
                                             std::string(support::REPORT_WEB_PATH) + written.fileName);

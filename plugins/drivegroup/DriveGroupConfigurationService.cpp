@@ -186,7 +186,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     target.serverId = params.serverId();
     if (target.serverId.empty()) {
-        return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.invalidUriParameter();
     }
     // 2-3. The ids as the path gives them; the drive group compared on its low 8 bits.
     const std::string controllerText = params.controller().text();
@@ -223,8 +223,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(*this, target.serverId,
                                                                                       controllerText, false)),
                                 driveGroupId, 8, entry)) {
-        return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
-                                     HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
     }
 
     // 11-12. The members in their order, then the limits and counts.
@@ -237,7 +236,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     json::Object document;
     const Status documentStatus = support::getChild(*this, groupPath, json::Object(), document);
     if (documentStatus != HTTP::HTTP_SUCCESS_OK) {
-        return reply.refusedWithoutBody(documentStatus);
+        return reply.passedOnWithoutBody(documentStatus);
     }
     json::Array& raidLevels = properties["raidLevels"];
     raidLevels.Insert(raidLevelOf(document));
@@ -247,7 +246,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDGConfigurationService(const Reque
     const Status listStatus =
         support::getChild(*this, groupPath + "/freeSpaces", json::Object(), freeSpaceList);
     if (listStatus != HTTP::HTTP_SUCCESS_OK) {
-        return reply.refusedWithoutBody(listStatus);
+        return reply.passedOnWithoutBody(listStatus);
     }
     const json::Array freeSpaces = support::arrayAt(freeSpaceList, "values");
     properties["freeSpaces"] = freeSpaces;

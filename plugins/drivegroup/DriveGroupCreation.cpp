@@ -203,7 +203,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const RequestTarge
         // Decimal digits of a controller index, never cut down to another one.
         const std::uint32_t controllerValue = params.controller().value();
         if (!params.controller().inRange()) {
-            return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+            return reply.invalidUriParameterNotFound();
         }
         const auto controllerId = static_cast<std::uint16_t>(controllerValue);
         // 6.
@@ -215,11 +215,10 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const RequestTarge
     } catch (utils::PluginException& error) {
         const std::string text = error.what();
         utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT,
-                             static_cast<std::uint64_t>(error.getErrorStatusCode()), text);
+        return reply.creationAborted(error);
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % error.what();
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT);
+        return reply.refusedWithoutBodyTimeout();
     }
 }
 

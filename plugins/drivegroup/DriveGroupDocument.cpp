@@ -41,7 +41,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
         return reply.status();
     }
     if (driveGroupText.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     if (!steps::checkIdentifiers(params.controller(), {}, reply)) {
         return reply.status();
@@ -61,8 +61,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupData(const RequestTarget
     const drivegroup::DriveGroupNumbering numbering(groups);
     const drivegroup::DriveGroupNumbering::Group* named = numbering.named(driveGroupText);
     if (named == nullptr) {
-        return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
-                                     HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
     }
     const std::size_t position = named->position;
     const json::UnknownElement entry =

@@ -101,8 +101,7 @@ bool DriveGroupHelper::readConfiguration(const ArrayHelperContext& context, bool
     const std::string& uri = getHTTPCommand()->getRequestURI();
     auto controllerFailure = [&](int status) {
         utils::formatted_log_t(utils::ERROR, "nRetValue: %1%") % status;
-        support::answerCommandFailure(reply, table, status, uri,
-                                      http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        support::answerCommandFailure(reply, table, status, uri);
         return false;
     };
     auto readPlain = [&]() {
@@ -171,7 +170,7 @@ Status DriveGroupHelper::scanAllArrays(const RequestTarget& params, const json::
     const std::string uri = getHTTPCommand()->getRequestURI();
 
     std::string serverId;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
     const std::string sessionId = support::sessionIdText(*getHTTPCommand());
@@ -213,7 +212,7 @@ Status DriveGroupHelper::scanAllArrays(const RequestTarget& params, const json::
         config.reset();
         response = *ArrayHelperCache::instance().store(cacheKey, counters, std::move(document));
     } catch (const utils::PluginException& error) {
-        return reply.failure(http::HTTPCommand::HTTP_SUCCESS_OK, error);
+        return reply.exceptionRaisedWithOk(error);
     }
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }

@@ -115,7 +115,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::getDriveGroupList(const RequestTarg
         response["count"] = json::Number(static_cast<double>(values.Size()));
         return answer;
     } catch (const utils::InputException& error) {
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+        return reply.exceptionRaisedServerError(error);
     }
 }
 

@@ -66,7 +66,7 @@ bool findTarget(const BasePlugin& plugin, const HTTP& command, const RequestTarg
         return false;
     }
     if (!numericGroup && found.groupText.empty()) {
-        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        reply.schemaValidationErrorNotFound();
         return false;
     }
     const bool checked =
@@ -80,7 +80,7 @@ bool findTarget(const BasePlugin& plugin, const HTTP& command, const RequestTarg
     const json::Array groups = drivegroup::driveGroupsOf(
         drivegroup::readArrayHelper(plugin, found.target.serverId, found.controllerText, foreign));
     if (!findGroup(groups, found.groupText, found.group)) {
-        reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, found.target.uri);
+        reply.elementNotFoundAt(found.target.uri);
         return false;
     }
     return true;

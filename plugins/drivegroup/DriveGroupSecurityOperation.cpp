@@ -42,17 +42,17 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
         }
         // 5-7.
         if (t.serverId.empty()) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            return reply.schemaValidationError();
         }
         if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+            return reply.schemaValidationErrorNotFound();
         }
         // 8-10. The drive group is confirmed when its virtual-drive list
         // answers with at least one virtual drive.
         std::uint8_t targetId = 0;
         if (!dgops::firstVirtualDrive(*this, t, targetId)) {
-            return support::answerCommandFailure(reply, *t.table, drovex::kStatusNotFound, t.requestUri,
-                                                 HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            return support::answerCommandFailureBadRequest(reply, *t.table, drovex::kStatusNotFound,
+                                                           t.requestUri);
         }
         // 11.
         std::vector<std::uint8_t> ldInfo(drovex::ldinfo::kSize, 0);
@@ -60,13 +60,12 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
                                                   t.session.c_str());
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, *t.table, status, t.requestUri);
         }
         // 12.
         const auto action = request.Find(JC::ACTION);
         if (action == request.end() || !action->element.Is<json::String>()) {
-            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.internalFailure();
         }
         // 14.
         if (action->element.CastTo<json::String>().Value() != JC::ACTION_ENABLE) {
@@ -77,12 +76,11 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
                                                t.session.c_str());
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, *t.table, status, t.requestUri);
         }
         return reply.success();
     } catch (...) {
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

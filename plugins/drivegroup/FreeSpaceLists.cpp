@@ -71,8 +71,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
         if (!drivegroup::findByName(drivegroup::driveGroupsOf(drivegroup::readArrayHelper(
                                         *this, target.serverId, controllerText, false)),
                                     driveGroupId, 64, found)) {
-            return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
-                                         HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
         }
         const json::UnknownElement entry(found);
 
@@ -80,7 +79,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
         support::RepositoryBlock config(target.table->freeConfigurationData);
         const int status = readConfiguration(target, controllerId, config);
         if (status != 0) {
-            return reply.commandStatusFailure(status, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.commandStatusFailure(status);
         }
         const support::ConfigDataView configuration = config.configuration();
         const std::vector<std::uint32_t> holes = freespace::holesOf(entry, configuration);
@@ -122,7 +121,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupFreeSpaces(const Request
         // 12.
         return answerList(reply, response, values);
     } catch (const utils::InputException& error) {
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+        return reply.exceptionRaisedServerError(error);
     }
 }
 
@@ -142,13 +141,13 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
         }
         const std::uint32_t controllerValue = params.controller().value();
         if (!params.controller().inRange()) {
-            return reply.schemaValidationError(HTTP::HTTP_SUCCESS_OK);
+            return reply.schemaValidationErrorWithOk();
         }
         const auto controllerId = static_cast<std::uint16_t>(controllerValue);
         // 2.
         target.table = support::commandTable();
         if (target.table == nullptr) {
-            return reply.repositoryNotInitialized(HTTP::HTTP_SUCCESS_OK);
+            return reply.repositoryNotInitializedWithOk();
         }
         // 3. The drive groups of the scan.
         const json::Array groups = drivegroup::driveGroupsOf(
@@ -158,7 +157,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
         const int status = readConfiguration(target, controllerId, config);
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
-            return steps::commandFailure(reply, target, status, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            return steps::commandFailureBadRequest(reply, target, status);
         }
         const support::ConfigDataView configuration = config.configuration();
         // 5. Each free space of each drive group, as its own resource answers it.
@@ -181,7 +180,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getControllerFreeSpaces(const Request
         // 6.
         return answerList(reply, response, values);
     } catch (const utils::InputException& error) {
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+        return reply.exceptionRaisedServerError(error);
     }
 }
 

@@ -34,14 +34,19 @@ using Status = http::HTTPCommand::HTTPStatus_;
 struct Form {
     const char* name;
     bool controllerForm;
-    Status whenBadIdOrNoRepository;
-    Status whenConfigurationFails;
+    support::Reply::Answer badId;
+    support::Reply::Answer noRepository;
+    Status (support::Reply::*configurationUnreadable)(int);
 };
 
 const Form DRIVE_GROUP_FORM = {"plugins::DriveGroupPlugin::getDriveGroupFreeSpaceData", false,
-                               HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, HTTP::HTTP_SERVER_ERROR_INTERNAL};
+                               &support::Reply::schemaValidationErrorNotFound,
+                               &support::Reply::repositoryNotInitialized,
+                               &support::Reply::commandStatusFailure};
 const Form CONTROLLER_FORM = {"plugins::DriveGroupPlugin::getControllerFreeSpaceData", true,
-                              HTTP::HTTP_SUCCESS_OK, HTTP::HTTP_SUCCESS_OK};
+                              &support::Reply::schemaValidationErrorWithOk,
+                              &support::Reply::repositoryNotInitializedWithOk,
+                              &support::Reply::commandStatusFailureWithOk};
 
 } // namespace
 
@@ -70,12 +75,11 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
     const PathId& freeSpace = params.id(RequestTarget::FREE_SPACE_ID);
     const bool groupRead = form.controllerForm || params.id(RequestTarget::DRIVE_GROUP_ID).inRange();
     if (!params.controller().inRange() || !groupRead || !freeSpace.inRange()) {
-        return reply.schemaValidationError(form.whenBadIdOrNoRepository);
+        return (reply.*form.badId)();
     }
     target.table = support::commandTable();
     if (target.table == nullptr) {
-        return reply.repositoryNotInitialized(form.controllerForm ? HTTP::HTTP_SUCCESS_OK
-                                                                  : HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return (reply.*form.noRepository)();
     }
     // 6. The hole from the identifier; the drive group from the path or from the identifier.
     const auto controllerId = static_cast<std::uint16_t>(params.controller().value());
@@ -89,12 +93,11 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
     const json::Array groups = drivegroup::driveGroupsOf(
         drivegroup::readArrayHelper(plugin, target.serverId, controllerText, false));
     if (form.controllerForm && groups.Empty()) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+        return reply.elementNotFoundAt(target.uri);
     }
     json::Object found;
     if (!drivegroup::findByName(groups, driveGroupId, 64, found)) {
-        return steps::commandFailure(reply, target, steps::ELEMENT_NOT_FOUND_STATUS,
-                                     HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return steps::commandFailureBadRequest(reply, target, steps::ELEMENT_NOT_FOUND_STATUS);
     }
     const json::UnknownElement entry(found);
 
@@ -103,7 +106,7 @@ Status answerFreeSpace(const BasePlugin& plugin, const http::HTTPCommand& comman
     const int status = target.table->getConfigurationData(controllerId, config.out(), target.serverId.c_str(),
                                                           target.session.c_str());
     if (status != 0) {
-        return reply.commandStatusFailure(status, form.whenConfigurationFails);
+        return (reply.*form.configurationUnreadable)(status);
     }
 
     // 12-17.

@@ -47,7 +47,7 @@ DriveGroupOperationPlugin::describeConfiguration(const RequestTarget& params,
     // 2.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     // 3.
     t.table = support::commandTable();
@@ -56,11 +56,11 @@ DriveGroupOperationPlugin::describeConfiguration(const RequestTarget& params,
     }
     // 4. The drive-group identifier is not checked.
     if (!t.controller.decimal()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     // 5.
     if (!dgops::isBkOrUnknown(t)) {
-        return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.resourceReservationErrorServerError();
     }
     // 6.
     std::uint8_t options[4] = {};

@@ -28,11 +28,11 @@ bool prepareDriveGroupChange(const BasePlugin& plugin, const http::HTTPCommand& 
     }
     t = readTarget(command, params);
     if (t.serverId.empty()) {
-        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        reply.schemaValidationError();
         return false;
     }
     if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        reply.schemaValidationErrorNotFound();
         return false;
     }
     t.table = support::commandTable();
@@ -49,7 +49,7 @@ bool prepareDriveGroupChange(const BasePlugin& plugin, const http::HTTPCommand& 
         return false;
     }
     if (!capable(drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()))) {
-        reply.operationNotAllowed(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        reply.operationNotAllowedServerError();
         return false;
     }
     json::Object entry;
@@ -67,7 +67,7 @@ bool readFirstVirtualDrive(const BasePlugin& plugin, const OperationTarget& t, s
 {
     std::uint8_t targetId = 0;
     if (!firstVirtualDrive(plugin, t, targetId)) {
-        reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, t.requestUri);
+        reply.elementNotFoundAt(t.requestUri);
         return false;
     }
     utils::formatted_log_t(utils::DEBUG, "LD DeviceId:%1%") % static_cast<unsigned>(targetId);
@@ -85,8 +85,7 @@ bool readFirstVirtualDrive(const BasePlugin& plugin, const OperationTarget& t, s
 support::Reply::Status changeFailed(const OperationTarget& t, support::Reply& reply, int status)
 {
     utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-    return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
-                                         HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    return support::answerCommandFailure(reply, *t.table, status, t.requestUri);
 }
 
 } // namespace dgops

@@ -51,7 +51,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const 
     // 1-4.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     // 5.
     t.table = support::commandTable();
@@ -67,15 +67,14 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const 
     int status =
         t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
     if (status != 0) {
-        return support::answerCommandFailure(reply, *t.table, status, call.selfUri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *t.table, status, call.selfUri);
     }
     if (!canHide(drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()))) {
-        return reply.operationNotAllowed(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.operationNotAllowedServerError();
     }
     // 9.
     if (!dgops::isBkOrUnknown(t)) {
-        return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.resourceReservationErrorServerError();
     }
     // 10-11.
     const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
@@ -102,8 +101,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::describeHide(const 
         status = t.table->getLogicalDriveInfo(t.controllerId, entry.targetIds.front(), ldInfo.data(),
                                               t.serverId.c_str(), t.session.c_str());
         if (status != 0) {
-            return support::answerCommandFailure(reply, *t.table, status, call.selfUri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, *t.table, status, call.selfUri);
         }
     }
     // 15.

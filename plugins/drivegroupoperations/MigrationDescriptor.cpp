@@ -88,14 +88,14 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
     // 2-3.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     // 4.
     if (!dgops::isBkOrUnknown(t)) {
-        return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.resourceReservationErrorServerError();
     }
     // 5-6.
     const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
@@ -121,7 +121,7 @@ DriveGroupOperationPlugin::describeMigration(const RequestTarget& params, const 
         t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *t.table, status, upon, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *t.table, status, upon);
     }
     const drovex::ConstRecord controller(ctrlInfo.data(), ctrlInfo.size());
     // 10-12.

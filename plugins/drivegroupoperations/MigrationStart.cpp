@@ -82,10 +82,10 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     // 2-3.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     // 4-5.
     json::Object found;
@@ -100,12 +100,12 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     }
     // 8.
     if (!dgops::isBkOrUnknown(t)) {
-        return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.resourceReservationErrorServerError();
     }
     // 9. A drive group without a logical drive is not acted on.
     const dgops::ScanEntry entry = dgops::readScanEntry(found);
     if (entry.targetIds.empty()) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, t.requestUri);
+        return reply.elementNotFoundAt(t.requestUri);
     }
     std::vector<std::string> present;
     for (const dgops::MemberDrive& member : entry.members) {
@@ -117,13 +117,12 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
                                               t.serverId.c_str(), t.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *t.table, status, t.requestUri);
     }
     const drovex::ConstRecord ld(ldInfo.data(), ldInfo.size());
     // 11.
     if (!ld.flag(drovex::ldinfo::kAllowStartRecon)) {
-        return reply.operationRefusedForElement(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, MIGRATION);
+        return reply.operationRefusedForElement(MIGRATION);
     }
     // 12-14.
     std::uint8_t level = 0;
@@ -144,8 +143,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
                                                 t.session.c_str());
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, *t.table, status, t.requestUri);
         }
         sequences.push_back(static_cast<std::uint16_t>(
             drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(drovex::pdinfo::kSequence)));
@@ -164,8 +162,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
                                             t.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *t.table, status, t.requestUri);
     }
     // 22.
     return reply.success();

@@ -29,24 +29,24 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
         // 2.
         dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
         if (t.serverId.empty()) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            return reply.schemaValidationError();
         }
         t.table = support::commandTable();
         if (t.table == nullptr) {
             return reply.repositoryNotInitialized();
         }
         if (!dgops::controllerListed(t)) {
-            return reply.elementNotInStack(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.elementNotInStack();
         }
         if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+            return reply.schemaValidationErrorNotFound();
         }
         // 3.
         HTTP::HTTPStatus_ scanStatus = HTTP::HTTP_SUCCESS_OK;
         const json::Object scan = dgops::readScan(*this, t, &scanStatus);
         json::Object entry;
         if (!dgops::findByDisplayValue(scan, t.driveGroupText, entry)) {
-            return reply.elementNotInStack(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.elementNotInStack();
         }
         // 4. A scan that did not answer 200 is read again by each descriptor.
         const json::Object* shared = scanStatus == HTTP::HTTP_SUCCESS_OK ? &scan : nullptr;
@@ -84,11 +84,11 @@ DriveGroupOperationPlugin::getDriveGroupOperations(const RequestTarget& params,
     } catch (const utils::PluginException& error) {
         utils::formatted_log_t(utils::DEBUG, "In DriveGroupPlugin utils::PluginException");
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+        return reply.exceptionRaised(error);
     } catch (const utils::InputException& error) {
         utils::formatted_log_t(utils::DEBUG, "In DriveGroupPlugin utils::InputException");
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, error);
+        return reply.exceptionRaised(error);
     }
 }
 

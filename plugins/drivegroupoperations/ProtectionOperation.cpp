@@ -40,10 +40,10 @@ DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const
     // 2-3.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     // 4-5.
     const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
@@ -69,7 +69,7 @@ DriveGroupOperationPlugin::describeProtection(const RequestTarget& params, const
         t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *t.table, status, upon, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *t.table, status, upon);
     }
     // 9.
     const std::uint8_t protection = dgops::readScanEntry(found).dataProtection;
@@ -100,10 +100,10 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     // 2.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     if (!t.controller.decimal() || !t.driveGroup.decimal()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     // 3. A missing or mistyped action is no DISABLE either.
     const auto action = request.Find(JC::ACTION);
@@ -111,7 +111,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
         return reply.operationNotAllowed();
     }
     if (action->element.CastTo<json::String>().Value() != JC::ACTION_DISABLE) {
-        return reply.operationNotAllowed(HTTP::HTTP_SUCCESS_OK);
+        return reply.operationNotAllowedWithOk();
     }
     // 4-5.
     utils::formatted_log_t(utils::DEBUG, "nDriveGroupId:%1%") % t.driveGroupId;
@@ -128,7 +128,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     // 7-8. A drive group without a virtual drive is not acted on.
     std::uint8_t targetId = 0;
     if (!dgops::firstVirtualDrive(*this, t, targetId)) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, t.requestUri);
+        return reply.elementNotFoundAt(t.requestUri);
     }
     utils::formatted_log_t(utils::DEBUG, "nDeviceId:%1%") % static_cast<unsigned>(targetId);
     // 9.
@@ -138,23 +138,21 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     if (status != 0) {
         utils::formatted_log_t(utils::DEBUG, "LD INFo failed");
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *t.table, status, t.requestUri);
     }
     // 10.
     const bool mayDisable =
         drovex::ConstRecord(ldInfo.data(), ldInfo.size()).flag(drovex::ldinfo::kAllowDisablePi);
     utils::formatted_log_t(utils::DEBUG, "mrLdInfo.allowedOps.disablePI:%1%") % mayDisable;
     if (!mayDisable) {
-        return reply.operationNotAllowed(HTTP::HTTP_SUCCESS_OK);
+        return reply.operationNotAllowedWithOk();
     }
     // 11.
     status = t.table->disableProtection(t.controllerId, ldInfo.data(), t.serverId.c_str(), t.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::DEBUG, "disableProtection failed");
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *t.table, status, t.requestUri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *t.table, status, t.requestUri);
     }
     // 12.
     return reply.success();

@@ -56,8 +56,7 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const d
                                                 t.session.c_str());
         if (status != 0) {
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-            return support::answerCommandFailure(reply, *t.table, status, call.selfUri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, *t.table, status, call.selfUri);
         }
         const bool securityCapable =
             drovex::ConstRecord(ctrlInfo.data(), ctrlInfo.size()).flag(drovex::ctrlinfo::kOpSupportSecurity);
@@ -69,8 +68,7 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const d
                                                   t.session.c_str());
             if (status != 0) {
                 utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-                return support::answerCommandFailure(reply, *t.table, status, call.selfUri,
-                                                     HTTP::HTTP_SERVER_ERROR_INTERNAL);
+                return support::answerCommandFailure(reply, *t.table, status, call.selfUri);
             }
         }
         const drovex::ConstRecord ld(ldInfo.data(), ldInfo.size());
@@ -91,7 +89,7 @@ DriveGroupOperationPlugin::describeSecurity(const RequestTarget& params, const d
         properties[JC::STATE] = json::String(JC::NONE);
         return ctrlops::answerDescriptor(reply, response, descriptor);
     } catch (...) {
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

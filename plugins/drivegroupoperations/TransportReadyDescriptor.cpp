@@ -47,7 +47,7 @@ DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
     // 1-2.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     // 3.
     t.table = support::commandTable();
@@ -64,12 +64,11 @@ DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
         t.table->getControllerInfo(t.controllerId, ctrlInfo.data(), t.serverId.c_str(), t.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *t.table, status, call.selfUri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *t.table, status, call.selfUri);
     }
     // 6.
     if (!dgops::isBkOrUnknown(t)) {
-        return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.resourceReservationErrorServerError();
     }
     // 7-8.
     const json::Object scan = call.scan != nullptr ? *call.scan : dgops::readScan(*this, t);
@@ -96,7 +95,7 @@ DriveGroupOperationPlugin::describeTransportReady(const RequestTarget& params,
         t.table->getConfigurationData(t.controllerId, config.out(), t.serverId.c_str(), t.session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *t.table, status, upon, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *t.table, status, upon);
     }
     const std::size_t spares =
         dgops::dedicatedSpareCount(config.configuration(), dgops::readScanEntry(found).arrayRefs);

@@ -56,13 +56,13 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const RequestTarget& p
         // request checks
         enclosure::EnclosureDocumentContext context;
         const std::string& uri = context.uri = getHTTPCommand()->getRequestURI();
-        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, context.server)) {
+        if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, context.server)) {
             return reply.status();
         }
         context.session = support::sessionIdText(*getHTTPCommand());
         if (!support::readControllerId(params, reply, context.controller) ||
-            !support::readDecimalId(params, ENCLOSURE_ID, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
-                                    context.enclosure)) {
+            !support::readDecimalId(params, ENCLOSURE_ID, reply,
+                                    &support::Reply::schemaValidationErrorNotFound, context.enclosure)) {
             return reply.status();
         }
         context.device = static_cast<std::uint16_t>(context.enclosure);
@@ -71,20 +71,20 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const RequestTarget& p
         if (context.table == nullptr) {
             return reply.repositoryNotInitialized();
         }
-        const auto failed = [&](int status, Status http) {
-            return support::answerCommandFailure(reply, *context.table, status, uri, http);
+        const auto failed = [&](int status) {
+            return support::answerCommandFailure(reply, *context.table, status, uri);
         };
         // controller information, the list form, the enclosure device
         int status = enclosure::readEnclosureList(context);
         if (status != 0) {
-            return failed(status, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return failed(status);
         }
         status = enclosure::readEnclosureDevice(context);
         if (status != 0) {
-            return failed(status, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            return support::answerCommandFailureBadRequest(reply, *context.table, status, uri);
         }
         if (!context.found) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, uri);
+            return reply.elementNotFoundAt(uri);
         }
         enclosure::readInventory(context);
 
@@ -100,7 +100,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const RequestTarget& p
         }
         status = enclosure::writeConnection(context, properties);
         if (status != 0) {
-            return failed(status, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return failed(status);
         }
         enclosure::writeIdentity(context, properties);
         enclosure::writeStatus(context, properties);
@@ -117,7 +117,7 @@ EnclosurePlugin::Status EnclosurePlugin::getEnclosureInfo(const RequestTarget& p
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "plugins::EnclosurePlugin::getEnclosureInfo failed: %1%") %
             error.what();
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

@@ -63,7 +63,7 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
         }
         const std::uint32_t controller = params.controller().value();
         if (!params.controller().inRange()) {
-            return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+            return reply.pathIdNotANumber();
         }
         const std::string session = support::sessionIdText(*getHTTPCommand());
         // 6. command table
@@ -72,8 +72,7 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
             return reply.repositoryNotInitialized();
         }
         const auto failed = [&](int status) {
-            return support::answerCommandFailure(reply, *table, status, uri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, *table, status, uri);
         };
         // 7-11. the drive list, controller information, the list in its form, multipath pass
         const enclosure::ListedEnclosures listed =
@@ -86,7 +85,7 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
             return failed(listed.status);
         }
         if (listed.partnerUnread) {
-            return reply.resourceReservationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.resourceReservationErrorServerError();
         }
         // 12. the document of every remaining enclosure
         json::Array& values = response[JC::VALUE_S];
@@ -108,7 +107,7 @@ EnclosuresPlugin::Status EnclosuresPlugin::getEnclosuresList(const RequestTarget
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "plugins::EnclosuresPlugin::getEnclosuresList failed: %1%") %
             error.what();
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

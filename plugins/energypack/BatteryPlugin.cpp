@@ -73,8 +73,7 @@ bool BatteryPlugin::energyPackPresent(const Target& target, int& read)
 
 BatteryPlugin::Status BatteryPlugin::commandFailure(support::Reply& reply, const Target& target, int status)
 {
-    return support::answerCommandFailure(reply, *target.table, status, target.uri,
-                                         HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    return support::answerCommandFailure(reply, *target.table, status, target.uri);
 }
 
 bool BatteryPlugin::readLearnTarget(const RequestTarget& params, support::Reply& reply, Target& target) const
@@ -84,7 +83,7 @@ bool BatteryPlugin::readLearnTarget(const RequestTarget& params, support::Reply&
         return false;
     }
     readRequest(params, target);
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
         !reachTable(reply, target) || !support::readControllerId(params, reply, target.controllerId)) {
         return false;
     }
@@ -93,7 +92,7 @@ bool BatteryPlugin::readLearnTarget(const RequestTarget& params, support::Reply&
         if (read != 0) {
             commandFailure(reply, target, read);
         } else {
-            reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+            reply.elementNotFoundAt(target.uri);
         }
         return false;
     }

@@ -37,15 +37,14 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& para
         Target target;
         readRequest(params, target);
         utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % target.controllerText;
-        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
+        if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
             !support::readControllerId(params, reply, target.controllerId) || !reachTable(reply, target)) {
             return reply.status();
         }
         // 3. An energy pack must be present.
         int status = 0;
         if (!energyPackPresent(target, status)) {
-            return status != 0 ? commandFailure(reply, target, status)
-                               : reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+            return status != 0 ? commandFailure(reply, target, status) : reply.elementNotFoundAt(target.uri);
         }
         // 5-12. The records, and the health resource's answer, whatever it
         // is, between the VPD and the TTY log state.
@@ -79,7 +78,7 @@ BatteryPlugin::Status BatteryPlugin::getEnergyPackInfo(const RequestTarget& para
         return reply.status();
     } catch (...) {
         utils::formatted_log_t(utils::ERROR, "plugins::BatteryPlugin::getEnergyPackInfo failed");
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

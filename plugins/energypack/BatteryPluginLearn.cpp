@@ -33,21 +33,23 @@ HTTP::HTTPStatus_ carryOut(const LearnPlan& plan, support::Reply& reply, const _
                            const char* server, const char* session, const std::string& uri)
 {
     if (plan.refusal == LearnPlan::INVALID_PARAMETER) {
-        return reply.invalidUriParameter(plan.refusalStatus);
+        return plan.refusalStatus == HTTP::HTTP_CLIENT_ERROR_NOT_FOUND ? reply.invalidUriParameterNotFound()
+                                                                       : reply.invalidUriParameter();
     }
     if (plan.refusal == LearnPlan::NOT_ALLOWED) {
-        return reply.operationNotAllowed(plan.refusalStatus);
+        return plan.refusalStatus == HTTP::HTTP_CLIENT_ERROR_NOT_FOUND ? reply.operationNotAllowedNotFound()
+                                                                       : reply.operationNotAllowed();
     }
     if (plan.write) {
         const int status = table.setBBUProperties(controller, properties.data(), server, session);
         if (status != 0) {
-            return support::answerCommandFailure(reply, table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, table, status, uri);
         }
     }
     if (plan.start) {
         const int status = table.startBBULearn(controller, server, session);
         if (status != 0) {
-            return support::answerCommandFailure(reply, table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, table, status, uri);
         }
     }
     return reply.success();
@@ -102,8 +104,7 @@ BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const RequestTarget& par
             return HTTP::HTTP_SUCCESS_OK;
         }
         if (action != JC::ACTION_SCHEDULE) {
-            return reply.operationNotAllowed(collection ? HTTP::HTTP_CLIENT_ERROR_NOT_FOUND
-                                                        : HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            return collection ? reply.operationNotAllowedNotFound() : reply.operationNotAllowed();
         }
         // 12. The properties as the controller holds them, then the body's changes.
         properties.assign(drovex::bbuproperties::kSize, 0);
@@ -116,7 +117,7 @@ BatteryPlugin::Status BatteryPlugin::answerLearnRequest(const RequestTarget& par
         return carryOut(plan, reply, table, target.controllerId, properties, server, session, target.uri);
     } catch (...) {
         utils::formatted_log_t(utils::ERROR, "plugins::BatteryPlugin learn request failed");
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

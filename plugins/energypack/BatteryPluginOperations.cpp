@@ -74,11 +74,11 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& 
         Target target;
         readRequest(params, target);
         std::uint32_t controller = 0;
-        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.serverId) ||
+        if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
             !reachTable(reply, target) ||
             !support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
-                                    collection ? HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST
-                                               : HTTP::HTTP_CLIENT_ERROR_NOT_FOUND,
+                                    collection ? &support::Reply::schemaValidationError
+                                               : &support::Reply::schemaValidationErrorNotFound,
                                     controller)) {
             return reply.status();
         }
@@ -88,8 +88,7 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& 
         // and text, the single form the mapped status.
         const auto failed = [&](int status, bool mappedInBoth) {
             if (collection && !mappedInBoth) {
-                return reply.rawCommandFailure(status, support::errorText(table, status),
-                                               HTTP::HTTP_SERVER_ERROR_INTERNAL);
+                return reply.rawCommandFailure(status, support::errorText(table, status));
             }
             return commandFailure(reply, target, status);
         };
@@ -99,8 +98,7 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& 
             if (status != 0) {
                 return failed(status, false);
             }
-            return collection ? reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri)
-                              : reply.energyPackNotPresent();
+            return collection ? reply.elementNotFoundAt(target.uri) : reply.energyPackNotPresent();
         }
         // 11-13. Status, properties (only checked) and design.
         const char* server = target.serverId.c_str();
@@ -166,7 +164,7 @@ BatteryPlugin::Status BatteryPlugin::answerLearnDescriptor(const RequestTarget& 
         return reply.status();
     } catch (...) {
         utils::formatted_log_t(utils::ERROR, "plugins::BatteryPlugin LEARN descriptor failed");
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

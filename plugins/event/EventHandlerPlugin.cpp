@@ -73,14 +73,14 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const RequestTarget&, const js
     support::Reply reply(response);
     // 1. In-process children only.
     if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     // 2. The member "event", an object.
     json::Object event;
     try {
         event = static_cast<const json::Object&>(request[JsonConstants::VORN_EVENT]);
     } catch (const json::Exception&) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     // 3. Queued only while a session is registered; 4. answered 200 either way.
     EventQ::get_instance()->addEvent(event);
@@ -94,14 +94,14 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const RequestTarget&, const json::
     support::Reply reply(response);
     // 1.
     if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     // 2. The member "sessionid", a string.
     std::string session;
     try {
         session = static_cast<const json::String&>(request[JsonConstants::AUTHENTICATION_SESSION_ID]).Value();
     } catch (const json::Exception&) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     // 3.-5. Registered with the newest queued number as its mark.
     registerClient(http::SessionID(session));
@@ -115,16 +115,16 @@ HTTP::HTTPStatus_ EventHandlerPlugin::deleteUser(const RequestTarget&, const jso
     support::Reply reply(response);
     // 1.
     if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     // 2. The session of the request's cookie.
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
     if (cookie == nullptr) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     // 3.-5. Clean-up first, then the entry goes.
     if (!unregisterClient(cookie->getSessionId())) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.refusedWithoutBodyNotFound();
     }
     return HTTP::HTTP_SUCCESS_OK;
 }
@@ -137,7 +137,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const RequestT
     support::Reply reply(response);
     // 1.
     if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     // 2. "sessionid" and "systemId", strings.
     std::string session;
@@ -153,12 +153,12 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const RequestT
         utils::formatted_log_t(utils::CRITICAL,
                                "Exception generated after subscription request with sessionIDStr = %1%") %
             http::SessionID(session).to_log_string();
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     // 3.
     std::uint32_t mark = 0;
     if (!processedMark(http::SessionID(session), mark)) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.refusedWithoutBodyNotFound();
     }
     // 4.
     const Status status = reply.success();
@@ -172,7 +172,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEventHistory(const RequestTarget&, cons
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEventHistory");
     // The per-controller event history is served by the monitor's resources.
-    return support::Reply(response).refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    return support::Reply(response).refusedWithoutBodyNotFound();
 }
 
 } // namespace plugins

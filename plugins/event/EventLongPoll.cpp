@@ -86,7 +86,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const RequestTarget& params, cons
     // 1.
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
     if (cookie == nullptr) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     const http::SessionID session = cookie->getSessionId();
     // 2. An index above the last number handed out stands for that number, so
@@ -94,7 +94,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const RequestTarget& params, cons
     int index = eventIndexOf(params.text(EVENT_ID_VARIABLE));
     const std::string serverId = params.serverId();
     if (serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     const std::uint32_t last = VORNEvent::getLastEventSequenceNumber();
     if (index >= 0 && static_cast<std::uint32_t>(index) > last) {
@@ -118,7 +118,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const RequestTarget& params, cons
     // 4.-10. Decided under the queue lock.
     Answer answer;
     if (!waitForAnswer(index, answer)) {
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE);
+        return reply.eventPollAbandoned();
     }
     // Built without it, so that polls answered at once build side by side and
     // an addition does not wait for them.

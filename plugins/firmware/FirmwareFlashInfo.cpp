@@ -41,7 +41,7 @@ FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const RequestTarget&
     // 1. and 2. The server and the controller (a 16-bit controller index).
     std::string serverId;
     std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
@@ -97,7 +97,7 @@ FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const RequestTarget&
         return reply.status();
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "the FW-FLASH descriptor failed: %1%") % error.what();
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

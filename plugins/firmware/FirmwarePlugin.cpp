@@ -106,7 +106,7 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
         // 2. The body the front web server passed.
         const std::string& body = getHTTPCommand()->getRequestBodyInString();
         if (body.empty()) {
-            return reply.emptyRequestBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            return reply.emptyRequestBody();
         }
         // 3. The file's own name ends in an accepted extension.
         if (!firmware::isValidFileExtension(body)) {
@@ -116,7 +116,7 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
         const std::string path = support::uploadFormPath(body);
         if (folderOf(path).empty()) {
             utils::formatted_log_t(utils::ERROR, " empty strFwDirRoot ");
-            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.internalFailure();
         }
         // 6. The path lies inside the firmware folder.
         std::string newFolder;
@@ -144,11 +144,11 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
         return reply.status();
     } catch (const utils::PluginException& error) {
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return reply.failureWithText(HTTP::HTTP_SERVER_ERROR_INTERNAL, error.what());
+        return reply.failureWithText(error.what());
     } catch (const std::exception& error) {
         // Without a FW_DIR key the folder cannot be replaced; nothing changed.
         utils::formatted_log_t(utils::ERROR, "the upload was not registered: %1%") % error.what();
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 
@@ -168,7 +168,7 @@ FirmwarePlugin::Status FirmwarePlugin::getUploadFileOperation(const RequestTarge
     support::Reply reply(response);
     // 1. The server.
     std::string serverId;
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
     // 2. Where the operation is addressed, and what it works upon.
@@ -208,12 +208,12 @@ FirmwarePlugin::Status FirmwarePlugin::postUploadResponse(const RequestTarget& /
     try {
         // 2. and 3. Nothing in the body is read or kept.
         if (getHTTPCommand()->getRequestBodyInString().empty()) {
-            return reply.emptyRequestBody(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.emptyRequestBodyServerError();
         }
         return reply.success();
     } catch (const utils::PluginException& error) {
         utils::formatted_log_t(utils::DEBUG, "%1%") % error.what();
-        return reply.failureWithText(HTTP::HTTP_SERVER_ERROR_INTERNAL, error.what());
+        return reply.failureWithText(error.what());
     }
 }
 

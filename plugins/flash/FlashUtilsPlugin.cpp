@@ -95,7 +95,7 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& 
     const std::string controllerText = params.controller().text();
     const std::uint32_t controller = params.controller().value();
     if (!params.controller().inRange()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     // 3-4. the drive groups
     flash::Totals totals;
@@ -114,7 +114,7 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& 
     const int status =
         table->getLDDistribution(controller, distribution.data(), LOCAL_SERVER_ID, session.c_str());
     if (status != 0) {
-        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, status, uri);
     }
     // 7. every drive group; its last physical drive decides whether it is flash
     for (const json::UnknownElement& group : groups) {

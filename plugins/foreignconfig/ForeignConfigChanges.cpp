@@ -97,7 +97,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::clearForeignConfiguration(const
         return commandFailure(reply, f, scanStatus);
     }
     if (count == 0) {
-        return reply.elementNotFound(HTTP::HTTP_SUCCESS_OK, "Foreign");
+        return reply.elementNotFoundWithOk("Foreign");
     }
     // C3.-C5. All at once on BK, one by one elsewhere.
     bool listed = false;
@@ -151,11 +151,10 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(cons
         const int status = table.importForeignConfiguration(f.controllerId, ALL_CONFIGURATIONS,
                                                             f.serverId.c_str(), f.sessionId.c_str());
         if (status == NOTHING_TO_IMPORT) {
-            return reply.elementMissing(HTTP::HTTP_SERVER_ERROR_INTERNAL, "foreign");
+            return reply.elementMissing("foreign");
         }
         if (status != 0) {
-            return reply.rawCommandFailure(status, support::errorText(table, status),
-                                           HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.rawCommandFailure(status, support::errorText(table, status));
         }
     } else {
         // I7. One by one.

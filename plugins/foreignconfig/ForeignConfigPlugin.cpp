@@ -46,7 +46,7 @@ bool ForeignConfigPlugin::openFrame(const RequestTarget& params, support::Reply&
 {
     frame.requestUri = getHTTPCommand()->getRequestURI();
     frame.sessionId = support::sessionIdText(*getHTTPCommand());
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, frame.serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, frame.serverId) ||
         !support::readControllerId(params, reply, frame.controllerId)) {
         return false;
     }
@@ -63,8 +63,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::commandFailure(support::Reply& 
                                                                 int status)
 {
     utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-    return support::answerCommandFailure(reply, *frame.table, status, frame.requestUri,
-                                         HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    return support::answerCommandFailure(reply, *frame.table, status, frame.requestUri);
 }
 
 } // namespace plugins

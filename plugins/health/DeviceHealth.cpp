@@ -104,7 +104,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getVirtualDriveHealthStatus
         return reply.repositoryNotInitialized();
     }
     if (virtualDriveId > MAX_TARGET_ID) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, r.requestUri);
+        return reply.elementNotFoundAtNotFound(r.requestUri);
     }
     try {
         // 1. The state.
@@ -205,7 +205,7 @@ bool HealthStatusPluginNew::foreignVirtualDriveState(const Request& r, std::uint
             return true;
         }
     }
-    reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, r.requestUri);
+    reply.elementNotFoundAtNotFound(r.requestUri);
     return false;
 }
 

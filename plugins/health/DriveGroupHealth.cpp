@@ -53,7 +53,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
         drivegroup::readArrayHelper(*this, r.serverId, controller, false));
     const drivegroup::DriveGroupNumbering::Group* named = numbering.named(std::to_string(driveGroupId));
     if (named == nullptr || named->foreign || numbering.nativePosition(*named) >= groups.size()) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, r.requestUri);
+        return reply.elementNotFoundAtNotFound(r.requestUri);
     }
     const DriveGroupMap::const_iterator group =
         std::next(groups.begin(), static_cast<std::ptrdiff_t>(numbering.nativePosition(*named)));

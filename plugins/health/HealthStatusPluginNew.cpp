@@ -117,19 +117,19 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     Request r;
     r.controllerText = params.controller().text();
     utils::formatted_log_t(utils::DEBUG, "controllerId = %1%") % r.controllerText;
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, r.serverId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, r.serverId)) {
         return reply.status();
     }
     // Decimal digits of a controller index, never cut down to another one.
     if (!params.controller().inRange()) {
-        return reply.invalidUriParameter(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.invalidUriParameterNotFound();
     }
     r.controllerId = static_cast<std::uint16_t>(params.controller().value());
     // 5. The health-spec file, read on every request (parsed again when it changed).
     const std::shared_ptr<const json::Object> spec =
         health::currentHealthSpec(launcher::Preferences::get_instance()->getHealthSpecFile(HEALTH_LOCALE));
     if (spec == nullptr) {
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     r.spec = spec.get();
     r.requestUri = getHTTPCommand()->getRequestURI();
@@ -148,7 +148,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
         health::ElementUri element;
         if (!health::checkElementUri(uri, r.serverId, isServerType(r.type) ? std::string() : r.controllerText,
                                      element)) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            return reply.schemaValidationError();
         }
         r.uri = element.uri;
         r.tail = element.tail;
@@ -189,11 +189,11 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
         } catch (const json::Exception& error) {
             // A condition the health-spec file lacks or holds in another form.
             utils::formatted_log_t(utils::ERROR, "health-spec file incomplete: %1%") % error.what();
-            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.internalFailure();
         }
     } catch (const json::Exception& error) {
         utils::formatted_log_t(utils::ERROR, "health request body refused: %1%") % error.what();
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
 }
 
@@ -201,8 +201,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::commandFailure(support::Rep
                                                                     int status)
 {
     utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-    return support::answerCommandFailure(reply, *r.table, status, r.requestUri,
-                                         HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    return support::answerCommandFailure(reply, *r.table, status, r.requestUri);
 }
 
 } // namespace plugins

@@ -25,8 +25,6 @@ using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
 using Bytes = std::vector<std::uint8_t>;
 
-const char* const CHILD_FAILURE = "Failure";
-
 bool isSscd(const _COMMAND_HELPER_INFO& table, std::uint32_t controllerId, std::uint8_t targetId,
             const std::string& serverId, const std::string& sessionId)
 {
@@ -101,7 +99,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getAssociatedLogicalDriveInfo(con
                                                   "virtualdrives", std::to_string(other)}),
                               json::Object(), answer);
         if (child != HTTP::HTTP_SUCCESS_OK) {
-            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, 1, CHILD_FAILURE);
+            return reply.listedVirtualDriveUnreadable();
         }
         values.Insert(vdrive::copyDriveDocument(answer));
     }

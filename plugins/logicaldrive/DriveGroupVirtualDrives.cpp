@@ -138,7 +138,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
         if (!vdrive::findDriveGroupRecord(view, foreign, targetId, arrayRef, handedOut, index)) {
             utils::formatted_log_t(utils::ERROR,
                                    foreign ? "error:  Foreign LD not found" : "error:  LD not found");
-            return reply.elementNotFoundAt(HTTP::HTTP_SERVER_ERROR_INTERNAL, target.uri);
+            return reply.elementNotFoundAtServerError(target.uri);
         }
         json::Object drive;
         json::Object self;

@@ -46,7 +46,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
     }
     // The controller id is read as any 32-bit number.
     if (!params.controller().atMost(MAX_32_BITS)) {
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 12, JC::FAILURE);
+        return reply.controllerNotFound();
     }
     const auto controllerId = static_cast<std::uint32_t>(params.controller().number());
     target.table = steps::commandTable(reply);

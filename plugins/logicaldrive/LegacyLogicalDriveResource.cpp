@@ -58,7 +58,7 @@ bool writePolicyCode(const std::string& text, std::uint8_t& code)
 
 // The identifiers of a legacy request, checked; the local server.
 bool legacyTarget(const RequestTarget& params, steps::HandlerTarget& target, support::Reply& reply,
-                  HTTP::HTTPStatus_ identifierStatus, std::uint32_t& controllerId, std::uint32_t& driveId)
+                  support::Reply::Answer badIdentifier, std::uint32_t& controllerId, std::uint32_t& driveId)
 {
     target.serverId = steps::localServerId();
     if (!steps::checkServerId(target.serverId, reply)) {
@@ -67,8 +67,8 @@ bool legacyTarget(const RequestTarget& params, steps::HandlerTarget& target, sup
     json::Object unused;
     support::Reply check(unused);
     if (!steps::checkIdentifiers(params.controller(), {params.id("{logicaldrive_id}")}, check)) {
-        // The identifier refusal with the handler's own HTTP status.
-        reply.schemaValidationError(identifierStatus);
+        // The identifier refusal the handler gives.
+        (reply.*badIdentifier)();
         return false;
     }
     controllerId = params.controller().value();
@@ -83,7 +83,8 @@ bool legacyChangeTarget(const http::HTTPCommand& command, const RequestTarget& p
                         std::uint32_t& driveId)
 {
     if (!steps::checkAccess(command, reply) ||
-        !legacyTarget(params, target, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId, driveId)) {
+        !legacyTarget(params, target, reply, &support::Reply::schemaValidationErrorNotFound, controllerId,
+                      driveId)) {
         return false;
     }
     target.table = steps::commandTable(reply);
@@ -122,13 +123,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;
     std::uint32_t driveId = 0;
-    if (!legacyTarget(params, target, reply, HTTP::HTTP_SUCCESS_OK, controllerId, driveId)) {
+    if (!legacyTarget(params, target, reply, &support::Reply::schemaValidationErrorWithOk, controllerId,
+                      driveId)) {
         return reply.status();
     }
     // 5.
     target.table = support::commandTable();
     if (target.table == nullptr) {
-        return reply.repositoryNotInitialized(HTTP::HTTP_SUCCESS_OK);
+        return reply.repositoryNotInitializedWithOk();
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
     const auto targetId = static_cast<std::uint8_t>(driveId);
@@ -289,8 +291,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
         return reply.invalidInput();
     }
     if (name.size() > MAX_NAME_LENGTH) {
-        return reply.failure(
-            HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST,
+        return reply.exceptionRaised(
             utils::InputException(__FILE__, __LINE__, "Character length exceeds allowed limit of 15"));
     }
     std::uint8_t writeCode = 0;
@@ -352,7 +353,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const RequestT
         utils::formatted_log_t(utils::ERROR, "logical drive %1% not deleted: %2%") % driveId %
             (os == OperatingSystemDriveCheck::UNCHECKED ? "its operating-system partitions could not be read"
                                                         : "it holds the operating system");
-        return reply.operationRefusedForElement(HTTP::HTTP_SUCCESS_OK, "DELETE");
+        return reply.operationRefusedForElementWithOk("DELETE");
     }
 
     // 7-8.

@@ -23,8 +23,6 @@ namespace {
 using JC = constants::JsonConstants;
 using HTTP = http::HTTPCommand;
 
-const char* const CHILD_FAILURE = "Failure";
-
 // The controller identifier checked (404), the command table, the target ids
 // of the controller's logical-drive list (a failure answers as step 9 does).
 bool listedDrives(const PathId& controller, steps::HandlerTarget& target, support::Reply& reply,
@@ -110,7 +108,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDriveList(const Reque
                                                   "virtualdrives", std::to_string(targetId)}),
                               json::Object(), answer);
         if (child != HTTP::HTTP_SUCCESS_OK) {
-            return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, 1, CHILD_FAILURE);
+            return reply.listedVirtualDriveUnreadable();
         }
         drives.Insert(vdrive::copyDriveDocument(answer));
     }

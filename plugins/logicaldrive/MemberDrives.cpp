@@ -45,7 +45,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
         return reply.status();
     }
     if (!vdrive::parseElementId(driveText, drive)) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     const std::uint32_t controllerId = params.controller().value();
     // 5.
@@ -72,7 +72,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrivePhysicalDevices(co
     const support::ConfigDataView view = config.configuration();
     std::size_t index = 0;
     if (!vdrive::findLogicalDriveRecord(view, drive.value, index)) {
-        return reply.elementNotFound(HTTP::HTTP_SUCCESS_OK, LOGICAL_DRIVE);
+        return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
     const support::LogicalDriveRecordView record = view.logicalDrive(index);
     support::ArrayRecordView array;

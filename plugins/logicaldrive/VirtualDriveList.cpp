@@ -97,7 +97,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
         if (!vdrive::findLogicalDriveRecord(view, targetId, index)) {
             config.reset();
             utils::formatted_log_t(utils::ERROR, "error:  LD not found (target id %1%)") % int(targetId);
-            return reply.elementNotFoundAt(HTTP::HTTP_SERVER_ERROR_INTERNAL, target.uri);
+            return reply.elementNotFoundAtServerError(target.uri);
         }
         json::Object element;
         json::Object self;

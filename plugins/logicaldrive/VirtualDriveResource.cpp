@@ -83,7 +83,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
     }
     const drovex::ConstRecord info(ldInfo.data(), ldInfo.size());
     if (info.flag(drovex::ldinfo::kIsEpd)) {
-        return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LOGICAL_DRIVE);
+        return reply.elementNotFoundBadRequest(LOGICAL_DRIVE);
     }
 
     // 9.
@@ -106,14 +106,14 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
                                                                   target.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
-        return steps::commandFailure(reply, target, status, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return steps::commandFailureBadRequest(reply, target, status);
     }
 
     // 13-14.
     const support::ConfigDataView view = config.configuration();
     std::size_t index = 0;
     if (!vdrive::findLogicalDriveRecord(view, driveId, index)) {
-        return reply.elementNotFound(HTTP::HTTP_SUCCESS_OK, LOGICAL_DRIVE);
+        return reply.elementNotFoundWithOk(LOGICAL_DRIVE);
     }
 
     // 15. The links and the health request are built on the URI without its query.

@@ -60,8 +60,7 @@ support::Reply::Status readSmartInfo(const _COMMAND_HELPER_INFO& table, std::uin
         table.getPdSMARTInfo(controllerId, deviceId, record.data(), serverId.c_str(), sessionId.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, table, status, requestUri,
-                                             http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, table, status, requestUri);
     }
     addSmartMembers(target[JsonConstants::SMART], drovex::ConstRecord(record.data(), record.size()));
     return reply.status();

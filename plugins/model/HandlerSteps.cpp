@@ -32,7 +32,7 @@ std::string localServerId()
 bool checkServerId(const std::string& serverId, support::Reply& reply)
 {
     if (serverId.empty()) {
-        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        reply.schemaValidationError();
         return false;
     }
     return true;
@@ -50,7 +50,7 @@ bool checkIdentifiers(const PathId& controller, std::initializer_list<PathId> ot
         valid = valid && identifier.atMost(MAX_32_BITS);
     }
     if (!valid) {
-        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        reply.schemaValidationErrorNotFound();
     }
     return valid;
 }
@@ -78,10 +78,20 @@ const _COMMAND_HELPER_INFO* commandTable(support::Reply& reply)
     return table;
 }
 
-support::Reply::Status commandFailure(support::Reply& reply, const HandlerTarget& target, int status,
-                                      support::Reply::Status httpStatus)
+support::Reply::Status commandFailure(support::Reply& reply, const HandlerTarget& target, int status)
 {
-    return support::answerCommandFailure(reply, *target.table, status, target.uri, httpStatus);
+    return support::answerCommandFailure(reply, *target.table, status, target.uri);
+}
+
+support::Reply::Status commandFailureBadRequest(support::Reply& reply, const HandlerTarget& target,
+                                                int status)
+{
+    return support::answerCommandFailureBadRequest(reply, *target.table, status, target.uri);
+}
+
+support::Reply::Status commandFailureWithOk(support::Reply& reply, const HandlerTarget& target, int status)
+{
+    return reply.commandFailureWithOk(status, support::errorText(*target.table, status), target.uri);
 }
 
 } // namespace steps

@@ -84,11 +84,14 @@ HUBREX_EXPORT const _COMMAND_HELPER_INFO* commandTable(support::Reply& reply);
 
 // Step 9: a failed command answers {the program status code that the
 // repository maps the status to, its description for the request URI}, or
-// {1, "failure"} when the repository maps it to nothing; 500 unless the
-// handler gives another status.
-HUBREX_EXPORT support::Reply::Status
-commandFailure(support::Reply& reply, const HandlerTarget& target, int status,
-               support::Reply::Status httpStatus = http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+// {1, "failure"} when the repository maps it to nothing; 500.
+HUBREX_EXPORT support::Reply::Status commandFailure(support::Reply& reply, const HandlerTarget& target,
+                                                    int status);
+// The same answered 400 or 200, as the handlers that answer so.
+HUBREX_EXPORT support::Reply::Status commandFailureBadRequest(support::Reply& reply,
+                                                              const HandlerTarget& target, int status);
+HUBREX_EXPORT support::Reply::Status commandFailureWithOk(support::Reply& reply, const HandlerTarget& target,
+                                                          int status);
 
 } // namespace steps
 } // namespace plugins

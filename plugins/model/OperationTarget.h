@@ -5,7 +5,7 @@
 // it, the controller list and the first logical drive of a drive group.
 //
 //     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
-//     if (t.serverId.empty()) return reply.schemaValidationError(400);
+//     if (t.serverId.empty()) return reply.schemaValidationError();
 //     ...
 //     const json::Object scan = dgops::readScan(*this, t);
 //     json::Object entry;

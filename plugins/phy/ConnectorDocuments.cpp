@@ -64,7 +64,7 @@ Status PhyConnectorsPlugin::getControllerConnectorInfo(const RequestTarget& para
     }
     const std::vector<phy::ConnectorEntry> entries = phy::connectorEntries(connectors);
     if (target.element >= entries.size()) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+        return reply.elementNotFoundAt(target.uri);
     }
     const phy::ConnectorEntry& entry = entries[target.element];
 
@@ -109,7 +109,7 @@ Status PhyConnectorsPlugin::getControllerConnectorSpecificPhys(const RequestTarg
     }
     const std::vector<phy::ConnectorEntry> entries = phy::connectorEntries(connectors);
     if (target.element >= entries.size()) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+        return reply.elementNotFoundAt(target.uri);
     }
     utils::formatted_log_t(utils::DEBUG, "quadPhyMap of connector %1%: %2% %3%") % target.element %
         static_cast<int>(entries[target.element].quadPhyMap[0]) %

@@ -78,7 +78,7 @@ Status PhyConnectorsPlugin::getControllerLane(const RequestTarget& params, const
     const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
     const phy::LaneEntry* lane = findLane(entries, target.element);
     if (lane == nullptr) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+        return reply.elementNotFoundAt(target.uri);
     }
 
     json::Object value;
@@ -144,7 +144,7 @@ Status PhyConnectorsPlugin::getControllerLaneOperation(const RequestTarget& para
         }
     }
     if (!found) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+        return reply.elementNotFoundAt(target.uri);
     }
     json::Array values;
     values.Insert(descriptor);
@@ -173,7 +173,7 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const RequestTarget& para
     }
     const std::vector<phy::LaneEntry> entries = phy::laneEntries(lanes);
     if (findLane(entries, target.element) == nullptr) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+        return reply.elementNotFoundAt(target.uri);
     }
     std::uint8_t code = 0;
     if (!phy::settableLaneSpeedCode(parameterText(request, JsonConstants::MAX_LANE_SPEED), code)) {
@@ -191,8 +191,7 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const RequestTarget& para
                                    target.serverId.c_str(), target.session.c_str());
     if (result != drovex::kStatusDoneAfterReboot) {
         // Any other status, 0 included, is a failure of this command.
-        return support::answerCommandFailure(reply, *target.table, result, target.uri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *target.table, result, target.uri);
     }
     return isLocalServer(target.serverId) ? reply.success()
                                           : reply.successWithLogoutHint(drovex::kStatusDoneAfterReboot);

@@ -76,7 +76,7 @@ bool PhyConnectorsPlugin::start(const RequestTarget& params, support::Reply& rep
         target.elementText = params.text(elementName);
     }
     if (checkServerId && target.serverId.empty()) {
-        reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        reply.schemaValidationError();
         return false;
     }
     target.table = support::commandTable();
@@ -94,7 +94,7 @@ bool PhyConnectorsPlugin::start(const RequestTarget& params, support::Reply& rep
         if (badId == BadId::InvalidElement) {
             reply.invalidElementId();
         } else {
-            reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+            reply.schemaValidationErrorNotFound();
         }
         return false;
     }
@@ -113,8 +113,7 @@ bool PhyConnectorsPlugin::readRecord(const Target& target, support::Reply& reply
     const int status =
         read(target.controllerId, record.data(), target.serverId.c_str(), target.session.c_str());
     if (status != 0) {
-        support::answerCommandFailure(reply, *target.table, status, target.uri,
-                                      HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        support::answerCommandFailure(reply, *target.table, status, target.uri);
         return false;
     }
     return true;
@@ -129,7 +128,7 @@ bool PhyConnectorsPlugin::startAtPhy(const RequestTarget& params, support::Reply
         return false;
     }
     if (target.element >= phy::phyEntries(phys).size()) {
-        reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+        reply.elementNotFoundAt(target.uri);
         return false;
     }
     return true;

@@ -80,7 +80,7 @@ Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& param
         return reply.status();
     }
     if (target.element >= phy::phyEntries(phys).size()) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, target.uri);
+        return reply.elementNotFoundAt(target.uri);
     }
     std::uint8_t code = 0;
     if (!phy::linkSpeedCode(parameterText(request, JsonConstants::MAX_LNK_SPEED), code)) {
@@ -91,8 +91,7 @@ Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& param
         target.controllerId, static_cast<std::uint8_t>(target.element), code, target.serverId.c_str(),
         target.session.c_str());
     if (result != 0) {
-        return support::answerCommandFailure(reply, *target.table, result, target.uri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *target.table, result, target.uri);
     }
     return isLocalServer(target.serverId) ? reply.success() : reply.successWithLogoutHint(0);
 }

@@ -84,7 +84,7 @@ Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const RequestTarget& params
     const std::string controllerText = params.controller().text();
     const std::uint32_t controllerId = params.controller().value();
     if (!params.controller().inRange()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
@@ -96,7 +96,7 @@ Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const RequestTarget& params
         *table, controllerId, LOCAL_SERVER, session,
         [&](std::uint16_t deviceId) { return backplaneHoldsDisks(controllerText, deviceId); }, summary);
     if (status != 0) {
-        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, status, uri);
     }
     const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
     const std::string base = prefix + "/" + JsonConstants::CONTROLLER + "/" + controllerText + "/";

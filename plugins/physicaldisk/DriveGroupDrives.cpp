@@ -47,12 +47,12 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
     const std::string groupId = params.text(DRIVE_GROUP_ID);
     std::string serverId;
     std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
     if (groupId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     // 7. The scan, foreign for an "f" identifier.
     std::string scan = support::childPath({"servers", serverId, "controller", controllerText, "arrayhelper"});

@@ -30,16 +30,16 @@ bool readTemplateValues(const RequestTarget& params, support::Reply& reply, Driv
 {
     drive.controllerText = params.controller().text();
     drive.deviceText = params.text(RequestTarget::PHYSICAL_DEVICE_ID);
-    return support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, drive.serverId);
+    return support::readServerId(params, reply, &support::Reply::schemaValidationError, drive.serverId);
 }
 
 bool readIdentifiers(const RequestTarget& params, support::Reply& reply, DriveRequest& drive)
 {
     std::uint32_t deviceId = 0;
     if (!support::readDecimalId(params, RequestTarget::CONTROLLER_ID, kMaxControllerId, reply,
-                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, drive.controllerId) ||
+                                &support::Reply::schemaValidationErrorNotFound, drive.controllerId) ||
         !support::readDecimalId(params, RequestTarget::PHYSICAL_DEVICE_ID, reply,
-                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, deviceId)) {
+                                &support::Reply::schemaValidationErrorNotFound, deviceId)) {
         return false;
     }
     drive.deviceId = static_cast<std::uint16_t>(deviceId);
@@ -100,7 +100,7 @@ bool commandSucceeded(const DriveRequest& drive, support::Reply& reply, int stat
         return true;
     }
     utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-    support::answerCommandFailure(reply, *drive.table, status, drive.uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    support::answerCommandFailure(reply, *drive.table, status, drive.uri);
     return false;
 }
 

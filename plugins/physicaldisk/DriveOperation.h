@@ -171,7 +171,7 @@ template <class Body> support::Reply::Status guardAll(support::Reply& reply, con
     } catch (...) {
         logHandlerFailure(handler, "unknown exception");
     }
-    return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    return reply.internalFailure();
 }
 
 } // namespace physicaldisk

@@ -76,11 +76,11 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
     std::string serverId;
     std::uint32_t controllerId = 0;
     std::uint32_t deviceId = 0;
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
-                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId) ||
+                                &support::Reply::schemaValidationErrorNotFound, controllerId) ||
         !support::readDecimalId(params, RequestTarget::PHYSICAL_DEVICE_ID, reply,
-                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, deviceId)) {
+                                &support::Reply::schemaValidationErrorNotFound, deviceId)) {
         return reply.status();
     }
     // 7, 8. The drive record.
@@ -89,12 +89,12 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskInfo(const Req
                                                     drive.data(), serverId.c_str(), session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, status, uri);
     }
     // 9. Only a disk has a drive document.
     if (drovex::ConstRecord(drive.data(), drive.size()).get(drovex::pdinfo::kScsiDevType) !=
         drovex::pdlist::kScsiTypeDisk) {
-        return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, uri);
+        return reply.elementNotFoundAt(uri);
     }
     // 10, 11.
     const json::Object resource =
@@ -116,7 +116,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
     // 3-6. The path values, before the repository.
     std::string serverId;
     std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
@@ -129,8 +129,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDeviceList(const R
     PhysicalDeviceList list(*table, controllerId, serverId, session);
     if (list.status() != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % list.status();
-        return support::answerCommandFailure(reply, *table, list.status(), uri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, list.status(), uri);
     }
     // 9. The document of every disk, in list order.
     json::Array& values = response["values"];

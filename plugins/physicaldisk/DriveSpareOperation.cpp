@@ -212,7 +212,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskSpareOperation(con
         const std::vector<std::uint16_t> references = eligibleSpanReferences(
             drive.context(), drive.controllerText, answers, view(ctrl), view(candidate), fetch);
         if (references.empty()) {
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.internalFailure();
         }
         // 8. The count saturates: the command refuses more references than
         // a spare record holds, never a count that wrapped to a small one.

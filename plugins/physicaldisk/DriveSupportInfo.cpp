@@ -53,9 +53,9 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskSupportInfo(co
     std::uint32_t controllerId = 0;
     std::uint32_t deviceId = 0;
     if (!support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
-                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId) ||
+                                &support::Reply::schemaValidationErrorNotFound, controllerId) ||
         !support::readDecimalId(params, RequestTarget::PHYSICAL_DEVICE_ID, reply,
-                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, deviceId)) {
+                                &support::Reply::schemaValidationErrorNotFound, deviceId)) {
         return reply.status();
     }
 
@@ -74,7 +74,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDiskPlugin::getPhysicalDiskSupportInfo(co
         status = table->getControllerInfo(controllerId, controller.data(), LOCAL_SERVER, session.c_str());
     }
     if (status != 0) {
-        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, status, uri);
     }
     const drovex::ConstRecord pd(drive.data(), drive.size());
     const drovex::ConstRecord ctrl(controller.data(), controller.size());

@@ -39,7 +39,7 @@ bool readDisks(support::Reply& reply, const std::string& uri, std::uint32_t cont
     PhysicalDeviceList list(*table, controllerId, serverId, session);
     if (list.status() != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % list.status();
-        support::answerCommandFailure(reply, *table, list.status(), uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        support::answerCommandFailure(reply, *table, list.status(), uri);
         return false;
     }
     const std::vector<std::uint16_t> listed = physicaldisk::listedDiskIds(list, enclosureId);
@@ -110,7 +110,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const R
     const std::string controllerText = params.controller().text();
     std::uint32_t controllerId = 0;
     if (!support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
-                                HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId)) {
+                                &support::Reply::schemaValidationErrorNotFound, controllerId)) {
         return reply.status();
     }
     std::vector<std::uint16_t> disks;
@@ -148,7 +148,7 @@ PhysicalDisksPlugin::getPhysicalDisksInEnclosure(const RequestTarget& params, co
     std::uint32_t enclosureId = enclosure.value();
     // An enclosure id of 0 names no enclosure here; controller 0 is the usual one.
     if (!params.controller().inRange() || !enclosure.inRange() || enclosureId == 0) {
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.pathIdNotANumber();
     }
     std::vector<std::uint16_t> disks;
     if (!readDisks(reply, uri, controllerId, LOCAL_SERVER, session, &enclosureId, disks)) {
@@ -174,12 +174,12 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDeviceList(const 
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
     std::string serverId;
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
     const std::uint32_t controllerId = params.controller().value();
     if (!params.controller().inRange()) {
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.pathIdNotANumber();
     }
     std::vector<std::uint16_t> disks;
     if (!readDisks(reply, uri, controllerId, serverId, session, nullptr, disks)) {
@@ -206,7 +206,7 @@ PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params,
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string controllerText = params.controller().text();
     std::string serverId;
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
     const PathId& enclosure = params.id(RequestTarget::ENCLOSURE_ID);
@@ -214,7 +214,7 @@ PhysicalDisksPlugin::getPhysicalDeviceinEnclosure(const RequestTarget& params,
     std::uint32_t enclosureId = enclosure.value();
     if (!params.controller().inRange() || !enclosure.inRange()) {
         utils::formatted_log_t(utils::DEBUG, "returning from !nCtrlId || !nEnclId");
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.pathIdNotANumber();
     }
     utils::formatted_log_t(utils::DEBUG, "nCtrlId:%1%") % controllerId;
     utils::formatted_log_t(utils::DEBUG, "nEnclId:%1%") % enclosureId;

@@ -46,15 +46,16 @@ bool openSpares(const http::HTTPCommand& command, const RequestTarget& params, s
     request.controllerText = params.controller().text();
     // The failures of the path values and of the repository answer 200.
     std::uint32_t controllerId = 0;
-    if (!support::readServerId(params, reply, HTTP::HTTP_SUCCESS_OK, request.serverId) ||
-        !support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply, HTTP::HTTP_SUCCESS_OK,
-                                controllerId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationErrorWithOk,
+                               request.serverId) ||
+        !support::readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
+                                &support::Reply::schemaValidationErrorWithOk, controllerId)) {
         return false;
     }
     request.controllerId = static_cast<std::uint16_t>(controllerId);
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
-        reply.repositoryNotInitialized(HTTP::HTTP_SUCCESS_OK);
+        reply.repositoryNotInitializedWithOk();
         return false;
     }
     request.session = support::sessionIdText(command);
@@ -62,8 +63,7 @@ bool openSpares(const http::HTTPCommand& command, const RequestTarget& params, s
                                                             request.session, config);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        support::answerCommandFailure(reply, *table, status, request.uri,
-                                      HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        support::answerCommandFailureBadRequest(reply, *table, status, request.uri);
         return false;
     }
     return true;
@@ -197,7 +197,8 @@ SparesPlugin::Status SparesPlugin::getSparesInfo(const RequestTarget& params, co
     // The spare id is a drive id: all digits, at most 65535, checked
     // before the configuration is read.
     std::uint32_t spareId = 0;
-    if (!support::readDecimalId(params, SPARE_ID, reply, HTTP::HTTP_SUCCESS_OK, spareId)) {
+    if (!support::readDecimalId(params, SPARE_ID, reply, &support::Reply::schemaValidationErrorWithOk,
+                                spareId)) {
         return reply.status();
     }
     SpareRequest spares;
@@ -216,7 +217,7 @@ SparesPlugin::Status SparesPlugin::getSparesInfo(const RequestTarget& params, co
         }
     }
     // 3.
-    return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, spares.uri);
+    return reply.elementNotFoundAt(spares.uri);
 }
 
 } // namespace plugins

@@ -134,8 +134,7 @@ ServerPlugin::Status ServerPlugin::answerCluster(const RequestTarget& params, js
     const ClusterScan scan = scanForCluster(*table, serverId);
     if (scan.status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % scan.status;
-        return support::answerCommandFailure(reply, *table, scan.status, uri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, scan.status, uri);
     }
     // 7. The cluster's properties.
     if (scan.found) {

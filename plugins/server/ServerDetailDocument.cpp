@@ -93,8 +93,7 @@ ServerPlugin::Status ServerPlugin::getServerDetailedInformation(const RequestTar
     const ClusterScan scan = scanForCluster(*table, serverId);
     if (scan.status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % scan.status;
-        return support::answerCommandFailure(reply, *table, scan.status, uri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, scan.status, uri);
     }
     if (scan.found) {
         value[JC::URIS][JC::CLUSTERS] = json::String(serverUri + "/" + JC::CLUSTERS);

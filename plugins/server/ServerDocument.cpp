@@ -114,8 +114,7 @@ ServerPlugin::Status ServerPlugin::getServerInformation(const RequestTarget& par
     const ClusterScan scan = scanForCluster(*table, serverId);
     if (scan.status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % scan.status;
-        return support::answerCommandFailure(reply, *table, scan.status, uri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, scan.status, uri);
     }
     // C8 / B2. The cluster: its properties for this server, the link for both.
     if (scan.found) {

@@ -87,17 +87,17 @@ ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const RequestTarg
     // value out of range: 400 without members.
     const auto member = request.Find(LOG_LEVEL);
     if (member == request.end()) {
-        return reply.refusedWithoutBody(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     double value = 0;
     try {
         value = static_cast<const json::Number&>(member->element).Value();
     } catch (const json::Exception&) {
-        return reply.refusedWithoutBody(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     // 3. Above 63 and not 255: refused, nothing written.
     if (!acceptedLevel(value)) {
-        return reply.refusedWithoutBody(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     // 4. Stored; the answer has no members.
     utils::formatted_log_t::set_log_level(storedLevel(value));

@@ -148,7 +148,7 @@ ServerSummaryPlugin::Status ServerSummaryPlugin::getServerSummary(const RequestT
     // 2. The server identifier.
     context.serverId = params.serverId();
     if (context.serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     // 3.-5. The repository and the session.
     context.table = support::commandTable();

@@ -65,9 +65,15 @@ int readGenerationName(const _COMMAND_HELPER_INFO& table, std::uint16_t controll
 }
 
 Reply::Status answerCommandFailure(Reply& reply, const _COMMAND_HELPER_INFO& table, int status,
-                                   const std::string& requestUri, Reply::Status httpStatus)
+                                   const std::string& requestUri)
 {
-    return reply.commandFailure(status, errorText(table, status), requestUri, httpStatus);
+    return reply.commandFailure(status, errorText(table, status), requestUri);
+}
+
+Reply::Status answerCommandFailureBadRequest(Reply& reply, const _COMMAND_HELPER_INFO& table, int status,
+                                             const std::string& requestUri)
+{
+    return reply.commandFailureBadRequest(status, errorText(table, status), requestUri);
 }
 
 ScopedCommandTable::ScopedCommandTable(const _COMMAND_HELPER_INFO* table)

@@ -46,9 +46,12 @@ HUBREX_EXPORT int readGenerationName(const _COMMAND_HELPER_INFO& table, std::uin
 
 // The command-failure answer for a status of the table's commands: the code
 // of the table's text for it and the description of that code for the
-// request URI, with `httpStatus` (Reply::commandFailure).
+// request URI, 500 (Reply::commandFailure).
 HUBREX_EXPORT Reply::Status answerCommandFailure(Reply& reply, const _COMMAND_HELPER_INFO& table, int status,
-                                                 const std::string& requestUri, Reply::Status httpStatus);
+                                                 const std::string& requestUri);
+// The same answered 400 (Reply::commandFailureBadRequest).
+HUBREX_EXPORT Reply::Status answerCommandFailureBadRequest(Reply& reply, const _COMMAND_HELPER_INFO& table,
+                                                           int status, const std::string& requestUri);
 
 // While it lives, commandTable answers `table` (null: the repository is
 // missing) whatever the plugin manager holds. For tests; not nested.

@@ -11,7 +11,7 @@ Reply::Status answerElement(json::Object& answer, const std::function<Reply::Sta
         return work();
     } catch (const utils::StatusException& error) {
         Reply reply(answer);
-        return reply.failure(error);
+        return reply.exceptionRaised(error);
     }
 }
 

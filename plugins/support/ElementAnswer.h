@@ -13,7 +13,7 @@
 //         http::HTTPCommand::HTTP_SUCCESS_OK) { ... }
 //
 // A PluginException answers 500 and an InputException 400 in `answer`, with
-// their status code and message (Reply::failure); any other exception leaves.
+// their status code and message (Reply::exceptionRaised); any other exception leaves.
 
 #include "plugins/support/Reply.h"
 

@@ -16,31 +16,31 @@ bool namesRemoteServer(const std::string& serverId)
     return server != "0" && server != local;
 }
 
-bool readServerId(const RequestTarget& params, Reply& reply, Reply::Status whenEmpty, std::string& serverId)
+bool readServerId(const RequestTarget& params, Reply& reply, BadPathValue whenEmpty, std::string& serverId)
 {
     serverId = params.serverId();
     if (serverId.empty()) {
         utils::formatted_log_t(utils::ERROR, "empty server id in the request path");
-        reply.schemaValidationError(whenEmpty);
+        (reply.*whenEmpty)();
         return false;
     }
     return true;
 }
 
 bool readDecimalId(const RequestTarget& params, const std::string& name, std::uint64_t maximum, Reply& reply,
-                   Reply::Status whenBad, std::uint32_t& value)
+                   BadPathValue whenBad, std::uint32_t& value)
 {
     const PathId& id = params.id(name);
     if (!id.atMost(maximum)) {
         utils::formatted_log_t(utils::ERROR, "invalid %1% '%2%' in the request path") % name % id.text();
-        reply.schemaValidationError(whenBad);
+        (reply.*whenBad)();
         return false;
     }
     value = static_cast<std::uint32_t>(id.number());
     return true;
 }
 
-bool readDecimalId(const RequestTarget& params, const std::string& name, Reply& reply, Reply::Status whenBad,
+bool readDecimalId(const RequestTarget& params, const std::string& name, Reply& reply, BadPathValue whenBad,
                    std::uint32_t& value)
 {
     return readDecimalId(params, name, RequestTarget::maximumOf(name), reply, whenBad, value);
@@ -49,8 +49,8 @@ bool readDecimalId(const RequestTarget& params, const std::string& name, Reply& 
 bool readControllerId(const RequestTarget& params, Reply& reply, std::uint16_t& controllerId)
 {
     std::uint32_t value = 0;
-    if (!readDecimalId(params, RequestTarget::CONTROLLER_ID, reply,
-                       http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, value)) {
+    if (!readDecimalId(params, RequestTarget::CONTROLLER_ID, reply, &Reply::schemaValidationErrorNotFound,
+                       value)) {
         return false;
     }
     controllerId = static_cast<std::uint16_t>(value);

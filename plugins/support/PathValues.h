@@ -2,12 +2,12 @@
 
 // The answers to bad values of a request path, over the values that the
 // RequestTarget read. Each reader answers a bad value itself through the Reply
-// (69633 "Schema validation error" with the status the resource gives) and
+// (69633 "Schema validation error", in the form the resource gives) and
 // returns false:
 //
 //     std::string serverId;
 //     std::uint16_t controllerId = 0;
-//     if (!support::readServerId(params, reply, HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+//     if (!support::readServerId(params, reply, &Reply::schemaValidationError, serverId) ||
 //         !support::readControllerId(params, reply, controllerId)) {
 //         return reply.status();
 //     }
@@ -23,21 +23,26 @@
 namespace plugins {
 namespace support {
 
-// "{server_id}": any text but the empty one; empty answers 69633 with `whenEmpty`.
-HUBREX_EXPORT bool readServerId(const RequestTarget& params, Reply& reply, Reply::Status whenEmpty,
+// The answer a resource gives a bad path value: one of the catalogue's
+// schema validation errors (&Reply::schemaValidationError for 400,
+// &Reply::schemaValidationErrorNotFound for 404, ...).
+using BadPathValue = Reply::Answer;
+
+// "{server_id}": any text but the empty one; empty answers `whenEmpty`.
+HUBREX_EXPORT bool readServerId(const RequestTarget& params, Reply& reply, BadPathValue whenEmpty,
                                 std::string& serverId);
 
 // True when `serverId` names another server: neither "0" nor this host's
 // identifier, letter case ignored.
 HUBREX_EXPORT bool namesRemoteServer(const std::string& serverId);
 
-// A decimal path identifier within its identifier's range; otherwise 69633
-// with `whenBad`.
+// A decimal path identifier within its identifier's range; otherwise answers
+// `whenBad`.
 HUBREX_EXPORT bool readDecimalId(const RequestTarget& params, const std::string& name, Reply& reply,
-                                 Reply::Status whenBad, std::uint32_t& value);
+                                 BadPathValue whenBad, std::uint32_t& value);
 // The same for a resource that reads the identifier up to `maximum` instead.
 HUBREX_EXPORT bool readDecimalId(const RequestTarget& params, const std::string& name, std::uint64_t maximum,
-                                 Reply& reply, Reply::Status whenBad, std::uint32_t& value);
+                                 Reply& reply, BadPathValue whenBad, std::uint32_t& value);
 
 // "{controller_id}": a controller index of the command table (16 bits);
 // anything else answers 69633 with 404.

@@ -58,8 +58,15 @@ const char* const ENERGY_PACK_NOT_PRESENT_TEXT = "Energy Pack Not Present";
 const std::uint64_t LEGACY_LD_FAILURE_CODE = 32;
 } // namespace
 
-Reply::Reply(json::Object& response) : m_response(response), m_status(HTTP::HTTP_SUCCESS_OK), m_failed(false)
+Reply::Reply(json::Object& response)
+    : m_response(response), m_status(HTTP::HTTP_SUCCESS_OK), m_failed(false), m_replacing(false)
 {
+}
+
+Reply& Reply::replacingFailure()
+{
+    m_replacing = true;
+    return *this;
 }
 
 json::Object Reply::statusObject(std::uint64_t code, const std::string& description)
@@ -86,7 +93,24 @@ Reply::Status Reply::recordFailure(Status httpStatus)
 {
     m_status = httpStatus;
     m_failed = true;
+    m_replacing = false;
     return m_status;
+}
+
+Reply::Status Reply::fail(Status httpStatus, std::uint64_t code, const std::string& description)
+{
+    if (keepsEarlierFailure()) {
+        return m_status;
+    }
+    writeStatus(code, description);
+    return recordFailure(httpStatus);
+}
+
+Reply::Status Reply::fail(Status httpStatus, const utils::StatusException& error)
+{
+    utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
+    return fail(httpStatus, static_cast<std::uint64_t>(error.getErrorStatusCode()),
+                error.getErrorStatusMessage());
 }
 
 Reply::Status Reply::success()
@@ -98,86 +122,166 @@ Reply::Status Reply::success()
     return m_status;
 }
 
-Reply::Status Reply::failure(Status httpStatus, std::uint64_t code, const std::string& description)
-{
-    writeStatus(code, description);
-    return recordFailure(httpStatus);
-}
-
-Reply::Status Reply::failure(Status httpStatus, const utils::StatusException& error)
-{
-    utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-    return failure(httpStatus, static_cast<std::uint64_t>(error.getErrorStatusCode()),
-                   error.getErrorStatusMessage());
-}
-
-Reply::Status Reply::failure(const utils::StatusException& error)
+Reply::Status Reply::exceptionRaised(const utils::StatusException& error)
 {
     const bool input = dynamic_cast<const utils::InputException*>(&error) != nullptr;
-    return failure(input ? HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST : HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+    return fail(input ? HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST : HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
 }
 
-Reply::Status Reply::failure(Status httpStatus)
+Reply::Status Reply::exceptionRaisedServerError(const utils::StatusException& error)
 {
-    return failure(httpStatus, FAILURE_CODE, JsonConstants::FAILURE);
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
 }
 
-Reply::Status Reply::schemaValidationError(Status httpStatus)
+Reply::Status Reply::exceptionRaisedWithOk(const utils::StatusException& error)
 {
-    return failure(httpStatus, SCHEMA_VALIDATION_CODE, SCHEMA_VALIDATION_TEXT);
+    return fail(HTTP::HTTP_SUCCESS_OK, error);
+}
+
+Reply::Status Reply::creationAborted(const utils::StatusException& error)
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT,
+                static_cast<std::uint64_t>(error.getErrorStatusCode()), error.what());
+}
+
+Reply::Status Reply::creationRequestUnreadable()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT, FAILURE_CODE, JsonConstants::FAILURE);
+}
+
+Reply::Status Reply::internalFailure()
+{
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, JsonConstants::FAILURE);
+}
+
+Reply::Status Reply::childRequestFailed()
+{
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, JsonConstants::FAILURE);
+}
+
+Reply::Status Reply::listedVirtualDriveUnreadable()
+{
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, "Failure");
+}
+
+Reply::Status Reply::nestedRequestFailed(Status nestedStatus)
+{
+    return fail(nestedStatus, FAILURE_CODE, JsonConstants::FAILURE);
+}
+
+Reply::Status Reply::unusableRequestValue()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, FAILURE_CODE, JsonConstants::FAILURE);
+}
+
+Reply::Status Reply::pathIdNotANumber()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, FAILURE_CODE, JsonConstants::FAILURE);
+}
+
+Reply::Status Reply::sessionNotFound()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED, FAILURE_CODE, JsonConstants::FAILURE);
+}
+
+Reply::Status Reply::eventPollAbandoned()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE, FAILURE_CODE, JsonConstants::FAILURE);
+}
+
+Reply::Status Reply::controllerNotFoundWithOk()
+{
+    return fail(HTTP::HTTP_SUCCESS_OK, UNKNOWN_CONTROLLER_CODE, JsonConstants::FAILURE);
+}
+
+Reply::Status Reply::repositoryNotInitializedWithOk()
+{
+    return fail(HTTP::HTTP_SUCCESS_OK, REPOSITORY_MISSING_CODE, REPOSITORY_MISSING_TEXT);
+}
+
+Reply::Status Reply::commandRefusedWithOk(int libraryStatus, const std::string& text)
+{
+    return fail(HTTP::HTTP_SUCCESS_OK, static_cast<std::uint64_t>(libraryStatus), text);
+}
+
+Reply::Status Reply::changeAfterReboot(const std::string& text)
+{
+    return fail(HTTP::HTTP_SUCCESS_OK, SUCCESS_CODE, text);
+}
+
+Reply::Status Reply::schemaValidationError()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, SCHEMA_VALIDATION_CODE, SCHEMA_VALIDATION_TEXT);
+}
+
+Reply::Status Reply::schemaValidationErrorNotFound()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, SCHEMA_VALIDATION_CODE, SCHEMA_VALIDATION_TEXT);
+}
+
+Reply::Status Reply::schemaValidationErrorWithOk()
+{
+    return fail(HTTP::HTTP_SUCCESS_OK, SCHEMA_VALIDATION_CODE, SCHEMA_VALIDATION_TEXT);
+}
+
+Reply::Status Reply::schemaValidationErrorServerError()
+{
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, SCHEMA_VALIDATION_CODE, SCHEMA_VALIDATION_TEXT);
 }
 
 Reply::Status Reply::invalidInput()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, INVALID_INPUT_TEXT);
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_INPUT_CODE, INVALID_INPUT_TEXT);
 }
 
 Reply::Status Reply::bodyTooLarge()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE, INVALID_INPUT_CODE, BODY_TOO_LARGE_TEXT);
+    return fail(HTTP::HTTP_CLIENT_ERROR_PAYLOAD_TOO_LARGE, INVALID_INPUT_CODE, BODY_TOO_LARGE_TEXT);
 }
 
 Reply::Status Reply::unsupportedMediaType()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_UNSUPPORTED_MEDIA_TYPE, INVALID_INPUT_CODE,
-                   UNSUPPORTED_MEDIA_TYPE_TEXT);
+    return fail(HTTP::HTTP_CLIENT_ERROR_UNSUPPORTED_MEDIA_TYPE, INVALID_INPUT_CODE,
+                UNSUPPORTED_MEDIA_TYPE_TEXT);
 }
 
 Reply::Status Reply::crossSiteRequest()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_FORBIDDEN, INVALID_INPUT_CODE, CROSS_SITE_TEXT);
+    return fail(HTTP::HTTP_CLIENT_ERROR_FORBIDDEN, INVALID_INPUT_CODE, CROSS_SITE_TEXT);
 }
 
 Reply::Status Reply::missingServerId()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, codeOf(JsonConstants::INVALID_ID_CODE),
-                   JsonConstants::FAILURE);
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, codeOf(JsonConstants::INVALID_ID_CODE),
+                JsonConstants::FAILURE);
 }
 
 Reply::Status Reply::repositoryNotInitialized()
 {
-    return repositoryNotInitialized(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, REPOSITORY_MISSING_CODE, REPOSITORY_MISSING_TEXT);
 }
 
-Reply::Status Reply::repositoryNotInitialized(Status httpStatus)
+Reply::Status Reply::commandStatusFailure(int libraryStatus)
 {
-    return failure(httpStatus, REPOSITORY_MISSING_CODE, REPOSITORY_MISSING_TEXT);
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL,
+                static_cast<std::uint64_t>(static_cast<std::uint32_t>(libraryStatus)),
+                JsonConstants::FAILURE);
 }
 
-Reply::Status Reply::commandStatusFailure(int libraryStatus, Status httpStatus)
+Reply::Status Reply::commandStatusFailureWithOk(int libraryStatus)
 {
-    return failure(httpStatus, static_cast<std::uint64_t>(static_cast<std::uint32_t>(libraryStatus)),
-                   JsonConstants::FAILURE);
+    return fail(HTTP::HTTP_SUCCESS_OK, static_cast<std::uint64_t>(static_cast<std::uint32_t>(libraryStatus)),
+                JsonConstants::FAILURE);
 }
 
 Reply::Status Reply::insufficientPermission()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_FORBIDDEN, ACCESS_DENIED_CODE, ACCESS_DENIED_TEXT);
+    return fail(HTTP::HTTP_CLIENT_ERROR_FORBIDDEN, ACCESS_DENIED_CODE, ACCESS_DENIED_TEXT);
 }
 
 Reply::Status Reply::controllerNotFound()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, UNKNOWN_CONTROLLER_CODE, JsonConstants::FAILURE);
+    return fail(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, UNKNOWN_CONTROLLER_CODE, JsonConstants::FAILURE);
 }
 
 Reply::Status Reply::configurationReadFailed(int libraryStatus)
@@ -185,40 +289,56 @@ Reply::Status Reply::configurationReadFailed(int libraryStatus)
     if (libraryStatus == kCommandStatusNoControllerLibrary) {
         return repositoryNotInitialized();
     }
-    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL,
-                   static_cast<std::uint64_t>(static_cast<unsigned>(libraryStatus)),
-                   "Get Config data Failed");
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL,
+                static_cast<std::uint64_t>(static_cast<unsigned>(libraryStatus)), "Get Config data Failed");
 }
 
 Reply::Status Reply::resourceReservationError()
 {
-    return resourceReservationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, RESOURCE_RESERVATION_CODE, RESOURCE_RESERVATION_TEXT);
 }
 
-Reply::Status Reply::resourceReservationError(Status httpStatus)
+Reply::Status Reply::resourceReservationErrorServerError()
 {
-    return failure(httpStatus, RESOURCE_RESERVATION_CODE, RESOURCE_RESERVATION_TEXT);
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, RESOURCE_RESERVATION_CODE, RESOURCE_RESERVATION_TEXT);
+}
+
+Reply::Status Reply::resourceReservationErrorWithOk()
+{
+    return fail(HTTP::HTTP_SUCCESS_OK, RESOURCE_RESERVATION_CODE, RESOURCE_RESERVATION_TEXT);
 }
 
 Reply::Status Reply::invalidElementId()
 {
-    return invalidElementId(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+    return fail(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, codeOf(JsonConstants::INVALID_ID_CODE),
+                JsonConstants::FAILURE);
 }
 
-Reply::Status Reply::invalidElementId(Status httpStatus)
+Reply::Status Reply::invalidElementIdBadRequest()
 {
-    return failure(httpStatus, codeOf(JsonConstants::INVALID_ID_CODE), JsonConstants::FAILURE);
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, codeOf(JsonConstants::INVALID_ID_CODE),
+                JsonConstants::FAILURE);
 }
 
 Reply::Status Reply::missingExpectedParameters()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, EXPECTED_PARAMETERS_CODE, EXPECTED_PARAMETERS_TEXT);
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, EXPECTED_PARAMETERS_CODE, EXPECTED_PARAMETERS_TEXT);
 }
 
-Reply::Status Reply::operationRefused(Status httpStatus, const std::string& operation)
+Reply::Status Reply::refusedOperation(Status httpStatus, const std::string& operation)
 {
-    return failure(httpStatus, OPERATION_REFUSED_CODE,
-                   std::string(OPERATION_REFUSED_TEXT) + OPERATION_DETAILS + operation);
+    return fail(httpStatus, OPERATION_REFUSED_CODE,
+                std::string(OPERATION_REFUSED_TEXT) + OPERATION_DETAILS + operation);
+}
+
+Reply::Status Reply::operationRefused(const std::string& operation)
+{
+    return refusedOperation(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, operation);
+}
+
+Reply::Status Reply::operationRefusedServerError(const std::string& operation)
+{
+    return refusedOperation(HTTP::HTTP_SERVER_ERROR_INTERNAL, operation);
 }
 
 Reply::Status Reply::created()
@@ -262,7 +382,31 @@ std::uint64_t Reply::commandFailureCode(const std::string& errorText)
 }
 
 Reply::Status Reply::commandFailure(int libraryStatus, const std::string& errorText,
-                                    const std::string& requestUri, Status httpStatus)
+                                    const std::string& requestUri)
+{
+    return failedCommand(HTTP::HTTP_SERVER_ERROR_INTERNAL, libraryStatus, errorText, requestUri);
+}
+
+Reply::Status Reply::commandFailureBadRequest(int libraryStatus, const std::string& errorText,
+                                              const std::string& requestUri)
+{
+    return failedCommand(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, libraryStatus, errorText, requestUri);
+}
+
+Reply::Status Reply::commandFailureWithOk(int libraryStatus, const std::string& errorText,
+                                          const std::string& requestUri)
+{
+    return failedCommand(HTTP::HTTP_SUCCESS_OK, libraryStatus, errorText, requestUri);
+}
+
+Reply::Status Reply::commandFailureSessionGone(int libraryStatus, const std::string& errorText,
+                                               const std::string& requestUri)
+{
+    return failedCommand(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE, libraryStatus, errorText, requestUri);
+}
+
+Reply::Status Reply::failedCommand(Status httpStatus, int libraryStatus, const std::string& errorText,
+                                   const std::string& requestUri)
 {
     utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % libraryStatus;
     if (libraryStatus == kCommandStatusNoControllerLibrary) {
@@ -273,42 +417,45 @@ Reply::Status Reply::commandFailure(int libraryStatus, const std::string& errorT
     if (code <= 0) {
         utils::formatted_log_t(utils::ERROR, "status %1% has no status code ('%2%'); answering a failure") %
             libraryStatus % errorText;
-        return failure(httpStatus, commandFailureCode(errorText), JsonConstants::FAILURE);
+        return fail(httpStatus, commandFailureCode(errorText), JsonConstants::FAILURE);
     }
-    return failure(httpStatus, static_cast<std::uint64_t>(code),
-                   plugins::OrvikStatusCode::getOrvikStatusDesc(static_cast<unsigned int>(code), requestUri));
+    return fail(httpStatus, static_cast<std::uint64_t>(code),
+                plugins::OrvikStatusCode::getOrvikStatusDesc(static_cast<unsigned int>(code), requestUri));
 }
 
 Reply::Status Reply::fileTooLarge()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_URI_PARAMETER_CODE, FILE_TOO_LARGE_TEXT);
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_URI_PARAMETER_CODE, FILE_TOO_LARGE_TEXT);
 }
 
 Reply::Status Reply::operationInProgress()
 {
-    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, IN_PROGRESS_CODE, IN_PROGRESS_TEXT);
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, IN_PROGRESS_CODE, IN_PROGRESS_TEXT);
 }
 
 Reply::Status Reply::sameFirmwareVersion()
 {
+    if (m_failed) {
+        return m_status;
+    }
     writeStatus(SAME_FIRMWARE_CODE, SAME_FIRMWARE_TEXT);
     return m_status;
 }
 
 Reply::Status Reply::physicalDeviceReadFailed()
 {
-    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, 5055, "Error while processing Physical Devices Plugin");
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, 5055, "Error while processing Physical Devices Plugin");
 }
 
 Reply::Status Reply::physicalDevicesCollectionFailed()
 {
-    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE,
-                   "get physical devices collection api call failed");
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE,
+                "get physical devices collection api call failed");
 }
 
 Reply::Status Reply::flashFileReadFailed()
 {
-    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, "Reading flash file failed");
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, "Reading flash file failed");
 }
 
 Reply::Status Reply::successAskingRelogin()
@@ -324,237 +471,371 @@ Reply::Status Reply::successAskingRelogin()
 
 Reply::Status Reply::flashRefused(int libraryStatus, const std::string& statusText)
 {
+    if (keepsEarlierFailure()) {
+        return m_status;
+    }
     if (libraryStatus == FLASH_INTERRUPTED_STATUS) {
         writeStatus(SUCCESS_CODE, JsonConstants::SUCCESS);
         m_response[JsonConstants::STATUS][std::size_t{1}] =
             statusObject(static_cast<std::uint64_t>(libraryStatus), statusText);
         return recordFailure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
-    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, static_cast<std::uint64_t>(libraryStatus), statusText);
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, static_cast<std::uint64_t>(libraryStatus), statusText);
 }
 
-Reply::Status Reply::refusedWithoutBody(Status httpStatus)
+Reply::Status Reply::refusedWithoutBody()
 {
-    return recordFailure(httpStatus);
+    return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+}
+
+Reply::Status Reply::refusedWithoutBodyUnauthorized()
+{
+    return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED);
+}
+
+Reply::Status Reply::refusedWithoutBodyNotFound()
+{
+    return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+}
+
+Reply::Status Reply::refusedWithoutBodyTimeout()
+{
+    return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT);
+}
+
+Reply::Status Reply::refusedWithoutBodyGone()
+{
+    return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE);
+}
+
+Reply::Status Reply::passedOnWithoutBody(Status passedStatus)
+{
+    if (keepsEarlierFailure()) {
+        return m_status;
+    }
+    return recordFailure(passedStatus);
 }
 
 Reply::Status Reply::lostEvent()
 {
+    if (keepsEarlierFailure()) {
+        return m_status;
+    }
     writeStatus(SUCCESS_CODE, JsonConstants::SUCCESS);
     return recordFailure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
 }
 
-Reply::Status Reply::operationNotSupported(Status httpStatus)
+Reply::Status Reply::operationNotSupported()
 {
+    if (keepsEarlierFailure()) {
+        return m_status;
+    }
     json::Object status;
     status[JsonConstants::DESC] = json::String(NOT_SUPPORTED_TEXT);
     m_response[JsonConstants::STATUS] = json::Array();
     m_response[JsonConstants::STATUS][std::size_t{0}] = status;
-    return recordFailure(httpStatus);
+    return recordFailure(HTTP::HTTP_SUCCESS_OK);
 }
 
-Reply::Status Reply::emptyRequestBody(Status httpStatus)
+Reply::Status Reply::emptyRequestBody()
 {
-    return recordFailure(httpStatus);
+    return passedOnWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
 }
 
-Reply::Status Reply::failureWithText(Status httpStatus, const std::string& text)
+Reply::Status Reply::emptyRequestBodyServerError()
 {
-    return failure(httpStatus, FAILURE_CODE, text);
+    return passedOnWithoutBody(HTTP::HTTP_SERVER_ERROR_INTERNAL);
 }
 
-Reply::Status Reply::rawCommandFailure(int libraryStatus, const std::string& errorText, Status httpStatus)
+Reply::Status Reply::failureWithText(const std::string& text)
 {
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, text);
+}
+
+Reply::Status Reply::rawCommandFailure(int libraryStatus, const std::string& errorText)
+{
+    const Status httpStatus = HTTP::HTTP_SERVER_ERROR_INTERNAL;
     utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % libraryStatus;
     if (libraryStatus == kCommandStatusNoControllerLibrary) {
         return repositoryNotInitialized();
     }
     if (libraryStatus <= 0) {
-        return failure(httpStatus);
+        return fail(httpStatus, FAILURE_CODE, JsonConstants::FAILURE);
     }
-    return failure(httpStatus, static_cast<std::uint64_t>(libraryStatus), errorText);
+    return fail(httpStatus, static_cast<std::uint64_t>(libraryStatus), errorText);
 }
 
-Reply::Status Reply::elementNotFound(Status httpStatus, const std::string& element)
+Reply::Status Reply::elementNotFoundWith(Status httpStatus, const std::string& element)
 {
-    return failure(httpStatus, ELEMENT_NOT_FOUND_CODE,
-                   std::string(ELEMENT_NOT_FOUND_TEXT) + ELEMENT_DETAILS + element);
+    return fail(httpStatus, ELEMENT_NOT_FOUND_CODE,
+                std::string(ELEMENT_NOT_FOUND_TEXT) + ELEMENT_DETAILS + element);
 }
 
-Reply::Status Reply::elementMissing(Status httpStatus, const std::string& element)
+Reply::Status Reply::elementNotFound(const std::string& element)
 {
-    return failure(httpStatus, 69635,
-                   std::string("Requested element is missing from the stack.") + ELEMENT_DETAILS + element);
+    return elementNotFoundWith(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, element);
+}
+
+Reply::Status Reply::elementNotFoundBadRequest(const std::string& element)
+{
+    return elementNotFoundWith(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, element);
+}
+
+Reply::Status Reply::elementNotFoundWithOk(const std::string& element)
+{
+    return elementNotFoundWith(HTTP::HTTP_SUCCESS_OK, element);
+}
+
+Reply::Status Reply::elementMissing(const std::string& element)
+{
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, 69635,
+                std::string("Requested element is missing from the stack.") + ELEMENT_DETAILS + element);
 }
 
 Reply::Status Reply::serverNotFound()
 {
-    return failure(http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, ELEMENT_NOT_FOUND_CODE,
-                   ELEMENT_NOT_FOUND_TEXT);
+    return fail(http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, ELEMENT_NOT_FOUND_CODE,
+                ELEMENT_NOT_FOUND_TEXT);
 }
 
-Reply::Status Reply::elementNotInStack(Status httpStatus)
+Reply::Status Reply::elementNotInStack()
 {
-    return failure(httpStatus, ELEMENT_NOT_FOUND_CODE, ELEMENT_NOT_FOUND_TEXT);
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, ELEMENT_NOT_FOUND_CODE, ELEMENT_NOT_FOUND_TEXT);
 }
 
-Reply::Status Reply::elementNotFoundAt(Status httpStatus, const std::string& requestUri)
+Reply::Status Reply::elementNotFoundAtWith(Status httpStatus, const std::string& requestUri)
 {
-    return failure(httpStatus, ELEMENT_NOT_FOUND_CODE,
-                   plugins::OrvikStatusCode::getOrvikStatusDesc(ELEMENT_NOT_FOUND_CODE, requestUri));
+    return fail(httpStatus, ELEMENT_NOT_FOUND_CODE,
+                plugins::OrvikStatusCode::getOrvikStatusDesc(ELEMENT_NOT_FOUND_CODE, requestUri));
 }
 
-Reply::Status Reply::stateDoesNotSupportOperation(Status httpStatus, const std::string& element)
+Reply::Status Reply::elementNotFoundAt(const std::string& requestUri)
 {
-    return failure(httpStatus, STATE_NOT_SUPPORTED_CODE,
-                   std::string(STATE_NOT_SUPPORTED_TEXT) + ELEMENT_DETAILS + element);
+    return elementNotFoundAtWith(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, requestUri);
 }
 
-Reply::Status Reply::operationNotAllowed(Status httpStatus)
+Reply::Status Reply::elementNotFoundAtNotFound(const std::string& requestUri)
 {
-    return failure(httpStatus, codeOf(JsonConstants::INVALID_ID_CODE), JsonConstants::INVALID_ACTION);
+    return elementNotFoundAtWith(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, requestUri);
 }
 
-Reply::Status Reply::operationRefusedForElement(Status httpStatus, const std::string& verb)
+Reply::Status Reply::elementNotFoundAtServerError(const std::string& requestUri)
 {
-    return failure(httpStatus, codeOf(JsonConstants::INVALID_ID_CODE),
-                   std::string(JsonConstants::INVALID_ACTION) + "." + " Operation Details : " + " " + verb);
+    return elementNotFoundAtWith(HTTP::HTTP_SERVER_ERROR_INTERNAL, requestUri);
+}
+
+Reply::Status Reply::stateDoesNotSupportOperationWith(Status httpStatus, const std::string& element)
+{
+    return fail(httpStatus, STATE_NOT_SUPPORTED_CODE,
+                std::string(STATE_NOT_SUPPORTED_TEXT) + ELEMENT_DETAILS + element);
+}
+
+Reply::Status Reply::stateDoesNotSupportOperation(const std::string& element)
+{
+    return stateDoesNotSupportOperationWith(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, element);
+}
+
+Reply::Status Reply::stateDoesNotSupportOperationServerError(const std::string& element)
+{
+    return stateDoesNotSupportOperationWith(HTTP::HTTP_SERVER_ERROR_INTERNAL, element);
+}
+
+Reply::Status Reply::operationNotAllowedWith(Status httpStatus)
+{
+    return fail(httpStatus, codeOf(JsonConstants::INVALID_ID_CODE), JsonConstants::INVALID_ACTION);
+}
+
+Reply::Status Reply::operationNotAllowed()
+{
+    return operationNotAllowedWith(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+}
+
+Reply::Status Reply::operationNotAllowedNotFound()
+{
+    return operationNotAllowedWith(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+}
+
+Reply::Status Reply::operationNotAllowedServerError()
+{
+    return operationNotAllowedWith(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+}
+
+Reply::Status Reply::operationNotAllowedWithOk()
+{
+    return operationNotAllowedWith(HTTP::HTTP_SUCCESS_OK);
+}
+
+Reply::Status Reply::refusedForElement(Status httpStatus, const std::string& verb)
+{
+    return fail(httpStatus, codeOf(JsonConstants::INVALID_ID_CODE),
+                std::string(JsonConstants::INVALID_ACTION) + "." + " Operation Details : " + " " + verb);
+}
+
+Reply::Status Reply::operationRefusedForElement(const std::string& verb)
+{
+    return refusedForElement(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, verb);
+}
+
+Reply::Status Reply::operationRefusedForElementWithOk(const std::string& verb)
+{
+    return refusedForElement(HTTP::HTTP_SUCCESS_OK, verb);
 }
 
 Reply::Status Reply::emptyDriveGroupList()
 {
-    return failure(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, codeOf(JsonConstants::INVALID_ID_CODE),
-                   JsonConstants::INVALID_NUMBER_OF_DGS);
+    return fail(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, codeOf(JsonConstants::INVALID_ID_CODE),
+                JsonConstants::INVALID_NUMBER_OF_DGS);
 }
 
-Reply::Status Reply::invalidUriParameter(Status httpStatus)
+Reply::Status Reply::invalidUriParameter()
 {
-    return failure(httpStatus, INVALID_URI_PARAMETER_CODE, INVALID_URI_PARAMETER_TEXT);
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, INVALID_URI_PARAMETER_CODE, INVALID_URI_PARAMETER_TEXT);
+}
+
+Reply::Status Reply::invalidUriParameterUnprocessable()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_UNPROCESSABLE_ENTITY, INVALID_URI_PARAMETER_CODE,
+                INVALID_URI_PARAMETER_TEXT);
+}
+
+Reply::Status Reply::invalidUriParameterNotFound()
+{
+    return fail(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, INVALID_URI_PARAMETER_CODE, INVALID_URI_PARAMETER_TEXT);
 }
 
 Reply::Status Reply::controllerDetailsUnreadable()
 {
-    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, LEGACY_LD_FAILURE_CODE,
-                   "Error. Fetching Controller Details");
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, LEGACY_LD_FAILURE_CODE,
+                "Error. Fetching Controller Details");
 }
 
 Reply::Status Reply::maximumLogicalDrivesPresent()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LEGACY_LD_FAILURE_CODE,
-                   "Error. Maximum LD's Present");
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LEGACY_LD_FAILURE_CODE, "Error. Maximum LD's Present");
 }
 
 Reply::Status Reply::noRoomForLogicalDrives()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LEGACY_LD_FAILURE_CODE,
-                   "Error. Maximum number array is already configured");
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LEGACY_LD_FAILURE_CODE,
+                "Error. Maximum number array is already configured");
 }
 
 Reply::Status Reply::invalidArrayId()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, OPERATION_REFUSED_CODE, "invalid Array id");
+    return fail(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, OPERATION_REFUSED_CODE, "invalid Array id");
 }
 
 Reply::Status Reply::volumeLargerThanHole()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LEGACY_LD_FAILURE_CODE,
-                   "Error. volume size specified is more than max Ld size allowed for this config");
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, LEGACY_LD_FAILURE_CODE,
+                "Error. volume size specified is more than max Ld size allowed for this config");
 }
 
 Reply::Status Reply::ssdCacheInvalidInput()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, INVALID_INPUT_CODE, INVALID_INPUT_TEXT);
+    return fail(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, INVALID_INPUT_CODE, INVALID_INPUT_TEXT);
 }
 
 Reply::Status Reply::maximumVolumeConfigured()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, FAILURE_CODE, "Maximum volume already configured");
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, FAILURE_CODE, "Maximum volume already configured");
 }
 
 Reply::Status Reply::memberDriveUnreadable()
 {
-    return failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, "Problem getting PD Information");
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, FAILURE_CODE, "Problem getting PD Information");
 }
 
 Reply::Status Reply::spareDriveUnreadable()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, FAILURE_CODE, "Error fethcing Spare PD information");
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, FAILURE_CODE, "Error fethcing Spare PD information");
 }
 
 Reply::Status Reply::invalidQueryParameter()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 5003, "Invalid Query Parameter");
+    return fail(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 5003, "Invalid Query Parameter");
 }
 
 Reply::Status Reply::energyPackNotPresent()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ENERGY_PACK_NOT_PRESENT_CODE,
-                   ENERGY_PACK_NOT_PRESENT_TEXT);
+    return fail(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, ENERGY_PACK_NOT_PRESENT_CODE,
+                ENERGY_PACK_NOT_PRESENT_TEXT);
 }
 
 Reply::Status Reply::osDriveNotErasable()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054,
-                   "This is an OS Drive. Erase cannot be performed");
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054, "This is an OS Drive. Erase cannot be performed");
 }
 
 Reply::Status Reply::osDriveNotInitializable()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054,
-                   "This is an OS Drive. Initialization cannot be performed");
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054,
+                "This is an OS Drive. Initialization cannot be performed");
 }
 
 Reply::Status Reply::osDriveNotConfirmed()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054,
-                   "This is an OS Drive. Device cannot be changed to Unconfigured Good");
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054,
+                "This is an OS Drive. Device cannot be changed to Unconfigured Good");
 }
 
 Reply::Status Reply::osVirtualDriveNotConfirmed(const std::string& consequence)
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054, "This is an OS Drive. " + consequence);
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5054, "This is an OS Drive. " + consequence);
 }
 
-Reply::Status Reply::invalidRequestBodyParameter(Status httpStatus)
+Reply::Status Reply::invalidRequestBodyParameter()
 {
-    return failure(httpStatus, 5065, "Invalid Request Body Parameter");
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 5065, "Invalid Request Body Parameter");
 }
 
 Reply::Status Reply::eventHistoryNotGenerated()
 {
-    return failure(HTTP::HTTP_SUCCESS_OK, 9098, "EventHistory not generated for this Controller");
+    return fail(HTTP::HTTP_SUCCESS_OK, 9098, "EventHistory not generated for this Controller");
 }
 
-Reply::Status Reply::invalidAlertConfiguration(Status httpStatus)
+Reply::Status Reply::invalidAlertConfiguration()
 {
-    return failure(httpStatus, 9099, "Invalid Alert Configuration received from Client");
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, 9099,
+                "Invalid Alert Configuration received from Client");
+}
+
+Reply::Status Reply::invalidAlertConfigurationServerError()
+{
+    return fail(HTTP::HTTP_SERVER_ERROR_INTERNAL, 9099, "Invalid Alert Configuration received from Client");
 }
 
 Reply::Status Reply::testEmailFailed()
 {
-    return failure(HTTP::HTTP_SUCCESS_OK, 9100, "Test Email Failed");
+    return fail(HTTP::HTTP_SUCCESS_OK, 9100, "Test Email Failed");
 }
 
 Reply::Status Reply::childFailure(Status childStatus)
 {
+    if (keepsEarlierFailure()) {
+        return m_status;
+    }
     m_response = json::Object();
     return recordFailure(childStatus);
 }
 
 Reply::Status Reply::authenticationTypeNotSpecified()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, FAILURE_CODE,
-                   JsonConstants::AUTHENTICATION_TYPE_NOTSPECIFIED);
+    return fail(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, FAILURE_CODE,
+                JsonConstants::AUTHENTICATION_TYPE_NOTSPECIFIED);
 }
 
 Reply::Status Reply::authenticationTypeUnsupported()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, FAILURE_CODE,
-                   JsonConstants::AUTHENTICATION_TYPE_UNSUPPORTED);
+    return fail(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, FAILURE_CODE,
+                JsonConstants::AUTHENTICATION_TYPE_UNSUPPORTED);
 }
 
 Reply::Status Reply::logonRefused(Status httpStatus, int errorCode, const std::string& errorText)
 {
+    if (keepsEarlierFailure()) {
+        return m_status;
+    }
     if (errorCode == 0) {
         // A refusal that carries no code of its own (input the authenticator
         // cannot use, a directory login that is switched off, an empty
@@ -565,7 +846,7 @@ Reply::Status Reply::logonRefused(Status httpStatus, int errorCode, const std::s
         case HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED:
             return badCredentials();
         default:
-            return operationNotAllowed(httpStatus);
+            return operationNotAllowedWith(httpStatus);
         }
     }
     writeStatus(0, errorText);
@@ -578,31 +859,30 @@ Reply::Status Reply::logonRefused(Status httpStatus, int errorCode, const std::s
 
 Reply::Status Reply::badCredentials()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED, BAD_CREDENTIALS_CODE, BAD_CREDENTIALS_TEXT);
+    return fail(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED, BAD_CREDENTIALS_CODE, BAD_CREDENTIALS_TEXT);
 }
 
 Reply::Status Reply::userLimitReached()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED,
-                   codeOf(JsonConstants::AUTHENTICATION_USER_LIMIT_REACHED_CODE),
-                   JsonConstants::AUTHENTICATION_USER_LIMIT_REACHED);
+    return fail(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED,
+                codeOf(JsonConstants::AUTHENTICATION_USER_LIMIT_REACHED_CODE),
+                JsonConstants::AUTHENTICATION_USER_LIMIT_REACHED);
 }
 
 Reply::Status Reply::userAlreadyLoggedIn()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED, FAILURE_CODE,
-                   JsonConstants::AUTHENTICATION_USER_ALREADY_LOGGED_IN);
+    return fail(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED, FAILURE_CODE,
+                JsonConstants::AUTHENTICATION_USER_ALREADY_LOGGED_IN);
 }
 
 Reply::Status Reply::invalidSession()
 {
-    return failure(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED, INVALID_SESSION_CODE,
-                   JsonConstants::INVALID_SESSION);
+    return fail(HTTP::HTTP_CLIENT_ERROR_UNAUTHORIZED, INVALID_SESSION_CODE, JsonConstants::INVALID_SESSION);
 }
 
 Reply::Status Reply::loginNotSupported()
 {
-    return failure(HTTP::HTTP_SUCCESS_OK, FAILURE_CODE, JsonConstants::LOGIN_NOT_SUPPORTED);
+    return fail(HTTP::HTTP_SUCCESS_OK, FAILURE_CODE, JsonConstants::LOGIN_NOT_SUPPORTED);
 }
 
 } // namespace support

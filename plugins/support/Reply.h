@@ -14,8 +14,10 @@
 //     return reply.success();                        // 200 {0, "success"}, or the earlier failure
 //
 // The status object is written in place as "status"[0] {"code", "description"};
-// the other members of the response stay where they are. Once a failure is
-// recorded, success() keeps it: a later success never hides an earlier failure.
+// the other members of the response stay where they are. Each answer fixes
+// its own HTTP status, code and text; a resource that answers the same
+// failure with another status has a function of its own for it. The first
+// failure recorded is the answer: a later success or failure changes nothing.
 
 #include "http/HTTPCommand.h"
 #include "json/Object.h"
@@ -35,6 +37,9 @@ namespace support {
 class HUBREX_EXPORT Reply {
 public:
     using Status = http::HTTPCommand::HTTPStatus_;
+    // One of the answers below that takes nothing: what a resource states as
+    // its answer to a case (&Reply::schemaValidationErrorNotFound, ...).
+    using Answer = Status (Reply::*)();
 
     static constexpr std::uint64_t SUCCESS_CODE = 0;
     static constexpr std::uint64_t FAILURE_CODE = 1;
@@ -61,11 +66,34 @@ public:
     Status created();
 
     // --- Failures of every resource ---
-    // {1, "failure"} with the given status.
-    Status failure(Status httpStatus);
-    // {69633, "Schema validation error"} with the status the resource gives
-    // a bad path value (400 or 404).
-    Status schemaValidationError(Status httpStatus);
+    // 500 {1, "failure"}: the server could not finish the request (a file or
+    // list of its own unreadable or unwritable, an exception in the handler).
+    Status internalFailure();
+    // 500 {1, "failure"}: a request that the answer is built from failed.
+    Status childRequestFailed();
+    // 500 {1, "Failure"}: a virtual drive that a list of virtual drives names
+    // could not be read.
+    Status listedVirtualDriveUnreadable();
+    // {1, "failure"} with the status of the request that the answer passes on
+    // (a creation handed to the configuration service, and its child reads).
+    Status nestedRequestFailed(Status nestedStatus);
+    // 400 {1, "failure"}: a request value the handler cannot use (a login
+    // text too long for its record, an action that is no text).
+    Status unusableRequestValue();
+    // 404 {1, "failure"}: a controller or enclosure path identifier that is no
+    // number of its range.
+    Status pathIdNotANumber();
+    // 401 {1, "failure"}: a logout of a session that is no longer there.
+    Status sessionNotFound();
+    // 410 {1, "failure"}: an event poll that was given up while it waited.
+    Status eventPollAbandoned();
+    // 400 {69633, "Schema validation error"}: a bad path value.
+    Status schemaValidationError();
+    // The same answered 404 (an identifier that names no element), 200 or
+    // 500, as the resources that answer so.
+    Status schemaValidationErrorNotFound();
+    Status schemaValidationErrorWithOk();
+    Status schemaValidationErrorServerError();
     // 400 {2, "Invalid Input"}: a request body that is not valid input.
     Status invalidInput();
     // 413 {2, "Request body too large"}: a body above the size the server reads.
@@ -80,8 +108,6 @@ public:
     // 500 {5057, "Repository Not Initialized"}: no repository library, no
     // command-table access object or no command table.
     Status repositoryNotInitialized();
-    // The same with another status (the controller's free spaces answer it with 200).
-    Status repositoryNotInitialized(Status httpStatus);
     // 403 {5062, "User does not posses sufficient permission to perform this Operation."}.
     Status insufficientPermission();
     // 404 {12, "failure"}: a controller id that is no controller index.
@@ -90,17 +116,21 @@ public:
     // of the array scan failed with that controller status (1026, no
     // controller library for the server, answers repositoryNotInitialized).
     Status configurationReadFailed(int libraryStatus);
-    // {libraryStatus, "failure"}: a controller command failed and its own
+    // 500 {libraryStatus, "failure"}: a controller command failed and its own
     // status is the code (the free-space resources' configuration read).
-    Status commandStatusFailure(int libraryStatus, Status httpStatus);
+    Status commandStatusFailure(int libraryStatus);
+    // The same answered 200 (the controller's free spaces).
+    Status commandStatusFailureWithOk(int libraryStatus);
     // 400 {86017, "Operation failed because of a resource reservation error"}.
     Status resourceReservationError();
-    // The same with another status (the enclosures list answers it with 500).
-    Status resourceReservationError(Status httpStatus);
+    // The same answered 500 (the enclosures list, the operations that need
+    // a free controller) or 200 (a controller's diagnostic document).
+    Status resourceReservationErrorServerError();
+    Status resourceReservationErrorWithOk();
     // 404 {69637, "failure"}: a path identifier that is no element number.
     Status invalidElementId();
-    // The same with another status (400 for the controller operations that answer so).
-    Status invalidElementId(Status httpStatus);
+    // The same answered 400 (the controller operations that answer so).
+    Status invalidElementIdBadRequest();
     // 200 {0, "success"} followed by {hintCode, "Please Logout and Re-login
     // ..."}: a change on a remote server that takes effect after its reboot.
     // After a recorded failure the failure stays.
@@ -109,63 +139,91 @@ public:
     // controller accepted that a further user action completes.
     // After a recorded failure the failure stays.
     Status successWithFollowUp(std::uint64_t code, const std::string& description);
-    // A controller command failed with `libraryStatus`; `errorText` is the
-    // command table's text for it (getErrorDesc). The status of a server
+    // 500: a controller command failed with `libraryStatus`; `errorText` is
+    // the command table's text for it (getErrorDesc). The status of a server
     // without a controller library (1026) answers repositoryNotInitialized. The code is that text read
     // as a number and the description the status description of the code
     // for `requestUri`. A text that gives no code ("Error", "Failed to
     // acquire Mutex") answers {1, "failure"}: a failure never carries 0.
-    Status commandFailure(int libraryStatus, const std::string& errorText, const std::string& requestUri,
-                          Status httpStatus);
-    // The same failure answered with the command's own status as the code
-    // and the command table's text as the description, as the energy pack's
-    // operation collection answers its reads (1026 still answers
-    // repositoryNotInitialized; a status that is no positive code answers
-    // {1, "failure"}).
-    Status rawCommandFailure(int libraryStatus, const std::string& errorText, Status httpStatus);
+    Status commandFailure(int libraryStatus, const std::string& errorText, const std::string& requestUri);
+    // The same answered 400 or 200, as the resources that answer so.
+    Status commandFailureBadRequest(int libraryStatus, const std::string& errorText,
+                                    const std::string& requestUri);
+    Status commandFailureWithOk(int libraryStatus, const std::string& errorText,
+                                const std::string& requestUri);
+    // The same answered 410: the repository no longer knows the server or
+    // the session, which makes clients log in again.
+    Status commandFailureSessionGone(int libraryStatus, const std::string& errorText,
+                                     const std::string& requestUri);
+    // 500: the same failure answered with the command's own status as the
+    // code and the command table's text as the description, as the energy
+    // pack's operation collection and the foreign configuration's import
+    // answer their reads (1026 still answers repositoryNotInitialized; a
+    // status that is no positive code answers {1, "failure"}).
+    Status rawCommandFailure(int libraryStatus, const std::string& errorText);
     // A child request that the answer depends on failed: the child's status
     // with an empty document.
     Status childFailure(Status childStatus);
 
     // --- Failures of the controller's elements and their operations ---
-    // {69634, "Requested element not found in the stack. Element Details : " + element}.
-    Status elementNotFound(Status httpStatus, const std::string& element);
-    // {69635, "Requested element is missing from the stack. Element Details : " + element}.
-    Status elementMissing(Status httpStatus, const std::string& element);
-    // {69634, the status description of 69634 for `requestUri`}: the element
-    // the path names is not among the controller's.
-    Status elementNotFoundAt(Status httpStatus, const std::string& requestUri);
+    // 404 {69634, "Requested element not found in the stack. Element Details : " + element}.
+    Status elementNotFound(const std::string& element);
+    // The same answered 400 or 200, as the resources that answer so.
+    Status elementNotFoundBadRequest(const std::string& element);
+    Status elementNotFoundWithOk(const std::string& element);
+    // 500 {69635, "Requested element is missing from the stack. Element Details : " + element}.
+    Status elementMissing(const std::string& element);
+    // 400 {69634, the status description of 69634 for `requestUri`}: the
+    // element the path names is not among the controller's.
+    Status elementNotFoundAt(const std::string& requestUri);
+    // The same answered 404 (the health resources) or 500 (the virtual-drive
+    // lists of a drive group or controller).
+    Status elementNotFoundAtNotFound(const std::string& requestUri);
+    Status elementNotFoundAtServerError(const std::string& requestUri);
     // 404 {69634, "Requested element not found in the stack."}: a server
     // identifier that discovery does not list.
     Status serverNotFound();
-    // {69634, "Requested element not found in the stack."} with the given
-    // status: a drive group or controller that the operations list cannot find.
-    Status elementNotInStack(Status httpStatus);
-    // {69636, "Current state of the target element does not support the
+    // 500 {69634, "Requested element not found in the stack."}: a drive
+    // group or controller that the operations list cannot find.
+    Status elementNotInStack();
+    // 400 {69636, "Current state of the target element does not support the
     // operation. Element Details : " + element}.
-    Status stateDoesNotSupportOperation(Status httpStatus, const std::string& element);
-    // {69637, "Operation is either not allowed or not supported"}: an
+    Status stateDoesNotSupportOperation(const std::string& element);
+    // The same answered 500 (a virtual drive's consistency check).
+    Status stateDoesNotSupportOperationServerError(const std::string& element);
+    // 400 {69637, "Operation is either not allowed or not supported"}: an
     // operation request whose action or parameter the operation does not take.
-    Status operationNotAllowed(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
-    // {69637, "Operation is either not allowed or not supported. Operation
+    Status operationNotAllowed();
+    // The same answered 404, 500 or 200, as the resources that answer so.
+    Status operationNotAllowedNotFound();
+    Status operationNotAllowedServerError();
+    Status operationNotAllowedWithOk();
+    // 400 {69637, "Operation is either not allowed or not supported. Operation
     // Details :  " verb}: a request the element refuses for what it is (a
     // drive holding the operating system).
-    Status operationRefusedForElement(Status httpStatus, const std::string& verb);
+    Status operationRefusedForElement(const std::string& verb);
+    // The same answered 200 (the older logical-drive resources).
+    Status operationRefusedForElementWithOk(const std::string& verb);
     // {69637, "The Drive Group list is empty."}, 400: a dedicated hot spare
     // requested for no drive group.
     Status emptyDriveGroupList();
-    // {5002, "Invalid URI Parameter"}: a request that names nothing to change,
-    // a value out of range or a file that is no firmware image.
-    Status invalidUriParameter(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    // 400 {5002, "Invalid URI Parameter"}: a request that names nothing to
+    // change, a value out of range or a file that is no firmware image.
+    Status invalidUriParameter();
+    // The same answered 422 (a value the operation cannot take) or 404.
+    Status invalidUriParameterUnprocessable();
+    Status invalidUriParameterNotFound();
     // 404 {5003, "Invalid Query Parameter"}: a paging query value that is
     // no decimal number of the signed 32-bit range.
     Status invalidQueryParameter();
     // 400 {69639, "Element does not contain the expected parameters, so the
     // requested operation cannot be performed"}: an action the resource does not know.
     Status missingExpectedParameters();
-    // {69637, "Operation is either not allowed or not supported. Operation
+    // 400 {69637, "Operation is either not allowed or not supported. Operation
     // Details : " + operation}: the controller's state forbids the operation.
-    Status operationRefused(Status httpStatus, const std::string& operation);
+    Status operationRefused(const std::string& operation);
+    // The same answered 500 (a virtual drive's expansion).
+    Status operationRefusedServerError(const std::string& operation);
     // --- The older logical-drive resources (free holes, creation on a hole) ---
     // 500 {32, "Error. Fetching Controller Details"}.
     Status controllerDetailsUnreadable();
@@ -203,16 +261,18 @@ public:
     // 400 {5054, "This is an OS Drive. " + consequence}: an operation that
     // destroys the operating system's virtual drive, not confirmed.
     Status osVirtualDriveNotConfirmed(const std::string& consequence);
-    // {5065, "Invalid Request Body Parameter"}: a body value the operation
-    // does not take.
-    Status invalidRequestBodyParameter(Status httpStatus = http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST);
+    // 400 {5065, "Invalid Request Body Parameter"}: a body value the
+    // operation does not take.
+    Status invalidRequestBodyParameter();
 
     // --- The monitor's event history and alert configuration ---
     // 200 {9098, "EventHistory not generated for this Controller"}: no events
     // file and nothing cached for the controller.
     Status eventHistoryNotGenerated();
-    // {9099, "Invalid Alert Configuration received from Client"}.
-    Status invalidAlertConfiguration(Status httpStatus);
+    // 400 {9099, "Invalid Alert Configuration received from Client"}.
+    Status invalidAlertConfiguration();
+    // The same answered 500: a configuration the monitor could not apply or send.
+    Status invalidAlertConfigurationServerError();
     // 200 {9100, "Test Email Failed"}: the test e-mail did not go out.
     Status testEmailFailed();
 
@@ -260,29 +320,68 @@ public:
     // A flash that the library refused: [{status, text}], or for status 105
     // [{0, "success"}, {105, text}]; 500 either way.
     Status flashRefused(int libraryStatus, const std::string& statusText);
-    // A resource that answers in-process requests only: the status, no body.
-    Status refusedWithoutBody(Status httpStatus);
+    // 400, no status object: a request refused before its answer began (a
+    // resource that answers in-process requests only, a request without the
+    // values it needs).
+    Status refusedWithoutBody();
+    // The same answered 401, 404, 408 or 410, as the resources that answer so.
+    Status refusedWithoutBodyUnauthorized();
+    Status refusedWithoutBodyNotFound();
+    Status refusedWithoutBodyTimeout();
+    Status refusedWithoutBodyGone();
+    // The status of a session check or child request that the answer passes
+    // on, no status object.
+    Status passedOnWithoutBody(Status passedStatus);
     // 404 with {0, "success"}: a woken long poll found the event queue empty;
     // the answer keeps the empty batch it carries.
     Status lostEvent();
-    // [{"description": "operation not supported"}] (no code) with `httpStatus`.
-    Status operationNotSupported(Status httpStatus);
-    // The status alone, no status object: an upload with an empty request body.
-    Status emptyRequestBody(Status httpStatus);
-    // {1, text}: the whole text of an exception that ended an upload.
-    Status failureWithText(Status httpStatus, const std::string& text);
+    // 200 [{"description": "operation not supported"}] (no code).
+    Status operationNotSupported();
+    // 400, no status object: an upload with an empty request body.
+    Status emptyRequestBody();
+    // The same answered 500 (the upload check).
+    Status emptyRequestBodyServerError();
+    // 500 {1, text}: the whole text of an exception that ended an upload.
+    Status failureWithText(const std::string& text);
 
-    // --- Codes the answers above do not cover ---
-    // A failure with a code and text that its resource fixes (exceptions
-    // carry theirs).
-    Status failure(Status httpStatus, std::uint64_t code, const std::string& description);
+    // --- Exceptions that carry their own code and message ---
     // An exception that reached the handler: its status code and message,
-    // its text logged at the error level.
-    Status failure(Status httpStatus, const utils::StatusException& error);
-    // The same with the HTTP status that the exception's kind fixes: 400 for
-    // an InputException, 500 for a PluginException. The answer of such an
-    // exception that leaves a handler (launcher/EscapedException.cpp).
-    Status failure(const utils::StatusException& error);
+    // its text logged at the error level, with the HTTP status that the
+    // exception's kind fixes: 400 for an InputException, 500 for a
+    // PluginException. The answer of such an exception that leaves a handler
+    // (launcher/EscapedException.cpp).
+    Status exceptionRaised(const utils::StatusException& error);
+    // The same answered 500 whatever its kind (the drive-group lists).
+    Status exceptionRaisedServerError(const utils::StatusException& error);
+    // The same answered 200 (a drive group's document, a refused flash input).
+    Status exceptionRaisedWithOk(const utils::StatusException& error);
+    // 408 {error code, the exception's whole text}: a creation of virtual
+    // drives or drive groups that the controller layer gave up.
+    Status creationAborted(const utils::StatusException& error);
+    // 408 {1, "failure"}: a creation request the handler could not read.
+    Status creationRequestUnreadable();
+
+    // --- Failures answered 200, the status object carrying them ---
+    // 200 {12, "failure"}: a controller id that is no controller index (the
+    // PZK controller resources).
+    Status controllerNotFoundWithOk();
+    // 200 {5057, "Repository Not Initialized"} (the PZK controller resources,
+    // the cache initialisation, the spares, the controller's free spaces, the
+    // older logical-drive resources).
+    Status repositoryNotInitializedWithOk();
+    // 200 {libraryStatus, text}: a failed command, its status and the command
+    // table's text for it (the PZK controller resources).
+    Status commandRefusedWithOk(int libraryStatus, const std::string& text);
+    // 200 {0, text}, recorded as a failure: a controller property change that
+    // takes effect after a reboot (the command table's text says so).
+    Status changeAfterReboot(const std::string& text);
+
+    // The one exception to the rule that the first failure is the answer:
+    // the next failure recorded replaces a recorded one (a success still
+    // keeps it). For a document that goes on past the failures of its parts
+    // and answers the last one it met:
+    //     reply.replacingFailure().commandFailureWithOk(status, text, uri);
+    Reply& replacingFailure();
 
     bool failed() const { return m_failed; }
     // 200 until a failure is recorded, then the failure's status.
@@ -299,11 +398,28 @@ public:
 
 private:
     void writeStatus(std::uint64_t code, const std::string& description);
+    // Records a failure with its status object; after an earlier failure it
+    // changes nothing and answers that failure's status.
+    Status fail(Status httpStatus, std::uint64_t code, const std::string& description);
+    Status fail(Status httpStatus, const utils::StatusException& error);
+    // The shared bodies of the answers that resources give with different statuses.
+    Status failedCommand(Status httpStatus, int libraryStatus, const std::string& errorText,
+                         const std::string& requestUri);
+    Status elementNotFoundWith(Status httpStatus, const std::string& element);
+    Status elementNotFoundAtWith(Status httpStatus, const std::string& requestUri);
+    Status stateDoesNotSupportOperationWith(Status httpStatus, const std::string& element);
+    Status operationNotAllowedWith(Status httpStatus);
+    Status refusedForElement(Status httpStatus, const std::string& verb);
+    Status refusedOperation(Status httpStatus, const std::string& operation);
     Status recordFailure(Status httpStatus);
+    // True when a failure is recorded and no replacingFailure() step lets the
+    // next one replace it.
+    bool keepsEarlierFailure() const { return m_failed && !m_replacing; }
 
     json::Object& m_response;
     Status m_status;
     bool m_failed;
+    bool m_replacing;
 };
 
 } // namespace support

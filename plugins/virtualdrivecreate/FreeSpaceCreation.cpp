@@ -95,7 +95,7 @@ http::HTTPCommand::HTTPStatus_ createOnFreeSpace(const BasePlugin& plugin, const
     // F1-F3.
     std::uint32_t displayId = 0;
     if (!freeholes::driveGroupDisplayId(plugin, target.serverId, controllerId, space, displayId)) {
-        return reply.elementNotFound(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, NOT_FOUND_ELEMENT);
+        return reply.elementNotFoundBadRequest(NOT_FOUND_ELEMENT);
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
     const ControllerReads reads(table, controllerId, target.serverId, target.session);

@@ -202,7 +202,7 @@ http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const BasePlugin&
             support::getChild(plugin, controller + "/configurationservice", json::Object(), service);
         utils::formatted_log_t(utils::DEBUG, "Request: %1%") % serviceStatus;
         if (serviceStatus != HTTP::HTTP_SUCCESS_OK) {
-            return reply.failure(serviceStatus);
+            return reply.nestedRequestFailed(serviceStatus);
         }
 
         const json::Array& parameters = request["parameters"];
@@ -246,15 +246,14 @@ http::HTTPCommand::HTTPStatus_ createSimpleVirtualDriveRequest(const BasePlugin&
             return reply.created();
         }
         utils::formatted_log_t(utils::DEBUG, "going to add the failure");
-        return reply.failure(status);
+        return reply.nestedRequestFailed(status);
     } catch (const utils::InputException& error) {
         const std::string text = error.what();
         utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % text;
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT,
-                             static_cast<std::uint64_t>(error.getErrorStatusCode()), text);
+        return reply.creationAborted(error);
     } catch (const json::Exception& error) {
         utils::formatted_log_t(utils::ERROR, "Error:  %1% ") % error.what();
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT);
+        return reply.creationRequestUnreadable();
     }
 }
 

@@ -86,12 +86,9 @@ Status VirtualDriveOperationsPlugin::setCosistencyCheckOp(const RequestTarget& p
         const json::String& actionText = request[JC::ACTION];
         const std::string& action = actionText.Value();
         const auto refuseForState = [&]() {
-            return reply.stateDoesNotSupportOperation(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
-                                                      STATE_REFUSAL_DETAILS);
+            return reply.stateDoesNotSupportOperationServerError(STATE_REFUSAL_DETAILS);
         };
-        const auto notAllowed = [&]() {
-            return reply.invalidUriParameter(http::HTTPCommand::HTTP_CLIENT_ERROR_UNPROCESSABLE_ENTITY);
-        };
+        const auto notAllowed = [&]() { return reply.invalidUriParameterUnprocessable(); };
         if (action == JC::ACTION_START) {
             if (running) {
                 return refuseForState();

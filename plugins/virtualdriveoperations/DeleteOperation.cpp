@@ -78,7 +78,7 @@ Status VirtualDriveOperationsPlugin::deleteVirtualDriveOp(const RequestTarget& p
             return r.commandFailure(reply, status);
         }
         if (drovex::ConstRecord(ldInfo.data(), ldInfo.size()).get(drovex::ldinfo::kAllowDelete) == 0) {
-            return reply.invalidUriParameter(http::HTTPCommand::HTTP_CLIENT_ERROR_UNPROCESSABLE_ENTITY);
+            return reply.invalidUriParameterUnprocessable();
         }
         const json::String& action = request[JC::ACTION];
         if (action.Value() != JC::ACTION_START) {

@@ -145,7 +145,7 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         const std::string generation = vdops::controllerGeneration(r);
         if (!generation.empty() && generation != GENERATION_BK) {
-            return reply.resourceReservationError(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.resourceReservationErrorServerError();
         }
         std::vector<std::uint8_t> ldInfo;
         int status = vdops::readLdInfo(r, ldInfo);
@@ -201,7 +201,7 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
         if (!found || static_cast<std::uint64_t>(numberOf(free, JC::VALUE)) == 0 ||
             drive.get(drovex::ldinfo::kSpanDepth) > 1 ||
             support::arrayAt(group, JC::LOGICAL_DRIVE_INFO).Size() > 1) {
-            return reply.operationRefused(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, " EXPANSION");
+            return reply.operationRefusedServerError(" EXPANSION");
         }
         const std::set<std::uint16_t> members = memberDrives(group);
         const auto freeBlocks = static_cast<std::uint64_t>(numberOf(free, JC::BLOCKS_512));
@@ -217,7 +217,7 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
             std::vector<std::uint8_t> pdInfo(drovex::pdinfo::kSize, 0);
             if (r.table().getPhysicalDeviceInfo(r.controllerId, deviceId, pdInfo.data(), r.server(),
                                                 r.session()) != 0) {
-                return reply.resourceReservationError(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+                return reply.resourceReservationErrorServerError();
             }
             data.set(at, 2, deviceId);
             data.set(at + 2, 2, drovex::ConstRecord(pdInfo.data(), pdInfo.size()).get(2, 2));

@@ -101,7 +101,7 @@ Status VirtualDriveOperationsPlugin::postVDHideOperation(const RequestTarget& pa
                 r.controllerId, reference, HIDE_THE_VIRTUAL_DRIVE, r.server(), r.session());
             if (status == HIDDEN_ALREADY) {
                 // Counts as done: the mapped status with 200.
-                return steps::commandFailure(reply, r.target, status, http::HTTPCommand::HTTP_SUCCESS_OK);
+                return steps::commandFailureWithOk(reply, r.target, status);
             }
             if (status != 0) {
                 utils::formatted_log_t(utils::DEBUG, "Virtual drive Hide  Set failed");

@@ -112,7 +112,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveLocateOp(const RequestTarget
             support::childPath({"servers", r.target.serverId, "controllers", r.controllerText,
                                 "virtualDrives", r.driveText, "physicalDevices"});
         if (support::getChild(*this, path, json::Object(), drives) != http::HTTPCommand::HTTP_SUCCESS_OK) {
-            return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1, "failure");
+            return reply.childRequestFailed();
         }
         json::Array values;
         if (vdops::hasMember(drives, JC::VALUE_S) && drives[JC::VALUE_S].Is<json::Array>()) {

@@ -69,7 +69,7 @@ Status VirtualDriveOperationsPlugin::getLogicalDriveOperations(const RequestTarg
             return r.commandFailure(reply, status);
         }
         if (drovex::ConstRecord(ldInfo.data(), ldInfo.size()).get(drovex::ldinfo::kIsEpd) != 0) {
-            return reply.elementNotFound(http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, "Logical Drive");
+            return reply.elementNotFoundBadRequest("Logical Drive");
         }
         const auto start = std::chrono::steady_clock::now();
         // Each operation's own URI, from the template values (never from

@@ -121,7 +121,7 @@ Status VirtualDriveOperationsPlugin::postTorvaneCaching(const RequestTarget& par
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         const std::string generation = vdops::controllerGeneration(r);
         if (!generation.empty() && generation != GENERATION_BK) {
-            return reply.resourceReservationError(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.resourceReservationErrorServerError();
         }
         if (!vdops::hasMember(request, JC::ACTION)) {
             return reply.invalidUriParameter();

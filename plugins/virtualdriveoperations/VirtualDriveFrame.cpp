@@ -14,12 +14,22 @@ namespace {
 
 using HTTP = http::HTTPCommand;
 
-Status badIdentifier(const FramePolicy& policy, support::Reply& reply, Status httpStatus)
+// An empty server id: 400.
+Status badServerId(const FramePolicy& policy, support::Reply& reply)
 {
     if (policy.badIdentifier == BadIdentifier::INVALID_URI_PARAMETER) {
-        return reply.invalidUriParameter(httpStatus);
+        return reply.invalidUriParameter();
     }
-    return reply.schemaValidationError(httpStatus);
+    return reply.schemaValidationError();
+}
+
+// A controller or drive id that is no number of its range: 404.
+Status badElementId(const FramePolicy& policy, support::Reply& reply)
+{
+    if (policy.badIdentifier == BadIdentifier::INVALID_URI_PARAMETER) {
+        return reply.invalidUriParameterNotFound();
+    }
+    return reply.schemaValidationErrorNotFound();
 }
 
 Status checkedBody(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
@@ -35,10 +45,10 @@ Status checkedBody(const HTTP& command, const FramePolicy& policy, const Request
     const PathId& drive = params.id(RequestTarget::VIRTUAL_DRIVE_ID);
     request.driveText = drive.text();
     if (request.target.serverId.empty()) {
-        return badIdentifier(policy, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return badServerId(policy, reply);
     }
     if (!params.controller().inRange() || !drive.inRange()) {
-        return badIdentifier(policy, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return badElementId(policy, reply);
     }
     request.controllerId = params.controller().value();
     request.targetId = static_cast<std::uint8_t>(drive.value());

@@ -72,7 +72,9 @@ HTTP::HTTPStatus_ answer(support::Reply& reply, const ac::Outcome& outcome)
     case ac::Outcome::InvalidConfiguration:
         break;
     }
-    return reply.invalidAlertConfiguration(static_cast<HTTP::HTTPStatus_>(outcome.httpStatus));
+    return outcome.httpStatus == HTTP::HTTP_SERVER_ERROR_INTERNAL
+               ? reply.invalidAlertConfigurationServerError()
+               : reply.invalidAlertConfiguration();
 }
 
 } // namespace
@@ -169,7 +171,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const RequestTarget
     support::Reply reply(response);
     // 1. The server.
     if (params.serverId().empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     // 2. The actions must be there.
     const json::Array* actions = json::find<json::Array>(ac::propertiesOf(m_document), ac::ACTIONS);
@@ -205,7 +207,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getActionsConfig(const RequestTarget
         response["configuration"] = configuration;
         return reply.success();
     }
-    return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_RESOURCE_GONE);
+    return reply.refusedWithoutBodyGone();
 }
 
 HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const RequestTarget& params,
@@ -228,7 +230,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfigurationByEventId(const
     } catch (const json::Exception&) {
         // 5.
         utils::formatted_log_t(utils::DEBUG, "Exception during get alert configuration for particular event");
-        return reply.invalidAlertConfiguration(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.invalidAlertConfiguration();
     }
 }
 

@@ -73,7 +73,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAllowedOperations(const RequestTa
     support::Reply reply(response);
     const std::string serverId = params.serverId();
     if (serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     json::Object descriptor;
     descriptor["self"] = uriAndType(getHTTPCommand()->getRequestURI(), "OPERATION");
@@ -148,7 +148,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const Reque
         // 7.
         utils::formatted_log_t(utils::CRITICAL,
                                "Invalid alertConfig received from client - test alert configuration");
-        return reply.invalidAlertConfiguration(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.invalidAlertConfigurationServerError();
     }
     // 8.
     if (!performTestEmail(TEST_MESSAGE, tested, serverId)) {

@@ -31,11 +31,11 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const RequestTarget& par
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string serverId = params.serverId();
     if (serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     std::int32_t controllerId = 0;
     if (!eventhistory::pagingNumber(params.controller().text(), controllerId)) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     // 6. The command table.
     const _COMMAND_HELPER_INFO* table = support::commandTable();
@@ -49,13 +49,12 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const RequestTarget& par
     if (result != 0) {
         utils::formatted_log_t(utils::DEBUG, "ctrlEventClear failed! retVal = %1%") % result;
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % result;
-        return support::answerCommandFailure(reply, *table, result, requestUri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, result, requestUri);
     }
     // 8.-10. The controller's type and SAS address.
     json::Object entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     const std::string sasAddress = support::textAt(entry, "sasAddress");
     if (sasAddress.empty()) {

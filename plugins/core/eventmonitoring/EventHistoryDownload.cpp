@@ -64,7 +64,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::answerDownload(const RequestTarget& params
     document["events"] = entries;
     support::WrittenReport written;
     if (!support::writeReportIn(support::downloadFolder(), document, stem, "log", written)) {
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
     getHTTPCommand()->setResponseHeader("Location", support::DOWNLOAD_WEB_PATH + written.fileName);
     reply.success();
@@ -99,11 +99,11 @@ HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const RequestTarget
     const std::string sessionId = support::sessionIdText(*getHTTPCommand());
     const std::string serverId = params.serverId();
     if (serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     std::int32_t controllerNumber = 0;
     if (!eventhistory::pagingNumber(params.controller().text(), controllerNumber)) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     const auto controllerId = static_cast<std::uint32_t>(controllerNumber);
     try {
@@ -122,8 +122,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const RequestTarget
                                                    serverId.c_str(), sessionId.c_str());
             if (result != 0) {
                 list.reset();
-                return support::answerCommandFailure(reply, *table, result, requestUri,
-                                                     HTTP::HTTP_SERVER_ERROR_INTERNAL);
+                return support::answerCommandFailure(reply, *table, result, requestUri);
             }
             const auto* bytes = static_cast<const std::uint8_t*>(list.get());
             const std::int64_t count =
@@ -185,20 +184,20 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& param
     }
     const std::string serverId = params.serverId();
     if (serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     if (support::commandTable() == nullptr) {
         return reply.repositoryNotInitialized();
     }
     std::int32_t controllerId = 0;
     if (!eventhistory::pagingNumber(params.controller().text(), controllerId)) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     try {
         // 6.-7. The controller's type and SAS address.
         json::Object entry;
         if (!controllerEntry(serverId, controllerId, entry)) {
-            return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+            return reply.refusedWithoutBody();
         }
         // 8. The history, from the source the history list reads.
         json::Object history;
@@ -230,7 +229,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& param
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
         response = json::Object();
         support::Reply failed(response);
-        return failed.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+        return failed.exceptionRaised(error);
     } catch (const std::exception& error) {
         return failedAfterException(response, error);
     }

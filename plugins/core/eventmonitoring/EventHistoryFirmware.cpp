@@ -41,7 +41,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::failedAfterException(json::Object& respons
     utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
     response = json::Object();
     support::Reply failed(response);
-    return failed.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+    return failed.internalFailure();
 }
 
 EventHistoryPlugin::QueryResult EventHistoryPlugin::pagingQuery(std::int32_t& offset,
@@ -80,7 +80,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromFirmware(const RequestTarget
     const auto controllerId = static_cast<std::uint32_t>(eventhistory::pathControllerNumber(controllerText));
     const std::string serverId = params.serverId();
     if (serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     // 2. The session, the request URI and the page size.
     const std::string sessionId = support::sessionIdText(*getHTTPCommand());

@@ -107,7 +107,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const RequestTarget& param
     const int controllerId = eventhistory::pathControllerNumber(params.controller().text());
     json::Object entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     // 5. The source.
     const unsigned int level = launcher::Preferences::get_instance()->get_monitorlog_level();
@@ -126,7 +126,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
     // 1. The server.
     const std::string serverId = params.serverId();
     if (serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     // 2. The request URI and the controller.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
@@ -134,12 +134,12 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
     // 3.-4. The controller's SAS address.
     json::Object entry;
     if (!controllerEntry(serverId, controllerId, entry)) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     const std::string sasAddress = support::textAt(entry, SAS_ADDRESS);
     // 5. A controller without one.
     if (sasAddress.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     // 6. The events file.
     utils::formatted_log_t(utils::DEBUG, "Trying to retrieve events from log file");
@@ -160,7 +160,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
         const std::string limitText = getHTTPCommand()->getQueryValue("limit");
         if (!utils::Conversion::is_numeric(offsetText.c_str()) ||
             !utils::Conversion::is_numeric(limitText.c_str())) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+            return reply.schemaValidationErrorNotFound();
         }
         // Decimal digits alone; a value past the int range counts as past the events.
         offset = static_cast<std::size_t>(std::strtoull(offsetText.c_str(), nullptr, 10));
@@ -173,7 +173,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
         std::size_t total = 0;
         json::Array page;
         if (events.readEvent(total, offset, page, download) == -1) {
-            return reply.schemaValidationError(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return reply.schemaValidationErrorServerError();
         }
         response["count"] = json::Number(static_cast<double>(page.Size()));
         response["values"] = page;
@@ -184,10 +184,10 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
         }
         return reply.success();
     } catch (const utils::PluginException& error) {
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+        return reply.exceptionRaised(error);
     } catch (const std::exception& error) {
         utils::formatted_log_t(utils::ERROR, "%1%") % error.what();
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.internalFailure();
     }
 }
 

@@ -37,13 +37,13 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEvent(const RequestTarget& params, cons
     const std::string sessionId = support::sessionIdText(*getHTTPCommand());
     const std::string serverId = params.serverId();
     if (serverId.empty()) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     std::int32_t controllerId = 0;
     std::int32_t eventId = 0;
     if (!eventhistory::pagingNumber(params.controller().text(), controllerId) ||
         !eventhistory::pagingNumber(params.text("{event_id}"), eventId)) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.schemaValidationErrorNotFound();
     }
     const auto controller = static_cast<std::uint32_t>(controllerId);
     const auto wanted = static_cast<std::uint32_t>(eventId);
@@ -57,7 +57,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEvent(const RequestTarget& params, cons
         drovex::EventSequenceInfo info{};
         table->getEventInfo(controller, &info, serverId.c_str(), sessionId.c_str());
         if (wanted < info.clear || wanted > info.newest) {
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, requestUri);
+            return reply.elementNotFoundAt(requestUri);
         }
         // 7. The event.
         support::RepositoryBlock list(table->freeEventList);
@@ -66,8 +66,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEvent(const RequestTarget& params, cons
         if (result != 0) {
             list.reset();
             utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % support::errorText(*table, result);
-            return support::answerCommandFailure(reply, *table, result, requestUri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, *table, result, requestUri);
         }
         // 8.-9.
         const auto* bytes = static_cast<const std::uint8_t*>(list.get());
@@ -79,7 +78,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEvent(const RequestTarget& params, cons
         if (count == 0) {
             utils::formatted_log_t(utils::CRITICAL, "No event available : ctrlId: %1%, seqNum: %2%") %
                 controller % wanted;
-            return reply.elementNotFoundAt(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, requestUri);
+            return reply.elementNotFoundAt(requestUri);
         }
         // 10.-13. The one event asked for (the list holds room for one).
         reply.success();

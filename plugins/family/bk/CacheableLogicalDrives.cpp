@@ -78,7 +78,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
     const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
     const std::string controllerText = params.controller().text();
     if (!params.controller().inRange()) {
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.pathIdNotANumber();
     }
     // 4. The controller's logical drives.
     json::Object list;
@@ -144,7 +144,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params,
         return reply.invalidInput();
     }
     if (!listed) {
-        return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.schemaValidationError();
     }
     // 8. Command table.
     const _COMMAND_HELPER_INFO* table = support::commandTable();
@@ -155,8 +155,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params,
     void* list = record.data();
     const int status = table->setSSCDLDs(controllerId, &list, LOCAL_SERVER, session.c_str());
     if (status != 0) {
-        return support::answerCommandFailure(reply, *table, status, requestUri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, status, requestUri);
     }
     // 11. The document.
     writeUri(response, requestUri, launcher::Preferences::get_instance()->get_uri_prefix());

@@ -22,8 +22,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getConfigurationService(const
     support::Reply reply(response);
     bk::ConfigServiceRequest request;
     std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                               request.serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, request.serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }

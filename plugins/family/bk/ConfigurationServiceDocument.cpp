@@ -154,8 +154,7 @@ Status buildDocument(ConfigServiceAccess& access, const ConfigServiceRequest& re
         "/servers/" + request.serverId + "/controllers/" + request.controllerIdText;
     const std::string documentPath = servicePath + "/configurationService";
     const auto commandFailure = [&](int status) {
-        return reply.commandFailure(status, access.errorText(status), documentPath,
-                                    http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.commandFailure(status, access.errorText(status), documentPath);
     };
 
     // Step 8: the controller, its defaults, what it allows and its configuration.
@@ -218,7 +217,7 @@ Status buildDocument(ConfigServiceAccess& access, const ConfigServiceRequest& re
     json::Object list;
     if (access.getPhysicalDevices(servicePath + "/physicalDevices", list) !=
         http::HTTPCommand::HTTP_SUCCESS_OK) {
-        return reply.failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.childRequestFailed();
     }
     json::Array usable;
     std::uint16_t usableCount = 0;
@@ -277,7 +276,7 @@ Status buildConfigurationService(ConfigServiceAccess& access, const ConfigServic
     try {
         status = buildDocument(access, request, response, reply);
     } catch (const utils::StatusException& error) {
-        status = reply.failure(error);
+        status = reply.exceptionRaised(error);
     }
     if (reply.failed()) {
         json::Object onlyStatus;

@@ -280,8 +280,7 @@ Status buildDiagnosticDocument(BKControllerAccess& access, const AllowedOptionsR
     Bytes ctrlInfo(ci::kSize, 0);
     int status = access.getControllerInfo(ctrlInfo);
     if (status != 0) {
-        return reply.commandFailure(status, access.errorText(status), request.requestUri,
-                                    http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.commandFailure(status, access.errorText(status), request.requestUri);
     }
     const drovex::ConstRecord record(ctrlInfo.data(), ctrlInfo.size());
     kind = controllerKindOf(record);
@@ -327,8 +326,7 @@ Status buildDiagnosticDocument(BKControllerAccess& access, const AllowedOptionsR
     Bytes options(ALLOWED_OPTIONS_SIZE, 0);
     status = allowedOptions(options);
     if (status != 0) {
-        return reply.commandFailure(status, access.errorText(status), request.requestUri,
-                                    http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.commandFailure(status, access.errorText(status), request.requestUri);
     }
     const drovex::ConstRecord allowed(options.data(), options.size());
     json::Object isConfigAllowed;
@@ -371,8 +369,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const R
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerDiagInfo");
     support::Reply reply(response);
     bk::DiagnosticRequest document;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                               document.serverId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, document.serverId)) {
         return reply.status();
     }
     const std::string session = support::sessionIdText(*getHTTPCommand());

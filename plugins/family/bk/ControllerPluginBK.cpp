@@ -133,7 +133,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::buildControllerDocument(bk::B
     context.selfUri = family::controllerSelfUri(request);
     int status = access.getControllerInfo(ctrlInfo);
     if (status != 0) {
-        bk::writeCommandFailure(context, status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        bk::writeCommandFailure(context, status);
         return reply.status();
     }
     kind = bk::controllerKindOf(context.ctrlInfo);

@@ -35,8 +35,6 @@ using support::Reply;
 const char* const LOCAL_SERVER = "0";
 const char* const CACHE_UTILIZATION = "cacheUtilization";
 const char* const GB = "GB";
-// The status code of a bad controller id on these resources.
-constexpr std::uint64_t BAD_CONTROLLER_CODE = 12;
 constexpr std::uint16_t PERF_STOP = 0;
 constexpr std::uint16_t PERF_START = 1;
 constexpr std::uint16_t PD_STATE_UNCONFIGURED_BAD = 1;
@@ -46,7 +44,7 @@ constexpr std::uint8_t PD_MEDIA_SSM_FLASH = 2;
 bool readPZKController(const RequestTarget& params, Reply& reply, std::uint16_t& controllerId)
 {
     if (!params.controller().inRange()) {
-        reply.failure(HTTP::HTTP_SUCCESS_OK, BAD_CONTROLLER_CODE, JC::FAILURE);
+        reply.controllerNotFoundWithOk();
         return false;
     }
     controllerId = static_cast<std::uint16_t>(params.controller().value());
@@ -57,7 +55,7 @@ const _COMMAND_HELPER_INFO* pzkCommandTable(Reply& reply)
 {
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
-        reply.failure(HTTP::HTTP_SUCCESS_OK, Reply::REPOSITORY_MISSING_CODE, Reply::REPOSITORY_MISSING_TEXT);
+        reply.repositoryNotInitializedWithOk();
     }
     return table;
 }
@@ -67,7 +65,7 @@ HTTP::HTTPStatus_ libraryFailure(Reply& reply, const _COMMAND_HELPER_INFO& table
 {
     const std::string text = support::errorText(table, status);
     utils::formatted_log_t(utils::ERROR, "%1%") % text;
-    return reply.failure(HTTP::HTTP_SUCCESS_OK, static_cast<std::uint64_t>(status), text);
+    return reply.commandRefusedWithOk(status, text);
 }
 
 void writeUri(json::Object& response, const std::string& requestUri)
@@ -178,7 +176,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const RequestTarget& param
         return reply.invalidInput();
     }
     if (cut != PERF_STOP && cut != PERF_START) {
-        return reply.schemaValidationError(HTTP::HTTP_SUCCESS_OK);
+        return reply.schemaValidationErrorWithOk();
     }
     const std::uint16_t perfSwitch = static_cast<std::uint16_t>(cut);
     // 4-5. Command table; the switch with the polling duration.
@@ -225,7 +223,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::getCacheDetails(const RequestTarget& para
     const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
     if (!info.flag(drovex::ctrlinfo::kHwPresentSsmSupport)) {
         utils::formatted_log_t(utils::ERROR, "Requested operation is supported only on PZK controller");
-        return reply.operationNotSupported(HTTP::HTTP_SUCCESS_OK);
+        return reply.operationNotSupported();
     }
     // 4-5. Used part of the configured cache.
     const std::uint16_t configuredGB =

@@ -48,13 +48,13 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const RequestTarget& 
     bk::Bytes properties(drovex::ctrlprop::kSize, 0);
     int status = table->getControllerProp(controllerId, properties.data(), serverId.c_str(), session.c_str());
     if (status != 0) {
-        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, status, uri);
     }
     // 6. The controller information (the SES association bit).
     bk::Bytes info(drovex::ctrlinfo::kSize, 0);
     status = table->getControllerInfo(controllerId, info.data(), serverId.c_str(), session.c_str());
     if (status != 0) {
-        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *table, status, uri);
     }
     const bool sesSelectable =
         drovex::ConstRecord(info.data(), info.size()).flag(drovex::ctrlinfo::kSesAssociationSelectable);
@@ -77,12 +77,11 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const RequestTarget& 
                                          session.c_str());
     // 10. Answer from the write's status.
     if (status == DONE_AFTER_REBOOT) {
-        return reply.failure(HTTP::HTTP_SUCCESS_OK, support::Reply::SUCCESS_CODE,
-                             support::errorText(*table, status));
+        return reply.changeAfterReboot(support::errorText(*table, status));
     }
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetVal:  %1% ") % status;
-        return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return support::answerCommandFailureBadRequest(reply, *table, status, uri);
     }
     return reply.success();
 }

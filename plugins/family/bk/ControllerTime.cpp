@@ -37,7 +37,7 @@ struct ClockRequest {
 
 bool readClockRequest(const RequestTarget& params, support::Reply& reply, ClockRequest& clock)
 {
-    if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, clock.serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, clock.serverId) ||
         !support::readControllerId(params, reply, clock.controllerId)) {
         return false;
     }
@@ -58,7 +58,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::getControllerTime(const RequestTarget& par
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerTime");
     support::Reply reply(response);
     if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     ClockRequest clock;
     if (!readClockRequest(params, reply, clock)) {
@@ -70,8 +70,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::getControllerTime(const RequestTarget& par
     const int status = clock.table->getControllerTime(clock.controllerId, record.data(),
                                                       clock.serverId.c_str(), session.c_str());
     if (status != 0) {
-        return support::answerCommandFailure(reply, *clock.table, status, uri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *clock.table, status, uri);
     }
     drovex::ConstRecord time(record.data(), record.size());
     response[YEAR] = json::Number(static_cast<double>(time.get(drovex::ctrltime::kYear)));
@@ -90,7 +89,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::setControllerTime(const RequestTarget& par
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::setControllerTime");
     support::Reply reply(response);
     if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
+        return reply.refusedWithoutBody();
     }
     // Any in-process path reaches here (a batch sub-request too): only the
     // monitor's session and full-access sessions set a controller clock.
@@ -123,8 +122,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::setControllerTime(const RequestTarget& par
                                                       clock.serverId.c_str(), session.c_str());
     if (status != 0) {
         utils::formatted_log_t(utils::CRITICAL, " Set Controller time failure to %1%") % clock.controllerId;
-        return support::answerCommandFailure(reply, *clock.table, status, uri,
-                                             HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return support::answerCommandFailure(reply, *clock.table, status, uri);
     }
     return reply.success();
 }

@@ -128,7 +128,7 @@ void writePhysicalDeviceCounts(BKDocumentContext& context, json::Object& propert
     Bytes list;
     int status = context.access.getPhysicalDevicesList(list);
     if (status != 0) {
-        writeCommandFailure(context, status, http::HTTPCommand::HTTP_SUCCESS_OK);
+        writeCommandFailureWithOk(context, status);
     } else {
         ConstRecord header(list.data(), list.size());
         std::size_t entries =
@@ -143,7 +143,7 @@ void writePhysicalDeviceCounts(BKDocumentContext& context, json::Object& propert
             }
             int pdStatus = context.access.getPhysicalDeviceInfo(deviceId, pd);
             if (pdStatus != 0) {
-                writeCommandFailure(context, pdStatus, http::HTTPCommand::HTTP_SUCCESS_OK);
+                writeCommandFailureWithOk(context, pdStatus);
                 continue;
             }
             if (entry.get(pdlist::kScsiDevType) == pdlist::kScsiTypeDisk) {
@@ -180,7 +180,7 @@ bool writeVirtualDriveCounts(BKDocumentContext& context, json::Object& propertie
     Bytes list(ldlist::kSize, 0);
     int status = context.access.getLogicalDriveList(list);
     if (status != 0) {
-        writeCommandFailure(context, status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        writeCommandFailure(context, status);
         return false;
     }
     ConstRecord r(list.data(), list.size());

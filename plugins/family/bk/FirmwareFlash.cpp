@@ -81,7 +81,7 @@ bool readUpload(const std::string& path, std::vector<std::uint8_t>& image, suppo
     if (read != utils::RegularFileStatus::Ok) {
         utils::formatted_log_t(utils::DEBUG, "%1%") % error;
         utils::formatted_log_t(utils::DEBUG, "reading failed %1%") % path;
-        reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        reply.internalFailure();
         return false;
     }
     return true;
@@ -151,7 +151,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
         const std::string requestUri = getHTTPCommand()->getRequestURI();
         const std::string session = support::sessionIdText(*getHTTPCommand());
         std::string serverId;
-        if (!support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {
+        if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
             return reply.status();
         }
         std::string id;
@@ -168,7 +168,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
             return reply.status();
         }
         if (!support::isUploadId(id)) {
-            return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+            return reply.schemaValidationErrorNotFound();
         }
         // 7-9. The uploaded file, measured before it is read.
         const std::string folder = support::firmwareFolder();
@@ -207,8 +207,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
         // 14-15. Same version; the controller read.
         const bool sameVersion = sameApplicationVersion(info, imageVersion);
         if (infoStatus != 0) {
-            return support::answerCommandFailure(reply, *table, infoStatus, requestUri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, *table, infoStatus, requestUri);
         }
         // 16-17. Self-reset; the manufacturing defaults must read.
         const bool selfReset = info.flag(drovex::ctrlinfo::kAdapterOperations2SupportResetNow);
@@ -216,8 +215,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
         const int defaultsStatus =
             table->getMfcDefaults(controllerId, defaults.data(), serverId.c_str(), session.c_str());
         if (defaultsStatus != 0) {
-            return support::answerCommandFailure(reply, *table, defaultsStatus, requestUri,
-                                                 HTTP::HTTP_SERVER_ERROR_INTERNAL);
+            return support::answerCommandFailure(reply, *table, defaultsStatus, requestUri);
         }
         // 18. Flash: the library command locally, the pass-through sequence remotely.
         const bool remote = support::namesRemoteServer(serverId);
@@ -245,9 +243,9 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
         }
         return remote ? reply.successAskingRelogin() : reply.success();
     } catch (const utils::InputException& error) {
-        return reply.failure(HTTP::HTTP_SUCCESS_OK, error);
+        return reply.exceptionRaisedWithOk(error);
     } catch (const utils::PluginException& error) {
-        return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL, error);
+        return reply.exceptionRaised(error);
     }
 }
 

@@ -216,7 +216,7 @@ bool writeProperties(BKDocumentContext& context, json::Object& properties)
     Bytes ctrlProperties(ctrlprop::kSize, 0);
     int status = context.access.getControllerProp(ctrlProperties);
     if (status != 0) {
-        writeCommandFailure(context, status, http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        writeCommandFailure(context, status);
         return false;
     }
     if (full) {

@@ -3,9 +3,16 @@
 namespace plugins {
 namespace bk {
 
-void writeCommandFailure(BKDocumentContext& context, int status, support::Reply::Status httpStatus)
+void writeCommandFailure(BKDocumentContext& context, int status)
 {
-    context.reply.commandFailure(status, context.access.errorText(status), context.requestUri, httpStatus);
+    context.reply.replacingFailure().commandFailure(status, context.access.errorText(status),
+                                                    context.requestUri);
+}
+
+void writeCommandFailureWithOk(BKDocumentContext& context, int status)
+{
+    context.reply.replacingFailure().commandFailureWithOk(status, context.access.errorText(status),
+                                                          context.requestUri);
 }
 
 } // namespace bk

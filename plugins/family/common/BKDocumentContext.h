@@ -45,10 +45,12 @@ struct BKDocumentContext {
     int behaviourMode = -1;
 };
 
-// The command-failure answer for a repository status, with the HTTP status
-// the document answers if nothing else fails later.
-HUBREX_EXPORT void writeCommandFailure(BKDocumentContext& context, int status,
-                                       support::Reply::Status httpStatus);
+// The command-failure answer for a repository status, 500. The document goes
+// on past the reads it can do without and answers the last failure it met,
+// so each of these replaces an earlier one.
+HUBREX_EXPORT void writeCommandFailure(BKDocumentContext& context, int status);
+// The same answered 200 (a count the document goes on without).
+HUBREX_EXPORT void writeCommandFailureWithOk(BKDocumentContext& context, int status);
 
 } // namespace bk
 } // namespace plugins

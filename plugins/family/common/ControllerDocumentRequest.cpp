@@ -15,8 +15,7 @@ bool readDocumentRequest(const RequestTarget& params, const http::HTTPCommand& c
                          ControllerDocumentRequest& request)
 {
     request.requestUri = command.getRequestURI();
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                               request.serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, request.serverId) ||
         !support::readControllerId(params, reply, request.controllerId)) {
         return false;
     }

@@ -204,8 +204,7 @@ bool writeCounts(DocumentContext& context, const ConstRecord& mfcDefaults, suppo
     DiskCounts disks;
     int status = 0;
     if (!countDisks(context, disks, status)) {
-        reply.commandFailure(status, context.access.errorText(status), requestUri,
-                             http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        reply.commandFailure(status, context.access.errorText(status), requestUri);
         return false;
     }
     json::Object devices;

@@ -152,8 +152,7 @@ int getStorageCounts(bk::BKControllerAccess& access, json::Object& out, const st
         int result = access.getPhysicalDeviceInfo(deviceId, info);
         if (result != 0) {
             support::Reply reply(out);
-            reply.commandFailure(result, access.errorText(result), uri,
-                                 http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+            reply.commandFailure(result, access.errorText(result), uri);
             return http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL;
         }
         sums.add(ConstRecord(info.data(), info.size()));

@@ -126,8 +126,7 @@ HTTP::HTTPStatus_ buildDocument(ConfigurationAccess& access, const Configuration
     }
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return reply.commandFailure(status, access.errorText(status), request.requestUri,
-                                    HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.commandFailure(status, access.errorText(status), request.requestUri);
     }
     const ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
     const support::ConfigDataView configuration(config.data(), config.size());
@@ -217,7 +216,7 @@ HTTP::HTTPStatus_ buildConfigurationService(ConfigurationAccess& access,
     try {
         return buildDocument(access, policy, request, response, reply);
     } catch (const utils::StatusException& error) {
-        return reply.failure(error);
+        return reply.exceptionRaised(error);
     }
 }
 

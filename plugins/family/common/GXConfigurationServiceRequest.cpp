@@ -19,8 +19,7 @@ http::HTTPCommand::HTTPStatus_ answerConfigurationService(const BasePlugin& plug
     support::Reply reply(response);
     ConfigurationServiceRequest request;
     std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                               request.serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, request.serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }

@@ -146,8 +146,7 @@ http::HTTPCommand::HTTPStatus_ buildDocument(bk::BKControllerAccess& access, Doc
     bk::Bytes ctrlInfo(ctrlinfo::kSize, 0);
     int status = access.getControllerInfo(ctrlInfo);
     if (status != 0) {
-        return reply.commandFailure(status, access.errorText(status), request.requestUri,
-                                    http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.commandFailure(status, access.errorText(status), request.requestUri);
     }
     gx3::DocumentContext context(access, ctrlInfo, request, line);
 

@@ -28,8 +28,7 @@ int answerFailure(bk::BKControllerAccess& access, int status, json::Object& out,
                   const std::string& requestUri)
 {
     support::Reply reply(out);
-    return reply.commandFailure(status, access.errorText(status), requestUri,
-                                http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+    return reply.commandFailure(status, access.errorText(status), requestUri);
 }
 
 } // namespace

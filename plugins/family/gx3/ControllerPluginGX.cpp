@@ -64,8 +64,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::buildControllerDocument(bk::B
     bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
     int status = access.getControllerInfo(ctrlInfo);
     if (status != 0) {
-        return reply.commandFailure(status, access.errorText(status), request.requestUri,
-                                    http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.commandFailure(status, access.errorText(status), request.requestUri);
     }
     gx3::DocumentContext context(access, ctrlInfo, request, gx3::DocumentLine::GX3);
 

@@ -56,8 +56,7 @@ ControllerPluginGX::buildDiagnosticDocument(bk::BKControllerAccess& access,
     bk::Bytes ctrlInfo(drovex::ctrlinfo::kSize, 0);
     int status = access.getControllerInfo(ctrlInfo);
     if (status != 0) {
-        return reply.commandFailure(status, access.errorText(status), request.requestUri,
-                                    http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.commandFailure(status, access.errorText(status), request.requestUri);
     }
     const drovex::ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
     utils::formatted_log_t(utils::DEBUG, "ctrlType= %1%") % textAtEntry(response, JC::SUB_TYPE);
@@ -115,8 +114,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const R
     support::Reply reply(response);
     DocumentRequest document;
     document.requestUri = getHTTPCommand()->getRequestURI();
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-                               document.serverId)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, document.serverId)) {
         return reply.status();
     }
     if (getHTTPCommand()->getSessionCookie() == nullptr) {

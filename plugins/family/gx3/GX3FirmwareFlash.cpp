@@ -96,7 +96,7 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
     // 5, 7. Both ids all digits; a controller id beyond 16 bits names no controller.
     const std::uint32_t controllerId = request.controller.value();
     if (!request.controller.inRange() || !support::isUploadId(fileId)) {
-        return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND);
+        return reply.pathIdNotANumber();
     }
     // 6, 8-10. The upload, read whole.
     utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE DIR  = %1%") % request.folder;
@@ -131,8 +131,7 @@ HTTP::HTTPStatus_ runFirmwareFlash(FlashAccess& access, const FlashRequest& requ
     const int status = flashStatus != 0 ? flashStatus : access.resetController(controller);
     if (status != 0) {
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
-        return reply.commandFailure(status, access.errorText(status), request.requestUri,
-                                    HTTP::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.commandFailure(status, access.errorText(status), request.requestUri);
     }
     // 15-17. The answer; the upload is consumed.
     if (std::remove(path.c_str()) != 0) {
@@ -151,7 +150,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const Reque
     support::Reply reply(response);
     // 1-3. The server id, then the session's access.
     std::string serverId;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::requireFullAccess(*getHTTPCommand(), reply)) {
         return reply.status();
     }

@@ -42,7 +42,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const R
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     std::string serverId;
     std::uint16_t controllerId = 0;
-    if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
         !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
@@ -57,8 +57,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const R
     bk::Bytes ctrlInfo(ctrlinfo::kSize, 0);
     int status = access.getControllerInfo(ctrlInfo);
     if (status != 0) {
-        return reply.commandFailure(status, access.errorText(status), requestUri,
-                                    http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
+        return reply.commandFailure(status, access.errorText(status), requestUri);
     }
     const ConstRecord info(ctrlInfo.data(), ctrlInfo.size());
     response[JC::SAS_ADDRESS] =
@@ -80,7 +79,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginZQ::getControllerDiagInfo(const R
     // 13. The generation: GX3 controllers get the GX3 document.
     std::string generation;
     if (!getControllerTypeStr(controllerId, generation, serverId, session)) {
-        return reply.resourceReservationError(http::HTTPCommand::HTTP_SUCCESS_OK);
+        return reply.resourceReservationErrorWithOk();
     }
     if (generation == GENERATION_GX3) {
         const std::string path = support::childPath(

@@ -14,6 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 namespace bktest {
 namespace {
 
@@ -142,6 +146,44 @@ TEST(BKControllerDocument, DriveReadFailureIsReportedButTheDocumentAnswers200)
             .Value(),
         1);
     EXPECT_TRUE(has(b.response["value"], "uris"));
+}
+
+// The document goes on past the reads it can do without; when more than one
+// read fails it answers the last failure it met, with that failure's status.
+TEST(BKControllerDocument, TheLastFailedReadIsTheAnswer)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::uint16_t, int>> failedDrives; // drive, status; read in list order
+        int listStatus;                                          // getLogicalDriveList; 0: read
+        http::HTTPCommand::HTTPStatus_ status;
+        std::uint64_t code;
+    } cases[] = {
+        {"two drives", {{8, 12}, {10, 4}}, 0, http::HTTPCommand::HTTP_SUCCESS_OK, 69633},
+        {"two drives, other statuses", {{8, 4}, {10, 12}}, 0, http::HTTPCommand::HTTP_SUCCESS_OK, 69634},
+        {"a drive, then the virtual-drive list",
+         {{9, 12}},
+         3,
+         http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
+         69639},
+    };
+    for (const Case& c : cases) {
+        FakeBKAccess access = typicalController();
+        access.errorTexts[12] = "0x11002";
+        access.errorTexts[4] = "0x11001";
+        access.errorTexts[3] = "0x11007";
+        for (const auto& drive : c.failedDrives) {
+            access.drives[drive.first].status = drive.second;
+        }
+        if (c.listStatus != 0) {
+            access.answers["getLogicalDriveList"].status = c.listStatus;
+        }
+        Built b = build(access);
+        EXPECT_EQ(b.status, c.status) << c.name;
+        EXPECT_EQ(static_cast<const json::UInt64&>(b.response["status"][0]["code"]).Value(), c.code)
+            << c.name;
+        EXPECT_EQ(static_cast<const json::Array&>(b.response["status"]).Size(), 1u) << c.name;
+    }
 }
 
 TEST(BKControllerDocument, LinksFollowTheConfiguredPrefix)

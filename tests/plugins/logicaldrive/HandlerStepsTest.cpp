@@ -130,7 +130,7 @@ TEST(HandlerSteps, CommandFailuresCarryTheMappedCodeOrFailureNeverZero)
     json::Object unmapped;
     Reply unmappedReply(unmapped);
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-              steps::commandFailure(unmappedReply, target, 5, HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST));
+              steps::commandFailureBadRequest(unmappedReply, target, 5));
     EXPECT_EQ(1u, codeOf(unmapped));
     EXPECT_EQ("failure", descriptionOf(unmapped));
 }

@@ -58,7 +58,7 @@ TEST(ElementAnswer, TheWorksOwnAnswerStands)
     json::Object answer;
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, answerElement(answer, [&] {
                   Reply reply(answer);
-                  return reply.schemaValidationError(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND);
+                  return reply.schemaValidationErrorNotFound();
               }));
     EXPECT_EQ(R"({"status":[{"code":69633,"description":"Schema validation error"}]})",
               testsupport::compactJson(answer));

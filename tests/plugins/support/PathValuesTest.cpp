@@ -30,13 +30,13 @@ TEST(PathValues, BadControllerIdAnswers404AndEmptyServerTheGivenStatus)
     Reply second(other);
     std::string server;
     EXPECT_FALSE(readServerId(RequestTarget(plugins::ParameterMap{{RequestTarget::SERVER_ID, ""}}), second,
-                              HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, server));
+                              &plugins::support::Reply::schemaValidationError, server));
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, second.status());
 
     json::Object good;
     Reply third(good);
     EXPECT_TRUE(readServerId(RequestTarget(plugins::ParameterMap{{RequestTarget::SERVER_ID, "0"}}), third,
-                             HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, server));
+                             &plugins::support::Reply::schemaValidationError, server));
     EXPECT_TRUE(readControllerId(RequestTarget(plugins::ParameterMap{{RequestTarget::CONTROLLER_ID, "0042"}}),
                                  third, controller));
     EXPECT_EQ(42, controller);
@@ -68,10 +68,10 @@ TEST(PathValues, DecimalIdsWithinTheirRangeOrTheGivenLimit)
         Reply reply(body);
         const RequestTarget path(plugins::ParameterMap{{c.name, c.text}});
         std::uint32_t value = 7;
-        const bool accepted = c.limit == 0
-                                  ? readDecimalId(path, c.name, reply, HTTPCommand::HTTP_SUCCESS_OK, value)
-                                  : readDecimalId(path, c.name, c.limit, reply,
-                                                  HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, value);
+        const bool accepted =
+            c.limit == 0
+                ? readDecimalId(path, c.name, reply, &Reply::schemaValidationErrorWithOk, value)
+                : readDecimalId(path, c.name, c.limit, reply, &Reply::schemaValidationErrorNotFound, value);
         EXPECT_EQ(c.accepted, accepted) << c.name << " " << c.text;
         if (c.accepted) {
             EXPECT_EQ(c.value, value) << c.name << " " << c.text;

@@ -2,9 +2,16 @@
 // once written is never replaced by a success.
 #include "plugins/support/Reply.h"
 
+#include "utils/Exceptions.h"
 #include "json/Elements.h"
+#include "json/Writer.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,11 +37,9 @@ TEST(Reply, EachFailureKindSetsItsStatusCodeAndText)
         std::uint64_t code;
         std::string text;
     } cases[] = {
-        {"schema 400",
-         [](Reply& r) { return r.schemaValidationError(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST); },
+        {"schema 400", [](Reply& r) { return r.schemaValidationError(); },
          HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 69633, "Schema validation error"},
-        {"schema 404",
-         [](Reply& r) { return r.schemaValidationError(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND); },
+        {"schema 404", [](Reply& r) { return r.schemaValidationErrorNotFound(); },
          HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 69633, "Schema validation error"},
         {"repository", [](Reply& r) { return r.repositoryNotInitialized(); },
          HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 5057, "Repository Not Initialized"},
@@ -50,8 +55,8 @@ TEST(Reply, EachFailureKindSetsItsStatusCodeAndText)
         {"reservation", [](Reply& r) { return r.resourceReservationError(); },
          HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 86017,
          "Operation failed because of a resource reservation error"},
-        {"failure 500", [](Reply& r) { return r.failure(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL); },
-         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1, "failure"},
+        {"internal", [](Reply& r) { return r.internalFailure(); }, HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1,
+         "failure"},
         {"invalid input", [](Reply& r) { return r.invalidInput(); },
          HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 2, "Invalid Input"},
         {"too large", [](Reply& r) { return r.bodyTooLarge(); },
@@ -90,33 +95,127 @@ TEST(Reply, EachFailureKindSetsItsStatusCodeAndText)
         {"logon without a code, not offered",
          [](Reply& r) { return r.logonRefused(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 0, ""); },
          HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 69637, "Operation is either not allowed or not supported"},
-        {"element",
-         [](Reply& r) { return r.elementNotFound(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, "alarm"); },
+        {"element", [](Reply& r) { return r.elementNotFound("alarm"); },
          HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 69634,
          "Requested element not found in the stack. Element Details : alarm"},
-        {"state",
-         [](Reply& r) {
-             return r.stateDoesNotSupportOperation(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, "alarm");
-         },
+        {"state", [](Reply& r) { return r.stateDoesNotSupportOperation("alarm"); },
          HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 69636,
          "Current state of the target element does not support the operation. Element Details : alarm"},
-        {"not allowed",
-         [](Reply& r) { return r.operationNotAllowed(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND); },
+        {"not allowed", [](Reply& r) { return r.operationNotAllowedNotFound(); },
          HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 69637, "Operation is either not allowed or not supported"},
-        {"uri parameter",
-         [](Reply& r) { return r.invalidUriParameter(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST); },
+        {"uri parameter", [](Reply& r) { return r.invalidUriParameter(); },
          HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 5002, "Invalid URI Parameter"},
         {"no energy pack", [](Reply& r) { return r.energyPackNotPresent(); },
          HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 4, "Energy Pack Not Present"},
-        // The command's own status and text; no status code: a failure, never 0.
-        {"raw command",
-         [](Reply& r) { return r.rawCommandFailure(12, "0x11002", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL); },
-         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 12, "0x11002"},
-        {"raw command 0",
-         [](Reply& r) { return r.rawCommandFailure(0, "Error", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL); },
+        // One named answer per status a resource gives the same failure.
+        {"schema 200", [](Reply& r) { return r.schemaValidationErrorWithOk(); }, HTTPCommand::HTTP_SUCCESS_OK,
+         69633, "Schema validation error"},
+        {"schema 500", [](Reply& r) { return r.schemaValidationErrorServerError(); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 69633, "Schema validation error"},
+        {"child request", [](Reply& r) { return r.childRequestFailed(); },
          HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1, "failure"},
-        {"raw command without a library",
-         [](Reply& r) { return r.rawCommandFailure(1026, "0x1", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL); },
+        {"listed virtual drive", [](Reply& r) { return r.listedVirtualDriveUnreadable(); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1, "Failure"},
+        {"nested request",
+         [](Reply& r) { return r.nestedRequestFailed(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND); },
+         HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 1, "failure"},
+        {"unusable value", [](Reply& r) { return r.unusableRequestValue(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 1, "failure"},
+        {"path id", [](Reply& r) { return r.pathIdNotANumber(); }, HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND,
+         1, "failure"},
+        {"no session", [](Reply& r) { return r.sessionNotFound(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, 1, "failure"},
+        {"poll given up", [](Reply& r) { return r.eventPollAbandoned(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_RESOURCE_GONE, 1, "failure"},
+        {"creation unreadable", [](Reply& r) { return r.creationRequestUnreadable(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT, 1, "failure"},
+        {"creation aborted",
+         [](Reply& r) { return r.creationAborted(utils::PluginException("x.cpp", 1, "no room", 4098)); },
+         HTTPCommand::HTTP_CLIENT_ERROR_REQUEST_TIMEOUT, 4098,
+         utils::PluginException("x.cpp", 1, "no room", 4098).what()},
+        {"exception 500",
+         [](Reply& r) { return r.exceptionRaisedServerError(utils::InputException("x.cpp", 1, "bad")); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
+         static_cast<std::uint64_t>(utils::InputException("x.cpp", 1, "bad").getErrorStatusCode()), "bad"},
+        {"exception 200",
+         [](Reply& r) { return r.exceptionRaisedWithOk(utils::PluginException("x.cpp", 1, "flash", 4099)); },
+         HTTPCommand::HTTP_SUCCESS_OK, 4099, "flash"},
+        {"exception by kind",
+         [](Reply& r) { return r.exceptionRaised(utils::PluginException("x.cpp", 1, "plugin", 4097)); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 4097, "plugin"},
+        {"controller 200", [](Reply& r) { return r.controllerNotFoundWithOk(); },
+         HTTPCommand::HTTP_SUCCESS_OK, 12, "failure"},
+        {"repository 200", [](Reply& r) { return r.repositoryNotInitializedWithOk(); },
+         HTTPCommand::HTTP_SUCCESS_OK, 5057, "Repository Not Initialized"},
+        {"command refused 200", [](Reply& r) { return r.commandRefusedWithOk(3, "busy"); },
+         HTTPCommand::HTTP_SUCCESS_OK, 3, "busy"},
+        {"after reboot", [](Reply& r) { return r.changeAfterReboot("reboot"); }, HTTPCommand::HTTP_SUCCESS_OK,
+         0, "reboot"},
+        {"command status", [](Reply& r) { return r.commandStatusFailure(9); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 9, "failure"},
+        {"command status 200", [](Reply& r) { return r.commandStatusFailureWithOk(9); },
+         HTTPCommand::HTTP_SUCCESS_OK, 9, "failure"},
+        {"reservation 500", [](Reply& r) { return r.resourceReservationErrorServerError(); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 86017,
+         "Operation failed because of a resource reservation error"},
+        {"reservation 200", [](Reply& r) { return r.resourceReservationErrorWithOk(); },
+         HTTPCommand::HTTP_SUCCESS_OK, 86017, "Operation failed because of a resource reservation error"},
+        {"element id", [](Reply& r) { return r.invalidElementId(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 69637, "failure"},
+        {"element id 400", [](Reply& r) { return r.invalidElementIdBadRequest(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 69637, "failure"},
+        {"element 400", [](Reply& r) { return r.elementNotFoundBadRequest("Logical Drive"); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 69634,
+         "Requested element not found in the stack. Element Details : Logical Drive"},
+        {"element 200", [](Reply& r) { return r.elementNotFoundWithOk("Foreign"); },
+         HTTPCommand::HTTP_SUCCESS_OK, 69634,
+         "Requested element not found in the stack. Element Details : Foreign"},
+        {"element missing", [](Reply& r) { return r.elementMissing("foreign"); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 69635,
+         "Requested element is missing from the stack. Element Details : foreign"},
+        {"not in stack", [](Reply& r) { return r.elementNotInStack(); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 69634, "Requested element not found in the stack."},
+        {"state 500", [](Reply& r) { return r.stateDoesNotSupportOperationServerError("vd"); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 69636,
+         "Current state of the target element does not support the operation. Element Details : vd"},
+        {"not allowed 400", [](Reply& r) { return r.operationNotAllowed(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 69637,
+         "Operation is either not allowed or not supported"},
+        {"not allowed 500", [](Reply& r) { return r.operationNotAllowedServerError(); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 69637, "Operation is either not allowed or not supported"},
+        {"not allowed 200", [](Reply& r) { return r.operationNotAllowedWithOk(); },
+         HTTPCommand::HTTP_SUCCESS_OK, 69637, "Operation is either not allowed or not supported"},
+        {"refused for element", [](Reply& r) { return r.operationRefusedForElement("MIGRATE"); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 69637,
+         "Operation is either not allowed or not supported. Operation Details :  MIGRATE"},
+        {"refused for element 200", [](Reply& r) { return r.operationRefusedForElementWithOk("DELETE"); },
+         HTTPCommand::HTTP_SUCCESS_OK, 69637,
+         "Operation is either not allowed or not supported. Operation Details :  DELETE"},
+        {"refused", [](Reply& r) { return r.operationRefused("configuration"); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 69637,
+         "Operation is either not allowed or not supported. Operation Details : configuration"},
+        {"refused 500", [](Reply& r) { return r.operationRefusedServerError(" EXPANSION"); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 69637,
+         "Operation is either not allowed or not supported. Operation Details :  EXPANSION"},
+        {"uri parameter 422", [](Reply& r) { return r.invalidUriParameterUnprocessable(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_UNPROCESSABLE_ENTITY, 5002, "Invalid URI Parameter"},
+        {"uri parameter 404", [](Reply& r) { return r.invalidUriParameterNotFound(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, 5002, "Invalid URI Parameter"},
+        {"body parameter", [](Reply& r) { return r.invalidRequestBodyParameter(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 5065, "Invalid Request Body Parameter"},
+        {"alert configuration", [](Reply& r) { return r.invalidAlertConfiguration(); },
+         HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, 9099,
+         "Invalid Alert Configuration received from Client"},
+        {"alert configuration 500", [](Reply& r) { return r.invalidAlertConfigurationServerError(); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 9099, "Invalid Alert Configuration received from Client"},
+        {"upload text", [](Reply& r) { return r.failureWithText("disk full"); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1, "disk full"},
+        // The command's own status and text; no status code: a failure, never 0.
+        {"raw command", [](Reply& r) { return r.rawCommandFailure(12, "0x11002"); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 12, "0x11002"},
+        {"raw command 0", [](Reply& r) { return r.rawCommandFailure(0, "Error"); },
+         HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 1, "failure"},
+        {"raw command without a library", [](Reply& r) { return r.rawCommandFailure(1026, "0x1"); },
          HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, 5057, "Repository Not Initialized"},
     };
     for (const Case& c : cases) {
@@ -135,8 +234,7 @@ TEST(Reply, CommandFailureReadsTheCodeFromTheErrorText)
     json::Object body;
     Reply reply(body);
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST,
-              reply.commandFailure(12, "0x11002", "/api/servers/0/controllers/4/operations/x",
-                                   HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST));
+              reply.commandFailureBadRequest(12, "0x11002", "/api/servers/0/controllers/4/operations/x"));
     EXPECT_EQ(69634u, codeOf(body));
     EXPECT_EQ("Requested element not found in the stack.\n Operation Details : "
               "/api/servers/0/controllers/4/operations/x\n Element Details : /api/servers/0/controllers/4",
@@ -148,8 +246,7 @@ TEST(Reply, CommandFailureWithoutACodeIsNeverReportedAsSuccess)
     for (const char* text : {"Error", "Failed to acquire Mutex", "", "0", "0x0", "-5"}) {
         json::Object body;
         Reply reply(body);
-        EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL,
-                  reply.commandFailure(1046, text, "/x", HTTPCommand::HTTP_SERVER_ERROR_INTERNAL));
+        EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, reply.commandFailure(1046, text, "/x"));
         EXPECT_EQ(1u, codeOf(body)) << text;
         EXPECT_EQ("failure", descriptionOf(body)) << text;
     }
@@ -197,6 +294,91 @@ TEST(Reply, ChildFailureAnswersAnEmptyDocumentWithTheChildStatus)
               reply.childFailure(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND));
     EXPECT_TRUE(body.Empty());
     EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, reply.success());
+    EXPECT_TRUE(body.Empty());
+}
+
+std::string textOf(const json::Object& body)
+{
+    std::string text;
+    json::Writer::Write(body, text);
+    return text;
+}
+
+// Once a failure is recorded it is the answer: no later failure, success or
+// note changes the status or a byte of the document, whatever kinds meet.
+TEST(Reply, TheFirstFailureIsTheAnswer)
+{
+    using Answer = std::function<Reply::Status(Reply&)>;
+    const utils::PluginException pluginError("Reply.cpp", 1, "plugin", 4097);
+    const utils::InputException inputError("Reply.cpp", 2, "input");
+    const std::vector<std::pair<const char*, Answer>> failures = {
+        {"internal", [](Reply& r) { return r.internalFailure(); }},
+        {"schema 404", [](Reply& r) { return r.schemaValidationErrorNotFound(); }},
+        {"command 400",
+         [](Reply& r) { return r.commandFailureBadRequest(12, "0x11002", "/api/servers/0/controllers/4"); }},
+        {"element 200", [](Reply& r) { return r.elementNotFoundWithOk("alarm"); }},
+        {"plugin exception", [&](Reply& r) { return r.exceptionRaised(pluginError); }},
+        {"input exception", [&](Reply& r) { return r.exceptionRaised(inputError); }},
+        {"creation aborted", [&](Reply& r) { return r.creationAborted(pluginError); }},
+        {"without body", [](Reply& r) { return r.refusedWithoutBodyGone(); }},
+        {"passed on",
+         [](Reply& r) { return r.passedOnWithoutBody(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED); }},
+        {"child", [](Reply& r) { return r.childFailure(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND); }},
+        {"nested",
+         [](Reply& r) { return r.nestedRequestFailed(HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED); }},
+        {"logon",
+         [](Reply& r) { return r.logonRefused(HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED, -1, "x"); }},
+        {"not supported", [](Reply& r) { return r.operationNotSupported(); }},
+        {"flash interrupted", [](Reply& r) { return r.flashRefused(105, "interrupted"); }},
+        {"lost event", [](Reply& r) { return r.lostEvent(); }},
+        {"after reboot", [](Reply& r) { return r.changeAfterReboot("reboot"); }},
+    };
+    std::vector<std::pair<const char*, Answer>> later = failures;
+    later.insert(later.end(), {
+                                  {"success", [](Reply& r) { return r.success(); }},
+                                  {"created", [](Reply& r) { return r.created(); }},
+                                  {"logout hint", [](Reply& r) { return r.successWithLogoutHint(5); }},
+                                  {"follow-up", [](Reply& r) { return r.successWithFollowUp(6, "next"); }},
+                                  {"relogin", [](Reply& r) { return r.successAskingRelogin(); }},
+                                  {"same firmware", [](Reply& r) { return r.sameFirmwareVersion(); }},
+                              });
+    for (const auto& first : failures) {
+        for (const auto& then : later) {
+            json::Object body;
+            body["value"] = json::String("kept");
+            Reply reply(body);
+            const Reply::Status status = first.second(reply);
+            const std::string answered = textOf(body);
+            const std::string name = std::string(first.first) + " then " + then.first;
+            EXPECT_EQ(status, then.second(reply)) << name;
+            EXPECT_EQ(status, reply.status()) << name;
+            EXPECT_TRUE(reply.failed()) << name;
+            EXPECT_EQ(answered, textOf(body)) << name;
+        }
+    }
+}
+
+// The one exception: after replacingFailure() the next failure replaces the
+// recorded one, and only the next; a success still keeps the failure.
+TEST(Reply, ReplacingFailureLetsTheNextFailureReplaceTheRecordedOne)
+{
+    json::Object body;
+    Reply reply(body);
+    reply.commandFailureWithOk(12, "0x11002", "/api/servers/0/controllers/4");
+    EXPECT_EQ(HTTPCommand::HTTP_SUCCESS_OK, reply.replacingFailure().success());
+    EXPECT_EQ(69634u, codeOf(body));
+
+    EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, reply.replacingFailure().internalFailure());
+    EXPECT_EQ(1u, codeOf(body));
+    EXPECT_EQ("failure", descriptionOf(body));
+
+    EXPECT_EQ(HTTPCommand::HTTP_SERVER_ERROR_INTERNAL, reply.repositoryNotInitialized());
+    EXPECT_EQ(1u, codeOf(body));
+
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND,
+              reply.replacingFailure().childFailure(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND));
+    EXPECT_TRUE(body.Empty());
+    EXPECT_EQ(HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, reply.invalidInput());
     EXPECT_TRUE(body.Empty());
 }
 

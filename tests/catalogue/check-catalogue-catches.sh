@@ -1,0 +1,52 @@
+#!/bin/sh
+# The catalogue check itself: on a small tree it reports every failure
+# answered by hand and accepts the catalogue's own code and named answers.
+set -u
+check=${1:?usage: check-catalogue-catches.sh <check-catalogue.sh>}
+tree=$(mktemp -d)
+trap 'rm -rf "$tree"' EXIT
+
+put() { mkdir -p "$tree/$(dirname "$1")" && printf '%s\n' "$2" >>"$tree/$1"; }
+
+# Allowed: the catalogue itself, named answers, other uses of the word.
+put plugins/support/Reply.cpp 'Reply::Status Reply::failure(Status httpStatus) { return failure(httpStatus, 1, "failure"); }'
+put plugins/support/Helper.cpp '    return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);'
+put plugins/controller/Good.cpp '    return reply.internalFailure();'
+put plugins/controller/Good.cpp '    return reply.childRequestFailed();'
+put plugins/controller/Good.cpp '    const bool failure = reply.failed();'
+put build/test/Generated.cpp '    return reply.failure(status);'
+# Breaches: the first line of each is reported.
+put plugins/logicaldrive/Bad.cpp '    return reply.failure(HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, 12, JC::FAILURE);'
+put gateway/Bad.cpp '    const Status status = plugins::support::Reply(command->getResponseBody())'
+put gateway/Bad.cpp '                              .failure(http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);'
+put launcher/Bad.h '    return reply->failure(error);'
+put plugins/family/bk/Bad.cpp '        status = reply . failure (error);'
+put tests/plugins/Bad.cpp '    reply.failure(HTTPCommand::HTTP_SUCCESS_OK);'
+
+output=$(sh "$check" "$tree" 2>/dev/null)
+status=$?
+failed=0
+if [ "$status" -eq 0 ]; then
+    echo "the check passed a tree with failures answered by hand"
+    failed=1
+fi
+for breach in plugins/logicaldrive/Bad.cpp:1: gateway/Bad.cpp:2: launcher/Bad.h:1: plugins/family/bk/Bad.cpp:1: \
+    tests/plugins/Bad.cpp:1:; do
+    if ! printf '%s\n' "$output" | grep -q "^$breach"; then
+        echo "not reported: $breach"
+        failed=1
+    fi
+done
+for allowed in plugins/support/ plugins/controller/Good.cpp build/; do
+    if printf '%s\n' "$output" | grep -q "^$allowed"; then
+        echo "reported although allowed: $allowed"
+        failed=1
+    fi
+done
+if [ "$(printf '%s\n' "$output" | grep -c .)" -ne 5 ]; then
+    echo "expected 5 reported lines, got:"
+    printf '%s\n' "$output"
+    failed=1
+fi
+[ "$failed" -eq 0 ] && echo "the catalogue check reports every failure answered by hand"
+exit "$failed"
