@@ -55,11 +55,11 @@ const RouteTable<AlarmPlugin>& AlarmPlugin::routes()
     using P = AlarmPlugin;
     static const std::string alarm = "/servers/{server_id}/controllers/{controller_id}/alarm";
     static const RouteTable<P> table = {
-        {RestApi::GET, alarm, true, &P::getAlarmStatus},
-        {RestApi::GET, "/controller/{controller_id}/alarm", true, &P::getAlarmState},
-        {RestApi::GET, alarm + "/operations/STATE-CHANGE", true, &P::getAlarmOperations},
-        {RestApi::POST, alarm + "/operations/STATE-CHANGE", true, &P::setAlarmState},
-        {RestApi::GET, alarm + "/operations", true, &P::getAlarmOperationCollection},
+        {RestApi::GET, alarm, Access::Session, &P::getAlarmStatus},
+        {RestApi::GET, "/controller/{controller_id}/alarm", Access::Session, &P::getAlarmState},
+        {RestApi::GET, alarm + "/operations/STATE-CHANGE", Access::Session, &P::getAlarmOperations},
+        {RestApi::POST, alarm + "/operations/STATE-CHANGE", Access::Full, &P::setAlarmState},
+        {RestApi::GET, alarm + "/operations", Access::Session, &P::getAlarmOperationCollection},
     };
     return table;
 }
@@ -217,10 +217,7 @@ AlarmPlugin::Status AlarmPlugin::setAlarmState(const ParameterMap& params, const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::setAlarmState");
     support::Reply reply(response);
-    // 1. Only a session with full access may change the alarm.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Only a session with full access may change the alarm (the row's access).
     // 2. Template values, the command table and the controller information.
     Target target;
     target.uri = getHTTPCommand()->getRequestURI();

@@ -3,7 +3,6 @@
 #include "common/JsonConstants.h"
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
-#include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/auth/Authenticator.h"
 #include "plugins/auth/DiscoveryAnswer.h"
@@ -43,10 +42,10 @@ AuthenticationPlugin::~AuthenticationPlugin()
 const RouteTable<AuthenticationPlugin>& AuthenticationPlugin::routes()
 {
     static const RouteTable<AuthenticationPlugin> table = {
-        {http::RestApi::GET, LOGIN_RESOURCE, false, &AuthenticationPlugin::loginInfo},
-        {http::RestApi::POST, LOGIN_RESOURCE, false, &AuthenticationPlugin::login},
-        {http::RestApi::DELETE, LOGIN_RESOURCE, true, &AuthenticationPlugin::logout},
-        {http::RestApi::GET, SESSION_RESOURCE, true, &AuthenticationPlugin::sessionInfo},
+        {http::RestApi::GET, LOGIN_RESOURCE, Access::None, &AuthenticationPlugin::loginInfo},
+        {http::RestApi::POST, LOGIN_RESOURCE, Access::None, &AuthenticationPlugin::login},
+        {http::RestApi::DELETE, LOGIN_RESOURCE, Access::Session, &AuthenticationPlugin::logout},
+        {http::RestApi::GET, SESSION_RESOURCE, Access::Session, &AuthenticationPlugin::sessionInfo},
     };
     return table;
 }
@@ -101,7 +100,7 @@ bool AuthenticationPlugin::isLocalServer(const std::string& serverId, int* agent
 
 bool AuthenticationPlugin::eventHandlerServes(const http::RestApi& user) const
 {
-    if (host::manager()->serves(user)) {
+    if (pluginHost().serves(user)) {
         return true;
     }
     utils::formatted_log_t(utils::DEBUG, "no event handler to notify of '%1%'") % user.to_string();

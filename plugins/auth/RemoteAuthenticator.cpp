@@ -2,9 +2,9 @@
 
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
-#include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/auth/LoginInfoDocument.h"
+#include "plugins/framework/PluginHost.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -24,8 +24,7 @@ struct Registries {
 
     Registries()
     {
-        launcher::Hubrex::get_instance()->addBeforeUnloadStep(
-            []() { RemoteAuthenticator::clearRegistries(); });
+        pluginHost().addBeforeUnloadStep([]() { RemoteAuthenticator::clearRegistries(); });
     }
 };
 

@@ -2,9 +2,9 @@
 
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
-#include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 #include "plugins/auth/VendorDomain.h"
+#include "plugins/framework/PluginHost.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/ServerIdentity.h"
@@ -49,7 +49,7 @@ http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& comm
     if (key == nullptr) {
         return status;
     }
-    const launcher::Hubrex::RestApiMap& apis = launcher::Hubrex::get_instance()->getApiList();
+    const PluginHost::RestApiMap& apis = pluginHost().getApiList();
     auto registered = apis.find(*key);
     if (registered == apis.end()) {
         return status;

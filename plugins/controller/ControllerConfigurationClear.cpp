@@ -82,9 +82,6 @@ Status ControllerPlugin::clearConfiguration(const ParameterMap& params, const js
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::clearConfiguration");
     support::Reply reply(response);
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
     std::string serverId;
     std::uint16_t controllerId = 0;
     if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||

@@ -100,8 +100,7 @@ Status ControllerPlugin::getControllerDiagInDetail(const ParameterMap& params,
     std::string serverId;
     std::uint16_t controllerId = 0;
     if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId) ||
-        !support::readControllerId(params, reply, controllerId) ||
-        !support::requireFullAccess(*getHTTPCommand(), reply)) {
+        !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
     const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);

@@ -4,6 +4,7 @@
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/PathValues.h"
+#include "plugins/support/PriorPathChecks.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -41,14 +42,16 @@ const RouteTable<ControllerPlugin>& ControllerPlugin::routes()
     using P = ControllerPlugin;
     static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, controller, true, &P::getControllerInfo},
-        {RestApi::DELETE, controller + "/configuration", true, &P::clearConfiguration},
-        {RestApi::GET, controller + "/configurationservice", true, &P::getConfigurationService},
-        {RestApi::GET, controller + "/diag", true, &P::getControllerDiagInfo},
-        {RestApi::GET, controller + "/diagnostic", true, &P::getControllerDiagInDetail},
-        {RestApi::POST, controller + "/operations/fw-flash", true, &P::postFirmwareFlash},
-        {RestApi::GET, controller + "/operations", true, &P::getControllerOperations},
-        {RestApi::GET, controller + "/configuration", true, &P::getConfiguration},
+        {RestApi::GET, controller, Access::Session, &P::getControllerInfo},
+        {RestApi::DELETE, controller + "/configuration", Access::Full, &P::clearConfiguration},
+        {RestApi::GET, controller + "/configurationservice", Access::Session, &P::getConfigurationService},
+        {RestApi::GET, controller + "/diag", Access::Session, &P::getControllerDiagInfo},
+        {RestApi::GET, controller + "/diagnostic", Access::Full, &P::getControllerDiagInDetail,
+         &support::serverAndControllerIdsGiven},
+        {RestApi::POST, controller + "/operations/fw-flash", Access::Full, &P::postFirmwareFlash,
+         &support::serverAndControllerIdsFound},
+        {RestApi::GET, controller + "/operations", Access::Session, &P::getControllerOperations},
+        {RestApi::GET, controller + "/configuration", Access::Session, &P::getConfiguration},
     };
     return table;
 }
@@ -64,14 +67,14 @@ std::string ControllerPlugin::flashFamily(const std::string& generation)
 }
 
 bool ControllerPlugin::readTarget(const ParameterMap& params, support::Reply& reply, Status whenNoServer,
-                                  bool needsFullAccess, Target& target) const
+                                  Target& target) const
 {
     if (!support::readServerId(params, reply, whenNoServer, target.serverId) ||
         !support::readControllerId(params, reply, target.controllerId)) {
         return false;
     }
     target.controllerText = support::pathValue(params, support::CONTROLLER_ID);
-    return !needsFullAccess || support::requireFullAccess(*getHTTPCommand(), reply);
+    return true;
 }
 
 bool ControllerPlugin::lookUpGeneration(support::Reply& reply, Target& target) const
@@ -96,7 +99,7 @@ Status ControllerPlugin::getControllerInfo(const ParameterMap& params, const jso
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerInfo");
     support::Reply reply(response);
     Target target;
-    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, false, target) ||
+    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, target) ||
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }
@@ -112,7 +115,7 @@ Status ControllerPlugin::getControllerDiagInfo(const ParameterMap& params, const
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerDiagInfo");
     support::Reply reply(response);
     Target target;
-    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, false, target)) {
+    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, target)) {
         return reply.status();
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
@@ -140,7 +143,7 @@ Status ControllerPlugin::getConfigurationService(const ParameterMap& params, con
     utils::formatted_log_t(utils::DEBUG, "ControllerPlugin:configurationService");
     support::Reply reply(response);
     Target target;
-    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, false, target) ||
+    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, target) ||
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }
@@ -157,7 +160,7 @@ Status ControllerPlugin::postFirmwareFlash(const ParameterMap& params, const jso
     utils::formatted_log_t(utils::DEBUG, "ControllerPlugin:postFirmwareFlash");
     support::Reply reply(response);
     Target target;
-    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, true, target) ||
+    if (!readTarget(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND, target) ||
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }

@@ -96,7 +96,7 @@ private:
         std::string generation;
     };
     bool readTarget(const ParameterMap& params, support::Reply& reply,
-                    http::HTTPCommand::HTTPStatus_ whenNoServer, bool needsFullAccess, Target& target) const;
+                    http::HTTPCommand::HTTPStatus_ whenNoServer, Target& target) const;
     bool lookUpGeneration(support::Reply& reply, Target& target) const;
 };
 

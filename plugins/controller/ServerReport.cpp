@@ -102,9 +102,6 @@ Status ControllersPlugin::postServerReport(const ParameterMap& params, const jso
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::postServerReport");
     support::Reply reply(response);
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
     const std::string& uri = getHTTPCommand()->getRequestURI();
     std::string serverId;
     if (!support::readServerId(params, reply, http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST, serverId)) {

@@ -44,7 +44,7 @@ const FramePolicy& policyOf(bool post)
                                     BadController::FAILURE_400,
                                     http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST};
     static const FramePolicy change = {"plugins::ControllerOperationsPlugin::postcontrollerBehaviorParams",
-                                       {FrameCheck::ACCESS, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
+                                       {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
                                        BadController::FAILURE_400,
                                        http::HTTPCommand::HTTP_CLIENT_ERROR_BAD_REQUEST};
     return post ? change : get;

@@ -19,12 +19,10 @@ using HTTP = http::HTTPCommand;
 constexpr std::uint32_t MAX_CONTROLLER_ID = 0xFFFF;
 
 // One check; false once it answered.
-bool passes(FrameCheck check, const HTTP& command, const FramePolicy& policy, const ParameterMap& params,
-            support::Reply& reply, FrameRequest& request)
+bool passes(FrameCheck check, const FramePolicy& policy, const ParameterMap& params, support::Reply& reply,
+            FrameRequest& request)
 {
     switch (check) {
-    case FrameCheck::ACCESS:
-        return support::requireFullAccess(command, reply);
     case FrameCheck::SERVER:
         return support::readServerId(params, reply, HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST, request.serverId);
     case FrameCheck::REPOSITORY:
@@ -65,7 +63,7 @@ Status checkedBody(const HTTP& command, const FramePolicy& policy, const Paramet
     request.controllerText = support::pathValue(params, support::CONTROLLER_ID);
     request.commandFailureStatus = policy.commandFailureStatus;
     for (FrameCheck check : policy.checks) {
-        if (!passes(check, command, policy, params, reply, request)) {
+        if (!passes(check, policy, params, reply, request)) {
             return reply.status();
         }
     }

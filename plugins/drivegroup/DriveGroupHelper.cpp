@@ -70,7 +70,7 @@ const RouteTable<DriveGroupHelper>& DriveGroupHelper::routes()
     using http::RestApi;
     using P = DriveGroupHelper;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/servers/{server_id}/controller/{controller_id}/arrayhelper", true,
+        {RestApi::GET, "/servers/{server_id}/controller/{controller_id}/arrayhelper", Access::Session,
          &P::scanAllArrays},
     };
     return table;

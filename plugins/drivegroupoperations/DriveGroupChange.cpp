@@ -23,9 +23,6 @@ bool prepareDriveGroupChange(const BasePlugin& plugin, const http::HTTPCommand& 
                              const ParameterMap& params, const Capability& capable, support::Reply& reply,
                              OperationTarget& t)
 {
-    if (!support::requireFullAccess(command, reply)) {
-        return false;
-    }
     t = readTarget(command, params);
     if (t.serverId.empty()) {
         reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);

@@ -38,14 +38,14 @@ EventHandlerPlugin::~EventHandlerPlugin()
 const RouteTable<EventHandlerPlugin>& EventHandlerPlugin::routes()
 {
     static const RouteTable<EventHandlerPlugin> table = {
-        {http::RestApi::GET, POLL_TEMPLATE, true, &EventHandlerPlugin::getEvent},
-        {http::RestApi::GET, "/nextEventSubscriptionUri_", false,
+        {http::RestApi::GET, POLL_TEMPLATE, Access::Session, &EventHandlerPlugin::getEvent},
+        {http::RestApi::GET, "/nextEventSubscriptionUri_", Access::InProcessWithoutSession,
          &EventHandlerPlugin::getNextEventSubscriptionUri},
-        {http::RestApi::PUT, "/event_", true, &EventHandlerPlugin::addEventInQ},
-        {http::RestApi::GET, "/controller/{controller_id}/eventhistory", true,
+        {http::RestApi::PUT, "/event_", Access::InProcess, &EventHandlerPlugin::addEventInQ},
+        {http::RestApi::GET, "/controller/{controller_id}/eventhistory", Access::Session,
          &EventHandlerPlugin::getEventHistory},
-        {http::RestApi::POST, "/user_", true, &EventHandlerPlugin::addUser},
-        {http::RestApi::DELETE, "/user_", true, &EventHandlerPlugin::deleteUser},
+        {http::RestApi::POST, "/user_", Access::InProcess, &EventHandlerPlugin::addUser},
+        {http::RestApi::DELETE, "/user_", Access::InProcess, &EventHandlerPlugin::deleteUser},
     };
     return table;
 }
@@ -71,10 +71,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const ParameterMap&, const jso
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addEventInQ");
     support::Reply reply(response);
-    // 1. In-process children only.
-    if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-    }
+    // 1. In-process children only: the row's access.
     // 2. The member "event", an object.
     json::Object event;
     try {
@@ -92,10 +89,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const ParameterMap&, const json::O
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addUser");
     support::Reply reply(response);
-    // 1.
-    if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-    }
+    // 1. In-process children only: the row's access.
     // 2. The member "sessionid", a string.
     std::string session;
     try {
@@ -113,10 +107,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::deleteUser(const ParameterMap&, const json
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::deleteUser");
     support::Reply reply(response);
-    // 1.
-    if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-    }
+    // 1. In-process children only: the row's access.
     // 2. The session of the request's cookie.
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
     if (cookie == nullptr) {
@@ -135,10 +126,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const Paramete
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getNextEventSubscriptionUri");
     support::Reply reply(response);
-    // 1.
-    if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
-    }
+    // 1. In-process children only: the row's access.
     // 2. "sessionid" and "systemId", strings.
     std::string session;
     std::string serverId;

@@ -83,12 +83,13 @@ const RouteTable<FirmwarePlugin>& FirmwarePlugin::routes()
     using http::RestApi;
     using P = FirmwarePlugin;
     static const RouteTable<P> table = {
-        {RestApi::POST, "/controllers/firmwares", true, &P::uploadEndpoint},
-        {RestApi::PUT, "/controller/{controller_id}/firmware/{file_id}", true, &P::flashFirmware},
-        {RestApi::GET, "/servers/{server_id}/operations/uploadfile", true, &P::getUploadFileOperation},
-        {RestApi::POST, "/servers/{server_id}/operations/upload-file", true, &P::postUploadResponse},
-        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/operations/fw-flash", true,
-         &P::getFirmwareFlashInfo},
+        {RestApi::POST, "/controllers/firmwares", Access::Full, &P::uploadEndpoint},
+        {RestApi::PUT, "/controller/{controller_id}/firmware/{file_id}", Access::Session, &P::flashFirmware},
+        {RestApi::GET, "/servers/{server_id}/operations/uploadfile", Access::Session,
+         &P::getUploadFileOperation},
+        {RestApi::POST, "/servers/{server_id}/operations/upload-file", Access::Full, &P::postUploadResponse},
+        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
+         Access::Session, &P::getFirmwareFlashInfo},
     };
     return table;
 }
@@ -98,10 +99,7 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const ParameterMap& /*para
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::uploadEndpoint");
     support::Reply reply(response);
-    // 1. Full access, before the body is looked at.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Full access, before the body is looked at (the row's access).
     try {
         // 2. The body the front web server passed.
         const std::string& body = getHTTPCommand()->getRequestBodyInString();
@@ -201,10 +199,7 @@ FirmwarePlugin::Status FirmwarePlugin::postUploadResponse(const ParameterMap& /*
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::postUploadResponse");
     support::Reply reply(response);
-    // 1. Full access, before the body is looked at.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Full access, before the body is looked at (the row's access).
     try {
         // 2. and 3. Nothing in the body is read or kept.
         if (getHTTPCommand()->getRequestBodyInString().empty()) {

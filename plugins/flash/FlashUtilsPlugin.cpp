@@ -69,7 +69,7 @@ const RouteTable<FlashUtilsPlugin>& FlashUtilsPlugin::routes()
     using http::RestApi;
     using P = FlashUtilsPlugin;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/controller/{controller_id}/flashUtilization", true, &P::getFlashDetails},
+        {RestApi::GET, "/controller/{controller_id}/flashUtilization", Access::Session, &P::getFlashDetails},
     };
     return table;
 }

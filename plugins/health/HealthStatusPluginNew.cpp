@@ -102,7 +102,8 @@ const RouteTable<HealthStatusPluginNew>& HealthStatusPluginNew::routes()
     using http::RestApi;
     using P = HealthStatusPluginNew;
     static const RouteTable<P> table = {
-        {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health", true, &P::getHealth},
+        {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health", Access::Session,
+         &P::getHealth},
     };
     return table;
 }

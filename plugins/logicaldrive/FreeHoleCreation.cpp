@@ -54,9 +54,6 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Parame
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::createLogicalDrive");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    if (!steps::checkAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
     // 2-5.
     const json::UnknownElement* element = freeholes::firstElementNaming(request, "freeSpace");
     if (element == nullptr) {

@@ -46,9 +46,9 @@ bool checkServerId(const std::string& serverId, support::Reply& reply)
     return true;
 }
 
-bool checkAccess(const http::HTTPCommand& command, support::Reply& reply)
+bool checkServerIdValue(const ParameterMap& params, support::Reply& reply)
 {
-    return support::requireFullAccess(command, reply);
+    return checkServerId(templateValue(params, "{server_id}"), reply);
 }
 
 bool checkIdentifiers(const std::string& controllerText, std::initializer_list<std::string> others,

@@ -57,9 +57,9 @@ HUBREX_EXPORT std::string localServerId();
 
 // Step 3: an empty server identifier answers 400 {69633}.
 HUBREX_EXPORT bool checkServerId(const std::string& serverId, support::Reply& reply);
-
-// Step 4: a session below full access answers 403 {5062}.
-HUBREX_EXPORT bool checkAccess(const http::HTTPCommand& command, support::Reply& reply);
+// checkServerId on the path's "{server_id}": the prior check of a row
+// whose handler checks it before the access (RouteTable.h).
+HUBREX_EXPORT bool checkServerIdValue(const ParameterMap& params, support::Reply& reply);
 
 // Step 5: the controller id and every other identifier non-empty (all
 // tested first), then each of decimal digits only (leading zeros allowed),

@@ -78,14 +78,12 @@ bool legacyTarget(const ParameterMap& params, steps::HandlerTarget& target, supp
     return true;
 }
 
-// The first steps of the changing handlers: the access check before
-// anything is read, the identifiers (404), the command table.
-bool legacyChangeTarget(const http::HTTPCommand& command, const ParameterMap& params,
-                        steps::HandlerTarget& target, support::Reply& reply, std::uint32_t& controllerId,
-                        std::uint32_t& driveId)
+// The first steps of the changing handlers (their rows grant full access
+// only): the identifiers (404), the command table.
+bool legacyChangeTarget(const ParameterMap& params, steps::HandlerTarget& target, support::Reply& reply,
+                        std::uint32_t& controllerId, std::uint32_t& driveId)
 {
-    if (!steps::checkAccess(command, reply) ||
-        !legacyTarget(params, target, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId, driveId)) {
+    if (!legacyTarget(params, target, reply, HTTP::HTTP_CLIENT_ERROR_NOT_FOUND, controllerId, driveId)) {
         return false;
     }
     target.table = steps::commandTable(reply);
@@ -275,7 +273,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const P
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;
     std::uint32_t driveId = 0;
-    if (!legacyChangeTarget(*getHTTPCommand(), params, target, reply, controllerId, driveId)) {
+    if (!legacyChangeTarget(params, target, reply, controllerId, driveId)) {
         return reply.status();
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
@@ -335,7 +333,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const Paramete
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;
     std::uint32_t driveId = 0;
-    if (!legacyChangeTarget(*getHTTPCommand(), params, target, reply, controllerId, driveId)) {
+    if (!legacyChangeTarget(params, target, reply, controllerId, driveId)) {
         return reply.status();
     }
     const _COMMAND_HELPER_INFO& table = *target.table;

@@ -25,7 +25,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Para
     const std::string driveText = steps::templateValue(params, "{virtualdrive_id}");
     const std::string controllerText = steps::templateValue(params, "{controller_id}");
     target.serverId = steps::templateValue(params, "{server_id}");
-    if (!steps::checkServerId(target.serverId, reply) || !steps::checkAccess(*getHTTPCommand(), reply) ||
+    if (!steps::checkServerId(target.serverId, reply) ||
         !steps::checkIdentifiers(controllerText, {driveText}, reply)) {
         return reply.status();
     }

@@ -57,7 +57,7 @@ PhysicalDevicesPlugin::~PhysicalDevicesPlugin()
 const RouteTable<PhysicalDevicesPlugin>& PhysicalDevicesPlugin::routes()
 {
     static const RouteTable<PhysicalDevicesPlugin> table = {
-        {http::RestApi::GET, "/controller/{controller_id}/physicaldevices", true,
+        {http::RestApi::GET, "/controller/{controller_id}/physicaldevices", Access::Session,
          &PhysicalDevicesPlugin::getPhysicalDevicesInfo},
     };
     return table;

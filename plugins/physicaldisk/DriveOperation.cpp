@@ -62,14 +62,8 @@ bool findTable(support::Reply& reply, DriveRequest& drive)
 bool openDriveRequest(const http::HTTPCommand& command, const ParameterMap& params, Opening order,
                       support::Reply& reply, DriveRequest& drive)
 {
-    // A: the access level; a POST reads nothing before it.
-    if (order == Opening::Get) {
-        drive.fullAccess = support::hasFullAccess(command);
-    } else if (!support::requireFullAccess(command, reply)) {
-        return false;
-    } else {
-        drive.fullAccess = true;
-    }
+    // A: the access level; the rows of the POSTs grant full access only.
+    drive.fullAccess = order == Opening::Get ? support::hasFullAccess(command) : true;
     drive.uri = command.getRequestURI();
     drive.session = support::sessionIdText(command);
     if (order == Opening::PostRepositoryFirst) {

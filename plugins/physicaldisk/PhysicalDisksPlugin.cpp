@@ -75,12 +75,13 @@ const RouteTable<PhysicalDisksPlugin>& PhysicalDisksPlugin::routes()
 {
     static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<PhysicalDisksPlugin> table = {
-        {RestApi::GET, "/controller/{controller_id}/physicaldisks", true,
+        {RestApi::GET, "/controller/{controller_id}/physicaldisks", Access::Session,
          &PhysicalDisksPlugin::getPhysicalDisksInfo},
-        {RestApi::GET, "/controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}", true,
+        {RestApi::GET, "/controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}", Access::Session,
          &PhysicalDisksPlugin::getPhysicalDisksInEnclosure},
-        {RestApi::GET, controller + "/physicaldevices1", true, &PhysicalDisksPlugin::getPhysicalDeviceList},
-        {RestApi::GET, controller + "/enclosures/{enclosure_id}/{physicaldevices}", true,
+        {RestApi::GET, controller + "/physicaldevices1", Access::Session,
+         &PhysicalDisksPlugin::getPhysicalDeviceList},
+        {RestApi::GET, controller + "/enclosures/{enclosure_id}/{physicaldevices}", Access::Session,
          &PhysicalDisksPlugin::getPhysicalDeviceinEnclosure},
     };
     return table;

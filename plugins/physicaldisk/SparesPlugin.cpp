@@ -106,8 +106,8 @@ const RouteTable<SparesPlugin>& SparesPlugin::routes()
     using http::RestApi;
     static const std::string spares = "/servers/{server_id}/controllers/{controller_id}/spares";
     static const RouteTable<SparesPlugin> table = {
-        {RestApi::GET, spares, true, &SparesPlugin::getSparesList},
-        {RestApi::GET, spares + "/{spare_id}", true, &SparesPlugin::getSparesInfo},
+        {RestApi::GET, spares, Access::Session, &SparesPlugin::getSparesList},
+        {RestApi::GET, spares + "/{spare_id}", Access::Session, &SparesPlugin::getSparesInfo},
     };
     return table;
 }

@@ -45,7 +45,7 @@ const RouteTable<ServerSummaryPlugin>& ServerSummaryPlugin::routes()
     using http::RestApi;
     using P = ServerSummaryPlugin;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/servers/{server_id}/summary", true, &P::getServerSummary},
+        {RestApi::GET, "/servers/{server_id}/summary", Access::Session, &P::getServerSummary},
     };
     return table;
 }

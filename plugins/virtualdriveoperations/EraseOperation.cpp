@@ -21,7 +21,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-using vdops::FrameKind;
 using vdops::FramePolicy;
 using vdops::VirtualDriveRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
@@ -88,8 +87,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveSecureErase(const ParameterM
                                                                 const json::Object& /*request*/,
                                                                 json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveSecureErase",
-                                       FrameKind::GET};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveSecureErase"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> ldInfo;
         int status = vdops::readLdInfo(r, ldInfo);
@@ -136,8 +134,7 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveSecureErase(const Parameter
                                                                  const json::Object& request,
                                                                  json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::postVirtualDriveSecureErase",
-                                       FrameKind::POST};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::postVirtualDriveSecureErase"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> ldInfo;
         int status = vdops::readLdInfo(r, ldInfo);

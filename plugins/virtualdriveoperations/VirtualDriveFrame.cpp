@@ -33,9 +33,6 @@ Status badIdentifier(const FramePolicy& policy, support::Reply& reply, Status ht
 Status checkedBody(const HTTP& command, const FramePolicy& policy, const ParameterMap& params,
                    support::Reply& reply, const FrameBody& body)
 {
-    if (policy.kind == FrameKind::POST && !steps::checkAccess(command, reply)) {
-        return reply.status();
-    }
     VirtualDriveRequest request;
     request.target = steps::start(command);
     request.target.serverId = support::pathValue(params, support::SERVER_ID);

@@ -10,7 +10,7 @@
 
 namespace plugins {
 
-RepositoryPluginProxy::RepositoryPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+RepositoryPluginProxy::RepositoryPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 int RepositoryPluginProxy::getPluginType() const
 {
@@ -32,10 +32,10 @@ std::uint32_t RepositoryPluginProxy::getPluginLoadOrder() const
     return 100;
 }
 
-void RepositoryPluginProxy::startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex)
+void RepositoryPluginProxy::startup(const plugins::PluginHost* host)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RepositoryPluginProxy::startup");
-    BasePluginProxy::startup(preferences, hubrex);
+    BasePluginProxy::startup(host);
     std::printf("In Repository Startup\n");
     std::fflush(stdout);
     repository::commands::setInstallationTypeInRepository(

@@ -99,15 +99,16 @@ const RouteTable<AlertConfigurationPlugin>& AlertConfigurationPlugin::routes()
     using P = AlertConfigurationPlugin;
     static const std::string configuration = "/servers/{server_id}/alertConfiguration";
     static const RouteTable<P> table = {
-        {RestApi::GET, configuration, true, &P::getAlertConfiguration},
-        {RestApi::GET, "/servers/{server_id}/alerts/actionConfig/{action_name}", true, &P::getActionsConfig},
-        {RestApi::GET, "/alerts/event/{event_code}/severity/{severity_code}", true,
+        {RestApi::GET, configuration, Access::Session, &P::getAlertConfiguration},
+        {RestApi::GET, "/servers/{server_id}/alerts/actionConfig/{action_name}", Access::Session,
+         &P::getActionsConfig},
+        {RestApi::GET, "/alerts/event/{event_code}/severity/{severity_code}", Access::Session,
          &P::getAlertConfigurationByEventId},
-        {RestApi::PUT, configuration, true, &P::updateAlertConfiguration},
-        {RestApi::POST, "/rollback", true, &P::rollbackAlertConfiguration},
-        {RestApi::GET, configuration + "/operations/test", true, &P::getAllowedOperations},
-        {RestApi::GET, "/loadSeverityList", true, &P::loadAlertSeverityFromFileToJson},
-        {RestApi::POST, configuration + "/operations/test", true, &P::executeAllowedOperations},
+        {RestApi::PUT, configuration, Access::Full, &P::updateAlertConfiguration},
+        {RestApi::POST, "/rollback", Access::Full, &P::rollbackAlertConfiguration},
+        {RestApi::GET, configuration + "/operations/test", Access::Session, &P::getAllowedOperations},
+        {RestApi::GET, "/loadSeverityList", Access::Session, &P::loadAlertSeverityFromFileToJson},
+        {RestApi::POST, configuration + "/operations/test", Access::Full, &P::executeAllowedOperations},
     };
     return table;
 }
@@ -115,7 +116,7 @@ const RouteTable<AlertConfigurationPlugin>& AlertConfigurationPlugin::routes()
 bool AlertConfigurationPlugin::fromMonitorSession() const
 {
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
-    return cookie != nullptr && host::isMonitorSession(cookie->getSessionId());
+    return cookie != nullptr && pluginHost().isMonitorSession(cookie->getSessionId());
 }
 
 HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const ParameterMap& params,
@@ -239,10 +240,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::updateAlertConfiguration(const Param
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::AlertConfigurationPlugin::updateAlertConfiguration");
     support::Reply reply(response);
-    // 1. Full access only.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Full access only (the row's access).
     // 2.-3. The update the body asks for.
     const ac::Outcome outcome =
         ac::updateAlertConfiguration(request, launcher::Preferences::get_instance()->get_alert_config_file());
@@ -262,10 +260,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::rollbackAlertConfiguration(const Par
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::AlertConfigurationPlugin::rollbackAlertConfiguration");
     support::Reply reply(response);
-    // 1. Full access only.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Full access only (the row's access).
     // 2.-7. The factory file over the current one.
     const launcher::Preferences* preferences = launcher::Preferences::get_instance();
     const ac::Outcome outcome = ac::rollbackAlertConfiguration(preferences->get_default_alert_config_file(),

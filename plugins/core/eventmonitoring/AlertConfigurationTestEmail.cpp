@@ -115,10 +115,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const Param
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::AlertConfigurationPlugin::executeAllowedOperations");
     support::Reply reply(response);
-    // 1.-2. Full access and the server.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1.-2. Full access (the row's) and the server.
     const std::string serverId = support::pathValue(params, support::SERVER_ID);
     if (serverId.empty()) {
         return reply.invalidUriParameter();

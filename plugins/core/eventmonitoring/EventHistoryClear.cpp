@@ -23,10 +23,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const ParameterMap& para
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::clearEventHistory");
     support::Reply reply(response);
-    // 1. Full access.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Full access (the row's access).
     // 2.-5. The controller and the server.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string serverId = support::pathValue(params, support::SERVER_ID);

@@ -182,10 +182,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const ParameterMap& params
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::postEventReport");
     support::Reply reply(response);
-    // 1.-5. Full access, the server, the command table, the controller.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1.-5. Full access (the row's), the server, the command table, the controller.
     const std::string serverId = support::pathValue(params, support::SERVER_ID);
     if (serverId.empty()) {
         return reply.schemaValidationError(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);

@@ -59,12 +59,12 @@ const RouteTable<EventHistoryPlugin>& EventHistoryPlugin::routes()
     using P = EventHistoryPlugin;
     static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, controller + "/eventhistory", true, &P::getEventHistory},
-        {RestApi::DELETE, controller + "/eventhistory", true, &P::clearEventHistory},
-        {RestApi::GET, controller + "/downloadevtlogs", true, &P::downloadEventLogAstext},
-        {RestApi::GET, controller + "/events/{event_id}", true, &P::getEvent},
-        {RestApi::GET, controller + "/event/operations/REPORT", true, &P::getEventReportInfo},
-        {RestApi::POST, controller + "/event/operations/REPORT", true, &P::postEventReport},
+        {RestApi::GET, controller + "/eventhistory", Access::Session, &P::getEventHistory},
+        {RestApi::DELETE, controller + "/eventhistory", Access::Full, &P::clearEventHistory},
+        {RestApi::GET, controller + "/downloadevtlogs", Access::Session, &P::downloadEventLogAstext},
+        {RestApi::GET, controller + "/events/{event_id}", Access::Session, &P::getEvent},
+        {RestApi::GET, controller + "/event/operations/REPORT", Access::Session, &P::getEventReportInfo},
+        {RestApi::POST, controller + "/event/operations/REPORT", Access::Full, &P::postEventReport},
     };
     return table;
 }

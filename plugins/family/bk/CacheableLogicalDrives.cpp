@@ -123,10 +123,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const ParameterMap& params, 
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::enableCaching");
     support::Reply reply(response);
-    // 2. Access.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 2. Access: the row's.
     // 3-5. The local server's controller.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());

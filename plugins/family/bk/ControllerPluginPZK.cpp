@@ -149,9 +149,9 @@ const RouteTable<ControllerPluginPZK>& ControllerPluginPZK::routes()
     using P = ControllerPluginPZK;
     static const std::string pzk = "/pzk/controller/{controller_id}";
     static const RouteTable<P> table = {
-        {RestApi::POST, pzk, true, &P::enablePerfInfo},
-        {RestApi::GET, pzk + "/cacheUtilization", true, &P::getCacheDetails},
-        {RestApi::GET, pzk + "/flashUtilization", true, &P::getFlashDetails},
+        {RestApi::POST, pzk, Access::Full, &P::enablePerfInfo},
+        {RestApi::GET, pzk + "/cacheUtilization", Access::Session, &P::getCacheDetails},
+        {RestApi::GET, pzk + "/flashUtilization", Access::Session, &P::getFlashDetails},
     };
     return table;
 }
@@ -161,10 +161,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const ParameterMap& params
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::enablePerfInfo");
     Reply reply(response);
-    // 1. Access.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Access: the row's.
     // 2. Controller.
     std::uint16_t controllerId = 0;
     if (!readPZKController(params, reply, controllerId)) {

@@ -353,8 +353,8 @@ public:
     static const plugins::RouteTable<ConfigurationServiceStandIn>& routes()
     {
         static const plugins::RouteTable<ConfigurationServiceStandIn> table = {
-            {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/configurationservice", true,
-             &ConfigurationServiceStandIn::answer}};
+            {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/configurationservice",
+             plugins::Access::Session, &ConfigurationServiceStandIn::answer}};
         return table;
     }
 
@@ -381,8 +381,8 @@ public:
     static const plugins::RouteTable<CreationStandIn>& routes()
     {
         static const plugins::RouteTable<CreationStandIn> table = {
-            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/virtualdrives", true,
-             &CreationStandIn::create}};
+            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/virtualdrives",
+             plugins::Access::Session, &CreationStandIn::create}};
         return table;
     }
 
