@@ -22,6 +22,23 @@ std::string lowerCase(std::string text)
     utils::StringHelper::to_lower(text);
     return text;
 }
+
+// The values the registered API of the command binds; false when no API matches.
+bool registeredValues(const http::HTTPCommand& command, http::RestApi::ParameterMap& values)
+{
+    const http::RestApi* key = command.getRestApi();
+    if (key == nullptr) {
+        return false;
+    }
+    const PluginHost::RestApiMap& apis = pluginHost().getApiList();
+    auto registered = apis.find(*key);
+    if (registered == apis.end()) {
+        return false;
+    }
+    registered->first.get_parameter_values(*key, values);
+    return true;
+}
+
 } // namespace
 
 bool authenticationBypassed()
@@ -45,17 +62,14 @@ http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& comm
     utils::ServerIdentity& identity = utils::ServerIdentity::local();
     const std::string machineId = lowerCase(identity.current());
 
-    const http::RestApi* key = command.getRestApi();
-    if (key == nullptr) {
-        return status;
-    }
-    const PluginHost::RestApiMap& apis = pluginHost().getApiList();
-    auto registered = apis.find(*key);
-    if (registered == apis.end()) {
-        return status;
-    }
+    // The path values the dispatch pulled out; a batch's sub-request, checked
+    // before its dispatch, looks its API up.
     http::RestApi::ParameterMap values;
-    registered->first.get_parameter_values(*key, values);
+    if (command.hasRoute()) {
+        values = command.getPathValues();
+    } else if (!registeredValues(command, values)) {
+        return status;
+    }
     auto server = values.find(SERVER_ID_VARIABLE);
     if (server == values.end()) {
         return status;

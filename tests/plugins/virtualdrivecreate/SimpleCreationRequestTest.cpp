@@ -370,7 +370,8 @@ private:
 };
 
 // POST .../virtualdrives: a simple request goes to the real creation
-// plugin; the advanced request it posts is captured and answered.
+// plugin; the advanced request it posts is captured and answered. The row
+// grants full access only, as the real plugin's does.
 class CreationStandIn : public plugins::BasePlugin {
 public:
     CreationStandIn(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
@@ -382,7 +383,7 @@ public:
     {
         static const plugins::RouteTable<CreationStandIn> table = {
             {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/virtualdrives",
-             plugins::Access::Session, &CreationStandIn::create}};
+             plugins::Access::Full, &CreationStandIn::create}};
         return table;
     }
 
