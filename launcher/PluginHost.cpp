@@ -1,5 +1,5 @@
-// The server side of plugins/framework/PluginHost.h: the plugin manager is
-// the host; sessions are the session manager's.
+// The server side of plugins/framework/PluginHost.h and SessionStore.h: the
+// plugin manager is the host, the session manager the session store.
 #include "plugins/framework/PluginHost.h"
 
 #include "launcher/Hubrex.h"
@@ -10,6 +10,11 @@ namespace plugins {
 PluginHost& pluginHost()
 {
     return *launcher::Hubrex::get_instance();
+}
+
+SessionStore& sessionStore()
+{
+    return *launcher::SessionManager::get_instance();
 }
 
 void addFirstUseRegistration(void (*registration)())

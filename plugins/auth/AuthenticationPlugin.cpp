@@ -3,12 +3,12 @@
 #include "common/JsonConstants.h"
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
-#include "launcher/SessionManager.h"
 #include "plugins/auth/Authenticator.h"
 #include "plugins/auth/DiscoveryAnswer.h"
 #include "plugins/auth/RemoteAuthenticator.h"
 #include "plugins/auth/RequestAuthentication.h"
 #include "plugins/framework/PluginHost.h"
+#include "plugins/framework/SessionStore.h"
 #include "plugins/support/EventUserDeletion.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
@@ -59,9 +59,8 @@ std::string AuthenticationPlugin::serverIdOf(const ParameterMap& params)
 const http::SessionID* AuthenticationPlugin::liveCookieSession() const
 {
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
-    if (cookie == nullptr ||
-        launcher::SessionManager::get_instance()->verifySession(cookie->getSessionId(), std::string()) !=
-            http::HTTPCommand::HTTP_SUCCESS_OK) {
+    if (cookie == nullptr || sessionStore().verifySession(cookie->getSessionId(), std::string()) !=
+                                 http::HTTPCommand::HTTP_SUCCESS_OK) {
         return nullptr;
     }
     return &cookie->getSessionId();
@@ -75,8 +74,8 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::authenticate()
         return status;
     }
     const http::SessionID& session = getHTTPCommand()->getSessionCookie()->getSessionId();
-    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
-    return verifyCommandAccess(sessions->getUserId(session), sessions->getAccessLevel(session));
+    SessionStore& sessions = sessionStore();
+    return verifyCommandAccess(sessions.getUserId(session), sessions.getAccessLevel(session));
 }
 
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::verifyCommandAccess(const std::string&,

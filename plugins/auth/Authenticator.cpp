@@ -2,8 +2,8 @@
 
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
-#include "launcher/SessionManager.h"
 #include "plugins/auth/LoginInfoDocument.h"
+#include "plugins/framework/SessionStore.h"
 #include "plugins/support/Reply.h"
 #include "utils/FileSearch.h"
 #include "utils/Logger.h"
@@ -112,8 +112,8 @@ http::HTTPCommand::HTTPStatus_ Authenticator::getAuthenticationInfo(http::HTTPCo
     document.setLocales(supportedLocales());
     const http::SessionCookie* cookie = command.getSessionCookie();
     const bool withSession =
-        cookie != nullptr && launcher::SessionManager::get_instance()->verifySession(
-                                 cookie->getSessionId(), serverId) == http::HTTPCommand::HTTP_SUCCESS_OK;
+        cookie != nullptr &&
+        sessionStore().verifySession(cookie->getSessionId(), serverId) == http::HTTPCommand::HTTP_SUCCESS_OK;
     document.write(command, response, serverId, withSession);
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }

@@ -2,9 +2,9 @@
 
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
-#include "launcher/SessionManager.h"
 #include "plugins/auth/VendorDomain.h"
 #include "plugins/framework/PluginHost.h"
+#include "plugins/framework/SessionStore.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/ServerIdentity.h"
@@ -56,8 +56,8 @@ http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& comm
         return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
     }
     const http::SessionID& session = cookie->getSessionId();
-    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
-    http::HTTPCommand::HTTPStatus_ status = sessions->verifySession(session, std::string());
+    SessionStore& sessions = sessionStore();
+    http::HTTPCommand::HTTPStatus_ status = sessions.verifySession(session, std::string());
 
     utils::ServerIdentity& identity = utils::ServerIdentity::local();
     const std::string machineId = lowerCase(identity.current());
@@ -75,9 +75,9 @@ http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& comm
         return status;
     }
     const std::string& serverId = server->second;
-    status = sessions->verifySession(session, serverId);
+    status = sessions.verifySession(session, serverId);
     const std::string vendorDomain = configuredVendorDomain();
-    const bool agent = sessions->getSessionType(session) == launcher::INDIRECT_AGENT_SESSION;
+    const bool agent = sessions.isIndirectAgentSession(session);
     // The kept identifier may be out of date: it is worked out again once
     // before the request is refused.
     if (refusedForServer(serverId, vendorDomain, machineId, agent) &&

@@ -3,7 +3,7 @@
 // What the plugin framework, the request helpers and the plugins ask of the
 // server they run in: the dispatch of in-process requests, the handles of
 // the plugin libraries, the registration of proxies and the access level of
-// sessions. An interface that the plugin manager (launcher::Hubrex)
+// sessions. An interface that the plugin manager (launcher/Hubrex.h)
 // implements, so that nothing under plugins/ names the launcher; proxies
 // keep the host they were made with.
 //
