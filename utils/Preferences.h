@@ -20,11 +20,8 @@
 #include <string>
 
 namespace utils {
+
 class KeyValueParser;
-}
-
-namespace launcher {
-
 enum class PreferenceId : int;
 
 class UTILITY_EXPORT Preferences {
@@ -186,4 +183,9 @@ private:
     mutable std::mutex m_firmwareMutex;
 };
 
-} // namespace launcher
+} // namespace utils
+
+// The launcher and the programs around it name the settings from their own namespace.
+namespace launcher {
+using utils::Preferences;
+}

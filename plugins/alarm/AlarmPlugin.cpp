@@ -184,7 +184,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmState(const ParameterMap& params, const
         }
         alarm[JC::STATE] = json::String(target.state.enabled ? JC::PROP_ENABLED : JC::PROP_DISABLED);
         response[JC::ALARM] = alarm;
-        const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+        const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
         json::Object& links = response[JC::URI];
         links[JC::SELF] = json::String(target.uri);
         links[JC::CONTROLLER] = json::String(prefix + "/controller/" + target.controllerText);

@@ -191,7 +191,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::checkedLogin(const std::str
     SessionStore& sessions = sessionStore();
     json::Object document;
     document[JsonConstants::SELF][JsonConstants::URI] = json::String(
-        launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId + "/session");
+        utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId + "/session");
     document[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_SESSION);
     json::Object& properties = document[JsonConstants::PROPERTIES];
     properties[JsonConstants::USERNAME] = json::String(credentials.user);
@@ -243,7 +243,7 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
     SessionStore& sessions = sessionStore();
     const unsigned int external = sessions.getExternalSessionCount();
     utils::formatted_log_t(utils::DEBUG, "pSessionManager->getExternalSessionCount() = %1%") % external;
-    if (!hasPlaceFor(level, external, launcher::Preferences::get_instance()->get_max_user_count())) {
+    if (!hasPlaceFor(level, external, utils::Preferences::get_instance()->get_max_user_count())) {
         return reply.userLimitReached();
     }
     if (authenticateOnly == 1) {

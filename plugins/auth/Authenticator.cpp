@@ -24,7 +24,7 @@ const char* const LANGUAGES_FOLDER = "languages";
 // The sub-folder names of the locale folder ("en-US", ...), or "en-US" alone.
 json::Array supportedLocales()
 {
-    const std::string folder = launcher::Preferences::get_instance()->getLocalePath();
+    const std::string folder = utils::Preferences::get_instance()->getLocalePath();
     std::set<std::string> paths;
     utils::DirectorySearch().getDirNames(folder, paths);
     json::Array locales;

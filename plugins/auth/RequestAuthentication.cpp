@@ -43,7 +43,7 @@ bool registeredValues(const http::HTTPCommand& command, http::RestApi::Parameter
 
 bool authenticationBypassed()
 {
-    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    const utils::Preferences* preferences = utils::Preferences::get_instance();
     return preferences->getInstallationType() == STAND_ALONE_INSTALLATION &&
            preferences->get_bypass_authentication();
 }

@@ -150,7 +150,7 @@ Status ControllerPlugin::getControllerDiagInDetail(const ParameterMap& params,
     document[JC::SELF][JC::TYPE] = json::String(TYPE_DIAGNOSTIC);
     document[JC::PROPERTIES][JC::SIZE] = support::reportSizeObject(written.size);
     document[JC::URIS][JC::CONTROLLERS] =
-        json::String(launcher::Preferences::get_instance()->get_uri_prefix() + controllerPath);
+        json::String(utils::Preferences::get_instance()->get_uri_prefix() + controllerPath);
     return reply.status();
 }
 

@@ -141,7 +141,7 @@ Status ControllersPlugin::getControllerListSasAddress(const ParameterMap& params
         return support::answerCommandFailure(reply, *table, result, uri,
                                              http::HTTPCommand::HTTP_SERVER_ERROR_INTERNAL);
     }
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     json::Array controllers;
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         const std::uint16_t index = indexes.list[i];

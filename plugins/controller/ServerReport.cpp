@@ -178,7 +178,7 @@ Status ControllersPlugin::postServerReport(const ParameterMap& params, const jso
     document[JC::PROPERTIES][JC::SIZE] = support::reportSizeObject(written.size);
     // The link names the server of the request.
     document[JC::URIS][JC::SYSTEM_DETAIL] =
-        json::String(launcher::Preferences::get_instance()->get_uri_prefix() + server + "/");
+        json::String(utils::Preferences::get_instance()->get_uri_prefix() + server + "/");
     return reply.status();
 }
 

@@ -199,7 +199,7 @@ Status DriveGroupHelper::scanAllArrays(const ParameterMap& params, const json::O
     try {
         const ControllerReads reads(*table, controllerId, serverId, sessionId);
         const ArrayHelperContext context{reads, serverId, controllerText,
-                                         launcher::Preferences::get_instance()->get_uri_prefix(), generation};
+                                         utils::Preferences::get_instance()->get_uri_prefix(), generation};
         const bool foreign = hasForeignDrive(context);
         support::RepositoryBlock config(nullptr);
         if (!readConfiguration(context, foreign, config, reply)) {

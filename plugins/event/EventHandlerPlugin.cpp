@@ -52,7 +52,7 @@ const RouteTable<EventHandlerPlugin>& EventHandlerPlugin::routes()
 
 std::string EventHandlerPlugin::pollUri(const std::string& serverId, const std::string& eventId)
 {
-    std::string uri = launcher::Preferences::get_instance()->get_uri_prefix() + POLL_TEMPLATE;
+    std::string uri = utils::Preferences::get_instance()->get_uri_prefix() + POLL_TEMPLATE;
     boost::replace_all(uri, EVENT_ID_VARIABLE, eventId);
     boost::replace_all(uri, SERVER_ID_VARIABLE, serverId);
     return uri;

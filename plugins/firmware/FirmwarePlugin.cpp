@@ -61,7 +61,7 @@ std::string webServerHome()
 
 std::string uriPrefix()
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix();
+    return utils::Preferences::get_instance()->get_uri_prefix();
 }
 
 } // namespace
@@ -124,7 +124,7 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const ParameterMap& /*para
         // 7. The firmware folder follows the upload: the absolute folder above
         // the one the file lies in.
         utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE SET DIR  = %1%") % newFolder;
-        launcher::Preferences::get_instance()->set_firmware_file_loc(newFolder);
+        utils::Preferences::get_instance()->set_firmware_file_loc(newFolder);
         // 8. The id the flash takes: the stored file's name.
         const std::vector<std::string> pieces = piecesOf(path);
         if (pieces.size() >= 3) {

@@ -153,7 +153,7 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const ParameterMap& p
     response["flashUtilization"] = flash::flashUtilizationObject(totals);
     response[JC::URI][JC::SELF] = json::String(uri);
     response[JC::URI]["root"] =
-        json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/summary");
+        json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/summary");
     return reply.success();
 }
 

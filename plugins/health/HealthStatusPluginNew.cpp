@@ -128,7 +128,7 @@ HealthStatusPluginNew::getHealth(const ParameterMap& params, const json::Object&
     r.controllerId = static_cast<std::uint16_t>(controllerValue);
     // 5. The health-spec file, read on every request (parsed again when it changed).
     const std::shared_ptr<const json::Object> spec =
-        health::currentHealthSpec(launcher::Preferences::get_instance()->getHealthSpecFile(HEALTH_LOCALE));
+        health::currentHealthSpec(utils::Preferences::get_instance()->getHealthSpecFile(HEALTH_LOCALE));
     if (spec == nullptr) {
         return reply.failure(HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }

@@ -187,7 +187,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     }
 
     // 11-13.
-    const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     response["uri"] = legacyUris(target.uri, uriPrefix);
     json::Object links;
     links["operations"] =
@@ -319,7 +319,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const P
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return steps::commandFailure(reply, target, status);
     }
-    response["uri"] = legacyUris(target.uri, launcher::Preferences::get_instance()->get_uri_prefix());
+    response["uri"] = legacyUris(target.uri, utils::Preferences::get_instance()->get_uri_prefix());
     return reply.success();
 }
 

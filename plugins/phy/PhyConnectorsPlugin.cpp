@@ -164,7 +164,7 @@ PhyConnectorsPlugin::Status PhyConnectorsPlugin::answerList(support::Reply& repl
 
 std::string PhyConnectorsPlugin::controllerUri(const Target& target)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + target.serverId +
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + target.serverId +
            "/controllers/" + target.controllerText;
 }
 

@@ -100,7 +100,7 @@ Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const ParameterMap& params,
     if (status != 0) {
         return support::answerCommandFailure(reply, *table, status, uri, HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     const std::string base = prefix + "/" + JsonConstants::CONTROLLER + "/" + controllerText + "/";
     addKind(response, JsonConstants::PHYSICAL_DISK_COUNT, JsonConstants::PHYSICAL_DISKS, base,
             JsonConstants::PHYSICAL_DISK, summary.disks);

@@ -132,7 +132,7 @@ bool readProgress(const DriveRequest& drive, support::Reply& reply, Bytes& pdPro
 
 std::string driveUri(const DriveRequest& drive, const std::string& deviceText)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SERVERS + "/" +
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SERVERS + "/" +
            drive.serverId + "/" + JsonConstants::CONTROLLERS + "/" + drive.controllerText + "/" +
            JsonConstants::PHYSICAL_DEVICES + "/" + deviceText;
 }

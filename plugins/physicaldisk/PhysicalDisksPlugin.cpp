@@ -53,7 +53,7 @@ bool readDisks(support::Reply& reply, const std::string& uri, std::uint32_t cont
 
 std::string legacyDiskUri(const std::string& controllerText, std::uint16_t deviceId)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::CONTROLLER + "/" +
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::CONTROLLER + "/" +
            controllerText + "/physicalDisk/" + std::to_string(deviceId);
 }
 
@@ -134,7 +134,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const P
     json::Object& uris = response[JsonConstants::URI];
     uris[JsonConstants::SELF] = json::String(uri);
     uris[JsonConstants::ROOT] =
-        json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SUMMARY);
+        json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SUMMARY);
     return reply.status();
 }
 

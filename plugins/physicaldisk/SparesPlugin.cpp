@@ -121,7 +121,7 @@ void SparesPlugin::fillSpareInfo(const std::string& controllerText, const std::s
     const std::string controllerPath = "/" + std::string(JsonConstants::SERVERS) + "/" + serverId + "/" +
                                        JsonConstants::CONTROLLERS + "/" + controllerText;
     const std::string selfUri =
-        launcher::Preferences::get_instance()->get_uri_prefix() + controllerPath + "/spares/" + deviceText;
+        utils::Preferences::get_instance()->get_uri_prefix() + controllerPath + "/spares/" + deviceText;
     json::Object value;
     value[JsonConstants::SELF][JsonConstants::URI] = json::String(selfUri);
     value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_SPARE);

@@ -67,7 +67,7 @@ const RouteTable<ServerPlugin>& ServerPlugin::routes()
 
 std::string ServerPlugin::systemsUri()
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SERVERS;
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SERVERS;
 }
 
 ServerPlugin::Status ServerPlugin::getNICsInformation(const ParameterMap& /*params*/,

@@ -168,7 +168,7 @@ ServerSummaryPlugin::Status ServerSummaryPlugin::getServerSummary(const Paramete
     getControllersInformation(controllersSection, context);
     const json::Array controllers = server::arrayAt(controllersSection, {JC::CONTROLLERS});
     // 9.-10. One block per controller, in the list of its health.
-    context.prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    context.prefix = utils::Preferences::get_instance()->get_uri_prefix();
     json::Array critical;
     json::Array needAttention;
     json::Array optimal;

@@ -142,7 +142,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveLocateOp(const ParameterMap&
         if (generation == GENERATION_BK) {
             json::Object parameters;
             parameters[JC::MAX_LOCATE_TIME_IN_SEC] =
-                json::UInt64(launcher::Preferences::get_instance()->getDriveLocateTimeInterval());
+                json::UInt64(utils::Preferences::get_instance()->getDriveLocateTimeInterval());
             descriptor[JC::PARAMETERS] = parameters;
         }
         json::Object properties =

@@ -31,7 +31,7 @@ const char* const SEVERITY_CODE = "{severity_code}";
 
 std::string uriPrefix()
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix();
+    return utils::Preferences::get_instance()->get_uri_prefix();
 }
 
 // An answer to a request: every "EMAIL" action without its password.
@@ -83,7 +83,7 @@ AlertConfigurationPlugin::AlertConfigurationPlugin(http::HTTPCommand* command, c
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::AlertConfigurationPlugin::AlertConfigurationPlugin");
     bindRoutes(this, routes());
-    ac::loadAlertConfiguration(launcher::Preferences::get_instance()->get_alert_config_file(), m_document,
+    ac::loadAlertConfiguration(utils::Preferences::get_instance()->get_alert_config_file(), m_document,
                                m_table);
 }
 
@@ -134,7 +134,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const Paramete
     try {
         if (utils::StringHelper::compare_ignore_case(getHTTPCommand()->getQueryValue("alertconfig"),
                                                      "default")) {
-            const std::string path = launcher::Preferences::get_instance()->get_default_alert_config_file();
+            const std::string path = utils::Preferences::get_instance()->get_default_alert_config_file();
             utils::formatted_log_t(utils::DEBUG, "Read default Alert configuration - file name:  %1%") % path;
             working = json::Object();
             fromDefault = ac::readDocument(path, working);
@@ -243,7 +243,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::updateAlertConfiguration(const Param
     // 1. Full access only (the row's access).
     // 2.-3. The update the body asks for.
     const ac::Outcome outcome =
-        ac::updateAlertConfiguration(request, launcher::Preferences::get_instance()->get_alert_config_file());
+        ac::updateAlertConfiguration(request, utils::Preferences::get_instance()->get_alert_config_file());
     const HTTP::HTTPStatus_ status = answer(reply, outcome);
     if (outcome.kind == ac::Outcome::Success) {
         json::Object uri;
@@ -262,7 +262,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::rollbackAlertConfiguration(const Par
     support::Reply reply(response);
     // 1. Full access only (the row's access).
     // 2.-7. The factory file over the current one.
-    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    const utils::Preferences* preferences = utils::Preferences::get_instance();
     const ac::Outcome outcome = ac::rollbackAlertConfiguration(preferences->get_default_alert_config_file(),
                                                                preferences->get_alert_config_file());
     // 8. "uri" ahead of "status".
@@ -282,7 +282,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::loadAlertSeverityFromFileToJson(cons
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::AlertConfigurationPlugin::loadAlertSeverityFromFileToJson");
     utils::UniqueLock_SMutex hold(&ac::lock(), false);
-    const std::string path = launcher::Preferences::get_instance()->get_alert_config_file();
+    const std::string path = utils::Preferences::get_instance()->get_alert_config_file();
     utils::formatted_log_t(utils::DEBUG, "Load Alert configuration - file name:  %1%") % path;
     m_document = json::Object();
     ac::readDocument(path, m_document);

@@ -85,7 +85,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAllowedOperations(const Parameter
     }
     json::Object descriptor;
     descriptor["self"] = uriAndType(getHTTPCommand()->getRequestURI(), "OPERATION");
-    descriptor["upon"] = uriAndType(launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
+    descriptor["upon"] = uriAndType(utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
                                         serverId + "/alertConfiguration",
                                     "ALERT-CONFIGURATION");
     json::Object properties;

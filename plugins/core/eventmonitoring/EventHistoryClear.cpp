@@ -64,7 +64,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const ParameterMap& para
     utils::formatted_log_t(utils::DEBUG, "the standared log file name = %1%") % fileName;
     EventsFile& events = EventsFile::get_instance();
     if (events.setLogFileName(fileName) == 0 &&
-        eventhistory::historyFromEventsFile(launcher::Preferences::get_instance()->get_monitorlog_level(),
+        eventhistory::historyFromEventsFile(utils::Preferences::get_instance()->get_monitorlog_level(),
                                             monitorjson::textOr(entry, "ctrlType", ""))) {
         events.clearEvents();
     }

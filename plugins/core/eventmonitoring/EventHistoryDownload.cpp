@@ -74,7 +74,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::answerDownload(const ParameterMap& params,
     json::Object properties;
     properties["size"] = support::reportSizeObject(written.size);
     json::Object uris;
-    uris["controllers"] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
+    uris["controllers"] = json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
                                        support::pathValue(params, support::SERVER_ID) + "/controllers/" +
                                        support::pathValue(params, support::CONTROLLER_ID));
     json::Object history;
@@ -113,7 +113,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const ParameterMap&
         table->getEventInfo(controllerId, &info, serverId.c_str(), sessionId.c_str());
         eventhistory::DownloadWalk walk(
             info.newest, info.clear,
-            static_cast<std::int64_t>(launcher::Preferences::get_instance()->get_max_events_downloadable()));
+            static_cast<std::int64_t>(utils::Preferences::get_instance()->get_max_events_downloadable()));
         // 7. The blocks, newest first, each newest first.
         json::Array entries;
         while (walk.more()) {
@@ -202,7 +202,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const ParameterMap& params
         }
         // 8. The history, from the source the history list reads.
         json::Object history;
-        if (eventhistory::historyFromEventsFile(launcher::Preferences::get_instance()->get_monitorlog_level(),
+        if (eventhistory::historyFromEventsFile(utils::Preferences::get_instance()->get_monitorlog_level(),
                                                 monitorjson::textOr(entry, "ctrlType", ""))) {
             readEventsFromMonitorLog(params, request, history, true);
         } else {

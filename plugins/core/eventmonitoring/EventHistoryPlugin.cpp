@@ -34,7 +34,7 @@ const char* const EVENTS_FILE_SUFFIX = "_log.json";
 
 std::string historyUri(const ParameterMap& params)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
            support::pathValue(params, support::SERVER_ID) + "/controllers/" +
            support::pathValue(params, support::CONTROLLER_ID) + "/eventhistory";
 }
@@ -112,7 +112,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const ParameterMap& params
         return reply.refusedWithoutBody(HTTP::HTTP_CLIENT_ERROR_BAD_REQUEST);
     }
     // 5. The source.
-    const unsigned int level = launcher::Preferences::get_instance()->get_monitorlog_level();
+    const unsigned int level = utils::Preferences::get_instance()->get_monitorlog_level();
     if (eventhistory::historyFromEventsFile(level, monitorjson::textOr(entry, CTRL_TYPE, ""))) {
         return readEventsFromMonitorLog(params, request, response, false);
     }
@@ -153,7 +153,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const ParameterMa
         return reply.eventHistoryNotGenerated();
     }
     // 7. The page size.
-    const std::size_t pageSize = launcher::Preferences::get_instance()->get_max_events_retrievable();
+    const std::size_t pageSize = utils::Preferences::get_instance()->get_max_events_retrievable();
     std::size_t offset = 0;
     // 8. The query.
     utils::formatted_log_t(utils::DEBUG, "Query String from url request = %1%") %

@@ -38,7 +38,7 @@ const char* const kLogFileSuffix = "_log.json";
 
 std::string controllerUri(const std::string& serverId, std::uint32_t controllerId)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SERVERS + "/" +
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SERVERS + "/" +
            serverId + "/" + JsonConstants::CONTROLLERS + "/" + std::to_string(controllerId);
 }
 

@@ -76,7 +76,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const ParameterMap& pa
 {
     // 2-3. Request URI, prefix and controller id.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     const std::string controllerText = support::pathValue(params, support::CONTROLLER_ID);
     std::uint32_t controllerId = 0;
     if (!support::parseDecimalId(controllerText, std::numeric_limits<std::uint16_t>::max(), controllerId)) {
@@ -158,7 +158,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const ParameterMap& params, 
                                              HTTP::HTTP_SERVER_ERROR_INTERNAL);
     }
     // 11. The document.
-    writeUri(response, requestUri, launcher::Preferences::get_instance()->get_uri_prefix());
+    writeUri(response, requestUri, utils::Preferences::get_instance()->get_uri_prefix());
     return reply.success();
 }
 

@@ -28,7 +28,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getConfigurationService(const
         return reply.status();
     }
     request.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
-    request.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    request.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {

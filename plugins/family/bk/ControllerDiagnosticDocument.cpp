@@ -384,7 +384,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const P
     }
     document.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
     document.requestUri = getHTTPCommand()->getRequestURI();
-    document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     document.fullAccess = pluginHost().accessLevel(http::SessionID(session)) == utils::System::FULLACCESS;
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();

@@ -77,7 +77,7 @@ void writeUri(json::Object& response, const std::string& requestUri)
 {
     json::Object& uri = response[JC::URI];
     uri[JC::SELF] = json::String(requestUri);
-    uri[JC::ROOT] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SUMMARY);
+    uri[JC::ROOT] = json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SUMMARY);
 }
 
 // Walks the drive list for a flash-module drive that is not unconfigured
@@ -186,8 +186,8 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const ParameterMap& params
     if (table == nullptr) {
         return reply.status();
     }
-    const std::uint16_t duration = static_cast<std::uint16_t>(
-        launcher::Preferences::get_instance()->get_perf_polling_duration() & 0xFFFFu);
+    const std::uint16_t duration =
+        static_cast<std::uint16_t>(utils::Preferences::get_instance()->get_perf_polling_duration() & 0xFFFFu);
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const int status =
         table->enablePerfInfo(controllerId, perfSwitch, duration, LOCAL_SERVER, session.c_str());

@@ -21,7 +21,7 @@ bool readDocumentRequest(const ParameterMap& params, const http::HTTPCommand& co
         return false;
     }
     request.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
-    request.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    request.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     return true;
 }
 

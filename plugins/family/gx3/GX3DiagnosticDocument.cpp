@@ -126,7 +126,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const P
         return reply.status();
     }
     document.controllerIdText = support::pathValue(params, support::CONTROLLER_ID);
-    document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     document.fullAccess = support::hasFullAccess(*getHTTPCommand());
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();

@@ -26,7 +26,7 @@ http::HTTPCommand::HTTPStatus_ answerConfigurationService(const BasePlugin& plug
     }
     request.controllerText = support::pathValue(params, support::CONTROLLER_ID);
     request.requestUri = command.getRequestURI();
-    request.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    request.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();
