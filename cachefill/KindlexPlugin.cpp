@@ -46,7 +46,7 @@ KindlexPlugin::~KindlexPlugin()
 const RouteTable<KindlexPlugin>& KindlexPlugin::routes()
 {
     static const RouteTable<KindlexPlugin> table = {
-        {http::RestApi::GET, "/initializeCache", true, &KindlexPlugin::initializeCache},
+        {http::RestApi::GET, "/initializeCache", Access::Session, &KindlexPlugin::initializeCache},
     };
     return table;
 }

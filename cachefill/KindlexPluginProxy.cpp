@@ -1,6 +1,6 @@
 #include "cachefill/KindlexPluginProxy.h"
 
-#include "launcher/Hubrex.h"
+#include "plugins/framework/PluginHost.h"
 
 #include "utils/Logger.h"
 
@@ -33,16 +33,16 @@ std::uint32_t KindlexPluginProxy::getPluginLoadOrder() const
     return CACHE_FILL_LOAD_ORDER;
 }
 
-void KindlexPluginProxy::startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex)
+void KindlexPluginProxy::startup(const plugins::PluginHost* host)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::KindlexPluginProxy::startup");
-    BasePluginProxy::startup(preferences, hubrex);
+    BasePluginProxy::startup(host);
     std::cout << "In KindlexPlugin Startup" << std::endl;
-    if (hubrex == nullptr) {
+    if (host == nullptr) {
         return;
     }
     try {
-        m_command.reset(hubrex->getDummyHTTPCommand());
+        m_command.reset(host->getDummyHTTPCommand());
         m_plugin = std::make_unique<KindlexPlugin>(m_command.get(), this);
         m_plugin->startCache();
     } catch (const std::exception& error) {

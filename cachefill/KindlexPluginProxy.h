@@ -19,7 +19,7 @@ public:
     std::string getPluginVersion() const override;
     int getPluginID() const override;
     std::uint32_t getPluginLoadOrder() const override;
-    void startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex) override;
+    void startup(const plugins::PluginHost* host) override;
     void shutdown() override;
 
 private:

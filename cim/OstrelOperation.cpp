@@ -47,8 +47,7 @@ cim::TlsContext tlsContext()
     std::string home;
     utils::InstallHome::getHomePath(home);
     const std::string bin = home + "/bin/";
-    return {bin + "server.cert", bin + "server.key",
-            launcher::Preferences::get_instance()->getCimTrustStore()};
+    return {bin + "server.cert", bin + "server.key", utils::Preferences::get_instance()->getCimTrustStore()};
 }
 
 } // namespace

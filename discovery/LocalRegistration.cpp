@@ -72,7 +72,7 @@ std::string LocalRegistration::getSlpRegistrationUrl()
         return std::string();
     }
     return std::string(REGISTRATION_URL_PREFIX) + ip + ":" +
-           launcher::Preferences::get_instance()->get_listening_port();
+           utils::Preferences::get_instance()->get_listening_port();
 }
 
 std::string LocalRegistration::compactText(const json::Object& document)
@@ -158,7 +158,7 @@ void LocalRegistration::updateSLPRegistration(const std::string& description, bo
 {
     m_pelorin.deRegisterSLPService(oldUrl);
     const std::string prefix = REGISTRATION_URL_PREFIX;
-    const std::size_t portLength = launcher::Preferences::get_instance()->get_listening_port().size() + 1;
+    const std::size_t portLength = utils::Preferences::get_instance()->get_listening_port().size() + 1;
     if (oldUrl.compare(0, prefix.size(), prefix) == 0 && oldUrl.size() >= prefix.size() + portLength) {
         const std::string oldIp = oldUrl.substr(prefix.size(), oldUrl.size() - prefix.size() - portLength);
         utils::formatted_log_t(utils::DEBUG, "strRegIP:%1%") % oldIp;
@@ -184,7 +184,7 @@ void LocalRegistration::updateSLPRegistration(const std::string& description, bo
 void LocalRegistration::runMonitor()
 {
     ::pthread_setname_np(::pthread_self(), "IPChangeMonitor");
-    const unsigned int interval = launcher::Preferences::get_instance()->getIPChangePollingInterval();
+    const unsigned int interval = utils::Preferences::get_instance()->getIPChangePollingInterval();
     for (;;) {
         utils::runContained([this] { pollOnce(); }, "IP change monitor: a poll failed");
         std::unique_lock<std::mutex> lock(m_stopMutex);

@@ -81,7 +81,7 @@ bool applyDeregistration(const HeartbeatRecord& record, const std::string& sourc
 
 bool resolveInterface(slp::net::Interface& interface)
 {
-    const std::string setting = launcher::Preferences::get_instance()->getSlpInterface();
+    const std::string setting = utils::Preferences::get_instance()->getSlpInterface();
     if (!slp::net::resolveInterface(setting, interface)) {
         utils::formatted_log_t(utils::ERROR, "Heartbeat: no IPv4 interface \"%1%\"") % setting;
         return false;
@@ -105,7 +105,7 @@ MulticastHeartBeat::~MulticastHeartBeat()
 int MulticastHeartBeat::performMulticast(const std::string& serviceUrl, std::int32_t kind,
                                          std::uint16_t lifetime, const std::string& attributes)
 {
-    if (launcher::Preferences::get_instance()->get_enable_multicast() == 0) {
+    if (utils::Preferences::get_instance()->get_enable_multicast() == 0) {
         return 0;
     }
     HeartbeatRecord record;

@@ -22,8 +22,9 @@ PelorinPlugin::PelorinPlugin(http::HTTPCommand* command, const BasePluginProxy* 
 const RouteTable<PelorinPlugin>& PelorinPlugin::routes()
 {
     static const RouteTable<PelorinPlugin> table = {
-        {http::RestApi::GET, "/servers", false, &PelorinPlugin::getDiscoveredServers},
-        {http::RestApi::GET, "/discoveredservers_", false, &PelorinPlugin::getServerAddresses},
+        {http::RestApi::GET, "/servers", Access::None, &PelorinPlugin::getDiscoveredServers},
+        {http::RestApi::GET, "/discoveredservers_", Access::InProcessWithoutSession,
+         &PelorinPlugin::getServerAddresses},
     };
     return table;
 }
@@ -73,9 +74,6 @@ PelorinPlugin::Status PelorinPlugin::getServerAddresses(const RequestTarget& /*p
                                                         json::Object& response)
 {
     support::Reply reply(response);
-    if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody();
-    }
     std::vector<discovery::DiscoveredServer> servers;
     bool discovered = false;
     if (!discovery::listServers(discovery::Pelorin::getInstance(), servers, discovered)) {

@@ -3,7 +3,7 @@
 #include "discovery/LocalRegistration.h"
 #include "discovery/Pelorin.h"
 
-#include "launcher/Hubrex.h"
+#include "plugins/framework/PluginHost.h"
 #include "plugins/framework/PluginTypes.h"
 #include "utils/Logger.h"
 
@@ -15,7 +15,7 @@ namespace {
 const int DISCOVERY_PLUGIN_ID = 2;
 }
 
-PelorinPluginProxy::PelorinPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+PelorinPluginProxy::PelorinPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 PelorinPluginProxy::~PelorinPluginProxy() = default;
 
@@ -39,17 +39,17 @@ std::uint32_t PelorinPluginProxy::getPluginLoadOrder() const
     return LOAD_ORDER_DISCOVERY;
 }
 
-void PelorinPluginProxy::startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex)
+void PelorinPluginProxy::startup(const plugins::PluginHost* host)
 {
     // 1. 2.
     std::printf("In RemoteDiscovery Startup\n");
     std::fflush(stdout);
-    BasePluginProxy::startup(preferences, hubrex);
+    BasePluginProxy::startup(host);
     if (m_registration) {
         return;
     }
     // 3. The start-up plugin object, on a request-less command.
-    const launcher::Hubrex* manager = hubrex != nullptr ? hubrex : getHubrex();
+    const plugins::PluginHost* manager = host != nullptr ? host : getHost();
     m_startupCommand.reset(manager->getDummyHTTPCommand());
     m_startupPlugin.reset(new PelorinPlugin(m_startupCommand.get(), this));
     PelorinPlugin* plugin = m_startupPlugin.get();

@@ -19,14 +19,14 @@ namespace plugins {
 
 class PelorinPluginProxy : public RoutedPluginProxy<PelorinPlugin> {
 public:
-    explicit PelorinPluginProxy(const launcher::Hubrex* hubrex);
+    explicit PelorinPluginProxy(const plugins::PluginHost* host);
     ~PelorinPluginProxy() override;
 
     int getPluginType() const override;
     std::string getPluginVersion() const override;
     int getPluginID() const override;
     std::uint32_t getPluginLoadOrder() const override;
-    void startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex) override;
+    void startup(const plugins::PluginHost* host) override;
     void shutdown() override;
 
 private:

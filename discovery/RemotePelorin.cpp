@@ -29,14 +29,14 @@ const std::uint16_t NO_HANDLE = 65535;
 
 bool isGateway()
 {
-    return launcher::Preferences::get_instance()->getInstallationType() == 0;
+    return utils::Preferences::get_instance()->getInstallationType() == 0;
 }
 
 // The SLP layer listens and sends on the configured interface.
 void configureSlp()
 {
     slp::Settings settings = slp::settings();
-    settings.interfaceName = launcher::Preferences::get_instance()->getSlpInterface();
+    settings.interfaceName = utils::Preferences::get_instance()->getSlpInterface();
     slp::configure(settings);
 }
 
@@ -86,7 +86,7 @@ std::uint16_t RemotePelorin::registerSLPService(const std::string& description, 
 {
     int result = SLP_OK;
     try {
-        launcher::Preferences* preferences = launcher::Preferences::get_instance();
+        utils::Preferences* preferences = utils::Preferences::get_instance();
         const bool gateway = isGateway();
         std::string ip;
         if (discoveryHost().serverIp(ip)) {
@@ -179,7 +179,7 @@ void RemotePelorin::slpRegistrationReport(SLPHandle /*handle*/, SLPError error, 
 void RemotePelorin::startRemoteServerThread()
 {
     ::pthread_setname_np(::pthread_self(), "remoteserverthr");
-    const unsigned int interval = launcher::Preferences::get_instance()->get_slp_find_service_interval();
+    const unsigned int interval = utils::Preferences::get_instance()->get_slp_find_service_interval();
     for (;;) {
         runDiscoveryPass();
         std::unique_lock<std::mutex> lock(m_stopMutex);
@@ -331,7 +331,7 @@ json::Object RemotePelorin::formDummyServerJson(const std::string& ipText)
 {
     std::string ip = ipText;
     utils::StringHelper::to_lower(ip);
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     const std::string server = prefix + "/servers/" + ip;
     json::Object document;
     json::Object status;

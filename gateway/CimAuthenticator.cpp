@@ -30,8 +30,7 @@ cim::TlsContext tlsContext()
     std::string home;
     utils::System::get_instance()->getOrvikHomePath(home);
     const std::string bin = home + "/bin/";
-    return {bin + "server.cert", bin + "server.key",
-            launcher::Preferences::get_instance()->getCimTrustStore()};
+    return {bin + "server.cert", bin + "server.key", utils::Preferences::get_instance()->getCimTrustStore()};
 }
 
 // Steps 4 to 6: TLS context, connection, time-out and the probe. A refused

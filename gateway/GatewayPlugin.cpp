@@ -32,7 +32,7 @@ GatewayPlugin::GatewayPlugin(http::HTTPCommand* command, const BasePluginProxy* 
 const RouteTable<GatewayPlugin>& GatewayPlugin::routes()
 {
     static const RouteTable<GatewayPlugin> table = {
-        {http::RestApi::GET, "/foo", true, nullptr},
+        {http::RestApi::GET, "/foo", Access::Session, nullptr},
     };
     return table;
 }
@@ -52,11 +52,11 @@ std::uint32_t GatewayPluginProxy::getPluginLoadOrder() const
     return LOAD_ORDER_GATEWAY;
 }
 
-void GatewayPluginProxy::startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex)
+void GatewayPluginProxy::startup(const plugins::PluginHost* host)
 {
     std::printf("In GatewayPlugin Startup\n");
     std::fflush(stdout);
-    BasePluginProxy::startup(preferences, hubrex);
+    BasePluginProxy::startup(host);
     if (gateway::ManagedServerList::keyIsBuiltIn()) {
         utils::formatted_log_t(
             utils::ERROR, "managed_server_list_key is the built-in default, known to anyone with the "
@@ -71,11 +71,11 @@ void GatewayPluginProxy::shutdown()
     launcher::GatewayManager::get_instance().shutdown();
 }
 
-void ManagedServerPluginProxy::startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex)
+void ManagedServerPluginProxy::startup(const plugins::PluginHost* host)
 {
     std::printf("In ManagedServer Startup\n");
     std::fflush(stdout);
-    BasePluginProxy::startup(preferences, hubrex);
+    BasePluginProxy::startup(host);
 }
 
 } // namespace plugins

@@ -30,7 +30,7 @@ public:
     int getPluginID() const override;
     std::uint32_t getPluginLoadOrder() const override;
     // Records the gateway manager that the library's getInstance hands out.
-    void startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex) override;
+    void startup(const plugins::PluginHost* host) override;
     // Interrupts the forwards in progress.
     void shutdown() override;
 };

@@ -29,7 +29,7 @@ std::string idOfEntry(const json::Object& entry)
         return std::string();
     }
     return entryIdOf(uri->element.CastTo<json::String>().Value(),
-                     launcher::Preferences::get_instance()->get_uri_prefix().size());
+                     utils::Preferences::get_instance()->get_uri_prefix().size());
 }
 
 bool entryMatches(const json::Object& entry, const std::string& id)

@@ -40,7 +40,7 @@ bool plainFileName(const std::string& owner)
 // The key and IV bytes; false when a setting is too short.
 bool keyAndIv(std::string& key, std::string& iv)
 {
-    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    const utils::Preferences* preferences = utils::Preferences::get_instance();
     key = preferences->getManagedServerListKey();
     iv = preferences->getManagedServerListIv();
     if (key.size() < KEY_BYTES || iv.size() < IV_BYTES) {
@@ -61,7 +61,7 @@ const unsigned char* bytesOf(const std::string& text)
 
 bool ManagedServerList::keyIsBuiltIn()
 {
-    return launcher::Preferences::get_instance()->isBuiltInManagedServerListKey(KEY_BYTES);
+    return utils::Preferences::get_instance()->isBuiltInManagedServerListKey(KEY_BYTES);
 }
 
 std::mutex& ManagedServerList::lock()
@@ -95,12 +95,12 @@ bool ManagedServerList::pathOf(const std::string& folder, const std::string& own
 
 bool ManagedServerList::pathOf(const std::string& owner, std::string& path)
 {
-    return pathOf(launcher::Preferences::get_instance()->getManagedServerPath(), owner, path);
+    return pathOf(utils::Preferences::get_instance()->getManagedServerPath(), owner, path);
 }
 
 bool ManagedServerList::exists(const std::string& owner, std::string& path)
 {
-    const std::string folder = launcher::Preferences::get_instance()->getManagedServerPath();
+    const std::string folder = utils::Preferences::get_instance()->getManagedServerPath();
     if (folder.empty()) {
         utils::formatted_log_t(utils::ERROR, "Managed Server File path is empty ");
         return false;

@@ -74,13 +74,13 @@ const RouteTable<ManagedServerPlugin>& ManagedServerPlugin::routes()
     using P = ManagedServerPlugin;
     static const std::string entry = std::string("/managedservers/") + MANAGED_SERVERS_ID;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/managedservers", true, &P::getManagedServers},
-        {RestApi::POST, "/managedservers", true, &P::addManagedServers},
-        {RestApi::GET, entry, true, &P::getManagedServer},
-        {RestApi::PUT, entry, true, &P::modifyManagedServer},
-        {RestApi::DELETE, entry, true, &P::deleteManagedServer},
-        {RestApi::GET, "/servers/{server_id}/users/{user_id}", true, &P::getUserInfo},
-        {RestApi::GET, "/servers/{server_id}/users", true, &P::getUsersInfo},
+        {RestApi::GET, "/managedservers", Access::Session, &P::getManagedServers},
+        {RestApi::POST, "/managedservers", Access::Full, &P::addManagedServers},
+        {RestApi::GET, entry, Access::Session, &P::getManagedServer},
+        {RestApi::PUT, entry, Access::Full, &P::modifyManagedServer},
+        {RestApi::DELETE, entry, Access::Full, &P::deleteManagedServer},
+        {RestApi::GET, "/servers/{server_id}/users/{user_id}", Access::Session, &P::getUserInfo},
+        {RestApi::GET, "/servers/{server_id}/users", Access::Session, &P::getUsersInfo},
     };
     return table;
 }
@@ -172,16 +172,12 @@ ManagedServerPlugin::Status ManagedServerPlugin::addManagedServers(const Request
                                                                    json::Object& response)
 {
     support::Reply reply(response);
-    // 1.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
-    // 2.
+    // 1. Full access: the row's. 2.
     const std::string user = listOwner();
     utils::formatted_log_t(utils::DEBUG, "Add Managed Server list requested for user:%1%") % user;
     try {
         // 4. 5. The id from the body; the server must be one discovery lists.
-        const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+        const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
         const std::string system = request["value"]["uris"]["system"].CastTo<json::String>().Value();
         const std::string id = gateway::entryIdOf(system, prefix.size());
         if (!isServerExists(id)) {
@@ -220,9 +216,6 @@ ManagedServerPlugin::Status ManagedServerPlugin::modifyManagedServer(const Reque
                                                                      json::Object& response)
 {
     support::Reply reply(response);
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
     const std::string user = listOwner();
     utils::formatted_log_t(utils::DEBUG, "Modify Managed Server requested for user:%1%") % user;
     std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());
@@ -260,9 +253,6 @@ ManagedServerPlugin::Status ManagedServerPlugin::deleteManagedServer(const Reque
                                                                      json::Object& response)
 {
     support::Reply reply(response);
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
     const std::string user = listOwner();
     utils::formatted_log_t(utils::DEBUG, "Delete Managed Server requested for user:%1%") % user;
     std::lock_guard<std::mutex> lock(gateway::ManagedServerList::lock());

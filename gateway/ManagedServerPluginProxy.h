@@ -12,7 +12,7 @@ class ManagedServerPluginProxy : public RoutedPluginProxy<ManagedServerPlugin> {
 public:
     using RoutedPluginProxy::RoutedPluginProxy;
 
-    void startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex) override;
+    void startup(const plugins::PluginHost* host) override;
 };
 
 } // namespace plugins

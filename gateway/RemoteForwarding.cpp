@@ -129,7 +129,7 @@ std::string RemoteForwarding::loginWithStoredLogin()
         return std::string();
     }
     const std::string path =
-        launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + m_server.id + "/login";
+        utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + m_server.id + "/login";
     RemoteAnswer answer;
     if (!m_client->send(HttpClient::POST, urlOf(path), bodyText(login), std::string(), answer) ||
         answer.status != http::HTTPCommand::HTTP_SUCCESS_OK || answer.sessionCookie.empty()) {

@@ -1,8 +1,17 @@
 #include "http/HTTPCommand.h"
 
+#include <utility>
+
 namespace http {
 
 // Defined here so that the class's type information lives in this library.
 HTTPCommand::~HTTPCommand() = default;
+
+void HTTPCommand::setRoute(std::size_t index, std::map<std::string, std::string> pathValues)
+{
+    m_routed = true;
+    m_routeIndex = index;
+    m_pathValues = std::move(pathValues);
+}
 
 } // namespace http

@@ -14,6 +14,7 @@
 #include "http_export.h"
 
 #include <cstddef>
+#include <map>
 #include <string>
 
 namespace json {
@@ -106,10 +107,24 @@ public:
     virtual const std::string& getResponseBodyInString() = 0;
     virtual RequestBodyState_ getRequestBodyState() const = 0;
 
+    // What the plugin manager found when it dispatched the command: the
+    // position of the REST API in its plugin's list and the values the path
+    // binds to the template's "{name}" segments. A command it has not
+    // dispatched (a clone before its dispatch) carries none.
+    void setRoute(std::size_t index, std::map<std::string, std::string> pathValues);
+    bool hasRoute() const { return m_routed; }
+    std::size_t getRouteIndex() const { return m_routeIndex; }
+    const std::map<std::string, std::string>& getPathValues() const { return m_pathValues; }
+
 protected:
     HTTPCommand() = default;
     HTTPCommand(const HTTPCommand&) = delete;
     HTTPCommand& operator=(const HTTPCommand&) = delete;
+
+private:
+    bool m_routed = false;
+    std::size_t m_routeIndex = 0;
+    std::map<std::string, std::string> m_pathValues;
 };
 
 } // namespace http

@@ -148,7 +148,7 @@ void Hubrex::addPluginProxys(const http::RestApi& restApi, plugins::BasePluginPr
             proxy->getPluginVersion();
         m_authenticationProxy = proxy;
     }
-    m_restApis.insert({restApi, new plugins::RestApiStatistics(proxy)});
+    m_restApis.insert({restApi, new plugins::RestApiStatistics(proxy, proxy->indexOf(restApi))});
 }
 
 void* Hubrex::getLibPtr(std::uint32_t libraryId) const

@@ -16,6 +16,7 @@
 #include "http/RestApi.h"
 #include "http/RestApiMap.h"
 #include "http/SessionID.h"
+#include "plugins/framework/PluginHost.h"
 
 #include "hubrex_export.h"
 
@@ -37,9 +38,9 @@ namespace launcher {
 
 class IGatewayManager;
 
-class HUBREX_EXPORT Hubrex {
+class HUBREX_EXPORT Hubrex : public plugins::PluginHost {
 public:
-    using RestApiMap = http::RestApiMap<plugins::RestApiStatistics*>;
+    using RestApiMap = plugins::PluginHost::RestApiMap;
     using ProxyMap = std::map<std::string, plugins::BasePluginProxy*>;
     using LibraryMap = std::map<std::uint32_t, void*>;
 
@@ -64,33 +65,36 @@ public:
 
     // Registers one proxy for one REST API; the manager owns the proxy from
     // this call on, kept or not. Among equal versions the first one stays.
-    void registerPluginProxys(const http::RestApi& restApi, plugins::BasePluginProxy* proxy);
+    void registerPluginProxys(const http::RestApi& restApi, plugins::BasePluginProxy* proxy) override;
 
     // The handle of the loaded plugin library with that identifier, or null.
-    void* getLibPtr(std::uint32_t libraryId) const;
+    void* getLibPtr(std::uint32_t libraryId) const override;
     // The Gateway library's manager, or null when that library is not loaded.
     IGatewayManager* getGatewayManagerInstance() const;
-    std::string getVersion() const;
-    const RestApiMap& getApiList() const;
+    std::string getVersion() const override;
+    const RestApiMap& getApiList() const override;
     // True when a loaded plugin serves the REST API (an in-process call of it
     // would not be answered 405).
-    bool serves(const http::RestApi& restApi) const;
+    bool serves(const http::RestApi& restApi) const override;
 
     // Registries of libHubrex that keep functors or objects a plugin library
     // registered add a step here that empties them: shut-down runs every
     // step after the proxies are stopped and before any library is unloaded.
-    void addBeforeUnloadStep(const std::function<void()>& step);
+    void addBeforeUnloadStep(const std::function<void()>& step) override;
 
     // Dispatch (HubrexDispatch.cpp): 405 when no REST API matches, the
     // authentication status when it refuses, else 200 with the plugin's
     // status on the command.
-    http::HTTPCommand::HTTPStatus_ execute(http::HTTPCommand* command) const;
+    http::HTTPCommand::HTTPStatus_ execute(http::HTTPCommand* command) const override;
+    // The session manager's (PluginHost.cpp).
+    utils::System::AccessLevel_ accessLevel(const http::SessionID& session) const override;
+    bool isMonitorSession(const http::SessionID& session) const override;
     void keepStatistics(bool keep);
     void displayPluginMatrix() const;
-    std::string getSpecialSessionID() const;
+    std::string getSpecialSessionID() const override;
     std::string getSpecialSessionID2() const;
     // A request-less command in the "monitor" session; the caller deletes it.
-    http::HTTPCommand* getDummyHTTPCommand() const;
+    http::HTTPCommand* getDummyHTTPCommand() const override;
 
     // The special sessions' identifiers ("monitor", "bypass"), empty while
     // they do not exist. Kept as text: nothing may log while libHubrex loads,

@@ -6,12 +6,12 @@
 #include "launcher/EscapedException.h"
 #include "launcher/SessionManager.h"
 #include "launcher/SessionUpdate.h"
-#include "launcher/TemplateValues.h"
 #include "plugins/framework/Authenticating.h"
 #include "plugins/framework/BasePlugin.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/RestApiStatistics.h"
 #include "plugins/support/Reply.h"
+#include "plugins/support/TemplateValues.h"
 #include "utils/DateTime.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -19,6 +19,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace launcher {
 
@@ -54,14 +55,20 @@ http::HTTPCommand::HTTPStatus_ Hubrex::execute(http::HTTPCommand* command) const
         return http::HTTPCommand::HTTP_CLIENT_ERROR_METHOD_NOT_ALLOWED;
     }
 
+    // The path values, pulled out once: checked here and handed to the
+    // plugin with the position of the API in its proxy's list.
+    http::RestApi::ParameterMap values;
+    found->first.get_parameter_values(*key, values);
     // Handlers paste template values into child paths: refuse the values of
     // a request that could change one, before authentication (a login
     // included). Children are built by the plugins themselves.
-    if (!command->isCloned() && !templateValuesAreSafe(found->first, *key)) {
+    if (!command->isCloned() && !plugins::support::templateValuesAreSafe(values)) {
         plugins::support::Reply reply(command->getResponseBody());
         command->setResponseStatus(reply.schemaValidationError());
         return reply.status();
     }
+
+    command->setRoute(found->second->index, std::move(values));
 
     if (bypassesAuthentication()) {
         command->addRequestCookie(http::SessionCookie::create(http::SessionID(m_specialSessionID2),

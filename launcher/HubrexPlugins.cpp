@@ -105,7 +105,7 @@ void Hubrex::loadPlugin(const std::string& name, const std::string& folder)
         try {
             plugins::RegisteredRestApis apis = reinterpret_cast<GetRegisteredRestApis>(registered)();
             for (auto& entry : apis) {
-                entry.second->setHubrex(this);
+                entry.second->setHost(this);
                 registerPluginProxys(entry.first, entry.second);
             }
         } catch (const std::exception&) {
@@ -158,7 +158,7 @@ void Hubrex::pluginStartup()
     for (const auto& library : m_libraries) {
         for (const auto& entry : m_proxies) {
             if (entry.second->getPluginLoadOrder() == library.first) {
-                entry.second->startup(Preferences::get_instance(), this);
+                entry.second->startup(this);
             }
         }
     }

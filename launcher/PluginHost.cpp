@@ -1,48 +1,40 @@
-// The server side of plugins/framework/PluginHost.h: the plugin manager and
-// the session manager.
+// The server side of plugins/framework/PluginHost.h and SessionStore.h: the
+// plugin manager is the host, the session manager the session store.
 #include "plugins/framework/PluginHost.h"
 
 #include "launcher/Hubrex.h"
 #include "launcher/SessionManager.h"
 
 namespace plugins {
-namespace host {
 
-http::HTTPCommand::HTTPStatus_ execute(http::HTTPCommand* command)
+PluginHost& pluginHost()
 {
-    return launcher::Hubrex::get_instance()->execute(command);
+    return *launcher::Hubrex::get_instance();
 }
 
-void* libraryHandle(std::uint32_t libraryId)
+SessionStore& sessionStore()
 {
-    return launcher::Hubrex::get_instance()->getLibPtr(libraryId);
+    return *launcher::SessionManager::get_instance();
 }
 
-launcher::Hubrex* manager()
+void addFirstUseRegistration(void (*registration)())
 {
-    return launcher::Hubrex::get_instance();
+    launcher::Hubrex::addFirstUseRegistration(registration);
 }
 
-std::string managerVersion()
+} // namespace plugins
+
+namespace launcher {
+
+utils::System::AccessLevel_ Hubrex::accessLevel(const http::SessionID& session) const
 {
-    return launcher::Hubrex::get_instance()->getVersion();
+    return SessionManager::get_instance()->getAccessLevel(session);
 }
 
-void registerProxy(const http::RestApi& restApi, BasePluginProxy* proxy)
+bool Hubrex::isMonitorSession(const http::SessionID& session) const
 {
-    launcher::Hubrex::get_instance()->registerPluginProxys(restApi, proxy);
-}
-
-utils::System::AccessLevel_ accessLevel(const http::SessionID& session)
-{
-    return launcher::SessionManager::get_instance()->getAccessLevel(session);
-}
-
-bool isMonitorSession(const http::SessionID& session)
-{
-    const std::string monitor = launcher::Hubrex::get_instance()->getSpecialSessionID();
+    const std::string monitor = getSpecialSessionID();
     return !monitor.empty() && static_cast<std::string>(session) == monitor;
 }
 
-} // namespace host
-} // namespace plugins
+} // namespace launcher

@@ -290,6 +290,11 @@ SessionType_ SessionManager::getSessionType(const http::SessionID& sessionId)
     });
 }
 
+bool SessionManager::isIndirectAgentSession(const http::SessionID& sessionId)
+{
+    return getSessionType(sessionId) == INDIRECT_AGENT_SESSION;
+}
+
 http::SessionID SessionManager::getParentSessionID(const http::SessionID& sessionId)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "launcher::SessionManager::getParentSessionID");

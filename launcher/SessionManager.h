@@ -8,6 +8,7 @@
 #include "http/HTTPCommand.h"
 #include "http/SessionID.h"
 #include "launcher/SessionDetails.h"
+#include "plugins/framework/SessionStore.h"
 #include "utils/Condition.h"
 #include "utils/Mutex.h"
 #include "utils/System.h"
@@ -22,7 +23,7 @@
 
 namespace launcher {
 
-class HUBREX_EXPORT SessionManager {
+class HUBREX_EXPORT SessionManager : public plugins::SessionStore {
 public:
     static SessionManager* get_instance();
     virtual ~SessionManager();
@@ -35,36 +36,37 @@ public:
     http::SessionID createSession(const std::string& userId, utils::System::AccessLevel_ level);
     http::SessionID createExternalSession(const std::string& userId, const std::string& userName,
                                           utils::System::AccessLevel_ level, std::string& authType,
-                                          const std::string& serverId);
+                                          const std::string& serverId) override;
     http::SessionID createIndirectAgentSession(const std::string& userId, const std::string& userName,
                                                utils::System::AccessLevel_ level, std::string& authType,
-                                               const std::string& serverId);
+                                               const std::string& serverId) override;
     // The same, noting the caller's session as the parent (given back at the
     // agent's logout); the parent itself does not change.
     http::SessionID createIndirectAgentSession(const std::string& userId, const std::string& userName,
                                                utils::System::AccessLevel_ level, std::string& authType,
                                                const http::SessionID& parentSessionId,
-                                               const std::string& serverId);
+                                               const std::string& serverId) override;
 
     // 200, or 410 for an unknown session, another server's session or an
     // idle one; a session with a call in progress never expires.
     http::HTTPCommand::HTTPStatus_ verifySession(const http::SessionID& sessionId,
-                                                 const std::string& serverId);
+                                                 const std::string& serverId) override;
     // 200, or 401 for an unknown session.
-    http::HTTPCommand::HTTPStatus_ deleteSession(const http::SessionID& sessionId);
+    http::HTTPCommand::HTTPStatus_ deleteSession(const http::SessionID& sessionId) override;
 
-    std::string getUserId(const http::SessionID& sessionId);
-    std::string getUserName(const http::SessionID& sessionId);
-    std::string getUserNameByServerID(const http::SessionID& sessionId, const std::string& serverId);
-    utils::System::AccessLevel_ getAccessLevel(const http::SessionID& sessionId);
-    std::string getAuthType(const http::SessionID& sessionId);
+    std::string getUserId(const http::SessionID& sessionId) override;
+    std::string getUserName(const http::SessionID& sessionId) override;
+    std::string getUserNameByServerID(const http::SessionID& sessionId, const std::string& serverId) override;
+    utils::System::AccessLevel_ getAccessLevel(const http::SessionID& sessionId) override;
+    std::string getAuthType(const http::SessionID& sessionId) override;
     SessionType_ getSessionType(const http::SessionID& sessionId);
-    http::SessionID getParentSessionID(const http::SessionID& sessionId);
+    bool isIndirectAgentSession(const http::SessionID& sessionId) override;
+    http::SessionID getParentSessionID(const http::SessionID& sessionId) override;
 
     unsigned int getSessionCount();
     unsigned int getSessionCount(const http::SessionID& sessionId);
-    unsigned int getExternalSessionCount();
-    unsigned int getInDirectSessionCount();
+    unsigned int getExternalSessionCount() override;
+    unsigned int getInDirectSessionCount() override;
     unsigned int getInDirectSessionCount(const http::SessionID& sessionId);
     void decrementInDirectSessionCount();
     void decrementInDirectSessionCount(const http::SessionID& sessionId);

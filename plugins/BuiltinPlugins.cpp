@@ -3,7 +3,6 @@
 // manager runs it once, right after it is built on first use, not while the
 // library loads: nothing may log before main, or the log would read the
 // configuration before the program (or a test) has chosen the install home.
-#include "launcher/Hubrex.h"
 #include "plugins/alarm/AlarmPluginProxy.h"
 #include "plugins/auth/AuthenticationPluginProxy.h"
 #include "plugins/auth/AuthenticatorRegistration.h"
@@ -30,6 +29,7 @@
 #include "plugins/firmware/FirmwarePluginProxy.h"
 #include "plugins/flash/FlashUtilsPluginProxy.h"
 #include "plugins/foreignconfig/ForeignConfigPluginProxy.h"
+#include "plugins/framework/PluginHost.h"
 #include "plugins/framework/PluginRegistration.h"
 #include "plugins/health/HealthStatusPluginNewProxy.h"
 #include "plugins/logicaldrive/LogicalDrivePluginProxy.h"
@@ -98,7 +98,7 @@ void registerBuiltinPlugins()
     static AuthenticatorRegistration<LDAPAuthenticator> ldapAuthenticator;
 }
 
-const bool handedOver = (launcher::Hubrex::addFirstUseRegistration(&registerBuiltinPlugins), true);
+const bool handedOver = (addFirstUseRegistration(&registerBuiltinPlugins), true);
 
 } // namespace
 

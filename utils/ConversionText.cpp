@@ -20,7 +20,7 @@ std::string Conversion::replaceString(std::string& text, const std::string& sear
 
 std::string Conversion::trimPrefixURI(const std::string& path)
 {
-    const std::string::size_type length = launcher::Preferences::get_instance()->get_uri_prefix().size();
+    const std::string::size_type length = utils::Preferences::get_instance()->get_uri_prefix().size();
     return length < path.size() ? path.substr(length) : std::string();
 }
 

@@ -27,7 +27,7 @@ bool LDAPServer::isServerDetailsValid()
 {
     formatted_log_t(FUNCTION_ENTRY, "utils::LDAPServer::isServerDetailsValid");
     try {
-        const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+        const utils::Preferences* preferences = utils::Preferences::get_instance();
         const bool enabled = preferences->getLDAPMode();
         formatted_log_t(DEBUG, "isLDAPEnabled:%1%") % (enabled ? 1 : 0);
         if (!enabled) {
@@ -54,7 +54,7 @@ std::string LDAPServer::getServerDetials()
 {
     formatted_log_t(FUNCTION_ENTRY, "utils::LDAPServer::getServerDetials");
     try {
-        std::string details = launcher::Preferences::get_instance()->getLDAPDNDetails();
+        std::string details = utils::Preferences::get_instance()->getLDAPDNDetails();
         formatted_log_t(DEBUG, "strLDAPDNDetails:%1%") % details;
         return details;
     } catch (...) {

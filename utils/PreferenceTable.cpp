@@ -1,6 +1,6 @@
 #include "utils/PreferenceTable.h"
 
-namespace launcher {
+namespace utils {
 
 namespace {
 
@@ -131,4 +131,4 @@ const PreferenceSpec& preferenceSpec(PreferenceId id)
     return TABLE[static_cast<std::size_t>(id)];
 }
 
-} // namespace launcher
+} // namespace utils

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-namespace launcher {
+namespace utils {
 
 enum class PreferenceId : int {
     ListeningPort,
@@ -103,4 +103,4 @@ struct PreferenceSpec {
 
 const PreferenceSpec& preferenceSpec(PreferenceId id);
 
-} // namespace launcher
+} // namespace utils

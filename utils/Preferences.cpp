@@ -11,7 +11,7 @@
 #include <cctype>
 #include <cstdlib>
 
-namespace launcher {
+namespace utils {
 
 namespace {
 
@@ -295,4 +295,4 @@ void Preferences::set_firmware_file_loc(std::string& folder) const
     m_parser->set_config_key_value(FW_FLASH_DIR_KEY, folder);
 }
 
-} // namespace launcher
+} // namespace utils

@@ -3,7 +3,7 @@
 // The configuration: one key-value file, read once when the singleton is first
 // used, with a built-in default for every key.
 //
-//     launcher::Preferences::get_instance()->get_session_timeout();
+//     utils::Preferences::get_instance()->get_session_timeout();
 //
 // The file is <install home>/conf/Orvik.conf, or "../conf/Orvik.conf" under
 // the working folder when the install home is unknown. Path settings are built
@@ -20,11 +20,8 @@
 #include <string>
 
 namespace utils {
+
 class KeyValueParser;
-}
-
-namespace launcher {
-
 enum class PreferenceId : int;
 
 class UTILITY_EXPORT Preferences {
@@ -186,4 +183,9 @@ private:
     mutable std::mutex m_firmwareMutex;
 };
 
-} // namespace launcher
+} // namespace utils
+
+// The launcher and the programs around it name the settings from their own namespace.
+namespace launcher {
+using utils::Preferences;
+}

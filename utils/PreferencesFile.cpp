@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-namespace launcher {
+namespace utils {
 
 namespace {
 
@@ -257,4 +257,4 @@ void Preferences::generate_config_file(const std::string& relativePath) const
     }
 }
 
-} // namespace launcher
+} // namespace utils

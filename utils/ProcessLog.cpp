@@ -39,7 +39,7 @@ ThreadLogState& threadState()
 LogSettings settingsFromConfiguration()
 {
     // The configuration may be built right now; its own messages are held back.
-    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    const utils::Preferences* preferences = utils::Preferences::get_instance();
     LogSettings settings;
     settings.level = static_cast<unsigned char>(preferences->get_log_level());
     settings.cacheMode = static_cast<unsigned char>(preferences->get_log_file_cache_mode());

@@ -1,7 +1,7 @@
 #pragma once
 
 // The process's one log: started by the first message from the settings of
-// launcher::Preferences, serialised by a process-local mutex. A buffered log
+// utils::Preferences, serialised by a process-local mutex. A buffered log
 // is flushed at least once a second by a thread of its own, which ends when
 // the process exits.
 

@@ -198,7 +198,7 @@ std::string LinuxSystem::getMACAddress()
 std::list<std::string> LinuxSystem::filterPrivateIPs(const std::vector<std::string>& ipv4)
 {
     const std::vector<std::string> kept =
-        network::filterPrivateIPs(ipv4, launcher::Preferences::get_instance()->getPrivateIPRangeDetails());
+        network::filterPrivateIPs(ipv4, utils::Preferences::get_instance()->getPrivateIPRangeDetails());
     return std::list<std::string>(kept.begin(), kept.end());
 }
 

@@ -41,9 +41,8 @@ bool LinuxSystem::pamLogon(const std::string& service, const std::string& accoun
         errorText = result.text;
         return false;
     }
-    level = isAdministratorAccount(account, launcher::Preferences::get_instance()->getAdminGroup())
-                ? FULLACCESS
-                : READACCESS;
+    level = isAdministratorAccount(account, utils::Preferences::get_instance()->getAdminGroup()) ? FULLACCESS
+                                                                                                 : READACCESS;
     return true;
 }
 
@@ -101,7 +100,7 @@ bool LinuxSystem::authenticate(const std::string& user, const std::string& passw
                                AccessLevel_& level, int& errorCode, std::string& errorText)
 {
     formatted_log_t(FUNCTION_ENTRY, "utils::LinuxSystem::authenticate");
-    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    const utils::Preferences* preferences = utils::Preferences::get_instance();
     LdapLogonOptions options;
     options.allowCleartext = preferences->getLDAPAllowCleartext();
     options.adminGroupDn = preferences->getLDAPAdminGroupDN();

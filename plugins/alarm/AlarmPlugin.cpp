@@ -55,11 +55,11 @@ const RouteTable<AlarmPlugin>& AlarmPlugin::routes()
     using P = AlarmPlugin;
     static const std::string alarm = "/servers/{server_id}/controllers/{controller_id}/alarm";
     static const RouteTable<P> table = {
-        {RestApi::GET, alarm, true, &P::getAlarmStatus},
-        {RestApi::GET, "/controller/{controller_id}/alarm", true, &P::getAlarmState},
-        {RestApi::GET, alarm + "/operations/STATE-CHANGE", true, &P::getAlarmOperations},
-        {RestApi::POST, alarm + "/operations/STATE-CHANGE", true, &P::setAlarmState},
-        {RestApi::GET, alarm + "/operations", true, &P::getAlarmOperationCollection},
+        {RestApi::GET, alarm, Access::Session, &P::getAlarmStatus},
+        {RestApi::GET, "/controller/{controller_id}/alarm", Access::Session, &P::getAlarmState},
+        {RestApi::GET, alarm + "/operations/STATE-CHANGE", Access::Session, &P::getAlarmOperations},
+        {RestApi::POST, alarm + "/operations/STATE-CHANGE", Access::Full, &P::setAlarmState},
+        {RestApi::GET, alarm + "/operations", Access::Session, &P::getAlarmOperationCollection},
     };
     return table;
 }
@@ -183,7 +183,7 @@ AlarmPlugin::Status AlarmPlugin::getAlarmState(const RequestTarget& params, cons
         }
         alarm[JC::STATE] = json::String(target.state.enabled ? JC::PROP_ENABLED : JC::PROP_DISABLED);
         response[JC::ALARM] = alarm;
-        const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+        const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
         json::Object& links = response[JC::URI];
         links[JC::SELF] = json::String(target.uri);
         links[JC::CONTROLLER] = json::String(prefix + "/controller/" + target.controllerText);
@@ -216,10 +216,7 @@ AlarmPlugin::Status AlarmPlugin::setAlarmState(const RequestTarget& params, cons
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlarmPlugin::setAlarmState");
     support::Reply reply(response);
-    // 1. Only a session with full access may change the alarm.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Only a session with full access may change the alarm (the row's access).
     // 2. Template values, the command table and the controller information.
     Target target;
     target.uri = getHTTPCommand()->getRequestURI();

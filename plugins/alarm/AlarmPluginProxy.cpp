@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-AlarmPluginProxy::AlarmPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+AlarmPluginProxy::AlarmPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 AlarmPluginProxy::~AlarmPluginProxy() = default;
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT AlarmPluginProxy : public RoutedPluginProxy<AlarmPlugin> {
 public:
-    explicit AlarmPluginProxy(const launcher::Hubrex* hubrex);
+    explicit AlarmPluginProxy(const plugins::PluginHost* host);
     ~AlarmPluginProxy() override;
 };
 

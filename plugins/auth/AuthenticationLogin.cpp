@@ -6,12 +6,12 @@
 
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
-#include "launcher/SessionManager.h"
 #include "plugins/auth/AccessLevelText.h"
 #include "plugins/auth/Authenticator.h"
 #include "plugins/auth/LoginThrottle.h"
 #include "plugins/auth/RemoteAuthenticator.h"
 #include "plugins/auth/RemoteServerRecords.h"
+#include "plugins/framework/SessionStore.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -188,15 +188,15 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::checkedLogin(const std::str
     }
     utils::formatted_log_t(utils::DEBUG, "eventSubscription status = %1%") % eventMonitoring;
 
-    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    SessionStore& sessions = sessionStore();
     json::Object document;
     document[JsonConstants::SELF][JsonConstants::URI] = json::String(
-        launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId + "/session");
+        utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId + "/session");
     document[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_SESSION);
     json::Object& properties = document[JsonConstants::PROPERTIES];
     properties[JsonConstants::USERNAME] = json::String(credentials.user);
     properties[JsonConstants::AUTHENTICATION][JsonConstants::TYPE] =
-        json::String(sessions->getAuthType(session));
+        json::String(sessions.getAuthType(session));
     properties[JsonConstants::AUTHENTICATION][JsonConstants::INFO] = json::Object();
     properties[JsonConstants::ACCESS_LEVEL] = json::String(auth::accessLevelText(level));
     properties[JsonConstants::IS_FIRSTTIME_LOGIN] = json::Boolean(true);
@@ -240,10 +240,10 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
     // cannot both take the last place. (Lock order: this lock, then the
     // session manager's; the "/user_" handler takes neither.)
     const std::lock_guard<std::mutex> admission(localAdmissionMutex());
-    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
-    const unsigned int external = sessions->getExternalSessionCount();
+    SessionStore& sessions = sessionStore();
+    const unsigned int external = sessions.getExternalSessionCount();
     utils::formatted_log_t(utils::DEBUG, "pSessionManager->getExternalSessionCount() = %1%") % external;
-    if (!hasPlaceFor(level, external, launcher::Preferences::get_instance()->get_max_user_count())) {
+    if (!hasPlaceFor(level, external, utils::Preferences::get_instance()->get_max_user_count())) {
         return reply.userLimitReached();
     }
     if (authenticateOnly == 1) {
@@ -254,7 +254,7 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
     // own under a fresh identifier, whatever cookie it came with.
     const http::SessionID* cookieSession = liveCookieSession();
     if (cookieSession != nullptr) {
-        const std::string sessionUser = sessions->getUserName(*cookieSession);
+        const std::string sessionUser = sessions.getUserName(*cookieSession);
         const bool sameUser = utils::StringHelper::compare_ignore_case(sessionUser, credentials.user);
         utils::formatted_log_t(utils::DEBUG, "strSessionUserName:%1%") % sessionUser;
         utils::formatted_log_t(utils::DEBUG, "strUserName:%1%") % credentials.user;
@@ -266,7 +266,7 @@ AuthenticationPlugin::localLogin(const std::string& serverId, const json::Object
         }
     }
     std::string authType = credentials.type;
-    session = sessions->createExternalSession(userId, credentials.user, level, authType, serverId);
+    session = sessions.createExternalSession(userId, credentials.user, level, authType, serverId);
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }
 
@@ -304,14 +304,14 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::remoteLogin(
 
     // A session of its own, as for local logins; the caller's live session,
     // if any, is only noted as its parent.
-    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    SessionStore& sessions = sessionStore();
     std::string authType = credentials.type;
     const http::SessionID* parent = liveCookieSession();
     session = parent == nullptr
-                  ? sessions->createIndirectAgentSession(userId, credentials.user, level, authType, serverId)
-                  : sessions->createIndirectAgentSession(userId, credentials.user, level, authType, *parent,
-                                                         serverId);
-    utils::formatted_log_t(utils::DEBUG, "nIndirectSessionCount:%1%") % sessions->getInDirectSessionCount();
+                  ? sessions.createIndirectAgentSession(userId, credentials.user, level, authType, serverId)
+                  : sessions.createIndirectAgentSession(userId, credentials.user, level, authType, *parent,
+                                                        serverId);
+    utils::formatted_log_t(utils::DEBUG, "nIndirectSessionCount:%1%") % sessions.getInDirectSessionCount();
 
     auth::fillLoginRecord(record, session.to_string(), serverId, agentAddress, credentials.user,
                           credentials.password);

@@ -3,9 +3,9 @@
 
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
-#include "launcher/SessionManager.h"
 #include "plugins/auth/AccessLevelText.h"
 #include "plugins/auth/RemoteServerRecords.h"
+#include "plugins/framework/SessionStore.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -43,7 +43,7 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const RequestTarget&
     // Every login has a session of its own: the logout ends the session the
     // cookie names.
     const http::SessionID session = cookie->getSessionId();
-    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    SessionStore& sessions = sessionStore();
 
     int agentId = -1;
     std::string agentAddress;
@@ -55,17 +55,17 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::logout(const RequestTarget&
                 !auth::unloadRemoteServer(record)) {
                 return support::Reply(response).repositoryNotInitialized();
             }
-            const http::SessionID parent = sessions->getParentSessionID(session);
+            const http::SessionID parent = sessions.getParentSessionID(session);
             utils::formatted_log_t(utils::DEBUG, "parentSessionID during the logut:%1%") %
                 parent.to_log_string();
-            const http::HTTPCommand::HTTPStatus_ deleted = sessions->deleteSession(session);
+            const http::HTTPCommand::HTTPStatus_ deleted = sessions.deleteSession(session);
             if (deleted == http::HTTPCommand::HTTP_SUCCESS_OK && !parent.to_string().empty()) {
                 getHTTPCommand()->setResponseHeader("Set-Cookie", parent.to_string());
             }
             return answerDeletion(deleted, response);
         }
     }
-    return answerDeletion(sessions->deleteSession(session), response);
+    return answerDeletion(sessions.deleteSession(session), response);
 }
 
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::sessionInfo(const RequestTarget& params,
@@ -82,12 +82,12 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::sessionInfo(const RequestTa
         return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
     }
     const http::SessionID session = cookie->getSessionId();
-    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
-    if (sessions->verifySession(session, std::string()) != http::HTTPCommand::HTTP_SUCCESS_OK) {
+    SessionStore& sessions = sessionStore();
+    if (sessions.verifySession(session, std::string()) != http::HTTPCommand::HTTP_SUCCESS_OK) {
         return reply.invalidSession();
     }
 
-    const std::string user = sessions->getUserNameByServerID(session, serverId);
+    const std::string user = sessions.getUserNameByServerID(session, serverId);
     json::Object document;
     document[JsonConstants::SELF][JsonConstants::URI] = json::String(getHTTPCommand()->getRequestURI());
     document[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_SESSION);
@@ -95,10 +95,10 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::sessionInfo(const RequestTa
     properties[JsonConstants::USERNAME] = json::String(user);
     properties[JsonConstants::FULL_NAME] = json::String(user);
     properties[JsonConstants::AUTHENTICATION][JsonConstants::TYPE] =
-        json::String(sessions->getAuthType(session));
+        json::String(sessions.getAuthType(session));
     properties[JsonConstants::AUTHENTICATION][JsonConstants::INFO] = json::Object();
     properties[JsonConstants::ACCESS_LEVEL] =
-        json::String(auth::accessLevelText(sessions->getAccessLevel(session)));
+        json::String(auth::accessLevelText(sessions.getAccessLevel(session)));
     properties[JsonConstants::IS_FIRSTTIME_LOGIN] = json::Boolean(true);
     document[JsonConstants::URIS] = json::Object();
     addEventMonitoringUri(session, serverId, document);

@@ -3,13 +3,12 @@
 #include "common/JsonConstants.h"
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
-#include "launcher/Hubrex.h"
-#include "launcher/SessionManager.h"
 #include "plugins/auth/Authenticator.h"
 #include "plugins/auth/DiscoveryAnswer.h"
 #include "plugins/auth/RemoteAuthenticator.h"
 #include "plugins/auth/RequestAuthentication.h"
 #include "plugins/framework/PluginHost.h"
+#include "plugins/framework/SessionStore.h"
 #include "plugins/support/EventUserDeletion.h"
 #include "plugins/support/Reply.h"
 #include "utils/Logger.h"
@@ -42,10 +41,10 @@ AuthenticationPlugin::~AuthenticationPlugin()
 const RouteTable<AuthenticationPlugin>& AuthenticationPlugin::routes()
 {
     static const RouteTable<AuthenticationPlugin> table = {
-        {http::RestApi::GET, LOGIN_RESOURCE, false, &AuthenticationPlugin::loginInfo},
-        {http::RestApi::POST, LOGIN_RESOURCE, false, &AuthenticationPlugin::login},
-        {http::RestApi::DELETE, LOGIN_RESOURCE, true, &AuthenticationPlugin::logout},
-        {http::RestApi::GET, SESSION_RESOURCE, true, &AuthenticationPlugin::sessionInfo},
+        {http::RestApi::GET, LOGIN_RESOURCE, Access::None, &AuthenticationPlugin::loginInfo},
+        {http::RestApi::POST, LOGIN_RESOURCE, Access::None, &AuthenticationPlugin::login},
+        {http::RestApi::DELETE, LOGIN_RESOURCE, Access::Session, &AuthenticationPlugin::logout},
+        {http::RestApi::GET, SESSION_RESOURCE, Access::Session, &AuthenticationPlugin::sessionInfo},
     };
     return table;
 }
@@ -58,9 +57,8 @@ std::string AuthenticationPlugin::serverIdOf(const RequestTarget& params)
 const http::SessionID* AuthenticationPlugin::liveCookieSession() const
 {
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
-    if (cookie == nullptr ||
-        launcher::SessionManager::get_instance()->verifySession(cookie->getSessionId(), std::string()) !=
-            http::HTTPCommand::HTTP_SUCCESS_OK) {
+    if (cookie == nullptr || sessionStore().verifySession(cookie->getSessionId(), std::string()) !=
+                                 http::HTTPCommand::HTTP_SUCCESS_OK) {
         return nullptr;
     }
     return &cookie->getSessionId();
@@ -74,8 +72,8 @@ http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::authenticate()
         return status;
     }
     const http::SessionID& session = getHTTPCommand()->getSessionCookie()->getSessionId();
-    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
-    return verifyCommandAccess(sessions->getUserId(session), sessions->getAccessLevel(session));
+    SessionStore& sessions = sessionStore();
+    return verifyCommandAccess(sessions.getUserId(session), sessions.getAccessLevel(session));
 }
 
 http::HTTPCommand::HTTPStatus_ AuthenticationPlugin::verifyCommandAccess(const std::string&,
@@ -99,7 +97,7 @@ bool AuthenticationPlugin::isLocalServer(const std::string& serverId, int* agent
 
 bool AuthenticationPlugin::eventHandlerServes(const http::RestApi& user) const
 {
-    if (host::manager()->serves(user)) {
+    if (pluginHost().serves(user)) {
         return true;
     }
     utils::formatted_log_t(utils::DEBUG, "no event handler to notify of '%1%'") % user.to_string();

@@ -5,8 +5,8 @@
 
 namespace plugins {
 
-AuthenticationPluginProxy::AuthenticationPluginProxy(const launcher::Hubrex* hubrex)
-    : RoutedPluginProxy(hubrex)
+AuthenticationPluginProxy::AuthenticationPluginProxy(const plugins::PluginHost* host)
+    : RoutedPluginProxy(host)
 {
 }
 

@@ -11,7 +11,7 @@ namespace plugins {
 
 class HUBREX_EXPORT AuthenticationPluginProxy : public RoutedPluginProxy<AuthenticationPlugin> {
 public:
-    explicit AuthenticationPluginProxy(const launcher::Hubrex* hubrex);
+    explicit AuthenticationPluginProxy(const plugins::PluginHost* host);
     ~AuthenticationPluginProxy() override;
 
     int getPluginType() const override;

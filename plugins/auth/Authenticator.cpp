@@ -2,8 +2,8 @@
 
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
-#include "launcher/SessionManager.h"
 #include "plugins/auth/LoginInfoDocument.h"
+#include "plugins/framework/SessionStore.h"
 #include "plugins/support/Reply.h"
 #include "utils/FileSearch.h"
 #include "utils/Logger.h"
@@ -24,7 +24,7 @@ const char* const LANGUAGES_FOLDER = "languages";
 // The sub-folder names of the locale folder ("en-US", ...), or "en-US" alone.
 json::Array supportedLocales()
 {
-    const std::string folder = launcher::Preferences::get_instance()->getLocalePath();
+    const std::string folder = utils::Preferences::get_instance()->getLocalePath();
     std::set<std::string> paths;
     utils::DirectorySearch().getDirNames(folder, paths);
     json::Array locales;
@@ -112,8 +112,8 @@ http::HTTPCommand::HTTPStatus_ Authenticator::getAuthenticationInfo(http::HTTPCo
     document.setLocales(supportedLocales());
     const http::SessionCookie* cookie = command.getSessionCookie();
     const bool withSession =
-        cookie != nullptr && launcher::SessionManager::get_instance()->verifySession(
-                                 cookie->getSessionId(), serverId) == http::HTTPCommand::HTTP_SUCCESS_OK;
+        cookie != nullptr &&
+        sessionStore().verifySession(cookie->getSessionId(), serverId) == http::HTTPCommand::HTTP_SUCCESS_OK;
     document.write(command, response, serverId, withSession);
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }

@@ -159,7 +159,7 @@ http::HTTPCommand::HTTPStatus_ LDAPAuthenticator::authenticate(const json::Objec
         errorText = support::Reply::BAD_CREDENTIALS_TEXT;
         return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
     }
-    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    const utils::Preferences* preferences = utils::Preferences::get_instance();
     const std::string server = preferences->getLDAPServer();
     const unsigned long port = preferences->getLDAPPortNumber();
     const unsigned int version = protocolVersion(preferences->getLDAPProtocolVersion());

@@ -36,7 +36,7 @@ void LoginInfoDocument::write(const http::HTTPCommand& command, json::Object& re
     value[JsonConstants::URIS] = json::Object();
     if (withSession) {
         value[JsonConstants::URIS][JsonConstants::SESSION] = json::String(
-            launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId + "/session");
+            utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId + "/session");
     }
     response[JsonConstants::VALUE] = value;
 }

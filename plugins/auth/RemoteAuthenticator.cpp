@@ -2,9 +2,9 @@
 
 #include "common/JsonConstants.h"
 #include "http/SessionCookie.h"
-#include "launcher/Hubrex.h"
-#include "launcher/SessionManager.h"
 #include "plugins/auth/LoginInfoDocument.h"
+#include "plugins/framework/PluginHost.h"
+#include "plugins/framework/SessionStore.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
 
@@ -24,8 +24,7 @@ struct Registries {
 
     Registries()
     {
-        launcher::Hubrex::get_instance()->addBeforeUnloadStep(
-            []() { RemoteAuthenticator::clearRegistries(); });
+        pluginHost().addBeforeUnloadStep([]() { RemoteAuthenticator::clearRegistries(); });
     }
 };
 
@@ -128,11 +127,11 @@ http::HTTPCommand::HTTPStatus_ RemoteAuthenticator::getAuthenticationInfo(http::
     locales.Insert(json::String(JsonConstants::DEFAULT_LOCALE));
     document.setLocales(locales);
     const http::SessionCookie* cookie = command.getSessionCookie();
-    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+    SessionStore& sessions = sessionStore();
     const bool withSession =
         cookie != nullptr &&
-        sessions->verifySession(cookie->getSessionId(), serverId) == http::HTTPCommand::HTTP_SUCCESS_OK &&
-        sessions->getSessionType(cookie->getSessionId()) == launcher::INDIRECT_AGENT_SESSION;
+        sessions.verifySession(cookie->getSessionId(), serverId) == http::HTTPCommand::HTTP_SUCCESS_OK &&
+        sessions.isIndirectAgentSession(cookie->getSessionId());
     document.write(command, response, serverId, withSession);
     return http::HTTPCommand::HTTP_SUCCESS_OK;
 }

@@ -2,9 +2,9 @@
 
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
-#include "launcher/Hubrex.h"
-#include "launcher/SessionManager.h"
 #include "plugins/auth/VendorDomain.h"
+#include "plugins/framework/PluginHost.h"
+#include "plugins/framework/SessionStore.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/ServerIdentity.h"
@@ -22,11 +22,28 @@ std::string lowerCase(std::string text)
     utils::StringHelper::to_lower(text);
     return text;
 }
+
+// The values the registered API of the command binds; false when no API matches.
+bool registeredValues(const http::HTTPCommand& command, http::RestApi::ParameterMap& values)
+{
+    const http::RestApi* key = command.getRestApi();
+    if (key == nullptr) {
+        return false;
+    }
+    const PluginHost::RestApiMap& apis = pluginHost().getApiList();
+    auto registered = apis.find(*key);
+    if (registered == apis.end()) {
+        return false;
+    }
+    registered->first.get_parameter_values(*key, values);
+    return true;
+}
+
 } // namespace
 
 bool authenticationBypassed()
 {
-    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    const utils::Preferences* preferences = utils::Preferences::get_instance();
     return preferences->getInstallationType() == STAND_ALONE_INSTALLATION &&
            preferences->get_bypass_authentication();
 }
@@ -39,31 +56,28 @@ http::HTTPCommand::HTTPStatus_ authenticateRequest(const http::HTTPCommand& comm
         return http::HTTPCommand::HTTP_CLIENT_ERROR_UNAUTHORIZED;
     }
     const http::SessionID& session = cookie->getSessionId();
-    launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
-    http::HTTPCommand::HTTPStatus_ status = sessions->verifySession(session, std::string());
+    SessionStore& sessions = sessionStore();
+    http::HTTPCommand::HTTPStatus_ status = sessions.verifySession(session, std::string());
 
     utils::ServerIdentity& identity = utils::ServerIdentity::local();
     const std::string machineId = lowerCase(identity.current());
 
-    const http::RestApi* key = command.getRestApi();
-    if (key == nullptr) {
-        return status;
-    }
-    const launcher::Hubrex::RestApiMap& apis = launcher::Hubrex::get_instance()->getApiList();
-    auto registered = apis.find(*key);
-    if (registered == apis.end()) {
-        return status;
-    }
+    // The path values the dispatch pulled out; a batch's sub-request, checked
+    // before its dispatch, looks its API up.
     http::RestApi::ParameterMap values;
-    registered->first.get_parameter_values(*key, values);
+    if (command.hasRoute()) {
+        values = command.getPathValues();
+    } else if (!registeredValues(command, values)) {
+        return status;
+    }
     auto server = values.find(SERVER_ID_VARIABLE);
     if (server == values.end()) {
         return status;
     }
     const std::string& serverId = server->second;
-    status = sessions->verifySession(session, serverId);
+    status = sessions.verifySession(session, serverId);
     const std::string vendorDomain = configuredVendorDomain();
-    const bool agent = sessions->getSessionType(session) == launcher::INDIRECT_AGENT_SESSION;
+    const bool agent = sessions.isIndirectAgentSession(session);
     // The kept identifier may be out of date: it is worked out again once
     // before the request is refused.
     if (refusedForServer(serverId, vendorDomain, machineId, agent) &&

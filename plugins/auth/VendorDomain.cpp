@@ -7,7 +7,7 @@ namespace auth {
 
 std::string configuredVendorDomain()
 {
-    return launcher::Preferences::get_instance()->getVendorDomain();
+    return utils::Preferences::get_instance()->getVendorDomain();
 }
 
 bool refusedForServer(const std::string& serverId, const std::string& vendorDomain,

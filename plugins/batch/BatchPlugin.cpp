@@ -1,13 +1,13 @@
 #include "plugins/batch/BatchPlugin.h"
 
 #include "common/JsonConstants.h"
-#include "launcher/Hubrex.h"
-#include "launcher/TemplateValues.h"
 #include "plugins/auth/RequestAuthentication.h"
 #include "plugins/batch/BatchRules.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/PluginHost.h"
 #include "plugins/support/MemberReads.h"
 #include "plugins/support/Reply.h"
+#include "plugins/support/TemplateValues.h"
 #include "utils/Conversion.h"
 #include "utils/Exceptions.h"
 #include "utils/Logger.h"
@@ -40,7 +40,7 @@ BatchPlugin::~BatchPlugin()
 const RouteTable<BatchPlugin>& BatchPlugin::routes()
 {
     static const RouteTable<BatchPlugin> table = {
-        {http::RestApi::POST, "/servers/{server_id}/batch", true, &BatchPlugin::batchEndPoint},
+        {http::RestApi::POST, "/servers/{server_id}/batch", Access::Session, &BatchPlugin::batchEndPoint},
     };
     return table;
 }
@@ -102,8 +102,8 @@ bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
     std::string query;
     batch::splitSubRequestPath(uri, path, query);
     const http::RestApi key(verb, path, true);
-    const launcher::Hubrex* hubrex = getProxy()->getHubrex();
-    const launcher::Hubrex::RestApiMap& apis = hubrex->getApiList();
+    const PluginHost* host = getProxy()->getHost();
+    const PluginHost::RestApiMap& apis = host->getApiList();
     auto registered = apis.find(key);
     if (registered == apis.end()) {
         return false;
@@ -115,7 +115,7 @@ bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
     }
     // The front refuses such values for every request; a sub-request's path
     // comes from the body, so the batch refuses them itself.
-    if (!launcher::templateValuesAreSafe(registered->first, key)) {
+    if (!support::templateValuesAreSafe(registered->first, key)) {
         return false;
     }
     const http::RestApi childKey(verb, query.empty() ? path : path + "?" + query, true);
@@ -128,7 +128,7 @@ bool BatchPlugin::runSubRequest(const std::string& verb, const std::string& uri,
             return false;
         }
     }
-    hubrex->execute(child.get());
+    host->execute(child.get());
     answer = child->getResponseBody();
     return true;
 }

@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-BatchPluginProxy::BatchPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+BatchPluginProxy::BatchPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 BatchPluginProxy::~BatchPluginProxy() = default;
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT BatchPluginProxy : public RoutedPluginProxy<BatchPlugin> {
 public:
-    explicit BatchPluginProxy(const launcher::Hubrex* hubrex);
+    explicit BatchPluginProxy(const plugins::PluginHost* host);
     ~BatchPluginProxy() override;
 };
 

@@ -77,9 +77,6 @@ Status ControllerPlugin::clearConfiguration(const RequestTarget& params, const j
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::clearConfiguration");
     support::Reply reply(response);
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
     std::string serverId;
     std::uint16_t controllerId = 0;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||

@@ -115,7 +115,7 @@ Status ControllerPlugin::getConfiguration(const RequestTarget& params, const jso
     properties[JsonConstants::DRIVE_GROUPS] = valuesOf(driveGroups);
     properties[JsonConstants::SPARES] = valuesOf(spares);
     summary[JsonConstants::URIS][JsonConstants::CONTROLLER] = json::String(
-        launcher::Preferences::get_instance()->get_uri_prefix() +
+        utils::Preferences::get_instance()->get_uri_prefix() +
         support::childPath({JsonConstants::SERVERS, serverId, JsonConstants::CONTROLLERS, controllerText}));
     response[JsonConstants::VALUE] = summary;
     return reply.status();

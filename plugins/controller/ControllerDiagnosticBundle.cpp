@@ -87,8 +87,7 @@ Status ControllerPlugin::getControllerDiagInDetail(const RequestTarget& params,
     std::string serverId;
     std::uint16_t controllerId = 0;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
-        !support::readControllerId(params, reply, controllerId) ||
-        !support::requireFullAccess(*getHTTPCommand(), reply)) {
+        !support::readControllerId(params, reply, controllerId)) {
         return reply.status();
     }
     const std::string controllerText = params.controller().text();
@@ -138,7 +137,7 @@ Status ControllerPlugin::getControllerDiagInDetail(const RequestTarget& params,
     document[JC::SELF][JC::TYPE] = json::String(TYPE_DIAGNOSTIC);
     document[JC::PROPERTIES][JC::SIZE] = support::reportSizeObject(written.size);
     document[JC::URIS][JC::CONTROLLERS] =
-        json::String(launcher::Preferences::get_instance()->get_uri_prefix() + controllerPath);
+        json::String(utils::Preferences::get_instance()->get_uri_prefix() + controllerPath);
     return reply.status();
 }
 

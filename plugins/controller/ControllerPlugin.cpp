@@ -4,6 +4,7 @@
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/ChildRequest.h"
 #include "plugins/support/PathValues.h"
+#include "plugins/support/PriorPathChecks.h"
 #include "plugins/support/RequestContext.h"
 #include "utils/Logger.h"
 #include "json/Elements.h"
@@ -41,14 +42,16 @@ const RouteTable<ControllerPlugin>& ControllerPlugin::routes()
     using P = ControllerPlugin;
     static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, controller, true, &P::getControllerInfo},
-        {RestApi::DELETE, controller + "/configuration", true, &P::clearConfiguration},
-        {RestApi::GET, controller + "/configurationservice", true, &P::getConfigurationService},
-        {RestApi::GET, controller + "/diag", true, &P::getControllerDiagInfo},
-        {RestApi::GET, controller + "/diagnostic", true, &P::getControllerDiagInDetail},
-        {RestApi::POST, controller + "/operations/fw-flash", true, &P::postFirmwareFlash},
-        {RestApi::GET, controller + "/operations", true, &P::getControllerOperations},
-        {RestApi::GET, controller + "/configuration", true, &P::getConfiguration},
+        {RestApi::GET, controller, Access::Session, &P::getControllerInfo},
+        {RestApi::DELETE, controller + "/configuration", Access::Full, &P::clearConfiguration},
+        {RestApi::GET, controller + "/configurationservice", Access::Session, &P::getConfigurationService},
+        {RestApi::GET, controller + "/diag", Access::Session, &P::getControllerDiagInfo},
+        {RestApi::GET, controller + "/diagnostic", Access::Full, &P::getControllerDiagInDetail,
+         &support::serverAndControllerIdsGiven},
+        {RestApi::POST, controller + "/operations/fw-flash", Access::Full, &P::postFirmwareFlash,
+         &support::serverAndControllerIdsFound},
+        {RestApi::GET, controller + "/operations", Access::Session, &P::getControllerOperations},
+        {RestApi::GET, controller + "/configuration", Access::Session, &P::getConfiguration},
     };
     return table;
 }
@@ -64,15 +67,14 @@ std::string ControllerPlugin::flashFamily(const std::string& generation)
 }
 
 bool ControllerPlugin::readTarget(const RequestTarget& params, support::Reply& reply,
-                                  support::Reply::Answer whenNoServer, bool needsFullAccess,
-                                  Target& target) const
+                                  support::Reply::Answer whenNoServer, Target& target) const
 {
     if (!support::readServerId(params, reply, whenNoServer, target.serverId) ||
         !support::readControllerId(params, reply, target.controllerId)) {
         return false;
     }
     target.controllerText = params.controller().text();
-    return !needsFullAccess || support::requireFullAccess(*getHTTPCommand(), reply);
+    return true;
 }
 
 bool ControllerPlugin::lookUpGeneration(support::Reply& reply, Target& target) const
@@ -96,7 +98,7 @@ Status ControllerPlugin::getControllerInfo(const RequestTarget& params, const js
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerInfo");
     support::Reply reply(response);
     Target target;
-    if (!readTarget(params, reply, &support::Reply::schemaValidationError, false, target) ||
+    if (!readTarget(params, reply, &support::Reply::schemaValidationError, target) ||
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }
@@ -112,7 +114,7 @@ Status ControllerPlugin::getControllerDiagInfo(const RequestTarget& params, cons
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPlugin::getControllerDiagInfo");
     support::Reply reply(response);
     Target target;
-    if (!readTarget(params, reply, &support::Reply::schemaValidationError, false, target)) {
+    if (!readTarget(params, reply, &support::Reply::schemaValidationError, target)) {
         return reply.status();
     }
     const std::string& uri = getHTTPCommand()->getRequestURI();
@@ -140,7 +142,7 @@ Status ControllerPlugin::getConfigurationService(const RequestTarget& params, co
     utils::formatted_log_t(utils::DEBUG, "ControllerPlugin:configurationService");
     support::Reply reply(response);
     Target target;
-    if (!readTarget(params, reply, &support::Reply::schemaValidationError, false, target) ||
+    if (!readTarget(params, reply, &support::Reply::schemaValidationError, target) ||
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }
@@ -157,7 +159,7 @@ Status ControllerPlugin::postFirmwareFlash(const RequestTarget& params, const js
     utils::formatted_log_t(utils::DEBUG, "ControllerPlugin:postFirmwareFlash");
     support::Reply reply(response);
     Target target;
-    if (!readTarget(params, reply, &support::Reply::schemaValidationErrorNotFound, true, target) ||
+    if (!readTarget(params, reply, &support::Reply::schemaValidationErrorNotFound, target) ||
         !lookUpGeneration(reply, target)) {
         return reply.status();
     }

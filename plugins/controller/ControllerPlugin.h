@@ -96,7 +96,7 @@ private:
         std::string generation;
     };
     bool readTarget(const RequestTarget& params, support::Reply& reply, support::Reply::Answer whenNoServer,
-                    bool needsFullAccess, Target& target) const;
+                    Target& target) const;
     bool lookUpGeneration(support::Reply& reply, Target& target) const;
 };
 

@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-ControllerPluginProxy::ControllerPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+ControllerPluginProxy::ControllerPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 ControllerPluginProxy::~ControllerPluginProxy() = default;
 

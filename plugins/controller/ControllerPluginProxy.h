@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT ControllerPluginProxy : public RoutedPluginProxy<ControllerPlugin> {
 public:
-    explicit ControllerPluginProxy(const launcher::Hubrex* hubrex);
+    explicit ControllerPluginProxy(const plugins::PluginHost* host);
     ~ControllerPluginProxy() override;
 };
 

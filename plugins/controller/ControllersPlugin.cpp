@@ -60,11 +60,12 @@ const RouteTable<ControllersPlugin>& ControllersPlugin::routes()
     using http::RestApi;
     using P = ControllersPlugin;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/servers/{server_id}/controllers", true, &P::getControllerList},
-        {RestApi::GET, "/servers/{server_id}/sasAddresses", true, &P::getControllerListSasAddress},
-        {RestApi::GET, "/diagnostic/server", true, &P::getServerDiagReport},
-        {RestApi::GET, "/servers/{server_id}/server/operations/REPORT", true, &P::getServerReportInfo},
-        {RestApi::POST, "/servers/{server_id}/server/operations/REPORT", true, &P::postServerReport},
+        {RestApi::GET, "/servers/{server_id}/controllers", Access::Session, &P::getControllerList},
+        {RestApi::GET, "/servers/{server_id}/sasAddresses", Access::Session, &P::getControllerListSasAddress},
+        {RestApi::GET, "/diagnostic/server", Access::Session, &P::getServerDiagReport},
+        {RestApi::GET, "/servers/{server_id}/server/operations/REPORT", Access::Session,
+         &P::getServerReportInfo},
+        {RestApi::POST, "/servers/{server_id}/server/operations/REPORT", Access::Full, &P::postServerReport},
     };
     return table;
 }
@@ -138,7 +139,7 @@ Status ControllersPlugin::getControllerListSasAddress(const RequestTarget& param
         utils::formatted_log_t(utils::ERROR, "getControllersList failure...");
         return support::answerCommandFailure(reply, *table, result, uri);
     }
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     json::Array controllers;
     for (std::size_t i = 0; i < indexes.size(); ++i) {
         const std::uint16_t index = indexes.list[i];

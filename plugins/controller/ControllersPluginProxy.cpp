@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-ControllersPluginProxy::ControllersPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+ControllersPluginProxy::ControllersPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 ControllersPluginProxy::~ControllersPluginProxy() = default;
 

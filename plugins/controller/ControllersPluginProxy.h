@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT ControllersPluginProxy : public RoutedPluginProxy<ControllersPlugin> {
 public:
-    explicit ControllersPluginProxy(const launcher::Hubrex* hubrex);
+    explicit ControllersPluginProxy(const plugins::PluginHost* host);
     ~ControllersPluginProxy() override;
 };
 

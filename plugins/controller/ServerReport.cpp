@@ -101,9 +101,6 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllersPlugin::postServerReport");
     support::Reply reply(response);
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
     const std::string& uri = getHTTPCommand()->getRequestURI();
     std::string serverId;
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
@@ -180,7 +177,7 @@ Status ControllersPlugin::postServerReport(const RequestTarget& params, const js
     document[JC::PROPERTIES][JC::SIZE] = support::reportSizeObject(written.size);
     // The link names the server of the request.
     document[JC::URIS][JC::SYSTEM_DETAIL] =
-        json::String(launcher::Preferences::get_instance()->get_uri_prefix() + server + "/");
+        json::String(utils::Preferences::get_instance()->get_uri_prefix() + server + "/");
     return reply.status();
 }
 

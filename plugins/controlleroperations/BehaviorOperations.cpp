@@ -44,7 +44,7 @@ const FramePolicy& policyOf(bool post)
                                     BadController::FAILURE_400,
                                     &support::Reply::commandFailureBadRequest};
     static const FramePolicy change = {"plugins::ControllerOperationsPlugin::postcontrollerBehaviorParams",
-                                       {FrameCheck::ACCESS, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
+                                       {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
                                        BadController::FAILURE_400,
                                        &support::Reply::commandFailureBadRequest};
     return post ? change : get;

@@ -160,7 +160,7 @@ Status ControllerOperationsPlugin::postControllerConfigurationOperations(const R
 {
     static const FramePolicy policy = {
         "plugins::ControllerOperationsPlugin::postControllerConfigurationOperations",
-        {FrameCheck::SERVER, FrameCheck::ACCESS, FrameCheck::CONTROLLER, FrameCheck::REPOSITORY}};
+        {FrameCheck::SERVER, FrameCheck::CONTROLLER, FrameCheck::REPOSITORY}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         const std::string action = support::textAt(request, JC::ACTION);
         if (action == JC::ACTION_CLEAR) {

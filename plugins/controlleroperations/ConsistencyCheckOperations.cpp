@@ -148,7 +148,7 @@ Status ControllerOperationsPlugin::postControllerConsistencyCheckOperations(cons
 {
     static const FramePolicy policy = {
         "plugins::ControllerOperationsPlugin::postControllerConsistencyCheckOperations",
-        {FrameCheck::ACCESS, FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         if (facts.consistencyCheckDriveCount() <= 0) {

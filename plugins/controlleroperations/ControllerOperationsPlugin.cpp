@@ -1,5 +1,7 @@
 #include "plugins/controlleroperations/ControllerOperationsPlugin.h"
 
+#include "plugins/support/PriorPathChecks.h"
+
 #include "utils/Logger.h"
 
 namespace plugins {
@@ -31,32 +33,34 @@ const RouteTable<ControllerOperationsPlugin>& ControllerOperationsPlugin::routes
     static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
     static const std::string op = c + "/operations/";
     static const RouteTable<P> table = {
-        {RestApi::GET, op + "PATROL-READ", true, &P::getControllerPatrolReadOperations},
-        {RestApi::GET, op + "CONSISTENCY-CHECK", true, &P::getControllerConsistencyCheckOperations},
-        {RestApi::GET, op + "CONFIGURATION", true, &P::getControllerConfigurationOperations},
-        {RestApi::POST, op + "CONFIGURATION", true, &P::postControllerConfigurationOperations},
-        {RestApi::GET, op + "LINK-SPEED", true, &P::getControllerLinkSpeedOperations},
-        {RestApi::GET, op + "PROGRESS", true, &P::getControllerLevelProgress},
-        {RestApi::POST, op + "PATROL-READ", true, &P::postControllerPatrolReadOperations},
-        {RestApi::GET, c + "/ttylog/operations/REPORT", true, &P::getTTYLOGReportInfo},
-        {RestApi::POST, c + "/ttylog/operations/REPORT", true, &P::postTTYLOGReport},
-        {RestApi::DELETE, c + "/ttylog", true, &P::deleteTTYLOGInfo},
-        {RestApi::GET, op + "REPORT", true, &P::getControllerReportInfo},
-        {RestApi::POST, op + "REPORT", true, &P::postControllerReport},
-        {RestApi::POST, op + "CONSISTENCY-CHECK", true, &P::postControllerConsistencyCheckOperations},
-        {RestApi::GET, op + "SECURITY", true, &P::getControllerSecurityOperations},
-        {RestApi::POST, op + "SECURITY", true, &P::postControllerSecurityOperations},
-        {RestApi::GET, op + "TORVANE", true, &P::getControllerTorvaneCachingOperations},
-        {RestApi::POST, op + "TORVANE", true, &P::postControllerTorvaneCachingOperations},
-        {RestApi::GET, op + "PINNED-CACHE", true, &P::getPinnedCacheInfo},
-        {RestApi::POST, op + "PINNED-CACHE", true, &P::postPinnedCacheInfo},
-        {RestApi::GET, op + "PERSONALITY", true, &P::getcontrollerPersonalityInfo},
-        {RestApi::POST, op + "PERSONALITY", true, &P::postcontrollerPersonalityInfo},
-        {RestApi::GET, op + "BEHAVIOR", true, &P::getcontrollerBehaviorParams},
-        {RestApi::POST, op + "BEHAVIOR", true, &P::postcontrollerBehaviorParams},
-        {RestApi::GET, op + "PROFILE", true, &P::getcontrollerProfileInfo},
-        {RestApi::POST, op + "PROFILE", true, &P::postcontrollerProfileInfo},
-        {RestApi::GET, op + "LANE-SPEED", true, &P::getcontrollerLaneSpeed},
+        {RestApi::GET, op + "PATROL-READ", Access::Session, &P::getControllerPatrolReadOperations},
+        {RestApi::GET, op + "CONSISTENCY-CHECK", Access::Session,
+         &P::getControllerConsistencyCheckOperations},
+        {RestApi::GET, op + "CONFIGURATION", Access::Session, &P::getControllerConfigurationOperations},
+        {RestApi::POST, op + "CONFIGURATION", Access::Full, &P::postControllerConfigurationOperations,
+         &support::serverIdGiven},
+        {RestApi::GET, op + "LINK-SPEED", Access::Session, &P::getControllerLinkSpeedOperations},
+        {RestApi::GET, op + "PROGRESS", Access::Session, &P::getControllerLevelProgress},
+        {RestApi::POST, op + "PATROL-READ", Access::Full, &P::postControllerPatrolReadOperations},
+        {RestApi::GET, c + "/ttylog/operations/REPORT", Access::Session, &P::getTTYLOGReportInfo},
+        {RestApi::POST, c + "/ttylog/operations/REPORT", Access::Full, &P::postTTYLOGReport},
+        {RestApi::DELETE, c + "/ttylog", Access::Full, &P::deleteTTYLOGInfo},
+        {RestApi::GET, op + "REPORT", Access::Session, &P::getControllerReportInfo},
+        {RestApi::POST, op + "REPORT", Access::Full, &P::postControllerReport},
+        {RestApi::POST, op + "CONSISTENCY-CHECK", Access::Full, &P::postControllerConsistencyCheckOperations},
+        {RestApi::GET, op + "SECURITY", Access::Session, &P::getControllerSecurityOperations},
+        {RestApi::POST, op + "SECURITY", Access::Full, &P::postControllerSecurityOperations},
+        {RestApi::GET, op + "TORVANE", Access::Session, &P::getControllerTorvaneCachingOperations},
+        {RestApi::POST, op + "TORVANE", Access::Full, &P::postControllerTorvaneCachingOperations},
+        {RestApi::GET, op + "PINNED-CACHE", Access::Session, &P::getPinnedCacheInfo},
+        {RestApi::POST, op + "PINNED-CACHE", Access::Full, &P::postPinnedCacheInfo},
+        {RestApi::GET, op + "PERSONALITY", Access::Session, &P::getcontrollerPersonalityInfo},
+        {RestApi::POST, op + "PERSONALITY", Access::Full, &P::postcontrollerPersonalityInfo},
+        {RestApi::GET, op + "BEHAVIOR", Access::Session, &P::getcontrollerBehaviorParams},
+        {RestApi::POST, op + "BEHAVIOR", Access::Full, &P::postcontrollerBehaviorParams},
+        {RestApi::GET, op + "PROFILE", Access::Session, &P::getcontrollerProfileInfo},
+        {RestApi::POST, op + "PROFILE", Access::Full, &P::postcontrollerProfileInfo},
+        {RestApi::GET, op + "LANE-SPEED", Access::Session, &P::getcontrollerLaneSpeed},
     };
     return table;
 }

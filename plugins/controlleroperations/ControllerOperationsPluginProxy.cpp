@@ -2,8 +2,8 @@
 
 namespace plugins {
 
-ControllerOperationsPluginProxy::ControllerOperationsPluginProxy(const launcher::Hubrex* hubrex)
-    : RoutedPluginProxy(hubrex)
+ControllerOperationsPluginProxy::ControllerOperationsPluginProxy(const plugins::PluginHost* host)
+    : RoutedPluginProxy(host)
 {
 }
 

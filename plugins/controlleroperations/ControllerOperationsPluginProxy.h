@@ -10,7 +10,7 @@ namespace plugins {
 
 class HUBREX_EXPORT ControllerOperationsPluginProxy : public RoutedPluginProxy<ControllerOperationsPlugin> {
 public:
-    explicit ControllerOperationsPluginProxy(const launcher::Hubrex* hubrex);
+    explicit ControllerOperationsPluginProxy(const plugins::PluginHost* host);
     ~ControllerOperationsPluginProxy() override;
 };
 

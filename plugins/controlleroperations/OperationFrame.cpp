@@ -16,12 +16,10 @@ namespace {
 using HTTP = http::HTTPCommand;
 
 // One check; false once it answered.
-bool passes(FrameCheck check, const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
-            support::Reply& reply, FrameRequest& request)
+bool passes(FrameCheck check, const FramePolicy& policy, const RequestTarget& params, support::Reply& reply,
+            FrameRequest& request)
 {
     switch (check) {
-    case FrameCheck::ACCESS:
-        return support::requireFullAccess(command, reply);
     case FrameCheck::SERVER:
         return support::readServerId(params, reply, &support::Reply::schemaValidationError, request.serverId);
     case FrameCheck::REPOSITORY:
@@ -63,7 +61,7 @@ Status checkedBody(const HTTP& command, const FramePolicy& policy, const Request
     request.controllerText = params.controller().text();
     request.commandFailed = policy.commandFailed;
     for (FrameCheck check : policy.checks) {
-        if (!passes(check, command, policy, params, reply, request)) {
+        if (!passes(check, policy, params, reply, request)) {
             return reply.status();
         }
     }

@@ -17,8 +17,8 @@
 //         return reply.success();
 //     });
 //
+// The access is the route row's (RouteTable.h), checked before the handler.
 // The checks answer:
-//   ACCESS      a session below full access     403 {5062, ...}
 //   SERVER      an empty "{server_id}"          400 {69633, "Schema validation error"}
 //   REPOSITORY  no command table                500 {5057, "Repository Not Initialized"}
 //   CONTROLLER  "{controller_id}" empty or not  404 {69633, ...} (or the policy's answer)
@@ -39,7 +39,7 @@ namespace ctrlops {
 
 using Status = http::HTTPCommand::HTTPStatus_;
 
-enum class FrameCheck { ACCESS, SERVER, REPOSITORY, CONTROLLER };
+enum class FrameCheck { SERVER, REPOSITORY, CONTROLLER };
 
 // What a bad "{controller_id}" answers.
 enum class BadController {

@@ -192,7 +192,7 @@ Status ControllerOperationsPlugin::postControllerPatrolReadOperations(const Requ
 {
     static const FramePolicy policy = {
         "plugins::ControllerOperationsPlugin::postControllerPatrolReadOperations",
-        {FrameCheck::ACCESS, FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+        {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         const MaintenancePredicates facts(*r.table, r.controllerId, r.serverId, r.sessionId);
         if (facts.onlineDriveCount() == 0) {

@@ -42,7 +42,7 @@ const FramePolicy& policyOf(bool post)
                                     {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
                                     BadController::SCHEMA_400};
     static const FramePolicy change = {"plugins::ControllerOperationsPlugin::postcontrollerPersonalityInfo",
-                                       {FrameCheck::ACCESS, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
+                                       {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
                                        BadController::SCHEMA_400};
     return post ? change : get;
 }

@@ -61,10 +61,9 @@ Status ControllerOperationsPlugin::getPinnedCacheInfo(const RequestTarget& param
 Status ControllerOperationsPlugin::postPinnedCacheInfo(const RequestTarget& params,
                                                        const json::Object& request, json::Object& response)
 {
-    static const FramePolicy policy = {
-        nullptr,
-        {FrameCheck::ACCESS, FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
-        BadController::SCHEMA_404};
+    static const FramePolicy policy = {nullptr,
+                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
+                                       BadController::SCHEMA_404};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // A missing "action", one that is no text and any text but DISCARD.
         if (support::textAt(request, JC::ACTION) != ACTION_DISCARD) {

@@ -38,7 +38,7 @@ const FramePolicy& policyOf(bool post)
                                     {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
                                     BadController::FAILURE_400};
     static const FramePolicy change = {"plugins::ControllerOperationsPlugin::postcontrollerProfileInfo",
-                                       {FrameCheck::ACCESS, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
+                                       {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER},
                                        BadController::FAILURE_400};
     return post ? change : get;
 }

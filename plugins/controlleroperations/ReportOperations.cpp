@@ -81,9 +81,8 @@ Status ControllerOperationsPlugin::postControllerReport(const RequestTarget& par
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
-    static const FramePolicy policy = {
-        "plugins::ControllerOperationsPlugin::postControllerReport",
-        {FrameCheck::ACCESS, FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    static const FramePolicy policy = {"plugins::ControllerOperationsPlugin::postControllerReport",
+                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 2.
         std::vector<std::uint8_t> info(drovex::ctrlinfo::kSize, 0);

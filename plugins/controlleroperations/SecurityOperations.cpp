@@ -277,8 +277,8 @@ Status ControllerOperationsPlugin::postControllerSecurityOperations(const Reques
                                                                     const json::Object& request,
                                                                     json::Object& response)
 {
-    static const FramePolicy policy = {
-        nullptr, {FrameCheck::ACCESS, FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    static const FramePolicy policy = {nullptr,
+                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 2.
         const std::string action = support::textAt(request, JC::ACTION);

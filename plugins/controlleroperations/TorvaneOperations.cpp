@@ -128,7 +128,7 @@ Status ControllerOperationsPlugin::postControllerTorvaneCachingOperations(const 
 {
     static const FramePolicy policy = {
         "plugins::ControllerOperationsPlugin::postControllerTorvaneCachingOperations",
-        {FrameCheck::ACCESS, FrameCheck::SERVER, FrameCheck::CONTROLLER, FrameCheck::REPOSITORY}};
+        {FrameCheck::SERVER, FrameCheck::CONTROLLER, FrameCheck::REPOSITORY}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // Every entry must name a virtual drive of 0-255 by a URI ending in
         // ".../virtualdrives/<n>": a larger number or another form would

@@ -86,8 +86,8 @@ Status ControllerOperationsPlugin::getTTYLOGReportInfo(const RequestTarget& para
 Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params, const json::Object& request,
                                                     json::Object& response)
 {
-    static const FramePolicy policy = {
-        nullptr, {FrameCheck::ACCESS, FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    static const FramePolicy policy = {nullptr,
+                                       {FrameCheck::SERVER, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         // 6.
         const std::string sasAddress = sasAddressOf(*this, r);
@@ -133,8 +133,7 @@ Status ControllerOperationsPlugin::postTTYLOGReport(const RequestTarget& params,
 Status ControllerOperationsPlugin::deleteTTYLOGInfo(const RequestTarget& params,
                                                     const json::Object& /*request*/, json::Object& response)
 {
-    static const FramePolicy policy = {nullptr,
-                                       {FrameCheck::ACCESS, FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
+    static const FramePolicy policy = {nullptr, {FrameCheck::REPOSITORY, FrameCheck::CONTROLLER}};
     return frame(policy, params, response, [&](const FrameRequest& r, support::Reply& reply) {
         const int status = r.table->clearTTYLogInfo(r.controllerId, r.serverId.c_str(), r.sessionId.c_str());
         if (status != 0) {

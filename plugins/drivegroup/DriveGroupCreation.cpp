@@ -191,10 +191,7 @@ DriveGroupsPlugin::Status DriveGroupsPlugin::createDriveGroup(const RequestTarge
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     try {
-        // 2.
-        if (!steps::checkAccess(*getHTTPCommand(), reply)) {
-            return reply.status();
-        }
+        // 2. Full access: the row's.
         // 3-5.
         target.serverId = params.serverId();
         if (!steps::checkServerId(target.serverId, reply)) {

@@ -69,7 +69,7 @@ const RouteTable<DriveGroupHelper>& DriveGroupHelper::routes()
     using http::RestApi;
     using P = DriveGroupHelper;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/servers/{server_id}/controller/{controller_id}/arrayhelper", true,
+        {RestApi::GET, "/servers/{server_id}/controller/{controller_id}/arrayhelper", Access::Session,
          &P::scanAllArrays},
     };
     return table;
@@ -197,7 +197,7 @@ Status DriveGroupHelper::scanAllArrays(const RequestTarget& params, const json::
     try {
         const ControllerReads reads(*table, controllerId, serverId, sessionId);
         const ArrayHelperContext context{reads, serverId, controllerText,
-                                         launcher::Preferences::get_instance()->get_uri_prefix(), generation};
+                                         utils::Preferences::get_instance()->get_uri_prefix(), generation};
         const bool foreign = hasForeignDrive(context);
         support::RepositoryBlock config(nullptr);
         if (!readConfiguration(context, foreign, config, reply)) {

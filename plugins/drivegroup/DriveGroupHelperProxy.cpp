@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-DriveGroupHelperProxy::DriveGroupHelperProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+DriveGroupHelperProxy::DriveGroupHelperProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 DriveGroupHelperProxy::~DriveGroupHelperProxy() = default;
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT DriveGroupHelperProxy : public RoutedPluginProxy<DriveGroupHelper> {
 public:
-    explicit DriveGroupHelperProxy(const launcher::Hubrex* hubrex);
+    explicit DriveGroupHelperProxy(const plugins::PluginHost* host);
     ~DriveGroupHelperProxy() override;
 };
 

@@ -106,7 +106,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::getDriveGroupPhysicalDevices(const Re
         return reply.status();
     }
     const std::uint32_t controllerId = found.controllerId;
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     const std::string controllerUri =
         prefix + support::childPath({"servers", target.serverId, "controllers", found.controllerText});
     const std::string listUri = getHTTPCommand()->getURI();

@@ -27,20 +27,20 @@ const RouteTable<DriveGroupPlugin>& DriveGroupPlugin::routes()
     static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
     static const std::string g = c + "/drivegroups/{drivegroup_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, legacy, true, &P::getDriveGroupInfo},
-        {RestApi::GET, legacy + "/physicalDisks", true, &P::getDriveGroupPDInfo},
-        {RestApi::GET, legacy + "/logicalDrives", true, &P::getDriveGroupLDInfo},
-        {RestApi::GET, g, true, &P::getDriveGroupData},
-        {RestApi::GET, g + "/physicaldevices1", true, &P::getDriveGroupPhysicalDevices},
-        {RestApi::GET, g + "/virtualdrives1", true, &P::getDriveGroupVirtualDrives},
-        {RestApi::GET, g + "/spares", true, &P::getDriveGroupSpares},
-        {RestApi::GET, g + "/freespaces", true, &P::getDriveGroupFreeSpaces},
-        {RestApi::GET, g + "/freespaces/{freespace_id}", true, &P::getDriveGroupFreeSpaceData},
-        {RestApi::GET, c + "/driveGroups/{drivegroup_id}/configurationservice", true,
+        {RestApi::GET, legacy, Access::Session, &P::getDriveGroupInfo},
+        {RestApi::GET, legacy + "/physicalDisks", Access::Session, &P::getDriveGroupPDInfo},
+        {RestApi::GET, legacy + "/logicalDrives", Access::Session, &P::getDriveGroupLDInfo},
+        {RestApi::GET, g, Access::Session, &P::getDriveGroupData},
+        {RestApi::GET, g + "/physicaldevices1", Access::Session, &P::getDriveGroupPhysicalDevices},
+        {RestApi::GET, g + "/virtualdrives1", Access::Session, &P::getDriveGroupVirtualDrives},
+        {RestApi::GET, g + "/spares", Access::Session, &P::getDriveGroupSpares},
+        {RestApi::GET, g + "/freespaces", Access::Session, &P::getDriveGroupFreeSpaces},
+        {RestApi::GET, g + "/freespaces/{freespace_id}", Access::Session, &P::getDriveGroupFreeSpaceData},
+        {RestApi::GET, c + "/driveGroups/{drivegroup_id}/configurationservice", Access::Session,
          &P::getDGConfigurationService},
-        {RestApi::POST, g + "/operations/SECURITY", true, &P::setDriveGroupSecurityOperation},
-        {RestApi::GET, c + "/freespaces", true, &P::getControllerFreeSpaces},
-        {RestApi::GET, c + "/freespaces/{freespace_id}", true, &P::getControllerFreeSpaceData},
+        {RestApi::POST, g + "/operations/SECURITY", Access::Full, &P::setDriveGroupSecurityOperation},
+        {RestApi::GET, c + "/freespaces", Access::Session, &P::getControllerFreeSpaces},
+        {RestApi::GET, c + "/freespaces/{freespace_id}", Access::Session, &P::getControllerFreeSpaceData},
     };
     return table;
 }

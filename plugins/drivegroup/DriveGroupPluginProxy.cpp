@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-DriveGroupPluginProxy::DriveGroupPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+DriveGroupPluginProxy::DriveGroupPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 DriveGroupPluginProxy::~DriveGroupPluginProxy() = default;
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT DriveGroupPluginProxy : public RoutedPluginProxy<DriveGroupPlugin> {
 public:
-    explicit DriveGroupPluginProxy(const launcher::Hubrex* hubrex);
+    explicit DriveGroupPluginProxy(const plugins::PluginHost* host);
     ~DriveGroupPluginProxy() override;
 };
 

@@ -29,10 +29,7 @@ DriveGroupPlugin::Status DriveGroupPlugin::setDriveGroupSecurityOperation(const 
                            "plugins::DriveGroupPlugin::setDriveGroupSecurityOperation");
     support::Reply reply(response);
     try {
-        // 2.
-        if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-            return reply.status();
-        }
+        // 2. Full access: the row's.
         // 3.
         dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
         // 4.

@@ -25,9 +25,9 @@ const RouteTable<DriveGroupsPlugin>& DriveGroupsPlugin::routes()
     using http::RestApi;
     static const std::string groups = "/servers/{server_id}/controllers/{controller_id}/drivegroups";
     static const RouteTable<P> table = {
-        {RestApi::GET, "/controller/{controller_id}/drivegroups", true, &P::getDriveGroups},
-        {RestApi::GET, groups, true, &P::getDriveGroupList},
-        {RestApi::POST, groups, true, &P::createDriveGroup},
+        {RestApi::GET, "/controller/{controller_id}/drivegroups", Access::Session, &P::getDriveGroups},
+        {RestApi::GET, groups, Access::Session, &P::getDriveGroupList},
+        {RestApi::POST, groups, Access::Full, &P::createDriveGroup},
     };
     return table;
 }

@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-DriveGroupsPluginProxy::DriveGroupsPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+DriveGroupsPluginProxy::DriveGroupsPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 DriveGroupsPluginProxy::~DriveGroupsPluginProxy() = default;
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT DriveGroupsPluginProxy : public RoutedPluginProxy<DriveGroupsPlugin> {
 public:
-    explicit DriveGroupsPluginProxy(const launcher::Hubrex* hubrex);
+    explicit DriveGroupsPluginProxy(const plugins::PluginHost* host);
     ~DriveGroupsPluginProxy() override;
 };
 

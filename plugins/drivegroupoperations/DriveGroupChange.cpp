@@ -23,9 +23,6 @@ bool prepareDriveGroupChange(const BasePlugin& plugin, const http::HTTPCommand& 
                              const RequestTarget& params, const Capability& capable, support::Reply& reply,
                              OperationTarget& t)
 {
-    if (!support::requireFullAccess(command, reply)) {
-        return false;
-    }
     t = readTarget(command, params);
     if (t.serverId.empty()) {
         reply.schemaValidationError();

@@ -27,17 +27,17 @@ const RouteTable<DriveGroupOperationPlugin>& DriveGroupOperationPlugin::routes()
     static const std::string o =
         "/servers/{server_id}/controllers/{controller_id}/drivegroups/{drivegroup_id}/operations";
     static const RouteTable<P> table = {
-        {RestApi::GET, o + "/MIGRATION", true, &P::getDriveGroupMigrationOperation},
-        {RestApi::POST, o + "/MIGRATION", true, &P::postDriveGroupMigrationOperation},
-        {RestApi::GET, o + "/PROTECTION", true, &P::getDriveGroupProtectionOperation},
-        {RestApi::POST, o + "/PROTECTION", true, &P::postDriveGroupProtectionOperation},
-        {RestApi::GET, o + "/CONFIGURATION", true, &P::getDriveGroupConfigurationOperation},
-        {RestApi::GET, o + "/TRANSPORT-READY", true, &P::getTransportReadyOperation},
-        {RestApi::POST, o + "/TRANSPORT-READY", true, &P::postTransportRedyOperation},
-        {RestApi::GET, o + "/HIDE", true, &P::getDriveGroupHideOperation},
-        {RestApi::POST, o + "/HIDE", true, &P::postDriveGroupHideOperation},
-        {RestApi::GET, o + "/SECURITY", true, &P::getDriveGroupSecurityOperation},
-        {RestApi::GET, o, true, &P::getDriveGroupOperations},
+        {RestApi::GET, o + "/MIGRATION", Access::Session, &P::getDriveGroupMigrationOperation},
+        {RestApi::POST, o + "/MIGRATION", Access::Full, &P::postDriveGroupMigrationOperation},
+        {RestApi::GET, o + "/PROTECTION", Access::Session, &P::getDriveGroupProtectionOperation},
+        {RestApi::POST, o + "/PROTECTION", Access::Full, &P::postDriveGroupProtectionOperation},
+        {RestApi::GET, o + "/CONFIGURATION", Access::Session, &P::getDriveGroupConfigurationOperation},
+        {RestApi::GET, o + "/TRANSPORT-READY", Access::Session, &P::getTransportReadyOperation},
+        {RestApi::POST, o + "/TRANSPORT-READY", Access::Full, &P::postTransportRedyOperation},
+        {RestApi::GET, o + "/HIDE", Access::Session, &P::getDriveGroupHideOperation},
+        {RestApi::POST, o + "/HIDE", Access::Full, &P::postDriveGroupHideOperation},
+        {RestApi::GET, o + "/SECURITY", Access::Session, &P::getDriveGroupSecurityOperation},
+        {RestApi::GET, o, Access::Session, &P::getDriveGroupOperations},
     };
     return table;
 }

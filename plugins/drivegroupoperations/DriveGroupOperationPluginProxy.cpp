@@ -2,8 +2,8 @@
 
 namespace plugins {
 
-DriveGroupOperationPluginProxy::DriveGroupOperationPluginProxy(const launcher::Hubrex* hubrex)
-    : RoutedPluginProxy(hubrex)
+DriveGroupOperationPluginProxy::DriveGroupOperationPluginProxy(const plugins::PluginHost* host)
+    : RoutedPluginProxy(host)
 {
 }
 

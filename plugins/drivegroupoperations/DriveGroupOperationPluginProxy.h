@@ -10,7 +10,7 @@ namespace plugins {
 
 class HUBREX_EXPORT DriveGroupOperationPluginProxy : public RoutedPluginProxy<DriveGroupOperationPlugin> {
 public:
-    explicit DriveGroupOperationPluginProxy(const launcher::Hubrex* hubrex);
+    explicit DriveGroupOperationPluginProxy(const plugins::PluginHost* host);
     ~DriveGroupOperationPluginProxy() override;
 };
 

@@ -75,10 +75,7 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupMigra
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::DriveGroupOperationPlugin::postDriveGroupMigrationOperation");
     support::Reply reply(response);
-    // A session without full access is refused before anything is read.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // A session without full access is refused before anything is read (the row's access).
     // 2-3.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {

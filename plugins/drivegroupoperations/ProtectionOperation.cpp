@@ -94,9 +94,6 @@ DriveGroupOperationPlugin::Status DriveGroupOperationPlugin::postDriveGroupProte
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::DriveGroupOperationPlugin::postDriveGroupProtectionOperation");
     support::Reply reply(response);
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
     // 2.
     dgops::OperationTarget t = dgops::readTarget(*getHTTPCommand(), params);
     if (t.serverId.empty()) {

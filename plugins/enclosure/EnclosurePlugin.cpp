@@ -40,8 +40,8 @@ const RouteTable<EnclosurePlugin>& EnclosurePlugin::routes()
     using http::RestApi;
     using P = EnclosurePlugin;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/enclosures/{enclosure_id}", true,
-         &P::getEnclosureInfo},
+        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/enclosures/{enclosure_id}",
+         Access::Session, &P::getEnclosureInfo},
     };
     return table;
 }

@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-EnclosurePluginProxy::EnclosurePluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+EnclosurePluginProxy::EnclosurePluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 EnclosurePluginProxy::~EnclosurePluginProxy() = default;
 

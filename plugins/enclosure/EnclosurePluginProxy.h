@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT EnclosurePluginProxy : public RoutedPluginProxy<EnclosurePlugin> {
 public:
-    explicit EnclosurePluginProxy(const launcher::Hubrex* hubrex);
+    explicit EnclosurePluginProxy(const plugins::PluginHost* host);
     ~EnclosurePluginProxy() override;
 };
 

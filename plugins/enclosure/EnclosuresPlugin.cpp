@@ -41,7 +41,7 @@ const RouteTable<EnclosuresPlugin>& EnclosuresPlugin::routes()
     using http::RestApi;
     using P = EnclosuresPlugin;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/enclosures", true,
+        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/enclosures", Access::Session,
          &P::getEnclosuresList},
     };
     return table;

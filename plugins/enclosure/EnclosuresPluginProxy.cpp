@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-EnclosuresPluginProxy::EnclosuresPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+EnclosuresPluginProxy::EnclosuresPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 EnclosuresPluginProxy::~EnclosuresPluginProxy() = default;
 

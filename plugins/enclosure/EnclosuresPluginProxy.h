@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT EnclosuresPluginProxy : public RoutedPluginProxy<EnclosuresPlugin> {
 public:
-    explicit EnclosuresPluginProxy(const launcher::Hubrex* hubrex);
+    explicit EnclosuresPluginProxy(const plugins::PluginHost* host);
     ~EnclosuresPluginProxy() override;
 };
 

@@ -35,11 +35,11 @@ const RouteTable<BatteryPlugin>& BatteryPlugin::routes()
     using P = BatteryPlugin;
     static const std::string pack = "/servers/{server_id}/controllers/{controller_id}/energypack";
     static const RouteTable<P> table = {
-        {RestApi::GET, pack, true, &P::getEnergyPackInfo},
-        {RestApi::GET, pack + "/Operations", true, &P::getEnergyPackOperations},
-        {RestApi::POST, pack + "/Operations", true, &P::setEnergyPackOperations},
-        {RestApi::GET, pack + "/operations/LEARN", true, &P::getEnergyPackOperationLearn},
-        {RestApi::POST, pack + "/operations/LEARN", true, &P::setEnergyPackOperationLearn},
+        {RestApi::GET, pack, Access::Session, &P::getEnergyPackInfo},
+        {RestApi::GET, pack + "/Operations", Access::Session, &P::getEnergyPackOperations},
+        {RestApi::POST, pack + "/Operations", Access::Full, &P::setEnergyPackOperations},
+        {RestApi::GET, pack + "/operations/LEARN", Access::Session, &P::getEnergyPackOperationLearn},
+        {RestApi::POST, pack + "/operations/LEARN", Access::Full, &P::setEnergyPackOperationLearn},
     };
     return table;
 }
@@ -78,10 +78,6 @@ BatteryPlugin::Status BatteryPlugin::commandFailure(support::Reply& reply, const
 
 bool BatteryPlugin::readLearnTarget(const RequestTarget& params, support::Reply& reply, Target& target) const
 {
-    // Access first: a read-only session changes nothing and reaches no controller.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return false;
-    }
     readRequest(params, target);
     if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, target.serverId) ||
         !reachTable(reply, target) || !support::readControllerId(params, reply, target.controllerId)) {

@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-BatteryPluginProxy::BatteryPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+BatteryPluginProxy::BatteryPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 BatteryPluginProxy::~BatteryPluginProxy() = default;
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT BatteryPluginProxy : public RoutedPluginProxy<BatteryPlugin> {
 public:
-    explicit BatteryPluginProxy(const launcher::Hubrex* hubrex);
+    explicit BatteryPluginProxy(const plugins::PluginHost* host);
     ~BatteryPluginProxy() override;
 };
 

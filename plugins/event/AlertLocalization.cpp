@@ -87,7 +87,7 @@ void AlertLocalization::getEventArgsLocFormat(int argType, const json::Array& pa
 void AlertLocalization::loadAlertSpec(const std::string& locale)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::loadAlertSpec");
-    const std::string file = launcher::Preferences::get_instance()->get_alert_spec_file(locale);
+    const std::string file = utils::Preferences::get_instance()->get_alert_spec_file(locale);
     utils::formatted_log_t(utils::DEBUG, "Alert spec file name:  %1%") % file;
     std::ifstream input(file);
     if (!input || input.peek() == std::ifstream::traits_type::eof()) {
@@ -105,7 +105,7 @@ void AlertLocalization::loadAlertSpec(const std::string& locale)
 void AlertLocalization::loadAlertParamLoc(const std::string& locale)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertLocalization::loadAlertParamLoc");
-    const std::string file = launcher::Preferences::get_instance()->get_alert_param_loc(locale);
+    const std::string file = utils::Preferences::get_instance()->get_alert_param_loc(locale);
     utils::formatted_log_t(utils::DEBUG, "alert param file name:  %1%") % file;
     try {
         m_parameterTable.reset(

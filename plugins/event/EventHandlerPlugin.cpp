@@ -38,21 +38,21 @@ EventHandlerPlugin::~EventHandlerPlugin()
 const RouteTable<EventHandlerPlugin>& EventHandlerPlugin::routes()
 {
     static const RouteTable<EventHandlerPlugin> table = {
-        {http::RestApi::GET, POLL_TEMPLATE, true, &EventHandlerPlugin::getEvent},
-        {http::RestApi::GET, "/nextEventSubscriptionUri_", false,
+        {http::RestApi::GET, POLL_TEMPLATE, Access::Session, &EventHandlerPlugin::getEvent},
+        {http::RestApi::GET, "/nextEventSubscriptionUri_", Access::InProcessWithoutSession,
          &EventHandlerPlugin::getNextEventSubscriptionUri},
-        {http::RestApi::PUT, "/event_", true, &EventHandlerPlugin::addEventInQ},
-        {http::RestApi::GET, "/controller/{controller_id}/eventhistory", true,
+        {http::RestApi::PUT, "/event_", Access::InProcess, &EventHandlerPlugin::addEventInQ},
+        {http::RestApi::GET, "/controller/{controller_id}/eventhistory", Access::Session,
          &EventHandlerPlugin::getEventHistory},
-        {http::RestApi::POST, "/user_", true, &EventHandlerPlugin::addUser},
-        {http::RestApi::DELETE, "/user_", true, &EventHandlerPlugin::deleteUser},
+        {http::RestApi::POST, "/user_", Access::InProcess, &EventHandlerPlugin::addUser},
+        {http::RestApi::DELETE, "/user_", Access::InProcess, &EventHandlerPlugin::deleteUser},
     };
     return table;
 }
 
 std::string EventHandlerPlugin::pollUri(const std::string& serverId, const std::string& eventId)
 {
-    std::string uri = launcher::Preferences::get_instance()->get_uri_prefix() + POLL_TEMPLATE;
+    std::string uri = utils::Preferences::get_instance()->get_uri_prefix() + POLL_TEMPLATE;
     boost::replace_all(uri, EVENT_ID_VARIABLE, eventId);
     boost::replace_all(uri, SERVER_ID_VARIABLE, serverId);
     return uri;
@@ -71,10 +71,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addEventInQ(const RequestTarget&, const js
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addEventInQ");
     support::Reply reply(response);
-    // 1. In-process children only.
-    if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody();
-    }
+    // 1. In-process children only: the row's access.
     // 2. The member "event", an object.
     json::Object event;
     try {
@@ -92,10 +89,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::addUser(const RequestTarget&, const json::
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::addUser");
     support::Reply reply(response);
-    // 1.
-    if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody();
-    }
+    // 1. In-process children only: the row's access.
     // 2. The member "sessionid", a string.
     std::string session;
     try {
@@ -113,10 +107,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::deleteUser(const RequestTarget&, const jso
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::deleteUser");
     support::Reply reply(response);
-    // 1.
-    if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody();
-    }
+    // 1. In-process children only: the row's access.
     // 2. The session of the request's cookie.
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
     if (cookie == nullptr) {
@@ -135,10 +126,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getNextEventSubscriptionUri(const RequestT
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getNextEventSubscriptionUri");
     support::Reply reply(response);
-    // 1.
-    if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody();
-    }
+    // 1. In-process children only: the row's access.
     // 2. "sessionid" and "systemId", strings.
     std::string session;
     std::string serverId;

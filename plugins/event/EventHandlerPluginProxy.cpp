@@ -4,9 +4,7 @@
 
 namespace plugins {
 
-EventHandlerPluginProxy::EventHandlerPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
-{
-}
+EventHandlerPluginProxy::EventHandlerPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 EventHandlerPluginProxy::~EventHandlerPluginProxy() = default;
 

@@ -12,7 +12,7 @@ namespace plugins {
 
 class HUBREX_EXPORT EventHandlerPluginProxy : public RoutedPluginProxy<EventHandlerPlugin> {
 public:
-    explicit EventHandlerPluginProxy(const launcher::Hubrex* hubrex);
+    explicit EventHandlerPluginProxy(const plugins::PluginHost* host);
     ~EventHandlerPluginProxy() override;
 
     void shutdown() override;

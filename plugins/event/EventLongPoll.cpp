@@ -128,7 +128,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::getEvent(const RequestTarget& params, cons
 
 PollLimits EventHandlerPlugin::pollLimits()
 {
-    const std::size_t users = launcher::Preferences::get_instance()->get_max_user_count();
+    const std::size_t users = utils::Preferences::get_instance()->get_max_user_count();
     return {POLLS_PER_SESSION, POLLS_PER_SESSION * std::max<std::size_t>(users, 1)};
 }
 
@@ -140,7 +140,7 @@ PollAdmission& EventHandlerPlugin::pollAdmission()
 
 bool EventHandlerPlugin::waitForAnswer(int index, Answer& answer)
 {
-    launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    utils::Preferences* preferences = utils::Preferences::get_instance();
     // 4. Held until the answer is decided; only the waits release it.
     EventQ* queue = EventQ::get_instance();
     utils::Lock lock(&queue->mutex(), false);
@@ -204,7 +204,7 @@ void EventHandlerPlugin::getEventsFromQ(utils::Lock& lock, const VORNEvent* newe
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::getEventsFromQ");
     EventQ* queue = EventQ::get_instance();
-    const long long gap = launcher::Preferences::get_instance()->get_event_grouping_time_gap();
+    const long long gap = utils::Preferences::get_instance()->get_event_grouping_time_gap();
     // 1.
     long long slept = 0;
     utils::formatted_log_t(utils::DEBUG, "current time in %1% is %2%. time in hand for response %3% sec.") %
@@ -285,7 +285,7 @@ HTTP::HTTPStatus_ EventHandlerPlugin::sendEvents(const Answer& answer, json::Obj
                                                  const std::string& serverId)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHandlerPlugin::sendEvents");
-    launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    utils::Preferences* preferences = utils::Preferences::get_instance();
     // 1.
     const Status status = support::Reply(response).success();
     // 2. The batch, oldest first, copies of the queued documents (taken

@@ -34,7 +34,7 @@ int EventQ::addEvent(const json::Object& event)
     // 2.
     utils::Lock lock(&m_mutex, false);
     // 3. At most one record is dropped per addition.
-    const unsigned int threshold = launcher::Preferences::get_instance()->get_event_queue_size_threshold();
+    const unsigned int threshold = utils::Preferences::get_instance()->get_event_queue_size_threshold();
     if (!m_queue.empty() && m_queue.size() >= threshold) {
         utils::formatted_log_t(utils::CRITICAL,
                                "dropping event %1% from event-queue since the event-queue is full!") %

@@ -76,7 +76,7 @@ FirmwarePlugin::Status FirmwarePlugin::getFirmwareFlashInfo(const RequestTarget&
             drovex::ConstRecord(info.data(), info.size()).get(drovex::ctrlinfo::kImageCheckWord) ==
                 drovex::fwimage::kRebootChipCode;
         // 9. Where the operation is addressed, and what it works upon.
-        const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+        const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
         const std::string upon =
             prefix + "/" + JC::SERVERS + "/" + serverId + "/" + JC::CONTROLLERS + "/" + controllerText;
         const std::string self = upon + "/" + JC::OPERATIONS + "/" + JC::FW_FLASH;

@@ -61,7 +61,7 @@ std::string webServerHome()
 
 std::string uriPrefix()
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix();
+    return utils::Preferences::get_instance()->get_uri_prefix();
 }
 
 } // namespace
@@ -83,12 +83,13 @@ const RouteTable<FirmwarePlugin>& FirmwarePlugin::routes()
     using http::RestApi;
     using P = FirmwarePlugin;
     static const RouteTable<P> table = {
-        {RestApi::POST, "/controllers/firmwares", true, &P::uploadEndpoint},
-        {RestApi::PUT, "/controller/{controller_id}/firmware/{file_id}", true, &P::flashFirmware},
-        {RestApi::GET, "/servers/{server_id}/operations/uploadfile", true, &P::getUploadFileOperation},
-        {RestApi::POST, "/servers/{server_id}/operations/upload-file", true, &P::postUploadResponse},
-        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/operations/fw-flash", true,
-         &P::getFirmwareFlashInfo},
+        {RestApi::POST, "/controllers/firmwares", Access::Full, &P::uploadEndpoint},
+        {RestApi::PUT, "/controller/{controller_id}/firmware/{file_id}", Access::Session, &P::flashFirmware},
+        {RestApi::GET, "/servers/{server_id}/operations/uploadfile", Access::Session,
+         &P::getUploadFileOperation},
+        {RestApi::POST, "/servers/{server_id}/operations/upload-file", Access::Full, &P::postUploadResponse},
+        {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/operations/fw-flash",
+         Access::Session, &P::getFirmwareFlashInfo},
     };
     return table;
 }
@@ -98,10 +99,7 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::uploadEndpoint");
     support::Reply reply(response);
-    // 1. Full access, before the body is looked at.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Full access, before the body is looked at (the row's access).
     try {
         // 2. The body the front web server passed.
         const std::string& body = getHTTPCommand()->getRequestBodyInString();
@@ -126,7 +124,7 @@ FirmwarePlugin::Status FirmwarePlugin::uploadEndpoint(const RequestTarget& /*par
         // 7. The firmware folder follows the upload: the absolute folder above
         // the one the file lies in.
         utils::formatted_log_t(utils::DEBUG, " FLASH FIRMWARE SET DIR  = %1%") % newFolder;
-        launcher::Preferences::get_instance()->set_firmware_file_loc(newFolder);
+        utils::Preferences::get_instance()->set_firmware_file_loc(newFolder);
         // 8. The id the flash takes: the stored file's name.
         const std::vector<std::string> pieces = piecesOf(path);
         if (pieces.size() >= 3) {
@@ -201,10 +199,7 @@ FirmwarePlugin::Status FirmwarePlugin::postUploadResponse(const RequestTarget& /
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::FirmwarePlugin::postUploadResponse");
     support::Reply reply(response);
-    // 1. Full access, before the body is looked at.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Full access, before the body is looked at (the row's access).
     try {
         // 2. and 3. Nothing in the body is read or kept.
         if (getHTTPCommand()->getRequestBodyInString().empty()) {

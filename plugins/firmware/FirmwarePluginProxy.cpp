@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-FirmwarePluginProxy::FirmwarePluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+FirmwarePluginProxy::FirmwarePluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 FirmwarePluginProxy::~FirmwarePluginProxy() = default;
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT FirmwarePluginProxy : public RoutedPluginProxy<FirmwarePlugin> {
 public:
-    explicit FirmwarePluginProxy(const launcher::Hubrex* hubrex);
+    explicit FirmwarePluginProxy(const plugins::PluginHost* host);
     ~FirmwarePluginProxy() override;
 };
 

@@ -69,7 +69,7 @@ const RouteTable<FlashUtilsPlugin>& FlashUtilsPlugin::routes()
     using http::RestApi;
     using P = FlashUtilsPlugin;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/controller/{controller_id}/flashUtilization", true, &P::getFlashDetails},
+        {RestApi::GET, "/controller/{controller_id}/flashUtilization", Access::Session, &P::getFlashDetails},
     };
     return table;
 }
@@ -153,7 +153,7 @@ FlashUtilsPlugin::Status FlashUtilsPlugin::getFlashDetails(const RequestTarget& 
     response["flashUtilization"] = flash::flashUtilizationObject(totals);
     response[JC::URI][JC::SELF] = json::String(uri);
     response[JC::URI]["root"] =
-        json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/summary");
+        json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/summary");
     return reply.success();
 }
 

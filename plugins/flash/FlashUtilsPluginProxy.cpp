@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-FlashUtilsPluginProxy::FlashUtilsPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+FlashUtilsPluginProxy::FlashUtilsPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 FlashUtilsPluginProxy::~FlashUtilsPluginProxy() = default;
 

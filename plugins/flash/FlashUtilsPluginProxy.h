@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT FlashUtilsPluginProxy : public RoutedPluginProxy<FlashUtilsPlugin> {
 public:
-    explicit FlashUtilsPluginProxy(const launcher::Hubrex* hubrex);
+    explicit FlashUtilsPluginProxy(const plugins::PluginHost* host);
     ~FlashUtilsPluginProxy() override;
 };
 

@@ -81,10 +81,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::clearForeignConfiguration(const
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::clearForeignConfiguration");
     support::Reply reply(response);
-    // Prologue: full access, path values, repository.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // Prologue: full access (the row's), path values, repository.
     Frame f;
     if (!openFrame(params, reply, f)) {
         return reply.status();
@@ -126,9 +123,6 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::importForeignConfiguration(cons
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ForeignConfigPlugin::importForeignConfiguration");
     support::Reply reply(response);
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
     Frame f;
     if (!openFrame(params, reply, f)) {
         return reply.status();

@@ -64,7 +64,7 @@ json::Object driveEntry(const json::Object& drive, bool dedicated, const json::U
     entry["slotNumber"] = slotNumber;
     entry["size"] = json::Number(size);
     entry["unit"] = json::String(unit);
-    entry["uri"] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + path);
+    entry["uri"] = json::String(utils::Preferences::get_instance()->get_uri_prefix() + path);
     return entry;
 }
 
@@ -330,7 +330,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::getForeignConfiguration(const R
     response["value"] = shown;
     json::Object uri;
     uri["self"] = json::String(f.requestUri);
-    uri["root"] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/summary");
+    uri["root"] = json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/summary");
     response["uri"] = uri;
     return HTTP::HTTP_SUCCESS_OK;
 }

@@ -145,7 +145,7 @@ ForeignConfigPlugin::Status ForeignConfigPlugin::foreignSpareDisks(const Request
         return commandFailure(reply, f, scanStatus);
     }
     // S2.
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     support::RepositoryBlock record(table.freeConfigAfterImport);
     const int status = table.readConfigAfterImport(f.controllerId, ALL_CONFIGURATIONS, record.out(),
                                                    f.serverId.c_str(), f.sessionId.c_str());

@@ -31,13 +31,13 @@ const RouteTable<ForeignConfigPlugin>& ForeignConfigPlugin::routes()
     static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
     static const std::string legacy = "servers/{server_id}/controller/{controller_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, c + "/foreignconfiguration", true, &P::scanForeignConfiguration},
-        {RestApi::GET, legacy + "/foreignconfiguration", true, &P::getForeignConfiguration},
-        {RestApi::DELETE, c + "/foreignconfiguration", true, &P::clearForeignConfiguration},
-        {RestApi::POST, c + "/foreignconfiguration", true, &P::importForeignConfiguration},
-        {RestApi::GET, legacy + "/foreignconfigcount", true, &P::foreignConfigCount},
-        {RestApi::GET, legacy + "/readconfigafterimport", true, &P::readConfigAfterImport},
-        {RestApi::GET, legacy + "/foreignsparedisks", true, &P::foreignSpareDisks},
+        {RestApi::GET, c + "/foreignconfiguration", Access::Session, &P::scanForeignConfiguration},
+        {RestApi::GET, legacy + "/foreignconfiguration", Access::Session, &P::getForeignConfiguration},
+        {RestApi::DELETE, c + "/foreignconfiguration", Access::Full, &P::clearForeignConfiguration},
+        {RestApi::POST, c + "/foreignconfiguration", Access::Full, &P::importForeignConfiguration},
+        {RestApi::GET, legacy + "/foreignconfigcount", Access::Session, &P::foreignConfigCount},
+        {RestApi::GET, legacy + "/readconfigafterimport", Access::Session, &P::readConfigAfterImport},
+        {RestApi::GET, legacy + "/foreignsparedisks", Access::Session, &P::foreignSpareDisks},
     };
     return table;
 }

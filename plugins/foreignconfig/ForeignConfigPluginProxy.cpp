@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-ForeignConfigPluginProxy::ForeignConfigPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
+ForeignConfigPluginProxy::ForeignConfigPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
 }
 

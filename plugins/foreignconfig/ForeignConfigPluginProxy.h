@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT ForeignConfigPluginProxy : public RoutedPluginProxy<ForeignConfigPlugin> {
 public:
-    explicit ForeignConfigPluginProxy(const launcher::Hubrex* hubrex);
+    explicit ForeignConfigPluginProxy(const plugins::PluginHost* host);
     ~ForeignConfigPluginProxy() override;
 };
 

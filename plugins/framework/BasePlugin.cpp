@@ -2,11 +2,14 @@
 
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/framework/PluginHost.h"
+#include "plugins/framework/RouteAccess.h"
+#include "plugins/support/Reply.h"
 #include "utils/Logger.h"
 
 #include <exception>
 #include <memory>
 #include <utility>
+#include <vector>
 
 namespace plugins {
 
@@ -60,26 +63,46 @@ bool BasePlugin::proxyListsRoutes(std::size_t rows) const
     return false;
 }
 
-void BasePlugin::bindRoute(std::size_t index, const RestHandler& handler)
+bool BasePlugin::findRoute(std::size_t& index, ParameterMap& values) const
 {
-    m_handlers.insert({m_proxy->getSupportedRestApis()[index], handler});
+    const http::RestApi* key = m_command->getRestApi();
+    const std::vector<http::RestApi>& listed = m_proxy->getSupportedRestApis();
+    for (index = 0; key != nullptr && index < listed.size(); ++index) {
+        values.clear();
+        if (listed[index].get_verb() == key->get_verb() &&
+            http::RestApi::matchSegments(listed[index].get_segments(), key->get_segments(), &values) ==
+                http::RestApi::Match::EQUAL) {
+            return true;
+        }
+    }
+    return false;
 }
 
 http::HTTPCommand::HTTPStatus_ BasePlugin::executeRestApi(const json::Object& request, json::Object& response)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePlugin::executeRestApi");
-    const http::RestApi* key = m_command->getRestApi();
-    if (key == nullptr) {
+    if (m_invoke == nullptr || m_command->getRestApi() == nullptr) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
     }
-    auto found = m_handlers.find(*key);
-    if (found == m_handlers.end()) {
+    std::size_t index = 0;
+    ParameterMap found;
+    const ParameterMap* values = &found;
+    if (m_command->hasRoute()) {
+        index = m_command->getRouteIndex();
+        values = &m_command->getPathValues();
+    } else if (!findRoute(index, found)) {
         return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
     }
-    ParameterMap parameters;
-    found->first.get_parameter_values(*key, parameters);
-    const RequestTarget target(parameters);
-    return found->second(target, request, response);
+    if (!m_proxy->hasHandler(index)) {
+        return http::HTTPCommand::HTTP_CLIENT_ERROR_NOT_FOUND;
+    }
+    // The handler's argument: the path values, read once.
+    const RequestTarget params(*values);
+    support::Reply reply(response);
+    if (!admitsRoute(m_proxy->routeFacts(index), *m_command, params, reply)) {
+        return reply.status();
+    }
+    return m_invoke(*this, m_routes, index, params, request, response);
 }
 
 void BasePlugin::executeHttpcommand()
@@ -118,7 +141,7 @@ void BasePlugin::doDELETE()
 http::HTTPCommand::HTTPStatus_ BasePlugin::runChild(http::HTTPCommand* child, json::Object* response,
                                                     const char* logText) const
 {
-    host::execute(child);
+    pluginHost().execute(child);
     const http::HTTPCommand::HTTPStatus_ status = child->getResponseStatus();
     utils::formatted_log_t(utils::DEBUG, logText) % status;
     if (response != nullptr) {

@@ -6,6 +6,11 @@
 //
 //     bindRoutes(this, routes());
 //
+// which only keeps the table: the row that runs is the one the plugin
+// manager found for the command, with the path values it pulled out
+// (HTTPCommand::setRoute), and its access is enforced before its handler
+// runs (RouteAccess.h).
+//
 // and a handler answers with a status, filling the response body:
 //
 //     http::HTTPCommand::HTTPStatus_ getAlarm(const plugins::RequestTarget& params,
@@ -18,7 +23,6 @@
 #include "http/RestApiMap.h"
 #include "plugins/framework/RouteTable.h"
 
-#include "http/Functor.h"
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
 #include "json/Object.h"
@@ -32,9 +36,6 @@
 namespace plugins {
 
 class BasePluginProxy;
-
-using RestHandler = http::CBFunctor3wRet<const RequestTarget&, const json::Object&, json::Object&,
-                                         http::HTTPCommand::HTTPStatus_>;
 
 // REST API key -> proxy: the process-wide registration map and the map that
 // the plugin libraries' getRegisteredRestApis return.
@@ -72,38 +73,52 @@ protected:
     http::HTTPCommand* getHTTPCommand() const;
     const BasePluginProxy* getProxy() const;
 
-    // Binds every row of the plugin's REST table that has a handler to the
-    // proxy's REST API of the same position; the proxy is a
-    // RoutedPluginProxy<P>, which lists the same rows. An API keeps its
-    // first handler.
+    // Binds the plugin's REST table, whose rows are the proxy's REST APIs of
+    // the same positions; the proxy is a RoutedPluginProxy<P>, which lists
+    // the same rows. An API keeps its first row.
     template <class P> void bindRoutes(P* self, const RouteTable<P>& routes);
-    // Runs the handler of the command's REST API: 404 when there is none.
+    // Runs the row of the command's REST API: 404 when it has no handler,
+    // the refusal of its access contract, or its handler's answer.
     http::HTTPCommand::HTTPStatus_ executeRestApi(const json::Object& request, json::Object& response);
     // executeRestApi on the command's bodies; stores the body and status on the command.
     void executeHttpcommand();
 
 private:
+    using RowInvoker = http::HTTPCommand::HTTPStatus_ (*)(BasePlugin& plugin, const void* routes,
+                                                          std::size_t index, const RequestTarget& params,
+                                                          const json::Object& request,
+                                                          json::Object& response);
+
+    template <class P>
+    static http::HTTPCommand::HTTPStatus_ invokeRow(BasePlugin& plugin, const void* routes, std::size_t index,
+                                                    const RequestTarget& params, const json::Object& request,
+                                                    json::Object& response)
+    {
+        const Route<P>& row = (*static_cast<const RouteTable<P>*>(routes))[index];
+        return (static_cast<P&>(plugin).*row.handler)(params, request, response);
+    }
+
     // False (logged) when the proxy does not list `rows` APIs.
     bool proxyListsRoutes(std::size_t rows) const;
-    void bindRoute(std::size_t index, const RestHandler& handler);
+    // The row of a command that the plugin manager did not dispatch (made by
+    // a test or a tool): the first listed API whose template matches.
+    bool findRoute(std::size_t& index, ParameterMap& values) const;
     http::HTTPCommand::HTTPStatus_ runChild(http::HTTPCommand* child, json::Object* response,
                                             const char* logText) const;
 
     http::HTTPCommand* m_command;
     const BasePluginProxy* m_proxy;
-    http::RestApiMap<RestHandler> m_handlers;
+    const void* m_routes = nullptr;
+    RowInvoker m_invoke = nullptr;
 };
 
-template <class P> void BasePlugin::bindRoutes(P* self, const RouteTable<P>& routes)
+template <class P> void BasePlugin::bindRoutes(P* /*self*/, const RouteTable<P>& routes)
 {
     if (!proxyListsRoutes(routes.size())) {
         return;
     }
-    for (std::size_t index = 0; index < routes.size(); ++index) {
-        if (routes[index].handler != nullptr) {
-            bindRoute(index, http::makeFunctor(self, routes[index].handler));
-        }
-    }
+    m_routes = &routes;
+    m_invoke = &BasePlugin::invokeRow<P>;
 }
 
 } // namespace plugins

@@ -10,7 +10,7 @@ namespace {
 const char* const DEFAULT_VERSION = "1.00.00";
 }
 
-BasePluginProxy::BasePluginProxy(const launcher::Hubrex* hubrex) : m_hubrex(hubrex) {}
+BasePluginProxy::BasePluginProxy(const PluginHost* host) : m_host(host) {}
 
 BasePluginProxy::~BasePluginProxy() = default;
 
@@ -26,6 +26,17 @@ std::string BasePluginProxy::pluginNameOf(const std::string& qualifiedClassName)
         name = name.substr(0, proxy);
     }
     return name;
+}
+
+std::size_t BasePluginProxy::indexOf(const http::RestApi& restApi) const
+{
+    for (std::size_t index = 0; index < m_supportedRestApis.size(); ++index) {
+        const http::RestApi& listed = m_supportedRestApis[index];
+        if (listed.get_verb() == restApi.get_verb() && listed.get_uri() == restApi.get_uri()) {
+            return index;
+        }
+    }
+    return NOT_LISTED;
 }
 
 std::string BasePluginProxy::getPluginName() const
@@ -58,10 +69,10 @@ std::uint32_t BasePluginProxy::getPluginLoadOrder() const
     return LOAD_ORDER_DEFAULT;
 }
 
-void BasePluginProxy::startup(launcher::Preferences* /*preferences*/, const launcher::Hubrex* hubrex)
+void BasePluginProxy::startup(const PluginHost* host)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::BasePluginProxy::startup");
-    m_hubrex = hubrex;
+    m_host = host;
 }
 
 void BasePluginProxy::shutdown()

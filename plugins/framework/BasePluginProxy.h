@@ -10,6 +10,7 @@
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
+#include "plugins/framework/RouteTable.h"
 
 #include "hubrex_export.h"
 
@@ -18,18 +19,14 @@
 #include <string>
 #include <vector>
 
-namespace launcher {
-class Hubrex;
-class Preferences;
-} // namespace launcher
-
 namespace plugins {
 
 class BasePlugin;
+class PluginHost;
 
 class HUBREX_EXPORT BasePluginProxy {
 public:
-    explicit BasePluginProxy(const launcher::Hubrex* hubrex);
+    explicit BasePluginProxy(const PluginHost* host);
     virtual ~BasePluginProxy();
     BasePluginProxy(const BasePluginProxy&) = delete;
     BasePluginProxy& operator=(const BasePluginProxy&) = delete;
@@ -44,8 +41,8 @@ public:
     virtual int getPluginID() const;
     virtual std::uint32_t getPluginLoadOrder() const;
     // Called once by the plugin manager when the library of this load order
-    // is started; the base only keeps the manager.
-    virtual void startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex);
+    // is started; the base only keeps the host.
+    virtual void startup(const PluginHost* host);
     // Called once at shut-down, before the library is unloaded: a proxy that
     // started threads joins them here.
     virtual void shutdown();
@@ -60,9 +57,15 @@ public:
     // Whether the supported REST API at `index` has a handler; one whose
     // handler is not written yet answers 404.
     bool hasHandler(std::size_t index) const { return index < m_handled.size() && m_handled[index]; }
+    // The access, prior check and declaration of the row at `index` (below size).
+    const RouteFacts& routeFacts(std::size_t index) const { return m_facts[index]; }
+    // The position of `restApi` (same verb and template text) in the supported
+    // APIs; NOT_LISTED when it is not one of them.
+    std::size_t indexOf(const http::RestApi& restApi) const;
+    static constexpr std::size_t NOT_LISTED = static_cast<std::size_t>(-1);
     const std::vector<http::RestApi>& getRequiredRestApis() const { return m_requiredRestApis; }
-    const launcher::Hubrex* getHubrex() const { return m_hubrex; }
-    void setHubrex(const launcher::Hubrex* hubrex) { m_hubrex = hubrex; }
+    const PluginHost* getHost() const { return m_host; }
+    void setHost(const PluginHost* host) { m_host = host; }
 
     // "AlarmPlugin" for "plugins::AlarmPluginProxy"; the whole name without
     // namespace when it holds no "Proxy".
@@ -70,16 +73,18 @@ public:
 
 private:
     template <class P> friend class RoutedPluginProxy;
-    void addSupportedRestApi(const http::RestApi& restApi, bool handled)
+    void addSupportedRestApi(const http::RestApi& restApi, bool handled, const RouteFacts& facts)
     {
         m_supportedRestApis.push_back(restApi);
         m_handled.push_back(handled);
+        m_facts.push_back(facts);
     }
 
-    const launcher::Hubrex* m_hubrex;
+    const PluginHost* m_host;
     std::vector<http::RestApi> m_supportedRestApis;
     std::vector<http::RestApi> m_requiredRestApis;
     std::vector<bool> m_handled;
+    std::vector<RouteFacts> m_facts;
 };
 
 } // namespace plugins

@@ -1,46 +1,74 @@
 #pragma once
 
-// What the plugin framework and the request helpers ask of the server they
-// run in: the dispatch of in-process requests, the handles of the plugin
-// libraries, the registration of proxies and the access level of sessions.
-// Declared here and implemented by the launcher (launcher/PluginHost.cpp),
-// so that plugins/framework and plugins/support include nothing of it.
+// What the plugin framework, the request helpers and the plugins ask of the
+// server they run in: the dispatch of in-process requests, the handles of
+// the plugin libraries, the registration of proxies and the access level of
+// sessions. An interface that the plugin manager (launcher/Hubrex.h)
+// implements, so that nothing under plugins/ names the launcher; proxies
+// keep the host they were made with.
+//
+//     plugins::pluginHost().execute(child);
 
 #include "http/HTTPCommand.h"
 #include "http/RestApi.h"
+#include "http/RestApiMap.h"
 #include "http/SessionID.h"
 #include "utils/System.h"
 
 #include "hubrex_export.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
-
-namespace launcher {
-class Hubrex;
-}
 
 namespace plugins {
 
 class BasePluginProxy;
+struct RestApiStatistics;
 
-namespace host {
+class HUBREX_EXPORT PluginHost {
+public:
+    // Registered REST API -> its proxy and statistics.
+    using RestApiMap = http::RestApiMap<RestApiStatistics*>;
 
-// Runs the command through the plugin manager (an in-process request when
-// it is a clone); the dispatch status.
-HUBREX_EXPORT http::HTTPCommand::HTTPStatus_ execute(http::HTTPCommand* command);
-// The handle of the loaded plugin library with that identifier, or null.
-HUBREX_EXPORT void* libraryHandle(std::uint32_t libraryId);
-// The plugin manager, made on first use; proxies keep it.
-HUBREX_EXPORT launcher::Hubrex* manager();
-HUBREX_EXPORT std::string managerVersion();
-// Hands one proxy for one REST API to the plugin manager, which owns it from then on.
-HUBREX_EXPORT void registerProxy(const http::RestApi& restApi, BasePluginProxy* proxy);
-// The session's access level (full access for every session of an
-// installation that bypasses authentication).
-HUBREX_EXPORT utils::System::AccessLevel_ accessLevel(const http::SessionID& session);
-// True when the session is the monitor's special session (whose access level is 0).
-HUBREX_EXPORT bool isMonitorSession(const http::SessionID& session);
+    // Runs the command through the plugin manager (an in-process request when
+    // it is a clone); the dispatch status.
+    virtual http::HTTPCommand::HTTPStatus_ execute(http::HTTPCommand* command) const = 0;
+    // The handle of the loaded plugin library with that identifier, or null.
+    virtual void* getLibPtr(std::uint32_t libraryId) const = 0;
+    virtual std::string getVersion() const = 0;
+    // True when a loaded plugin serves the REST API (an in-process call of it
+    // would not be answered 405).
+    virtual bool serves(const http::RestApi& restApi) const = 0;
+    virtual const RestApiMap& getApiList() const = 0;
+    // Hands one proxy for one REST API to the host, which owns it from then on.
+    virtual void registerPluginProxys(const http::RestApi& restApi, BasePluginProxy* proxy) = 0;
+    // A step that empties a registry of libHubrex holding what a plugin
+    // library registered: run at shut-down after the proxies are stopped and
+    // before any library is unloaded.
+    virtual void addBeforeUnloadStep(const std::function<void()>& step) = 0;
+    // The session's access level (full access for every session of an
+    // installation that bypasses authentication).
+    virtual utils::System::AccessLevel_ accessLevel(const http::SessionID& session) const = 0;
+    // True when the session is the monitor's special session (whose access level is 0).
+    virtual bool isMonitorSession(const http::SessionID& session) const = 0;
+    // The monitor's special session, empty while it does not exist.
+    virtual std::string getSpecialSessionID() const = 0;
+    // A request-less command in the monitor's session; the caller deletes it.
+    virtual http::HTTPCommand* getDummyHTTPCommand() const = 0;
 
-} // namespace host
+protected:
+    PluginHost() = default;
+    ~PluginHost() = default;
+    PluginHost(const PluginHost&) = delete;
+    PluginHost& operator=(const PluginHost&) = delete;
+};
+
+// The host of this process, made on first use (launcher/PluginHost.cpp).
+HUBREX_EXPORT PluginHost& pluginHost();
+// A registration that runs once, when the host is first used, in the order
+// added: libHubrex's built-in plugins hand theirs over while the library
+// loads (plugins/BuiltinPlugins.cpp).
+HUBREX_EXPORT void addFirstUseRegistration(void (*registration)());
+
 } // namespace plugins

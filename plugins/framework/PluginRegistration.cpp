@@ -10,12 +10,12 @@ namespace plugins {
 namespace detail {
 
 void registerProxies(const std::string& registrationName,
-                     const std::function<BasePluginProxy*(launcher::Hubrex*)>& make)
+                     const std::function<BasePluginProxy*(const PluginHost*)>& make)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, (registrationName + "::PluginRegistration").c_str());
-    launcher::Hubrex* hubrex = host::manager();
-    std::unique_ptr<BasePluginProxy> probe(make(hubrex));
-    const std::string version = host::managerVersion();
+    PluginHost& host = pluginHost();
+    std::unique_ptr<BasePluginProxy> probe(make(&host));
+    const std::string version = host.getVersion();
     if (probe->getRequiredHubrexVersion() > version) {
         utils::formatted_log_t(utils::WARNING,
                                "plugin %1%-%2% could not be loaded since it requires plugin manager "
@@ -24,7 +24,7 @@ void registerProxies(const std::string& registrationName,
         return;
     }
     for (const http::RestApi& restApi : probe->getSupportedRestApis()) {
-        host::registerProxy(restApi, make(hubrex));
+        host.registerPluginProxys(restApi, make(&host));
     }
 }
 

@@ -16,19 +16,16 @@
 #include <functional>
 #include <string>
 
-namespace launcher {
-class Hubrex;
-}
-
 namespace plugins {
 
 class BasePluginProxy;
+class PluginHost;
 
 namespace detail {
 // Checks the required plugin-manager version on a probe proxy, then
 // registers one proxy from `make` per REST API the probe lists.
 HUBREX_EXPORT void registerProxies(const std::string& registrationName,
-                                   const std::function<BasePluginProxy*(launcher::Hubrex*)>& make);
+                                   const std::function<BasePluginProxy*(const PluginHost*)>& make);
 HUBREX_EXPORT void logRegistrationEnd(const std::string& registrationName);
 } // namespace detail
 
@@ -37,7 +34,7 @@ public:
     PluginRegistration()
     {
         detail::registerProxies(name(),
-                                [](launcher::Hubrex* hubrex) -> BasePluginProxy* { return new P(hubrex); });
+                                [](const PluginHost* host) -> BasePluginProxy* { return new P(host); });
     }
     ~PluginRegistration() { detail::logRegistrationEnd(name()); }
     PluginRegistration(const PluginRegistration&) = delete;

@@ -17,10 +17,10 @@ namespace plugins {
 
 template <class P> class RoutedPluginProxy : public BasePluginProxy {
 public:
-    explicit RoutedPluginProxy(const launcher::Hubrex* hubrex) : BasePluginProxy(hubrex)
+    explicit RoutedPluginProxy(const PluginHost* host) : BasePluginProxy(host)
     {
         for (const Route<P>& route : P::routes()) {
-            addSupportedRestApi(route.restApi(), route.handler != nullptr);
+            addSupportedRestApi(route.restApi(), route.handler != nullptr, route.facts);
         }
     }
 

@@ -58,8 +58,8 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getDriveGroupHealthStatus(c
     const DriveGroupMap::const_iterator group =
         std::next(groups.begin(), static_cast<std::ptrdiff_t>(numbering.nativePosition(*named)));
     const std::vector<std::uint16_t>& arrays = group->second;
-    const std::string base = launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
-                             r.serverId + "/controllers/" + controller;
+    const std::string base = utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + r.serverId +
+                             "/controllers/" + controller;
     health::HealthFindings findings;
     // 6. The drives of the group's arrays, in array and slot order.
     for (std::uint16_t reference : arrays) {

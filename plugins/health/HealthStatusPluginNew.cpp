@@ -102,7 +102,8 @@ const RouteTable<HealthStatusPluginNew>& HealthStatusPluginNew::routes()
     using http::RestApi;
     using P = HealthStatusPluginNew;
     static const RouteTable<P> table = {
-        {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health", true, &P::getHealth},
+        {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health", Access::Session,
+         &P::getHealth},
     };
     return table;
 }
@@ -127,7 +128,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getHealth(const RequestTarg
     r.controllerId = static_cast<std::uint16_t>(params.controller().value());
     // 5. The health-spec file, read on every request (parsed again when it changed).
     const std::shared_ptr<const json::Object> spec =
-        health::currentHealthSpec(launcher::Preferences::get_instance()->getHealthSpecFile(HEALTH_LOCALE));
+        health::currentHealthSpec(utils::Preferences::get_instance()->getHealthSpecFile(HEALTH_LOCALE));
     if (spec == nullptr) {
         return reply.internalFailure();
     }

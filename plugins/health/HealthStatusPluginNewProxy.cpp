@@ -2,8 +2,8 @@
 
 namespace plugins {
 
-HealthStatusPluginNewProxy::HealthStatusPluginNewProxy(const launcher::Hubrex* hubrex)
-    : RoutedPluginProxy(hubrex)
+HealthStatusPluginNewProxy::HealthStatusPluginNewProxy(const plugins::PluginHost* host)
+    : RoutedPluginProxy(host)
 {
 }
 

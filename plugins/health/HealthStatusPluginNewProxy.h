@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT HealthStatusPluginNewProxy : public RoutedPluginProxy<HealthStatusPluginNew> {
 public:
-    explicit HealthStatusPluginNewProxy(const launcher::Hubrex* hubrex);
+    explicit HealthStatusPluginNewProxy(const plugins::PluginHost* host);
     ~HealthStatusPluginNewProxy() override;
 };
 

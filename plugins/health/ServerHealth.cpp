@@ -123,7 +123,7 @@ HealthStatusPluginNew::Status HealthStatusPluginNew::getServerDetailHealthStatus
     if (!controllerIndexes(r, reply, indexes)) {
         return reply.status();
     }
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     Counts counts;
     json::Array critical;
     json::Array needAttention;

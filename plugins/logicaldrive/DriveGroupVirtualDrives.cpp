@@ -117,7 +117,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getDriveGroupVirtualDrives(const 
     const support::ConfigDataView view = config.configuration();
 
     // 13.
-    const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     const std::string base = uriPrefix + support::childPath({"servers", target.serverId, "controllers",
                                                              controllerText, "virtualDrives"});
     unsigned handedOut = 0;

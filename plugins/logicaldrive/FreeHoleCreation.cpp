@@ -38,7 +38,7 @@ const char* const NAME_TOO_LONG = "Character length exceeds allowed limit of 15"
 bool driveGroupNumberOf(const BasePlugin& plugin, const std::string& freeSpaceUri, std::uint32_t controllerId,
                         std::uint32_t& number)
 {
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     freeholes::FreeSpaceReference space;
     return freeholes::parseFreeSpaceUri(freeSpaceUri, prefix, space) && space.controllerId == controllerId &&
            freeholes::driveGroupDisplayId(plugin, steps::localServerId(), controllerId, space, number);
@@ -54,9 +54,6 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::createLogicalDrive(const Reques
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::LogicalDrivesPlugin::createLogicalDrive");
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    if (!steps::checkAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
     // 2-5.
     const json::UnknownElement* element = freeholes::firstElementNaming(request, "freeSpace");
     if (element == nullptr) {

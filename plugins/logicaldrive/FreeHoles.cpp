@@ -87,7 +87,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getFreeHoles(const RequestTarge
     // 12-13.
     json::Object uri;
     uri["self"] = json::String(target.uri);
-    uri["root"] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/summary");
+    uri["root"] = json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/summary");
     response["uri"] = uri;
     return reply.success();
 }

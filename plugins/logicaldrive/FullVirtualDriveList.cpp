@@ -75,7 +75,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_ex(const Request
     }
     const support::ConfigDataView view = config.configuration();
     const std::string base = steps::withoutQuery(target.uri);
-    const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     const drivegroup::DriveGroupNumbering groups(
         drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
 

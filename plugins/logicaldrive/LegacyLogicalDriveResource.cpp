@@ -76,14 +76,12 @@ bool legacyTarget(const RequestTarget& params, steps::HandlerTarget& target, sup
     return true;
 }
 
-// The first steps of the changing handlers: the access check before
-// anything is read, the identifiers (404), the command table.
-bool legacyChangeTarget(const http::HTTPCommand& command, const RequestTarget& params,
-                        steps::HandlerTarget& target, support::Reply& reply, std::uint32_t& controllerId,
-                        std::uint32_t& driveId)
+// The first steps of the changing handlers (their rows grant full access
+// only): the identifiers (404), the command table.
+bool legacyChangeTarget(const RequestTarget& params, steps::HandlerTarget& target, support::Reply& reply,
+                        std::uint32_t& controllerId, std::uint32_t& driveId)
 {
-    if (!steps::checkAccess(command, reply) ||
-        !legacyTarget(params, target, reply, &support::Reply::schemaValidationErrorNotFound, controllerId,
+    if (!legacyTarget(params, target, reply, &support::Reply::schemaValidationErrorNotFound, controllerId,
                       driveId)) {
         return false;
     }
@@ -189,7 +187,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfoInDetail(const
     }
 
     // 11-13.
-    const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     response["uri"] = legacyUris(target.uri, uriPrefix);
     json::Object links;
     links["operations"] =
@@ -275,7 +273,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;
     std::uint32_t driveId = 0;
-    if (!legacyChangeTarget(*getHTTPCommand(), params, target, reply, controllerId, driveId)) {
+    if (!legacyChangeTarget(params, target, reply, controllerId, driveId)) {
         return reply.status();
     }
     const _COMMAND_HELPER_INFO& table = *target.table;
@@ -320,7 +318,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::setPyrrhexDriveProperties(const R
         utils::formatted_log_t(utils::ERROR, "nRetValue:  %1% ") % status;
         return steps::commandFailure(reply, target, status);
     }
-    response["uri"] = legacyUris(target.uri, launcher::Preferences::get_instance()->get_uri_prefix());
+    response["uri"] = legacyUris(target.uri, utils::Preferences::get_instance()->get_uri_prefix());
     return reply.success();
 }
 
@@ -334,7 +332,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::deleteLogicalDrive(const RequestT
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     std::uint32_t controllerId = 0;
     std::uint32_t driveId = 0;
-    if (!legacyChangeTarget(*getHTTPCommand(), params, target, reply, controllerId, driveId)) {
+    if (!legacyChangeTarget(params, target, reply, controllerId, driveId)) {
         return reply.status();
     }
     const _COMMAND_HELPER_INFO& table = *target.table;

@@ -64,7 +64,7 @@ LogicalDrivesPlugin::Status LogicalDrivesPlugin::getLogicalDrives(const RequestT
     }
 
     // 6-7. Links on the controller identifier as the client wrote it.
-    const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     json::Array drives;
     for (const std::uint8_t targetId : targets) {
         json::Object link;

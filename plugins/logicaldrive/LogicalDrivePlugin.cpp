@@ -25,16 +25,16 @@ const RouteTable<LogicalDrivePlugin>& LogicalDrivePlugin::routes()
     static const std::string vd = c + "/virtualdrives/{virtualdrive_id}";
     static const std::string legacy = "/controller/{controller_id}/logicaldrive/{logicaldrive_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, vd, true, &P::getLogicalDriveInfo},
-        {RestApi::GET, vd + "/physicalDevices", true, &P::getLogicalDrivePhysicalDevices},
-        {RestApi::GET, legacy, true, &P::getLogicalDriveInfoInDetail},
-        {RestApi::POST, legacy, true, &P::setPyrrhexDriveProperties},
-        {RestApi::DELETE, legacy, true, &P::deleteLogicalDrive},
-        {RestApi::PUT, vd, true, &P::updateLogicalDriveInfo},
-        {RestApi::GET, vd + "/virtualDrives", true, &P::getAssociatedLogicalDriveInfo},
-        {RestApi::GET, c + "/virtualdrives", true, &P::getLogicalDrives_optimized},
-        {RestApi::GET, c + "/virtualdrives2", true, &P::getLogicalDrives_ex},
-        {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", true,
+        {RestApi::GET, vd, Access::Session, &P::getLogicalDriveInfo},
+        {RestApi::GET, vd + "/physicalDevices", Access::Session, &P::getLogicalDrivePhysicalDevices},
+        {RestApi::GET, legacy, Access::Session, &P::getLogicalDriveInfoInDetail},
+        {RestApi::POST, legacy, Access::Full, &P::setPyrrhexDriveProperties},
+        {RestApi::DELETE, legacy, Access::Full, &P::deleteLogicalDrive},
+        {RestApi::PUT, vd, Access::Full, &P::updateLogicalDriveInfo, &steps::checkServerIdValue},
+        {RestApi::GET, vd + "/virtualDrives", Access::Session, &P::getAssociatedLogicalDriveInfo},
+        {RestApi::GET, c + "/virtualdrives", Access::Session, &P::getLogicalDrives_optimized},
+        {RestApi::GET, c + "/virtualdrives2", Access::Session, &P::getLogicalDrives_ex},
+        {RestApi::GET, c + "/drivegroups/{drivegroup_id}/virtualdrives", Access::Session,
          &P::getDriveGroupVirtualDrives},
     };
     return table;

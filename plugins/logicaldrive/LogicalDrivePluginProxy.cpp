@@ -2,9 +2,7 @@
 
 namespace plugins {
 
-LogicalDrivePluginProxy::LogicalDrivePluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
-{
-}
+LogicalDrivePluginProxy::LogicalDrivePluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 LogicalDrivePluginProxy::~LogicalDrivePluginProxy() = default;
 

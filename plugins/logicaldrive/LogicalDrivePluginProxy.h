@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT LogicalDrivePluginProxy : public RoutedPluginProxy<LogicalDrivePlugin> {
 public:
-    explicit LogicalDrivePluginProxy(const launcher::Hubrex* hubrex);
+    explicit LogicalDrivePluginProxy(const plugins::PluginHost* host);
     ~LogicalDrivePluginProxy() override;
 
     // 600: after the controller and drive-group plugins.

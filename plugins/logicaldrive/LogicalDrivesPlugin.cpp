@@ -22,13 +22,13 @@ const RouteTable<LogicalDrivesPlugin>& LogicalDrivesPlugin::routes()
     using http::RestApi;
     static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, "/controller/{controller_id}/logicaldrives", true, &P::getLogicalDrives},
-        {RestApi::GET, c + "/virtualdrives/{virtualdrive_id}/operations1", true,
+        {RestApi::GET, "/controller/{controller_id}/logicaldrives", Access::Session, &P::getLogicalDrives},
+        {RestApi::GET, c + "/virtualdrives/{virtualdrive_id}/operations1", Access::Session,
          &P::getLogicalDriveOperations},
-        {RestApi::GET, c + "/virtualdrives1", true, &P::getLogicalDriveList},
-        {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", true,
+        {RestApi::GET, c + "/virtualdrives1", Access::Session, &P::getLogicalDriveList},
+        {RestApi::GET, "/controller/{controller_id}/drivegroup/{drivegroup_id}/freeholes", Access::Session,
          &P::getFreeHoles},
-        {RestApi::POST, "/controller/{controller_id}/virtualdrives", true, &P::createLogicalDrive},
+        {RestApi::POST, "/controller/{controller_id}/virtualdrives", Access::Full, &P::createLogicalDrive},
     };
     return table;
 }

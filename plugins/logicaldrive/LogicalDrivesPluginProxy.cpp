@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-LogicalDrivesPluginProxy::LogicalDrivesPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
+LogicalDrivesPluginProxy::LogicalDrivesPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
 }
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT LogicalDrivesPluginProxy : public RoutedPluginProxy<LogicalDrivesPlugin> {
 public:
-    explicit LogicalDrivesPluginProxy(const launcher::Hubrex* hubrex);
+    explicit LogicalDrivesPluginProxy(const plugins::PluginHost* host);
     ~LogicalDrivesPluginProxy() override;
 
     // 600: after the controller and drive-group plugins.

@@ -70,7 +70,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDrives_optimized(const 
     const drivegroup::DriveGroupNumbering groups(
         drivegroup::readArrayHelper(*this, target.serverId, controllerText, false));
     const vdrive::DocumentPlace base{steps::withoutQuery(target.uri),
-                                     launcher::Preferences::get_instance()->get_uri_prefix(), generation,
+                                     utils::Preferences::get_instance()->get_uri_prefix(), generation,
                                      groups};
 
     // 8.

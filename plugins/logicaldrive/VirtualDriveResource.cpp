@@ -55,7 +55,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::getLogicalDriveInfo(const Request
     const auto started = std::chrono::steady_clock::now();
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
-    const std::string uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     // 3-6.
     const std::string controllerText = params.controller().text();
     target.serverId = params.serverId();

@@ -23,7 +23,7 @@ LogicalDrivePlugin::Status LogicalDrivePlugin::updateLogicalDriveInfo(const Requ
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     // 2-5.
     target.serverId = params.serverId();
-    if (!steps::checkServerId(target.serverId, reply) || !steps::checkAccess(*getHTTPCommand(), reply) ||
+    if (!steps::checkServerId(target.serverId, reply) ||
         !steps::checkIdentifiers(params.controller(), {params.id("{virtualdrive_id}")}, reply)) {
         return reply.status();
     }

@@ -79,7 +79,7 @@ bool firstLogicalDriveOf(const support::ConfigDataView& config, const std::vecto
 bool driveGroupDisplayId(const BasePlugin& plugin, const std::string& serverId, std::uint32_t controllerId,
                          FreeSpaceReference space, std::uint32_t& displayId)
 {
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     space.serverId = serverId;
     json::Object spaceDocument;
     if (support::getChild(plugin, space.path(), json::Object(), spaceDocument) !=

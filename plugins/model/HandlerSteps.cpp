@@ -38,9 +38,9 @@ bool checkServerId(const std::string& serverId, support::Reply& reply)
     return true;
 }
 
-bool checkAccess(const http::HTTPCommand& command, support::Reply& reply)
+bool checkServerIdValue(const RequestTarget& params, support::Reply& reply)
 {
-    return support::requireFullAccess(command, reply);
+    return checkServerId(params.serverId(), reply);
 }
 
 bool checkIdentifiers(const PathId& controller, std::initializer_list<PathId> others, support::Reply& reply)

@@ -54,9 +54,9 @@ HUBREX_EXPORT std::string localServerId();
 
 // Step 3: an empty server identifier answers 400 {69633}.
 HUBREX_EXPORT bool checkServerId(const std::string& serverId, support::Reply& reply);
-
-// Step 4: a session below full access answers 403 {5062}.
-HUBREX_EXPORT bool checkAccess(const http::HTTPCommand& command, support::Reply& reply);
+// checkServerId on the path's "{server_id}": the prior check of a row
+// whose handler checks it before the access (RouteTable.h).
+HUBREX_EXPORT bool checkServerIdValue(const RequestTarget& params, support::Reply& reply);
 
 // Step 5: the controller id an index of the command table (at most 65535)
 // and every other identifier within 32 bits, whatever its own range (a

@@ -8,7 +8,7 @@ namespace plugins {
 
 bool HealthSpecHelper::getHealthSpecByLocale(const std::string& /*locale*/, json::Object& spec) const
 {
-    return health::readHealthSpec(launcher::Preferences::get_instance()->getHealthSpecFile(), spec);
+    return health::readHealthSpec(utils::Preferences::get_instance()->getHealthSpecFile(), spec);
 }
 
 void HealthSpecHelper::formHealthJsonObject(const json::Object& spec, json::Object& issue,

@@ -105,7 +105,7 @@ std::vector<std::string> listedHealthStates(const BasePlugin& plugin, const std:
             return states;
         }
         const std::string base =
-            launcher::Preferences::get_instance()->get_uri_prefix() +
+            utils::Preferences::get_instance()->get_uri_prefix() +
             support::childPath({"servers", serverId, "controllers", controllerText, "drivegroups"});
         const std::string healthPath =
             support::childPath({"servers", serverId, "controllers", controllerText, "health"});

@@ -142,7 +142,7 @@ bool controllerListed(const OperationTarget& target)
 
 std::string driveGroupUri(const OperationTarget& target)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() +
+    return utils::Preferences::get_instance()->get_uri_prefix() +
            support::childPath({"servers", target.serverId, "controllers", target.controllerText,
                                "driveGroups", target.driveGroupText});
 }

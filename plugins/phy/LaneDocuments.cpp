@@ -156,9 +156,6 @@ Status PhyConnectorsPlugin::setControllerLaneOperation(const RequestTarget& para
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::setControllerLaneOperation");
     support::Reply reply(response);
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
     Target target;
     Bytes ctrlInfo;
     Bytes lanes;

@@ -44,21 +44,24 @@ const RouteTable<PhyConnectorsPlugin>& PhyConnectorsPlugin::routes()
     using P = PhyConnectorsPlugin;
     static const std::string c = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<P> table = {
-        {http::RestApi::GET, c + "/phys/{phy_id}/operations/LINK-SPEED", true, &P::getControllerPhyLinkSpeed},
-        {http::RestApi::POST, c + "/phys/{phy_id}/operations/LINK-SPEED", true,
+        {http::RestApi::GET, c + "/phys/{phy_id}/operations/LINK-SPEED", Access::Session,
+         &P::getControllerPhyLinkSpeed},
+        {http::RestApi::POST, c + "/phys/{phy_id}/operations/LINK-SPEED", Access::Full,
          &P::setControllerPhyLinkSpeed},
-        {http::RestApi::GET, c + "/phys", true, &P::getControllerPhys},
-        {http::RestApi::GET, c + "/phys/{phy_id}", true, &P::getControllerPhyInfo},
-        {http::RestApi::GET, c + "/connectors", true, &P::getControllerConnectors},
-        {http::RestApi::GET, c + "/connectors/{connector_id}", true, &P::getControllerConnectorInfo},
-        {http::RestApi::GET, c + "/connectors/{connector_id}/phys", true,
+        {http::RestApi::GET, c + "/phys", Access::Session, &P::getControllerPhys},
+        {http::RestApi::GET, c + "/phys/{phy_id}", Access::Session, &P::getControllerPhyInfo},
+        {http::RestApi::GET, c + "/connectors", Access::Session, &P::getControllerConnectors},
+        {http::RestApi::GET, c + "/connectors/{connector_id}", Access::Session,
+         &P::getControllerConnectorInfo},
+        {http::RestApi::GET, c + "/connectors/{connector_id}/phys", Access::Session,
          &P::getControllerConnectorSpecificPhys},
-        {http::RestApi::GET, c + "/phys/{phy_id}/operations", true, &P::getControllerSpecificPhyOperations},
-        {http::RestApi::GET, c + "/lanes", true, &P::getControllerLanes},
-        {http::RestApi::GET, c + "/lanes/{lane_id}", true, &P::getControllerLane},
-        {http::RestApi::GET, c + "/lanes/{lane_id}/operations/LANE-SPEED", true,
+        {http::RestApi::GET, c + "/phys/{phy_id}/operations", Access::Session,
+         &P::getControllerSpecificPhyOperations},
+        {http::RestApi::GET, c + "/lanes", Access::Session, &P::getControllerLanes},
+        {http::RestApi::GET, c + "/lanes/{lane_id}", Access::Session, &P::getControllerLane},
+        {http::RestApi::GET, c + "/lanes/{lane_id}/operations/LANE-SPEED", Access::Session,
          &P::getControllerLaneOperation},
-        {http::RestApi::POST, c + "/lanes/{lane_id}/operations/LANE-SPEED", true,
+        {http::RestApi::POST, c + "/lanes/{lane_id}/operations/LANE-SPEED", Access::Full,
          &P::setControllerLaneOperation},
     };
     return table;
@@ -158,7 +161,7 @@ PhyConnectorsPlugin::Status PhyConnectorsPlugin::answerList(support::Reply& repl
 
 std::string PhyConnectorsPlugin::controllerUri(const Target& target)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + target.serverId +
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + target.serverId +
            "/controllers/" + target.controllerText;
 }
 

@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-PhyConnectorsPluginProxy::PhyConnectorsPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
+PhyConnectorsPluginProxy::PhyConnectorsPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
 }
 

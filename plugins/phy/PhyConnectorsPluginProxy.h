@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT PhyConnectorsPluginProxy : public RoutedPluginProxy<PhyConnectorsPlugin> {
 public:
-    explicit PhyConnectorsPluginProxy(const launcher::Hubrex* hubrex);
+    explicit PhyConnectorsPluginProxy(const plugins::PluginHost* host);
     ~PhyConnectorsPluginProxy() override;
 };
 

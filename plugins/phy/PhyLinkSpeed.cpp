@@ -63,9 +63,6 @@ Status PhyConnectorsPlugin::setControllerPhyLinkSpeed(const RequestTarget& param
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::PhyConnectorsPlugin::setControllerPhyLinkSpeed");
     support::Reply reply(response);
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
     Target target;
     Bytes ctrlInfo;
     Bytes phys;

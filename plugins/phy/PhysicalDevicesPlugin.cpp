@@ -55,7 +55,7 @@ PhysicalDevicesPlugin::~PhysicalDevicesPlugin()
 const RouteTable<PhysicalDevicesPlugin>& PhysicalDevicesPlugin::routes()
 {
     static const RouteTable<PhysicalDevicesPlugin> table = {
-        {http::RestApi::GET, "/controller/{controller_id}/physicaldevices", true,
+        {http::RestApi::GET, "/controller/{controller_id}/physicaldevices", Access::Session,
          &PhysicalDevicesPlugin::getPhysicalDevicesInfo},
     };
     return table;
@@ -98,7 +98,7 @@ Status PhysicalDevicesPlugin::getPhysicalDevicesInfo(const RequestTarget& params
     if (status != 0) {
         return support::answerCommandFailure(reply, *table, status, uri);
     }
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     const std::string base = prefix + "/" + JsonConstants::CONTROLLER + "/" + controllerText + "/";
     addKind(response, JsonConstants::PHYSICAL_DISK_COUNT, JsonConstants::PHYSICAL_DISKS, base,
             JsonConstants::PHYSICAL_DISK, summary.disks);

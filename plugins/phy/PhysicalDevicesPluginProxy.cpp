@@ -2,8 +2,8 @@
 
 namespace plugins {
 
-PhysicalDevicesPluginProxy::PhysicalDevicesPluginProxy(const launcher::Hubrex* hubrex)
-    : RoutedPluginProxy(hubrex)
+PhysicalDevicesPluginProxy::PhysicalDevicesPluginProxy(const plugins::PluginHost* host)
+    : RoutedPluginProxy(host)
 {
 }
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT PhysicalDevicesPluginProxy : public RoutedPluginProxy<PhysicalDevicesPlugin> {
 public:
-    explicit PhysicalDevicesPluginProxy(const launcher::Hubrex* hubrex);
+    explicit PhysicalDevicesPluginProxy(const plugins::PluginHost* host);
     ~PhysicalDevicesPluginProxy() override;
 };
 

@@ -155,7 +155,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::setPhysicalDiskCopyBackOperation(
                     request[JsonConstants::PARAMETERS][JsonConstants::ELEMENT][JsonConstants::URI])
                     .Value();
             std::uint16_t destination = 0;
-            if (!copybackDestination(uri, launcher::Preferences::get_instance()->get_uri_prefix(),
+            if (!copybackDestination(uri, utils::Preferences::get_instance()->get_uri_prefix(),
                                      drive.serverId, drive.controllerId, destination)) {
                 return reply.operationNotAllowed();
             }

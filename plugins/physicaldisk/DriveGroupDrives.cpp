@@ -42,7 +42,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getDriveGroupPhysicalDevices(cons
         return reply.repositoryNotInitialized();
     }
     // 3-6. The path values; the drive-group id need not be numeric.
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     const std::string controllerText = params.controller().text();
     const std::string groupId = params.text(DRIVE_GROUP_ID);
     std::string serverId;

@@ -83,7 +83,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskLocateOperation(co
         json::Object value = descriptorHead(drive);
         if (generation == BK_GENERATION) {
             value[JsonConstants::PARAMETERS][JsonConstants::MAX_LOCATE_TIME_IN_SEC] =
-                json::Number(launcher::Preferences::get_instance()->getDriveLocateTimeInterval());
+                json::Number(utils::Preferences::get_instance()->getDriveLocateTimeInterval());
         }
         json::Object properties = operationProperties(
             JsonConstants::TYPE_LOCATE, {JsonConstants::ACTION_START, JsonConstants::ACTION_STOP});

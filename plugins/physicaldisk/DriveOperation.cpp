@@ -61,14 +61,8 @@ bool findTable(support::Reply& reply, DriveRequest& drive)
 bool openDriveRequest(const http::HTTPCommand& command, const RequestTarget& params, Opening order,
                       support::Reply& reply, DriveRequest& drive)
 {
-    // A: the access level; a POST reads nothing before it.
-    if (order == Opening::Get) {
-        drive.fullAccess = support::hasFullAccess(command);
-    } else if (!support::requireFullAccess(command, reply)) {
-        return false;
-    } else {
-        drive.fullAccess = true;
-    }
+    // A: the access level; the rows of the POSTs grant full access only.
+    drive.fullAccess = order == Opening::Get ? support::hasFullAccess(command) : true;
     drive.uri = command.getRequestURI();
     drive.session = support::sessionIdText(command);
     if (order == Opening::PostRepositoryFirst) {
@@ -137,7 +131,7 @@ bool readProgress(const DriveRequest& drive, support::Reply& reply, Bytes& pdPro
 
 std::string driveUri(const DriveRequest& drive, const std::string& deviceText)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SERVERS + "/" +
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SERVERS + "/" +
            drive.serverId + "/" + JsonConstants::CONTROLLERS + "/" + drive.controllerText + "/" +
            JsonConstants::PHYSICAL_DEVICES + "/" + deviceText;
 }

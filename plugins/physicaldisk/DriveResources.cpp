@@ -48,9 +48,8 @@ json::Object PhysicalDiskPlugin::driveResource(const std::string& driveUri, cons
     };
     json::Object properties;
     json::Object links;
-    physicaldisk::buildDriveDocument(properties, links,
-                                     launcher::Preferences::get_instance()->get_uri_prefix(), driveUri,
-                                     context, deviceId, health);
+    physicaldisk::buildDriveDocument(properties, links, utils::Preferences::get_instance()->get_uri_prefix(),
+                                     driveUri, context, deviceId, health);
     json::Object resource;
     resource[JsonConstants::SELF] = selfOf(driveUri);
     resource["properties"] = properties;

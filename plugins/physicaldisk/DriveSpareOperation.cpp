@@ -104,7 +104,7 @@ PhysicalDiskPlugin::Status PhysicalDiskPlugin::getPhysicalDiskSpareOperation(con
             }
             const json::Array& groups = helper["driveGroup"];
             utils::formatted_log_t(utils::DEBUG, "iCount:%1%") % groups.Size();
-            const std::string groupBase = launcher::Preferences::get_instance()->get_uri_prefix() + "/" +
+            const std::string groupBase = utils::Preferences::get_instance()->get_uri_prefix() + "/" +
                                           JsonConstants::SERVERS + "/" + drive.serverId + "/" +
                                           JsonConstants::CONTROLLERS + "/" + drive.controllerText + "/" +
                                           JsonConstants::DRIVE_GROUPS + "/";

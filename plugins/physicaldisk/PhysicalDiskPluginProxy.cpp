@@ -2,9 +2,7 @@
 
 namespace plugins {
 
-PhysicalDiskPluginProxy::PhysicalDiskPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
-{
-}
+PhysicalDiskPluginProxy::PhysicalDiskPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 PhysicalDiskPluginProxy::~PhysicalDiskPluginProxy() = default;
 

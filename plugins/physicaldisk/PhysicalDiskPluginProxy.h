@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT PhysicalDiskPluginProxy : public RoutedPluginProxy<PhysicalDiskPlugin> {
 public:
-    explicit PhysicalDiskPluginProxy(const launcher::Hubrex* hubrex);
+    explicit PhysicalDiskPluginProxy(const plugins::PluginHost* host);
     ~PhysicalDiskPluginProxy() override;
 };
 

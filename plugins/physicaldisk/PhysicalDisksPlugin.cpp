@@ -49,7 +49,7 @@ bool readDisks(support::Reply& reply, const std::string& uri, std::uint32_t cont
 
 std::string legacyDiskUri(const std::string& controllerText, std::uint16_t deviceId)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::CONTROLLER + "/" +
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::CONTROLLER + "/" +
            controllerText + "/physicalDisk/" + std::to_string(deviceId);
 }
 
@@ -71,12 +71,13 @@ const RouteTable<PhysicalDisksPlugin>& PhysicalDisksPlugin::routes()
 {
     static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<PhysicalDisksPlugin> table = {
-        {RestApi::GET, "/controller/{controller_id}/physicaldisks", true,
+        {RestApi::GET, "/controller/{controller_id}/physicaldisks", Access::Session,
          &PhysicalDisksPlugin::getPhysicalDisksInfo},
-        {RestApi::GET, "/controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}", true,
+        {RestApi::GET, "/controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}", Access::Session,
          &PhysicalDisksPlugin::getPhysicalDisksInEnclosure},
-        {RestApi::GET, controller + "/physicaldevices1", true, &PhysicalDisksPlugin::getPhysicalDeviceList},
-        {RestApi::GET, controller + "/enclosures/{enclosure_id}/{physicaldevices}", true,
+        {RestApi::GET, controller + "/physicaldevices1", Access::Session,
+         &PhysicalDisksPlugin::getPhysicalDeviceList},
+        {RestApi::GET, controller + "/enclosures/{enclosure_id}/{physicaldevices}", Access::Session,
          &PhysicalDisksPlugin::getPhysicalDeviceinEnclosure},
     };
     return table;
@@ -129,7 +130,7 @@ http::HTTPCommand::HTTPStatus_ PhysicalDisksPlugin::getPhysicalDisksInfo(const R
     json::Object& uris = response[JsonConstants::URI];
     uris[JsonConstants::SELF] = json::String(uri);
     uris[JsonConstants::ROOT] =
-        json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SUMMARY);
+        json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SUMMARY);
     return reply.status();
 }
 

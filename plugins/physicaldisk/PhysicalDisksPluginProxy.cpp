@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-PhysicalDisksPluginProxy::PhysicalDisksPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
+PhysicalDisksPluginProxy::PhysicalDisksPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
 }
 

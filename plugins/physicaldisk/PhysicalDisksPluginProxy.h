@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT PhysicalDisksPluginProxy : public RoutedPluginProxy<PhysicalDisksPlugin> {
 public:
-    explicit PhysicalDisksPluginProxy(const launcher::Hubrex* hubrex);
+    explicit PhysicalDisksPluginProxy(const plugins::PluginHost* host);
     ~PhysicalDisksPluginProxy() override;
 };
 

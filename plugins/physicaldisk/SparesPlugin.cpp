@@ -103,8 +103,8 @@ const RouteTable<SparesPlugin>& SparesPlugin::routes()
     using http::RestApi;
     static const std::string spares = "/servers/{server_id}/controllers/{controller_id}/spares";
     static const RouteTable<SparesPlugin> table = {
-        {RestApi::GET, spares, true, &SparesPlugin::getSparesList},
-        {RestApi::GET, spares + "/{spare_id}", true, &SparesPlugin::getSparesInfo},
+        {RestApi::GET, spares, Access::Session, &SparesPlugin::getSparesList},
+        {RestApi::GET, spares + "/{spare_id}", Access::Session, &SparesPlugin::getSparesInfo},
     };
     return table;
 }
@@ -118,7 +118,7 @@ void SparesPlugin::fillSpareInfo(const std::string& controllerText, const std::s
     const std::string controllerPath = "/" + std::string(JsonConstants::SERVERS) + "/" + serverId + "/" +
                                        JsonConstants::CONTROLLERS + "/" + controllerText;
     const std::string selfUri =
-        launcher::Preferences::get_instance()->get_uri_prefix() + controllerPath + "/spares/" + deviceText;
+        utils::Preferences::get_instance()->get_uri_prefix() + controllerPath + "/spares/" + deviceText;
     json::Object value;
     value[JsonConstants::SELF][JsonConstants::URI] = json::String(selfUri);
     value[JsonConstants::SELF][JsonConstants::TYPE] = json::String(JsonConstants::TYPE_SPARE);

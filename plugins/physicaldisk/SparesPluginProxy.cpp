@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-SparesPluginProxy::SparesPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+SparesPluginProxy::SparesPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 SparesPluginProxy::~SparesPluginProxy() = default;
 

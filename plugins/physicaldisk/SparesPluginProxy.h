@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT SparesPluginProxy : public RoutedPluginProxy<SparesPlugin> {
 public:
-    explicit SparesPluginProxy(const launcher::Hubrex* hubrex);
+    explicit SparesPluginProxy(const plugins::PluginHost* host);
     ~SparesPluginProxy() override;
 };
 

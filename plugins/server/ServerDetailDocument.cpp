@@ -54,7 +54,7 @@ ServerPlugin::Status ServerPlugin::getServerDetailedInformation(const RequestTar
     if (serverId.empty()) {
         return reply.invalidUriParameter();
     }
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     const std::string serverUri = prefix + "/" + JC::SERVERS + "/" + serverId;
     // A4-A5. The repository, before anything of the document.
     const _COMMAND_HELPER_INFO* table = support::commandTable();
@@ -70,7 +70,7 @@ ServerPlugin::Status ServerPlugin::getServerDetailedInformation(const RequestTar
     const server::HostFacts facts = server::hostFacts();
     if (server::isLocalServer(serverId, facts)) {
         // E1-E8.
-        const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+        const utils::Preferences* preferences = utils::Preferences::get_instance();
         const std::string nat = preferences->getNATDetails();
         json::Object& properties = value[JC::PROPERTIES];
         properties[JC::DISPLAY_ID] = json::String(displayAddress(nat, facts));

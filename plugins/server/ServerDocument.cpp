@@ -38,7 +38,7 @@ void ServerPlugin::formDummyServerJson(json::Object& document, std::string serve
     reply.success();
     utils::StringHelper::to_lower(serverId);
     json::Object& value = document[JC::VALUE];
-    value[JC::SELF][JC::URI] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/" +
+    value[JC::SELF][JC::URI] = json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/" +
                                             JC::SERVERS + "/" + serverId);
     value[JC::SELF][JC::TYPE] = json::String(detail ? DETAIL_TYPE : JC::TYPE_SERVER);
     value[JC::PROPERTIES][JC::DISPLAY_ID] = json::String(serverId);
@@ -53,13 +53,13 @@ void ServerPlugin::formDummyServerJson(json::Object& document, std::string serve
 
 std::string ServerPlugin::clustersUri(const std::string& serverId)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SERVERS + "/" + serverId +
-           "/" + JC::CLUSTERS;
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SERVERS + "/" + serverId + "/" +
+           JC::CLUSTERS;
 }
 
 void ServerPlugin::writeLinks(json::Object& uris, const std::string& serverId)
 {
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     const std::string server = prefix + "/" + JC::SERVERS + "/" + serverId + "/";
     uris[JC::SYSTEM_DETAIL] = json::String(prefix + "/" + JC::SERVER_DETAIL + "/" + serverId);
     for (const char* link : {JC::LOGIN, JC::VERSION, JC::VERSIONS, JC::USERS}) {
@@ -92,7 +92,7 @@ ServerPlugin::Status ServerPlugin::getServerInformation(const RequestTarget& par
         json::Object& properties = value[JC::PROPERTIES];
         properties[JC::DISPLAY_ID] = json::String(serverId);
         properties[JC::IS_PIVOT] = json::Boolean(true);
-        const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+        const utils::Preferences* preferences = utils::Preferences::get_instance();
         const std::string nat = preferences->getNATDetails();
         properties[JC::OS] = server::operatingSystem(
             facts, nat.empty() ? server::nicPairs(facts.ipv4, facts.ipv6) : server::natNics(nat, false));

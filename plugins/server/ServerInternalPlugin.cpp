@@ -38,8 +38,8 @@ const RouteTable<ServerInternalPlugin>& ServerInternalPlugin::routes()
     using http::RestApi;
     using P = ServerInternalPlugin;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/loglevel", true, &P::getLogLevel},
-        {RestApi::POST, "/loglevel", true, &P::setLogLevel},
+        {RestApi::GET, "/loglevel", Access::Session, &P::getLogLevel},
+        {RestApi::POST, "/loglevel", Access::Full, &P::setLogLevel},
     };
     return table;
 }
@@ -79,10 +79,7 @@ ServerInternalPlugin::Status ServerInternalPlugin::setLogLevel(const RequestTarg
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ServerInternalPlugin::setLogLevel");
     support::Reply reply(response);
-    // 1. Full access only.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Full access only (the row's access).
     // 2. The number; a missing member or anything else is refused like a
     // value out of range: 400 without members.
     const auto member = request.Find(LOG_LEVEL);

@@ -2,8 +2,8 @@
 
 namespace plugins {
 
-ServerInternalPluginProxy::ServerInternalPluginProxy(const launcher::Hubrex* hubrex)
-    : RoutedPluginProxy(hubrex)
+ServerInternalPluginProxy::ServerInternalPluginProxy(const plugins::PluginHost* host)
+    : RoutedPluginProxy(host)
 {
 }
 

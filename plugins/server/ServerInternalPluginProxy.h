@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT ServerInternalPluginProxy : public RoutedPluginProxy<ServerInternalPlugin> {
 public:
-    explicit ServerInternalPluginProxy(const launcher::Hubrex* hubrex);
+    explicit ServerInternalPluginProxy(const plugins::PluginHost* host);
     ~ServerInternalPluginProxy() override;
 };
 

@@ -53,21 +53,21 @@ const RouteTable<ServerPlugin>& ServerPlugin::routes()
     using P = ServerPlugin;
     static const std::string server = "/servers/{server_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, server, true, &P::getServerInformation},
-        {RestApi::GET, "/serverdetail/{server_id}", true, &P::getServerDetailedInformation},
-        {RestApi::GET, server + "/operations", true, &P::getOperations},
-        {RestApi::GET, "/", false, &P::getRootApiInfo},
-        {RestApi::GET, server + "/clusters", true, &P::getClusters},
-        {RestApi::GET, server + "/clusters/{cluster_id}", true, &P::getClusterInformation},
-        {RestApi::GET, "/veltrax/storage/bk/api/", false, &P::getApiVersions},
-        {RestApi::GET, "/systems_/{server_id}", false, &P::getNICsInformation},
+        {RestApi::GET, server, Access::Session, &P::getServerInformation},
+        {RestApi::GET, "/serverdetail/{server_id}", Access::Session, &P::getServerDetailedInformation},
+        {RestApi::GET, server + "/operations", Access::Session, &P::getOperations},
+        {RestApi::GET, "/", Access::None, &P::getRootApiInfo},
+        {RestApi::GET, server + "/clusters", Access::Session, &P::getClusters},
+        {RestApi::GET, server + "/clusters/{cluster_id}", Access::Session, &P::getClusterInformation},
+        {RestApi::GET, "/veltrax/storage/bk/api/", Access::None, &P::getApiVersions},
+        {RestApi::GET, "/systems_/{server_id}", Access::None, &P::getNICsInformation},
     };
     return table;
 }
 
 std::string ServerPlugin::systemsUri()
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SERVERS;
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SERVERS;
 }
 
 ServerPlugin::Status ServerPlugin::getNICsInformation(const RequestTarget& /*params*/,

@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-ServerPluginProxy::ServerPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+ServerPluginProxy::ServerPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 ServerPluginProxy::~ServerPluginProxy() = default;
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT ServerPluginProxy : public RoutedPluginProxy<ServerPlugin> {
 public:
-    explicit ServerPluginProxy(const launcher::Hubrex* hubrex);
+    explicit ServerPluginProxy(const plugins::PluginHost* host);
     ~ServerPluginProxy() override;
 };
 

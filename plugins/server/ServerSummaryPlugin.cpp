@@ -45,7 +45,7 @@ const RouteTable<ServerSummaryPlugin>& ServerSummaryPlugin::routes()
     using http::RestApi;
     using P = ServerSummaryPlugin;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/servers/{server_id}/summary", true, &P::getServerSummary},
+        {RestApi::GET, "/servers/{server_id}/summary", Access::Session, &P::getServerSummary},
     };
     return table;
 }
@@ -168,7 +168,7 @@ ServerSummaryPlugin::Status ServerSummaryPlugin::getServerSummary(const RequestT
     getControllersInformation(controllersSection, context);
     const json::Array controllers = support::arrayAt(controllersSection, JC::CONTROLLERS);
     // 9.-10. One block per controller, in the list of its health.
-    context.prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    context.prefix = utils::Preferences::get_instance()->get_uri_prefix();
     json::Array critical;
     json::Array needAttention;
     json::Array optimal;

@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-ServerSummaryPluginProxy::ServerSummaryPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
+ServerSummaryPluginProxy::ServerSummaryPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
 }
 

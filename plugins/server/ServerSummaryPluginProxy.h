@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT ServerSummaryPluginProxy : public RoutedPluginProxy<ServerSummaryPlugin> {
 public:
-    explicit ServerSummaryPluginProxy(const launcher::Hubrex* hubrex);
+    explicit ServerSummaryPluginProxy(const plugins::PluginHost* host);
     ~ServerSummaryPluginProxy() override;
 };
 

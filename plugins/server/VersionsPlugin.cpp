@@ -6,8 +6,8 @@
 #include "plugins/support/Reply.h"
 
 #include "common/JsonConstants.h"
-#include "launcher/Hubrex.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/PluginHost.h"
 #include "plugins/framework/RestApiStatistics.h"
 #include "utils/BuildTime.h"
 #include "utils/Logger.h"
@@ -58,7 +58,7 @@ std::string repositoryBuildTime(void* library)
 std::map<std::string, std::string> pluginVersions()
 {
     std::map<std::string, std::string> versions;
-    for (const auto& entry : launcher::Hubrex::get_instance()->getApiList()) {
+    for (const auto& entry : pluginHost().getApiList()) {
         const RestApiStatistics* statistics = entry.second;
         if (statistics == nullptr || statistics->proxy == nullptr) {
             continue;
@@ -88,10 +88,11 @@ const RouteTable<VersionsPlugin>& VersionsPlugin::routes()
     using P = VersionsPlugin;
     static const std::string server = "/servers/{server_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, server + "/version", false, &P::getVersionInformation},
-        {RestApi::GET, server + "/versions", false, &P::getVersionsInformation},
-        {RestApi::GET, server + "/version/ORVIK", false, &P::getOrvikServerVersionInformation},
-        {RestApi::GET, server + "/version/repository", false, &P::getOrvikRepositoryVersionInformation},
+        {RestApi::GET, server + "/version", Access::None, &P::getVersionInformation},
+        {RestApi::GET, server + "/versions", Access::None, &P::getVersionsInformation},
+        {RestApi::GET, server + "/version/ORVIK", Access::None, &P::getOrvikServerVersionInformation},
+        {RestApi::GET, server + "/version/repository", Access::None,
+         &P::getOrvikRepositoryVersionInformation},
     };
     return table;
 }
@@ -174,7 +175,7 @@ VersionsPlugin::Status VersionsPlugin::getOrvikRepositoryVersionInformation(cons
                            "plugins::VersionsPlugin::getOrvikRepositoryVersionInformation");
     support::Reply reply(response);
     // 1. The repository library.
-    void* library = launcher::Hubrex::get_instance()->getLibPtr(support::REPOSITORY_LIBRARY_ID);
+    void* library = pluginHost().getLibPtr(support::REPOSITORY_LIBRARY_ID);
     if (library == nullptr) {
         return reply.repositoryNotInitialized();
     }

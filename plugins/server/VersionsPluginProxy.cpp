@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-VersionsPluginProxy::VersionsPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+VersionsPluginProxy::VersionsPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 VersionsPluginProxy::~VersionsPluginProxy() = default;
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT VersionsPluginProxy : public RoutedPluginProxy<VersionsPlugin> {
 public:
-    explicit VersionsPluginProxy(const launcher::Hubrex* hubrex);
+    explicit VersionsPluginProxy(const plugins::PluginHost* host);
     ~VersionsPluginProxy() override;
 };
 

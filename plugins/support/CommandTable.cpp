@@ -22,7 +22,7 @@ const _COMMAND_HELPER_INFO* commandTable()
     if (g_replaced.load()) {
         return g_replacement.load();
     }
-    void* repository = host::libraryHandle(REPOSITORY_LIBRARY_ID);
+    void* repository = pluginHost().getLibPtr(REPOSITORY_LIBRARY_ID);
     if (repository == nullptr) {
         utils::formatted_log_t(utils::ERROR, "the repository library is not loaded");
         return nullptr;

@@ -12,8 +12,8 @@ using constants::JsonConstants;
 
 std::string controllerUri(const std::string& serverId, const std::string& controllerText)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId +
-           "/controllers/" + controllerText;
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + serverId + "/controllers/" +
+           controllerText;
 }
 
 std::string hexId16(std::uint16_t id)

@@ -42,7 +42,7 @@ std::string installHome()
 
 std::string firmwareFolder()
 {
-    std::string configured = launcher::Preferences::get_instance()->get_firmware_file_loc();
+    std::string configured = utils::Preferences::get_instance()->get_firmware_file_loc();
     if (configured == UPLOAD_FOLDER) {
         return installHome() + configured;
     }

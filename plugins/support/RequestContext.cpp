@@ -23,7 +23,7 @@ utils::System::AccessLevel_ accessLevelOf(const http::HTTPCommand& command)
     // bypasses authentication grants it full access.
     const http::SessionID session =
         cookie == nullptr ? http::SessionID(std::string()) : cookie->getSessionId();
-    return plugins::host::accessLevel(session);
+    return pluginHost().accessLevel(session);
 }
 
 } // namespace
@@ -53,7 +53,7 @@ bool requireFullAccess(const http::HTTPCommand& command, Reply& reply)
 bool requireFullAccessOrMonitor(const http::HTTPCommand& command, Reply& reply)
 {
     const http::SessionCookie* cookie = command.getSessionCookie();
-    if (cookie != nullptr && plugins::host::isMonitorSession(cookie->getSessionId())) {
+    if (cookie != nullptr && pluginHost().isMonitorSession(cookie->getSessionId())) {
         return true;
     }
     return requireFullAccess(command, reply);

@@ -2,8 +2,10 @@
 
 // What a handler takes from its request besides the path values: the
 // request URI for status descriptions, the session identifier text that
-// every command-table call takes, and the access check of handlers that
-// change state.
+// every command-table call takes, and the access level. The access checks
+// that answer (requireFullAccess...) are the route rows' access contract's
+// (plugins/framework/RouteAccess.h), run before a handler; handlers do not
+// call them.
 
 #include "http/HTTPCommand.h"
 #include "plugins/support/Reply.h"

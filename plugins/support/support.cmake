@@ -11,6 +11,8 @@ target_sources(Hubrex PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/EnclosureListWalk.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FirmwareFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PathValues.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PriorPathChecks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TemplateValues.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Reply.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ReportFiles.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RepositoryBlock.cpp

@@ -45,7 +45,7 @@ std::string lowered(std::string text)
 bool parseOwnFreeSpace(const std::string& uri, const steps::HandlerTarget& target, std::uint16_t controllerId,
                        freeholes::FreeSpaceReference& space)
 {
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     return freeholes::parseFreeSpaceUri(uri, prefix, space) && space.serverId == lowered(target.serverId) &&
            space.controllerId == controllerId;
 }

@@ -52,7 +52,7 @@ const RouteTable<VirtualDrivesCreatePlugin>& VirtualDrivesCreatePlugin::routes()
     using P = VirtualDrivesCreatePlugin;
     using http::RestApi;
     static const RouteTable<P> table = {
-        {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/virtualdrives", true,
+        {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/virtualdrives", Access::Full,
          &P::createVirtualDrives},
     };
     return table;
@@ -67,10 +67,7 @@ VirtualDrivesCreatePlugin::Status VirtualDrivesCreatePlugin::createVirtualDrives
     support::Reply reply(response);
     steps::HandlerTarget target = steps::start(*getHTTPCommand());
     try {
-        // 2.
-        if (!steps::checkAccess(*getHTTPCommand(), reply)) {
-            return reply.status();
-        }
+        // 2. Full access: the row's.
         // 3-4.
         target.table = steps::commandTable(reply);
         if (target.table == nullptr) {

@@ -2,8 +2,8 @@
 
 namespace plugins {
 
-VirtualDrivesCreatePluginProxy::VirtualDrivesCreatePluginProxy(const launcher::Hubrex* hubrex)
-    : RoutedPluginProxy(hubrex)
+VirtualDrivesCreatePluginProxy::VirtualDrivesCreatePluginProxy(const plugins::PluginHost* host)
+    : RoutedPluginProxy(host)
 {
 }
 

@@ -10,7 +10,7 @@ namespace plugins {
 
 class HUBREX_EXPORT VirtualDrivesCreatePluginProxy : public RoutedPluginProxy<VirtualDrivesCreatePlugin> {
 public:
-    explicit VirtualDrivesCreatePluginProxy(const launcher::Hubrex* hubrex);
+    explicit VirtualDrivesCreatePluginProxy(const plugins::PluginHost* host);
     ~VirtualDrivesCreatePluginProxy() override;
 };
 

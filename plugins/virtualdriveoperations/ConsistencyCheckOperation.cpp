@@ -19,7 +19,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-using vdops::FrameKind;
 using vdops::FramePolicy;
 using vdops::VirtualDriveRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
@@ -37,8 +36,7 @@ Status VirtualDriveOperationsPlugin::getCosistencyCheckOp(const RequestTarget& p
                                                           const json::Object& /*request*/,
                                                           json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getCosistencyCheckOp",
-                                       FrameKind::GET};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getCosistencyCheckOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         bool pointInTime = false;
         int status = vdops::readPointInTime(r, pointInTime);
@@ -71,8 +69,7 @@ Status VirtualDriveOperationsPlugin::getCosistencyCheckOp(const RequestTarget& p
 Status VirtualDriveOperationsPlugin::setCosistencyCheckOp(const RequestTarget& params,
                                                           const json::Object& request, json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::setCosistencyCheckOp",
-                                       FrameKind::POST};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::setCosistencyCheckOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> ldInfo;
         int status = vdops::readLdInfo(r, ldInfo);

@@ -18,7 +18,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-using vdops::FrameKind;
 using vdops::FramePolicy;
 using vdops::VirtualDriveRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
@@ -42,8 +41,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveDeleteOp(const RequestTarget
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveDeleteOp",
-                                       FrameKind::GET};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveDeleteOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> ldInfo;
         const int status = vdops::readLdInfo(r, ldInfo);
@@ -68,8 +66,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveDeleteOp(const RequestTarget
 Status VirtualDriveOperationsPlugin::deleteVirtualDriveOp(const RequestTarget& params,
                                                           const json::Object& request, json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::deleteVirtualDriveOp",
-                                       FrameKind::POST};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::deleteVirtualDriveOp"};
     utils::formatted_log_t(utils::CRITICAL, "*****deleteVirtualDriveOp********");
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> ldInfo;

@@ -22,7 +22,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-using vdops::FrameKind;
 using vdops::FramePolicy;
 using vdops::VirtualDriveRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
@@ -78,8 +77,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveSecureErase(const RequestTar
                                                                 const json::Object& /*request*/,
                                                                 json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveSecureErase",
-                                       FrameKind::GET};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveSecureErase"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> ldInfo;
         int status = vdops::readLdInfo(r, ldInfo);
@@ -126,8 +124,7 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveSecureErase(const RequestTa
                                                                  const json::Object& request,
                                                                  json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::postVirtualDriveSecureErase",
-                                       FrameKind::POST};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::postVirtualDriveSecureErase"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> ldInfo;
         int status = vdops::readLdInfo(r, ldInfo);

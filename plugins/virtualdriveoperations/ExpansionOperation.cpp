@@ -21,7 +21,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-using vdops::FrameKind;
 using vdops::FramePolicy;
 using vdops::VirtualDriveRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
@@ -70,8 +69,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveExpansion(const RequestTarge
                                                               const json::Object& /*request*/,
                                                               json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveExpansion",
-                                       FrameKind::GET};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveExpansion"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> ldInfo;
         int status = vdops::readLdInfo(r, ldInfo);

@@ -28,7 +28,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-using vdops::FrameKind;
 using vdops::FramePolicy;
 using vdops::VirtualDriveRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
@@ -140,8 +139,7 @@ Status VirtualDriveOperationsPlugin::postVirtualDriveExpansion(const RequestTarg
                                                                const json::Object& request,
                                                                json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::postVirtualDriveExpansion",
-                                       FrameKind::POST};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::postVirtualDriveExpansion"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         const std::string generation = vdops::controllerGeneration(r);
         if (!generation.empty() && generation != GENERATION_BK) {

@@ -18,7 +18,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-using vdops::FrameKind;
 using vdops::FramePolicy;
 using vdops::VirtualDriveRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
@@ -61,8 +60,7 @@ Status VirtualDriveOperationsPlugin::getVDHideOperation(const RequestTarget& par
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVDHideOperation",
-                                       FrameKind::GET};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVDHideOperation"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> ldInfo;
         if (!readHideRecords(r, reply, ldInfo)) {
@@ -86,8 +84,7 @@ Status VirtualDriveOperationsPlugin::getVDHideOperation(const RequestTarget& par
 Status VirtualDriveOperationsPlugin::postVDHideOperation(const RequestTarget& params,
                                                          const json::Object& request, json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::postVDHideOperation",
-                                       FrameKind::POST};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::postVDHideOperation"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> ldInfo;
         if (!readHideRecords(r, reply, ldInfo)) {

@@ -22,7 +22,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-using vdops::FrameKind;
 using vdops::FramePolicy;
 using vdops::VirtualDriveRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
@@ -106,8 +105,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveInitOp(const RequestTarget& 
                                                            const json::Object& /*request*/,
                                                            json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveInitOp",
-                                       FrameKind::GET};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveInitOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         bool pointInTime = false;
         std::vector<std::uint8_t> ldInfo;
@@ -135,8 +133,7 @@ Status VirtualDriveOperationsPlugin::setVirtualDriveInitOp(const RequestTarget& 
                                                            const json::Object& request,
                                                            json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::setVirtualDriveInitOp",
-                                       FrameKind::POST};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::setVirtualDriveInitOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         bool pointInTime = false;
         std::vector<std::uint8_t> ldInfo;
@@ -164,7 +161,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveBGInitOp(const RequestTarget
                                                              json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveBGInitOp",
-                                       FrameKind::GET, vdops::BadIdentifier::INVALID_URI_PARAMETER};
+                                       vdops::BadIdentifier::INVALID_URI_PARAMETER};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         bool pointInTime = false;
         std::vector<std::uint8_t> ldInfo;
@@ -189,7 +186,7 @@ Status VirtualDriveOperationsPlugin::setVirtualDriveBGInitOp(const RequestTarget
                                                              json::Object& response)
 {
     static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::setVirtualDriveBGInitOp",
-                                       FrameKind::POST, vdops::BadIdentifier::INVALID_URI_PARAMETER};
+                                       vdops::BadIdentifier::INVALID_URI_PARAMETER};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         bool pointInTime = false;
         std::vector<std::uint8_t> ldInfo;

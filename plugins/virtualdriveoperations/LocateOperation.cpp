@@ -23,7 +23,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-using vdops::FrameKind;
 using vdops::FramePolicy;
 using vdops::VirtualDriveRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
@@ -93,8 +92,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveLocateOp(const RequestTarget
                                                              const json::Object& /*request*/,
                                                              json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveLocateOp",
-                                       FrameKind::GET};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getVirtualDriveLocateOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         // A virtual drive the controller does not have is answered as the
         // other operations answer it: its record does not read.
@@ -144,7 +142,7 @@ Status VirtualDriveOperationsPlugin::getVirtualDriveLocateOp(const RequestTarget
         if (generation == GENERATION_BK) {
             json::Object parameters;
             parameters[JC::MAX_LOCATE_TIME_IN_SEC] =
-                json::UInt64(launcher::Preferences::get_instance()->getDriveLocateTimeInterval());
+                json::UInt64(utils::Preferences::get_instance()->getDriveLocateTimeInterval());
             descriptor[JC::PARAMETERS] = parameters;
         }
         json::Object properties =
@@ -161,8 +159,7 @@ Status VirtualDriveOperationsPlugin::setVirtualDriveLocateOp(const RequestTarget
                                                              const json::Object& request,
                                                              json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::setVirtualDriveLocateOp",
-                                       FrameKind::POST};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::setVirtualDriveLocateOp"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> record;
         int status = vdops::readCtrlInfo(r, record);

@@ -16,7 +16,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-using vdops::FrameKind;
 using vdops::FramePolicy;
 using vdops::VirtualDriveRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
@@ -27,8 +26,7 @@ Status VirtualDriveOperationsPlugin::getModifyOperation(const RequestTarget& par
                                                         const json::Object& /*request*/,
                                                         json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getModifyOperation",
-                                       FrameKind::GET};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getModifyOperation"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> ldInfo;
         const int status = vdops::readLdInfo(r, ldInfo);

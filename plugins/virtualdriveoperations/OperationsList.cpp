@@ -17,7 +17,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-using vdops::FrameKind;
 using vdops::FramePolicy;
 using vdops::VirtualDriveRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
@@ -60,8 +59,7 @@ Status VirtualDriveOperationsPlugin::getLogicalDriveOperations(const RequestTarg
                                                                const json::Object& request,
                                                                json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getLogicalDriveOperations",
-                                       FrameKind::GET};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getLogicalDriveOperations"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> ldInfo;
         const int status = vdops::readLdInfo(r, ldInfo);

@@ -24,7 +24,6 @@
 namespace plugins {
 
 using JC = constants::JsonConstants;
-using vdops::FrameKind;
 using vdops::FramePolicy;
 using vdops::VirtualDriveRequest;
 using Status = http::HTTPCommand::HTTPStatus_;
@@ -76,8 +75,7 @@ Status VirtualDriveOperationsPlugin::getTorvaneCaching(const RequestTarget& para
                                                        const json::Object& /*request*/,
                                                        json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getTorvaneCaching",
-                                       FrameKind::GET};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::getTorvaneCaching"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         std::vector<std::uint8_t> ctrlInfo;
         std::vector<std::uint8_t> ldInfo;
@@ -116,8 +114,7 @@ Status VirtualDriveOperationsPlugin::getTorvaneCaching(const RequestTarget& para
 Status VirtualDriveOperationsPlugin::postTorvaneCaching(const RequestTarget& params,
                                                         const json::Object& request, json::Object& response)
 {
-    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::postTorvaneCaching",
-                                       FrameKind::POST};
+    static const FramePolicy policy = {"plugins::VirtualDriveOperationsPlugin::postTorvaneCaching"};
     return frame(policy, params, response, [&](const VirtualDriveRequest& r, support::Reply& reply) {
         const std::string generation = vdops::controllerGeneration(r);
         if (!generation.empty() && generation != GENERATION_BK) {

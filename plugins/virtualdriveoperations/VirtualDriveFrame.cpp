@@ -35,9 +35,6 @@ Status badElementId(const FramePolicy& policy, support::Reply& reply)
 Status checkedBody(const HTTP& command, const FramePolicy& policy, const RequestTarget& params,
                    support::Reply& reply, const FrameBody& body)
 {
-    if (policy.kind == FrameKind::POST && !steps::checkAccess(command, reply)) {
-        return reply.status();
-    }
     VirtualDriveRequest request;
     request.target = steps::start(command);
     request.target.serverId = params.serverId();

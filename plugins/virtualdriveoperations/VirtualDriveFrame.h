@@ -1,9 +1,11 @@
 #pragma once
 
-// The frame every handler of the virtual-drive operations runs in:
+// The frame every handler of the virtual-drive operations runs in (the
+// POSTs' rows grant full access only, checked before the handler: a session
+// below it answers 403 {5062} before anything else):
 //
 //   1. entry log line
-//   2. POST: a session below full access answers 403 {5062}, before anything else
+//   2. (the access, above)
 //   3. the request URI and the template values
 //   4. an empty "{server_id}" answers 400 {69633, "Schema validation error"}
 //   5. "{controller_id}" or "{virtualdrive_id}" empty or not decimal digits
@@ -50,15 +52,12 @@ struct VirtualDriveRequest {
     Status commandFailure(support::Reply& reply, int status) const;
 };
 
-enum class FrameKind { GET, POST };
-
 // What a bad identifier answers: {69633, "Schema validation error"} or
 // {5002, "Invalid URI Parameter"}, with the frame's HTTP statuses.
 enum class BadIdentifier { SCHEMA, INVALID_URI_PARAMETER };
 
 struct FramePolicy {
     const char* entryLog; // the handler's qualified name
-    FrameKind kind;
     BadIdentifier badIdentifier = BadIdentifier::SCHEMA;
 };
 

@@ -2,8 +2,8 @@
 
 namespace plugins {
 
-VirtualDriveOperationsPluginProxy::VirtualDriveOperationsPluginProxy(const launcher::Hubrex* hubrex)
-    : RoutedPluginProxy(hubrex)
+VirtualDriveOperationsPluginProxy::VirtualDriveOperationsPluginProxy(const plugins::PluginHost* host)
+    : RoutedPluginProxy(host)
 {
 }
 

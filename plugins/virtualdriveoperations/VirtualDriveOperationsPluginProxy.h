@@ -11,7 +11,7 @@ namespace plugins {
 class HUBREX_EXPORT VirtualDriveOperationsPluginProxy
     : public RoutedPluginProxy<VirtualDriveOperationsPlugin> {
 public:
-    explicit VirtualDriveOperationsPluginProxy(const launcher::Hubrex* hubrex);
+    explicit VirtualDriveOperationsPluginProxy(const plugins::PluginHost* host);
     ~VirtualDriveOperationsPluginProxy() override;
 };
 

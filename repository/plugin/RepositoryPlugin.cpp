@@ -19,8 +19,8 @@ RepositoryPlugin::~RepositoryPlugin()
 const RouteTable<RepositoryPlugin>& RepositoryPlugin::routes()
 {
     static const RouteTable<RepositoryPlugin> table = {
-        {http::RestApi::POST, "/forcecache", true, &RepositoryPlugin::forceCache},
-        {http::RestApi::POST, "/controller/{controller_id}/selectivecache", true,
+        {http::RestApi::POST, "/forcecache", Access::Session, &RepositoryPlugin::forceCache},
+        {http::RestApi::POST, "/controller/{controller_id}/selectivecache", Access::Session,
          &RepositoryPlugin::selectiveCache},
     };
     return table;

@@ -10,7 +10,7 @@
 
 namespace plugins {
 
-RepositoryPluginProxy::RepositoryPluginProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex) {}
+RepositoryPluginProxy::RepositoryPluginProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 int RepositoryPluginProxy::getPluginType() const
 {
@@ -32,14 +32,14 @@ std::uint32_t RepositoryPluginProxy::getPluginLoadOrder() const
     return 100;
 }
 
-void RepositoryPluginProxy::startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex)
+void RepositoryPluginProxy::startup(const plugins::PluginHost* host)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::RepositoryPluginProxy::startup");
-    BasePluginProxy::startup(preferences, hubrex);
+    BasePluginProxy::startup(host);
     std::printf("In Repository Startup\n");
     std::fflush(stdout);
     repository::commands::setInstallationTypeInRepository(
-        static_cast<uint8_t>(launcher::Preferences::get_instance()->getInstallationType() & 0xFF));
+        static_cast<uint8_t>(utils::Preferences::get_instance()->getInstallationType() & 0xFF));
     // A repository that could not be initialised publishes no table: the
     // other plugins then answer "Repository Not Initialized".
     const _COMMAND_HELPER_INFO* table = repository::commands::initRepositoryHelper();

@@ -13,13 +13,13 @@ namespace plugins {
 
 class RepositoryPluginProxy : public RoutedPluginProxy<RepositoryPlugin> {
 public:
-    explicit RepositoryPluginProxy(const launcher::Hubrex* hubrex);
+    explicit RepositoryPluginProxy(const plugins::PluginHost* host);
 
     int getPluginType() const override;
     std::string getPluginVersion() const override;
     int getPluginID() const override;
     std::uint32_t getPluginLoadOrder() const override;
-    void startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex) override;
+    void startup(const plugins::PluginHost* host) override;
     void shutdown() override;
 };
 

@@ -31,9 +31,10 @@ public:
     static const plugins::RouteTable<BatchProbe>& routes()
     {
         static const plugins::RouteTable<BatchProbe> table = {
-            {RestApi::POST, "/servers/{server_id}/batchprobe/echo", true, &BatchProbe::echo},
-            {RestApi::GET, "/event_/{server_id}/batchprobe", false, &BatchProbe::internal},
-            {RestApi::GET, "/batchprobe/open", false, &BatchProbe::open},
+            {RestApi::POST, "/servers/{server_id}/batchprobe/echo", plugins::Access::Session,
+             &BatchProbe::echo},
+            {RestApi::GET, "/event_/{server_id}/batchprobe", plugins::Access::None, &BatchProbe::internal},
+            {RestApi::GET, "/batchprobe/open", plugins::Access::None, &BatchProbe::open},
         };
         return table;
     }

@@ -1,19 +1,24 @@
 // The authorization matrix end to end: every REST API that the plugin
 // manager registers (the built-in plugins, the Repository and Monitor plugin libraries
 // over the controller simulator and a plugin library of the tests), walked
-// through nginx.
+// through nginx and answered as its route row declares its access
+// (plugins/framework/RouteTable.h):
 //
-//   - Without a cookie, every API that needs a session answers 401.
-//   - With a read-only session, every state-changing API (POST, PUT, DELETE)
-//     answers 403 with 5062, except the few that any session may call
-//     (ANY_SESSION below, each with its reason); a route whose handler is not
-//     written yet answers 404.
-//   - Neither sends a command to the controller: the simulator's trace stays
-//     as it was.
+//   - Without a cookie, every API whose access needs a session answers 401.
+//   - With a read-only session, every API of access Full answers 403 with
+//     5062 (a route whose handler is not written yet answers 404).
+//   - From outside, every in-process API answers 400 with an empty body, to
+//     read-only and full-access sessions alike (and without a session where
+//     its access needs none).
+//   - A state-changing API declares Full or in-process access, or is one of
+//     the few that any session may call (ANY_SESSION below, each with its
+//     reason).
+//   - None of these requests sends a command to the controller: the
+//     simulator's trace stays as it was.
 //
-// The APIs come from the route tables themselves (ListRoutes, a program that
-// loads the same plugin libraries the way the server does), so a new plugin
-// or a new row is walked without a change here.
+// The APIs and their access come from the route rows themselves (ListRoutes,
+// a program that loads the same plugin libraries the way the server does),
+// so a new plugin or a new row is walked without a change here.
 #include "e2e/support/E2EJson.h"
 #include "e2e/support/E2ELogin.h"
 #include "e2e/support/E2ERoutes.h"
@@ -25,7 +30,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,31 +51,30 @@ const std::map<std::string, std::string> ANY_SESSION = {
     {"POST /forcecache", "the repository's cache resources accept any request and change nothing"},
     {"POST /controller/{controller_id}/selectivecache",
      "the repository's cache resources accept any request and change nothing"},
-    {"POST /servers/{server_id}/controllers/{controller_id}/setTime",
-     "answers in-process requests only (400 to any request from outside); in process it takes the monitor's "
-     "special session, which has no access level, and full-access sessions"},
     {"POST /servers/{server_id}/controllers/{controller_id}/health",
      "the health of an element is a read: its POST body names the element and nothing changes"},
     {"PUT /controller/{controller_id}/firmware/{file_id}",
      "the firmware PUT answers 200 and changes nothing (flashes go through the fw-flash operation)"},
-    {"PUT /event_",
-     "the event queue's internal resource: answers in-process requests only (400 to any request "
-     "from outside)"},
-    {"POST /user_", "the event registry's internal resource: answers in-process requests only (400 to any "
-                    "request from outside)"},
-    {"DELETE /user_", "the event registry's internal resource: answers in-process requests only (400 to any "
-                      "request from outside)"},
 };
+
+bool inProcess(const Route& route)
+{
+    return route.access == "InProcess" || route.access == "InProcessWithoutSession" ||
+           route.access == "InProcessFullOrMonitor";
+}
 
 class AuthorizationMatrix : public e2e::SharedServerTest {
 protected:
     static void SetUpTestSuite()
     {
         s_reader = new authtest::LocalAccount(false);
-        if (!s_reader->created()) {
+        s_admin = new authtest::LocalAccount(true);
+        if (!s_reader->created() || !s_admin->created()) {
             return;
         }
         e2e::ServerOptions options = e2e::simulatorHome(false);
+        // The admin account's group is the administrators group.
+        options.settings["admin_group"] = s_admin->group();
         ASSERT_TRUE(traceSimulator("authmatrix", options));
         options.plugins["libAccessProbePlugin.so"] = ORVIK_E2E_ACCESS_PROBE;
         options.plugins["libMonitor.so"] = ORVIK_E2E_MONITOR_LIBRARY;
@@ -78,6 +84,10 @@ protected:
                                                      e2e::hostLogin(s_reader->name(), s_reader->password()));
         ASSERT_EQ(200, login.status) << login.body;
         s_cookie = "Cookie: " + login.cookie();
+        const HttpResponse adminLogin = s_server->request(
+            "POST", "/servers/0/login", e2e::hostLogin(s_admin->name(), s_admin->password()));
+        ASSERT_EQ(200, adminLogin.status) << adminLogin.body;
+        s_adminCookie = "Cookie: " + adminLogin.cookie();
         s_routes = new std::vector<Route>(
             e2e::registeredRoutes(ORVIK_E2E_LIST_ROUTES, s_server->home() + "/plugins"));
     }
@@ -88,11 +98,13 @@ protected:
         SharedServerTest::TearDownTestSuite();
         delete s_reader;
         s_reader = nullptr;
+        delete s_admin;
+        s_admin = nullptr;
     }
     void SetUp() override
     {
-        if (!s_reader->created()) {
-            GTEST_SKIP() << s_reader->why();
+        if (!s_reader->created() || !s_admin->created()) {
+            GTEST_SKIP() << s_reader->why() << " " << s_admin->why();
         }
         ASSERT_NE(nullptr, s_routes);
     }
@@ -104,23 +116,32 @@ protected:
     }
 
     static authtest::LocalAccount* s_reader;
+    static authtest::LocalAccount* s_admin;
     static std::string s_cookie;
+    static std::string s_adminCookie;
     static std::vector<Route>* s_routes;
 };
 
 authtest::LocalAccount* AuthorizationMatrix::s_reader = nullptr;
+authtest::LocalAccount* AuthorizationMatrix::s_admin = nullptr;
 std::string AuthorizationMatrix::s_cookie;
+std::string AuthorizationMatrix::s_adminCookie;
 std::vector<Route>* AuthorizationMatrix::s_routes = nullptr;
 
-// The walk covers the built-in plugins and the plugin libraries, every
-// exception named above is a registered state-changing API, and the
-// simulator's trace records the commands it receives (start-up sends some).
+// The walk covers the built-in plugins and the plugin libraries, each API
+// carries its row's access, and every exception named above is a registered
+// state-changing API that any session may call.
 TEST_F(AuthorizationMatrix, RoutesComeFromEveryLoadedPlugin)
 {
     EXPECT_FALSE(e2e::readFile(s_trace).empty()) << "the simulator keeps no trace in " << s_trace;
+    const std::set<std::string> accesses = {
+        "None", "Session", "Read", "Full", "InProcess", "InProcessWithoutSession", "InProcessFullOrMonitor"};
     std::map<std::string, const Route*> byKey;
     for (const Route& route : *s_routes) {
         byKey[route.key()] = &route;
+        EXPECT_EQ(1u, accesses.count(route.access)) << route.key() << " '" << route.access << "'";
+        EXPECT_EQ(route.access != "None" && route.access != "InProcessWithoutSession", route.sessionNeeded)
+            << route.key() << " " << route.access;
     }
     for (const char* expected :
          {"DELETE /servers/{server_id}/controllers/{controller_id}/configuration",
@@ -131,6 +152,18 @@ TEST_F(AuthorizationMatrix, RoutesComeFromEveryLoadedPlugin)
         auto found = byKey.find(exception.first);
         ASSERT_NE(byKey.end(), found) << "no longer registered: " << exception.first;
         EXPECT_TRUE(found->second->changesState()) << exception.first;
+        EXPECT_TRUE(found->second->access == "None" || found->second->access == "Session") << exception.first;
+    }
+}
+
+// A new state-changing row states who may call it.
+TEST_F(AuthorizationMatrix, EveryStateChangingApiDeclaresFullOrInProcessAccessOrAReason)
+{
+    for (const Route& route : *s_routes) {
+        if (route.changesState() && route.access != "Full" && !inProcess(route)) {
+            EXPECT_EQ(1u, ANY_SESSION.count(route.key()))
+                << route.key() << " (" << route.plugin << ") changes state with access " << route.access;
+        }
     }
 }
 
@@ -148,10 +181,10 @@ TEST_F(AuthorizationMatrix, WithoutACookieEveryApiThatNeedsASessionAnswers401)
         << "a request without a session reached the controller";
 }
 
-TEST_F(AuthorizationMatrix, ReadOnlySessionCannotChangeState)
+TEST_F(AuthorizationMatrix, ReadOnlySessionIsRefusedWhereFullAccessIsDeclared)
 {
     for (const Route& route : *s_routes) {
-        if (!route.changesState() || ANY_SESSION.count(route.key()) != 0) {
+        if (route.access != "Full") {
             continue;
         }
         const std::string traceBefore = e2e::readFile(s_trace);
@@ -165,6 +198,32 @@ TEST_F(AuthorizationMatrix, ReadOnlySessionCannotChangeState)
         }
         EXPECT_EQ("", e2e::readFileSince(s_trace, traceBefore)) << route.key() << " sent controller commands";
     }
+}
+
+TEST_F(AuthorizationMatrix, InProcessApisRefuseEveryRequestFromOutside)
+{
+    std::size_t walked = 0;
+    for (const Route& route : *s_routes) {
+        if (!inProcess(route)) {
+            continue;
+        }
+        ++walked;
+        std::vector<std::vector<std::string>> callers = {{s_cookie}, {s_adminCookie}};
+        if (!route.sessionNeeded) {
+            callers.push_back({});
+        }
+        for (const std::vector<std::string>& headers : callers) {
+            const std::string traceBefore = e2e::readFile(s_trace);
+            const HttpResponse answer = send(route, headers);
+            EXPECT_EQ(400, answer.status) << route.key() << " (" << route.plugin << ") " << answer.body;
+            const std::size_t text = answer.body.find_first_not_of(" \r\n");
+            EXPECT_TRUE(text == std::string::npos || answer.body.substr(text, 2) == "{}")
+                << route.key() << " " << answer.body;
+            EXPECT_EQ("", e2e::readFileSince(s_trace, traceBefore))
+                << route.key() << " sent controller commands";
+        }
+    }
+    EXPECT_LT(0u, walked);
 }
 
 } // namespace

@@ -16,9 +16,8 @@ orvik_test_paths(AuthE2ETests
 add_dependencies(AuthE2ETests AccessProbePlugin RemoteAgentProbe)
 
 # The authorization matrix: every registered REST API without a session and
-# with a read-only one; ListRoutes lists the APIs from the route tables.
-add_executable(ListRoutes ${CMAKE_CURRENT_LIST_DIR}/routes/ListRoutes.cpp)
-target_link_libraries(ListRoutes PRIVATE Hubrex ${CMAKE_DL_LIBS})
+# with a read-only one; ListRoutes (tools/routes) lists the APIs with the
+# access their route rows declare.
 orvik_e2e_test(AuthorizationMatrixE2ETests SOURCES ${CMAKE_CURRENT_LIST_DIR}/AuthorizationMatrixE2ETest.cpp
   LOCAL_ACCOUNTS SIMULATOR)
 orvik_test_paths(AuthorizationMatrixE2ETests

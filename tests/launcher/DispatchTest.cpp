@@ -98,14 +98,14 @@ public:
     static const plugins::RouteTable<ProbePlugin>& routes()
     {
         static const plugins::RouteTable<ProbePlugin> table = {
-            {RestApi::GET, "/probe/{probe_id}", true, &ProbePlugin::read},
-            {RestApi::POST, "/probe/{probe_id}/fail", true, &ProbePlugin::fail},
-            {RestApi::GET, "/probe/{probe_id}/busy", true, &ProbePlugin::busy},
-            {RestApi::GET, "/probe/{probe_id}/nested", true, &ProbePlugin::nested},
-            {RestApi::GET, "/probe/{probe_id}/unbound", true, nullptr},
-            {RestApi::GET, "/probe/{probe_id}/chain", true, &ProbePlugin::chain},
-            {RestApi::GET, "/probe/{probe_id}/append", true, &ProbePlugin::append},
-            {RestApi::GET, "/probe/{probe_id}/build", true, &ProbePlugin::build},
+            {RestApi::GET, "/probe/{probe_id}", plugins::Access::Session, &ProbePlugin::read},
+            {RestApi::POST, "/probe/{probe_id}/fail", plugins::Access::Session, &ProbePlugin::fail},
+            {RestApi::GET, "/probe/{probe_id}/busy", plugins::Access::Session, &ProbePlugin::busy},
+            {RestApi::GET, "/probe/{probe_id}/nested", plugins::Access::Session, &ProbePlugin::nested},
+            {RestApi::GET, "/probe/{probe_id}/unbound", plugins::Access::Session, nullptr},
+            {RestApi::GET, "/probe/{probe_id}/chain", plugins::Access::Session, &ProbePlugin::chain},
+            {RestApi::GET, "/probe/{probe_id}/append", plugins::Access::Session, &ProbePlugin::append},
+            {RestApi::GET, "/probe/{probe_id}/build", plugins::Access::Session, &ProbePlugin::build},
         };
         return table;
     }
@@ -213,9 +213,9 @@ long ProbePlugin::s_failAt = 0;
 
 class ProbePluginProxy : public plugins::RoutedPluginProxy<ProbePlugin> {
 public:
-    explicit ProbePluginProxy(const launcher::Hubrex* hubrex, std::string version = "1.00.00",
+    explicit ProbePluginProxy(const plugins::PluginHost* host, std::string version = "1.00.00",
                               std::string name = "")
-        : RoutedPluginProxy(hubrex), m_version(std::move(version)), m_name(std::move(name))
+        : RoutedPluginProxy(host), m_version(std::move(version)), m_name(std::move(name))
     {
     }
     std::string getPluginVersion() const override { return m_version; }
@@ -351,7 +351,7 @@ TEST(RouteTable, ProxyListsEveryRowInOrder)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         EXPECT_EQ(rows[i].verb, listed[i].get_verb()) << i;
         EXPECT_EQ(rows[i].uriTemplate, listed[i].get_uri()) << i;
-        EXPECT_EQ(rows[i].sessionNeeded, listed[i].isAuthenticationRequired()) << i;
+        EXPECT_EQ(plugins::sessionNeeded(rows[i].facts.access), listed[i].isAuthenticationRequired()) << i;
     }
 }
 

@@ -160,7 +160,7 @@ public:
     static const plugins::RouteTable<FailingUserPlugin>& routes()
     {
         static const plugins::RouteTable<FailingUserPlugin> table = {
-            {http::RestApi::DELETE, "/user_", true, &FailingUserPlugin::forget},
+            {http::RestApi::DELETE, "/user_", plugins::Access::Session, &FailingUserPlugin::forget},
         };
         return table;
     }

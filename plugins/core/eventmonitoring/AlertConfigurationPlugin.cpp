@@ -31,7 +31,7 @@ const char* const SEVERITY_CODE = "{severity_code}";
 
 std::string uriPrefix()
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix();
+    return utils::Preferences::get_instance()->get_uri_prefix();
 }
 
 // An answer to a request: every "EMAIL" action without its password.
@@ -85,7 +85,7 @@ AlertConfigurationPlugin::AlertConfigurationPlugin(http::HTTPCommand* command, c
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::AlertConfigurationPlugin::AlertConfigurationPlugin");
     bindRoutes(this, routes());
-    ac::loadAlertConfiguration(launcher::Preferences::get_instance()->get_alert_config_file(), m_document,
+    ac::loadAlertConfiguration(utils::Preferences::get_instance()->get_alert_config_file(), m_document,
                                m_table);
 }
 
@@ -101,15 +101,16 @@ const RouteTable<AlertConfigurationPlugin>& AlertConfigurationPlugin::routes()
     using P = AlertConfigurationPlugin;
     static const std::string configuration = "/servers/{server_id}/alertConfiguration";
     static const RouteTable<P> table = {
-        {RestApi::GET, configuration, true, &P::getAlertConfiguration},
-        {RestApi::GET, "/servers/{server_id}/alerts/actionConfig/{action_name}", true, &P::getActionsConfig},
-        {RestApi::GET, "/alerts/event/{event_code}/severity/{severity_code}", true,
+        {RestApi::GET, configuration, Access::Session, &P::getAlertConfiguration},
+        {RestApi::GET, "/servers/{server_id}/alerts/actionConfig/{action_name}", Access::Session,
+         &P::getActionsConfig},
+        {RestApi::GET, "/alerts/event/{event_code}/severity/{severity_code}", Access::Session,
          &P::getAlertConfigurationByEventId},
-        {RestApi::PUT, configuration, true, &P::updateAlertConfiguration},
-        {RestApi::POST, "/rollback", true, &P::rollbackAlertConfiguration},
-        {RestApi::GET, configuration + "/operations/test", true, &P::getAllowedOperations},
-        {RestApi::GET, "/loadSeverityList", true, &P::loadAlertSeverityFromFileToJson},
-        {RestApi::POST, configuration + "/operations/test", true, &P::executeAllowedOperations},
+        {RestApi::PUT, configuration, Access::Full, &P::updateAlertConfiguration},
+        {RestApi::POST, "/rollback", Access::Full, &P::rollbackAlertConfiguration},
+        {RestApi::GET, configuration + "/operations/test", Access::Session, &P::getAllowedOperations},
+        {RestApi::GET, "/loadSeverityList", Access::Session, &P::loadAlertSeverityFromFileToJson},
+        {RestApi::POST, configuration + "/operations/test", Access::Full, &P::executeAllowedOperations},
     };
     return table;
 }
@@ -117,7 +118,7 @@ const RouteTable<AlertConfigurationPlugin>& AlertConfigurationPlugin::routes()
 bool AlertConfigurationPlugin::fromMonitorSession() const
 {
     const http::SessionCookie* cookie = getHTTPCommand()->getSessionCookie();
-    return cookie != nullptr && host::isMonitorSession(cookie->getSessionId());
+    return cookie != nullptr && pluginHost().isMonitorSession(cookie->getSessionId());
 }
 
 HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const RequestTarget& params,
@@ -135,7 +136,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAlertConfiguration(const RequestT
     try {
         if (utils::StringHelper::compare_ignore_case(getHTTPCommand()->getQueryValue("alertconfig"),
                                                      "default")) {
-            const std::string path = launcher::Preferences::get_instance()->get_default_alert_config_file();
+            const std::string path = utils::Preferences::get_instance()->get_default_alert_config_file();
             utils::formatted_log_t(utils::DEBUG, "Read default Alert configuration - file name:  %1%") % path;
             working = json::Object();
             fromDefault = ac::readDocument(path, working);
@@ -241,13 +242,10 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::updateAlertConfiguration(const Reque
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::AlertConfigurationPlugin::updateAlertConfiguration");
     support::Reply reply(response);
-    // 1. Full access only.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Full access only (the row's access).
     // 2.-3. The update the body asks for.
     const ac::Outcome outcome =
-        ac::updateAlertConfiguration(request, launcher::Preferences::get_instance()->get_alert_config_file());
+        ac::updateAlertConfiguration(request, utils::Preferences::get_instance()->get_alert_config_file());
     const HTTP::HTTPStatus_ status = answer(reply, outcome);
     if (outcome.kind == ac::Outcome::Success) {
         json::Object uri;
@@ -264,12 +262,9 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::rollbackAlertConfiguration(const Req
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::AlertConfigurationPlugin::rollbackAlertConfiguration");
     support::Reply reply(response);
-    // 1. Full access only.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Full access only (the row's access).
     // 2.-7. The factory file over the current one.
-    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    const utils::Preferences* preferences = utils::Preferences::get_instance();
     const ac::Outcome outcome = ac::rollbackAlertConfiguration(preferences->get_default_alert_config_file(),
                                                                preferences->get_alert_config_file());
     // 8. "uri" ahead of "status".
@@ -289,7 +284,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::loadAlertSeverityFromFileToJson(cons
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::AlertConfigurationPlugin::loadAlertSeverityFromFileToJson");
     utils::UniqueLock_SMutex hold(&ac::lock(), false);
-    const std::string path = launcher::Preferences::get_instance()->get_alert_config_file();
+    const std::string path = utils::Preferences::get_instance()->get_alert_config_file();
     utils::formatted_log_t(utils::DEBUG, "Load Alert configuration - file name:  %1%") % path;
     m_document = json::Object();
     ac::readDocument(path, m_document);

@@ -77,7 +77,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::getAllowedOperations(const RequestTa
     }
     json::Object descriptor;
     descriptor["self"] = uriAndType(getHTTPCommand()->getRequestURI(), "OPERATION");
-    descriptor["upon"] = uriAndType(launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
+    descriptor["upon"] = uriAndType(utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
                                         serverId + "/alertConfiguration",
                                     "ALERT-CONFIGURATION");
     json::Object properties;
@@ -107,10 +107,7 @@ HTTP::HTTPStatus_ AlertConfigurationPlugin::executeAllowedOperations(const Reque
     utils::formatted_log_t(utils::FUNCTION_ENTRY,
                            "plugins::AlertConfigurationPlugin::executeAllowedOperations");
     support::Reply reply(response);
-    // 1.-2. Full access and the server.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1.-2. Full access (the row's) and the server.
     const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.invalidUriParameter();

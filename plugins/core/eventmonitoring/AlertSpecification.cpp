@@ -53,7 +53,7 @@ AlertSpecification::~AlertSpecification()
 void AlertSpecification::loadAlertSpecification()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadAlertSpecification");
-    const std::string path = launcher::Preferences::get_instance()->get_alert_spec_file();
+    const std::string path = utils::Preferences::get_instance()->get_alert_spec_file();
     utils::formatted_log_t(utils::DEBUG, "alert spec file name:  %1%") % path;
     try {
         std::ifstream stream(path);
@@ -71,21 +71,21 @@ void AlertSpecification::loadAlertSpecification()
 void AlertSpecification::loadEventSpecification()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadEventSpecification");
-    loadTable(m_tablesMutex, m_eventSpec, launcher::Preferences::get_instance()->get_event_spec_loc(),
+    loadTable(m_tablesMutex, m_eventSpec, utils::Preferences::get_instance()->get_event_spec_loc(),
               "Event Spec file name:  %1%", "Problem in loading Event Spec file");
 }
 
 void AlertSpecification::loadEventCode()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadEventCode");
-    loadTable(m_tablesMutex, m_eventCode, launcher::Preferences::get_instance()->get_event_code_loc(),
+    loadTable(m_tablesMutex, m_eventCode, utils::Preferences::get_instance()->get_event_code_loc(),
               "Event Code file name:  %1%", "Problem in loading Event Code file");
 }
 
 void AlertSpecification::loadAlertParamLoc()
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::AlertSpecification::loadAlertParamLoc");
-    loadTable(m_tablesMutex, m_alertParams, launcher::Preferences::get_instance()->get_alert_param_loc(),
+    loadTable(m_tablesMutex, m_alertParams, utils::Preferences::get_instance()->get_alert_param_loc(),
               "alert param file name:  %1%", "Problem in loading alert specification");
 }
 

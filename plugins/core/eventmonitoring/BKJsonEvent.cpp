@@ -23,7 +23,7 @@ std::string hex64(std::uint64_t value)
 
 std::string BKJsonEvent::Step::controllerUri() const
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SERVERS + "/" +
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SERVERS + "/" +
            serverId + "/" + JsonConstants::CONTROLLERS + "/" + std::to_string(controllerId);
 }
 

@@ -44,7 +44,7 @@ const RouteTable<EventConsumerPlugin>& EventConsumerPlugin::routes()
 {
     using P = EventConsumerPlugin;
     static const RouteTable<P> table = {
-        {http::RestApi::GET, "/eventconsumer", true, &P::dummyApiCall},
+        {http::RestApi::GET, "/eventconsumer", Access::Session, &P::dummyApiCall},
     };
     return table;
 }

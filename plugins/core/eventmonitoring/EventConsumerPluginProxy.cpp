@@ -1,7 +1,7 @@
 #include "plugins/core/eventmonitoring/EventConsumerPluginProxy.h"
 
 #include "http/HTTPCommand.h"
-#include "launcher/Hubrex.h"
+#include "plugins/framework/PluginHost.h"
 #include "utils/Logger.h"
 #include "utils/Thread.h"
 
@@ -42,21 +42,21 @@ std::uint32_t EventConsumerPluginProxy::getPluginLoadOrder() const
     return kMonitorLoadOrder;
 }
 
-void EventConsumerPluginProxy::startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex)
+void EventConsumerPluginProxy::startup(const plugins::PluginHost* host)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventConsumerPluginProxy::startup");
     ConsumerState& consumer = state();
     // 1.
     std::cout << "In EventConsumerPlugin Startup" << std::endl;
     // 2.
-    BasePluginProxy::startup(preferences, hubrex);
-    if (hubrex == nullptr || consumer.consumer != nullptr) {
+    BasePluginProxy::startup(host);
+    if (host == nullptr || consumer.consumer != nullptr) {
         return;
     }
     // 3, 4.
-    consumer.command.reset(hubrex->getDummyHTTPCommand());
+    consumer.command.reset(host->getDummyHTTPCommand());
     consumer.consumer = std::make_unique<EventConsumerPlugin>(consumer.command.get(), this);
-    consumer.sessionId = hubrex->getSpecialSessionID();
+    consumer.sessionId = host->getSpecialSessionID();
     // 5.
     try {
         consumer.thread = std::make_unique<utils::Thread>("startEventConsumer", [&consumer] {

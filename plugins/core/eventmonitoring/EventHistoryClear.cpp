@@ -23,10 +23,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const RequestTarget& par
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::clearEventHistory");
     support::Reply reply(response);
-    // 1. Full access.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Full access (the row's access).
     // 2.-5. The controller and the server.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string serverId = params.serverId();
@@ -66,7 +63,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::clearEventHistory(const RequestTarget& par
     utils::formatted_log_t(utils::DEBUG, "the standared log file name = %1%") % fileName;
     EventsFile& events = EventsFile::get_instance();
     if (events.setLogFileName(fileName) == 0 &&
-        eventhistory::historyFromEventsFile(launcher::Preferences::get_instance()->get_monitorlog_level(),
+        eventhistory::historyFromEventsFile(utils::Preferences::get_instance()->get_monitorlog_level(),
                                             support::textAt(entry, "ctrlType"))) {
         events.clearEvents();
     }

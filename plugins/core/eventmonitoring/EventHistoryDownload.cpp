@@ -74,7 +74,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::answerDownload(const RequestTarget& params
     json::Object properties;
     properties["size"] = support::reportSizeObject(written.size);
     json::Object uris;
-    uris["controllers"] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
+    uris["controllers"] = json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" +
                                        params.serverId() + "/controllers/" + params.controller().text());
     json::Object history;
     history["self"] = self;
@@ -112,7 +112,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::downloadEventLogAstext(const RequestTarget
         table->getEventInfo(controllerId, &info, serverId.c_str(), sessionId.c_str());
         eventhistory::DownloadWalk walk(
             info.newest, info.clear,
-            static_cast<std::int64_t>(launcher::Preferences::get_instance()->get_max_events_downloadable()));
+            static_cast<std::int64_t>(utils::Preferences::get_instance()->get_max_events_downloadable()));
         // 7. The blocks, newest first, each newest first.
         json::Array entries;
         while (walk.more()) {
@@ -178,10 +178,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& param
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventHistoryPlugin::postEventReport");
     support::Reply reply(response);
-    // 1.-5. Full access, the server, the command table, the controller.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1.-5. Full access (the row's), the server, the command table, the controller.
     const std::string serverId = params.serverId();
     if (serverId.empty()) {
         return reply.schemaValidationError();
@@ -201,7 +198,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::postEventReport(const RequestTarget& param
         }
         // 8. The history, from the source the history list reads.
         json::Object history;
-        if (eventhistory::historyFromEventsFile(launcher::Preferences::get_instance()->get_monitorlog_level(),
+        if (eventhistory::historyFromEventsFile(utils::Preferences::get_instance()->get_monitorlog_level(),
                                                 support::textAt(entry, "ctrlType"))) {
             readEventsFromMonitorLog(params, request, history, true);
         } else {

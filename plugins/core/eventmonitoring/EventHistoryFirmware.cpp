@@ -85,7 +85,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromFirmware(const RequestTarget
     // 2. The session, the request URI and the page size.
     const std::string sessionId = support::sessionIdText(*getHTTPCommand());
     const std::string requestUri = getHTTPCommand()->getRequestURI();
-    const launcher::Preferences& preferences = *launcher::Preferences::get_instance();
+    const utils::Preferences& preferences = *utils::Preferences::get_instance();
     const std::int64_t pageSize =
         download ? preferences.get_max_events_downloadable() : preferences.get_max_events_retrievable();
     // 3. The query.

@@ -33,7 +33,7 @@ const char* const SAS_ADDRESS = "sasAddress";
 
 std::string historyUri(const RequestTarget& params)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/servers/" + params.serverId() +
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/servers/" + params.serverId() +
            "/controllers/" + params.controller().text() + "/eventhistory";
 }
 
@@ -57,12 +57,12 @@ const RouteTable<EventHistoryPlugin>& EventHistoryPlugin::routes()
     using P = EventHistoryPlugin;
     static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, controller + "/eventhistory", true, &P::getEventHistory},
-        {RestApi::DELETE, controller + "/eventhistory", true, &P::clearEventHistory},
-        {RestApi::GET, controller + "/downloadevtlogs", true, &P::downloadEventLogAstext},
-        {RestApi::GET, controller + "/events/{event_id}", true, &P::getEvent},
-        {RestApi::GET, controller + "/event/operations/REPORT", true, &P::getEventReportInfo},
-        {RestApi::POST, controller + "/event/operations/REPORT", true, &P::postEventReport},
+        {RestApi::GET, controller + "/eventhistory", Access::Session, &P::getEventHistory},
+        {RestApi::DELETE, controller + "/eventhistory", Access::Full, &P::clearEventHistory},
+        {RestApi::GET, controller + "/downloadevtlogs", Access::Session, &P::downloadEventLogAstext},
+        {RestApi::GET, controller + "/events/{event_id}", Access::Session, &P::getEvent},
+        {RestApi::GET, controller + "/event/operations/REPORT", Access::Session, &P::getEventReportInfo},
+        {RestApi::POST, controller + "/event/operations/REPORT", Access::Full, &P::postEventReport},
     };
     return table;
 }
@@ -110,7 +110,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::getEventHistory(const RequestTarget& param
         return reply.refusedWithoutBody();
     }
     // 5. The source.
-    const unsigned int level = launcher::Preferences::get_instance()->get_monitorlog_level();
+    const unsigned int level = utils::Preferences::get_instance()->get_monitorlog_level();
     if (eventhistory::historyFromEventsFile(level, support::textAt(entry, CTRL_TYPE))) {
         return readEventsFromMonitorLog(params, request, response, false);
     }
@@ -150,7 +150,7 @@ HTTP::HTTPStatus_ EventHistoryPlugin::readEventsFromMonitorLog(const RequestTarg
         return reply.eventHistoryNotGenerated();
     }
     // 7. The page size.
-    const std::size_t pageSize = launcher::Preferences::get_instance()->get_max_events_retrievable();
+    const std::size_t pageSize = utils::Preferences::get_instance()->get_max_events_retrievable();
     std::size_t offset = 0;
     // 8. The query.
     utils::formatted_log_t(utils::DEBUG, "Query String from url request = %1%") %

@@ -10,7 +10,7 @@
 
 #include "common/JsonConstants.h"
 #include "http/HTTPCommand.h"
-#include "launcher/Hubrex.h"
+#include "plugins/framework/PluginHost.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
 #include "utils/StringHelper.h"
@@ -37,7 +37,7 @@ const char* const kEventType = "EVENT";
 
 std::string controllerUri(const std::string& serverId, std::uint32_t controllerId)
 {
-    return launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SERVERS + "/" +
+    return utils::Preferences::get_instance()->get_uri_prefix() + "/" + JsonConstants::SERVERS + "/" +
            serverId + "/" + JsonConstants::CONTROLLERS + "/" + std::to_string(controllerId);
 }
 
@@ -86,13 +86,13 @@ json::Object EventProducer::publishedEvent(const json::Object& document, const s
     return published;
 }
 
-void EventProducer::start(const launcher::Hubrex* hubrex, const BasePluginProxy* proxy)
+void EventProducer::start(const PluginHost* host, const BasePluginProxy* proxy)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducer::start");
-    if (m_publisher != nullptr || hubrex == nullptr) {
+    if (m_publisher != nullptr || host == nullptr) {
         return;
     }
-    m_command.reset(hubrex->getDummyHTTPCommand());
+    m_command.reset(host->getDummyHTTPCommand());
     m_publisher = std::make_unique<EventProducerPlugin>(m_command.get(), proxy);
     {
         std::lock_guard<std::mutex> lock(m_registrationMutex);

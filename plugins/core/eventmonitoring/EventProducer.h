@@ -32,9 +32,6 @@ struct _COMMAND_HELPER_INFO;
 namespace http {
 class HTTPCommand;
 }
-namespace launcher {
-class Hubrex;
-}
 namespace utils {
 class Thread;
 }
@@ -43,6 +40,7 @@ namespace plugins {
 
 class BasePluginProxy;
 class EventProducerPlugin;
+class PluginHost;
 
 class EventProducer {
 public:
@@ -50,7 +48,7 @@ public:
 
     // Makes the publishing instance on the plugin manager's request-less
     // command and starts "startEventProducer".
-    void start(const launcher::Hubrex* hubrex, const BasePluginProxy* proxy);
+    void start(const PluginHost* host, const BasePluginProxy* proxy);
     // Records, unregisters, releases, flushes and joins; nothing when not started.
     void stop();
 

@@ -112,7 +112,7 @@ void EventProducer::handleVORNBootEvents(const _COMMAND_HELPER_INFO& table)
                                "Not able to get the controllerList. Boot time events are not handled");
         return;
     }
-    const launcher::Preferences& preferences = *launcher::Preferences::get_instance();
+    const utils::Preferences& preferences = *utils::Preferences::get_instance();
     utils::System* system = utils::System::get_instance();
     const std::string mac = system != nullptr ? system->getMACAddress() : std::string("0");
     std::string systemId = mac;

@@ -193,7 +193,7 @@ void EventProducer::startVolatileDataUpdate()
     // 3.
     for (;;) {
         const unsigned interval = clockcheck::refreshIntervalSeconds(
-            launcher::Preferences::get_instance()->getVolatileDataUpdateTime());
+            utils::Preferences::get_instance()->getVolatileDataUpdateTime());
         utils::formatted_log_t(utils::DEBUG, "Volatile data update Wait Time = %1% secs") % interval;
         std::unique_lock<std::mutex> lock(m_refreshMutex);
         if (m_refreshStop) {

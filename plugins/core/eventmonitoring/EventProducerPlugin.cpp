@@ -26,8 +26,8 @@ const RouteTable<EventProducerPlugin>& EventProducerPlugin::routes()
     using http::RestApi;
     using P = EventProducerPlugin;
     static const RouteTable<P> table = {
-        {RestApi::GET, "/eventproducer", false, &P::dummyApiCall},
-        {RestApi::POST, "/loadIndirectAgent", true, &P::loadIndirectAgent},
+        {RestApi::GET, "/eventproducer", Access::None, &P::dummyApiCall},
+        {RestApi::POST, "/loadIndirectAgent", Access::Full, &P::loadIndirectAgent},
     };
     return table;
 }
@@ -48,10 +48,7 @@ EventProducerPlugin::Status EventProducerPlugin::loadIndirectAgent(const Request
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPlugin::loadIndirectAgent");
     support::Reply reply(response);
     // It adds a server and makes the repository connect to an address of the
-    // caller's choice: full access only.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // caller's choice: full access only (the row's access).
     return indirectagent::loadIndirectAgent(request, support::commandTable(), reply);
 }
 

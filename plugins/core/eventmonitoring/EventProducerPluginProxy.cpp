@@ -24,13 +24,13 @@ std::uint32_t EventProducerPluginProxy::getPluginLoadOrder() const
     return kMonitorLoadOrder;
 }
 
-void EventProducerPluginProxy::startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex)
+void EventProducerPluginProxy::startup(const plugins::PluginHost* host)
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::EventProducerPluginProxy::startup");
-    BasePluginProxy::startup(preferences, hubrex);
+    BasePluginProxy::startup(host);
     std::cout << "In EventProducerPlugin Startup" << std::endl;
     try {
-        EventProducer::instance().start(hubrex, this);
+        EventProducer::instance().start(host, this);
     } catch (const std::exception& error) {
         std::cerr << error.what() << std::endl;
     }

@@ -15,7 +15,7 @@ public:
 
     int getPluginID() const override;
     std::uint32_t getPluginLoadOrder() const override;
-    void startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex) override;
+    void startup(const plugins::PluginHost* host) override;
     void shutdown() override;
 };
 

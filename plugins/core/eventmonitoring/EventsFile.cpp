@@ -131,9 +131,9 @@ std::string formerEventsFileName(const std::string& sasAddress)
 EventsFile& EventsFile::get_instance()
 {
     static EventsFile instance(
-        Settings{launcher::Preferences::get_instance()->get_monitorlog_filepath(),
-                 [] { return launcher::Preferences::get_instance()->get_max_events_retrievable(); },
-                 [] { return launcher::Preferences::get_instance()->get_max_events_downloadable(); }});
+        Settings{utils::Preferences::get_instance()->get_monitorlog_filepath(),
+                 [] { return utils::Preferences::get_instance()->get_max_events_retrievable(); },
+                 [] { return utils::Preferences::get_instance()->get_max_events_downloadable(); }});
     return instance;
 }
 

@@ -39,7 +39,7 @@ std::string generatedOnLabel()
 SendMail::Settings SendMail::Settings::fromPreferences()
 {
     Settings settings;
-    const launcher::Preferences* preferences = launcher::Preferences::get_instance();
+    const utils::Preferences* preferences = utils::Preferences::get_instance();
     settings.trustStore = preferences->getTlsTrustStore();
     settings.finalReplyTimeoutSeconds = static_cast<int>(preferences->getSmtpFinalReplyTimeout());
     settings.allowPlainAuthentication = preferences->getSmtpAllowPlainAuthentication();

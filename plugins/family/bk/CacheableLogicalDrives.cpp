@@ -75,7 +75,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::listCacheableDrives(const RequestTarget& p
 {
     // 2-3. Request URI, prefix and controller id.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
-    const std::string prefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    const std::string prefix = utils::Preferences::get_instance()->get_uri_prefix();
     const std::string controllerText = params.controller().text();
     if (!params.controller().inRange()) {
         return reply.pathIdNotANumber();
@@ -121,10 +121,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params,
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::enableCaching");
     support::Reply reply(response);
-    // 2. Access.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 2. Access: the row's.
     // 3-5. The local server's controller.
     const std::string requestUri = getHTTPCommand()->getRequestURI();
     const std::string session = support::sessionIdText(*getHTTPCommand());
@@ -158,7 +155,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::enableCaching(const RequestTarget& params,
         return support::answerCommandFailure(reply, *table, status, requestUri);
     }
     // 11. The document.
-    writeUri(response, requestUri, launcher::Preferences::get_instance()->get_uri_prefix());
+    writeUri(response, requestUri, utils::Preferences::get_instance()->get_uri_prefix());
     return reply.success();
 }
 

@@ -27,7 +27,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getConfigurationService(const
         return reply.status();
     }
     request.controllerIdText = params.controller().text();
-    request.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    request.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {

@@ -7,6 +7,7 @@
 #include "plugins/family/bk/HardwareSection.h"
 #include "plugins/family/common/CommandTableAccess.h"
 #include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/PluginHost.h"
 #include "plugins/support/CommandTable.h"
 #include "plugins/support/DocumentValues.h"
 #include "plugins/support/PathValues.h"
@@ -18,7 +19,6 @@
 #include "controllerlib/records/ConfigData.h"
 #include "controllerlib/records/ControllerSettings.h"
 #include "controllerlib/records/CtrlInfo.h"
-#include "launcher/SessionManager.h"
 #include "utils/Conversion.h"
 #include "utils/Logger.h"
 #include "utils/Preferences.h"
@@ -381,9 +381,8 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginBK::getControllerDiagInfo(const R
     }
     document.controllerIdText = params.controller().text();
     document.requestUri = getHTTPCommand()->getRequestURI();
-    document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
-    document.fullAccess = launcher::SessionManager::get_instance()->getAccessLevel(
-                              http::SessionID(session)) == utils::System::FULLACCESS;
+    document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
+    document.fullAccess = pluginHost().accessLevel(http::SessionID(session)) == utils::System::FULLACCESS;
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {

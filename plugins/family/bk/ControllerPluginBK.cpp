@@ -49,15 +49,15 @@ const RouteTable<ControllerPluginBK>& ControllerPluginBK::routes()
     static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
     static const std::string cacheable = "/bk/controller/{controller_id}/cacheableLogicalDrives";
     static const RouteTable<P> table = {
-        {RestApi::GET, bkControllers, true, &P::getControllerInfo},
-        {RestApi::GET, bkController + "/configurationservice", true, &P::getConfigurationService},
-        {RestApi::GET, controller + "/getTime", true, &P::getControllerTime},
-        {RestApi::POST, controller + "/setTime", true, &P::setControllerTime},
-        {RestApi::GET, bkController + "/diag", true, &P::getControllerDiagInfo},
-        {RestApi::GET, cacheable, true, &P::getManageCacheInfo},
-        {RestApi::POST, cacheable, true, &P::enableCaching},
-        {RestApi::POST, bkControllers + "/operations/fw-flash", true, &P::postFirmwareFlash},
-        {RestApi::PUT, controller, true, &P::updateControllerProp},
+        {RestApi::GET, bkControllers, Access::Session, &P::getControllerInfo},
+        {RestApi::GET, bkController + "/configurationservice", Access::Session, &P::getConfigurationService},
+        {RestApi::GET, controller + "/getTime", Access::InProcess, &P::getControllerTime},
+        {RestApi::POST, controller + "/setTime", Access::InProcessFullOrMonitor, &P::setControllerTime},
+        {RestApi::GET, bkController + "/diag", Access::Session, &P::getControllerDiagInfo},
+        {RestApi::GET, cacheable, Access::Session, &P::getManageCacheInfo},
+        {RestApi::POST, cacheable, Access::Full, &P::enableCaching},
+        {RestApi::POST, bkControllers + "/operations/fw-flash", Access::Full, &P::postFirmwareFlash},
+        {RestApi::PUT, controller, Access::Full, &P::updateControllerProp},
     };
     return table;
 }

@@ -2,9 +2,7 @@
 
 namespace plugins {
 
-ControllerPluginBKProxy::ControllerPluginBKProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
-{
-}
+ControllerPluginBKProxy::ControllerPluginBKProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 ControllerPluginBKProxy::~ControllerPluginBKProxy() = default;
 

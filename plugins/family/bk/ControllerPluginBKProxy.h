@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT ControllerPluginBKProxy : public RoutedPluginProxy<ControllerPluginBK> {
 public:
-    explicit ControllerPluginBKProxy(const launcher::Hubrex* hubrex);
+    explicit ControllerPluginBKProxy(const plugins::PluginHost* host);
     ~ControllerPluginBKProxy() override;
 };
 

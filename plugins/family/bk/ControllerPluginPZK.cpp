@@ -72,7 +72,7 @@ void writeUri(json::Object& response, const std::string& requestUri)
 {
     json::Object& uri = response[JC::URI];
     uri[JC::SELF] = json::String(requestUri);
-    uri[JC::ROOT] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SUMMARY);
+    uri[JC::ROOT] = json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SUMMARY);
 }
 
 // Walks the drive list for a flash-module drive that is not unconfigured
@@ -144,9 +144,9 @@ const RouteTable<ControllerPluginPZK>& ControllerPluginPZK::routes()
     using P = ControllerPluginPZK;
     static const std::string pzk = "/pzk/controller/{controller_id}";
     static const RouteTable<P> table = {
-        {RestApi::POST, pzk, true, &P::enablePerfInfo},
-        {RestApi::GET, pzk + "/cacheUtilization", true, &P::getCacheDetails},
-        {RestApi::GET, pzk + "/flashUtilization", true, &P::getFlashDetails},
+        {RestApi::POST, pzk, Access::Full, &P::enablePerfInfo},
+        {RestApi::GET, pzk + "/cacheUtilization", Access::Session, &P::getCacheDetails},
+        {RestApi::GET, pzk + "/flashUtilization", Access::Session, &P::getFlashDetails},
     };
     return table;
 }
@@ -156,10 +156,7 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const RequestTarget& param
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginPZK::enablePerfInfo");
     Reply reply(response);
-    // 1. Access.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1. Access: the row's.
     // 2. Controller.
     std::uint16_t controllerId = 0;
     if (!readPZKController(params, reply, controllerId)) {
@@ -184,8 +181,8 @@ HTTP::HTTPStatus_ ControllerPluginPZK::enablePerfInfo(const RequestTarget& param
     if (table == nullptr) {
         return reply.status();
     }
-    const std::uint16_t duration = static_cast<std::uint16_t>(
-        launcher::Preferences::get_instance()->get_perf_polling_duration() & 0xFFFFu);
+    const std::uint16_t duration =
+        static_cast<std::uint16_t>(utils::Preferences::get_instance()->get_perf_polling_duration() & 0xFFFFu);
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const int status =
         table->enablePerfInfo(controllerId, perfSwitch, duration, LOCAL_SERVER, session.c_str());

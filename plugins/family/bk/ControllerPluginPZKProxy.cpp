@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-ControllerPluginPZKProxy::ControllerPluginPZKProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
+ControllerPluginPZKProxy::ControllerPluginPZKProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
 }
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT ControllerPluginPZKProxy : public RoutedPluginProxy<ControllerPluginPZK> {
 public:
-    explicit ControllerPluginPZKProxy(const launcher::Hubrex* hubrex);
+    explicit ControllerPluginPZKProxy(const plugins::PluginHost* host);
     ~ControllerPluginPZKProxy() override;
 };
 

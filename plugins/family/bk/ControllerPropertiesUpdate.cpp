@@ -27,10 +27,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::updateControllerProp(const RequestTarget& 
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::updateControllerProp");
     support::Reply reply(response);
-    // 1-2. Session and access.
-    if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
+    // 1-2. Session and access: the row's.
     const std::string serverId = params.serverId();
     const std::string session = support::sessionIdText(*getHTTPCommand());
     const std::string& uri = getHTTPCommand()->getRequestURI();

@@ -1,5 +1,7 @@
 // The controller clock of a Brimlok controller, read and set for the
-// monitor's time synchronisation: in-process child requests only.
+// monitor's time synchronisation: in-process child requests only, and only
+// the monitor's session and full-access sessions set it (the rows' access;
+// any in-process path reaches here, a batch sub-request too).
 #include "plugins/family/bk/ControllerPluginBK.h"
 
 #include "plugins/support/CommandTable.h"
@@ -57,9 +59,6 @@ HTTP::HTTPStatus_ ControllerPluginBK::getControllerTime(const RequestTarget& par
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::getControllerTime");
     support::Reply reply(response);
-    if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody();
-    }
     ClockRequest clock;
     if (!readClockRequest(params, reply, clock)) {
         return reply.status();
@@ -88,14 +87,6 @@ HTTP::HTTPStatus_ ControllerPluginBK::setControllerTime(const RequestTarget& par
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginBK::setControllerTime");
     support::Reply reply(response);
-    if (!getHTTPCommand()->isCloned()) {
-        return reply.refusedWithoutBody();
-    }
-    // Any in-process path reaches here (a batch sub-request too): only the
-    // monitor's session and full-access sessions set a controller clock.
-    if (!support::requireFullAccessOrMonitor(*getHTTPCommand(), reply)) {
-        return reply.status();
-    }
     ClockRequest clock;
     if (!readClockRequest(params, reply, clock)) {
         return reply.status();

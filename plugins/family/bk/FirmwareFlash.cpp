@@ -143,10 +143,7 @@ HTTP::HTTPStatus_ ControllerPluginBK::postFirmwareFlash(const RequestTarget& par
     LOG_FUNCTION_ENTRY();
     support::Reply reply(response);
     try {
-        // 2. Access.
-        if (!support::requireFullAccess(*getHTTPCommand(), reply)) {
-            return reply.status();
-        }
+        // 2. Access: the row's.
         // 3-6. Path values and the upload id.
         const std::string requestUri = getHTTPCommand()->getRequestURI();
         const std::string session = support::sessionIdText(*getHTTPCommand());

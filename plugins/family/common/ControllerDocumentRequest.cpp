@@ -20,7 +20,7 @@ bool readDocumentRequest(const RequestTarget& params, const http::HTTPCommand& c
         return false;
     }
     request.controllerIdText = params.controller().text();
-    request.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    request.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     return true;
 }
 

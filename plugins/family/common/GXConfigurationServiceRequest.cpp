@@ -25,7 +25,7 @@ http::HTTPCommand::HTTPStatus_ answerConfigurationService(const BasePlugin& plug
     }
     request.controllerText = params.controller().text();
     request.requestUri = command.getRequestURI();
-    request.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    request.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     const _COMMAND_HELPER_INFO* table = support::commandTable();
     if (table == nullptr) {
         return reply.repositoryNotInitialized();

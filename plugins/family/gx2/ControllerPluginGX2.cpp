@@ -24,9 +24,9 @@ const RouteTable<ControllerPluginGX2>& ControllerPluginGX2::routes()
     using P = ControllerPluginGX2;
     static const std::string gx2Controller = "/servers/{server_id}/gx2/controller/{controller_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, gx2Controller, true, &P::getControllerInfo},
-        {RestApi::GET, gx2Controller + "/flashUtilization", true, &P::getFlashDetails},
-        {RestApi::GET, gx2Controller + "/configurationservice", true, &P::getConfigurationService},
+        {RestApi::GET, gx2Controller, Access::Session, &P::getControllerInfo},
+        {RestApi::GET, gx2Controller + "/flashUtilization", Access::Session, &P::getFlashDetails},
+        {RestApi::GET, gx2Controller + "/configurationservice", Access::Session, &P::getConfigurationService},
     };
     return table;
 }

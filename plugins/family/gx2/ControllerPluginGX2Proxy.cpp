@@ -2,7 +2,7 @@
 
 namespace plugins {
 
-ControllerPluginGX2Proxy::ControllerPluginGX2Proxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
+ControllerPluginGX2Proxy::ControllerPluginGX2Proxy(const plugins::PluginHost* host) : RoutedPluginProxy(host)
 {
 }
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT ControllerPluginGX2Proxy : public RoutedPluginProxy<ControllerPluginGX2> {
 public:
-    explicit ControllerPluginGX2Proxy(const launcher::Hubrex* hubrex);
+    explicit ControllerPluginGX2Proxy(const plugins::PluginHost* host);
     ~ControllerPluginGX2Proxy() override;
 };
 

@@ -66,7 +66,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX2::getFlashDetails(const Reques
     }
     json::Object& uri = response[JC::URI];
     uri[JC::SELF] = json::String(requestUri);
-    uri[JC::ROOT] = json::String(launcher::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SUMMARY);
+    uri[JC::ROOT] = json::String(utils::Preferences::get_instance()->get_uri_prefix() + "/" + JC::SUMMARY);
     // 9.
     return reply.success();
 }

@@ -7,6 +7,7 @@
 #include "plugins/family/common/GX3SettingsLinksSection.h"
 #include "plugins/framework/BasePluginProxy.h"
 #include "plugins/support/CommandTable.h"
+#include "plugins/support/PriorPathChecks.h"
 #include "plugins/support/Reply.h"
 #include "plugins/support/RequestContext.h"
 
@@ -45,10 +46,11 @@ const RouteTable<ControllerPluginGX>& ControllerPluginGX::routes()
     static const std::string gx3Controller = "/servers/{server_id}/gx3/controller/{controller_id}";
     static const std::string gx3Controllers = "/servers/{server_id}/gx3/controllers/{controller_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, gx3Controllers, true, &P::getControllerInfo},
-        {RestApi::GET, gx3Controller + "/configurationservice", true, &P::getConfigurationService},
-        {RestApi::GET, gx3Controller + "/diag", true, &P::getControllerDiagInfo},
-        {RestApi::POST, gx3Controllers + "/operations/fw-flash", true, &P::postFirmwareFlash},
+        {RestApi::GET, gx3Controllers, Access::Session, &P::getControllerInfo},
+        {RestApi::GET, gx3Controller + "/configurationservice", Access::Session, &P::getConfigurationService},
+        {RestApi::GET, gx3Controller + "/diag", Access::Session, &P::getControllerDiagInfo},
+        {RestApi::POST, gx3Controllers + "/operations/fw-flash", Access::Full, &P::postFirmwareFlash,
+         &support::serverIdGiven},
     };
     return table;
 }

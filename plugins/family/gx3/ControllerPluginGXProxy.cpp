@@ -2,9 +2,7 @@
 
 namespace plugins {
 
-ControllerPluginGXProxy::ControllerPluginGXProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
-{
-}
+ControllerPluginGXProxy::ControllerPluginGXProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 ControllerPluginGXProxy::~ControllerPluginGXProxy() = default;
 

@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT ControllerPluginGXProxy : public RoutedPluginProxy<ControllerPluginGX> {
 public:
-    explicit ControllerPluginGXProxy(const launcher::Hubrex* hubrex);
+    explicit ControllerPluginGXProxy(const plugins::PluginHost* host);
     ~ControllerPluginGXProxy() override;
 };
 

@@ -125,7 +125,7 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::getControllerDiagInfo(const R
         return reply.status();
     }
     document.controllerIdText = params.controller().text();
-    document.uriPrefix = launcher::Preferences::get_instance()->get_uri_prefix();
+    document.uriPrefix = utils::Preferences::get_instance()->get_uri_prefix();
     document.fullAccess = support::hasFullAccess(*getHTTPCommand());
 
     const _COMMAND_HELPER_INFO* table = support::commandTable();

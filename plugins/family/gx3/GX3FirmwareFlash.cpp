@@ -148,10 +148,9 @@ http::HTTPCommand::HTTPStatus_ ControllerPluginGX::postFirmwareFlash(const Reque
 {
     utils::formatted_log_t(utils::FUNCTION_ENTRY, "plugins::ControllerPluginGX::postFirmwareFlash");
     support::Reply reply(response);
-    // 1-3. The server id, then the session's access.
+    // 1-3. The server id (its row checks it before the session's access).
     std::string serverId;
-    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId) ||
-        !support::requireFullAccess(*getHTTPCommand(), reply)) {
+    if (!support::readServerId(params, reply, &support::Reply::schemaValidationError, serverId)) {
         return reply.status();
     }
     gx3::FlashRequest flash;

@@ -33,9 +33,10 @@ const RouteTable<ControllerPluginZQ>& ControllerPluginZQ::routes()
     using P = ControllerPluginZQ;
     static const std::string zqController = "/servers/{server_id}/zq/controller/{controller_id}";
     static const RouteTable<P> table = {
-        {RestApi::GET, "/servers/{server_id}/zq/controllers/{controller_id}", true, &P::getControllerInfo},
-        {RestApi::GET, zqController + "/configurationservice", true, &P::getConfigurationService},
-        {RestApi::GET, zqController + "/diag", true, &P::getControllerDiagInfo},
+        {RestApi::GET, "/servers/{server_id}/zq/controllers/{controller_id}", Access::Session,
+         &P::getControllerInfo},
+        {RestApi::GET, zqController + "/configurationservice", Access::Session, &P::getConfigurationService},
+        {RestApi::GET, zqController + "/diag", Access::Session, &P::getControllerDiagInfo},
     };
     return table;
 }

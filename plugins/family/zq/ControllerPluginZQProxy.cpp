@@ -2,9 +2,7 @@
 
 namespace plugins {
 
-ControllerPluginZQProxy::ControllerPluginZQProxy(const launcher::Hubrex* hubrex) : RoutedPluginProxy(hubrex)
-{
-}
+ControllerPluginZQProxy::ControllerPluginZQProxy(const plugins::PluginHost* host) : RoutedPluginProxy(host) {}
 
 ControllerPluginZQProxy::~ControllerPluginZQProxy() = default;
 

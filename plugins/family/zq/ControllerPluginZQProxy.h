@@ -9,7 +9,7 @@ namespace plugins {
 
 class HUBREX_EXPORT ControllerPluginZQProxy : public RoutedPluginProxy<ControllerPluginZQ> {
 public:
-    explicit ControllerPluginZQProxy(const launcher::Hubrex* hubrex);
+    explicit ControllerPluginZQProxy(const plugins::PluginHost* host);
     ~ControllerPluginZQProxy() override;
 };
 

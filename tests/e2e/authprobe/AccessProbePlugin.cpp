@@ -1,10 +1,9 @@
 // A plugin library for the end-to-end tests of sessions: one resource that
-// reports the caller's access level and one that changes state, which
-// answers as every state-changing handler must (403 with 5062 unless the
-// session has full access).
+// reports the caller's access level and one that changes state, whose row
+// grants full access only (403 with 5062 to any other session).
 //
 //   GET /servers/{server_id}/accessprobe   {"accessLevel": <level>}       (needs a session)
-//   PUT /servers/{server_id}/accessprobe   {"changed": true} or 403/5062  (needs a session)
+//   PUT /servers/{server_id}/accessprobe   {"changed": true} or 403/5062  (needs full access)
 
 #include "http/RestApi.h"
 #include "http/SessionCookie.h"
@@ -36,8 +35,8 @@ public:
     static const plugins::RouteTable<AccessProbePlugin>& routes()
     {
         static const plugins::RouteTable<AccessProbePlugin> table = {
-            {http::RestApi::GET, RESOURCE, true, &AccessProbePlugin::read},
-            {http::RestApi::PUT, RESOURCE, true, &AccessProbePlugin::change},
+            {http::RestApi::GET, RESOURCE, plugins::Access::Session, &AccessProbePlugin::read},
+            {http::RestApi::PUT, RESOURCE, plugins::Access::Full, &AccessProbePlugin::change},
         };
         return table;
     }
@@ -61,9 +60,6 @@ private:
                                           json::Object& response)
     {
         plugins::support::Reply reply(response);
-        if (level() != utils::System::FULLACCESS) {
-            return reply.insufficientPermission();
-        }
         reply.success();
         response["changed"] = json::Boolean(true);
         return reply.status();

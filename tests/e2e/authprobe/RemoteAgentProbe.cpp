@@ -82,7 +82,7 @@ public:
     static const plugins::RouteTable<DiscoveryProbePlugin>& routes()
     {
         static const plugins::RouteTable<DiscoveryProbePlugin> table = {
-            {http::RestApi::GET, "/servers", false, &DiscoveryProbePlugin::servers},
+            {http::RestApi::GET, "/servers", plugins::Access::None, &DiscoveryProbePlugin::servers},
         };
         return table;
     }

@@ -50,11 +50,14 @@ public:
     {
         using P = BKSettingsProbePlugin;
         static const plugins::RouteTable<P> table = {
-            {http::RestApi::GET, "/servers/{server_id}/clockprobe/{controller_id}/{call}/{as}", true,
-             &P::clock},
-            {http::RestApi::GET, "/controller/{controller_id}/logicalDrives", true, &P::driveList},
-            {http::RestApi::GET, "/controller/{controller_id}/logicalDrives/{ld_id}", true, &P::drive},
-            {http::RestApi::GET, "/controller/{controller_id}/flashUtilization", true, &P::flash},
+            {http::RestApi::GET, "/servers/{server_id}/clockprobe/{controller_id}/{call}/{as}",
+             plugins::Access::Session, &P::clock},
+            {http::RestApi::GET, "/controller/{controller_id}/logicalDrives", plugins::Access::Session,
+             &P::driveList},
+            {http::RestApi::GET, "/controller/{controller_id}/logicalDrives/{ld_id}",
+             plugins::Access::Session, &P::drive},
+            {http::RestApi::GET, "/controller/{controller_id}/flashUtilization", plugins::Access::Session,
+             &P::flash},
         };
         return table;
     }
@@ -85,7 +88,7 @@ private:
             parent = owner.get();
         }
         std::unique_ptr<HTTP> child(parent->clone(api, json::Object()));
-        plugins::host::execute(child.get());
+        plugins::pluginHost().execute(child.get());
         response["childStatus"] = json::Number(child->getResponseStatus());
         response["child"] = child->getResponseBody();
         return HTTP::HTTP_SUCCESS_OK;

@@ -64,7 +64,7 @@ std::unique_ptr<HTTP> runIn(HTTP* made, http::RestApi::RestVerb_ verb, const std
 {
     const std::unique_ptr<HTTP> parent(made);
     std::unique_ptr<HTTP> child(parent->clone(http::RestApi(verb, path, false), body));
-    plugins::host::execute(child.get());
+    plugins::pluginHost().execute(child.get());
     return child;
 }
 
@@ -80,8 +80,8 @@ public:
     {
         using P = EventProbePlugin;
         static const plugins::RouteTable<P> table = {
-            {http::RestApi::GET, "/eventprobe/events/{event_id}", false, &P::events},
-            {http::RestApi::GET, "/eventprobe/clock/{controller_id}", false, &P::clock},
+            {http::RestApi::GET, "/eventprobe/events/{event_id}", plugins::Access::None, &P::events},
+            {http::RestApi::GET, "/eventprobe/clock/{controller_id}", plugins::Access::None, &P::clock},
         };
         return table;
     }
@@ -115,9 +115,9 @@ public:
     using RoutedPluginProxy::RoutedPluginProxy;
 
     std::uint32_t getPluginLoadOrder() const override { return kProbeLibrary; }
-    void startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex) override
+    void startup(const plugins::PluginHost* host) override
     {
-        RoutedPluginProxy::startup(preferences, hubrex);
+        RoutedPluginProxy::startup(host);
         json::Object body;
         body["sessionid"] = json::String(probeSession().to_string());
         runIn(probeCommand(), http::RestApi::POST, "/user_", body);

@@ -29,8 +29,9 @@ public:
     static const plugins::RouteTable<EventInjectorPlugin>& routes()
     {
         static const plugins::RouteTable<EventInjectorPlugin> table = {
-            {http::RestApi::POST, "/servers/{server_id}/testevents", false, &EventInjectorPlugin::queue},
-            {http::RestApi::POST, "/servers/{server_id}/testevents/register", true,
+            {http::RestApi::POST, "/servers/{server_id}/testevents", plugins::Access::None,
+             &EventInjectorPlugin::queue},
+            {http::RestApi::POST, "/servers/{server_id}/testevents/register", plugins::Access::Session,
              &EventInjectorPlugin::enrol},
         };
         return table;

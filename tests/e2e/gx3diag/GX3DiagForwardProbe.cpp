@@ -33,7 +33,8 @@ public:
     {
         using P = GX3DiagForwardProbe;
         static const plugins::RouteTable<P> table = {
-            {http::RestApi::GET, "/servers/{server_id}/gx3diagprobe/{controller_id}", true, &P::forward},
+            {http::RestApi::GET, "/servers/{server_id}/gx3diagprobe/{controller_id}",
+             plugins::Access::Session, &P::forward},
         };
         return table;
     }

@@ -36,7 +36,8 @@ public:
     {
         using P = MonitorProbePlugin;
         static const plugins::RouteTable<P> table = {
-            {http::RestApi::GET, "/monitorprobe/actionConfig/{action_name}/{as}", true, &P::actionConfig},
+            {http::RestApi::GET, "/monitorprobe/actionConfig/{action_name}/{as}", plugins::Access::Session,
+             &P::actionConfig},
         };
         return table;
     }
@@ -59,7 +60,7 @@ private:
             parent = owner.get();
         }
         std::unique_ptr<HTTP> child(parent->clone(api, json::Object()));
-        plugins::host::execute(child.get());
+        plugins::pluginHost().execute(child.get());
         response["childStatus"] = json::Number(child->getResponseStatus());
         response["child"] = child->getResponseBody();
         return HTTP::HTTP_SUCCESS_OK;

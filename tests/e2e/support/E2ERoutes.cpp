@@ -41,8 +41,8 @@ std::vector<Route> registeredRoutes(const std::string& lister, const std::string
         std::string session;
         std::string written;
         if (std::getline(fields, route.verb, '\t') && std::getline(fields, route.uriTemplate, '\t') &&
-            std::getline(fields, session, '\t') && std::getline(fields, written, '\t') &&
-            std::getline(fields, route.plugin)) {
+            std::getline(fields, route.access, '\t') && std::getline(fields, session, '\t') &&
+            std::getline(fields, written, '\t') && std::getline(fields, route.plugin)) {
             route.sessionNeeded = session == "1";
             route.handlerWritten = written == "1";
             if (route.uriTemplate.empty() || route.uriTemplate[0] != '/') {

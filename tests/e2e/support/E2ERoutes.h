@@ -1,9 +1,9 @@
 #pragma once
 
 // The REST APIs the plugin manager registers, as the route lister
-// (tests/e2e/routes/ListRoutes.cpp) reports them for a plugin folder: the
+// (tools/routes/ListRoutes.cpp) reports them for a plugin folder: the
 // built-in plugins and the plugin libraries in that folder, loaded the way
-// the server loads them.
+// the server loads them, each with the access its route row declares.
 
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@ namespace e2e {
 struct Route {
     std::string verb;
     std::string uriTemplate;
+    std::string access; // the row's, as plugins::accessName names it
     bool sessionNeeded = true;
     bool handlerWritten = true;
     std::string plugin;

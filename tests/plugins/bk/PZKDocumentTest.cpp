@@ -145,7 +145,7 @@ public:
     static const plugins::RouteTable<FlashUtilizationStub>& routes()
     {
         static const plugins::RouteTable<FlashUtilizationStub> table = {
-            {RestApi::GET, "/controller/{controller_id}/flashUtilization", true,
+            {RestApi::GET, "/controller/{controller_id}/flashUtilization", plugins::Access::Session,
              &FlashUtilizationStub::answer},
         };
         return table;

@@ -32,14 +32,14 @@ public:
                 for (const std::string& path :
                      {server + "/controllers/{controller_id}", server + "/controller/{controller_id}/diag",
                       server + "/controller/{controller_id}/configurationservice"}) {
-                    rows.push_back({RestApi::GET, path, true, &FamilyProbe::answer});
+                    rows.push_back({RestApi::GET, path, plugins::Access::Session, &FamilyProbe::answer});
                 }
             }
             for (const char* family : {"bk", "gx3"}) {
                 rows.push_back({RestApi::POST,
                                 std::string("/servers/{server_id}/") + family +
                                     "/controllers/{controller_id}/operations/fw-flash",
-                                true, &FamilyProbe::answer});
+                                plugins::Access::Session, &FamilyProbe::answer});
             }
             return rows;
         }();

@@ -71,14 +71,15 @@ public:
                   std::string("/controller/{controller_id}/logicaldrive/{ld}"),
                   std::string("/servers/{server_id}"),
                   std::string("/servers/{server_id}/alertConfiguration")}) {
-                rows.push_back({RestApi::GET, path, true, &ChildProbe::answer});
+                rows.push_back({RestApi::GET, path, plugins::Access::Session, &ChildProbe::answer});
             }
             // The controller operations plugin serves these literally: literal rows take
             // their places (a variable one would lose to them).
             for (const char* operation : {"PATROL-READ", "CONSISTENCY-CHECK", "CONFIGURATION", "LINK-SPEED",
                                           "REPORT", "SECURITY", "TORVANE", "PINNED-CACHE", "PERSONALITY",
                                           "BEHAVIOR", "PROFILE", "LANE-SPEED", "fw-flash"}) {
-                rows.push_back({RestApi::GET, c + "/operations/" + operation, true, &ChildProbe::answer});
+                rows.push_back({RestApi::GET, c + "/operations/" + operation, plugins::Access::Session,
+                                &ChildProbe::answer});
             }
             return rows;
         }();

@@ -51,7 +51,7 @@ public:
             for (const std::string& path :
                  {c + "/diag", c + "/physicalDevices", c + "/virtualdrives", c + "/enclosures",
                   c + "/energypack", std::string("/servers/{server_id}/sasAddresses")}) {
-                rows.push_back({RestApi::GET, path, true, &ReportProbe::answer});
+                rows.push_back({RestApi::GET, path, plugins::Access::Session, &ReportProbe::answer});
             }
             return rows;
         }();

@@ -64,8 +64,9 @@ public:
     {
         using P = ConsumerChildren;
         static const plugins::RouteTable<P> table = {
-            {RestApi::GET, "/servers/{server_id}/sasAddresses", true, &P::controllers},
-            {RestApi::GET, "/servers/{server_id}/alerts/actionConfig/{action_name}", true, &P::actionConfig},
+            {RestApi::GET, "/servers/{server_id}/sasAddresses", plugins::Access::Session, &P::controllers},
+            {RestApi::GET, "/servers/{server_id}/alerts/actionConfig/{action_name}", plugins::Access::Session,
+             &P::actionConfig},
         };
         return table;
     }

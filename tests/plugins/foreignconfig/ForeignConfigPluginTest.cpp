@@ -240,8 +240,8 @@ public:
     static const plugins::RouteTable<DriveDocumentStandIn>& routes()
     {
         static const plugins::RouteTable<DriveDocumentStandIn> table = {
-            {http::RestApi::GET, "/controller/{controller_id}/physicalDisk/{device_id}", true,
-             &DriveDocumentStandIn::answer}};
+            {http::RestApi::GET, "/controller/{controller_id}/physicalDisk/{device_id}",
+             plugins::Access::Session, &DriveDocumentStandIn::answer}};
         return table;
     }
 

@@ -130,10 +130,10 @@ public:
     static const plugins::RouteTable<ForwardProbe>& routes()
     {
         static const plugins::RouteTable<ForwardProbe> table = {
-            {RestApi::GET, GX3_SERVICE, true, &ForwardProbe::answerGX3Service},
-            {RestApi::GET, GX2_SERVICE, true, &ForwardProbe::answerGX2Service},
-            {RestApi::GET, GX3_DIAG, true, &ForwardProbe::answerGX3Diag},
-            {RestApi::GET, FLASH, true, &ForwardProbe::answerFlash},
+            {RestApi::GET, GX3_SERVICE, plugins::Access::Session, &ForwardProbe::answerGX3Service},
+            {RestApi::GET, GX2_SERVICE, plugins::Access::Session, &ForwardProbe::answerGX2Service},
+            {RestApi::GET, GX3_DIAG, plugins::Access::Session, &ForwardProbe::answerGX3Diag},
+            {RestApi::GET, FLASH, plugins::Access::Session, &ForwardProbe::answerFlash},
         };
         return table;
     }
@@ -354,7 +354,7 @@ TEST(GXZQRegistration, ThreeRoutesEachInOrder)
     EXPECT_EQ(zq[2].handler, &ZQ::getControllerDiagInfo);
     for (const auto& route : gx2) {
         EXPECT_EQ(route.verb, RestApi::GET);
-        EXPECT_TRUE(route.sessionNeeded);
+        EXPECT_TRUE(plugins::sessionNeeded(route.facts.access));
         // All singular: a GET of the plural path reaches no GX2 handler.
         EXPECT_EQ(route.uriTemplate.find("/gx2/controllers/"), std::string::npos);
     }

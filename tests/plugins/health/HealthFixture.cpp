@@ -48,11 +48,11 @@ public:
     {
         static const plugins::RouteTable<HealthDoubles> table = {
             {RestApi::GET,
-             "/servers/{server_id}/controllers/{controller_id}/virtualDrives/{vd}/physicalDevices", true,
-             &HealthDoubles::members},
+             "/servers/{server_id}/controllers/{controller_id}/virtualDrives/{vd}/physicalDevices",
+             plugins::Access::Session, &HealthDoubles::members},
             {RestApi::GET,
-             "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{pd}/operations/REPLACE", true,
-             &HealthDoubles::operation},
+             "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{pd}/operations/REPLACE",
+             plugins::Access::Session, &HealthDoubles::operation},
         };
         return table;
     }

@@ -56,8 +56,8 @@ public:
     static const plugins::RouteTable<ArrayScanStandIn>& routes()
     {
         static const plugins::RouteTable<ArrayScanStandIn> table = {
-            {RestApi::GET, "/servers/{server_id}/controller/{controller_id}/arrayhelper", true,
-             &ArrayScanStandIn::answer}};
+            {RestApi::GET, "/servers/{server_id}/controller/{controller_id}/arrayhelper",
+             plugins::Access::Session, &ArrayScanStandIn::answer}};
         return table;
     }
 

@@ -22,7 +22,7 @@ template <class P> void expectRows(const plugins::RouteTable<P>& routes, const R
     for (std::size_t i = 0; i < routes.size(); ++i) {
         EXPECT_EQ(expected[i].first, routes[i].verb) << i;
         EXPECT_EQ(expected[i].second, routes[i].uriTemplate) << i;
-        EXPECT_TRUE(routes[i].sessionNeeded) << i;
+        EXPECT_TRUE(plugins::sessionNeeded(routes[i].facts.access)) << i;
     }
 }
 

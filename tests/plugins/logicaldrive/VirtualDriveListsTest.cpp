@@ -44,7 +44,7 @@ public:
     {
         static const plugins::RouteTable<DriveDocumentStandIn> table = {
             {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/physicalDevices/{device_id}",
-             true, &DriveDocumentStandIn::answer}};
+             plugins::Access::Session, &DriveDocumentStandIn::answer}};
         return table;
     }
 

@@ -25,8 +25,8 @@ public:
     static const plugins::RouteTable<EnclosureDisksStub>& routes()
     {
         static const plugins::RouteTable<EnclosureDisksStub> table = {
-            {RestApi::GET, "/controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}", true,
-             &EnclosureDisksStub::answer},
+            {RestApi::GET, "/controller/{controller_id}/physicaldisks/enclosure/{enclosure_id}",
+             plugins::Access::Session, &EnclosureDisksStub::answer},
         };
         return table;
     }

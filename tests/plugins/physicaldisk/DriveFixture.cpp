@@ -30,8 +30,8 @@ public:
     static const plugins::RouteTable<HealthStub>& routes()
     {
         static const plugins::RouteTable<HealthStub> table = {
-            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health", true,
-             &HealthStub::answer},
+            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health",
+             plugins::Access::Session, &HealthStub::answer},
         };
         return table;
     }

@@ -32,12 +32,14 @@ public:
         static const std::string controller = "/servers/{server_id}/controllers/{controller_id}";
         static const std::string vd = controller + "/virtualdrives/{virtualdrive_id}/operations";
         static const plugins::RouteTable<P> table = {
-            {RestApi::GET, vd + "/ERASE", true, &P::get},
-            {RestApi::GET, vd + "/INITIALIZATION", true, &P::get},
-            {RestApi::POST, vd + "/INITIALIZATION", true, &P::post},
-            {RestApi::GET, controller + "/drivegroups/{drivegroup_id}", true, &P::get},
-            {RestApi::GET, controller + "/drivegroups/{drivegroup_id}/virtualdrives", true, &P::get},
-            {RestApi::GET, "/servers/{server_id}/controller/{controller_id}/arrayhelper", true, &P::get},
+            {RestApi::GET, vd + "/ERASE", plugins::Access::Session, &P::get},
+            {RestApi::GET, vd + "/INITIALIZATION", plugins::Access::Session, &P::get},
+            {RestApi::POST, vd + "/INITIALIZATION", plugins::Access::Session, &P::post},
+            {RestApi::GET, controller + "/drivegroups/{drivegroup_id}", plugins::Access::Session, &P::get},
+            {RestApi::GET, controller + "/drivegroups/{drivegroup_id}/virtualdrives",
+             plugins::Access::Session, &P::get},
+            {RestApi::GET, "/servers/{server_id}/controller/{controller_id}/arrayhelper",
+             plugins::Access::Session, &P::get},
         };
         return table;
     }

@@ -32,8 +32,10 @@ public:
         using http::RestApi;
         using P = ServerChildren;
         static const plugins::RouteTable<P> table = {
-            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health", true, &P::health},
-            {RestApi::GET, "/servers/{server_id}/operations/uploadfile", true, &P::upload},
+            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health",
+             plugins::Access::Session, &P::health},
+            {RestApi::GET, "/servers/{server_id}/operations/uploadfile", plugins::Access::Session,
+             &P::upload},
         };
         return table;
     }

@@ -53,9 +53,12 @@ public:
     {
         using P = ServerChildProbe;
         static const plugins::RouteTable<P> table = {
-            {RestApi::GET, "/servers/{server_id}/operations/uploadfile", true, &P::answer},
-            {RestApi::GET, "/servers/{server_id}/server/operations/REPORT", true, &P::answer},
-            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health", true, &P::answer},
+            {RestApi::GET, "/servers/{server_id}/operations/uploadfile", plugins::Access::Session,
+             &P::answer},
+            {RestApi::GET, "/servers/{server_id}/server/operations/REPORT", plugins::Access::Session,
+             &P::answer},
+            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/health",
+             plugins::Access::Session, &P::answer},
         };
         return table;
     }

@@ -61,10 +61,12 @@ public:
     {
         using P = SummaryChildProbe;
         static const plugins::RouteTable<P> table = {
-            {RestApi::GET, "/servers/{server_id}", true, &P::answer},
-            {RestApi::GET, "/servers/{server_id}/controllers", true, &P::answer},
-            {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/alarm", true, &P::answer},
-            {RestApi::GET, "/servers/{server_id}/alertConfiguration/operations/test", true, &P::answer},
+            {RestApi::GET, "/servers/{server_id}", plugins::Access::Session, &P::answer},
+            {RestApi::GET, "/servers/{server_id}/controllers", plugins::Access::Session, &P::answer},
+            {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/alarm", plugins::Access::Session,
+             &P::answer},
+            {RestApi::GET, "/servers/{server_id}/alertConfiguration/operations/test",
+             plugins::Access::Session, &P::answer},
         };
         return table;
     }

@@ -138,13 +138,13 @@ public:
     {
         using http::RestApi;
         static const plugins::RouteTable<TestPlugin> table = {
-            {RestApi::GET, BASE, false, &TestPlugin::describe},
-            {RestApi::POST, BASE + "/echo", false, &TestPlugin::echo},
-            {RestApi::GET, BASE + "/nested", false, &TestPlugin::nested},
-            {RestApi::GET, BASE + "/protected", true, &TestPlugin::describe},
-            {RestApi::GET, BASE + "/slow", false, &TestPlugin::slow},
-            {RestApi::GET, BASE + "/hold", false, &TestPlugin::hold},
-            {RestApi::GET, BASE + "/release", false, &TestPlugin::release},
+            {RestApi::GET, BASE, plugins::Access::None, &TestPlugin::describe},
+            {RestApi::POST, BASE + "/echo", plugins::Access::None, &TestPlugin::echo},
+            {RestApi::GET, BASE + "/nested", plugins::Access::None, &TestPlugin::nested},
+            {RestApi::GET, BASE + "/protected", plugins::Access::Session, &TestPlugin::describe},
+            {RestApi::GET, BASE + "/slow", plugins::Access::None, &TestPlugin::slow},
+            {RestApi::GET, BASE + "/hold", plugins::Access::None, &TestPlugin::hold},
+            {RestApi::GET, BASE + "/release", plugins::Access::None, &TestPlugin::release},
         };
         return table;
     }
@@ -214,9 +214,9 @@ public:
     std::string getPluginName() const override { return "TestPlugin-" + NAME; }
     std::uint32_t getPluginLoadOrder() const override { return TEST_PLUGIN_ID; }
 
-    void startup(launcher::Preferences* preferences, const launcher::Hubrex* hubrex) override
+    void startup(const plugins::PluginHost* host) override
     {
-        BasePluginProxy::startup(preferences, hubrex);
+        BasePluginProxy::startup(host);
         ticker().start();
         recordEvent("start");
         const char* failing = std::getenv("ORVIK_TEST_PLUGIN_FAIL_START");

@@ -353,8 +353,8 @@ public:
     static const plugins::RouteTable<ConfigurationServiceStandIn>& routes()
     {
         static const plugins::RouteTable<ConfigurationServiceStandIn> table = {
-            {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/configurationservice", true,
-             &ConfigurationServiceStandIn::answer}};
+            {RestApi::GET, "/servers/{server_id}/controllers/{controller_id}/configurationservice",
+             plugins::Access::Session, &ConfigurationServiceStandIn::answer}};
         return table;
     }
 
@@ -370,7 +370,8 @@ private:
 };
 
 // POST .../virtualdrives: a simple request goes to the real creation
-// plugin; the advanced request it posts is captured and answered.
+// plugin; the advanced request it posts is captured and answered. The row
+// grants full access only, as the real plugin's does.
 class CreationStandIn : public plugins::BasePlugin {
 public:
     CreationStandIn(http::HTTPCommand* command, const plugins::BasePluginProxy* proxy)
@@ -381,8 +382,8 @@ public:
     static const plugins::RouteTable<CreationStandIn>& routes()
     {
         static const plugins::RouteTable<CreationStandIn> table = {
-            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/virtualdrives", true,
-             &CreationStandIn::create}};
+            {RestApi::POST, "/servers/{server_id}/controllers/{controller_id}/virtualdrives",
+             plugins::Access::Full, &CreationStandIn::create}};
         return table;
     }
 

@@ -1,9 +1,10 @@
-#include "launcher/TemplateValues.h"
+#include "plugins/support/TemplateValues.h"
 
 #include "utils/Logger.h"
 #include "utils/StringHelper.h"
 
-namespace launcher {
+namespace plugins {
+namespace support {
 
 bool isSafeTemplateValue(const std::string& value)
 {
@@ -14,6 +15,11 @@ bool templateValuesAreSafe(const http::RestApi& registered, const http::RestApi&
 {
     http::RestApi::ParameterMap values;
     registered.get_parameter_values(request, values);
+    return templateValuesAreSafe(values);
+}
+
+bool templateValuesAreSafe(const http::RestApi::ParameterMap& values)
+{
     for (const auto& value : values) {
         if (!isSafeTemplateValue(value.second)) {
             utils::formatted_log_t(utils::ERROR,
@@ -25,4 +31,5 @@ bool templateValuesAreSafe(const http::RestApi& registered, const http::RestApi&
     return true;
 }
 
-} // namespace launcher
+} // namespace support
+} // namespace plugins

@@ -12,12 +12,16 @@
 
 #include <string>
 
-namespace launcher {
+namespace plugins {
+namespace support {
 
 // False for a value holding "?", "%" or a control character (below 0x20, or 0x7F).
 HUBREX_EXPORT bool isSafeTemplateValue(const std::string& value);
 
 // True when every value that `registered` binds in `request` is safe.
 HUBREX_EXPORT bool templateValuesAreSafe(const http::RestApi& registered, const http::RestApi& request);
+// True when every one of the values a template bound is safe.
+HUBREX_EXPORT bool templateValuesAreSafe(const http::RestApi::ParameterMap& values);
 
-} // namespace launcher
+} // namespace support
+} // namespace plugins

@@ -1,0 +1,76 @@
+#include "plugins/framework/RouteAccess.h"
+
+#include "plugins/support/Reply.h"
+#include "plugins/support/RequestContext.h"
+
+namespace plugins {
+
+namespace {
+
+// A request from outside reaching an API for in-process requests.
+bool fromInside(const http::HTTPCommand& command, support::Reply& reply)
+{
+    if (command.isCloned()) {
+        return true;
+    }
+    reply.refusedWithoutBody();
+    return false;
+}
+
+bool hasAccess(Access access, const http::HTTPCommand& command, support::Reply& reply)
+{
+    switch (access) {
+    case Access::None:
+    case Access::Session:
+        // The plugin manager authenticated the session before the dispatch.
+        return true;
+    case Access::Read:
+        if (support::hasSession(command)) {
+            return true;
+        }
+        reply.insufficientPermission();
+        return false;
+    case Access::Full:
+        return support::requireFullAccess(command, reply);
+    case Access::InProcess:
+    case Access::InProcessWithoutSession:
+        return fromInside(command, reply);
+    case Access::InProcessFullOrMonitor:
+        return fromInside(command, reply) && support::requireFullAccessOrMonitor(command, reply);
+    }
+    return false;
+}
+
+} // namespace
+
+bool admitsRoute(const RouteFacts& facts, const http::HTTPCommand& command, const RequestTarget& params,
+                 support::Reply& reply)
+{
+    if (facts.before != nullptr && !facts.before(params, reply)) {
+        return false;
+    }
+    return hasAccess(facts.access, command, reply);
+}
+
+const char* accessName(Access access)
+{
+    switch (access) {
+    case Access::None:
+        return "None";
+    case Access::Session:
+        return "Session";
+    case Access::Read:
+        return "Read";
+    case Access::Full:
+        return "Full";
+    case Access::InProcess:
+        return "InProcess";
+    case Access::InProcessWithoutSession:
+        return "InProcessWithoutSession";
+    case Access::InProcessFullOrMonitor:
+        return "InProcessFullOrMonitor";
+    }
+    return "";
+}
+
+} // namespace plugins

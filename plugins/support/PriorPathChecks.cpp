@@ -1,0 +1,40 @@
+#include "plugins/support/PriorPathChecks.h"
+
+#include "plugins/support/PathValues.h"
+
+#include <cstdint>
+#include <string>
+
+namespace plugins {
+namespace support {
+
+namespace {
+
+bool serverAndControllerIds(const RequestTarget& params, Reply& reply, BadPathValue whenNoServer)
+{
+    std::string serverId;
+    std::uint16_t controllerId = 0;
+    return readServerId(params, reply, whenNoServer, serverId) &&
+           readControllerId(params, reply, controllerId);
+}
+
+} // namespace
+
+bool serverIdGiven(const RequestTarget& params, Reply& reply)
+{
+    std::string serverId;
+    return readServerId(params, reply, &Reply::schemaValidationError, serverId);
+}
+
+bool serverAndControllerIdsGiven(const RequestTarget& params, Reply& reply)
+{
+    return serverAndControllerIds(params, reply, &Reply::schemaValidationError);
+}
+
+bool serverAndControllerIdsFound(const RequestTarget& params, Reply& reply)
+{
+    return serverAndControllerIds(params, reply, &Reply::schemaValidationErrorNotFound);
+}
+
+} // namespace support
+} // namespace plugins

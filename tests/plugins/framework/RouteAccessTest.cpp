@@ -1,0 +1,320 @@
+// The access contract of route rows, enforced by the dispatch before a
+// handler runs: one probe row per access, reached with no session, the
+// monitor's session, a read-only and a full-access session, from outside
+// (authenticated by the plugin manager) and in-process (a clone).
+#include "http/FCGIHTTPCommand.h"
+#include "http/RestApi.h"
+#include "http/SessionCookie.h"
+#include "launcher/Hubrex.h"
+#include "launcher/SessionManager.h"
+#include "plugins/framework/BasePlugin.h"
+#include "plugins/framework/RoutedPluginProxy.h"
+#include "plugins/support/Reply.h"
+#include "support/CompactJson.h"
+#include "support/PluginTestSetUp.h"
+#include "json/Elements.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using http::HTTPCommand;
+using http::RestApi;
+using plugins::Access;
+
+// A path check that refuses the value "bad" with 404, ahead of the access.
+bool probeIdKnown(const plugins::RequestTarget& params, plugins::support::Reply& reply)
+{
+    if (params.text("{probe_id}") == "bad") {
+        reply.schemaValidationErrorNotFound();
+        return false;
+    }
+    return true;
+}
+
+class GateProbe : public plugins::BasePlugin {
+public:
+    GateProbe(HTTPCommand* command, const plugins::BasePluginProxy* proxy) : BasePlugin(command, proxy)
+    {
+        bindRoutes(this, routes());
+    }
+
+    static const plugins::RouteTable<GateProbe>& routes()
+    {
+        static const plugins::RouteTable<GateProbe> table = {
+            {RestApi::POST, "/gate/none", Access::None, &GateProbe::ran},
+            {RestApi::POST, "/gate/session", Access::Session, &GateProbe::ran},
+            {RestApi::POST, "/gate/read", Access::Read, &GateProbe::ran},
+            {RestApi::POST, "/gate/full", Access::Full, &GateProbe::ran},
+            {RestApi::POST, "/gate/inprocess", Access::InProcess, &GateProbe::ran},
+            {RestApi::POST, "/gate/inprocess-nosession", Access::InProcessWithoutSession, &GateProbe::ran},
+            {RestApi::POST, "/gate/inprocess-full", Access::InProcessFullOrMonitor, &GateProbe::ran},
+            {RestApi::POST, "/gate/{probe_id}/prior", Access::Full, &GateProbe::ran, &probeIdKnown},
+            {RestApi::POST, "/gate/unwritten", Access::Full, nullptr},
+        };
+        return table;
+    }
+
+private:
+    HTTPCommand::HTTPStatus_ ran(const plugins::RequestTarget&, const json::Object&, json::Object& response)
+    {
+        response["ran"] = json::Boolean(true);
+        return HTTPCommand::HTTP_SUCCESS_OK;
+    }
+};
+
+class GateProbeProxy : public plugins::RoutedPluginProxy<GateProbe> {
+public:
+    using RoutedPluginProxy::RoutedPluginProxy;
+};
+
+// A request as the web front hands it over: not a clone. Everything else is
+// the wrapped command's.
+class OutsideRequest : public HTTPCommand {
+public:
+    explicit OutsideRequest(HTTPCommand* inner) : m_inner(inner) {}
+
+    const RestApi* getRestApi() const override { return m_inner->getRestApi(); }
+    const std::string& getURI() const override { return m_inner->getURI(); }
+    const std::string& getRequestURI() const override { return m_inner->getRequestURI(); }
+    const std::string& getQuery() const override { return m_inner->getQuery(); }
+    void getQueryValue(const std::string& key, std::string& out) const override
+    {
+        m_inner->getQueryValue(key, out);
+    }
+    const std::string getQueryValue(const std::string& key) const override
+    {
+        return m_inner->getQueryValue(key);
+    }
+    const std::string& getRequestHeader(const std::string& name) const override
+    {
+        return m_inner->getRequestHeader(name);
+    }
+    std::size_t getRequestCookieCount() const override { return m_inner->getRequestCookieCount(); }
+    http::Cookie* getRequestCookie(std::size_t index) const override
+    {
+        return m_inner->getRequestCookie(index);
+    }
+    http::SessionCookie* getResponseSessionCookie() const override
+    {
+        return m_inner->getResponseSessionCookie();
+    }
+    http::SessionCookie* getSessionCookie() const override { return m_inner->getSessionCookie(); }
+    const json::Object& getRequestBody() const override { return m_inner->getRequestBody(); }
+    const std::string& getResponseHeader(const std::string& name) const override
+    {
+        return m_inner->getResponseHeader(name);
+    }
+    void addRequestCookie(http::Cookie* cookie) override { m_inner->addRequestCookie(cookie); }
+    void addResponseCookie(http::Cookie* cookie) override { m_inner->addResponseCookie(cookie); }
+    json::Object& getResponseBody() override { return m_inner->getResponseBody(); }
+    HTTPStatus_ getResponseStatus() const override { return m_inner->getResponseStatus(); }
+    bool isCloned() const override { return false; }
+    void setResponseHeader(const std::string& name, const std::string& value) override
+    {
+        m_inner->setResponseHeader(name, value);
+    }
+    void setResponseBody(const json::Object& body) override { m_inner->setResponseBody(body); }
+    void setResponseStatus(HTTPStatus_ status) override { m_inner->setResponseStatus(status); }
+    void setRequestURI(const std::string& uri) override { m_inner->setRequestURI(uri); }
+    void sendResponse() override {}
+    void sendFailureAnswer() noexcept override {}
+    operator std::string() const override { return static_cast<std::string>(*m_inner); }
+    std::string to_string() const override { return m_inner->to_string(); }
+    HTTPCommand* clone(const RestApi& key, const json::Object& request,
+                       const json::Object& response) const override
+    {
+        return m_inner->clone(key, request, response);
+    }
+    HTTPCommand* clone(const RestApi& key, const json::Object& request) const override
+    {
+        return m_inner->clone(key, request);
+    }
+    HTTPCommand* clone(const RestApi& key) const override { return m_inner->clone(key); }
+    const std::string& getRequestBodyInString() const override { return m_inner->getRequestBodyInString(); }
+    void setQuery(const std::string& query) override { m_inner->setQuery(query); }
+    const std::string& getResponseBodyInString() override { return m_inner->getResponseBodyInString(); }
+    RequestBodyState_ getRequestBodyState() const override { return m_inner->getRequestBodyState(); }
+
+private:
+    std::unique_ptr<HTTPCommand> m_inner;
+};
+
+enum class Caller { NoSession, Monitor, ReadOnly, FullAccess };
+enum class Origin { Outside, InProcess };
+
+const char* const RAN = R"({"ran":true})";
+const char* const DENIED =
+    R"({"status":[{"code":5062,"description":"User does not posses sufficient permission to perform this Operation."}]})";
+const char* const NOT_AUTHENTICATED = "401 (not dispatched)";
+
+struct Answer {
+    int status;
+    std::string body;
+};
+
+class RouteAccess : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        launcher::Hubrex* hubrex = testsupport::configurePluginTests();
+        testsupport::registerForEveryApi<GateProbeProxy>(hubrex);
+        launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+        // The monitor's special session, as the web front's start makes it.
+        s_monitor = new http::SessionID(sessions->createSession("monitor", utils::System::UnKnown));
+        launcher::Hubrex::m_specialSessionID = s_monitor->to_string();
+        s_reader = new http::SessionID(sessions->createSession("gate-reader", utils::System::READACCESS));
+        s_admin = new http::SessionID(sessions->createSession("gate-admin", utils::System::FULLACCESS));
+    }
+    static void TearDownTestSuite()
+    {
+        launcher::SessionManager* sessions = launcher::SessionManager::get_instance();
+        sessions->deleteSession(*s_reader);
+        sessions->deleteSession(*s_admin);
+        sessions->deleteSession(*s_monitor);
+        launcher::Hubrex::m_specialSessionID.clear();
+        delete s_reader;
+        delete s_admin;
+        delete s_monitor;
+    }
+
+    static http::Cookie* cookieOf(Caller caller)
+    {
+        switch (caller) {
+        case Caller::NoSession:
+            return nullptr;
+        case Caller::Monitor:
+            return http::SessionCookie::create(*s_monitor, http::Cookie::getCookieDefaultPath());
+        case Caller::ReadOnly:
+            return http::SessionCookie::create(*s_reader, http::Cookie::getCookieDefaultPath());
+        case Caller::FullAccess:
+            return http::SessionCookie::create(*s_admin, http::Cookie::getCookieDefaultPath());
+        }
+        return nullptr;
+    }
+
+    // The answer to POST `path`: a refusal of the plugin manager's
+    // authentication, or the command's status and body.
+    static Answer post(const std::string& path, Caller caller, Origin origin)
+    {
+        std::unique_ptr<HTTPCommand> parent(http::FCGIHTTPCommand::create(cookieOf(caller), "/api"));
+        std::unique_ptr<HTTPCommand> command(
+            parent->clone(RestApi(RestApi::POST, path, true), json::Object()));
+        if (origin == Origin::Outside) {
+            command.reset(new OutsideRequest(command.release()));
+        }
+        const HTTPCommand::HTTPStatus_ dispatched = launcher::Hubrex::get_instance()->execute(command.get());
+        if (dispatched != HTTPCommand::HTTP_SUCCESS_OK) {
+            return {dispatched, NOT_AUTHENTICATED};
+        }
+        return {command->getResponseStatus(), testsupport::compactJson(command->getResponseBody())};
+    }
+
+    static http::SessionID* s_reader;
+    static http::SessionID* s_admin;
+    static http::SessionID* s_monitor;
+};
+
+http::SessionID* RouteAccess::s_reader = nullptr;
+http::SessionID* RouteAccess::s_admin = nullptr;
+http::SessionID* RouteAccess::s_monitor = nullptr;
+
+struct Case {
+    const char* path;
+    Caller caller;
+    Origin origin;
+    int status;
+    const char* body;
+};
+
+const char* callerName(Caller caller)
+{
+    const char* const names[] = {"no session", "monitor", "read-only", "full access"};
+    return names[static_cast<int>(caller)];
+}
+
+TEST_F(RouteAccess, EachAccessAnswersEachCallerAsDeclared)
+{
+    const Caller everyone[] = {Caller::NoSession, Caller::Monitor, Caller::ReadOnly, Caller::FullAccess};
+    std::vector<Case> cases;
+    for (Caller caller : everyone) {
+        const bool session = caller != Caller::NoSession;
+        const bool level = caller == Caller::ReadOnly || caller == Caller::FullAccess;
+        const bool full = caller == Caller::FullAccess;
+        for (Origin origin : {Origin::Outside, Origin::InProcess}) {
+            const bool outside = origin == Origin::Outside;
+            // Outside, a row that needs a session is authenticated first.
+            const bool refused401 = outside && !session;
+            cases.push_back({"/gate/none", caller, origin, 200, RAN});
+            cases.push_back({"/gate/session", caller, origin, refused401 ? 401 : 200,
+                             refused401 ? NOT_AUTHENTICATED : RAN});
+            cases.push_back({"/gate/read", caller, origin,
+                             refused401 ? 401
+                             : level    ? 200
+                                        : 403,
+                             refused401 ? NOT_AUTHENTICATED
+                             : level    ? RAN
+                                        : DENIED});
+            cases.push_back({"/gate/full", caller, origin,
+                             refused401 ? 401
+                             : full     ? 200
+                                        : 403,
+                             refused401 ? NOT_AUTHENTICATED
+                             : full     ? RAN
+                                        : DENIED});
+            cases.push_back({"/gate/inprocess", caller, origin,
+                             refused401 ? 401
+                             : outside  ? 400
+                                        : 200,
+                             refused401 ? NOT_AUTHENTICATED
+                             : outside  ? "{}"
+                                        : RAN});
+            cases.push_back(
+                {"/gate/inprocess-nosession", caller, origin, outside ? 400 : 200, outside ? "{}" : RAN});
+            const bool fullOrMonitor = full || caller == Caller::Monitor;
+            cases.push_back({"/gate/inprocess-full", caller, origin,
+                             refused401      ? 401
+                             : outside       ? 400
+                             : fullOrMonitor ? 200
+                                             : 403,
+                             refused401      ? NOT_AUTHENTICATED
+                             : outside       ? "{}"
+                             : fullOrMonitor ? RAN
+                                             : DENIED});
+        }
+    }
+    for (const Case& c : cases) {
+        const Answer answer = post(c.path, c.caller, c.origin);
+        const std::string where = std::string(c.path) + ", " + callerName(c.caller) +
+                                  (c.origin == Origin::Outside ? ", outside" : ", in-process");
+        EXPECT_EQ(c.status, answer.status) << where;
+        EXPECT_EQ(c.body, answer.body) << where;
+    }
+}
+
+// A row's prior check answers ahead of its access; the access answers ahead
+// of the handler; a row without a handler answers 404 whatever the caller.
+TEST_F(RouteAccess, PriorCheckThenAccessThenHandler)
+{
+    const Case cases[] = {
+        {"/gate/bad/prior", Caller::ReadOnly, Origin::InProcess, 404,
+         R"({"status":[{"code":69633,"description":"Schema validation error"}]})"},
+        {"/gate/bad/prior", Caller::FullAccess, Origin::InProcess, 404,
+         R"({"status":[{"code":69633,"description":"Schema validation error"}]})"},
+        {"/gate/good/prior", Caller::ReadOnly, Origin::InProcess, 403, DENIED},
+        {"/gate/good/prior", Caller::FullAccess, Origin::InProcess, 200, RAN},
+        {"/gate/unwritten", Caller::ReadOnly, Origin::InProcess, 404, "{}"},
+        {"/gate/unwritten", Caller::FullAccess, Origin::Outside, 404, "{}"},
+    };
+    for (const Case& c : cases) {
+        const Answer answer = post(c.path, c.caller, c.origin);
+        EXPECT_EQ(c.status, answer.status) << c.path << ", " << callerName(c.caller);
+        EXPECT_EQ(c.body, answer.body) << c.path << ", " << callerName(c.caller);
+    }
+}
+
+} // namespace

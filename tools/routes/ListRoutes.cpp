@@ -1,0 +1,147 @@
+// Lists every REST API the plugin manager registers, with the access its
+// route row declares (plugins/framework/RouteTable.h): the built-in plugins
+// of libHubrex and those of the plugin libraries given, loaded the way the
+// server loads them (name order within a folder, RTLD_NOW | RTLD_LOCAL) but
+// not started.
+//
+//     ListRoutes <plugin folder>
+//         one line per API, tab-separated:
+//         <verb> <template> <access> <session needed 0|1> <handler written 0|1> <plugin>
+//     ListRoutes --markdown <source root> <plugin library>...
+//         the route list docs/ROUTES.md: verb, template, access and the
+//         row's declaration (file:line from the source root)
+//
+// Run with an install home of its own (ORVIKHOME): it logs like the server.
+
+#include "launcher/Hubrex.h"
+#include "plugins/framework/BasePluginProxy.h"
+#include "plugins/framework/RestApiStatistics.h"
+#include "plugins/framework/RouteAccess.h"
+#include "routes/RowLine.h"
+
+#include <dirent.h>
+#include <dlfcn.h>
+
+#include <fstream>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> librariesIn(const std::string& folder)
+{
+    std::set<std::string> names;
+    if (DIR* directory = opendir(folder.c_str())) {
+        while (const dirent* entry = readdir(directory)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") {
+                names.insert(name);
+            }
+        }
+        closedir(directory);
+    }
+    std::vector<std::string> paths;
+    for (const std::string& name : names) {
+        paths.push_back(folder + "/" + name);
+    }
+    return paths;
+}
+
+// The library's registrations register its proxies while it loads.
+bool load(const std::vector<std::string>& libraries)
+{
+    for (const std::string& library : libraries) {
+        if (dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL) == nullptr) {
+            std::cerr << "cannot load " << library << ": " << dlerror() << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The row behind a registered API, or null for an API its proxy does not list.
+const plugins::RouteFacts* factsOf(const plugins::RestApiStatistics& record)
+{
+    return record.index == plugins::BasePluginProxy::NOT_LISTED ? nullptr
+                                                                : &record.proxy->routeFacts(record.index);
+}
+
+void listForTests()
+{
+    for (const auto& entry : launcher::Hubrex::get_instance()->getApiList()) {
+        const plugins::BasePluginProxy& proxy = *entry.second->proxy;
+        const plugins::RouteFacts* facts = factsOf(*entry.second);
+        std::cout << entry.first.get_verb_str() << '\t' << entry.first.get_uri() << '\t'
+                  << (facts ? plugins::accessName(facts->access) : "") << '\t'
+                  << (entry.first.isAuthenticationRequired() ? 1 : 0) << '\t'
+                  << (proxy.hasHandler(entry.second->index) ? 1 : 0) << '\t' << proxy.getPluginName() << '\n';
+    }
+}
+
+// `file` as the compiler named it, from the source root.
+std::string fromRoot(std::string file, const std::string& root)
+{
+    if (file.compare(0, root.size() + 1, root + "/") == 0) {
+        file.erase(0, root.size() + 1);
+    }
+    while (file.compare(0, 2, "./") == 0 || file.compare(0, 3, "../") == 0) {
+        file.erase(0, file.find('/') + 1);
+    }
+    return file;
+}
+
+std::string declaration(const plugins::RouteFacts& facts, std::size_t index, const std::string& root)
+{
+    const std::string file = fromRoot(facts.file, root);
+    std::ifstream in(root + "/" + file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return file + ":" + std::to_string(routes::rowLine(text.str(), facts.line, index));
+}
+
+void listMarkdown(const std::string& root)
+{
+    std::cout << "# REST routes\n\n"
+                 "Every REST API the server registers (its built-in plugins and the plugin libraries it\n"
+                 "installs), one per line: verb, URI template, the access its route row declares\n"
+                 "(`plugins/framework/RouteTable.h`) and where the row is declared.\n\n"
+                 "Written by `tools/routes/ListRoutes`; a test fails while this file and the rows\n"
+                 "disagree. Regenerate it with `cmake --build <build folder> --target routes-doc`.\n\n"
+                 "| Verb | Template | Access | Row |\n"
+                 "|---|---|---|---|\n";
+    for (const auto& entry : launcher::Hubrex::get_instance()->getApiList()) {
+        const plugins::RouteFacts* facts = factsOf(*entry.second);
+        std::cout << "| " << entry.first.get_verb_str() << " | `" << entry.first.get_uri() << "` | "
+                  << (facts ? plugins::accessName(facts->access) : "") << " | "
+                  << (facts ? declaration(*facts, entry.second->index, root) : "") << " |\n";
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 1) {
+        launcher::Hubrex::get_instance();
+        if (!load(librariesIn(args[0]))) {
+            return 1;
+        }
+        listForTests();
+        return 0;
+    }
+    if (args.size() >= 2 && args[0] == "--markdown") {
+        launcher::Hubrex::get_instance();
+        if (!load(std::vector<std::string>(args.begin() + 2, args.end()))) {
+            return 1;
+        }
+        listMarkdown(args[1]);
+        return 0;
+    }
+    std::cerr << "usage: ListRoutes <plugin folder>\n"
+                 "       ListRoutes --markdown <source root> <plugin library>...\n";
+    return 2;
+}
